@@ -1,0 +1,209 @@
+#include "HttpFetch.h"
+
+#include <curl/curl.h>
+
+#include <cctype>
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+void IniciaCurl() {
+  // libcurl's global set-up is not safe to race; do it once and keep it for the process.
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool EsquemaPermitido(const std::string& url) {
+  auto prefijo = [&url](const char* p) {
+    size_t n = std::char_traits<char>::length(p);
+    if (url.size() <= n) return false;
+    for (size_t i = 0; i < n; ++i)
+      if (std::tolower(static_cast<unsigned char>(url[i])) != p[i]) return false;
+    return true;
+  };
+  return prefijo("http://") || prefijo("https://");
+}
+
+// Where the body goes: memory or an open file.
+struct TDestino {
+  std::string* memoria = nullptr;
+  std::FILE* fichero = nullptr;
+  int64_t maxBytes = 0;
+  int64_t bytes = 0;
+  bool demasiado = false;
+  bool errorEscritura = false;
+  const THttpFetchOpciones* opciones = nullptr;
+};
+
+size_t Escribe(char* datos, size_t tam, size_t n, void* usuario) {
+  auto* d = static_cast<TDestino*>(usuario);
+  const size_t len = tam * n;
+  if (d->maxBytes > 0 && d->bytes + static_cast<int64_t>(len) > d->maxBytes) {
+    d->demasiado = true;
+    return 0;  // ends the transfer with a write error
+  }
+  if (d->memoria) {
+    d->memoria->append(datos, len);
+  } else if (d->fichero) {
+    if (std::fwrite(datos, 1, len, d->fichero) != len) {
+      d->errorEscritura = true;
+      return 0;
+    }
+  }
+  d->bytes += static_cast<int64_t>(len);
+  return len;
+}
+
+int Progreso(void* usuario, curl_off_t total, curl_off_t hechos, curl_off_t, curl_off_t) {
+  auto* d = static_cast<TDestino*>(usuario);
+  const THttpFetchOpciones& o = *d->opciones;
+  if (o.progreso) o.progreso(o.usuarioProgreso, static_cast<int64_t>(hechos), static_cast<int64_t>(total));
+  if (o.cancelar && o.cancelar->load()) return 1;  // aborts with CURLE_ABORTED_BY_CALLBACK
+  return 0;
+}
+
+void Falla(THttpFetchResultado& r, THttpFetchFallo fallo, std::string texto) {
+  r.fallo = fallo;
+  r.error = std::move(texto);
+}
+
+// Runs one transfer into d and fills r. True on success.
+bool Transfiere(const std::string& url, TDestino& d, const THttpFetchOpciones& opciones, THttpFetchResultado& r) {
+  IniciaCurl();
+  CURL* c = curl_easy_init();
+  if (!c) {
+    Falla(r, THttpFetchFallo::Red, "HTTP library unavailable");
+    return false;
+  }
+  char errbuf[CURL_ERROR_SIZE] = {};
+  d.opciones = &opciones;
+  d.maxBytes = opciones.maxBytes;
+
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);  // several threads fetch at once
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Escribe);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &d);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progreso);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &d);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_USERAGENT, "Ondrel");
+  curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");  // whatever libcurl can decode
+  if (opciones.timeoutConexionMs > 0)
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(opciones.timeoutConexionMs));
+  if (opciones.timeoutTotalMs > 0)
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(opciones.timeoutTotalMs));
+  if (opciones.maxBytes > 0)
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(opciones.maxBytes));
+
+  const CURLcode rc = curl_easy_perform(c);
+
+  long estado = 0;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &estado);
+  r.estadoHttp = static_cast<int32_t>(estado);
+  const char* ct = nullptr;
+  if (curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &ct) == CURLE_OK && ct) {
+    r.contentType = ct;
+    r.tipoMime = HttpTipoMime(r.contentType);
+  }
+  r.bytes = d.bytes;
+  curl_easy_cleanup(c);
+
+  if (d.demasiado || rc == CURLE_FILESIZE_EXCEEDED) {
+    Falla(r, THttpFetchFallo::Demasiado, "Reply larger than " + std::to_string(opciones.maxBytes) + " bytes");
+    return false;
+  }
+  if (d.errorEscritura) {
+    Falla(r, THttpFetchFallo::Fichero, "Cannot write the downloaded file");
+    return false;
+  }
+  if (rc == CURLE_ABORTED_BY_CALLBACK) {
+    Falla(r, THttpFetchFallo::Cancelado, "Download cancelled");
+    return false;
+  }
+  if (rc == CURLE_OPERATION_TIMEDOUT) {
+    Falla(r, THttpFetchFallo::Tiempo, "Download timed out");
+    return false;
+  }
+  if (rc == CURLE_UNSUPPORTED_PROTOCOL) {
+    Falla(r, THttpFetchFallo::Argumentos, "Only http and https addresses can be fetched");
+    return false;
+  }
+  if (rc != CURLE_OK) {
+    Falla(r, THttpFetchFallo::Red, errbuf[0] ? errbuf : curl_easy_strerror(rc));
+    return false;
+  }
+  if (estado < 200 || estado > 299) {
+    Falla(r, THttpFetchFallo::EstadoHttp, "HTTP error " + std::to_string(estado));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string HttpTipoMime(const std::string& contentType) {
+  size_t fin = contentType.find(';');
+  if (fin == std::string::npos) fin = contentType.size();
+  size_t ini = 0;
+  while (ini < fin && (contentType[ini] == ' ' || contentType[ini] == '\t')) ++ini;
+  while (fin > ini && (contentType[fin - 1] == ' ' || contentType[fin - 1] == '\t')) --fin;
+  std::string t = contentType.substr(ini, fin - ini);
+  for (char& ch : t) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return t;
+}
+
+bool HttpFetchMemoria(const std::string& url, std::string& cuerpo, const THttpFetchOpciones& opciones,
+                      THttpFetchResultado& resultado) {
+  resultado = THttpFetchResultado();
+  cuerpo.clear();
+  if (!EsquemaPermitido(url)) {
+    Falla(resultado, THttpFetchFallo::Argumentos, "Only http and https addresses can be fetched");
+    return false;
+  }
+  TDestino d;
+  d.memoria = &cuerpo;
+  if (!Transfiere(url, d, opciones, resultado)) {
+    cuerpo.clear();
+    return false;
+  }
+  return true;
+}
+
+bool HttpFetchFichero(const std::string& url, const std::string& ruta, const THttpFetchOpciones& opciones,
+                      THttpFetchResultado& resultado) {
+  resultado = THttpFetchResultado();
+  if (ruta.empty()) {
+    Falla(resultado, THttpFetchFallo::Argumentos, "No destination file");
+    return false;
+  }
+  if (!EsquemaPermitido(url)) {
+    Falla(resultado, THttpFetchFallo::Argumentos, "Only http and https addresses can be fetched");
+    return false;
+  }
+  const std::string destino = ruta;
+  const std::string parcial = destino + ".part";
+  std::FILE* f = std::fopen(parcial.c_str(), "wb");
+  if (!f) {
+    Falla(resultado, THttpFetchFallo::Fichero, "Cannot create " + ruta);
+    return false;
+  }
+  TDestino d;
+  d.fichero = f;
+  bool ok = Transfiere(url, d, opciones, resultado);
+  if (std::fclose(f) != 0 && ok) {
+    ok = false;
+    Falla(resultado, THttpFetchFallo::Fichero, "Cannot write " + ruta);
+  }
+  if (ok && std::rename(parcial.c_str(), destino.c_str()) != 0) {
+    ok = false;
+    Falla(resultado, THttpFetchFallo::Fichero, "Cannot write " + ruta);
+  }
+  if (!ok) std::remove(parcial.c_str());
+  return ok;
+}

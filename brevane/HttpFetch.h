@@ -1,0 +1,66 @@
+// The one HTTP fetch core of the engine library stand-in, built on libcurl.
+//
+// A fetch reads one http:// or https:// URL either into memory or into a file. Every fetch
+// has a size limit, a connection timeout and a whole-transfer timeout, may be cancelled
+// through a flag that another thread sets, and reports the HTTP status and the MIME type of
+// the reply. Each call uses its own transfer handle, so any thread may fetch at any time.
+//
+// Only the schemes http and https are followed (redirects included, at most 5 of them), so
+// a URL built from outside input cannot make the core read local files or other protocols.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+// Why a fetch failed.
+enum class THttpFetchFallo : int32_t {
+  Ninguno = 0,   // success
+  Argumentos,    // empty URL or path, or a scheme other than http/https
+  Red,           // name resolution, connection or transfer error
+  EstadoHttp,    // the server answered with a status outside 200..299
+  Demasiado,     // the reply is larger than the size limit
+  Cancelado,     // the cancel flag was set
+  Tiempo,        // a timeout expired
+  Fichero,       // the destination file could not be written
+};
+
+// Settings of one fetch. The defaults suit tiles and small texts.
+struct THttpFetchOpciones {
+  // Largest reply body accepted, in bytes; 0 = no limit.
+  int64_t maxBytes = 64 * 1024 * 1024;
+  // Time allowed to connect, and for the whole transfer, in milliseconds; 0 = no limit.
+  int32_t timeoutConexionMs = 15000;
+  int32_t timeoutTotalMs = 120000;
+  // Checked while the transfer runs; when it becomes true the fetch ends as Cancelado.
+  // Not owned; may be null.
+  const std::atomic<bool>* cancelar = nullptr;
+  // Called from the fetching thread as bytes arrive (total is 0 while unknown). May be null.
+  void (*progreso)(void* usuario, int64_t hechos, int64_t total) = nullptr;
+  void* usuarioProgreso = nullptr;
+};
+
+// What a fetch reports. On failure the body (memory) is empty and no file is left behind.
+struct THttpFetchResultado {
+  THttpFetchFallo fallo = THttpFetchFallo::Ninguno;
+  int32_t estadoHttp = 0;     // status of the last answer, 0 when none arrived
+  std::string tipoMime;       // media type in lower case without parameters ("image/png")
+  std::string contentType;    // the Content-Type header as sent
+  int64_t bytes = 0;          // body bytes received
+  std::string error;          // short English text on failure, empty on success
+
+  bool ok() const { return fallo == THttpFetchFallo::Ninguno; }
+};
+
+// Fetches url into cuerpo (replaced). True on success (status 2xx, within the limit).
+bool HttpFetchMemoria(const std::string& url, std::string& cuerpo, const THttpFetchOpciones& opciones,
+                      THttpFetchResultado& resultado);
+
+// Fetches url into the file at ruta. The reply is written to a sibling file first and moved
+// over ruta only on success, so a failed fetch leaves an existing file untouched. The path
+// goes through the utility library's path boundary. True on success.
+bool HttpFetchFichero(const std::string& url, const std::string& ruta, const THttpFetchOpciones& opciones,
+                      THttpFetchResultado& resultado);
+
+// The media type of a Content-Type value: the part before ';', trimmed and lower-cased.
+std::string HttpTipoMime(const std::string& contentType);

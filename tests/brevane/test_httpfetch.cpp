@@ -1,0 +1,231 @@
+// The HTTP fetch core against a loopback server that this test starts on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "HttpFetch.h"
+#include "LoopbackHttpServer.h"
+
+namespace {
+
+using Respuesta = TLoopbackHttpServer::Respuesta;
+
+std::string Binario(size_t n) {
+  std::string s(n, '\0');
+  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 7 + 3) & 0xFF);
+  return s;
+}
+
+// The routes every test here uses.
+Respuesta Rutas(const std::string& destino) {
+  Respuesta r;
+  if (destino == "/texto") {
+    r.cuerpo = "hola";
+  } else if (destino == "/html") {
+    r.contentType = "Text/HTML; charset=UTF-8";
+    r.cuerpo = "<html></html>";
+  } else if (destino == "/binario") {
+    r.contentType = "image/png";
+    r.cuerpo = Binario(70000);
+  } else if (destino == "/grande") {
+    r.cuerpo = std::string(10000, 'x');
+  } else if (destino == "/grande-sin-longitud") {
+    r.cuerpo = std::string(10000, 'x');
+    r.conLongitud = false;
+  } else if (destino == "/vacio") {
+    r.cuerpo.clear();
+  } else if (destino == "/error500") {
+    r.estado = 500;
+    r.cuerpo = "broken";
+  } else if (destino == "/redir") {
+    r.estado = 302;
+    r.cabecerasExtra = "Location: /texto\r\n";
+  } else if (destino == "/redir-fichero") {
+    r.estado = 302;
+    r.cabecerasExtra = "Location: file:///etc/hostname\r\n";
+  } else if (destino == "/lento") {
+    r.cuerpo = std::string(1000, 'y');
+    r.pausa = true;
+    r.pausaTras = 10;
+  } else {
+    r.estado = 404;
+    r.contentType = "text/html";
+    r.cuerpo = "<html>not found</html>";
+  }
+  return r;
+}
+
+class HttpFetchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(servidor_.Activo());
+    char plantilla[] = "/tmp/ondrel_httpfetch_XXXXXX";
+    ASSERT_NE(mkdtemp(plantilla), nullptr);
+    carpeta_ = plantilla;
+  }
+  void TearDown() override {
+    std::string cmd = "rm -rf '" + carpeta_ + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+  }
+  std::string Url(const std::string& ruta) const { return servidor_.Base() + ruta; }
+  static bool Existe(const std::string& ruta) {
+    struct stat st;
+    return ::stat(ruta.c_str(), &st) == 0;
+  }
+  static std::string Lee(const std::string& ruta) {
+    std::ifstream f(ruta, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+  }
+
+  TLoopbackHttpServer servidor_{Rutas};
+  std::string carpeta_;
+};
+
+TEST_F(HttpFetchTest, MemoryFetchReportsStatusMimeTypeAndBody) {
+  struct Caso {
+    const char* ruta;
+    bool ok;
+    THttpFetchFallo fallo;
+    int estado;
+    const char* mime;
+    const char* cuerpo;
+  } casos[] = {
+      {"/texto", true, THttpFetchFallo::Ninguno, 200, "text/plain", "hola"},
+      {"/html", true, THttpFetchFallo::Ninguno, 200, "text/html", "<html></html>"},
+      {"/vacio", true, THttpFetchFallo::Ninguno, 200, "text/plain", ""},
+      {"/redir", true, THttpFetchFallo::Ninguno, 200, "text/plain", "hola"},
+      {"/nada", false, THttpFetchFallo::EstadoHttp, 404, "text/html", ""},
+      {"/error500", false, THttpFetchFallo::EstadoHttp, 500, "text/plain", ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.ruta);
+    std::string cuerpo = "previous";
+    THttpFetchResultado r;
+    EXPECT_EQ(HttpFetchMemoria(Url(c.ruta), cuerpo, THttpFetchOpciones(), r), c.ok);
+    EXPECT_EQ(r.fallo, c.fallo);
+    EXPECT_EQ(r.ok(), c.ok);
+    EXPECT_EQ(r.estadoHttp, c.estado);
+    EXPECT_EQ(r.tipoMime, c.mime);
+    EXPECT_EQ(cuerpo, c.cuerpo);
+    EXPECT_EQ(r.error.empty(), c.ok);
+  }
+}
+
+TEST_F(HttpFetchTest, FileFetchWritesTheExactBytes) {
+  const std::string ruta = carpeta_ + "/tile.png";
+  THttpFetchResultado r;
+  ASSERT_TRUE(HttpFetchFichero(Url("/binario"), ruta, THttpFetchOpciones(), r)) << r.error;
+  EXPECT_EQ(r.estadoHttp, 200);
+  EXPECT_EQ(r.tipoMime, "image/png");
+  EXPECT_EQ(r.bytes, 70000);
+  EXPECT_EQ(Lee(ruta), Binario(70000));
+  EXPECT_FALSE(Existe(ruta + ".part"));
+}
+
+TEST_F(HttpFetchTest, FailedFileFetchKeepsTheOldFileAndLeavesNothingElse) {
+  const std::string ruta = carpeta_ + "/keep.txt";
+  { std::ofstream(ruta) << "old"; }
+  THttpFetchOpciones o;
+  o.maxBytes = 1000;
+  for (const char* destino : {"/nada", "/error500", "/grande", "/grande-sin-longitud"}) {
+    SCOPED_TRACE(destino);
+    THttpFetchResultado r;
+    EXPECT_FALSE(HttpFetchFichero(Url(destino), ruta, o, r));
+    EXPECT_FALSE(r.error.empty());
+    EXPECT_EQ(Lee(ruta), "old");
+    EXPECT_FALSE(Existe(ruta + ".part"));
+  }
+}
+
+TEST_F(HttpFetchTest, SizeLimitStopsTheTransfer) {
+  THttpFetchOpciones o;
+  o.maxBytes = 1000;
+  for (const char* destino : {"/grande", "/grande-sin-longitud"}) {
+    SCOPED_TRACE(destino);
+    std::string cuerpo;
+    THttpFetchResultado r;
+    EXPECT_FALSE(HttpFetchMemoria(Url(destino), cuerpo, o, r));
+    EXPECT_EQ(r.fallo, THttpFetchFallo::Demasiado);
+    EXPECT_EQ(r.error, "Reply larger than 1000 bytes");
+    EXPECT_TRUE(cuerpo.empty());
+  }
+  // Exactly at the limit is accepted.
+  o.maxBytes = 10000;
+  std::string cuerpo;
+  THttpFetchResultado r;
+  EXPECT_TRUE(HttpFetchMemoria(Url("/grande-sin-longitud"), cuerpo, o, r)) << r.error;
+  EXPECT_EQ(cuerpo.size(), 10000u);
+}
+
+TEST_F(HttpFetchTest, CancelFlagEndsAStalledTransfer) {
+  std::atomic<bool> cancelar{false};
+  THttpFetchOpciones o;
+  o.cancelar = &cancelar;
+  // Cancel as soon as the first body bytes arrived; the server then holds the connection.
+  o.progreso = [](void* u, int64_t hechos, int64_t) {
+    if (hechos > 0) static_cast<std::atomic<bool>*>(u)->store(true);
+  };
+  o.usuarioProgreso = &cancelar;
+  const std::string ruta = carpeta_ + "/lento.bin";
+  THttpFetchResultado r;
+  EXPECT_FALSE(HttpFetchFichero(Url("/lento"), ruta, o, r));
+  EXPECT_EQ(r.fallo, THttpFetchFallo::Cancelado);
+  EXPECT_EQ(r.error, "Download cancelled");
+  EXPECT_FALSE(Existe(ruta));
+  EXPECT_FALSE(Existe(ruta + ".part"));
+}
+
+TEST_F(HttpFetchTest, OnlyHttpAndHttpsAreFetched) {
+  for (const char* url : {"", "file:///etc/hostname", "ftp://127.0.0.1/x", "/etc/hostname", "http://"}) {
+    SCOPED_TRACE(url);
+    std::string cuerpo;
+    THttpFetchResultado r;
+    EXPECT_FALSE(HttpFetchMemoria(url, cuerpo, THttpFetchOpciones(), r));
+    EXPECT_EQ(r.fallo, THttpFetchFallo::Argumentos);
+    EXPECT_TRUE(cuerpo.empty());
+  }
+  // A redirect to another scheme is refused too.
+  std::string cuerpo;
+  THttpFetchResultado r;
+  EXPECT_FALSE(HttpFetchMemoria(Url("/redir-fichero"), cuerpo, THttpFetchOpciones(), r));
+  EXPECT_FALSE(r.ok());
+  EXPECT_TRUE(cuerpo.empty());
+  EXPECT_EQ(servidor_.Registro().size(), 1u);
+}
+
+TEST_F(HttpFetchTest, UnwritableDestinationAndRefusedConnectionFail) {
+  THttpFetchResultado r;
+  EXPECT_FALSE(HttpFetchFichero(Url("/texto"), carpeta_ + "/no/such/folder/x.txt", THttpFetchOpciones(), r));
+  EXPECT_EQ(r.fallo, THttpFetchFallo::Fichero);
+  EXPECT_FALSE(HttpFetchFichero(Url("/texto"), "", THttpFetchOpciones(), r));
+  EXPECT_EQ(r.fallo, THttpFetchFallo::Argumentos);
+
+  // A port nobody listens on: bind one, note it, close it.
+  int puerto;
+  {
+    TLoopbackHttpServer cerrado([](const std::string&) { return Respuesta(); }, 0, 0);
+    puerto = cerrado.Puerto();
+  }
+  std::string cuerpo;
+  EXPECT_FALSE(HttpFetchMemoria("http://127.0.0.1:" + std::to_string(puerto) + "/x", cuerpo,
+                                THttpFetchOpciones(), r));
+  EXPECT_EQ(r.fallo, THttpFetchFallo::Red);
+  EXPECT_FALSE(r.error.empty());
+  EXPECT_EQ(r.estadoHttp, 0);
+}
+
+TEST(HttpTipoMime, TakesTheMediaTypeInLowerCase) {
+  EXPECT_EQ(HttpTipoMime("text/html"), "text/html");
+  EXPECT_EQ(HttpTipoMime(" Text/HTML ; charset=UTF-8"), "text/html");
+  EXPECT_EQ(HttpTipoMime("image/JPEG"), "image/jpeg");
+  EXPECT_EQ(HttpTipoMime(""), "");
+}
+
+}  // namespace

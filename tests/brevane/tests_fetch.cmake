@@ -1,0 +1,2 @@
+# HTTP fetch core, against a loopback server started by the test itself.
+list(APPEND BREVANE_TEST_SOURCES test_httpfetch.cpp)
