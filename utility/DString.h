@@ -23,6 +23,11 @@ int NormalizeCodepageZarn(int codePage);
 class DString;
 class BMString;
 
+// x raised to an integer power by repeated squaring; a negative power gives the reciprocal.
+double Dpowi(double x, int n);
+// The decimal reader behind CDString::atof (see there); text may be null.
+double Datof(const char* text, bool acceptComma);
+
 class CDString {
  public:
   // Pointer to the one shared, constant empty text (never null).
