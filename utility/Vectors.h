@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -60,9 +61,15 @@ class VectorI {
   // Makes room for n more slots and adds them as null slots.
   void Grow(int n) {
     if (n <= 0) return;
-    if (count + n > capacity) {
+    if (static_cast<int64_t>(count) + n > capacity) {
       if (growStep == 0) Error_Vectores_PV_x(6, "", count, n, capacity, 0);
-      int newCapacity = count + n + growStep + 2;
+      // Computed wide: an absurd index handed to Insert must fail as an allocation error,
+      // not wrap around. A negative step never leaves fewer slots than needed.
+      const int64_t needed = static_cast<int64_t>(count) + n;
+      int64_t wanted = needed + growStep + 2;
+      if (wanted < needed) wanted = needed;
+      if (wanted > INT32_MAX) Error_Vectores_PV_x(15, "", count, n, capacity, growStep);
+      const int newCapacity = static_cast<int>(wanted);
       T** fresh = static_cast<T**>(std::calloc(static_cast<size_t>(newCapacity), sizeof(T*)));
       Verifica_Ptr(fresh, sizeof(T*), newCapacity);
       if (slots && count > 0) std::memcpy(fresh, slots, sizeof(T*) * static_cast<size_t>(count));
@@ -86,6 +93,7 @@ class VectorI {
       index -= baseIndex;
       if (index < 0) Error_Vectores_PV_x(14, "", count, index, capacity, growStep);
       if (index >= oldCount) {
+        if (index == INT32_MAX) Error_Vectores_PV_x(15, "", count, index, capacity, growStep);
         Grow(index - oldCount + 1);
       } else if (slots[index]) {
         Grow(1);
