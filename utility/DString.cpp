@@ -391,7 +391,8 @@ bool CDString::Separa_En_Palabras(const char* separators, VectorS<DString>& word
                                   bool keepEmpty, int codepage) const {
   words.Clear(words.ownsElements);
   const int cp = NormalizeCodepageZarn(codepage);
-  const char* seps = separators ? separators : kEmptyText;
+  bool isSeparator[256] = {};
+  for (const char* p = separators ? separators : kEmptyText; *p; p++) isSeparator[static_cast<unsigned char>(*p)] = true;
   const int len = Strlen();
   auto addWord = [&](int from, int to) {
     DString* w = words.AddNew();
@@ -406,7 +407,7 @@ bool CDString::Separa_En_Palabras(const char* separators, VectorS<DString>& word
       inQuotes = !inQuotes;
       continue;
     }
-    if (inQuotes || c == 0 || !std::strchr(seps, c)) continue;
+    if (inQuotes || !isSeparator[static_cast<unsigned char>(c)]) continue;
     if (maxWords >= 0 && words.Count() >= maxWords) continue;
     if (i == 0 && !keepEmpty) continue;  // a leading separator stays in the first word
     if (i > wordStart || keepEmpty) addWord(wordStart, i);
@@ -418,7 +419,7 @@ bool CDString::Separa_En_Palabras(const char* separators, VectorS<DString>& word
       addWord(wordStart, len);
     } else {
       // The remainder, from the separator that closed the last word, joins the last word.
-      DString* last = words.Get(words.Count() - 1);
+      DString* last = words.slots[words.Count() - 1];
       const int from = wordStart - 1;
       const int lastLen = last->Strlen();
       char* t = last->Reserva(lastLen + (len - from) + 1, false);
@@ -438,7 +439,7 @@ bool CDString::Separa_En_Palabras_SinEspacios(const char* separators, VectorS<DS
                                               int codepage) const {
   Separa_En_Palabras(separators, words, maxWords, false, codepage);
   for (int i = 0; i < words.Count(); i++)
-    if (words.IsValid(i)) words.Get(i)->Saca_EspaciosTabs_AntesDespues();
+    if (words.slots[i]) words.slots[i]->Saca_EspaciosTabs_AntesDespues();
   return true;
 }
 
@@ -745,7 +746,16 @@ DString& DString::operator+=(char16_t c) {
 
 void DString::Lee_Unicode(const char16_t* text, int n) {
   if (!text) n = 0;
-  if (n < 0) n = WideLength(text);
+  if (n < 0) {
+    n = WideLength(text);
+  } else {
+    // A count beyond the terminator stops at it: a string never holds a NUL.
+    for (int i = 0; i < n; i++)
+      if (!text[i]) {
+        n = i;
+        break;
+      }
+  }
   const std::vector<char> bytes = WideToBytes(ConverterCodepage(GetCodepage()), text, n);
   SetBytes(*this, bytes.data(), static_cast<int>(bytes.size()));
 }

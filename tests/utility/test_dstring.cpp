@@ -831,6 +831,8 @@ TEST(DStringCodePage, FromUtf16) {
 
   s.Lee_Unicode(text, 2);
   EXPECT_STREQ(s.c_str(), "h\xC3\xA9");
+  s.Lee_Unicode(u"ab", 10);  // a count past the terminator stops there
+  EXPECT_STREQ(s.c_str(), "ab");
   s.Lee_Unicode(nullptr, -1);
   EXPECT_TRUE(s.IsEmpty());
 
