@@ -3,8 +3,8 @@
 // the debugger query, the main-thread check and the progress monitor.
 #pragma once
 
-#include <cstdint>
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 
 #include "DString.h"
@@ -22,8 +22,9 @@ uint32_t GetTickCountAdv();
 using TTickSourceFn = double (*)(void* user);
 void SetTickCountSource(TTickSourceFn fn, void* user);
 
-// A virtual clock for tests: installed for its lifetime, starts at startMs, moves only when
-// told to.
+// A virtual clock for tests: installed for its lifetime (GetTickCountAdvD then returns its
+// value), starts at startMs, moves only when told to. The destructor puts back the source
+// that was installed before it. Any thread may read it while one thread moves it.
 class TVirtualClock {
  public:
   explicit TVirtualClock(double startMs = 0);
@@ -36,7 +37,8 @@ class TVirtualClock {
 
  private:
   static double Read(void* self);
-  double now_;
+  std::atomic<double> now_;
+  const void* previous_;  // the source record installed before this clock (null: real clock)
 };
 
 // ---- Critical section ----------------------------------------------------------------------
@@ -75,39 +77,58 @@ class TCriticalSectionUMBEntra {
 class DStringMPcs : public DString {
  public:
   DStringMPcs() = default;
+  DStringMPcs(const DStringMPcs& other);
+  DStringMPcs& operator=(const DStringMPcs& other);
   DStringMPcs& operator=(const DString& other);
   DStringMPcs& operator=(const char* text);
-  // The library-wide lock, created on first use (thread-safe).
+    // The library-wide lock, created on first use (thread-safe). A reader on another thread
+  // takes it too while it copies the text.
   static TCriticalSectionUMB& LibraryLock();
 };
 
 // ---- Wide string ---------------------------------------------------------------------------
+// Length of a UTF-16 text (0 for null).
 int Dwcslen(const char16_t* text);
 
-// UTF-16 text handed to the system (null when empty).
+// UTF-16 text handed to the system: `text` is null when empty, `capacity` counts characters
+// (the NUL included). Positions are UTF-16 units.
 class DUString {
  public:
   DUString() = default;
-  // 8-bit text of the given length (negative: up to NUL) in a code page (0: default;
-  // 1200: the bytes already are UTF-16 and are copied as such).
+  // 8-bit text of the given length (negative: up to NUL) in a code page (0, negative or 2:
+  // the library default; 1200: the bytes already are UTF-16 little-endian and are copied
+  // as such, length then counting bytes, up to the first NUL unit). A text converted from
+  // an 8-bit code page gets a buffer of length + 20 characters.
   DUString(const char* text, int length = -1, int codePage = 0);
+  // An empty text with room for capacity characters (none when capacity <= 0).
   explicit DUString(int capacity);
   DUString(const DUString& other);
   DUString& operator=(const DUString& other);
   ~DUString();
 
   void Asigna(const char* text, int length = -1, int codePage = 0);
+  // Copies a UTF-16 text up to its NUL into a buffer of length + 10 characters; null: empty.
   void Asigna(const char16_t* text);
   DUString& operator=(const char* text);
 
   const char16_t* c_str() const;  // never null
   int strlen() const;
+  // Writable unit; the buffer grows (zero-filled) to hold pos + 1 units and a NUL. A
+  // negative pos throws "Error DString n<0", as DString does.
   char16_t& operator[](int pos);
+  // First position of c at or after start (a negative start counts as 0), -1 when absent.
   int strchr(int start, char16_t c) const;
   int IndexOf(char16_t c, int start = 0) const;
+  // Inserts c before pos (clipped to 0..length).
   void insertAt(int pos, char16_t c);
+  // Reverses the whole text, or the units from `from` up to, not including, `to` (clipped
+  // to the text), for right-to-left display.
   void ReverseFrase();
   void ReverseFrase(int from, int to);
+  // For a left-to-right text containing Hebrew: each run of Hebrew characters
+  // (U+0590..U+05FF), with the spaces between them, is reversed in place, so that drawn
+  // left to right it reads in Hebrew order. Spaces around a run and everything outside the
+  // runs (Latin words, digits, punctuation) stay where they are.
   void HebrewizeTextWhenLeftToRight();
 
   char16_t* text = nullptr;
