@@ -164,14 +164,17 @@ DUString& DUString::operator=(const char* source) {
 }
 
 void DUString::Asigna(const char16_t* source) {
+  // The new buffer is filled before the old one is freed: the source may lie inside it.
+  char16_t* fresh = nullptr;
+  int n = 0;
+  if (source) {
+    n = Dwcslen(source);
+    fresh = AllocUnits(n + 10);
+    std::memcpy(fresh, source, static_cast<size_t>(n) * sizeof(char16_t));
+  }
   std::free(text);
-  text = nullptr;
-  capacity = 0;
-  if (!source) return;
-  const int n = Dwcslen(source);
-  text = AllocUnits(n + 10);
-  capacity = n + 10;
-  std::memcpy(text, source, static_cast<size_t>(n) * sizeof(char16_t));
+  text = fresh;
+  capacity = source ? n + 10 : 0;
 }
 
 void DUString::Asigna(const char* source, int length, int codePage) {

@@ -249,6 +249,8 @@ TEST(DUStringTest, BuffersAndCopies) {
   second[0] = u'Q';
   EXPECT_EQ(UnitsOf(copied), UnitsOf(u"xyz"));
   EXPECT_EQ(UnitsOf(second), UnitsOf(u"Qyz"));
+  second.Asigna(second.text + 1);  // from its own buffer
+  EXPECT_EQ(UnitsOf(second), UnitsOf(u"yz"));
   copied.Asigna(static_cast<const char16_t*>(nullptr));
   EXPECT_EQ(copied.text, nullptr);
   EXPECT_EQ(copied.strlen(), 0);
