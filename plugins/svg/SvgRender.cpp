@@ -1,0 +1,516 @@
+// Rendering of an svg_document into host pixels with the AGG scanline pipeline.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "SvgDocument.h"
+#include "agg_basics.h"
+#include "agg_renderer_base.h"
+#include "agg_blur.h"
+#include "agg_conv_curve.h"
+#include "agg_conv_stroke.h"
+#include "agg_conv_transform.h"
+#include "agg_ellipse.h"
+#include "agg_gamma_functions.h"
+#include "agg_pixfmt_rgba.h"
+#include "agg_rasterizer_scanline_aa.h"
+#include "agg_renderer_base.h"
+#include "agg_renderer_scanline.h"
+#include "agg_rendering_buffer.h"
+#include "agg_scanline_u.h"
+#include "agg_span_allocator.h"
+#include "agg_span_gradient.h"
+
+namespace agg {
+namespace svg {
+
+namespace {
+
+// BGRA blender with straight (not premultiplied) colours:
+//   a' = (source alpha * (coverage + 1)) >> 8
+//   a' == 255: the pixel takes the source colour and alpha 255;
+//   otherwise c = ((source - dest) * a' + dest * 256) >> 8 for blue, green, red and
+//   alpha = a' + dest alpha - ((dest alpha * a' + 255) >> 8).
+struct blender_bgra_plain : conv_rgba_plain<rgba8, order_bgra> {
+  typedef rgba8 color_type;
+  typedef order_bgra order_type;
+  typedef int8u value_type;
+  typedef unsigned calc_type;
+
+  static AGG_INLINE void blend_pix(value_type* p, value_type cr, value_type cg, value_type cb,
+                                   value_type alpha, cover_type cover) {
+    blend(p, cr, cg, cb, (unsigned(alpha) * (unsigned(cover) + 1)) >> 8);
+  }
+
+  static AGG_INLINE void blend_pix(value_type* p, value_type cr, value_type cg, value_type cb,
+                                   value_type alpha) {
+    blend_pix(p, cr, cg, cb, alpha, cover_full);
+  }
+
+ private:
+  static AGG_INLINE void blend(value_type* p, unsigned cr, unsigned cg, unsigned cb, unsigned a) {
+    if (a == 255) {
+      p[order_type::R] = value_type(cr);
+      p[order_type::G] = value_type(cg);
+      p[order_type::B] = value_type(cb);
+      p[order_type::A] = 255;
+      return;
+    }
+    // (s - d) * a + d * 256 equals s * a + d * (256 - a): never negative.
+    const int ia = int(a);
+    auto mix = [ia](int s, int d) { return value_type(((s - d) * ia + d * 256) >> 8); };
+    p[order_type::R] = mix(int(cr), p[order_type::R]);
+    p[order_type::G] = mix(int(cg), p[order_type::G]);
+    p[order_type::B] = mix(int(cb), p[order_type::B]);
+    const unsigned da = p[order_type::A];
+    p[order_type::A] = value_type(a + da - ((da * a + 255) >> 8));
+  }
+};
+
+typedef pixfmt_alpha_blend_rgba<blender_bgra_plain, rendering_buffer> pixfmt_type;
+typedef renderer_base<pixfmt_type> renderer_base_type;
+typedef renderer_scanline_aa_solid<renderer_base_type> renderer_solid;
+typedef rasterizer_scanline_aa<rasterizer_sl_clip_dbl> rasterizer_type;
+
+// Gradient functions behind one interface, each reflected: with D = 2 * d2 the
+// distance d becomes d mod D (non-negative), then D - d when d >= d2.
+class gradient_polymorphic_wrapper_base {
+ public:
+  virtual ~gradient_polymorphic_wrapper_base() = default;
+  virtual int calculate(int x, int y, int d2) const = 0;
+};
+
+template <class GradientF>
+class gradient_polymorphic_wrapper : public gradient_polymorphic_wrapper_base {
+ public:
+  int calculate(int x, int y, int d2) const override {
+    if (d2 <= 0) return 0;
+    const long long period = 2LL * d2;
+    long long d = m_gradient.calculate(x, y, d2) % period;
+    if (d < 0) d += period;
+    if (d >= d2) d = period - d;
+    return static_cast<int>(d);
+  }
+
+ private:
+  GradientF m_gradient;
+};
+
+// Distance along x.
+struct gradient_linear_x {
+  long long calculate(int x, int, int) const { return x; }
+};
+
+// Distance from the centre: the integer square root, computed wide so that
+// large coordinates cannot overflow.
+struct gradient_radial_wide {
+  long long calculate(int x, int y, int) const {
+    const unsigned long long sq = static_cast<unsigned long long>(static_cast<long long>(x) * x) +
+                                  static_cast<unsigned long long>(static_cast<long long>(y) * y);
+    unsigned long long r = static_cast<unsigned long long>(std::sqrt(static_cast<double>(sq)));
+    while (r * r > sq) --r;
+    while ((r + 1) * (r + 1) <= sq) ++r;
+    return static_cast<long long>(r);
+  }
+};
+
+// Maps each pixel centre back through the gradient matrix. Coordinates are
+// clamped so that no image size or matrix can overflow the integer arithmetic
+// of the span generator.
+class span_interpolator_clamped {
+ public:
+  enum { subpixel_shift = 8, subpixel_scale = 1 << subpixel_shift };
+  explicit span_interpolator_clamped(const trans_affine& mtx) : m_mtx(mtx) {}
+  void begin(double x, double y, unsigned) {
+    m_x = x;
+    m_y = y;
+  }
+  void operator++() { m_x += 1.0; }
+  void coordinates(int* x, int* y) const {
+    double tx = m_x, ty = m_y;
+    m_mtx.transform(&tx, &ty);
+    *x = clamp(tx * subpixel_scale);
+    *y = clamp(ty * subpixel_scale);
+  }
+
+ private:
+  static int clamp(double v) {
+    const double kLimit = 1073741824.0;  // 2^30
+    if (!(v == v)) return 0;
+    if (v > kLimit) v = kLimit;
+    if (v < -kLimit) v = -kLimit;
+    return iround(v);
+  }
+  trans_affine m_mtx;
+  double m_x = 0.0, m_y = 0.0;
+};
+
+struct gradient_lut {
+  rgba8 colors[256];
+  static unsigned size() { return 256; }
+  const rgba8& operator[](unsigned i) const { return colors[i]; }
+};
+
+// Builds the 256-entry colour table of a gradient from its stops.
+void build_gradient_lut(const gradient_def& g, gradient_lut* lut) {
+  for (rgba8& c : lut->colors) c = rgba8(255, 0, 0, 255);
+  const size_t count = g.stops.size();
+  if (count < 2) return;
+  for (size_t i = 0; i + 1 < count; ++i) {
+    const gradient_stop& s0 = g.stops[i];
+    const gradient_stop& s1 = g.stops[i + 1];
+    const double p0 = s0.offset * 256.0;
+    const double p1 = s1.offset * 256.0;
+    const double len = p1 - p0;
+    if (i == 0 && p0 > 0.0) {
+      for (int j = 0; j < 256 && j < p0; ++j) lut->colors[j] = s0.color;
+    }
+    // Entries between the stops; a huge span is cut where it leaves the table.
+    for (double k = 0.0; k < len && p0 + k < 256.0; k += 1.0) {
+      const double pos = p0 + k;
+      if (pos < 0.0) continue;
+      const int t = static_cast<int>(k / len * 256.0 + 0.5);
+      auto lerp = [t](int c0, int c1) { return int8u(c0 + (((c1 - c0) * t) >> 8)); };
+      rgba8& e = lut->colors[static_cast<int>(pos)];
+      e.r = lerp(s0.color.r, s1.color.r);
+      e.g = lerp(s0.color.g, s1.color.g);
+      e.b = lerp(s0.color.b, s1.color.b);
+      e.a = lerp(s0.color.a, s1.color.a);
+    }
+    if (i + 2 == count && p1 < 256.0) {
+      int start = p1 < 0.0 ? 0 : static_cast<int>(p1);
+      for (int j = start; j < 256; ++j) lut->colors[j] = s1.color;
+    }
+  }
+}
+
+// Replaces coordinates that no rasterizer can take (overflowed or undefined
+// results of extreme transforms) by clamped values.
+template <class VertexSource>
+class conv_finite {
+ public:
+  explicit conv_finite(VertexSource& src) : m_src(src) {}
+  void rewind(unsigned path_id) { m_src.rewind(path_id); }
+  unsigned vertex(double* x, double* y) {
+    unsigned cmd = m_src.vertex(x, y);
+    if (is_vertex(cmd)) {
+      *x = clamp(*x);
+      *y = clamp(*y);
+    }
+    return cmd;
+  }
+
+ private:
+  static double clamp(double v) {
+    const double kLimit = 1e12;
+    if (!(v == v)) return 0.0;
+    return v > kLimit ? kLimit : (v < -kLimit ? -kLimit : v);
+  }
+  VertexSource& m_src;
+};
+
+bool is_finite(const trans_affine& m) {
+  return std::isfinite(m.sx) && std::isfinite(m.shy) && std::isfinite(m.shx) && std::isfinite(m.sy) &&
+         std::isfinite(m.tx) && std::isfinite(m.ty);
+}
+
+// Largest extent, in device pixels, of the vertices of the path at `index`.
+double device_extent(path_storage& storage, unsigned index, const trans_affine& mtx) {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  bool first = true;
+  const unsigned total = storage.total_vertices();
+  for (unsigned v = index; v < total; ++v) {
+    double x, y;
+    unsigned cmd = storage.vertex(v, &x, &y);
+    if (is_stop(cmd)) break;
+    if (!is_vertex(cmd)) continue;
+    mtx.transform(&x, &y);
+    if (first) {
+      x1 = x2 = x;
+      y1 = y2 = y;
+      first = false;
+    } else {
+      x1 = std::min(x1, x);
+      x2 = std::max(x2, x);
+      y1 = std::min(y1, y);
+      y2 = std::max(y2, y);
+    }
+  }
+  return std::max(x2 - x1, y2 - y1);
+}
+
+// Dots that round and square caps draw on zero-length subpaths (a stroker
+// draws nothing there).
+void add_cap_dots(conv_curve<path_storage>& curved, unsigned index, const path_style& style,
+                  double approx_scale, path_storage* dots) {
+  if (style.line_cap != kCapRound && style.line_cap != kCapSquare) return;
+  const double hw = style.stroke_width / 2.0;
+  if (!(hw > 0.0)) return;
+  double sx = 0.0, sy = 0.0;
+  unsigned count = 0;
+  bool degenerate = false, closed = false;
+  auto flush = [&]() {
+    if (count > 0 && degenerate && (count >= 2 || closed)) {
+      if (style.line_cap == kCapRound) {
+        ellipse e(sx, sy, hw, hw);
+        e.approximation_scale(approx_scale);
+        dots->concat_path(e);
+      } else {
+        dots->move_to(sx - hw, sy - hw);
+        dots->line_to(sx + hw, sy - hw);
+        dots->line_to(sx + hw, sy + hw);
+        dots->line_to(sx - hw, sy + hw);
+        dots->close_polygon();
+      }
+    }
+    count = 0;
+  };
+  curved.rewind(index);
+  for (;;) {
+    double x, y;
+    unsigned cmd = curved.vertex(&x, &y);
+    if (is_stop(cmd)) {
+      flush();
+      break;
+    }
+    if (is_move_to(cmd)) {
+      flush();
+      sx = x;
+      sy = y;
+      count = 1;
+      degenerate = true;
+      closed = false;
+    } else if (is_vertex(cmd)) {
+      ++count;
+      if (x != sx || y != sy) degenerate = false;
+    } else if (is_end_poly(cmd) && is_closed(cmd)) {
+      closed = true;
+    }
+  }
+}
+
+line_join_e to_agg_join(int32_t join) {
+  switch (join) {
+    case kJoinRound:
+      return round_join;
+    case kJoinBevel:
+      return bevel_join;
+    default:
+      return miter_join_revert;  // beyond the miter limit the join is bevelled
+  }
+}
+
+line_cap_e to_agg_cap(int32_t cap) {
+  switch (cap) {
+    case kCapSquare:
+      return square_cap;
+    case kCapRound:
+      return round_cap;
+    default:
+      return butt_cap;
+  }
+}
+
+int8u scaled_alpha(int8u a, double opacity) {
+  double v = opacity;
+  if (v < 0.0) v = 0.0;
+  if (v > 1.0) v = 1.0;
+  return static_cast<int8u>(a * v + 0.5);
+}
+
+// Device-pixel bound for stroke widths and curve flattening, so that extreme
+// geometry costs bounded work.
+constexpr double kMaxDeviceExtent = 1e7;
+
+}  // namespace
+
+void svg_document::Render(uint8_t* block, int32_t width, int32_t height, int32_t stride) {
+  if (block == nullptr || width <= 0 || height <= 0) return;
+  rendering_buffer rbuf(block, static_cast<unsigned>(width), static_cast<unsigned>(height), stride);
+  for (int32_t y = 0; y < height; ++y) {
+    int8u* p = rbuf.row_ptr(y);
+    for (int32_t x = 0; x < width; ++x, p += 4) {
+      p[0] = 255;
+      p[1] = 255;
+      p[2] = 255;
+      p[3] = 0;
+    }
+  }
+  RenderPaths(block, width, height, stride, 1.0);
+}
+
+void svg_document::RenderPaths(uint8_t* block, int32_t width, int32_t height, int32_t stride,
+                               double opacity) {
+  rendering_buffer rbuf(block, static_cast<unsigned>(width), static_cast<unsigned>(height), stride);
+  pixfmt_type pixf(rbuf);
+  renderer_base_type rb(pixf);
+  rb.clip_box(0, 0, width - 1, height - 1);
+  renderer_solid ren(rb);
+  rasterizer_type ras;
+  ras.clip_box(0.0, 0.0, static_cast<double>(width), static_cast<double>(height));
+  ras.gamma(gamma_power(1.0));
+  scanline_u8 sl;
+  span_allocator<rgba8> alloc;
+
+  const trans_affine doc_mtx = trans_affine_scaling(m_scale);
+
+  for (size_t i = 1; i < m_styles.size(); ++i) {
+    if (IsEmptyPath(i)) continue;
+    const path_style& style = m_styles[i];
+    trans_affine mtx = style.transform;
+    mtx *= doc_mtx;
+    if (!is_finite(mtx)) continue;
+    const double scl = mtx.scale();
+
+    // Flattening follows the device scale, reduced only for geometry far larger
+    // than any image so that the number of segments stays bounded.
+    double approx = scl;
+    const double extent = device_extent(m_storage, style.index, mtx);
+    if (extent > kMaxDeviceExtent) approx = scl * (kMaxDeviceExtent / extent);
+    if (!(approx > 0.0) || !std::isfinite(approx)) approx = 1.0;
+
+    conv_curve<path_storage> curved(m_storage);
+    curved.approximation_scale(approx);
+    curved.angle_tolerance(0.0);
+    conv_transform<conv_curve<path_storage>> curved_tr(curved, mtx);
+    conv_finite<conv_transform<conv_curve<path_storage>>> curved_safe(curved_tr);
+
+    ras.reset();
+
+    if (style.fill_flag) {
+      ras.reset();
+      ras.filling_rule(fill_even_odd);
+      ras.add_path(curved_safe, style.index);
+      rgba8 color = style.fill_color;
+      color.a = scaled_alpha(color.a, opacity);
+      if (color.a != 0) {
+        ren.color(color);
+        render_scanlines(ras, sl, ren);
+      }
+    }
+
+    if (style.stroke_flag) {
+      double w = style.stroke_width;
+      if (scl > 0.0 && w * scl > kMaxDeviceExtent) w = kMaxDeviceExtent / scl;
+      conv_stroke<conv_curve<path_storage>> stroke(curved);
+      stroke.width(w);
+      stroke.line_join(to_agg_join(style.line_join));
+      stroke.line_cap(to_agg_cap(style.line_cap));
+      stroke.miter_limit(style.miter_limit);
+      stroke.inner_join(inner_round);
+      stroke.approximation_scale(approx);
+      if (w * scl > 1.0) curved.angle_tolerance(0.2);
+      conv_transform<conv_stroke<conv_curve<path_storage>>> stroke_tr(stroke, mtx);
+      conv_finite<conv_transform<conv_stroke<conv_curve<path_storage>>>> stroke_safe(stroke_tr);
+      ras.reset();
+      ras.filling_rule(fill_non_zero);
+      ras.add_path(stroke_safe, style.index);
+
+      path_storage dots;
+      path_style dot_style = style;
+      dot_style.stroke_width = w;
+      add_cap_dots(curved, style.index, dot_style, approx, &dots);
+      if (dots.total_vertices() > 0) {
+        conv_transform<path_storage> dots_tr(dots, mtx);
+        conv_finite<conv_transform<path_storage>> dots_safe(dots_tr);
+        ras.add_path(dots_safe);
+      }
+
+      rgba8 color = style.stroke_color;
+      color.a = scaled_alpha(color.a, opacity);
+      if (color.a != 0) {
+        ren.color(color);
+        render_scanlines(ras, sl, ren);
+      }
+    }
+
+    if (style.gradient_flag) {
+      curved.angle_tolerance(0.0);
+      ras.reset();
+      ras.filling_rule(fill_even_odd);
+      ras.add_path(curved_safe, style.index);
+
+      const gradient_def& g = style.gradient;
+      gradient_lut lut;
+      build_gradient_lut(g, &lut);
+
+      double ox, oy, length, angle, gscale;
+      if (g.type == 0) {
+        const double e = g.matrix[4], f = g.matrix[5];
+        if (e * scl == 0.0 && f * scl == 0.0) {
+          ox = g.x1 * scl;
+          oy = g.y1 * scl;
+        } else {
+          ox = (g.x1 + e) * scl;
+          oy = (g.y1 + f) * scl;
+        }
+        const double dx = g.x2 - g.x1, dy = g.y2 - g.y1;
+        length = std::floor(std::sqrt(dx * dx + dy * dy));
+        if (dx == 0.0) {
+          angle = dy >= 0.0 ? -pi / 2.0 : pi / 2.0;
+        } else {
+          angle = std::atan(-dy / dx);
+        }
+        gscale = scl;
+      } else {
+        ox = g.cx * scl;
+        oy = g.cy * scl;
+        length = std::trunc(g.r);
+        angle = 0.0;
+        const double clip = std::max(width - 1, height - 1);
+        gscale = g.r != 0.0 ? clip / g.r * scl : 0.0;
+      }
+
+      // The span generator works in 1/16 units with a 256-entry table: lengths
+      // beyond 2^19 would overflow its integer arithmetic.
+      const double kMaxLength = 524287.0;
+      if (length > kMaxLength) length = kMaxLength;
+
+      trans_affine gmtx = trans_affine_scaling(gscale);
+      gmtx *= trans_affine_rotation(angle);
+      gmtx *= trans_affine_translation(ox, oy);
+
+      if (!(length >= 1.0) || !(gscale != 0.0) || !is_finite(gmtx)) {
+        // A gradient without length or radius has no direction: it fills with
+        // the table's last entry instead of dividing by zero.
+        ren.color(lut.colors[255]);
+        render_scanlines(ras, sl, ren);
+      } else {
+        gmtx.invert();
+        span_interpolator_clamped interpolator(gmtx);
+        gradient_polymorphic_wrapper<gradient_linear_x> linear;
+        gradient_polymorphic_wrapper<gradient_radial_wide> radial;
+        gradient_polymorphic_wrapper_base* func =
+            g.type == 0 ? static_cast<gradient_polymorphic_wrapper_base*>(&linear) : &radial;
+        typedef span_gradient<rgba8, span_interpolator_clamped, gradient_polymorphic_wrapper_base,
+                              gradient_lut>
+            span_gen_type;
+        span_gen_type span_gen(interpolator, *func, lut, 0.0, length);
+        render_scanlines_aa(ras, sl, rb, alloc, span_gen);
+      }
+    }
+
+    if (style.filter_flag && !style.blur.empty() && ras.min_x() <= ras.max_x() &&
+        ras.min_y() <= ras.max_y()) {
+      const long long r = style.blur.front().radius;
+      long long bx1 = std::max<long long>(0, static_cast<long long>(ras.min_x()) - r);
+      long long by1 = std::max<long long>(0, static_cast<long long>(ras.min_y()) - r);
+      long long bx2 = std::min<long long>(width - 1, static_cast<long long>(ras.max_x()) + r);
+      long long by2 = std::min<long long>(height - 1, static_cast<long long>(ras.max_y()) + r);
+      if (bx1 <= bx2 && by1 <= by2) {
+        rendering_buffer sub_buf;
+        pixfmt_type sub(sub_buf);
+        if (sub.attach(pixf, static_cast<int>(bx1), static_cast<int>(by1), static_cast<int>(bx2),
+                       static_cast<int>(by2))) {
+          const unsigned radius = static_cast<unsigned>(std::min<long long>(r, 254));
+          stack_blur_rgba32(sub, radius, radius);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace svg
+}  // namespace agg

@@ -1,0 +1,23 @@
+# Checks that a module's dynamic symbol table defines exactly the expected
+# ZarnPlugIn_ exports. Arguments: NM, MODULE, EXPECTED (semicolon list).
+execute_process(COMMAND ${NM} -D --defined-only ${MODULE}
+                OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${MODULE}")
+endif()
+string(REPLACE "\n" ";" lines "${out}")
+set(found "")
+foreach(line IN LISTS lines)
+  if(line STREQUAL "")
+    continue()
+  endif()
+  string(REGEX REPLACE "^.* " "" sym "${line}")
+  list(APPEND found ${sym})
+endforeach()
+list(SORT found)
+set(expected ${EXPECTED})
+list(SORT expected)
+if(NOT found STREQUAL expected)
+  message(FATAL_ERROR "${MODULE} exports\n  ${found}\nexpected\n  ${expected}")
+endif()
+message(STATUS "${MODULE}: ${found}")
