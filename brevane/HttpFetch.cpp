@@ -2,9 +2,15 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
+
+#include "NomFitx.h"
+#include "SysUtils.h"
+#include "ZarnPlugIn.h"
 
 namespace {
 
@@ -186,7 +192,8 @@ bool HttpFetchFichero(const std::string& url, const std::string& ruta, const THt
     Falla(resultado, THttpFetchFallo::Argumentos, "Only http and https addresses can be fetched");
     return false;
   }
-  const std::string destino = ruta;
+  // The file goes through the same path boundary as every other file of the system.
+  const std::string destino = Path_Sistema(DString(ruta.c_str())).c_str();
   const std::string parcial = destino + ".part";
   std::FILE* f = std::fopen(parcial.c_str(), "wb");
   if (!f) {
@@ -206,4 +213,105 @@ bool HttpFetchFichero(const std::string& url, const std::string& ruta, const THt
   }
   if (!ok) std::remove(parcial.c_str());
   return ok;
+}
+
+// ---- The plug-in host's HTTP service ----------------------------------------------------
+
+namespace {
+
+// Copies text into a fixed field, cut to fit, always NUL-terminated.
+template <size_t N>
+void CopiaCampo(char (&campo)[N], const std::string& texto) {
+  const size_t n = std::min(texto.size(), N - 1);
+  std::memcpy(campo, texto.data(), n);
+  campo[n] = '\0';
+}
+
+// Progress of one request: forwards to the host's monitor and merges its cancel flag with
+// the service's own.
+struct TProgresoPeticion {
+  TMonitorProc* monitor = nullptr;
+  const std::atomic<bool>* cancelarServicio = nullptr;
+  std::atomic<bool> cancelar{false};
+};
+
+void ProgresoPeticion(void* usuario, int64_t hechos, int64_t total) {
+  auto* p = static_cast<TProgresoPeticion*>(usuario);
+  if (p->monitor) {
+    p->monitor->done = static_cast<int32_t>(std::min<int64_t>(hechos, INT32_MAX));
+    p->monitor->total = static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
+    if (p->monitor->cancel.load()) p->cancelar = true;
+  }
+  if (p->cancelarServicio && p->cancelarServicio->load()) p->cancelar = true;
+}
+
+}  // namespace
+
+THttpServicioDescarga::THttpServicioDescarga(const THttpFetchOpciones& o) : opciones(o) {
+  servicio_ = new TServicioDescarga();
+  servicio_->reserved0 = 0;
+  servicio_->pide = &THttpServicioDescarga::Pide;
+  servicio_->user = this;
+}
+
+THttpServicioDescarga::~THttpServicioDescarga() { delete servicio_; }
+
+uint8_t THttpServicioDescarga::Pide(void* usuario, TPeticionDescarga* p) {
+  auto* self = static_cast<THttpServicioDescarga*>(usuario);
+  // A record smaller than ours cannot be filled safely.
+  if (!self || !p || p->size < static_cast<int32_t>(sizeof(TPeticionDescarga))) return 0;
+  if (!p->url || !p->url[0]) {
+    CopiaCampo(p->error, "No address to fetch");
+    return 0;
+  }
+
+  TProgresoPeticion progreso;
+  progreso.monitor = static_cast<TMonitorProc*>(p->progress);
+  progreso.cancelarServicio = self->opciones.cancelar;
+  THttpFetchOpciones o = self->opciones;
+  o.cancelar = &progreso.cancelar;
+  o.progreso = &ProgresoPeticion;
+  o.usuarioProgreso = &progreso;
+  if (progreso.monitor && progreso.monitor->cancel.load()) {
+    CopiaCampo(p->error, "Download cancelled");
+    return 0;
+  }
+
+  THttpFetchResultado r;
+  if (p->kind == kPeticionTexto) {
+    if (!p->reply || p->capacity <= 0) {
+      CopiaCampo(p->error, "No reply buffer");
+      return 0;
+    }
+    const int64_t cabe = static_cast<int64_t>(p->capacity) - 1;
+    // (With room for the terminator only, the check after the fetch refuses any body.)
+    if (cabe > 0) o.maxBytes = o.maxBytes > 0 ? std::min(o.maxBytes, cabe) : cabe;
+    std::string cuerpo;
+    if (!HttpFetchMemoria(p->url, cuerpo, o, r)) {
+      CopiaCampo(p->error, r.error);
+      return 0;
+    }
+    if (static_cast<int64_t>(cuerpo.size()) > cabe) {
+      CopiaCampo(p->error, "Reply larger than " + std::to_string(cabe) + " bytes");
+      return 0;
+    }
+    std::memcpy(p->reply, cuerpo.data(), cuerpo.size());
+    p->reply[cuerpo.size()] = '\0';
+    return 1;
+  }
+  if (p->kind == kPeticionFichero) {
+    if (!p->destino || !p->destino[0]) {
+      CopiaCampo(p->error, "No destination file");
+      return 0;
+    }
+    if (!HttpFetchFichero(p->url, p->destino, o, r)) {
+      CopiaCampo(p->error, r.error);
+      return 0;
+    }
+    CopiaCampo(p->replyA, std::to_string(r.estadoHttp));
+    CopiaCampo(p->contentType, r.tipoMime);
+    return 1;
+  }
+  CopiaCampo(p->error, "Unknown request kind " + std::to_string(p->kind));
+  return 0;
 }

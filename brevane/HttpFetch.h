@@ -64,3 +64,36 @@ bool HttpFetchFichero(const std::string& url, const std::string& ruta, const THt
 
 // The media type of a Content-Type value: the part before ';', trimmed and lower-cased.
 std::string HttpTipoMime(const std::string& contentType);
+
+// ---- The plug-in host's HTTP service ----------------------------------------------------
+
+struct TServicioDescarga;
+struct TPeticionDescarga;
+
+// A TServicioDescarga record (the plug-in interface's HTTP service) whose request function
+// runs the fetch core:
+// - kind 0 fetches the reply body into the request's reply buffer; a reply that does not fit
+//   in its capacity (NUL included) fails;
+// - kind 1 fetches into the destination file; on success reply text A is the HTTP status in
+//   decimal and the content type is the reply's MIME type (lower case, no parameters);
+// - on failure the error text (cut to fit) is in the request's error field.
+// The request's progress object, when not null, is a TMonitorProc: it receives the bytes
+// done and expected, and its cancel flag cancels the transfer.
+// The record lives as long as this object; requests may come from any thread.
+class THttpServicioDescarga {
+ public:
+  explicit THttpServicioDescarga(const THttpFetchOpciones& opciones = THttpFetchOpciones());
+  ~THttpServicioDescarga();
+  THttpServicioDescarga(const THttpServicioDescarga&) = delete;
+  THttpServicioDescarga& operator=(const THttpServicioDescarga&) = delete;
+
+  // The record to hand to plug-ins (owned by this object).
+  TServicioDescarga* Servicio() { return servicio_; }
+
+  // Limits, timeouts and cancel flag applied to every request; set before requests start.
+  THttpFetchOpciones opciones;
+
+ private:
+  static uint8_t Pide(void* usuario, TPeticionDescarga* peticion);
+  TServicioDescarga* servicio_;
+};

@@ -10,6 +10,8 @@
 
 #include "HttpFetch.h"
 #include "LoopbackHttpServer.h"
+#include "SysUtils.h"
+#include "ZarnPlugIn.h"
 
 namespace {
 
@@ -219,6 +221,124 @@ TEST_F(HttpFetchTest, UnwritableDestinationAndRefusedConnectionFail) {
   EXPECT_EQ(r.fallo, THttpFetchFallo::Red);
   EXPECT_FALSE(r.error.empty());
   EXPECT_EQ(r.estadoHttp, 0);
+}
+
+// A request record as a plug-in builds it.
+TPeticionDescarga Peticion(int32_t kind, const std::string& url) {
+  TPeticionDescarga p;
+  std::memset(&p, 0, sizeof p);
+  p.size = sizeof(TPeticionDescarga);
+  p.kind = kind;
+  p.url = url.c_str();
+  return p;
+}
+
+TEST_F(HttpFetchTest, HostServiceFetchesTextIntoTheReplyBuffer) {
+  THttpServicioDescarga servicio;
+  TServicioDescarga* s = servicio.Servicio();
+  struct Caso {
+    const char* ruta;
+    int32_t capacidad;
+    uint8_t ok;
+    const char* texto;  // reply on success, error text on failure
+  } casos[] = {
+      {"/texto", 100, 1, "hola"},
+      {"/texto", 5, 1, "hola"},  // exactly fits with its terminator
+      {"/texto", 4, 0, "Reply larger than 3 bytes"},
+      {"/vacio", 1, 1, ""},
+      {"/texto", 1, 0, "Reply larger than 0 bytes"},
+      {"/nada", 100, 0, "HTTP error 404"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.ruta) + " " + std::to_string(c.capacidad));
+    const std::string url = Url(c.ruta);
+    char buf[200];
+    std::memset(buf, '#', sizeof buf);
+    TPeticionDescarga p = Peticion(kPeticionTexto, url);
+    p.reply = buf;
+    p.capacity = c.capacidad;
+    EXPECT_EQ(s->pide(s->user, &p), c.ok);
+    if (c.ok) {
+      EXPECT_STREQ(buf, c.texto);
+      EXPECT_EQ(buf[c.capacidad], '#');  // nothing written beyond the capacity
+    } else {
+      EXPECT_STREQ(p.error, c.texto);
+    }
+  }
+}
+
+TEST_F(HttpFetchTest, HostServiceDownloadsFilesWithStatusAndMimeType) {
+  THttpServicioDescarga servicio;
+  TServicioDescarga* s = servicio.Servicio();
+  const std::string ruta = carpeta_ + "/t.html";
+  const std::string url = Url("/html");
+  TMonitorProc monitor;
+  TPeticionDescarga p = Peticion(kPeticionFichero, url);
+  p.destino = ruta.c_str();
+  p.progress = &monitor;
+  ASSERT_EQ(s->pide(s->user, &p), 1) << p.error;
+  EXPECT_STREQ(p.replyA, "200");
+  EXPECT_STREQ(p.contentType, "text/html");
+  EXPECT_EQ(Lee(ruta), "<html></html>");
+  EXPECT_EQ(monitor.done, 13);
+
+  // A failing download leaves no file and reports the reason.
+  const std::string ruta404 = carpeta_ + "/t404.png";
+  const std::string url404 = Url("/nada");
+  p = Peticion(kPeticionFichero, url404);
+  p.destino = ruta404.c_str();
+  EXPECT_EQ(s->pide(s->user, &p), 0);
+  EXPECT_STREQ(p.error, "HTTP error 404");
+  EXPECT_FALSE(Existe(ruta404));
+
+  // The host's monitor cancels.
+  monitor.cancel = true;
+  p = Peticion(kPeticionFichero, url);
+  p.destino = ruta404.c_str();
+  p.progress = &monitor;
+  EXPECT_EQ(s->pide(s->user, &p), 0);
+  EXPECT_STREQ(p.error, "Download cancelled");
+  EXPECT_FALSE(Existe(ruta404));
+}
+
+TEST_F(HttpFetchTest, HostServiceRefusesBrokenRequests) {
+  THttpServicioDescarga servicio;
+  TServicioDescarga* s = servicio.Servicio();
+  const std::string url = Url("/texto");
+  char buf[10];
+
+  TPeticionDescarga p = Peticion(kPeticionTexto, url);
+  p.size = 20;  // an older, smaller record: nothing may be written into it
+  p.reply = buf;
+  p.capacity = 10;
+  EXPECT_EQ(s->pide(s->user, &p), 0);
+  EXPECT_EQ(p.error[0], '\0');
+
+  p = Peticion(kPeticionTexto, url);  // no reply buffer
+  EXPECT_EQ(s->pide(s->user, &p), 0);
+  EXPECT_STREQ(p.error, "No reply buffer");
+
+  p = Peticion(kPeticionFichero, url);  // no destination
+  EXPECT_EQ(s->pide(s->user, &p), 0);
+  EXPECT_STREQ(p.error, "No destination file");
+
+  p = Peticion(7, url);
+  EXPECT_EQ(s->pide(s->user, &p), 0);
+  EXPECT_STREQ(p.error, "Unknown request kind 7");
+
+  p = Peticion(kPeticionTexto, "");
+  p.url = nullptr;
+  EXPECT_EQ(s->pide(s->user, &p), 0);
+  EXPECT_STREQ(p.error, "No address to fetch");
+
+  // An error text longer than the field is cut and terminated.
+  const std::string larga = "http://127.0.0.1:" + std::to_string(servidor_.Puerto()) + "/" + std::string(300, 'a');
+  const std::string ruta = carpeta_ + "/no/such/" + std::string(200, 'b');
+  p = Peticion(kPeticionFichero, larga);
+  p.destino = ruta.c_str();
+  EXPECT_EQ(s->pide(s->user, &p), 0);
+  EXPECT_EQ(std::strlen(p.error), 99u);
+  EXPECT_EQ(servidor_.Registro().size(), 0u);
 }
 
 TEST(HttpTipoMime, TakesTheMediaTypeInLowerCase) {

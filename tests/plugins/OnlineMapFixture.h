@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -27,14 +28,25 @@ class OnlineMapFixture : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     folder_ = pattern;
     setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
-    module_ = std::make_unique<ondrel_test::PlugInModule>("ZarnPlugIn_Google.so");
+    // The URL templates are process-wide state of the module, and the dynamic loader does not
+    // always unload a module on dlclose; so every test loads its own copy of the file (a new
+    // file is a new instance), which is removed again once it is loaded.
+    static int copies = 0;
+    const std::string copy = "ZarnPlugIn_Google.test" + std::to_string(getpid()) + "_" + std::to_string(++copies) + ".so";
+    const std::string bin = ondrel_test::ProgramFolder() + "/";
+    std::error_code ec;
+    std::filesystem::copy_file(bin + "ZarnPlugIn_Google.so", bin + copy,
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    module_ = std::make_unique<ondrel_test::PlugInModule>(copy);
+    std::filesystem::remove(bin + copy, ec);
     ASSERT_TRUE(module_->Loaded()) << module_->Error();
     Exports().SetTempFolder(folder_.c_str());
   }
 
   void TearDown() override {
     CloseMap();
-    module_.reset();  // unloading forgets the templates, so every test starts afresh
+    module_.reset();
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
     for (size_t i = 0; i < saved_.size(); ++i) {

@@ -94,17 +94,22 @@ TEST_F(OnlineMapTest, DefinitionFilesReportSizeAndCacheSettings) {
     info.settings = settings.Callback();
     ASSERT_TRUE(Exports().Abre_Raster(path.c_str(), &info, error.Callback())) << error.Joined();
     EXPECT_TRUE(error.Texts().empty());
-    EXPECT_NE(info.handle, nullptr);
-    EXPECT_EQ(info.width, c.width);
-    EXPECT_EQ(info.height, c.height);
-    EXPECT_EQ(info.flag, 0);
-    EXPECT_EQ(info.bitsPerPixel, 24);
+    // The record is packed: copy the fields out before comparing them.
+    const void* handle = info.handle;
+    const int32_t width = info.width, height = info.height, bits = info.bitsPerPixel;
+    const int flag = info.flag;
+    EXPECT_NE(handle, nullptr);
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(height, c.height);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(bits, 24);
     ASSERT_EQ(settings.Texts().size(), 1u);
     EXPECT_EQ(settings.Texts()[0], std::string("cache_it=1\r\ncache_dx=") + c.cacheDx + "\r\ncache_dy=" + c.cacheDy +
                                        "\r\ncache_quality=0.5\r\ncache_multithread=1\r\nconstant_palete=0\r\n"
                                        "cache_disk=1\r\nconcurrent=10\r\nbarritas=0\r\n");
     Exports().Cierra_Raster(&info);
-    EXPECT_EQ(info.handle, nullptr);
+    const void* closed = info.handle;
+    EXPECT_EQ(closed, nullptr);
   }
 }
 
@@ -136,7 +141,8 @@ TEST_F(OnlineMapTest, BrokenDefinitionFilesAreRefusedWithTheirText) {
     info.settings = settings.Callback();
     EXPECT_FALSE(Exports().Abre_Raster(path.c_str(), &info, error.Callback()));
     EXPECT_EQ(error.Joined(), c.error);
-    EXPECT_EQ(info.handle, nullptr);
+    const void* handle = info.handle;
+    EXPECT_EQ(handle, nullptr);
     EXPECT_TRUE(settings.Texts().empty());
   }
   TextSink error;
@@ -240,7 +246,7 @@ TEST_F(OnlineMapTest, ZonesGiveTheirTileUrlsAndResults) {
     SCOPED_TRACE("layer " + std::to_string(tipo));
     OpenLayer(tipo);
     int counter = 0;
-    size_t tiles = 0;
+    size_t tiles = TileRequests().size();
     for (const ZoneCase& c : cases) {
       if (c.tipo != tipo) continue;
       SCOPED_TRACE(std::to_string(c.x1) + ".." + std::to_string(c.x2) + ", " + std::to_string(c.y1));
@@ -258,7 +264,7 @@ TEST_F(OnlineMapTest, ZonesGiveTheirTileUrlsAndResults) {
         continue;
       }
       ASSERT_EQ(TileRequests().size(), ++tiles);
-      const auto& r = TileRequests().back();
+      const FakeDownloadService::Request r = TileRequests().back();
       EXPECT_EQ(r.size, static_cast<int32_t>(sizeof(TPeticionDescarga)));
       EXPECT_EQ(r.destino, file);
       EXPECT_EQ(r.progress, Progress());
