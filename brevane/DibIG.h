@@ -107,6 +107,9 @@ class TDibIG {
   // format; a premultiplied 32-bit bitmap is un-premultiplied on the fly). Pixels outside the
   // bitmap read as 0. out must hold count words.
   void ReadRowBGRA(int32_t y, int32_t x, int32_t count, uint32_t* out) const;
+  // Writes count straight-alpha BGRA words into image row y from column x, converted to the
+  // format (see ConvertDIB_Bits for what each depth keeps). Pixels outside are skipped.
+  void WriteRowBGRA(int32_t y, int32_t x, int32_t count, const uint32_t* in);
 
   // Exchanges pixels and every property with other (holders of either pointer see the other
   // image afterwards).
@@ -138,9 +141,6 @@ class TDibIG {
   bool ReduceImageSizeMax(int32_t maxSide, int32_t flags = 0);
 
  protected:
-  // Installs already allocated storage (used by the readers); takes ownership of pixels.
-  void Adopta(uint8_t* pixels, int32_t width, int32_t height, int32_t bits, int32_t rowSize);
-
   uint8_t* pixels_ = nullptr;  // owned
   uint8_t* alpha_ = nullptr;   // owned; 16-bit bitmaps only
   int32_t width_ = 0;
