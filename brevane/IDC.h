@@ -283,7 +283,7 @@ class IDC {
   bool BlitNearest(const TRectIG& dst, const TRectIG& src, const TDibIG* bmp, int32_t kind, uint32_t key,
                    int32_t opacity, TColorIG maskColour);
   bool BlitFiltered(const TRectIG& dst, const TRectIG& src, const TDibIG* bmp, const TMatriz3RodAdv& m,
-                    int32_t opacity);
+                    int32_t opacity, bool nearestFallback);
 
   TColorIG penColor_ = TColorIG(0u);
   int32_t penWidth_ = 1;

@@ -123,15 +123,14 @@ bool IDC::BlitNearest(const TRectIG& dst, const TRectIG& src, const TDibIG* bmp,
 }
 
 bool IDC::BlitFiltered(const TRectIG& dst, const TRectIG& src, const TDibIG* bmp, const TMatriz3RodAdv& m,
-                       int32_t opacity) {
-  (void)dst;
+                       int32_t opacity, bool nearestFallback) {
   const TRectIG area = DrawArea();
   TRectIG s = src;
   if (area.IsEmpty() || !s.Intersecta(TRectIG(0, 0, bmp->GetWidth(), bmp->GetAbsHeight()))) return true;
 
   agg::trans_affine toTarget(m.a, m.d, m.b, m.e, m.c, m.f);
-  if (!toTarget.is_valid() || std::fabs(toTarget.determinant()) < 1e-9 || !std::isfinite(toTarget.determinant()))
-    return Fail("StretchDIBits_Adv: the transform cannot be inverted");
+  const double det = toTarget.determinant();
+  if (!std::isfinite(det) || det == 0.0) return Fail("StretchDIBits_Adv: the transform cannot be inverted");
   agg::trans_affine toSource = toTarget;
   toSource.invert();
 
@@ -150,34 +149,45 @@ bool IDC::BlitFiltered(const TRectIG& dst, const TRectIG& src, const TDibIG* bmp
     x1 = std::max(x1, x);
     y1 = std::max(y1, y);
   }
-  auto clampInt = [](double v) { return static_cast<int32_t>(std::clamp(v, -1.0e9, 1.0e9)); };
-  TRectIG reach(clampInt(std::floor(x0)) - 2, clampInt(std::floor(y0)) - 2, clampInt(std::ceil(x1)) + 2,
-                clampInt(std::ceil(y1)) + 2);
+  // AGG's sampler works in 24.8 fixed point: source positions must stay well inside 2^23.
+  constexpr double kReach = 4.0e6;
+  if (!(x0 > -kReach && y0 > -kReach && x1 < kReach && y1 < kReach)) {
+    if (nearestFallback) return BlitNearest(dst, src, bmp, kBlend, 0, opacity, TColorIG(0u));
+    return Fail("StretchDIBits_Adv: the transform reaches too far into the source");
+  }
+  TRectIG reach(static_cast<int32_t>(std::floor(x0)) - 2, static_cast<int32_t>(std::floor(y0)) - 2,
+                static_cast<int32_t>(std::ceil(x1)) + 2, static_cast<int32_t>(std::ceil(y1)) + 2);
   TRectIG part = s;
   if (!part.Intersecta(reach)) return true;
 
-  // Premultiplied copy of that part.
+  // Premultiplied copy of that part, with a border of kPad pixels repeating its edges: AGG's
+  // resampler may step a pixel or two past the span it asked for, and the border keeps those
+  // reads inside the copy and equal to what the edge-repeating accessor would give.
+  constexpr int32_t kPad = 4;
   const int32_t pw = part.Width(), ph = part.Height();
-  std::vector<uint32_t> pixels(static_cast<size_t>(pw) * static_cast<size_t>(ph));
-  for (int32_t y = 0; y < ph; ++y) {
-    uint32_t* row = pixels.data() + static_cast<size_t>(y) * pw;
-    bmp->ReadRowBGRA(part.top + y, part.left, pw, row);
-    for (int32_t x = 0; x < pw; ++x) {
-      const uint32_t px = row[x], a = px >> 24;
-      if (a == 255) continue;
-      row[x] = idc_raster::PackBGRA(Div255((px & 0xFF) * a), Div255(((px >> 8) & 0xFF) * a),
-                                    Div255(((px >> 16) & 0xFF) * a), a);
+  const int32_t cw = pw + 2 * kPad, ch = ph + 2 * kPad;
+  std::vector<uint32_t> pixels(static_cast<size_t>(cw) * static_cast<size_t>(ch));
+  std::vector<uint32_t> line(static_cast<size_t>(pw));
+  for (int32_t y = 0; y < ch; ++y) {
+    bmp->ReadRowBGRA(part.top + std::clamp(y - kPad, 0, ph - 1), part.left, pw, line.data());
+    for (uint32_t& px : line) {
+      const uint32_t a = px >> 24;
+      if (a != 255)
+        px = idc_raster::PackBGRA(Div255((px & 0xFF) * a), Div255(((px >> 8) & 0xFF) * a),
+                                  Div255(((px >> 16) & 0xFF) * a), a);
     }
+    uint32_t* row = pixels.data() + static_cast<size_t>(y) * cw;
+    for (int32_t x = 0; x < cw; ++x) row[x] = line[static_cast<size_t>(std::clamp(x - kPad, 0, pw - 1))];
   }
   using PixFmt = agg::pixfmt_bgra32_pre;
-  agg::rendering_buffer rb(reinterpret_cast<agg::int8u*>(pixels.data()), static_cast<unsigned>(pw),
-                           static_cast<unsigned>(ph), pw * 4);
+  agg::rendering_buffer rb(reinterpret_cast<agg::int8u*>(pixels.data()), static_cast<unsigned>(cw),
+                           static_cast<unsigned>(ch), cw * 4);
   PixFmt pf(rb);
   using Accessor = agg::image_accessor_clone<PixFmt>;
   Accessor accessor(pf);
 
   // The copy's coordinates to the target, and back for the sampler.
-  agg::trans_affine partToTarget = agg::trans_affine_translation(part.left, part.top);
+  agg::trans_affine partToTarget = agg::trans_affine_translation(part.left - kPad, part.top - kPad);
   partToTarget *= toTarget;
   agg::trans_affine partFromTarget = partToTarget;
   partFromTarget.invert();
@@ -293,7 +303,7 @@ bool IDC::StretchDIBits_Adv(const TRectIG& dst, const TRectIG& src, const TDibIG
         m.c = dst.left - src.left * m.a;
         m.f = dst.top - src.top * m.e;
       }
-      return BlitFiltered(dst, src, bmp, m, opacity);
+      return BlitFiltered(dst, src, bmp, m, opacity, data.mode == ADV_STRETCH_SMOOTH);
     }
     default:
       return Fail("StretchDIBits_Adv: unknown mode");
