@@ -223,6 +223,9 @@ bool IDC::BlitFiltered(const TRectIG& dst, const TRectIG& src, const TDibIG* bmp
   agg::image_filter_lut filter(agg::image_filter_bilinear(), true);
   agg::span_image_resample_rgba_affine<Accessor> resampler(accessor, interpolator, filter);
   agg::span_image_filter_rgba_bilinear<Accessor, Interpolator> bilinear(accessor, interpolator);
+  // The generators work out their filter footprint here (AGG's renderers call it too).
+  resampler.prepare();
+  bilinear.prepare();
 
   const uint32_t opacityU = static_cast<uint32_t>(opacity);
   std::vector<agg::rgba8> colours;
