@@ -40,6 +40,16 @@ enum BlitKind : int32_t {
 // span of m pixels starting at s0 (pixel centres mapped onto each other).
 inline int64_t NearestSource(int64_t s0, int64_t i, int64_t n, int64_t m) { return s0 + ((2 * i + 1) * m) / (2 * n); }
 
+// Feeds a vertex source to a rasterizer (as add_path does, with the coordinates initialised:
+// optimising compilers cannot see that a stop command leaves them unread).
+template <class Rasterizer, class VertexSource>
+void AddPath(Rasterizer& ras, VertexSource& path) {
+  path.rewind(0);
+  double x = 0.0, y = 0.0;
+  unsigned cmd;
+  while (!agg::is_stop(cmd = path.vertex(&x, &y))) ras.add_vertex(x, y, cmd);
+}
+
 }  // namespace
 
 bool IDC::BlitNearest(const TRectIG& dst, const TRectIG& src, const TDibIG* bmp, int32_t kind, uint32_t key,
@@ -212,7 +222,7 @@ bool IDC::BlitFiltered(const TRectIG& dst, const TRectIG& src, const TDibIG* bmp
 
   agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl> ras;
   ras.clip_box(area.left, area.top, area.right, area.bottom);
-  ras.add_path(outline);
+  AddPath(ras, outline);
   agg::scanline_u8 sl;
   if (!ras.rewind_scanlines()) return true;
   sl.reset(ras.min_x(), ras.max_x());

@@ -34,6 +34,23 @@ inline void BlendPixel(uint8_t* p, uint32_t bgra, uint32_t a) {
   p[3] = static_cast<uint8_t>(a + Div255(p[3] * na));
 }
 
+// BlendPixel of one colour over a run of count pixel words, two channels per multiply (red
+// with blue, green with alpha; alpha blends towards 255). Same results as BlendPixel.
+inline void BlendSpan(uint32_t* p, int32_t count, uint32_t bgra, uint32_t a) {
+  const uint32_t na = 255 - a;
+  const uint32_t srcRB = (bgra & 0x00FF00FFu) * a;
+  const uint32_t srcGA = (((bgra >> 8) & 0xFFu) | 0x00FF0000u) * a;
+  for (int32_t i = 0; i < count; ++i) {
+    const uint32_t d = p[i];
+    // Each 16-bit lane holds at most 255 x 255 + 128, so the lanes never carry into each other.
+    uint32_t rb = (d & 0x00FF00FFu) * na + srcRB + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t ga = ((d >> 8) & 0x00FF00FFu) * na + srcGA + 0x00800080u;
+    ga = (ga + ((ga >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    p[i] = rb | ga;
+  }
+}
+
 // Draws a premultiplied colour (b, g, r scaled by alpha) at the factor k (0-255) over p.
 inline void BlendPremultiplied(uint8_t* p, uint32_t b, uint32_t g, uint32_t r, uint32_t alpha, uint32_t k) {
   const uint32_t a = Div255(alpha * k);

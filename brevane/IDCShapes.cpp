@@ -27,6 +27,16 @@ bool Absurd(int64_t v) { return v > kMaxCoordinate || v < -kMaxCoordinate; }
 
 int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
+// Feeds a vertex source to a rasterizer (as add_path does, with the coordinates initialised:
+// optimising compilers cannot see that a stop command leaves them unread).
+template <class Rasterizer, class VertexSource>
+void AddPath(Rasterizer& ras, VertexSource& path) {
+  path.rewind(0);
+  double x = 0.0, y = 0.0;
+  unsigned cmd;
+  while (!agg::is_stop(cmd = path.vertex(&x, &y))) ras.add_vertex(x, y, cmd);
+}
+
 // The hatch of IDC_HS_FDIAGONAL covers the pixels with (x - y) a multiple of 8.
 inline bool OnHatch(int32_t x, int32_t y) { return ((x - y) & 7) == 0; }
 
@@ -36,6 +46,10 @@ void FillSpan(uint8_t* row, int32_t x0, int32_t x1, int32_t y, uint32_t bgra, ui
   if (alpha >= 255 && !hatch) {
     uint32_t* p = reinterpret_cast<uint32_t*>(row) + x0;
     std::fill(p, p + (x1 - x0), bgra | 0xFF000000u);
+    return;
+  }
+  if (!hatch) {
+    idc_raster::BlendSpan(reinterpret_cast<uint32_t*>(row) + x0, x1 - x0, bgra, alpha);
     return;
   }
   for (int32_t x = x0; x < x1; ++x)
@@ -48,7 +62,7 @@ void RenderPath(TDibIG* target, const TRectIG& area, VertexSource& path, uint32_
   if (area.IsEmpty() || alpha == 0) return;
   agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl> ras;
   ras.clip_box(area.left, area.top, area.right, area.bottom);
-  ras.add_path(path);
+  AddPath(ras, path);
   agg::scanline_u8 sl;
   if (!ras.rewind_scanlines()) return;
   sl.reset(ras.min_x(), ras.max_x());

@@ -140,6 +140,25 @@ TEST_F(IdcCanvas, RectangleABlendsTheBrushColourAtTheGivenAlpha) {
   EXPECT_EQ(At(5, 5), 0x80800000u);
 }
 
+// Runs of one colour are blended two channels at a time; single pixels one at a time. Both
+// must give the same bytes for every alpha over every kind of destination pixel.
+TEST_F(IdcCanvas, BlendedRunsMatchBlendedPixelsForEveryAlpha) {
+  Start(256, 2);
+  const TColorIG colour = 0x2080F0u;
+  for (int32_t alpha = 0; alpha < 256; ++alpha) {
+    for (int32_t x = 0; x < 256; ++x) {
+      const uint32_t d = uint32_t(x) << 24 | uint32_t((x * 37) & 255) << 16 | uint32_t((x * 91) & 255) << 8 |
+                         uint32_t(255 - x);
+      bmp.SetPixelBGRA(x, 0, d);
+      bmp.SetPixelBGRA(x, 1, d);
+    }
+    dc.SetBrush(colour);
+    dc.RectangleA(0, 0, 256, 1, alpha);
+    for (int32_t x = 0; x < 256; ++x) dc.SetPixel(x, 1, colour, alpha);
+    for (int32_t x = 0; x < 256; ++x) ASSERT_EQ(At(x, 0), At(x, 1)) << "alpha " << alpha << " x " << x;
+  }
+}
+
 TEST_F(IdcCanvas, BrushColourWithTransparencyIsBlendedAndPlainLiteralsAreOpaque) {
   bmp.Fill(TColorIG(0xFFFFFFu), 255);
   TColorIG halfRed = kRed;
