@@ -98,12 +98,13 @@ bool IDC::BlitNearest(const TRectIG& dst, const TRectIG& src, const TDibIG* bmp,
     if (!srow || !drow) continue;
 
     if (kind == kCopy && sameWidth) {
-      // One contiguous run: the visible columns whose source lies in the bitmap.
+      // One contiguous run: the visible columns whose source lies in the bitmap (memmove: the
+      // source may be the target itself).
       int32_t first = 0, count = d.Width();
       while (first < count && cols[static_cast<size_t>(first)] < 0) ++first;
       while (count > first && cols[static_cast<size_t>(count - 1)] < 0) --count;
       if (count > first)
-        std::memcpy(drow + (d.left + first) * 4, srow + (cols[static_cast<size_t>(first)] - base),
+        std::memmove(drow + (d.left + first) * 4, srow + (cols[static_cast<size_t>(first)] - base),
                     static_cast<size_t>(count - first) * 4);
       continue;
     }
