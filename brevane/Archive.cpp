@@ -1,0 +1,414 @@
+#include "Archive.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "Services.h"
+#include "SysUtils.h"
+
+namespace {
+
+constexpr char kMagic[4] = {'C', 'S', 'K', 'N'};
+constexpr int64_t kCabecera = 12;                 // magic, version, count
+constexpr int64_t kEntradaMinima = 4 + 1 + 8 + 8;  // one entry with a one-byte name
+
+bool EsSeparador(char c) { return c == '/' || c == '\\'; }
+
+// The file name of a member path: the text after its last separator.
+const char* NombreDeRuta(const char* path) {
+  const char* name = path;
+  for (const char* p = path; *p; p++)
+    if (EsSeparador(*p)) name = p + 1;
+  return name;
+}
+
+bool IgualSinCaso(const char* a, const char* b) {
+  for (;; a++, b++) {
+    char x = *a, y = *b;
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+    if (!x) return true;
+  }
+}
+
+void PonError(DString* error, const char* text, const char* path) {
+  if (!error) return;
+  *error = text;
+  *error << path;
+}
+
+// Identity of a file on disk, to tell when a cached directory is stale.
+struct TIdentidad {
+  bool existe = false;
+  bool regular = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  int64_t mtimeNs = 0;
+  bool operator==(const TIdentidad& o) const {
+    return existe == o.existe && regular == o.regular && dev == o.dev && ino == o.ino && size == o.size &&
+           mtimeNs == o.mtimeNs;
+  }
+};
+
+TIdentidad Identidad(const std::string& systemPath) {
+  TIdentidad id;
+  struct stat st;
+  if (systemPath.empty() || ::stat(systemPath.c_str(), &st) != 0) return id;
+  id.existe = true;
+  id.regular = S_ISREG(st.st_mode);
+  id.dev = st.st_dev;
+  id.ino = st.st_ino;
+  id.size = st.st_size;
+  id.mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return id;
+}
+
+std::string RutaSistema(const char* path) { return Path_Sistema(DString(path)).c_str(); }
+
+struct TEntradaCache {
+  TIdentidad id;
+  TArchivoCSkin dir;
+};
+
+std::mutex g_cacheMutex;
+std::map<std::string, TEntradaCache>& Cache() {
+  static std::map<std::string, TEntradaCache> cache;
+  return cache;
+}
+
+TManejadorCSkin g_manejador;
+
+}  // namespace
+
+// ---- Reader --------------------------------------------------------------------------------
+
+bool TArchivoCSkin::NombreValido(const char* name) {
+  if (!name || !name[0]) return false;
+  const size_t n = std::strlen(name);
+  if (n > static_cast<size_t>(MaxNombre)) return false;
+  if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
+  for (size_t i = 0; i < n; i++)
+    if (EsSeparador(name[i])) return false;
+  return true;
+}
+
+bool TArchivoCSkin::Abre(const TStringNomFitx& path, DString* error) {
+  miembros.clear();
+  TFicheroUMB file;
+  if (!file.Abre(path, FICHUMB_READ | FICHUMB_BINARY | FICHUMB_CACHE, error)) return false;
+  const bool ok = LeeDirectorio(file, file.FileSize64(), error);
+  if (!ok && error) *error << " " << path;
+  file.CierraEx(false, nullptr);
+  return ok;
+}
+
+bool TArchivoCSkin::LeeDirectorio(TFicheroUMB& file, int64_t size, DString* error) {
+  miembros.clear();
+  auto roto = [&](const char* why) {
+    miembros.clear();
+    if (error) {
+      *error = "Broken cskin archive: ";
+      *error << why;
+    }
+    return false;
+  };
+  if (size < kCabecera || !file.Posicionate64(0)) return roto("too short");
+  char magic[4];
+  if (!file.Lee(magic, 4) || std::memcmp(magic, kMagic, 4) != 0) {
+    if (error) *error = "Not a cskin archive:";
+    return false;
+  }
+  file.LimpiaFallo();
+  unsigned int version = 0, count = 0;
+  file >> version >> count;
+  if (file.Fallo()) return roto("truncated header");
+  if (version != Version) return roto("unknown version");
+  if (count > MaxMiembros || static_cast<int64_t>(count) > (size - kCabecera) / kEntradaMinima)
+    return roto("member count larger than the file");
+
+  int64_t pos = kCabecera;
+  for (uint32_t i = 0; i < count; i++) {
+    int nameLength = 0;
+    file >> nameLength;
+    if (file.Fallo()) return roto("truncated directory");
+    pos += 4;
+    if (nameLength < 1 || nameLength > MaxNombre || nameLength + 16 > size - pos) return roto("bad name length");
+    char name[MaxNombre + 1];
+    if (!file.Lee(name, nameLength)) return roto("truncated directory");
+    name[nameLength] = 0;
+    pos += nameLength;
+    int64_t offset = 0, length = 0;
+    file >> offset >> length;
+    if (file.Fallo()) return roto("truncated directory");
+    pos += 16;
+    if (static_cast<int32_t>(std::strlen(name)) != nameLength || !NombreValido(name)) return roto("bad member name");
+    if (offset < 0 || length < 0 || offset > size || length > size - offset) return roto("member outside the file");
+    for (const TMiembroCSkin& other : miembros)
+      if (IgualSinCaso(other.nombre, name)) return roto("duplicate member name");
+    miembros.push_back(TMiembroCSkin{DString(name), offset, length});
+  }
+  // Data lies after the whole directory.
+  for (const TMiembroCSkin& m : miembros)
+    if (m.offset < pos && m.size > 0) return roto("member inside the directory");
+  return true;
+}
+
+const TMiembroCSkin* TArchivoCSkin::Busca(const char* memberPath) const {
+  if (!memberPath) return nullptr;
+  const char* name = NombreDeRuta(memberPath);
+  if (!name[0]) return nullptr;
+  for (const TMiembroCSkin& m : miembros)
+    if (IgualSinCaso(m.nombre, name)) return &m;
+  return nullptr;
+}
+
+// ---- Writer --------------------------------------------------------------------------------
+
+TArchivoMultipleWrite::~TArchivoMultipleWrite() { Abandona(); }
+
+void TArchivoMultipleWrite::Abandona() {
+  if (!abierto) return;
+  abierto = false;
+  datos.CierraEx(false, nullptr);
+  TFitxUtils::Delete_File(temporal);
+  miembros.clear();
+  tamDatos = 0;
+}
+
+bool TArchivoMultipleWrite::Create(const TStringNomFitx& path, DString* error) {
+  if (abierto) {
+    PonError(error, "Archive already being created ", archivo);
+    return false;
+  }
+  if (path.IsEmpty() || !TArchivoCSkin::NombreValido(path.nom_fitx_ext())) {
+    PonError(error, "Bad archive name ", path);
+    return false;
+  }
+  archivo = path;
+  // A random name beside the archive: never an existing file, and on the same file system.
+  temporal = path;
+  temporal << ".~" << Rand::RandomText(8);
+  miembros.clear();
+  tamDatos = 0;
+  if (!datos.Abre(temporal, FICHUMB_WRITE | FICHUMB_BINARY | FICHUMB_PLUS, error)) return false;
+  abierto = true;
+  return true;
+}
+
+bool TArchivoMultipleWrite::AddFile(const TStringNomFitx& file, const char* memberName, DString* error) {
+  if (!abierto) {
+    PonError(error, "No archive being created for ", file);
+    return false;
+  }
+  const DString name(memberName && memberName[0] ? memberName : file.nom_fitx_ext());
+  if (!TArchivoCSkin::NombreValido(name)) {
+    PonError(error, "Bad member name ", name);
+    return false;
+  }
+  TFicheroUMB source;
+  if (!source.Abre(file, FICHUMB_READ | FICHUMB_BINARY, error)) return false;
+  const int64_t size = source.FileSize64();
+  if (size < 0 || !datos.Posicionate64(tamDatos)) {
+    PonError(error, "Can't read ", file);
+    return false;
+  }
+  if (!source.Copia_Datos(datos, size, nullptr, size > 1000000)) {
+    // The temporary's tail may hold part of the file; the next member overwrites it.
+    datos.Posicionate64(tamDatos);
+    PonError(error, "Error writing the archive's temporary file for ", file);
+    return false;
+  }
+  TMiembroCSkin* m = nullptr;
+  for (TMiembroCSkin& other : miembros)
+    if (!m && IgualSinCaso(other.nombre, name)) m = &other;
+  if (!m) {
+    miembros.push_back(TMiembroCSkin());
+    m = &miembros.back();
+  }
+  m->nombre = name;
+  m->offset = tamDatos;
+  m->size = size;
+  tamDatos += size;
+  return true;
+}
+
+bool TArchivoMultipleWrite::CloseCreate(DString* error) {
+  if (!abierto) {
+    if (error) *error = "No archive being created";
+    return false;
+  }
+  int64_t directorio = kCabecera;
+  for (const TMiembroCSkin& m : miembros) directorio += 4 + m.nombre.Strlen() + 16;
+
+  TFicheroUMB out;
+  bool ok = out.Abre(archivo, FICHUMB_WRITE | FICHUMB_BINARY | FICHUMB_TEMP, error);
+  if (ok) {
+    ok = out.Escribe(kMagic, 4);
+    out << static_cast<unsigned int>(TArchivoCSkin::Version) << static_cast<unsigned int>(miembros.size());
+    int64_t offset = directorio;
+    for (const TMiembroCSkin& m : miembros) {
+      out << static_cast<int>(m.nombre.Strlen());
+      ok = out.Escribe(m.nombre.c_str(), m.nombre.Strlen()) && ok;
+      out << offset << m.size;
+      offset += m.size;
+    }
+    for (size_t i = 0; i < miembros.size() && ok; i++) {
+      const TMiembroCSkin& m = miembros[i];
+      ok = datos.Posicionate64(m.offset) && datos.Copia_Datos(out, m.size, nullptr, m.size > 1000000);
+    }
+    ok = ok && out.PosActual64() == offset;
+    if (!ok && error) {
+      *error = "Error writing the archive ";
+      *error << archivo;
+    }
+    DString closeError;
+    const bool closed = out.CierraEx(ok, &closeError);
+    if (ok && !closed) {
+      ok = false;
+      if (error) *error = closeError;
+    }
+  }
+  Abandona();
+  return ok;
+}
+
+// ---- Container handler ---------------------------------------------------------------------
+
+bool TManejadorCSkin::Recognise(const char* containerPath) {
+  if (!containerPath || !containerPath[0]) return false;
+  const TStringNomFitx path(containerPath);
+  if (!path.es_extension("cskin")) return false;
+  const TIdentidad id = Identidad(RutaSistema(containerPath));
+  return id.existe && id.regular;
+}
+
+bool TManejadorCSkin::OpenMember(const char*, const char*, TFicheroUMB&, bool& refused, bool& isMember, DString*) {
+  // The file object opens the archive itself and asks LocateMember for the window.
+  refused = false;
+  isMember = false;
+  return false;
+}
+
+bool TManejadorCSkin::LocateMember(TFicheroUMB& file, const char* containerPath, const char* memberPath,
+                                   int64_t& start, int64_t& length, bool& isMember, DString* error) {
+  isMember = false;
+  // The directory is read through the file already open, so the window always belongs to
+  // the very file that will be read; the cache window keeps the small reads cheap.
+  file.SetCache(true);
+  TArchivoCSkin dir;
+  DString why;
+  const bool read = dir.LeeDirectorio(file, file.FileSize64(), &why);
+  file.SetCache(false);
+  if (!read) {
+    if (error) {
+      *error = why;
+      *error << " " << containerPath;
+    }
+    return false;
+  }
+  const TMiembroCSkin* m = dir.Busca(memberPath);
+  if (!m) {
+    DString full(containerPath);
+    full << "\\" << memberPath;
+    Error_Abre_Fichero(error, false, full, nullptr);
+    return false;
+  }
+  start = m->offset;
+  length = m->size;
+  return true;
+}
+
+bool TManejadorCSkin::Directorio(const char* containerPath, TArchivoCSkin& out, DString* error) {
+  const std::string key = RutaSistema(containerPath);
+  const TIdentidad id = Identidad(key);
+  if (!id.existe || !id.regular) {
+    Error_Abre_Fichero(error, false, containerPath, nullptr);
+    return false;
+  }
+  {
+    std::lock_guard<std::mutex> g(g_cacheMutex);
+    auto it = Cache().find(key);
+    if (it != Cache().end() && it->second.id == id) {
+      out = it->second.dir;
+      return true;
+    }
+  }
+  if (!out.Abre(TStringNomFitx(containerPath), error)) return false;
+  // Only an archive that did not change while it was read is kept.
+  if (Identidad(key) == id) {
+    std::lock_guard<std::mutex> g(g_cacheMutex);
+    if (Cache().size() > 64) Cache().clear();
+    TEntradaCache& e = Cache()[key];
+    e.id = id;
+    e.dir = out;
+  }
+  return true;
+}
+
+void TManejadorCSkin::VaciaCache() {
+  std::lock_guard<std::mutex> g(g_cacheMutex);
+  Cache().clear();
+}
+
+bool TManejadorCSkin::MemberExists(const char* path) {
+  if (!path) return false;
+  const TStringNomFitx full(path);
+  const DString container = full.npath_contenedor();
+  if (!Recognise(container)) return false;
+  TArchivoCSkin dir;
+  return Directorio(container, dir, nullptr) && dir.Busca(full.nom_fitx_en_contenedor()) != nullptr;
+}
+
+bool TManejadorCSkin::ListMembers(const char* containerPath, VectorS<DString>& members, DString* error) {
+  TArchivoCSkin dir;
+  if (!Directorio(containerPath, dir, error)) return false;
+  for (int32_t i = 0; i < dir.Count(); i++) members.Add(dir.Miembro(i).nombre);
+  return true;
+}
+
+bool TManejadorCSkin::ExtractMember(const char* containerPath, const char* memberName, const char* targetFile,
+                                    DString* error, TMonitorProc* monitor) {
+  if (!TArchivoCSkin::NombreValido(memberName)) {
+    PonError(error, "Bad member name ", memberName ? memberName : "");
+    return false;
+  }
+  TArchivoCSkin dir;
+  if (!Directorio(containerPath, dir, error)) return false;
+  const TMiembroCSkin* m = dir.Busca(memberName);
+  if (!m) {
+    DString full(containerPath);
+    full << "\\" << memberName;
+    Error_Abre_Fichero(error, false, full, nullptr);
+    return false;
+  }
+  TFicheroUMB source;
+  if (!source.Abre(TStringNomFitx(containerPath), FICHUMB_READ | FICHUMB_BINARY, error)) return false;
+  // The directory read above must still describe the file now open.
+  if (source.FileSize64() < m->offset + m->size || !source.Posicionate64(m->offset)) {
+    PonError(error, "Archive changed while reading ", containerPath);
+    return false;
+  }
+  TFicheroUMB target;
+  if (!target.Abre(TStringNomFitx(targetFile), FICHUMB_WRITE | FICHUMB_BINARY, error)) return false;
+  bool ok = source.Copia_Datos(target, m->size, monitor, m->size > 1000000);
+  if (monitor && monitor->cancel) ok = false;
+  if (!target.CierraEx(true, nullptr)) ok = false;
+  if (!ok) {
+    TFitxUtils::Delete_File(TStringNomFitx(targetFile));
+    if (error && error->IsEmpty()) PonError(error, "Error writing file ", targetFile);
+  }
+  return ok;
+}
+
+void InstalaManejadorCSkin() { SetContainerHandlerUMB(&g_manejador); }
+
+void DesinstalaManejadorCSkin() {
+  if (GetContainerHandlerUMB() == &g_manejador) SetContainerHandlerUMB(nullptr);
+}

@@ -1,0 +1,122 @@
+// The engine library's configuration: one process-wide store of named settings, loaded from
+// and saved to a file in the application-data folder, and typed variables (TvarConfig) that
+// read their value from the store the first time they are asked.
+//
+// File form: a UTF-8 text with a byte-order mark, one setting per line, "name=value". Lines
+// that are empty, start with '#' or hold no '=' are ignored. Names are trimmed of blanks;
+// values are kept as written except for the escapes "\\", "\n" and "\r". Save writes the
+// settings sorted by name, through a temporary file that replaces the old one only when it
+// is complete.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "DString.h"
+#include "NomFitx.h"
+
+class TConfigStore {
+ public:
+  // The store of the process.
+  static TConfigStore& Global();
+  // The file of the global store: the application-data folder and "brevane.cfg".
+  static TStringNomFitx DefaultFile();
+
+  // Replaces the contents with the settings of file. False, with the reason in error and the
+  // contents unchanged, when the file cannot be read.
+  bool Load(const TStringNomFitx& file, DString* error = nullptr);
+  // Writes every setting to file.
+  bool Save(const TStringNomFitx& file, DString* error = nullptr) const;
+  // Load and Save with DefaultFile(). LoadDefault treats a missing file as an empty store.
+  bool LoadDefault(DString* error = nullptr);
+  bool SaveDefault(DString* error = nullptr) const;
+
+  // The text of a setting; false (value untouched) when the store does not hold it.
+  bool GetText(const char* name, DString& value) const;
+  void SetText(const char* name, const char* value);
+  bool Remove(const char* name);
+  void Clear();
+  int32_t Count() const;
+  // Grows whenever the contents are replaced (Load, Clear), so that variables read again.
+  uint32_t Generation() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<std::string, std::string> values_;
+  uint32_t generation_ = 1;
+};
+
+// A configuration variable: a name, a type, a default and a value read lazily from a store.
+// Texts are stored as they are; booleans as "true"/"false" (also read: "1"/"0"); integers in
+// decimal; reals in the shortest form that reads back exactly. A stored text that does not
+// read as the type leaves the default.
+class TvarConfig {
+ public:
+  explicit TvarConfig(const char* name, TConfigStore* store = nullptr)
+      : name_(name ? name : ""), store_(store ? store : &TConfigStore::Global()) {}
+  virtual ~TvarConfig() = default;
+
+  // Reads the value from the store when it was not read yet (or the store was reloaded).
+  // True when the store holds a value of the right form; otherwise the value is the default.
+  bool ReadVal2();
+  // Forgets the value read, so the next use reads the store again.
+  void Invalida() { generation_ = 0; }
+  const DString& Nombre() const { return name_; }
+
+ protected:
+  virtual bool Parse(const DString& text) = 0;
+  virtual void ResetToDefault() = 0;
+  virtual DString Format() const = 0;
+  void Store();
+
+  DString name_;
+  TConfigStore* store_;
+  uint32_t generation_ = 0;  // the store generation the value was read in; 0: not read
+  bool found_ = false;
+};
+
+template <class T>
+class TvarConfigT : public TvarConfig {
+ public:
+  TvarConfigT(const char* name, const T& defaultValue, TConfigStore* store = nullptr)
+      : TvarConfig(name, store), default_(defaultValue), value_(defaultValue) {}
+
+  // The value (read from the store on first use).
+  const T& GetValor() {
+    ReadVal2();
+    return value_;
+  }
+  // Sets the value and writes it into the store (saved with the store).
+  void SetValor(const T& value) {
+    ReadVal2();
+    value_ = value;
+    Store();
+  }
+  const T& GetDefault() const { return default_; }
+
+ protected:
+  bool Parse(const DString& text) override;
+  void ResetToDefault() override { value_ = default_; }
+  DString Format() const override;
+
+ private:
+  T default_;
+  T value_;
+};
+
+using TvarConfigBool = TvarConfigT<bool>;
+using TvarConfigInt = TvarConfigT<int32_t>;
+using TvarConfigFloat = TvarConfigT<double>;
+using TvarConfigTexto = TvarConfigT<DString>;
+
+// The four supported types (defined in Config.cpp).
+template <> bool TvarConfigT<bool>::Parse(const DString& text);
+template <> DString TvarConfigT<bool>::Format() const;
+template <> bool TvarConfigT<int32_t>::Parse(const DString& text);
+template <> DString TvarConfigT<int32_t>::Format() const;
+template <> bool TvarConfigT<double>::Parse(const DString& text);
+template <> DString TvarConfigT<double>::Format() const;
+template <> bool TvarConfigT<DString>::Parse(const DString& text);
+template <> DString TvarConfigT<DString>::Format() const;
