@@ -153,6 +153,10 @@ TEST_F(ArchiveTest, WritesTheDirectoryThenTheDataAndReadsItBack) {
   EXPECT_EQ(a.Miembro(1).size, 70000);
   EXPECT_EQ(a.Miembro(2).size, 0);
   EXPECT_EQ(bytes.substr(static_cast<size_t>(a.Miembro(1).offset), 70000), Binario(70000));
+  // The layout byte for byte: compiled skins written now must read in later versions.
+  EXPECT_EQ(bytes, ArchivoCrudo({{"skin.xml", -1, -1, LeeDisco(dir + "/skin.xml")},
+                                 {"Logo.cbmp", -1, -1, Binario(70000)},
+                                 {"empty.txt", -1, -1, ""}}));
   ASSERT_NE(a.Busca("LOGO.CBMP"), nullptr);
   EXPECT_EQ(a.Busca("some\\folder/logo.cbmp"), a.Busca("Logo.cbmp"));
   EXPECT_EQ(a.Busca("logo"), nullptr);
