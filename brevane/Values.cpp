@@ -271,14 +271,15 @@ void TMatriz3RodAdv::Set(const TRectIG& target, const TRectIG& source, double an
   double scy = source.top + sh / 2.0;
   double tcx = target.left + target.Width() / 2.0;
   double tcy = target.top + target.Height() / 2.0;
-  // Screen y grows downwards, so a counter-clockwise turn on the screen uses -angle in the
-  // usual mathematical rotation.
+  // Screen y grows downwards, so the usual rotation matrix turns a positive angle clockwise
+  // on the screen (the compass turns its dial by minus the heading, which brings north to
+  // the left at heading 90).
   double cs = std::cos(ang);
   double sn = std::sin(ang);
   // p' = T(tc) * R * S(k) * T(-sc) * p
   a = cs * kx;
-  b = sn * ky;
-  d = -sn * kx;
+  b = -sn * ky;
+  d = sn * kx;
   e = cs * ky;
   c = tcx - (a * scx + b * scy);
   f = tcy - (d * scx + e * scy);

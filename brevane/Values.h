@@ -192,7 +192,7 @@ class TFontIG {
 // TMatriz3RodAdv: the affine transform of a rotated blit, mapping source-bitmap coordinates
 // to destination coordinates: dx = a*sx + b*sy + c, dy = d*sx + e*sy + f (pixel centres at
 // +0.5). Built from a target and a source rectangle and an angle, it scales the source
-// rectangle onto the target rectangle and turns it by the angle (radians, counter-clockwise
+// rectangle onto the target rectangle and turns it by the angle (radians, clockwise
 // on the screen for a positive angle) about the target's centre.
 // ---------------------------------------------------------------------------------------------
 class TMatriz3RodAdv {

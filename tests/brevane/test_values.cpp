@@ -122,11 +122,20 @@ TEST(Matriz3RodAdv, MapsSourceOntoTargetAndTurnsAboutItsCentre) {
   EXPECT_NEAR(sx, 5, 1e-9);
   EXPECT_NEAR(sy, 10, 1e-9);
 
-  // A quarter turn: the right-hand middle of the source goes to the top middle on the screen.
+  // A positive quarter turn is clockwise on the screen: the right-hand middle of the source
+  // goes to the bottom middle, and the top middle to the right-hand middle (a compass dial
+  // turned by minus 90 degrees brings its north to the left).
   TMatriz3RodAdv r(TRectIG(0, 0, 10, 10), TRectIG(0, 0, 10, 10), M_PI / 2);
   r.Transforma(10, 5, x, y);
   EXPECT_NEAR(x, 5, 1e-9);
-  EXPECT_NEAR(y, 0, 1e-9);
+  EXPECT_NEAR(y, 10, 1e-9);
+  r.Transforma(5, 0, x, y);
+  EXPECT_NEAR(x, 10, 1e-9);
+  EXPECT_NEAR(y, 5, 1e-9);
+  TMatriz3RodAdv back(TRectIG(0, 0, 10, 10), TRectIG(0, 0, 10, 10), -M_PI / 2);
+  back.Transforma(5, 0, x, y);
+  EXPECT_NEAR(x, 0, 1e-9);
+  EXPECT_NEAR(y, 5, 1e-9);
   EXPECT_EQ(r.RectDestino(TRectIG(0, 0, 10, 10)), TRectIG(0, 0, 10, 10));
   EXPECT_TRUE(TMatriz3RodAdv().IsIdentity());
 
