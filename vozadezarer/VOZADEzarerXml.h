@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "DString.h"
 #include "Vectors.h"
@@ -50,6 +51,11 @@ class TVOZADEzarerXml {
   // advanced: on success it rests on the element's last '>' (the closing tag's, or the
   // '>' of an empty element). length is the number of bytes of text that may be read.
   bool ParseElement(const char* text, int32_t& pos, int32_t length);
+
+  // Elements nested deeper than this below the node being read are not built: their
+  // markup is read as text of the deepest element, so that hostile input cannot exhaust
+  // the stack of the reader or of the recursive operations on the tree.
+  static constexpr int32_t kMaxDepth = 400;
 
   // --- attributes ------------------------------------------------------------------------
   int32_t GetAttributeCount() const;
@@ -112,7 +118,8 @@ class TVOZADEzarerXml {
   TVOZADEzarerXml* parent;              // non-owning; null for a root or a fresh node
 
  private:
-  void WriteOneLine(DString& out) const;
-  void WriteIndented(DString& out, int32_t depth) const;
+  bool ReadElement(const char* text, int32_t& pos, int32_t length, int32_t depth);
+  void WriteOneLine(std::string& out) const;
+  void WriteIndented(std::string& out, int32_t depth) const;
   void FindAllInto(const char* tag, VectorP<TVOZADEzarerXml>& list) const;
 };
