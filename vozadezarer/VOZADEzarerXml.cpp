@@ -13,7 +13,7 @@ namespace {
 // no more than their length.
 void AssignSpan(DString& s, const char* p, int32_t n) {
   if (n <= 0) {
-    s = "";
+    if (!s.IsEmpty()) s = "";
     return;
   }
   char* t = s.Reserva(n + 1, false);
@@ -135,13 +135,16 @@ bool TVOZADEzarerXml::ReadElement(const char* text, int32_t& p, int32_t n, int32
     while (p < n && IsBlank(text[p])) p++;
     if (p >= n) break;
     if (text[p] != '>' && text[p] != '/') {
-      // Name: up to '=', '>', '/' or the end.
+      // Name: up to '=', '>', '/' or the end, trimmed of spaces and tabs.
       start = p;
       while (p < n && text[p] != '>' && text[p] != '=' && text[p] != '/') p++;
-      DString name;
-      AssignSpan(name, text + start, p - start);
-      name.Saca_EspaciosTabs_AntesDespues();
-      DString value;
+      int32_t nameStart = start, nameEnd = p;
+      while (nameStart < nameEnd && (text[nameStart] == ' ' || text[nameStart] == '\t')) nameStart++;
+      while (nameEnd > nameStart && (text[nameEnd - 1] == ' ' || text[nameEnd - 1] == '\t')) nameEnd--;
+      // The attribute is filled in place: it is the bulk of a page's allocations.
+      TAttribute* attribute = new TAttribute(nullptr, nullptr);
+      attributes.Add(attribute);
+      AssignSpan(attribute->name, text + nameStart, nameEnd - nameStart);
       if (p < n && text[p] == '=') {
         p++;
         while (p < n && (text[p] == ' ' || text[p] == '\n' || text[p] == '\r')) p++;
@@ -150,18 +153,15 @@ bool TVOZADEzarerXml::ReadElement(const char* text, int32_t& p, int32_t n, int32
           p++;
           start = p;
           while (p < n && text[p] != '\'') p++;
-          AssignValue(value, text + start, p - start);
+          AssignValue(attribute->value, text + start, p - start);
         } else if (p < n && text[p] != '"') {
           // An unquoted value ends at a blank, at '>' or at "/>"; the ending character is
-          // stepped over below like a closing quote unless it is '>'.
+          // stepped over below like a closing quote unless it is '>' or the '/' of "/>".
           start = p;
           while (p < n && !IsBlank(text[p]) && text[p] != '>' && !(text[p] == '/' && p + 1 < n && text[p + 1] == '>'))
             p++;
-          AssignValue(value, text + start, p - start);
-          if (p < n && text[p] == '/') {
-            attributes.Add(new TAttribute(name.c_str(), value.c_str()));
-            continue;  // the '/' ends the attribute loop
-          }
+          AssignValue(attribute->value, text + start, p - start);
+          if (p < n && text[p] == '/') continue;  // the '/' ends the attribute loop
         } else {
           // The ordinary double-quoted value (the quote is stepped over first).
           if (p < n) p++;
@@ -169,11 +169,10 @@ bool TVOZADEzarerXml::ReadElement(const char* text, int32_t& p, int32_t n, int32
           const char* q =
               p < n ? static_cast<const char*>(std::memchr(text + p, '"', static_cast<size_t>(n - p))) : nullptr;
           p = q ? static_cast<int32_t>(q - text) : n;
-          AssignValue(value, text + start, p - start);
+          AssignValue(attribute->value, text + start, p - start);
         }
       }
-      // A bare name (no '=') becomes an attribute with an empty value.
-      attributes.Add(new TAttribute(name.c_str(), value.c_str()));
+      // A bare name (no '=') stays an attribute with an empty value.
     }
     if (p >= n || text[p] == '>') break;
     p++;  // the closing quote, or the '/' of "/>"
@@ -183,7 +182,9 @@ bool TVOZADEzarerXml::ReadElement(const char* text, int32_t& p, int32_t n, int32
   while (p < n && text[p] != '>') p++;
   if (p < n && p > 0 && text[p - 1] == '/') return true;  // empty element
 
-  // Content.
+  // Content. While reading, the child list grows geometrically so that a node with
+  // thousands of children costs linear time; its own growth step is restored at the end.
+  const int32_t childStep = children.growStep;
   if (p < n) p++;
   bool closed = false;
   while (p < n && !closed) {
@@ -192,25 +193,22 @@ bool TVOZADEzarerXml::ReadElement(const char* text, int32_t& p, int32_t n, int32
       p = start;
       while (p < n && text[p] != '>') p++;
       const int32_t nameLength = p - start;
-      if (nameLength != tag.Strlen() || std::memcmp(text + start, tag.c_str(), static_cast<size_t>(nameLength)) != 0)
+      if (nameLength != tag.Strlen() || std::memcmp(text + start, tag.c_str(), static_cast<size_t>(nameLength)) != 0) {
+        children.growStep = childStep;
         return false;
+      }
       closed = true;
     } else if (text[p] == '<') {
       if (depth >= kMaxDepth) {
         // Too deep: this '<' begins a text run of this element.
         start = p++;
         while (p < n && text[p] != '<') p++;
-        TVOZADEzarerXml* run = new TVOZADEzarerXml();
-        run->tag = "#text";
-        AssignSpan(run->text, text + start, p - start);
-        run->parent = this;
-        children.Add(run);
+        AddTextRun(text + start, p - start, childStep);
         continue;
       }
       TVOZADEzarerXml* child = new TVOZADEzarerXml();
       if (child->ReadElement(text, p, n, depth + 1)) {
-        child->parent = this;
-        children.Add(child);
+        AddReadChild(child, childStep);
         if (p < n) p++;
       } else {
         delete child;
@@ -222,14 +220,12 @@ bool TVOZADEzarerXml::ReadElement(const char* text, int32_t& p, int32_t n, int32
       bool blank = true;
       for (int32_t i = start; i < p && blank; i++) blank = IsBlank(text[i]);
       if (!blank) {
-        TVOZADEzarerXml* run = new TVOZADEzarerXml();
-        run->tag = "#text";
-        AssignSpan(run->text, text + start, p - start);
-        run->parent = this;
-        children.Add(run);
+        AddTextRun(text + start, p - start, childStep);
       }
     }
   }
+
+  children.growStep = childStep;
 
   // A single text run becomes the element's own text.
   if (children.Count() == 1 && children.Get(0)->tag == "#text") {
@@ -237,6 +233,20 @@ bool TVOZADEzarerXml::ReadElement(const char* text, int32_t& p, int32_t n, int32
     children.RemoveAndDelete(0);
   }
   return true;
+}
+
+void TVOZADEzarerXml::AddReadChild(TVOZADEzarerXml* child, int32_t baseStep) {
+  if (baseStep > 0 && children.Count() >= children.capacity && children.Count() > baseStep)
+    children.growStep = children.Count();
+  child->parent = this;
+  children.Add(child);
+}
+
+void TVOZADEzarerXml::AddTextRun(const char* run, int32_t length, int32_t baseStep) {
+  TVOZADEzarerXml* node = new TVOZADEzarerXml();
+  node->tag = "#text";
+  AssignSpan(node->text, run, length);
+  AddReadChild(node, baseStep);
 }
 
 // --- attributes ------------------------------------------------------------------------

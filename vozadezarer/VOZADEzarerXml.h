@@ -119,6 +119,9 @@ class TVOZADEzarerXml {
 
  private:
   bool ReadElement(const char* text, int32_t& pos, int32_t length, int32_t depth);
+  // Appends a child built by the reader (growing the list geometrically beyond baseStep).
+  void AddReadChild(TVOZADEzarerXml* child, int32_t baseStep);
+  void AddTextRun(const char* run, int32_t length, int32_t baseStep);
   void WriteOneLine(std::string& out) const;
   void WriteIndented(std::string& out, int32_t depth) const;
   void FindAllInto(const char* tag, VectorP<TVOZADEzarerXml>& list) const;

@@ -185,6 +185,18 @@ TEST(Xml, DeepNestingIsCutToText) {
   EXPECT_EQ(Depth(tree), 100);
 }
 
+TEST(Xml, ManyChildrenKeepTheirOrderAndTheListItsGrowthStep) {
+  std::string text = "<list>";
+  for (int i = 0; i < 1000; i++) text += "<item n=\"" + std::to_string(i) + "\"/>" + (i % 100 == 0 ? "run" : "");
+  text += "</list>";
+  TVOZADEzarerXml root;
+  ASSERT_TRUE(ParseText(root, text));
+  ASSERT_EQ(root.children.Count(), 1010);
+  EXPECT_EQ(root.children.growStep, 10);
+  EXPECT_EQ(root.children.Get(1009)->GetAttributeInt("n", -1), 999);
+  EXPECT_STREQ(root.children.Get(1)->text.c_str(), "run");
+}
+
 // --- attribute lookups ---------------------------------------------------------------------
 
 TEST(Xml, AttributeNamesMatchByPrefixFirstInDocumentOrder) {
