@@ -685,11 +685,10 @@ bool TFitxUtils::SplitFile(const TStringNomFitx& container, const TStringNomFitx
   if (!handler->ListMembers(container, members, &error)) return false;
   for (int i = 0; i < members.Count(); i++) {
     const DString& member = *members.At(i);
-    const TStringNomFitx memberPath(member);
-    bool unsafe = memberPath.IsEmpty() || memberPath.Path_Absoluto();
-    VectorS<DString> parts;
-    SplitComponents(member, parts);
-    for (int k = 0; k < parts.Count() && !unsafe; k++) unsafe = *parts.At(k) == "..";
+    // Members are plain file names: a separator or ".." could place the file outside the
+    // target folder, so such an archive is refused.
+    const bool unsafe = member.IsEmpty() || member.strchr(0, '/') >= 0 || member.strchr(0, '\\') >= 0 ||
+                        member == "." || member == "..";
     if (unsafe) {
       error = "Bad member name ";
       error << member;
@@ -697,8 +696,7 @@ bool TFitxUtils::SplitFile(const TStringNomFitx& container, const TStringNomFitx
     }
     TStringNomFitx target;
     target.Set_Path_y_Fitx(targetFolder, member);
-    const DString targetFolderOfMember = target.npath();
-    if (!targetFolderOfMember.IsEmpty() && !MakeFolders(targetFolderOfMember)) {
+    if (!Verifica_Existencia_Carpeta(targetFolder, false) && !MakeFolders(targetFolder)) {
       Error_Abre_Fichero(&error, true, target, nullptr);
       return false;
     }

@@ -928,16 +928,23 @@ TEST_F(FicheroContainerTest, ExistenceCopyAndSplit) {
   EXPECT_EQ(ReadAll(tmp / "a_out.txt"), "alpha");
 
   handler.table.erase("bad.bin");
+  const auto bomMember = handler.table["b/c.txt"];
+  handler.table.erase("b/c.txt");
   const std::string out = tmp / "unpacked";
   ASSERT_TRUE(TFitxUtils::SplitFile(container.c_str(), out.c_str(), false, error, nullptr)) << error.c_str();
   EXPECT_EQ(ReadAll(out + "/a.txt"), "alpha");
-  EXPECT_EQ(ReadAll(out + "/b/c.txt"), "\xEF\xBB\xBF" "bom text");
   EXPECT_EQ(ReadAll(out + "/long.bin"), longData);
 
-  // A member name that would leave the target folder is refused.
-  handler.table["../escape.txt"] = handler.table["a.txt"];
-  EXPECT_FALSE(TFitxUtils::SplitFile(container.c_str(), out.c_str(), true, error, nullptr));
+  // Members are plain names: one with a separator or ".." is refused, nothing lands outside.
+  for (const char* hostile : {"../escape.txt", "b/c.txt", "b\\c.txt", ".."}) {
+    SCOPED_TRACE(hostile);
+    auto saved = handler.table;
+    handler.table[hostile] = bomMember;
+    EXPECT_FALSE(TFitxUtils::SplitFile(container.c_str(), out.c_str(), true, error, nullptr));
+    handler.table = saved;
+  }
   EXPECT_FALSE(Exists(tmp / "escape.txt"));
+  EXPECT_FALSE(Exists(out + "/b"));
   // Without a handler nothing is unpacked.
   SetContainerHandlerUMB(nullptr);
   EXPECT_FALSE(TFitxUtils::SplitFile(container.c_str(), out.c_str(), true, error, nullptr));
