@@ -59,6 +59,7 @@ class TVOZADEzarerConfiguration {
   TvarConfig* continuousRenderSetting = nullptr;  // not owned; may stay null
 
   // ---- the skin ----
+  DString productName;              // the application's product name; empty
   DString skinName;                 // as resolved by loading, with ".cskin" for an archive
   DString themeName;                // lower-cased name of the theme loaded into `theme`
   DString secondThemeName;          // the same for `secondTheme`
@@ -75,6 +76,7 @@ class TVOZADEzarerConfiguration {
   int32_t fontSizeIncrementRTL = 0;
   DString embeddedFontNames;        // comma-separated font files of the skin
   DString fontName;
+  DString extraFontName;            // the application's further font (language fonts); empty
   DString bitmapExtension;
   DString soundButton;
   DString soundClick;

@@ -1,21 +1,275 @@
+// TVOZADEzarer: construction and destruction, the neutral bodies of the platform slots, the
+// keyboard forwarders, and the engine-wide queries (animation, memory, focus).
 #include "VOZADEzarer.h"
 
-TVOZADEzarer::TVOZADEzarer() : fontManager(this), resourceManager(this) {
+#include "Element.h"
+#include "ElementPage.h"
+#include "DibIGformat.h"
+#include "Services.h"
+
+namespace {
+
+// The five on-screen keyboard layouts, each led by its mode character; the symbols layout
+// holds the inverted question mark in UTF-8.
+const char kKeyboardLayouts[] =
+    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+    "|@QWERTYUIOP ASDFGHJKL ZXCVBNM"
+    "|@AZERTYUIOP QSDFGHJKLM WXCVBN"
+    "|#7894561230-+"
+    "|!0123456789-.,;=?\xC2\xBF!\"()\\/%$#@_+";
+
+}  // namespace
+
+TVOZADEzarer::TVOZADEzarer()
+    : fontManager(this),
+      keysManager(this),
+      startTicks(GetTickCountAdv()),
+      keyboardLayouts(kKeyboardLayouts),
+      pages(5, 5, false),
+      resourceManager(this),
+      downloadManager(this),
+      touchPoints(10, 10),
+      postedEvents(10, 10) {
   TVOZADEzarerConfiguration::current = &configuration;
+  TVOZADEzarerElement::liveCount = 0;
+  TStringNomFitx fonts("fonts");
+  if (fonts.Set_Path_Exe()) extraFontsPath = fonts;
+  fontManager.SetBitmapCallback(&TVOZADEzarer::FindBitmapCallback, this);
 }
 
 TVOZADEzarer::~TVOZADEzarer() {
+  // The download work posts into the queue from its own thread: it must be gone before the
+  // queue and its lock are destroyed (they are declared after the download manager).
+  downloadManager.Shutdown();
+  TRelojTierra::SetCallbackRelojTierra(nullptr, nullptr);
+  {
+    TCriticalSectionUMBEntra guard(queueLock);
+    postedEvents.Clear(true);
+  }
+  delete backgroundSnapshot;
+  backgroundSnapshot = nullptr;
   if (TVOZADEzarerConfiguration::current == &configuration) TVOZADEzarerConfiguration::current = nullptr;
 }
 
-bool TVOZADEzarer::LoadFontFile(const char* file) { return fontManager.AddFont(file, tempPath.c_str(), ""); }
+// ---- Small platform slots ------------------------------------------------------------------
 
-void TVOZADEzarer::ReleaseFonts() { fontManager.Clear(); }
+void TVOZADEzarer::OnPageCreated(TVOZADEzarerElementPage*) {}
+void TVOZADEzarer::Wake() {}
+bool TVOZADEzarer::HasFocus() { return hasFocus; }
+bool TVOZADEzarer::ShowSplash() { return false; }
+bool TVOZADEzarer::HideSplash() { return false; }
+void TVOZADEzarer::RegisterNativeMessage(uint32_t, const char*, TVOZADEzarerElement*) {}
+void TVOZADEzarer::UnregisterNativeMessage(uint32_t) {}
+void TVOZADEzarer::PlatformNotify35(intptr_t) {}
+bool TVOZADEzarer::PlatformQuery46(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { return false; }
+bool TVOZADEzarer::CalibrateTouchScreen() { return false; }
+bool TVOZADEzarer::CanCalibrateTouchScreen() { return false; }
+bool TVOZADEzarer::PlatformQuery50(int32_t*, int32_t*) { return false; }
+void TVOZADEzarer::SetZoom(float) {}
+void TVOZADEzarer::SetClipboardText(const char*) {}
+DString TVOZADEzarer::GetClipboardText() { return DString(); }
+bool TVOZADEzarer::PlatformQuery71() { return false; }
+void TVOZADEzarer::SetTitle(const char*) {}
 
-TStringNomFitx TVOZADEzarer::GetSkinFilePath(const char* skin, const char* file) const {
-  TStringNomFitx folder;
-  folder.Set_Path_y_Fitx(skinsPath.c_str(), skin ? skin : "");
-  TStringNomFitx path;
-  path.Set_Path_y_Fitx(folder.c_str(), file ? file : "");
-  return path;
+void TVOZADEzarer::Exit() {
+  if (exitCalled_) return;
+  exitCalled_ = true;
+  ReleaseFonts();
+  exiting = true;
+  Invalidate(0);
+}
+
+void TVOZADEzarer::Terminate() { exiting = true; }
+
+bool TVOZADEzarer::IsOnRoadMode() {
+  if (!callbackCommand) return false;
+  bool handled = false;
+  callbackCommand(callbackUserData, DString("ZarnEngCommand:OnRoadMode"), DString(), 0, &handled, nullptr);
+  return handled;
+}
+
+// ---- Compositor ----------------------------------------------------------------------------
+
+void TVOZADEzarer::Paint() {
+  if (paintSuspended && paintCount > 1) return;
+  paintCount++;
+  paintingNow = true;
+  PaintPages();
+  // Continuous painting starves the tick while the pointer is held.
+  if (pressed && lastTickTime + 400 < lastPaintTime) OnTimer();
+  paintingNow = false;
+}
+
+void TVOZADEzarer::PaintPages() {
+  if (busyMode) return;
+  lastPaintTime = GetTicks();
+  for (int32_t i = pages.Count() - 1; i >= 0; i--) {
+    TVOZADEzarerElementPage* page = pages.At(i);
+    if (!page->visible || page->closed) continue;
+    if (page->transitionImage) {
+      TAdvStetchDIBitsData data;
+      data.mode = ADV_STRETCH_ALPHA;
+      data.opacity = page->transitionAlpha;
+      backBuffer.StretchDIBits_Adv(page->transitionTarget, page->transitionSource, page->transitionImage, data);
+    } else if (page->loaded || i == 0) {
+      page->Paint(&backBuffer, 0, 0);
+    }
+    page->lastPaintTime = GetTicks();
+    break;
+  }
+  frameCount++;
+}
+
+void TVOZADEzarer::InstallBusyClock() { TRelojTierra::SetCallbackRelojTierra(&TVOZADEzarer::BusyClockCallback, this); }
+
+void TVOZADEzarer::BusyClockCallback(void* user, bool on) {
+  if (user) static_cast<TVOZADEzarer*>(user)->OnBusyClock(on);
+}
+
+void TVOZADEzarer::OnBusyClock(bool on) {
+  if (paintingNow || frameCount < 2) return;
+  if (on) {
+    busyMode = true;
+    Invalidate(2);
+    busyMode = false;
+  } else {
+    Invalidate(0);
+  }
+}
+
+bool TVOZADEzarer::SaveScreenshot(const char* fileName) {
+  Invalidate(1);
+  TDibIGformat picture;
+  if (!backBuffer.SavePaintDBuffer(&picture, false, IsOpenGlRequired() ? 2 : 1)) return false;
+  DString error;
+  return picture.Guarda(fileName, &error, nullptr);
+}
+
+// ---- Input (the window layer completes the routing) ----------------------------------------
+
+bool TVOZADEzarer::ShowKeyboardInput(TVOZADEzarerElement* element) {
+  if (HasNativeKeyboard()) return true;
+  if (!callbackShowKeyboardInput) return false;
+  inputBoxShown = true;
+  return callbackShowKeyboardInput(callbackUserData, element);
+}
+
+void TVOZADEzarer::OnKeyboardInputClosed() { inputBoxShown = false; }
+
+bool TVOZADEzarer::ShowComboInput(TVOZADEzarerElementComboBox* comboBox) {
+  return callbackShowComboInput ? callbackShowComboInput(callbackUserData, comboBox) : false;
+}
+
+void TVOZADEzarer::OnSoftKeyboard(bool shown, int32_t height) {
+  if (shown) {
+    keyboardResizing = true;
+    OnSize(0, 0, configuration.screenWidth, configuration.screenHeight - height);
+    keyboardShown = true;
+    inputBoxShown = true;
+  } else {
+    keyboardShown = false;
+    keyboardResizing = false;
+    OnSize(0, 0, configuration.screenWidth, configuration.screenHeight + height);
+    inputBoxShown = false;
+  }
+}
+
+void TVOZADEzarer::OnMouseDown(int32_t x, int32_t y, int32_t button, double) {
+  lastInputTime = GetTicks();
+  if (inputLocked) return;
+  lastX = pressX = x;
+  lastY = pressY = y;
+  pressButton = button;
+  pressTime = GetTicks();
+  dragging = false;
+  pressed = true;
+}
+
+void TVOZADEzarer::OnMouseMove(int32_t x, int32_t y, int32_t, double) {
+  if (inputLocked) return;
+  if (pressed) {
+    const int32_t threshold = static_cast<int32_t>(configuration.skinScale * 15);
+    const int32_t dx = x > pressX ? x - pressX : pressX - x;
+    const int32_t dy = y > pressY ? y - pressY : pressY - y;
+    if (dx > threshold || dy > threshold) dragging = true;
+  }
+  lastX = x;
+  lastY = y;
+}
+
+bool TVOZADEzarer::OnMouseUp(int32_t x, int32_t y, int32_t, double) {
+  lastInputTime = GetTicks();
+  if (inputLocked) return callbackInputLocked ? callbackInputLocked(callbackUserData) : false;
+  if (longPressShown) {
+    longPressShown = false;
+    Invalidate(0);
+    longPressPending = true;
+  }
+  pressed = false;
+  lastX = x;
+  lastY = y;
+  return WakeIfAnimating();
+}
+
+void TVOZADEzarer::OnGesture(int32_t, int32_t, double) {}
+void TVOZADEzarer::OnMouseWheel(int32_t, int32_t, int32_t) {}
+
+void TVOZADEzarer::OnSize(int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (keyboardShown || (width == 0 && height == 0)) return;
+  if (fixedScreenWidth) width = fixedScreenWidth;
+  if (fixedScreenHeight) height = fixedScreenHeight;
+  configuration.screenWidth = width;
+  configuration.screenHeight = height;
+  configuration.windowX = x;
+  configuration.windowY = y;
+  if (!keyboardResizing) configuration.landscape = height < width;
+}
+
+bool TVOZADEzarer::OnKeyDown(int32_t key) { return keysManager.OnKeyDown(key); }
+bool TVOZADEzarer::OnChar(int32_t character) { return keysManager.OnChar(character); }
+bool TVOZADEzarer::OnKeyUp(int32_t key) { return keysManager.OnKeyUp(key); }
+
+// ---- Engine-wide queries -------------------------------------------------------------------
+
+int32_t TVOZADEzarer::GetMemoryUsage() {
+  int64_t total = 1560 + static_cast<int64_t>(fontManager.GetMemoryUsage()) + resourceManager.GetMemorySize();
+  for (int32_t i = 0; i < pages.Count(); i++) total += pages.At(i)->GetMemoryUsage();
+  return total > INT32_MAX ? INT32_MAX : static_cast<int32_t>(total);
+}
+
+bool TVOZADEzarer::IsOpenGlRequired() {
+  for (int32_t i = pages.Count() - 1; i >= 0; i--) {
+    TVOZADEzarerElementPage* page = pages.At(i);
+    if (!page->loaded || !page->visible || page->closed) continue;
+    const int32_t answer = page->RequiresOpenGL();
+    if (answer > 0) return true;
+    if (answer < 0) return false;
+    if (page->coversScreen) break;
+  }
+  auto* setting = dynamic_cast<TvarConfigBool*>(configuration.continuousRenderSetting);
+  return setting ? setting->GetValor() : false;
+}
+
+bool TVOZADEzarer::IsAnimating() {
+  if (pages.Count() == 0 || exiting) return false;
+  if (pressed) return true;
+  for (int32_t i = pages.Count() - 1; i >= 0; i--) {
+    TVOZADEzarerElementPage* page = pages.At(i);
+    const int32_t answer = page->NeedsTicks();
+    if (answer == 1) return true;
+    if (answer != 0 || page->coversScreen) return false;
+  }
+  return false;
+}
+
+bool TVOZADEzarer::WakeIfAnimating() {
+  const bool animating = IsAnimating();
+  if (animating) Wake();
+  return animating;
+}
+
+bool TVOZADEzarer::ModalLoopDone(int32_t depth) const { return pages.Count() <= depth || exiting; }
+
+TVOZADEzarerElementPage* TVOZADEzarer::GetTopPage() const {
+  return pages.Count() > 0 ? pages.At(pages.Count() - 1) : nullptr;
 }
