@@ -273,3 +273,11 @@ bool TVOZADEzarer::ModalLoopDone(int32_t depth) const { return pages.Count() <= 
 TVOZADEzarerElementPage* TVOZADEzarer::GetTopPage() const {
   return pages.Count() > 0 ? pages.At(pages.Count() - 1) : nullptr;
 }
+
+TStringNomFitx TVOZADEzarer::GetSkinFilePath(const char* skin, const char* file) const {
+  TStringNomFitx folder;
+  folder.Set_Path_y_Fitx(skinsPath.c_str(), skin ? skin : "");
+  TStringNomFitx path;
+  path.Set_Path_y_Fitx(folder.c_str(), file ? file : "");
+  return path;
+}

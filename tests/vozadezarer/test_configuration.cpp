@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Configuration.h"
+#include "TestEngine.h"
 #include "VOZADEzarer.h"
 #include "VOZADEzarerConfigurationSkinRequiredVersion.h"
 
@@ -104,7 +105,7 @@ TEST(Configuration, CommonImageNamesInTheirFixedOrder) {
 TEST(Configuration, EnginePublishesItsRecord) {
   EXPECT_EQ(TVOZADEzarerConfiguration::current, nullptr);
   {
-    TVOZADEzarer engine;
+    TestEngine engine;  // the engine object is abstract: a window-free one
     EXPECT_EQ(TVOZADEzarerConfiguration::current, &engine.configuration);
     EXPECT_EQ(engine.resourceManager.engine, &engine);
     EXPECT_EQ(engine.fontManager.engine, &engine);

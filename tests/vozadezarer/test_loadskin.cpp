@@ -10,6 +10,7 @@
 
 #include "Archive.h"
 #include "DibIGformat.h"
+#include "TestEngine.h"
 #include "VOZADEzarer.h"
 #include "VOZADEzarerXml.h"
 
@@ -78,7 +79,7 @@ class LoadSkin : public ::testing::Test {
   }
 
   SkinsFolder skins;
-  TVOZADEzarer engine;
+  TestEngine engine;  // the engine object is abstract: a window-free one
   TVOZADEzarerConfiguration& config = engine.configuration;
   DString skinName;
   DString error;
@@ -410,7 +411,7 @@ TEST(LoadSkinSymbols, DefaultSkinLoadsWithAllCommonImages) {
   TStringNomFitx bin;
   ASSERT_TRUE(bin.Set_Path_Exe());
   const DString folder = bin.npath();
-  TVOZADEzarer engine;
+  TestEngine engine;  // the engine object is abstract: a window-free one
   engine.skinsPath = folder + "/symbols/skins";
   engine.extraFontsPath = folder + "/fonts";
   ASSERT_TRUE(fs::is_directory(engine.skinsPath.c_str())) << engine.skinsPath.c_str();

@@ -12,6 +12,7 @@
 #include "Archive.h"
 #include "DibIGformat.h"
 #include "ResourceManager.h"
+#include "TestEngine.h"
 #include "VOZADEzarer.h"
 #include "VOZADEzarerXml.h"
 
@@ -68,7 +69,7 @@ class Resources : public ::testing::Test {
   }
 
   SkinsFolder skins;
-  TVOZADEzarer engine;
+  TestEngine engine;  // the engine object is abstract: a window-free one
   TVOZADEzarerConfiguration& config = engine.configuration;
   TVOZADEzarerResourceManager& resources = engine.resourceManager;
 };
