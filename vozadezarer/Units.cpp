@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Element.h"
+#include "VOZADEzarer.h"
+
 namespace {
 
 const char* const kSuffixes[kLengthUnitCount] = {"", "mpa", "hmpa", "ompa", "#", "#w", "#h",
@@ -85,4 +88,48 @@ float TVOZADEzarerUnits::ComputeSkinScale(int32_t screenWidth, int32_t screenHei
   if (scaleByScreenSize)
     scale = std::clamp(static_cast<float>(std::min(screenWidth, screenHeight)) / 240.0f, 1.0f, 2.5f);
   return scale;
+}
+
+// ---- The engine's length services ----
+
+int32_t TVOZADEzarer::GetPhysicalDpi() {
+  // The base engine knows no physical screen size; the window layer measures the monitor.
+  physicalDpiX = -1;
+  physicalDpiY = -1;
+  return physicalDpiY;
+}
+
+int32_t TVOZADEzarer::PhysicalToPixels(int32_t value, int32_t unit) {
+  return TVOZADEzarerUnits::PhysicalToPixels(value, unit, physicalDpiX, physicalDpiY, mpaSize);
+}
+
+int32_t TVOZADEzarer::ResolveLength(int32_t value, int32_t unit, TVOZADEzarerElement* element) {
+  TVOZADEzarerLengthContext context;
+  // Sizes of a missing element or parent count as 0.
+  if (element) {
+    context.ownWidth = element->width;
+    context.ownHeight = element->height;
+    if (element->parent) {
+      context.parentWidth = element->parent->width;
+      context.parentHeight = element->parent->height;
+    }
+  }
+  context.screenWidth = configuration.screenWidth;
+  context.screenHeight = configuration.screenHeight;
+  context.physicalDpiX = physicalDpiX;
+  context.physicalDpiY = physicalDpiY;
+  context.mpaSize = mpaSize;
+  return TVOZADEzarerUnits::Resolve(value, unit, context);
+}
+
+DString TVOZADEzarer::FormatLength(int32_t value, int32_t unit) {
+  DString text;
+  if (unit == kLengthPixels) {
+    // A scale of 0 or less (never set by a skin) would make the text infinite: taken as 1.
+    const float scale = configuration.skinScale > 0.0f ? configuration.skinScale : 1.0f;
+    text << static_cast<float>(value) / scale;
+  } else if (const char* suffix = TVOZADEzarerUnits::Suffix(unit)) {
+    text << value << suffix;
+  }
+  return text;
 }

@@ -1,0 +1,143 @@
+// The element factory and the engine operations that only forward to a host hook.
+#include <cstring>
+
+#include "ElementBox.h"
+#include "ElementListBox.h"
+#include "ElementVScrollBar.h"
+#include "NomFitx.h"
+#include "VOZADEzarer.h"
+
+namespace {
+
+template <class T>
+TVOZADEzarerElement* Make() {
+  return new T();
+}
+
+// The tag table, compared exactly and in this order. A null maker stands for an element
+// class that the engine does not have yet: its tag creates nothing until the class exists.
+struct TFactoryEntry {
+  const char* tag;
+  TVOZADEzarerElement* (*make)();
+};
+
+const TFactoryEntry kFactory[] = {
+    {"box", &Make<TVOZADEzarerElementBox>},
+    {"label", nullptr},
+    {"button", nullptr},
+    {"checkbox", nullptr},
+    {"radiobutton", nullptr},
+    {"separator", nullptr},
+    {"progressbar", nullptr},
+    {"trackbar", nullptr},
+    {"canvas", nullptr},
+    {"toolbar", nullptr},
+    {"menu", nullptr},
+    {"menuitem", nullptr},
+    {"imagebox", nullptr},
+    {"imagezoomeablebox", nullptr},
+    {"imagelist", nullptr},
+    {"listbox", &Make<TVOZADEzarerElementListBox>},
+    {"repeater", nullptr},
+    {"repeateritem", nullptr},
+    {"vscrollbar", &Make<TVOZADEzarerElementVScrollBar>},
+    {"textbox", nullptr},
+    {"combobox", nullptr},
+    {"imageanimatedbox", nullptr},
+    {"autohidebox", nullptr},
+    {"keyboardbox", nullptr},
+    {"sliderbox", nullptr},
+    {"sliderlabel", nullptr},
+    {"autofitlabel", nullptr},
+    {"iframe", nullptr},
+    {"tabbox", nullptr},
+    {"tabboxbuttons", nullptr},
+    {"tabboxbutton", nullptr},
+    {"tabboxpages", nullptr},
+    {"tabboxpage", nullptr},
+    {"splitter", nullptr},
+    {"anchor", nullptr},
+};
+
+}  // namespace
+
+TVOZADEzarerElement* TVOZADEzarer::CreateElement(const DString& tag) {
+  TVOZADEzarerElement* element = nullptr;
+  bool known = false;
+  for (const TFactoryEntry& entry : kFactory) {
+    if (tag == entry.tag) {
+      known = true;
+      if (entry.make) element = entry.make();
+      break;
+    }
+  }
+  if (!known && tag.strstr("usercontrol") == 0 && callbackCreateElement)
+    element = callbackCreateElement(callbackUserData, tag);
+  if (element) element->id << tag << ++elementCounter;
+  return element;
+}
+
+// ---- Sounds ----
+
+int32_t TVOZADEzarer::GetSoundVolume() { return callbackGetSoundVolume ? callbackGetSoundVolume(callbackUserData) : 0; }
+
+void TVOZADEzarer::SetSoundVolume(int32_t volume) {
+  if (callbackSetSoundVolume) callbackSetSoundVolume(callbackUserData, volume);
+}
+
+bool TVOZADEzarer::GetSoundMute() { return callbackGetSoundMute ? callbackGetSoundMute(callbackUserData) : false; }
+
+void TVOZADEzarer::SetSoundMute(bool mute) {
+  if (callbackSetSoundMute) callbackSetSoundMute(callbackUserData, mute ? 1 : 0);
+}
+
+int32_t TVOZADEzarer::PlaySound(const DString& name, int32_t flags) {
+  if (name.IsEmpty()) return 0;
+  // The skin's interface sounds are named "sound..." and obey the UI-sounds switch.
+  const bool play = name.strstr("sound") == 0 ? uiSoundsEnabled : true;
+  const bool mute = GetSoundMute();
+  if (mute) return 1;
+  if (!play || !callbackPlaySound) return 0;
+  TStringNomFitx file(name.c_str());
+  if (!TFitxUtils::Verifica_Existencia_Archivo(file)) {
+    file.Set_Path_y_Fitx(soundsPath.c_str(), name.c_str());
+    file.Cambia_Ext(configuration.soundExtension.c_str());
+  }
+  callbackPlaySound(callbackUserData, file, flags);
+  return 0;
+}
+
+// ---- Host menu, rotation, brightness, placement ----
+
+bool TVOZADEzarer::ShowMenuByHost(TVOZADEzarerElement* element, int32_t x, int32_t y) {
+  return callbackNotify3 ? callbackNotify3(callbackUserData, element, x, y) : false;
+}
+
+bool TVOZADEzarer::SetScreenRotation(int32_t degrees) {
+  if (callbackScreenRotation) callbackScreenRotation(callbackUserData, degrees);
+  return false;
+}
+
+int32_t TVOZADEzarer::GetBrightness() { return callbackGetBrightness ? callbackGetBrightness(callbackUserData) : 0; }
+
+void TVOZADEzarer::SetBrightness(int32_t level) {
+  if (callbackSetBrightness) callbackSetBrightness(callbackUserData, level);
+}
+
+void TVOZADEzarer::OnWindowPlacementChanged() {
+  if (callbackWindowPlacement)
+    callbackWindowPlacement(callbackUserData, windowMode, configuration.windowX, configuration.windowY,
+                            configuration.screenWidth, configuration.screenHeight);
+}
+
+// ---- Translation ----
+
+DString TVOZADEzarer::Translate(const DString& text) {
+  DString copy(text);
+  TranslateInPlace(copy);
+  return copy;
+}
+
+void TVOZADEzarer::TranslateInPlace(DString& text) {
+  if (callbackTranslate) callbackTranslate(callbackUserData, text);
+}
