@@ -210,6 +210,10 @@ class TVOZADEzarerElement {
   DString GetInheritedName();
   // The state whose style paints the element: disabled, pressed, focus, hover, normal.
   int32_t GetPaintState();
+  // Reads the element's part of a compiled record after its marker and tag (Create does so
+  // when it receives a stream): lengths and the records scaled to the current skin scale,
+  // the font to its screen scale, background bitmaps from the page's resources.
+  void ReadRecord(TFicheroUMB& stream);
 
   // Number of elements alive in the process (the engine's constructor resets it to 0).
   static int32_t liveCount;

@@ -1,0 +1,2 @@
+# Element framework: the element base and the page, box, scroll bar and list box parts.
+list(APPEND VOZADEZARER_TEST_SOURCES test_element.cpp)

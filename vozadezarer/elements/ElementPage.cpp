@@ -1,0 +1,445 @@
+// TVOZADEzarerElementPage, placeholder part: the page state the engine's page stack reads,
+// closing, focus and popups, layout on the screen, and the page's own commands (see
+// ElementPage.h for what is still missing).
+#include "ElementPage.h"
+
+#include "Configuration.h"
+#include "ElementVScrollBar.h"
+#include "SysUtils.h"
+#include "VOZADEzarer.h"
+
+namespace {
+
+constexpr int32_t kPageMemoryUsage = 1372;
+// Limits below this centre the page on the screen.
+constexpr int32_t kPageLimit = 2048;
+
+DString LowerCased(const char* text) {
+  DString lower(text ? text : "");
+  lower.A_Minusculas(true);
+  return lower;
+}
+
+}  // namespace
+
+TVOZADEzarerElementPage::TVOZADEzarerElementPage(TVOZADEzarer* engine_, const char* pageName)
+    : resourceManager(engine_), popups(5, 5, false), timerElementIds(5, 5) {
+  tag = "page";
+  id = pageName ? pageName : "";
+  // Until a description is loaded the page answers to its own name.
+  lowerName = LowerCased(pageName);
+  page = this;
+  engine = engine_;
+  flex = 1;
+  backgrounds[kStateNormal].kind = TVOZADEzarerBackground::Colour;
+  backgrounds[kStateNormal].colour = TColoresIG::F_Gray;
+  creationTime = GetTickCountAdv();
+}
+
+TVOZADEzarerElementPage::~TVOZADEzarerElementPage() {
+  // The page's timer list and popups must outlive the elements that refer to them: stop the
+  // page's own timer and detach the children while the page is still whole.
+  if (timerRegistered && engine) engine->StopElementTimer(this);
+  RemoveAllChildren();
+  popups.Clear(false);
+}
+
+// ---- life ----
+
+void TVOZADEzarerElementPage::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage*, TVOZADEzarerElement* parent_,
+                                     TVOZADEzarerXml* node, TFicheroUMB*) {
+  layout = TVOZADEzarerBoxLayout::Vertical;
+  engine = engine_;
+  resourceManager.engine = engine_;
+  page = this;
+  partialRepaintElement = pressedElement = hoverElement = keyTargetElement = focusedElement = nullptr;
+  result = closed = reloadMark = false;
+  margin.Clear();
+  for (int32_t side = 0; side < 4; side++) padding.values[side] = 0;
+
+  const TVOZADEzarerConfiguration& configuration =
+      engine ? engine->configuration : VOZADEzarerRecordsConfiguration();
+  loadTheme = configuration.themeName;
+  loadScreenWidth = configuration.screenWidth;
+  loadScreenHeight = configuration.screenHeight;
+  loadLanguage = configuration.language;
+  loadSkinScale = configuration.skinScale;
+
+  TVOZADEzarerElementBox::Create(engine_, this, parent_, node, nullptr);
+
+  flex = 1;
+  creationTime = GetTickCountAdv();
+  if (engine) engine->OnPageCreated(this);
+}
+
+void TVOZADEzarerElementPage::Detach() {
+  SetFocusedElement(nullptr, false);
+  TVOZADEzarerElementBox::Detach();
+  resourceManager.Clear();
+  for (TVOZADEzarerBackground& background : backgrounds) background.bitmap = nullptr;
+}
+
+void TVOZADEzarerElementPage::ClosePage(bool value) {
+  result = value;
+  closed = true;
+  visible = false;
+  if (engine) engine->Wake();
+}
+
+void TVOZADEzarerElementPage::Reload() {
+  loadScreenWidth = engine ? engine->configuration.screenWidth : loadScreenWidth;
+  reloadMark = false;
+}
+
+void TVOZADEzarerElementPage::MarkForReload() {
+  reloadMark = true;
+  Invalidate();
+}
+
+bool TVOZADEzarerElementPage::LoadFromFile(TVOZADEzarer*, TVOZADEzarerElementPage*, TVOZADEzarerElement*,
+                                           const char* fileName) {
+  lowerName = LowerCased(fileName);
+  return false;
+}
+
+void TVOZADEzarerElementPage::OnFocusChanged(TVOZADEzarerElement*) {}
+
+int32_t TVOZADEzarerElementPage::RequiresOpenGL() { return 0; }
+
+int32_t TVOZADEzarerElementPage::NeedsTicks() { return pageAnimating ? 1 : 0; }
+
+void TVOZADEzarerElementPage::SetKeepAlive(bool) {}
+
+int32_t TVOZADEzarerElementPage::SingleInstanceMatch(const TVOZADEzarerElementPage&) const {
+  return kSingleInstanceUnrelated;
+}
+
+bool TVOZADEzarerElementPage::NeedsReload() { return false; }
+
+int32_t TVOZADEzarerElementPage::GetMemoryUsage() {
+  int32_t total = kPageMemoryUsage + resourceManager.GetMemorySize();
+  for (int32_t i = 0; i < childElements.Count(); i++) total += childElements.Get(i)->GetMemoryUsage();
+  if (scrollBar) total += scrollBar->GetMemoryUsage();
+  return total;
+}
+
+// ---- attributes ----
+
+void TVOZADEzarerElementPage::SetAttribute(const char* name_, const char* value) {
+  if (!name_) return;
+  if (!value) value = "";
+  const bool isTrue = DString(value) == "true";
+  if (DString(name_) == "avoidChangeFocus") {
+    avoidChangeFocus = isTrue;
+  } else if (DString(name_) == "avoidPreviousPageBackgroundEffect") {
+    avoidPreviousPageBackgroundEffect = isTrue;
+  } else if (DString(name_) == "focusToFirstVisibleElementOnLoad") {
+    focusToFirstVisibleElementOnLoad = isTrue;
+  } else if (DString(name_) == "transition") {
+    transition = DString(value) == "rtl" ? 1 : DString(value) == "fadein" ? 2 : 0;
+  } else {
+    TVOZADEzarerElementBox::SetAttribute(name_, value);
+  }
+}
+
+DString TVOZADEzarerElementPage::GetAttribute(const char* name_) {
+  DString text;
+  if (!name_) return text;
+  const DString key(name_);
+  if (key == "avoidChangeFocus") {
+    text = avoidChangeFocus ? "true" : "false";
+  } else if (key == "avoidPreviousPageBackgroundEffect") {
+    text = avoidPreviousPageBackgroundEffect ? "true" : "false";
+  } else if (key == "transition") {
+    text = transition == 1 ? "rtl" : transition == 2 ? "fadein" : "none";
+  } else if (key == "focusToFirstVisibleElementOnLoad") {
+    text << focusToFirstVisibleElementOnLoad;
+  } else {
+    return TVOZADEzarerElementBox::GetAttribute(name_);
+  }
+  return text;
+}
+
+// ---- layout and paint ----
+
+void TVOZADEzarerElementPage::Relayout() { layoutPending = true; }
+
+void TVOZADEzarerElementPage::Layout() {
+  if (closed) return;
+  ClearSizeCache();
+  if (parent) {
+    // Hosted in a frame: the frame places the page.
+    parent->Relayout();
+    layoutPending = false;
+    return;
+  }
+  const TVOZADEzarerConfiguration& configuration =
+      engine ? engine->configuration : VOZADEzarerRecordsConfiguration();
+  const int32_t screenWidth = configuration.screenWidth;
+  const int32_t screenHeight = configuration.screenHeight;
+  int32_t x = 0, y = 0, w = screenWidth, h = screenHeight;
+  coversScreen = true;
+  if (maximumWidth < kPageLimit) {
+    w = maximumWidth;
+    x = screenWidth / 2 - maximumWidth / 2;
+    coversScreen = false;
+  }
+  if (margin.left != 0) {
+    x += margin.GetLeft();
+    w -= margin.GetLeft();
+    coversScreen = false;
+  }
+  if (margin.right != 0) {
+    w -= margin.GetRight();
+    coversScreen = false;
+  }
+  if (maximumHeight < kPageLimit) {
+    h = maximumHeight;
+    y = screenHeight / 2 - maximumHeight / 2;
+    coversScreen = false;
+  }
+  if (margin.top != 0) {
+    y += margin.GetTop();
+    h -= margin.GetTop();
+    coversScreen = false;
+  }
+  if (margin.bottom != 0) {
+    h -= margin.GetBottom();
+    coversScreen = false;
+  }
+  SetBounds(x, y, w, h);
+  layoutPending = false;
+}
+
+void TVOZADEzarerElementPage::Paint(IDC* idc, int32_t originX, int32_t originY) {
+  if (layoutPending) Layout();
+  if (!visible || closed) return;
+  TVOZADEzarerElementBox::Paint(idc, originX, originY);
+}
+
+// ---- events and commands ----
+
+void TVOZADEzarerElementPage::OnMouseUp(int32_t x, int32_t y, int32_t button, bool& handled) {
+  if (button == 0 && enabled && !onCommand.IsEmpty()) {
+    const DString command = onCommand;
+    RaiseCommand(command.c_str(), 0, 0, true);
+    handled = true;
+    return;
+  }
+  TVOZADEzarerElement::OnMouseUp(x, y, button, handled);
+}
+
+bool TVOZADEzarerElementPage::RaiseCommand(const char* command, int32_t, int32_t, bool) {
+  TVOZADEzarerCommand record(this, command ? command : "");
+  OnCommand(record);
+  return record.result;
+}
+
+void TVOZADEzarerElementPage::OnKeyUp(int32_t key, bool& handled, int32_t) {
+  if (key != 27) return;
+  TVOZADEzarerCommand record(this, "cancel");
+  OnCommand(record);
+  handled = record.handled;
+}
+
+void TVOZADEzarerElementPage::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
+  if (!avoidChangeFocus) {
+    switch (key) {
+      case 37: FocusPrevious(); handled = handled2 = true; break;
+      case 39: FocusNext(); handled = handled2 = true; break;
+      case 38: FocusUp(); handled = handled2 = true; break;
+      case 40: FocusDown(); handled = handled2 = true; break;
+      default: break;
+    }
+  }
+  if (key == 9) {
+    if (engine && engine->keysManager.shiftHeld)
+      FocusPrevious();
+    else
+      FocusNext();
+    handled = handled2 = true;
+  }
+  if (!handled) TVOZADEzarerElementBox::OnKeyDown(key, handled, handled2);
+}
+
+// ---- focus ----
+
+TVOZADEzarerElementPage* TVOZADEzarerElementPage::GetOutermostPage() {
+  TVOZADEzarerElementPage* working = this;
+  // Each step climbs to the page of the frame that hosts the working page; the count bounds
+  // a malformed (cyclic) chain.
+  for (int32_t guard = 0; guard < 64; guard++) {
+    TVOZADEzarerElement* host = working->parent;
+    if (!host || !host->page || host->page == working) break;
+    working = host->page;
+  }
+  return working;
+}
+
+void TVOZADEzarerElementPage::SetFocusedElement(TVOZADEzarerElement* element, bool force) {
+  if (closed) return;
+  if (!force && avoidChangeFocus) return;
+  TVOZADEzarerElementPage* working = this;
+  for (int32_t guard = 0; guard < 64; guard++) {
+    TVOZADEzarerElement* host = working->parent;
+    if (!host || !host->page || host->page == working) break;
+    TVOZADEzarerElementPage* outer = host->page;
+    if (outer->closed) return;
+    if (!force && outer->avoidChangeFocus) return;
+    working = outer;
+  }
+  TVOZADEzarerElement* target = working->FindByUniqueId(element ? element->uniqueId : -1);
+  if (!element) target = nullptr;
+
+  if (TVOZADEzarerElement* old = working->focusedElement) {
+    working->focusedElement = nullptr;
+    if (old->engine == engine) old->OnLostFocus(target);
+    if (working->focusedElement) {
+      // A handler moved the focus meanwhile: that choice stands.
+      working->OnFocusChanged(working->focusedElement);
+      return;
+    }
+  }
+  working->focusedElement = target;
+  if (target) {
+    target->OnGotFocus();
+    if (!(engine && engine->pressed)) target->ScrollIntoView();
+  }
+  if (working->focusedElement) working->OnFocusChanged(working->focusedElement);
+}
+
+namespace {
+
+// Whether candidate can take the focus in a focus move; the element that should take it
+// is stored in chosen (a scroll box hands the focus to its scroll bar).
+bool FocusCandidate(TVOZADEzarerElement* candidate, TVOZADEzarerElement*& chosen) {
+  TVOZADEzarerElementBox* box = dynamic_cast<TVOZADEzarerElementBox*>(candidate);
+  if (box && box->layout == TVOZADEzarerBoxLayout::VerticalScroll && box->scrollBar && box->scrollBar->visible &&
+      box->scrollBar->isFocusable && !box->scrollBar->IsFocused()) {
+    chosen = box->scrollBar;
+    return true;
+  }
+  if (candidate->isFocusable && candidate->IsShown()) {
+    chosen = candidate;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void TVOZADEzarerElementPage::FocusNext() {
+  TVOZADEzarerElementPage* outer = GetOutermostPage();
+  VectorP<TVOZADEzarerElement> list(10, 10, false);
+  outer->CollectDescendants(list, true);
+  const int32_t count = list.Count();
+  TVOZADEzarerElement* focus = outer->focusedElement;
+  if (!focus) {
+    for (int32_t i = 0; i < count; i++) {
+      if (list.Get(i)->isFocusable) {
+        outer->SetFocusedElement(list.Get(i), true);
+        return;
+      }
+    }
+    return;
+  }
+  const int32_t index = list.Find(focus);
+  const bool fromStart = index < 0 || index == count - 1;
+  const int32_t first = fromStart ? 0 : index + 1;
+  const int32_t steps = fromStart ? count : count - 1;
+  for (int32_t step = 0; step < steps; step++) {
+    TVOZADEzarerElement* chosen = nullptr;
+    if (FocusCandidate(list.Get((first + step) % count), chosen)) {
+      outer->SetFocusedElement(chosen, true);
+      return;
+    }
+  }
+}
+
+void TVOZADEzarerElementPage::FocusPrevious() {
+  TVOZADEzarerElementPage* outer = GetOutermostPage();
+  VectorP<TVOZADEzarerElement> list(10, 10, false);
+  outer->CollectDescendants(list, true);
+  const int32_t count = list.Count();
+  TVOZADEzarerElement* focus = outer->focusedElement;
+  if (!focus) {
+    // The first element of the list is never chosen this way.
+    for (int32_t i = count - 1; i > 0; i--) {
+      if (list.Get(i)->isFocusable) {
+        outer->SetFocusedElement(list.Get(i), true);
+        return;
+      }
+    }
+    return;
+  }
+  const int32_t index = list.Find(focus);
+  const bool fromEnd = index <= 0;
+  const int32_t first = fromEnd ? count - 1 : index - 1;
+  const int32_t steps = fromEnd ? count : count - 1;
+  for (int32_t step = 0; step < steps; step++) {
+    TVOZADEzarerElement* chosen = nullptr;
+    if (FocusCandidate(list.Get(((first - step) % count + count) % count), chosen)) {
+      outer->SetFocusedElement(chosen, true);
+      return;
+    }
+  }
+}
+
+void TVOZADEzarerElementPage::FocusUp() { FocusPrevious(); }
+
+void TVOZADEzarerElementPage::FocusDown() { FocusNext(); }
+
+bool TVOZADEzarerElementPage::IsTopPage() {
+  if (!engine || engine->pages.Count() == 0) return false;
+  if (engine->pages.Last() == this) return true;
+  TVOZADEzarerElement* host = parent;
+  return host && host->page && host->page != this && host->page->IsTopPage();
+}
+
+// ---- popups ----
+
+void TVOZADEzarerElementPage::ShowPopup(TVOZADEzarerElement* element) {
+  if (!element) return;
+  TVOZADEzarerElementPage* outer = GetOutermostPage();
+  outer->popups.Add(element);
+  element->tagValue = outer->focusedElement ? outer->focusedElement->uniqueId : 0;
+  if (element->isFocusable) {
+    outer->SetFocusedElement(element, false);
+  } else {
+    VectorP<TVOZADEzarerElement> list(10, 10, false);
+    element->CollectDescendants(list, true);
+    for (int32_t i = 0; i < list.Count(); i++) {
+      TVOZADEzarerElement* candidate = list.Get(i);
+      if (candidate->isFocusable && candidate->visible && candidate->enabled) {
+        outer->SetFocusedElement(candidate, false);
+        break;
+      }
+    }
+  }
+  outer->Invalidate();
+}
+
+void TVOZADEzarerElementPage::ClosePopup(TVOZADEzarerElement* element) {
+  TVOZADEzarerElementPage* outer = GetOutermostPage();
+  const int32_t index = outer->popups.Find(element);
+  if (index >= 0) outer->popups.Remove(index);
+  bool restored = false;
+  if (element && element->tagValue != 0) {
+    TVOZADEzarerElement* previous = outer->FindByUniqueId(static_cast<int32_t>(element->tagValue));
+    if (previous) {
+      outer->SetFocusedElement(previous, false);
+      restored = true;
+    }
+  }
+  outer->Invalidate();
+  if (!restored) outer->focusedElement = nullptr;
+}
+
+void TVOZADEzarerElementPage::CloseAllPopups() {
+  TVOZADEzarerElementPage* outer = GetOutermostPage();
+  while (outer->popups.Count() > 0) {
+    const int32_t before = outer->popups.Count();
+    ClosePopup(outer->popups.Last());
+    if (outer->popups.Count() >= before) outer->popups.Remove(before - 1);
+  }
+}
