@@ -91,4 +91,8 @@ class TVOZADEzarerBackground {
   TColorIG colour2;      // Gradient's top colour, LevelBand's upper colour
   TColorIG colour3;      // Gradient's bottom colour, LevelBand's lower colour
   int32_t percent;       // LevelBand's lower share; not stored
+
+ private:
+  void PaintNineSlice(IDC* idc, const TRectIG& rect, int32_t alphaArg) const;
+  void PaintTiled(IDC* idc, const TRectIG& rect) const;
 };

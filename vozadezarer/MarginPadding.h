@@ -16,8 +16,9 @@
 //   10 "@"     percent of the mean of the parent's width and height
 //   11 "@w"    percent of the parent's width
 //   12 "@h"    percent of the parent's height
-// The element parses the text (ParseLength); the engine resolves a value and a code to pixels
-// (ResolveLength) and formats them back (FormatLength).
+// The codes are TVOZADEzarerLengthUnit (Units.h). The element parses the text (ParseLength);
+// the engine resolves a value and a code to pixels (ResolveLength) and formats them back
+// (FormatLength).
 //
 // Compiled forms store unscaled numbers (pixels divided by the skin scale), so one compiled
 // skin serves every scale; reading multiplies by the scale of the reading engine. The skin
@@ -31,21 +32,6 @@ class TFicheroUMB;
 class TVOZADEzarer;
 class TVOZADEzarerConfiguration;
 class TVOZADEzarerElement;
-
-// Length unit codes.
-constexpr int32_t VOZADEZARER_UNIT_PIXELS = 0;
-constexpr int32_t VOZADEZARER_UNIT_MPA = 1;
-constexpr int32_t VOZADEZARER_UNIT_HMPA = 2;
-constexpr int32_t VOZADEZARER_UNIT_OMPA = 3;
-constexpr int32_t VOZADEZARER_UNIT_SELF = 4;
-constexpr int32_t VOZADEZARER_UNIT_SELF_WIDTH = 5;
-constexpr int32_t VOZADEZARER_UNIT_SELF_HEIGHT = 6;
-constexpr int32_t VOZADEZARER_UNIT_SCREEN = 7;
-constexpr int32_t VOZADEZARER_UNIT_SCREEN_WIDTH = 8;
-constexpr int32_t VOZADEZARER_UNIT_SCREEN_HEIGHT = 9;
-constexpr int32_t VOZADEZARER_UNIT_PARENT = 10;
-constexpr int32_t VOZADEZARER_UNIT_PARENT_WIDTH = 11;
-constexpr int32_t VOZADEZARER_UNIT_PARENT_HEIGHT = 12;
 
 // The published configuration, or a record with the defaults while no engine exists (never
 // null).
