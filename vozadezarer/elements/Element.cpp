@@ -2,6 +2,9 @@
 // compiled element record.
 #include "Element.h"
 
+#include <climits>
+#include <cstdlib>
+
 #include "Command.h"
 #include "Configuration.h"
 #include "ElementBox.h"
@@ -29,6 +32,14 @@ DString CompiledImageName(const DString& imageName) {
 float TVOZADEzarerElement::SkinScale() {
   const TVOZADEzarerConfiguration* configuration = TVOZADEzarerConfiguration::current;
   return configuration ? configuration->skinScale : 1.0f;
+}
+
+int32_t TVOZADEzarerElement::AtoiInt32(const char* text) {
+  if (!text) return 0;
+  const long long number = std::strtoll(text, nullptr, 10);
+  if (number > INT32_MAX) return INT32_MAX;
+  if (number < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(number);
 }
 
 TVOZADEzarerElement::TVOZADEzarerElement() : padding(nullptr, this), sizeCache(2, 2) {

@@ -188,6 +188,9 @@ class TVOZADEzarerElement {
   static bool RectContains(const TVOZADEzarerRect& rect, int32_t x, int32_t y);
   // The skin scale of the published configuration; 1.0 when no engine exists.
   static float SkinScale();
+  // C atoi of text (null reads as empty), held inside the int32 range instead of
+  // overflowing.
+  static int32_t AtoiInt32(const char* text);
 
   // State queries along the propagateState walk (this element, then each parent while the
   // parent has propagateState).

@@ -108,7 +108,7 @@ void TVOZADEzarerElement::SetAttribute(const char* name_, const char* value) {
   const bool percent = std::strchr(value, '%') != nullptr;
   const double marginFactor = percent ? 1.0 : scale;
   if (std::strcmp(name_, "margin") == 0) {
-    const int32_t side = VOZADEzarerScaleTrunc(std::atoi(value), marginFactor);
+    const int32_t side = VOZADEzarerScaleTrunc(AtoiInt32(value), marginFactor);
     margin.left = margin.top = margin.right = margin.bottom = side;
     if (percent) margin.leftPercent = margin.topPercent = margin.rightPercent = margin.bottomPercent = true;
     return;
@@ -123,7 +123,7 @@ void TVOZADEzarerElement::SetAttribute(const char* name_, const char* value) {
                      {"marginBottom", &margin.bottom, &margin.bottomPercent}};
   for (const auto& entry : marginSides) {
     if (std::strcmp(name_, entry.name) == 0) {
-      *entry.side = VOZADEzarerScaleTrunc(std::atoi(value), marginFactor);
+      *entry.side = VOZADEzarerScaleTrunc(AtoiInt32(value), marginFactor);
       if (percent) *entry.flag = true;
       return;
     }
@@ -173,7 +173,7 @@ void TVOZADEzarerElement::SetAttribute(const char* name_, const char* value) {
   } integers[] = {{"flex", &flex}, {"colspan", &colspan}, {"rowspan", &rowspan}};
   for (const auto& entry : integers) {
     if (std::strcmp(name_, entry.name) == 0) {
-      *entry.member = std::atoi(value);
+      *entry.member = AtoiInt32(value);
       return;
     }
   }
@@ -196,7 +196,7 @@ void TVOZADEzarerElement::SetAttribute(const char* name_, const char* value) {
     }
   }
   if (std::strcmp(name_, "timerInterval") == 0) {
-    timerInterval = static_cast<uint32_t>(std::atoi(value));
+    timerInterval = static_cast<uint32_t>(AtoiInt32(value));
     return;
   }
   if (std::strstr(name_, "font")) {

@@ -220,7 +220,7 @@ void TVOZADEzarerElementBox::SetAttribute(const char* name_, const char* value) 
   }
   for (const auto& entry : integers) {
     if (std::strcmp(name_, entry.name) == 0) {
-      *entry.member = std::atoi(value);
+      *entry.member = AtoiInt32(value);
       return;
     }
   }

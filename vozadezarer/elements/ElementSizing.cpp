@@ -64,7 +64,7 @@ int32_t TVOZADEzarerElement::GetHeight() {
 
 void TVOZADEzarerElement::ParseLength(int32_t& value, int32_t& raw, int32_t& unit, const char* text) {
   if (!text) text = "";
-  const int32_t number = std::atoi(text);
+  const int32_t number = AtoiInt32(text);
   value = raw = number;
   unit = TVOZADEzarerUnits::LengthUnitOfText(text);
   if (unit == 0) value = VOZADEzarerScaleTrunc(number, ScaleOf(this));
