@@ -236,19 +236,20 @@ void TVOZADEzarerBackground::Paint(IDC* idc, const TRectIG& rect, int32_t alphaA
       blit(rect, TRectIG(0, 0, bw, bh));
       break;
     case BitmapRegion:
-      blit(rect, TRectIG(x, y, x + w, y + h));
+      blit(rect, Rect64(x, y, int64_t{x} + w, int64_t{y} + h));
       break;
     case NineSlice:
       PaintNineSlice(idc, rect, alphaArg);
       break;
     case ThreeSliceH: {
-      const int32_t e = edge;
-      const int32_t hs = sc(h);
-      const int32_t leftEnd = L + sc(w - e);
-      blit(TRectIG(L, T, leftEnd, T + hs), TRectIG(x, y, x + w - e, y + h));
+      // 64-bit: the region and the edge come from skin text or a compiled page unchecked.
+      const int64_t e = edge, sx = x, sy = y, sw = w, sh = h;
+      const int64_t hs = VOZADEzarerScaleTrunc(static_cast<double>(sh), s);
+      const int64_t leftEnd = L + int64_t{VOZADEzarerScaleTrunc(static_cast<double>(sw - e), s)};
+      blit(Rect64(L, T, leftEnd, T + hs), Rect64(sx, sy, sx + sw - e, sy + sh));
       if ((R - e - 1) - (leftEnd + 1) > 0)
-        blit(TRectIG(leftEnd + 1, T, R - e - 1, T + hs), TRectIG(x + w - 2 * e, y, x + w - e, y + h));
-      blit(TRectIG(R - e, T, R, T + hs), TRectIG(x + w - e, y, x + w, y + h));
+        blit(Rect64(leftEnd + 1, T, R - e - 1, T + hs), Rect64(sx + sw - 2 * e, sy, sx + sw - e, sy + sh));
+      blit(Rect64(R - e, T, R, T + hs), Rect64(sx + sw - e, sy, sx + sw, sy + sh));
       break;
     }
     case Tiled:
@@ -313,14 +314,14 @@ void TVOZADEzarerBackground::Paint(IDC* idc, const TRectIG& rect, int32_t alphaA
 void TVOZADEzarerBackground::PaintNineSlice(IDC* idc, const TRectIG& rect, int32_t alphaArg) const {
   const int32_t bw = bitmap->GetWidth();
   const int32_t bh = bitmap->GetAbsHeight();
-  int32_t cw = w, ch = h;
+  int64_t cw = w, ch = h;
   if (bw < 33 || bh <= 32) cw = ch = 10;
   if (rect.Height() / 2 < ch) ch = rect.Height() / 2 - 1;
   if (rect.Width() / 2 < cw) cw = rect.Width() / 2 - 1;
 
-  TRectIG moved = rect;
-  moved.Mueve(paintOffsetX, paintOffsetY);
-  const int32_t L = moved.left, T = moved.top, R = moved.right, B = moved.bottom;
+  // The rectangle moved by the paint offset (the caller's rectangle itself is not touched).
+  const int64_t L = int64_t{rect.left} + paintOffsetX, R = int64_t{rect.right} + paintOffsetX;
+  const int64_t T = int64_t{rect.top} + paintOffsetY, B = int64_t{rect.bottom} + paintOffsetY;
 
   TAdvStetchDIBitsData options;
   options.colorKey = VOZADEzarerRecordsConfiguration().transparentColour;
@@ -330,16 +331,17 @@ void TVOZADEzarerBackground::PaintNineSlice(IDC* idc, const TRectIG& rect, int32
   } else {
     options.mode = ADV_STRETCH_COLORKEY;
   }
+  // The corner sizes come from skin text or a compiled page unchecked: 64-bit arithmetic.
   auto part = [&](TRectIG src, TRectIG dst) { idc->StretchDIBits_Adv(dst, src, bitmap, options); };
-  part(TRectIG(cw, 0, bw - cw, ch), TRectIG(L + cw, T, R - cw, T + ch));                 // top edge
-  part(TRectIG(cw, bh - ch, bw - cw, bh), TRectIG(L + cw, B - ch, R - cw, B));           // bottom edge
-  part(TRectIG(0, ch, cw, bh - ch), TRectIG(L, T + ch, L + cw, B - ch - 1));             // left edge
-  part(TRectIG(bw - cw, ch, bw, bh - ch), TRectIG(R - cw, T + ch, R, B - ch));           // right edge
-  part(TRectIG(0, 0, cw, ch), TRectIG(L, T, L + cw, T + ch));                            // top-left
-  part(TRectIG(bw - cw, 0, bw, ch), TRectIG(R - cw, T, R, T + ch));                      // top-right
-  part(TRectIG(0, bh - ch, cw, bh), TRectIG(L, B - ch - 1, L + cw, B));                  // bottom-left
-  part(TRectIG(bw - cw, bh - ch, bw, bh), TRectIG(R - cw, B - ch, R, B));                // bottom-right
-  part(TRectIG(cw, ch, bw - cw, bh - ch), TRectIG(L + cw, T + ch, R - cw, B - ch));      // centre
+  part(Rect64(cw, 0, bw - cw, ch), Rect64(L + cw, T, R - cw, T + ch));                 // top edge
+  part(Rect64(cw, bh - ch, bw - cw, bh), Rect64(L + cw, B - ch, R - cw, B));           // bottom edge
+  part(Rect64(0, ch, cw, bh - ch), Rect64(L, T + ch, L + cw, B - ch - 1));             // left edge
+  part(Rect64(bw - cw, ch, bw, bh - ch), Rect64(R - cw, T + ch, R, B - ch));           // right edge
+  part(Rect64(0, 0, cw, ch), Rect64(L, T, L + cw, T + ch));                            // top-left
+  part(Rect64(bw - cw, 0, bw, ch), Rect64(R - cw, T, R, T + ch));                      // top-right
+  part(Rect64(0, bh - ch, cw, bh), Rect64(L, B - ch - 1, L + cw, B));                  // bottom-left
+  part(Rect64(bw - cw, bh - ch, bw, bh), Rect64(R - cw, B - ch, R, B));                // bottom-right
+  part(Rect64(cw, ch, bw - cw, bh - ch), Rect64(L + cw, T + ch, R - cw, B - ch));      // centre
 }
 
 void TVOZADEzarerBackground::PaintTiled(IDC* idc, const TRectIG& rect) const {

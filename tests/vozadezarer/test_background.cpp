@@ -412,6 +412,32 @@ TEST_F(BackgroundTest, TilingAHugeRectangleDrawsOnlyVisibleTiles) {
   EXPECT_EQ(dc.GetClipDepth(), 0);
 }
 
+TEST_F(BackgroundTest, HostileTextsAndNumbersNeitherCrashNorOverflow) {
+  const DString big = AddBitmap(40, 40, [](int32_t, int32_t) { return TColorIG(1, 2, 3); });
+  const char* texts[] = {"(", ")", "=", "=(", "-(", "-()", "?", "??", "%%", "%", "$", "!", "\\", "_", "*", "**",
+                         "@", "@@@", "#", "#zz", "a(1 2 3 4 5 6 7)", "-x(1 2 3 4 5 6 7)", "a(x y z w)",
+                         "@#FF0000@#00FF00@99999999999", "*#FF0000*#00FF00", "a(99999999999 -99999999999 1 1)"};
+  RecordingDC dc;
+  for (const char* text : texts) {
+    TVOZADEzarerBackground bg;
+    bg.Parse(text, &resources);
+    bg.Paint(&dc, TRectIG(0, 0, 30, 30));
+  }
+  // Regions and corners at the ends of the int32 range, drawn with a real bitmap.
+  for (int32_t kind : {Kind::BitmapRegion, Kind::NineSlice, Kind::ThreeSliceH}) {
+    for (int32_t v : {INT32_MAX, INT32_MIN}) {
+      TVOZADEzarerBackground bg;
+      bg.Parse(big.c_str(), &resources);
+      bg.kind = kind;
+      bg.x = bg.y = bg.w = bg.h = bg.edge = v;
+      bg.paintOffsetX = bg.paintOffsetY = v;
+      bg.Paint(&dc, TRectIG(-5, -5, 30, 30));
+      bg.Paint(&dc, TRectIG(INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2), 100);
+    }
+  }
+  SUCCEED();
+}
+
 // ---- Compiled form ----------------------------------------------------------------------------
 
 class BackgroundFileTest : public BackgroundTest {
