@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "ElementBox.h"
+#include "TestEngine.h"
 #include "Units.h"
 
 namespace {
@@ -115,6 +117,79 @@ TEST(Units, SkinScaleTables) {
                                                         c.bySize, 1.75f),
                     c.expected);
   }
+}
+
+// ---- The engine's length services ----
+
+TEST(EngineUnits, ResolveLengthReadsTheElementItsParentAndTheScreen) {
+  TestEngine engine;
+  engine.configuration.screenWidth = 480;
+  engine.configuration.screenHeight = 800;
+  TVOZADEzarerElementBox parent;
+  TVOZADEzarerElementBox child;
+  parent.width = 300;
+  parent.height = 200;
+  child.width = 100;
+  child.height = 50;
+  child.parent = &parent;
+  const struct {
+    int32_t value, unit, expected;
+  } cases[] = {
+      {17, kLengthPixels, 17}, {50, kLengthOwn, 37},         {50, kLengthOwnWidth, 50},
+      {50, kLengthOwnHeight, 25}, {25, kLengthScreenWidth, 120}, {5, kLengthScreenHeight, 40},
+      {10, kLengthScreen, 64},  {10, kLengthParent, 25},     {50, kLengthParentWidth, 150},
+      {50, kLengthParentHeight, 100}, {1, 13, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.value << " unit " << c.unit);
+    EXPECT_EQ(engine.ResolveLength(c.value, c.unit, &child), c.expected);
+  }
+  // No parent, no element: their sizes count as 0.
+  EXPECT_EQ(engine.ResolveLength(50, kLengthParentWidth, &parent), 0);
+  EXPECT_EQ(engine.ResolveLength(50, kLengthOwnWidth, nullptr), 0);
+  EXPECT_EQ(engine.ResolveLength(25, kLengthScreenWidth, nullptr), 120);
+  // Lengths follow the current sizes.
+  child.width = 200;
+  EXPECT_EQ(engine.ResolveLength(50, kLengthOwnWidth, &child), 100);
+}
+
+TEST(EngineUnits, PhysicalUnitsNeedAMeasuredScreen) {
+  TestEngine engine;
+  EXPECT_EQ(engine.GetPhysicalDpi(), -1);
+  EXPECT_EQ(engine.physicalDpiX, -1);
+  EXPECT_EQ(engine.physicalDpiY, -1);
+  engine.physicalDpiX = 254;
+  engine.physicalDpiY = 254;
+  EXPECT_EQ(engine.PhysicalToPixels(1, kLengthMpa), 70);
+  EXPECT_EQ(engine.PhysicalToPixels(1, kLengthHalfMpa), 35);
+  EXPECT_EQ(engine.PhysicalToPixels(1, kLengthEighthMpa), 8);
+  EXPECT_EQ(engine.PhysicalToPixels(1, kLengthOwn), -1);
+  EXPECT_EQ(engine.ResolveLength(3, kLengthMpa, nullptr), 210);
+  engine.mpaSize = 10.0f;
+  EXPECT_EQ(engine.ResolveLength(1, kLengthMpa, nullptr), 100);
+}
+
+TEST(EngineUnits, FormatLengthTextsParseBack) {
+  TestEngine engine;
+  engine.configuration.skinScale = 1.5f;
+  DString twenty;
+  twenty << 20.0f;
+  EXPECT_STREQ(engine.FormatLength(30, kLengthPixels).c_str(), twenty.c_str());
+  EXPECT_STREQ(engine.FormatLength(50, kLengthScreenWidth).c_str(), "50%w");
+  EXPECT_STREQ(engine.FormatLength(25, kLengthScreen).c_str(), "25%");
+  EXPECT_STREQ(engine.FormatLength(-3, kLengthHalfMpa).c_str(), "-3hmpa");
+  EXPECT_STREQ(engine.FormatLength(5, 13).c_str(), "");
+  EXPECT_STREQ(engine.FormatLength(5, -1).c_str(), "");
+  for (int32_t unit = 1; unit < kLengthUnitCount; unit++) {
+    const DString text = engine.FormatLength(42, unit);
+    EXPECT_EQ(text.atoi(), 42) << text.c_str();
+    EXPECT_EQ(TVOZADEzarerUnits::LengthUnitOfText(text.c_str()), unit) << text.c_str();
+  }
+  // A scale that was never set does not give an infinite text.
+  engine.configuration.skinScale = 0.0f;
+  DString thirty;
+  thirty << 30.0f;
+  EXPECT_STREQ(engine.FormatLength(30, kLengthPixels).c_str(), thirty.c_str());
 }
 
 }  // namespace
