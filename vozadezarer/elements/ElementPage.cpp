@@ -106,7 +106,7 @@ void TVOZADEzarerElementPage::OnFocusChanged(TVOZADEzarerElement*) {}
 
 int32_t TVOZADEzarerElementPage::RequiresOpenGL() { return 0; }
 
-int32_t TVOZADEzarerElementPage::NeedsTicks() { return pageAnimating ? 1 : 0; }
+int32_t TVOZADEzarerElementPage::NeedsTicks() { return animations.animations.Count() > 0 || pageAnimating ? 1 : 0; }
 
 void TVOZADEzarerElementPage::SetKeepAlive(bool) {}
 
@@ -214,6 +214,7 @@ void TVOZADEzarerElementPage::Layout() {
 void TVOZADEzarerElementPage::Paint(IDC* idc, int32_t originX, int32_t originY) {
   if (layoutPending) Layout();
   if (!visible || closed) return;
+  animations.Tick();
   TVOZADEzarerElementBox::Paint(idc, originX, originY);
 }
 

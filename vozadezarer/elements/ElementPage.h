@@ -2,8 +2,7 @@
 // the application. The engine keeps open pages on its page stack (it never owns them).
 //
 // PLACEHOLDER. This is the part of the page that the engine core and the element base rely
-// on: the page members in their final order (apart from the page animations manager, which
-// the window work adds), the constructor's defaults, Create without a stream, ClosePage,
+// on: the page members in their final order, the constructor's defaults, Create without a stream, ClosePage,
 // the popup list, SetFocusedElement, FocusNext and FocusPrevious over the visible and enabled
 // descendants, Layout and Relayout, Paint, the page's own RaiseCommand, Escape as "cancel",
 // Detach, NeedsTicks, IsTopPage, and the single-instance question the engine asks when it
@@ -16,6 +15,7 @@
 
 #include "Command.h"
 #include "ElementBox.h"
+#include "PageAnimations.h"
 #include "ResourceManager.h"
 
 class TVOZADEzarerElementPage : public TVOZADEzarerElementBox {
@@ -47,7 +47,8 @@ class TVOZADEzarerElementPage : public TVOZADEzarerElementBox {
   DString GetAttribute(const char* name_) override;
   // Only marks the layout pending.
   void Relayout() override;
-  // Lays out when pending; paints only when visible and not closed.
+  // Lays out when pending; paints only when visible and not closed (the animations step
+  // first).
   void Paint(IDC* idc, int32_t originX, int32_t originY) override;
   // Button 0 on an enabled page with its own onCommand raises it (with sound) and sets
   // handled; otherwise the element's behaviour.
@@ -77,7 +78,7 @@ class TVOZADEzarerElementPage : public TVOZADEzarerElementBox {
   // Told after the focus changed; base nothing.
   virtual void OnFocusChanged(TVOZADEzarerElement* element);
   virtual int32_t RequiresOpenGL();
-  // 1 while the animating flag is set, else 0.
+  // 1 while the animations manager holds an animation or the animating flag is set, else 0.
   virtual int32_t NeedsTicks();
   virtual void SetKeepAlive(bool value);
   // Asked on a page already on the stack (this, the older one) when newer is shown with the
@@ -150,6 +151,7 @@ class TVOZADEzarerElementPage : public TVOZADEzarerElementBox {
   bool inputBusy = false;
   bool portraitOnly = false;
   bool landscapeOnly = false;
+  TVOZADEzarerPageAnimationsManager animations{this};
   bool pageAnimating = false;           // an element of the page animates
   bool focusToFirstVisibleElementOnLoad = false;
   bool keepAlive = false;
