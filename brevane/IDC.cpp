@@ -229,6 +229,8 @@ void IDC::SetFontFunctionCallbacks(IDCDrawTextCallback draw, IDCMeasureTextCallb
   c.user = user;
 }
 
+void* IDC::GetFontFunctionCallbacksUser() { return Callbacks().user; }
+
 bool IDC::DrawText(const DString& text, const TRectIG& rect, int32_t flags, TColorIG colour,
                    const TColorIG* background, int32_t size, int32_t orientation, bool bold) {
   const TextCallbacks& c = Callbacks();

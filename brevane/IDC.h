@@ -249,6 +249,9 @@ class IDC {
   // Installs the process-wide text callbacks (null ones disable that service).
   static void SetFontFunctionCallbacks(IDCDrawTextCallback draw, IDCMeasureTextCallback measure,
                                        IDCStoreTextCallback store, IDCGlyphCallback glyph, void* user);
+  // The user data installed with the text callbacks (null when none are installed), so that
+  // an owner can take its callbacks back before it goes away.
+  static void* GetFontFunctionCallbacksUser();
   // Text through the callbacks: false (nothing drawn) without a draw callback.
   virtual bool DrawText(const DString& text, const TRectIG& rect, int32_t flags, TColorIG colour,
                         const TColorIG* background, int32_t size, int32_t orientation, bool bold);

@@ -42,6 +42,9 @@ TVOZADEzarer::~TVOZADEzarer() {
   // queue and its lock are destroyed (they are declared after the download manager).
   downloadManager.Shutdown();
   TRelojTierra::SetCallbackRelojTierra(nullptr, nullptr);
+  // The drawing context's text callbacks carry this engine as their user data: take them
+  // back so that no later text call reaches a destroyed engine.
+  if (IDC::GetFontFunctionCallbacksUser() == this) SetTextCallbacks(false);
   {
     TCriticalSectionUMBEntra guard(queueLock);
     postedEvents.Clear(true);

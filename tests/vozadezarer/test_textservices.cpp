@@ -202,6 +202,18 @@ TEST_F(TextServices, CallbacksDrawAndMeasureInTheTopPageFont) {
   EXPECT_EQ(renderer->draws, draws);
 }
 
+TEST(TextServicesLifetime, AnEngineTakesItsTextCallbacksBackWhenDestroyed) {
+  {
+    TestEngine engine;
+    engine.SetTextCallbacks(true);
+    EXPECT_EQ(IDC::GetFontFunctionCallbacksUser(), &engine);
+  }
+  EXPECT_EQ(IDC::GetFontFunctionCallbacksUser(), nullptr);
+  IDC dc;
+  int32_t width = 0, height = 0;
+  EXPECT_FALSE(dc.MeasureText("map", 12, false, width, height));
+}
+
 TEST_F(TextServices, RichTextImagesComeFromTheTopPageThenTheEngine) {
   TDibIG* engineImage = new TDibIG();
   TDibIG* engineShared = new TDibIG();
