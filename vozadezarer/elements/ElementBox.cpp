@@ -15,9 +15,10 @@ const char* const TVOZADEzarerElementBox::kLayoutNames[17] = {
     "Table",      "CardVertical",     "CardHorizontal", "Auto",             "HorizontalSpaced",
     "VerticalSpaced", "HorizontalInvertedSpaced"};
 
-namespace {
+const char* const TVOZADEzarerElementBox::kFlexNames[4] = {"None", "FlexLastChild", "FlexFirstChild",
+                                                            "FlexSecondChild"};
 
-const char* const kFlexNames[4] = {"None", "FlexLastChild", "FlexFirstChild", "FlexSecondChild"};
+namespace {
 
 int32_t IndexOfName(const char* value, const char* const* names, int32_t count) {
   for (int32_t i = 0; i < count; i++)
@@ -316,3 +317,45 @@ bool TVOZADEzarerElementBox::IsAnimating() {
     if (childElements.Get(i)->IsAnimating()) return true;
   return false;
 }
+
+// ---- interim forwards (replaced by the full box) ----
+
+void ScaleRectIG(const TRectIG& source, TRectIG& out, float factor) {
+  out.left = static_cast<int32_t>(source.left * factor);
+  out.top = static_cast<int32_t>(source.top * factor);
+  out.right = static_cast<int32_t>(source.right * factor);
+  out.bottom = static_cast<int32_t>(source.bottom * factor);
+}
+
+TVOZADEzarerElementBox::TScaleScope::TScaleScope(TVOZADEzarerElementBox& box, bool force) {
+  if (box.boxScale == 0.0f || !box.engine || (!force && box.engine->fixedScale)) return;
+  target = &box.engine->configuration.skinScale;
+  saved = *target;
+  *target = box.boxScale;
+}
+
+TVOZADEzarerElementBox::TScaleScope::~TScaleScope() {
+  if (target) *target = saved;
+}
+
+int32_t TVOZADEzarerElementBox::GetPreferredHeight(int32_t forWidth) {
+  return TVOZADEzarerElement::GetPreferredHeight(forWidth);
+}
+int32_t TVOZADEzarerElementBox::GetPreferredWidth(int32_t forHeight) {
+  return TVOZADEzarerElement::GetPreferredWidth(forHeight);
+}
+void TVOZADEzarerElementBox::SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) {
+  TVOZADEzarerElement::SetBounds(left_, top_, width_, height_);
+}
+TVOZADEzarerElement* TVOZADEzarerElementBox::HitTest(int32_t x, int32_t y) { return TVOZADEzarerElement::HitTest(x, y); }
+void TVOZADEzarerElementBox::OnMouseWheel(int32_t x, int32_t y, int32_t delta) {
+  TVOZADEzarerElement::OnMouseWheel(x, y, delta);
+}
+void TVOZADEzarerElementBox::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
+  TVOZADEzarerElement::OnKeyDown(key, handled, handled2);
+}
+void TVOZADEzarerElementBox::OnKeyUp(int32_t key, bool& handled, int32_t heldMs) {
+  TVOZADEzarerElement::OnKeyUp(key, handled, heldMs);
+}
+void TVOZADEzarerElementBox::CopyFrom(const TVOZADEzarerElement* source) { TVOZADEzarerElement::CopyFrom(source); }
+void TVOZADEzarerElementBox::Save(TFicheroUMB& stream) { TVOZADEzarerElement::Save(stream); }
