@@ -158,6 +158,18 @@ TEST_F(Posted, RecordsOfAClosedPageAreDroppedBeforeThePageGoes) {
   EXPECT_EQ(log.names, Names{"kept"});
 }
 
+TEST_F(Posted, RecordsOfADeletedElementAreDropped) {
+  TestPage* page = Push("page");
+  auto* probe = new Probe();
+  probe->Create(&engine, page, page, nullptr, nullptr);
+  engine.PostEvent(TVOZADEzarerCommand(probe, "orphan"));
+  engine.PostEvent(TVOZADEzarerCommand(nullptr, "kept"));
+  delete probe;
+  EXPECT_EQ(engine.GetPostedEventCount(), 1);
+  engine.DispatchPostedEvents();
+  EXPECT_EQ(log.names, Names{"kept"});
+}
+
 TEST_F(Posted, ASenderOfAnotherEngineEndsThePass) {
   TestPage* page = Push("page");
   {

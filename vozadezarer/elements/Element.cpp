@@ -53,6 +53,8 @@ TVOZADEzarerElement::TVOZADEzarerElement() : padding(nullptr, this), sizeCache(2
 
 TVOZADEzarerElement::~TVOZADEzarerElement() {
   if (timerRegistered && engine) engine->StopElementTimer(this);
+  // Records this element posted must not reach it after it is gone.
+  if (engine) engine->DropPostedEventsFrom(this);
   liveCount--;
 }
 
