@@ -7,6 +7,5 @@ list(APPEND VOZADEZARER_SOURCES
   elements/ElementSizing.cpp
   elements/ElementBox.cpp
   elements/ElementPage.cpp
-  elements/ElementVScrollBar.cpp
   elements/ElementListBox.cpp
 )
