@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "ElementBox.h"
+#include "ElementIFrame.h"
 #include "ElementListBox.h"
 #include "ElementVScrollBar.h"
 #include "NomFitx.h"
@@ -49,7 +50,7 @@ const TFactoryEntry kFactory[] = {
     {"sliderbox", nullptr},
     {"sliderlabel", nullptr},
     {"autofitlabel", nullptr},
-    {"iframe", nullptr},
+    {"iframe", &Make<TVOZADEzarerElementIFrame>},
     {"tabbox", nullptr},
     {"tabboxbuttons", nullptr},
     {"tabboxbutton", nullptr},

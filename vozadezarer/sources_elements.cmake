@@ -6,6 +6,5 @@ list(APPEND VOZADEZARER_SOURCES
   elements/ElementEvents.cpp
   elements/ElementSizing.cpp
   elements/ElementBox.cpp
-  elements/ElementPage.cpp
   elements/ElementListBox.cpp
 )

@@ -1,7 +1,9 @@
-// TVOZADEzarerElementPage, placeholder part: the page state the engine's page stack reads,
-// closing, focus and popups, layout on the screen, and the page's own commands (see
-// ElementPage.h for what is still missing).
+// TVOZADEzarerElementPage: the page state the engine's page stack reads, closing, reloading,
+// focus moves and popups, layout on the screen, and the page's own commands and keys.
+// Loading descriptions and the compiled page record are in PageLoading.cpp.
 #include "ElementPage.h"
+
+#include <cmath>
 
 #include "Configuration.h"
 #include "ElementVScrollBar.h"
@@ -47,7 +49,7 @@ TVOZADEzarerElementPage::~TVOZADEzarerElementPage() {
 // ---- life ----
 
 void TVOZADEzarerElementPage::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage*, TVOZADEzarerElement* parent_,
-                                     TVOZADEzarerXml* node, TFicheroUMB*) {
+                                     TVOZADEzarerXml* node, TFicheroUMB* stream) {
   layout = TVOZADEzarerBoxLayout::Vertical;
   engine = engine_;
   resourceManager.engine = engine_;
@@ -65,7 +67,10 @@ void TVOZADEzarerElementPage::Create(TVOZADEzarer* engine_, TVOZADEzarerElementP
   loadLanguage = configuration.language;
   loadSkinScale = configuration.skinScale;
 
-  TVOZADEzarerElementBox::Create(engine_, this, parent_, node, nullptr);
+  if (stream)
+    ReadPageRecord(*stream, parent_);
+  else
+    TVOZADEzarerElementBox::Create(engine_, this, parent_, node, nullptr);
 
   flex = 1;
   creationTime = GetTickCountAdv();
@@ -87,19 +92,26 @@ void TVOZADEzarerElementPage::ClosePage(bool value) {
 }
 
 void TVOZADEzarerElementPage::Reload() {
-  loadScreenWidth = engine ? engine->configuration.screenWidth : loadScreenWidth;
+  if (keepAlive) {
+    if (engine) loadScreenWidth = engine->configuration.screenWidth;
+    return;
+  }
+  // Detach clears the engine link: the rebuild gets the engine it had.
+  TVOZADEzarer* owner = engine;
+  TVOZADEzarerElement* host = parent;
+  Detach();
+  Create(owner, this, host, nullptr, nullptr);
+  TranslateLabel();
+  TVOZADEzarerCommand load(nullptr, "load");
+  OnCommand(load);
+  Relayout();
   reloadMark = false;
+  Invalidate();
 }
 
 void TVOZADEzarerElementPage::MarkForReload() {
   reloadMark = true;
   Invalidate();
-}
-
-bool TVOZADEzarerElementPage::LoadFromFile(TVOZADEzarer*, TVOZADEzarerElementPage*, TVOZADEzarerElement*,
-                                           const char* fileName) {
-  lowerName = LowerCased(fileName);
-  return false;
 }
 
 void TVOZADEzarerElementPage::OnFocusChanged(TVOZADEzarerElement*) {}
@@ -114,7 +126,14 @@ int32_t TVOZADEzarerElementPage::SingleInstanceMatch(const TVOZADEzarerElementPa
   return kSingleInstanceUnrelated;
 }
 
-bool TVOZADEzarerElementPage::NeedsReload() { return false; }
+bool TVOZADEzarerElementPage::NeedsReload() {
+  if (closed || !engine) return false;
+  const TVOZADEzarerConfiguration& configuration = engine->configuration;
+  const bool sameHeight = configuration.screenHeight == loadScreenHeight || !IsTopPage();
+  const bool nearScale = std::fabs(configuration.skinScale - loadSkinScale) <= 0.5f;
+  return !(configuration.themeName == loadTheme && configuration.language == loadLanguage &&
+           configuration.screenWidth == loadScreenWidth && sameHeight && nearScale);
+}
 
 int32_t TVOZADEzarerElementPage::GetMemoryUsage() {
   int32_t total = kPageMemoryUsage + resourceManager.GetMemorySize();
@@ -359,6 +378,14 @@ void TVOZADEzarerElementPage::FocusNext() {
 
 void TVOZADEzarerElementPage::FocusPrevious() {
   TVOZADEzarerElementPage* outer = GetOutermostPage();
+  // The first cell of a table hands the search to the table box itself, so that the focus
+  // leaves the table backwards instead of wrapping inside it. Nested tables climb once each.
+  for (int32_t guard = 0; guard < 64; guard++) {
+    TVOZADEzarerElementBox* table = nullptr;
+    int32_t index = 0;
+    if (!TableCell(outer->focusedElement, table, index) || index != 0) break;
+    outer->focusedElement = table;
+  }
   VectorP<TVOZADEzarerElement> list(10, 10, false);
   outer->CollectDescendants(list, true);
   const int32_t count = list.Count();
@@ -386,15 +413,92 @@ void TVOZADEzarerElementPage::FocusPrevious() {
   }
 }
 
-void TVOZADEzarerElementPage::FocusUp() { FocusPrevious(); }
+bool TVOZADEzarerElementPage::TableCell(TVOZADEzarerElement* focus, TVOZADEzarerElementBox*& table,
+                                        int32_t& index) {
+  if (!focus) return false;
+  TVOZADEzarerElementBox* box = dynamic_cast<TVOZADEzarerElementBox*>(focus->parent);
+  // A table without columns or rows has no cells to move between.
+  if (!box || box->layout != TVOZADEzarerBoxLayout::Table || box->layoutColumns <= 0 || box->layoutRows <= 0)
+    return false;
+  index = box->IndexOfChild(focus);
+  if (index < 0) return false;
+  table = box;
+  return true;
+}
 
-void TVOZADEzarerElementPage::FocusDown() { FocusNext(); }
+namespace {
+
+bool CanTakeFocus(const TVOZADEzarerElement* element) {
+  return element->visible && element->isFocusable && element->enabled;
+}
+
+}  // namespace
+
+void TVOZADEzarerElementPage::FocusUp() {
+  TVOZADEzarerElementPage* outer = GetOutermostPage();
+  TVOZADEzarerElementBox* table = nullptr;
+  int32_t index = 0;
+  if (TableCell(outer->focusedElement, table, index)) {
+    const int32_t columns = table->layoutColumns;
+    if (index / columns < 1) {
+      outer->focusedElement = table;
+    } else {
+      TVOZADEzarerElement* above = table->childElements.Get(index - columns);
+      if (CanTakeFocus(above)) {
+        outer->SetFocusedElement(above, true);
+        return;
+      }
+    }
+  }
+  FocusPrevious();
+}
+
+void TVOZADEzarerElementPage::FocusDown() {
+  TVOZADEzarerElementPage* outer = GetOutermostPage();
+  if (!outer->focusedElement) {
+    FocusPrevious();
+    return;
+  }
+  TVOZADEzarerElementBox* table = nullptr;
+  int32_t index = 0;
+  if (TableCell(outer->focusedElement, table, index)) {
+    const int32_t columns = table->layoutColumns;
+    const int32_t below = index + columns;
+    if (below < table->childElements.Count() && CanTakeFocus(table->childElements.Get(below))) {
+      outer->SetFocusedElement(table->childElements.Get(below), true);
+      return;
+    }
+    if (index / columns + 1 == table->layoutRows && table->childElements.Count() > 0)
+      outer->focusedElement = table->childElements.Last();
+  }
+  FocusNext();
+}
 
 bool TVOZADEzarerElementPage::IsTopPage() {
   if (!engine || engine->pages.Count() == 0) return false;
   if (engine->pages.Last() == this) return true;
   TVOZADEzarerElement* host = parent;
   return host && host->page && host->page != this && host->page->IsTopPage();
+}
+
+void TVOZADEzarerElementPage::SavePointerTargets(std::pair<DString, DString>& targets) {
+  if (pressedElement) targets.first = pressedElement->GetInheritedName();
+  if (hoverElement) targets.second = hoverElement->GetInheritedName();
+}
+
+void TVOZADEzarerElementPage::RestorePointerTargets(const std::pair<DString, DString>& targets) {
+  if (!targets.first.IsEmpty()) pressedElement = FindByName(targets.first.c_str());
+  if (!targets.second.IsEmpty()) hoverElement = FindByName(targets.second.c_str());
+}
+
+void TVOZADEzarerElementPage::SaveFocusName() {
+  savedFocusName = focusedElement ? focusedElement->name : DString();
+}
+
+void TVOZADEzarerElementPage::RestoreFocusByName() {
+  // An empty name would match the first unnamed element: nothing was focused then.
+  focusedElement = savedFocusName.IsEmpty() ? nullptr : FindByName(savedFocusName.c_str());
+  savedFocusName = "";
 }
 
 // ---- popups ----
@@ -433,6 +537,8 @@ void TVOZADEzarerElementPage::ClosePopup(TVOZADEzarerElement* element) {
     }
   }
   outer->Invalidate();
+  // PLACEHOLDER: a menu with an onHideCommand sends it here (sender the menu) once the menu
+  // class exists.
   if (!restored) outer->focusedElement = nullptr;
 }
 

@@ -1,17 +1,24 @@
 // TVOZADEzarerElementPage: the root of one page's element tree and the base of every page of
 // the application. The engine keeps open pages on its page stack (it never owns them).
 //
-// PLACEHOLDER. This is the part of the page that the engine core and the element base rely
-// on: the page members in their final order, the constructor's defaults, Create without a stream, ClosePage,
-// the popup list, SetFocusedElement, FocusNext and FocusPrevious over the visible and enabled
-// descendants, Layout and Relayout, Paint, the page's own RaiseCommand, Escape as "cancel",
-// Detach, NeedsTicks, IsTopPage, and the single-instance question the engine asks when it
-// shows a page. Loading descriptions (LoadFromFile, the compiled page record), Reload and
-// NeedsReload, the table and arrow-key focus moves, and the popup focus restoring details
-// come with the boxes-and-pages work; the operations that stand for them here say so.
+// A page loads its tree from a compiled page stream or from its XML description (user
+// controls expanded in place, the stylesheet applied), lays itself out on the screen (or
+// through the inner-page frame that hosts it), owns the page-wide pointers (focus, pressed,
+// hover, key target), the popups and the element timers, moves the focus by keys and closes
+// itself with a result that the engine's next tick acts on.
+//
+// Honest placeholders that later work completes: ClosePopup does not yet send a menu's
+// onHideCommand (the menu class comes with the lists), the Shift state for Tab is the keys
+// manager placeholder's, and pointer and key input reach the page only through direct calls
+// until the engine's input routing exists.
+//
+// The implementation is split: ElementPage.cpp (state, layout, focus, popups, keys, reload)
+// and PageLoading.cpp (LoadFromFile, the compiled page record, TFicheroUMBdatos).
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "Command.h"
 #include "ElementBox.h"
@@ -36,9 +43,11 @@ class TVOZADEzarerElementPage : public TVOZADEzarerElementBox {
   // ---- element and box slots overridden ----
 
   // Vertical layout, links and pointers reset, result/closed/reload false, margins and the
-  // first four paddings 0, the configuration remembered; then the box's Create with page =
-  // this (no node: an empty box); flex 1, creation time, the engine's OnPageCreated.
-  // PLACEHOLDER: a stream is not read (compiled pages come with the page loader).
+  // first four paddings 0, the configuration remembered. With a stream: the marker and tag,
+  // the element and box record, the page part and its closing '_' (another byte, a truncated
+  // stream or an element the factory does not know shows "Error opening page, last byte
+  // must be '_'." and the page keeps what was read). Without: the box's Create with page =
+  // this (no node: an empty box). Then flex 1, creation time, the engine's OnPageCreated.
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   // "avoidChangeFocus", "avoidPreviousPageBackgroundEffect", "focusToFirstVisibleElementOnLoad"
@@ -64,15 +73,26 @@ class TVOZADEzarerElementPage : public TVOZADEzarerElementBox {
   // previous); other keys go to the element's behaviour.
   void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
   int32_t GetMemoryUsage() override;
+  // The box's record, then avoidChangeFocus, avoidPreviousPageBackgroundEffect,
+  // focusToFirstVisibleElementOnLoad (bools), transition (int) and the closing '_'.
+  void Save(TFicheroUMB& stream) override;
 
   // ---- page virtual operations, after the box's ----
 
-  // PLACEHOLDER: the page is rebuilt by the page loader's work; here only the remembered
-  // screen width is refreshed (the keep-alive behaviour) and the reload mark cleared.
+  // With keep alive only the remembered screen width is refreshed. Otherwise the page is
+  // rebuilt: Detach, Create (an application page's Create loads its description again),
+  // TranslateLabel, "load" to its own OnCommand, Relayout, reload mark cleared, Invalidate.
   virtual void Reload();
   // reload mark = true; Invalidate.
   virtual void MarkForReload();
-  // PLACEHOLDER: returns false and loads nothing (descriptions come with the page loader).
+  // Loads the description fileName (no extension) into this page: the compiled page
+  // (current skin, then default skin) when one opens, else fileName + ".xml" with its
+  // "usercontrol" nodes expanded from their type's description and the engine's stylesheet
+  // applied; portraitOnly / landscapeOnly pick the orientation of both lookups unless the
+  // engine has the fixed-scale flag. A missing description shows "Error loading <name>.xml:
+  // <reason>" (title "Open page") and terminates the engine. Then TranslateLabel and
+  // LoadFonts. Runs the page's own Create (not an override), so an application page may
+  // call it from its Create. True when a description was found.
   virtual bool LoadFromFile(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
                             const char* fileName);
   // Told after the focus changed; base nothing.
@@ -99,22 +119,36 @@ class TVOZADEzarerElementPage : public TVOZADEzarerElementBox {
   // Appends element to the popups (not owned), remembers the focus's uniqueId in its tag
   // value and focuses it (or its first focusable descendant).
   void ShowPopup(TVOZADEzarerElement* element);
-  // Removes element from the popups and gives the focus back to the element it remembered.
+  // Removes element from the popups and gives the focus back to the element it remembered
+  // (without one the focus is cleared). PLACEHOLDER: a menu's onHideCommand is not sent yet
+  // (the menu class comes with the lists).
   void ClosePopup(TVOZADEzarerElement* element);
   void CloseAllPopups();
   // Focus moves over the visible and enabled descendants, wrapping.
   void FocusNext();
   void FocusPrevious();
-  // PLACEHOLDER: as FocusPrevious / FocusNext (table cells come with the box arrangements).
+  // In a Table box FocusUp and FocusDown move by one row (layoutColumns cells) and leave the
+  // table through FocusPrevious / FocusNext from its first row / last row; elsewhere they
+  // are FocusPrevious / FocusNext.
   void FocusUp();
   void FocusDown();
   // Whether the page is the top of its engine's page stack (or hosted in the top page).
   bool IsTopPage();
-  // PLACEHOLDER: false (reloading on theme, language or screen changes comes with the loader).
+  // True when an open page was built for another theme, language or screen (the height only
+  // counts for the top page) or for a skin scale more than 0.5 away.
   bool NeedsReload();
   // Places the page on the screen (maximum sizes centre it, margins inset it) and sets its
   // bounds; clears layout pending. Nothing for a closed page.
   void Layout();
+
+  // Names of the pressed and of the hover element (GetInheritedName; each only when it
+  // exists), kept across a rebuild of the page's elements; Restore finds them by name again.
+  void SavePointerTargets(std::pair<DString, DString>& targets);
+  void RestorePointerTargets(const std::pair<DString, DString>& targets);
+  // Remembers the focused element's name (empty without one); Restore focuses the element of
+  // that name without focus events and forgets the name.
+  void SaveFocusName();
+  void RestoreFocusByName();
 
   // The page (possibly an ancestor page when this one is hosted in a frame) whose popups and
   // focus count: the outermost page.
@@ -164,4 +198,39 @@ class TVOZADEzarerElementPage : public TVOZADEzarerElementBox {
   TRectIG transitionSource;
   TRectIG transitionTarget;
   int32_t transitionAlpha = 0;
+
+ protected:
+  // Create's stream part: marker, tag, the element and box record read by the box's Create,
+  // then the page part and its closing '_'; a wrong closing byte, a truncated stream or a
+  // child the factory does not make shows the "last byte" error (the page keeps what was
+  // read).
+  void ReadPageRecord(TFicheroUMB& stream, TVOZADEzarerElement* parent_);
+  // The table cell that focus is (its parent is a Table box with at least one column and
+  // one row): the box and the cell's index among its children. False otherwise.
+  static bool TableCell(TVOZADEzarerElement* focus, TVOZADEzarerElementBox*& table, int32_t& index);
+  // Expands the "usercontrol" nodes of a page document in place from their type's
+  // description (type + ".xml"), marking them "usercontrolexpanded"; a control whose
+  // description is missing stays as it is.
+  void ExpandUserControls(TVOZADEzarerXml& document);
+};
+
+// TFicheroUMBdatos: a file object over bytes in memory, read with the typed operators like a
+// file opened for binary reading (mode 17). Compiled pages and user controls are read whole
+// into memory and parsed from there. Reads past the end fail (Fallo) instead of reading out
+// of bounds.
+class TFicheroUMBdatos : public TFicheroUMB {
+ public:
+  TFicheroUMBdatos() = default;
+  // Closes before the buffer goes.
+  ~TFicheroUMBdatos() override;
+  using TFicheroUMB::Abre;
+  // Serves size bytes at data (not copied, not owned: they must outlive the reading) under
+  // mode; false when the object is already open, mode does not read, or size is negative.
+  bool Abre(const void* data, int64_t size, int mode = FICHUMB_READ | FICHUMB_BINARY);
+  // Reads source (an open file) whole from its start into a buffer of this object and serves
+  // it for binary reading; false when the file cannot be read whole.
+  bool AbreCopia(TFicheroUMB& source);
+
+ private:
+  std::vector<char> buffer_;  // the bytes of AbreCopia
 };

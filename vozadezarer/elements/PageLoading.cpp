@@ -1,0 +1,220 @@
+// TVOZADEzarerElementPage: loading a page's description (compiled page or XML with its user
+// controls expanded and the stylesheet applied), the compiled page record, and the memory
+// file object the compiled forms are read from.
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "Configuration.h"
+#include "ElementPage.h"
+#include "VOZADEzarer.h"
+#include "VOZADEzarerXml.h"
+
+// ---- TFicheroUMBdatos ----
+
+namespace {
+
+// Serves a block of bytes as a read-only file; reads past the end move what is left and
+// fail.
+class TMemoryBackEnd : public TFicheroUMB_Base {
+ public:
+  TMemoryBackEnd(const void* data, int64_t size) : data_(static_cast<const char*>(data)), size_(size) {}
+  bool Abre(const TStringNomFitx&, int, DString* error, void*) override {
+    if (error) *error << " memory file";
+    return false;
+  }
+  bool Cierra() override {
+    open_ = false;
+    return true;
+  }
+  bool EstaAbierto() const override { return open_; }
+  bool Lee(void* buffer, int64_t count) override {
+    if (!open_ || count < 0) return false;
+    const int64_t left = size_ - position_;
+    const int64_t n = count < left ? count : left;
+    if (n > 0) std::memcpy(buffer, data_ + position_, static_cast<size_t>(n));
+    position_ += n;
+    return n == count;
+  }
+  bool Escribe(const void*, int64_t) override { return false; }
+  bool Posicionate64(int64_t pos) override {
+    if (pos < 0 || pos > size_) return false;
+    position_ = pos;
+    return true;
+  }
+  bool Fin_Fichero() override { return position_ >= size_; }
+  int64_t PosActual64() override { return position_; }
+  int64_t FileSize64() override { return size_; }
+  void Flush() override {}
+  bool Trunca() override { return false; }
+
+ private:
+  const char* data_;
+  int64_t size_;
+  int64_t position_ = 0;
+  bool open_ = true;
+};
+
+}  // namespace
+
+TFicheroUMBdatos::~TFicheroUMBdatos() { CierraEx(false); }
+
+bool TFicheroUMBdatos::Abre(const void* data, int64_t size, int mode) {
+  if (EstaAbierto() || size < 0 || !(mode & FICHUMB_READ) || (size > 0 && !data)) return false;
+  if (!SetBackEnd(new TMemoryBackEnd(data, size))) return false;
+  modo = mode;
+  LimpiaFallo();
+  return AcabaApertura(mode);
+}
+
+bool TFicheroUMBdatos::AbreCopia(TFicheroUMB& source) {
+  if (EstaAbierto() || !source.EstaAbierto()) return false;
+  const int64_t size = source.FileSize64();
+  // A compiled page is read whole into memory: anything that cannot be is not one.
+  if (size < 0 || size > INT32_MAX) return false;
+  buffer_.assign(static_cast<size_t>(size), '\0');
+  if (!source.Posicionate64(0) || (size > 0 && !source.Lee(buffer_.data(), size))) {
+    buffer_.clear();
+    return false;
+  }
+  return Abre(buffer_.data(), size, FICHUMB_READ | FICHUMB_BINARY);
+}
+
+// ---- compiled page record ----
+
+void TVOZADEzarerElementPage::ReadPageRecord(TFicheroUMB& stream, TVOZADEzarerElement* parent_) {
+  char marker = 0;
+  DString storedTag;
+  stream >> marker >> storedTag;
+  bool broken = false;
+  try {
+    TVOZADEzarerElementBox::Create(engine, this, parent_, nullptr, &stream);
+  } catch (const TXErrorVectoresPV&) {
+    // A child tag that the factory does not make arrives as a null child: the page keeps
+    // what was read before it, as for any other broken stream.
+    broken = true;
+  }
+  stream >> avoidChangeFocus >> avoidPreviousPageBackgroundEffect >> focusToFirstVisibleElementOnLoad;
+  int storedTransition = 0;
+  stream >> storedTransition;
+  transition = storedTransition;
+  char last = 0;
+  stream >> last;
+  if ((broken || stream.Fallo() || last != '_') && engine)
+    engine->ShowErrorMessage("Error opening page, last byte must be '_'.", "Open page");
+}
+
+void TVOZADEzarerElementPage::Save(TFicheroUMB& stream) {
+  TVOZADEzarerElementBox::Save(stream);
+  stream << avoidChangeFocus << avoidPreviousPageBackgroundEffect << focusToFirstVisibleElementOnLoad;
+  stream << static_cast<int>(transition);
+  stream << '_';
+}
+
+// ---- loading a description ----
+
+namespace {
+
+// Holds the engine's landscape flag at the orientation a page asks for while its files are
+// looked up, and puts it back.
+class TOrientationScope {
+ public:
+  TOrientationScope(TVOZADEzarer* engine, bool portraitOnly, bool landscapeOnly) {
+    if (!engine || engine->fixedScale || !(portraitOnly || landscapeOnly)) return;
+    flag_ = &engine->configuration.landscape;
+    saved_ = *flag_;
+    *flag_ = !portraitOnly;
+  }
+  ~TOrientationScope() { Restore(); }
+  TOrientationScope(const TOrientationScope&) = delete;
+  TOrientationScope& operator=(const TOrientationScope&) = delete;
+  void Restore() {
+    if (flag_) *flag_ = saved_;
+    flag_ = nullptr;
+  }
+
+ private:
+  bool* flag_ = nullptr;
+  bool saved_ = false;
+};
+
+// Parses text into document; the reader works in place on a copy.
+void ParseText(TVOZADEzarerXml& document, const DString& text) {
+  std::string copy(text.c_str());
+  document.Parse(&copy[0]);
+}
+
+}  // namespace
+
+void TVOZADEzarerElementPage::ExpandUserControls(TVOZADEzarerXml& document) {
+  // One pass over the nodes of the page itself: user controls inside an expanded control's
+  // description stay unexpanded and load themselves when created.
+  VectorP<TVOZADEzarerXml> nodes(10, 10, false);
+  document.FindAllByTag("usercontrol", nodes);
+  for (int32_t i = 0; i < nodes.Count(); i++) {
+    TVOZADEzarerXml* node = nodes.Get(i);
+    DString text;
+    DString fileName = node->GetAttributeString("type", "");
+    fileName << ".xml";
+    resourceManager.ReadTextFile(text, fileName, nullptr);
+    if (text.IsEmpty()) continue;  // the control loads (and reports) itself when created
+    TVOZADEzarerXml parsed;
+    ParseText(parsed, text);
+    node->CopyFrom(&parsed);
+    node->SetAttribute("usercontrolexpanded", "true");
+  }
+}
+
+bool TVOZADEzarerElementPage::LoadFromFile(TVOZADEzarer* engine_, TVOZADEzarerElementPage*,
+                                           TVOZADEzarerElement* parent_, const char* fileName) {
+  const DString name(fileName ? fileName : "");
+  lowerName = name;
+  lowerName.A_Minusculas(true);
+  if (engine_) resourceManager.engine = engine_;
+  if (!resourceManager.engine) return false;
+
+  TOrientationScope orientation(engine_, portraitOnly, landscapeOnly);
+  bool found = false;
+  DString reason;
+  DString compiledName = name;
+  if (TFicheroUMB* file = resourceManager.OpenCompiledPage(compiledName, &reason)) {
+    loadedFileName = name;
+    TFicheroUMBdatos memory;
+    const bool read = memory.AbreCopia(*file);
+    file->CierraEx();
+    delete file;
+    orientation.Restore();
+    if (read) {
+      TVOZADEzarerElementPage::Create(engine_, this, parent_, nullptr, &memory);
+    } else if (engine_) {
+      engine_->ShowErrorMessage("Error opening page, last byte must be '_'.", "Open page");
+    }
+    memory.CierraEx();
+    found = true;
+  } else {
+    DString text;
+    DString textName = name;
+    textName << ".xml";
+    reason = "";
+    resourceManager.ReadTextFile(text, textName, &reason);
+    loadedFileName = name;
+    loadedFileName << ".xml";
+    if (!text.IsEmpty()) {
+      TVOZADEzarerXml document;
+      ParseText(document, text);
+      ExpandUserControls(document);
+      orientation.Restore();
+      if (engine_) engine_->configuration.styleSheet.Apply(&document);
+      TVOZADEzarerElementPage::Create(engine_, this, parent_, &document, nullptr);
+      found = true;
+    } else if (engine_) {
+      DString message("Error loading ");
+      message << name << ".xml" << ": " << reason;
+      engine_->ShowErrorMessage(message.c_str(), "Open page");
+      engine_->Terminate();
+    }
+  }
+  TranslateLabel();
+  LoadFonts();
+  return found;
+}
