@@ -1,6 +1,7 @@
 // The element factory and the engine operations that only forward to a host hook.
 #include <cstring>
 
+#include "ElementAutoHideBox.h"
 #include "ElementBox.h"
 #include "ElementIFrame.h"
 #include "ElementListBox.h"
@@ -45,7 +46,7 @@ const TFactoryEntry kFactory[] = {
     {"textbox", nullptr},
     {"combobox", nullptr},
     {"imageanimatedbox", nullptr},
-    {"autohidebox", nullptr},
+    {"autohidebox", &Make<TVOZADEzarerElementAutoHideBox>},
     {"keyboardbox", nullptr},
     {"sliderbox", nullptr},
     {"sliderlabel", nullptr},

@@ -5,6 +5,5 @@ list(APPEND VOZADEZARER_SOURCES
   elements/ElementAttributes.cpp
   elements/ElementEvents.cpp
   elements/ElementSizing.cpp
-  elements/ElementBox.cpp
   elements/ElementListBox.cpp
 )

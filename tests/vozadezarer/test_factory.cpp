@@ -31,7 +31,7 @@ const struct {
     {"canvas", false},       {"toolbar", false},        {"menu", false},          {"menuitem", false},
     {"imagebox", false},     {"imagezoomeablebox", false}, {"imagelist", false},  {"listbox", true},
     {"repeater", false},     {"repeateritem", false},   {"vscrollbar", true},     {"textbox", false},
-    {"combobox", false},     {"imageanimatedbox", false}, {"autohidebox", false}, {"keyboardbox", false},
+    {"combobox", false},     {"imageanimatedbox", false}, {"autohidebox", true}, {"keyboardbox", false},
     {"sliderbox", false},    {"sliderlabel", false},    {"autofitlabel", false},  {"iframe", true},
     {"tabbox", false},       {"tabboxbuttons", false},  {"tabboxbutton", false},  {"tabboxpages", false},
     {"tabboxpage", false},   {"splitter", false},       {"anchor", false},

@@ -1,11 +1,18 @@
-// TVOZADEzarerElementBox, placeholder part: children, searches, tree walks and a simple paint
-// (see ElementBox.h for what is still missing).
+// TVOZADEzarerElementBox: children, life (XML, compiled stream, code), searches, attributes,
+// keys and wheel, copying, the compiled box part, painting and hit-testing. The
+// arrangements and measurements of the layout modes live in BoxArrange.cpp.
 #include "ElementBox.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
+#include "Configuration.h"
+#include "ElementPage.h"
 #include "ElementVScrollBar.h"
+#include "FicheroUMB.h"
+#include "IDC.h"
 #include "VOZADEzarer.h"
 #include "VOZADEzarerXml.h"
 
@@ -20,13 +27,70 @@ const char* const TVOZADEzarerElementBox::kFlexNames[4] = {"None", "FlexLastChil
 
 namespace {
 
+// Boxes nested deeper than this in a compiled stream end the reading: the same limit the XML
+// reader puts on descriptions, so a hostile stream cannot exhaust the stack.
+constexpr int32_t kMaxStreamDepth = 400;
+// Nesting of box records being read on this thread.
+thread_local int32_t streamDepth = 0;
+
+// Key codes of the keys that press a box with a command.
+constexpr int32_t kKeyEnter = 13;
+constexpr int32_t kKeySpace = 32;
+
 int32_t IndexOfName(const char* value, const char* const* names, int32_t count) {
   for (int32_t i = 0; i < count; i++)
     if (std::strcmp(value, names[i]) == 0) return i;
   return -1;
 }
 
+float ScaleOf(const TVOZADEzarerElement* element) {
+  return element->engine ? element->engine->configuration.skinScale : TVOZADEzarerElement::SkinScale();
+}
+
+// Moves the stream to its end and makes it fail, so that every reader above this one stops
+// and the page's tail check reports the damage.
+void AbandonStream(TFicheroUMB& stream) {
+  const int64_t size = stream.FileSize64();
+  if (size >= 0) stream.Posicionate64(size);
+  char sink = 0;
+  stream >> sink;
+}
+
+bool NameContainsScroll(const DString& name) {
+  std::string lower(name.c_str());
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find("scroll") != std::string::npos;
+}
+
 }  // namespace
+
+void ScaleRectIG(const TRectIG& source, TRectIG& out, float factor) {
+  out.left = static_cast<int32_t>(source.left * factor);
+  out.top = static_cast<int32_t>(source.top * factor);
+  out.right = static_cast<int32_t>(source.right * factor);
+  out.bottom = static_cast<int32_t>(source.bottom * factor);
+}
+
+// Until the arrangements are linked in, a box measures no content and leaves its children
+// where they are.
+#define BOX_MEASURE_HEIGHT(w) ((void)(w), 0)
+#define BOX_MEASURE_WIDTH(h) ((void)(h), 0)
+#define BOX_ARRANGE(w, h) ((void)(w), (void)(h))
+
+// ---- boxScale substitution ----
+
+TVOZADEzarerElementBox::TScaleScope::TScaleScope(TVOZADEzarerElementBox& box, bool force) {
+  if (box.boxScale == 0.0f || !box.engine || (!force && box.engine->fixedScale)) return;
+  target = &box.engine->configuration.skinScale;
+  saved = *target;
+  *target = box.boxScale;
+}
+
+TVOZADEzarerElementBox::TScaleScope::~TScaleScope() {
+  if (target) *target = saved;
+}
+
+// ---- life ----
 
 TVOZADEzarerElementBox::TVOZADEzarerElementBox() : childElements(10, 10, true) {
   tag = "box";
@@ -35,6 +99,9 @@ TVOZADEzarerElementBox::TVOZADEzarerElementBox() : childElements(10, 10, true) {
 }
 
 TVOZADEzarerElementBox::~TVOZADEzarerElementBox() {
+  // The children go first, while the box is still whole: their destructors may still reach
+  // their parent.
+  childElements.Clear(true);
   delete scrollBar;
   scrollBar = nullptr;
 }
@@ -46,18 +113,13 @@ void TVOZADEzarerElementBox::AddChild(TVOZADEzarerElement* child, TVOZADEzarerXm
     childElements.Add(child, 0);
   else
     childElements.Add(child);  // a null child raises the container error 16
-  if (boxScale != 0.0f && engine && !engine->fixedScale) {
-    const float saved = engine->configuration.skinScale;
-    engine->configuration.skinScale = boxScale;
-    child->Create(engine, page, this, node, stream);
-    engine->configuration.skinScale = saved;
-  } else {
-    child->Create(engine, page, this, node, stream);
-  }
+  TScaleScope scope(*this);
+  child->Create(engine, page, this, node, stream);
 }
 
 void TVOZADEzarerElementBox::InsertChild(TVOZADEzarerElement* child, int32_t index, TVOZADEzarerXml* node,
                                          TFicheroUMB* stream) {
+  // An index past the end appends: the list would otherwise fill the gap with null slots.
   if (index < 0 || index > childElements.Count())
     childElements.Add(child);
   else
@@ -88,7 +150,7 @@ int32_t TVOZADEzarerElementBox::GetVisibleChildCount() const {
 }
 
 int32_t TVOZADEzarerElementBox::IndexOfChild(const TVOZADEzarerElement* child) const {
-  return childElements.Find(child);
+  return child ? childElements.Find(child) : -1;
 }
 
 int32_t TVOZADEzarerElementBox::IndexOfVisibleChild(const TVOZADEzarerElement* child) const {
@@ -101,24 +163,186 @@ int32_t TVOZADEzarerElementBox::IndexOfVisibleChild(const TVOZADEzarerElement* c
   return -1;
 }
 
-// ---- life ----
-
 void TVOZADEzarerElementBox::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_,
                                     TVOZADEzarerElement* parent_, TVOZADEzarerXml* node, TFicheroUMB* stream) {
   TVOZADEzarerElement::Create(engine_, page_, parent_, node, stream);
-  if (stream || !node || !engine) return;  // the compiled box part comes with the box work
-  for (int32_t i = 0; i < node->children.Count(); i++) {
-    TVOZADEzarerXml* childNode = node->children.Get(i);
-    if (childNode->tag == "#text") continue;
-    TVOZADEzarerElement* child = engine->CreateElement(childNode->tag);
-    if (child) AddChild(child, childNode, nullptr);
+  if (stream) {
+    ReadBoxPart(*stream);
+    return;
+  }
+  if (!node) {
+    // A box built by code: a scroll box gets a touch-style bar that scrolls smoothly.
+    if (layout == TVOZADEzarerBoxLayout::VerticalScroll && !scrollBar) {
+      scrollBar = new TVOZADEzarerElementVScrollBar;
+      scrollBar->showTrackBar = false;
+      scrollBar->timerInterval = 25;
+      scrollBar->autoScroll = true;
+      scrollBar->smothScroll = true;
+      scrollBar->scrollmode = 4;  // iscroll
+      scrollBar->Create(engine, page, this, nullptr, nullptr);
+    }
+    return;
+  }
+
+  if (ScaleOf(this) > 1.5f) boxScale = 0.0f;
+  if (engine) {
+    TScaleScope scope(*this);
+    for (int32_t i = 0; i < node->children.Count(); i++) {
+      TVOZADEzarerXml* childNode = node->children.Get(i);
+      if (childNode->tag == "#text") continue;
+      DString childTag = childNode->tag;
+      if (childTag == "usercontrol") {
+        childTag = "usercontrol/";
+        childTag << childNode->GetAttributeString("type", "");
+      }
+      TVOZADEzarerElement* child = engine->CreateElement(childTag);
+      if (child) AddChild(child, childNode, nullptr);
+    }
+  }
+
+  if (layout == TVOZADEzarerBoxLayout::VerticalScroll) {
+    delete scrollBar;
+    scrollBar = new TVOZADEzarerElementVScrollBar;
+    scrollBar->autoScroll = true;
+    const int32_t count = node->GetAttributeCount();
+    for (int32_t i = 0; i < count; i++) {
+      const TVOZADEzarerXml::TAttribute* attribute = node->GetAttribute(i);
+      if (attribute && NameContainsScroll(attribute->name))
+        scrollBar->SetAttribute(attribute->name.c_str(), attribute->value.c_str());
+    }
+    scrollBar->Create(engine, page, this, nullptr, nullptr);
   }
 }
 
+// ---- compiled box part ----
+
+void TVOZADEzarerElementBox::Save(TFicheroUMB& stream) {
+  TVOZADEzarerElement::Save(stream);
+  stream << static_cast<int>(layout) << static_cast<int>(layoutColumns) << static_cast<int>(layoutRows)
+         << static_cast<int>(layoutCardIndex) << static_cast<int>(layoutTableSkipCells);
+  stream << layoutTableOnCellOverflowYResizeCell << overlayScrollBar << drawInInvertOrder;
+  stream << static_cast<int>(overflowY) << static_cast<int>(overflowX) << static_cast<int>(underflowY)
+         << static_cast<int>(underflowX);
+  stream << boxScale;
+  stream << static_cast<int>(childElements.Count());
+  if (layout == TVOZADEzarerBoxLayout::VerticalScroll) {
+    // A scroll box that never got its bar (built by code, then switched) stores a default one.
+    TVOZADEzarerElementVScrollBar fallback;
+    const TVOZADEzarerElementVScrollBar& bar = scrollBar ? *scrollBar : fallback;
+    stream << bar.showTrackBar << static_cast<unsigned int>(bar.timerInterval) << bar.autoScroll << bar.smothScroll
+           << static_cast<int>(bar.autoScrollPixelsPerSecond) << bar.avoidMarginRescale
+           << static_cast<int>(bar.iscrollShadowMode) << static_cast<int>(bar.scrollmode);
+    bar.margin.Write(stream);
+    stream << static_cast<unsigned int>(bar.foregrounds[kStateNormal].value);
+    bar.backgrounds[kStateNormal].Write(stream);
+  }
+  for (int32_t i = 0; i < childElements.Count(); i++) childElements.Get(i)->Save(stream);
+}
+
+void TVOZADEzarerElementBox::ReadBoxPart(TFicheroUMB& stream) {
+  int number = 0;
+  stream >> number;
+  // The children were stored in the list's order, which already is the inverted one.
+  layout = number == TVOZADEzarerBoxLayout::VerticalInverted ? TVOZADEzarerBoxLayout::Vertical : number;
+  stream >> number;
+  layoutColumns = number;
+  stream >> number;
+  layoutRows = number;
+  stream >> number;
+  layoutCardIndex = number;
+  stream >> number;
+  layoutTableSkipCells = number;
+  stream >> layoutTableOnCellOverflowYResizeCell >> overlayScrollBar >> drawInInvertOrder;
+  int32_t* flexes[4] = {&overflowY, &overflowX, &underflowY, &underflowX};
+  for (int32_t* flexField : flexes) {
+    stream >> number;
+    *flexField = number;
+  }
+  stream >> boxScale;
+  if (ScaleOf(this) > 1.5f) boxScale = 0.0f;
+  int childCount = 0;
+  stream >> childCount;
+
+  if (layout == TVOZADEzarerBoxLayout::VerticalScroll) {
+    delete scrollBar;
+    scrollBar = new TVOZADEzarerElementVScrollBar;
+    unsigned int unsignedNumber = 0;
+    stream >> scrollBar->showTrackBar;
+    stream >> unsignedNumber;
+    scrollBar->timerInterval = unsignedNumber;
+    stream >> scrollBar->autoScroll >> scrollBar->smothScroll;
+    stream >> number;
+    scrollBar->autoScrollPixelsPerSecond = number;
+    stream >> scrollBar->avoidMarginRescale;
+    stream >> number;
+    scrollBar->iscrollShadowMode = number;
+    stream >> number;
+    scrollBar->scrollmode = number;
+    scrollBar->margin.Read(stream);
+    stream >> unsignedNumber;
+    scrollBar->foregrounds[kStateNormal] = TColorIG(static_cast<uint32_t>(unsignedNumber));
+    TVOZADEzarerBackground& background = scrollBar->backgrounds[kStateNormal];
+    background.Read(stream);
+    if (page && !background.imageName.IsEmpty())
+      background.bitmap = page->resourceManager.GetBitmap(background.imageName.c_str());
+    scrollBar->Create(engine, page, this, nullptr, nullptr);
+  }
+
+  if (stream.Fallo() || childCount <= 0) return;
+  if (streamDepth >= kMaxStreamDepth || !engine) {
+    AbandonStream(stream);
+    return;
+  }
+  streamDepth++;
+  {
+    TScaleScope scope(*this, true);
+    for (int i = 0; i < childCount; i++) {
+      char marker = 0;
+      DString childTag;
+      stream >> marker >> childTag;
+      if (stream.Fallo()) break;
+      // A damaged record or a tag the factory does not know: nothing after it can be read in
+      // step, so the whole stream stops here and what was read stays.
+      TVOZADEzarerElement* child = marker == '*' ? engine->CreateElement(childTag) : nullptr;
+      if (!child) {
+        AbandonStream(stream);
+        break;
+      }
+      AddChild(child, nullptr, &stream);
+      if (stream.Fallo()) break;
+    }
+  }
+  streamDepth--;
+}
+
+// ---- detaching and copying ----
+
 void TVOZADEzarerElementBox::Detach() {
-  for (int32_t i = 0; i < childElements.Count(); i++) childElements.Get(i)->Detach();
+  RemoveAllChildren();
   if (scrollBar) scrollBar->Detach();
   TVOZADEzarerElement::Detach();
+}
+
+void TVOZADEzarerElementBox::CopyFrom(const TVOZADEzarerElement* source) {
+  if (!source || source == this) return;
+  TVOZADEzarerElement::CopyFrom(source);
+  const TVOZADEzarerElementBox* other = dynamic_cast<const TVOZADEzarerElementBox*>(source);
+  if (!other) return;
+  layout = other->layout;
+  layoutColumns = other->layoutColumns;
+  layoutRows = other->layoutRows;
+  layoutCardIndex = other->layoutCardIndex;
+  layoutTableSkipCells = other->layoutTableSkipCells;
+  layoutTableOnCellOverflowYResizeCell = other->layoutTableOnCellOverflowYResizeCell;
+  overflowY = other->overflowY;
+  overflowX = other->overflowX;
+  underflowY = other->underflowY;
+  underflowX = other->underflowX;
+  boxScale = other->boxScale;
+  for (int32_t i = 0; i < other->childElements.Count(); i++) {
+    TVOZADEzarerElement* clone = other->childElements.Get(i)->Clone();
+    if (clone) AddChild(clone, nullptr, nullptr);
+  }
 }
 
 // ---- searches and walks ----
@@ -185,6 +409,8 @@ void TVOZADEzarerElementBox::CollectDescendants(VectorP<TVOZADEzarerElement>& li
   }
 }
 
+// ---- geometry ----
+
 void TVOZADEzarerElementBox::GetScreenRect(TRectIG& rect) {
   TVOZADEzarerElement::GetScreenRect(rect);
   if (layout == TVOZADEzarerBoxLayout::VerticalScroll && scrollBar) {
@@ -202,11 +428,43 @@ void TVOZADEzarerElementBox::GetAbsoluteRect(TVOZADEzarerRect& rect) {
   }
 }
 
+int32_t TVOZADEzarerElementBox::GetPreferredHeight(int32_t forWidth) {
+  if (unitHeight != 0) return GetHeight();
+  TScaleScope scope(*this);
+  const int32_t d = BOX_MEASURE_HEIGHT(forWidth);
+  const TVOZADEzarerBorder& border = borders[kStateNormal];
+  const int64_t total = static_cast<int64_t>(padding.GetTop()) + padding.GetBottom() + border.GetTopWidth() +
+                        border.GetBottomWidth() + d;
+  const int64_t result = std::min<int64_t>(std::max<int64_t>(minimumHeight, total), maximumHeight);
+  return static_cast<int32_t>(result);
+}
+
+int32_t TVOZADEzarerElementBox::GetPreferredWidth(int32_t forHeight) {
+  if (unitWidth != 0) return GetWidth();
+  TScaleScope scope(*this);
+  const int32_t d = BOX_MEASURE_WIDTH(forHeight);
+  const int64_t total = static_cast<int64_t>(padding.GetLeft()) + padding.GetRight() +
+                        2 * static_cast<int64_t>(borders[kStateNormal].width) + d;
+  const int64_t result = std::min<int64_t>(std::max<int64_t>(minimumWidth, total), maximumWidth);
+  return static_cast<int32_t>(result);
+}
+
+void TVOZADEzarerElementBox::SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) {
+  TScaleScope scope(*this);
+  TVOZADEzarerElement::SetBounds(left_, top_, width_, height_);
+  BOX_ARRANGE(width_, height_);
+}
+
 // ---- attributes ----
 
 void TVOZADEzarerElementBox::SetAttribute(const char* name_, const char* value) {
   if (!name_) return;
   if (!value) value = "";
+  if (std::strcmp(name_, "layout") == 0) {
+    const int32_t v = IndexOfName(value, kLayoutNames, 17);
+    if (v >= 0) layout = v;
+    return;
+  }
   const struct {
     const char* name;
     int32_t* member;
@@ -214,11 +472,6 @@ void TVOZADEzarerElementBox::SetAttribute(const char* name_, const char* value) 
                   {"layoutColumns", &layoutColumns},
                   {"layoutCardIndex", &layoutCardIndex},
                   {"layoutTableSkipCells", &layoutTableSkipCells}};
-  if (std::strcmp(name_, "layout") == 0) {
-    const int32_t v = IndexOfName(value, kLayoutNames, 17);
-    if (v >= 0) layout = v;
-    return;
-  }
   for (const auto& entry : integers) {
     if (std::strcmp(name_, entry.name) == 0) {
       *entry.member = AtoiInt32(value);
@@ -248,27 +501,93 @@ void TVOZADEzarerElementBox::SetAttribute(const char* name_, const char* value) 
       return;
     }
   }
-  if (std::strcmp(name_, "boxScale") == 0) return;
+  if (std::strcmp(name_, "boxScale") == 0) {
+    // A decimal scale; text that is no number, or a scale that is not positive and finite,
+    // leaves the skin scale in force.
+    const float scale = std::strtof(value, nullptr);
+    boxScale = scale > 0.0f && scale <= 100.0f ? scale : 0.0f;
+    return;
+  }
   TVOZADEzarerElement::SetAttribute(name_, value);
 }
 
 DString TVOZADEzarerElementBox::GetAttribute(const char* name_) {
-  if (name_ && std::strcmp(name_, "layout") == 0) {
-    DString text;
+  if (!name_) return TVOZADEzarerElement::GetAttribute(name_);
+  DString text;
+  if (std::strcmp(name_, "layout") == 0) {
     if (layout >= 0 && layout < 17) text = kLayoutNames[layout];
     return text;
   }
+  const struct {
+    const char* name;
+    int32_t value;
+  } integers[] = {{"layoutRows", layoutRows},
+                  {"layoutColumns", layoutColumns},
+                  {"layoutCardIndex", layoutCardIndex},
+                  {"layoutTableSkipCells", layoutTableSkipCells}};
+  for (const auto& entry : integers) {
+    if (std::strcmp(name_, entry.name) == 0) {
+      text << static_cast<int>(entry.value);
+      return text;
+    }
+  }
+  if (std::strcmp(name_, "layoutTableOnCellOverflowYResizeCell") == 0) {
+    text = layoutTableOnCellOverflowYResizeCell ? "true" : "false";
+    return text;
+  }
+  if (std::strcmp(name_, "drawInInvertOrder") == 0) {
+    text = drawInInvertOrder ? "true" : "false";
+    return text;
+  }
+  if (std::strcmp(name_, "boxScale") == 0) {
+    text << boxScale;
+    return text;
+  }
   return TVOZADEzarerElement::GetAttribute(name_);
+}
+
+// ---- keys and wheel ----
+
+void TVOZADEzarerElementBox::OnMouseWheel(int32_t x, int32_t y, int32_t delta) {
+  if (layout == TVOZADEzarerBoxLayout::VerticalScroll && scrollBar) {
+    scrollBar->OnMouseWheel(x, y, delta);
+    return;
+  }
+  if (parent) parent->OnMouseWheel(x + left, y + top, delta);
+}
+
+void TVOZADEzarerElementBox::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
+  if ((key == kKeyEnter || key == kKeySpace) && !onCommand.IsEmpty()) {
+    pressed = 1;
+    handled = true;
+    Invalidate();
+    return;
+  }
+  if (parent) parent->OnKeyDown(key, handled, handled2);
+}
+
+void TVOZADEzarerElementBox::OnKeyUp(int32_t key, bool& handled, int32_t heldMs) {
+  if ((key == kKeyEnter || key == kKeySpace) && !onCommand.IsEmpty()) {
+    pressed = 0;
+    handled = true;
+    Invalidate();
+    // A copy: the command may change or remove what raised it.
+    const DString command = onCommand;
+    RaiseCommand(command.c_str(), 0, 0, true);
+    return;
+  }
+  if (parent) parent->OnKeyUp(key, handled, heldMs);
 }
 
 // ---- painting ----
 
 void TVOZADEzarerElementBox::Paint(IDC* idc, int32_t originX, int32_t originY) {
   if (!idc) return;
+  TScaleScope scope(*this);
   const int32_t x = originX + left;
   const int32_t y = originY + top;
+  const TRectIG full(x, y, x + GetWidth(), y + GetHeight());
   if (!paintChildrenOnly) {
-    const TRectIG full(x, y, x + GetWidth(), y + GetHeight());
     const int32_t state = GetPaintState();
     if (state == kStateNormal) {
       TRectIG inner = full;
@@ -279,12 +598,96 @@ void TVOZADEzarerElementBox::Paint(IDC* idc, int32_t originX, int32_t originY) {
     }
     borders[state].Paint(idc, full);
   }
-  const bool scrolled = layout == TVOZADEzarerBoxLayout::VerticalScroll && scrollBar && scrollBar->visible;
-  const int32_t childY = scrolled ? static_cast<int32_t>(y - scrollBar->scrollOffset) : y;
-  for (int32_t i = 0; i < childElements.Count(); i++) {
-    TVOZADEzarerElement* child = childElements.Get(drawInInvertOrder ? childElements.Count() - 1 - i : i);
-    if (child->visible) child->Paint(idc, x, childY);
+
+  const int32_t count = childElements.Count();
+  if (layout == TVOZADEzarerBoxLayout::VerticalScroll) {
+    const int32_t b = borders[kStateNormal].width;
+    const TRectIG clip(full.left + b + padding.GetLeft(), full.top + b + padding.GetTop(),
+                       full.right - b - padding.GetRight(), full.bottom - b - padding.GetBottom());
+    idc->PushClipRect(clip);
+    const bool scrolled = scrollBar && scrollBar->visible;
+    if (scrolled)
+      scrollBar->UpdateScrollPosition();
+    else if (scrollBar)
+      scrollBar->scrollOffset = 0.0f;
+    const float offset = scrolled ? scrollBar->scrollOffset : 0.0f;
+    const int32_t childY = scrolled ? static_cast<int32_t>(y - offset) : y;
+    for (int32_t i = 0; i < count; i++) {
+      TVOZADEzarerElement* child = childElements.Get(i);
+      if (!child->visible) continue;
+      if (scrolled && (child->top > scrollBar->viewHeight + offset || child->top + child->GetHeight() < offset))
+        continue;
+      child->Paint(idc, x, childY);
+    }
+    // Only this box's clip goes: a scroll box inside another keeps the outer one's.
+    idc->PopClipRect();
+    if (scrolled) scrollBar->Paint(idc, x, y);
+    return;
   }
+
+  const bool inverted = layout == TVOZADEzarerBoxLayout::StackInverted || drawInInvertOrder;
+  for (int32_t i = 0; i < count; i++) {
+    TVOZADEzarerElement* child = childElements.Get(inverted ? count - 1 - i : i);
+    if (child->visible) child->Paint(idc, x, y);
+  }
+}
+
+// ---- hit-testing ----
+
+TVOZADEzarerElement* TVOZADEzarerElementBox::HitTest(int32_t x, int32_t y) {
+  const int32_t count = childElements.Count();
+  const int32_t cx = x - left;
+  const int32_t cy = y - top;
+  const bool inside = x >= left && x < left + GetWidth() && y >= top && y < top + GetHeight();
+  const bool lastFirst = layout == TVOZADEzarerBoxLayout::VerticalInverted ||
+                         layout == TVOZADEzarerBoxLayout::Absolute || layout == TVOZADEzarerBoxLayout::Stack ||
+                         layout == TVOZADEzarerBoxLayout::StackInverted;
+  const bool catches = backgrounds[kStateNormal].kind != TVOZADEzarerBackground::None || catchMouseEventsAlways;
+
+  if (!inside) {
+    if (layout == TVOZADEzarerBoxLayout::VerticalInverted || layout == TVOZADEzarerBoxLayout::Absolute ||
+        layout == TVOZADEzarerBoxLayout::VerticalScroll)
+      return nullptr;
+    // Children that reach beyond the box stay hittable where they paint something.
+    for (int32_t i = 0; i < count; i++) {
+      TVOZADEzarerElement* child = childElements.Get(i);
+      if (!child->visible) continue;
+      TVOZADEzarerElement* found = child->HitTest(cx, cy);
+      if (found && (found->backgrounds[kStateNormal].kind != TVOZADEzarerBackground::None ||
+                    found->catchMouseEventsAlways))
+        return found;
+    }
+    return nullptr;
+  }
+
+  if (lastFirst) {
+    for (int32_t i = count - 1; i >= 0; i--) {
+      TVOZADEzarerElement* child = childElements.Get(i);
+      if (!child->visible) continue;
+      TVOZADEzarerElement* found = child->HitTest(cx, cy);
+      if (found && found->visible) return found;
+    }
+    return nullptr;
+  }
+
+  if (layout == TVOZADEzarerBoxLayout::VerticalScroll) {
+    if (scrollBar && scrollBar->visible && scrollBar->IsPointOnBar(cx - scrollBar->left, cy - scrollBar->top))
+      return scrollBar;
+    const int32_t shifted = cy + (scrollBar ? static_cast<int32_t>(scrollBar->scrollOffset) : 0);
+    for (int32_t i = 0; i < count; i++) {
+      TVOZADEzarerElement* child = childElements.Get(i);
+      if (!child->visible) continue;
+      if (TVOZADEzarerElement* found = child->HitTest(cx, shifted)) return found;
+    }
+    return this;
+  }
+
+  for (int32_t i = 0; i < count; i++) {
+    TVOZADEzarerElement* child = childElements.Get(drawInInvertOrder ? count - 1 - i : i);
+    if (!child->visible) continue;
+    if (TVOZADEzarerElement* found = child->HitTest(cx, cy)) return found;
+  }
+  return catches ? this : nullptr;
 }
 
 // ---- recursion over the children ----
@@ -305,7 +708,7 @@ void TVOZADEzarerElementBox::ClearSizeCache() {
 }
 
 int32_t TVOZADEzarerElementBox::GetMemoryUsage() {
-  int32_t total = TVOZADEzarerElement::GetMemoryUsage();
+  int32_t total = kBoxMemoryUsage;
   for (int32_t i = 0; i < childElements.Count(); i++) total += childElements.Get(i)->GetMemoryUsage();
   if (scrollBar) total += scrollBar->GetMemoryUsage();
   return total;
@@ -315,47 +718,5 @@ bool TVOZADEzarerElementBox::IsAnimating() {
   if (animating) return true;
   for (int32_t i = 0; i < childElements.Count(); i++)
     if (childElements.Get(i)->IsAnimating()) return true;
-  return false;
+  return scrollBar && scrollBar->animating;
 }
-
-// ---- interim forwards (replaced by the full box) ----
-
-void ScaleRectIG(const TRectIG& source, TRectIG& out, float factor) {
-  out.left = static_cast<int32_t>(source.left * factor);
-  out.top = static_cast<int32_t>(source.top * factor);
-  out.right = static_cast<int32_t>(source.right * factor);
-  out.bottom = static_cast<int32_t>(source.bottom * factor);
-}
-
-TVOZADEzarerElementBox::TScaleScope::TScaleScope(TVOZADEzarerElementBox& box, bool force) {
-  if (box.boxScale == 0.0f || !box.engine || (!force && box.engine->fixedScale)) return;
-  target = &box.engine->configuration.skinScale;
-  saved = *target;
-  *target = box.boxScale;
-}
-
-TVOZADEzarerElementBox::TScaleScope::~TScaleScope() {
-  if (target) *target = saved;
-}
-
-int32_t TVOZADEzarerElementBox::GetPreferredHeight(int32_t forWidth) {
-  return TVOZADEzarerElement::GetPreferredHeight(forWidth);
-}
-int32_t TVOZADEzarerElementBox::GetPreferredWidth(int32_t forHeight) {
-  return TVOZADEzarerElement::GetPreferredWidth(forHeight);
-}
-void TVOZADEzarerElementBox::SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) {
-  TVOZADEzarerElement::SetBounds(left_, top_, width_, height_);
-}
-TVOZADEzarerElement* TVOZADEzarerElementBox::HitTest(int32_t x, int32_t y) { return TVOZADEzarerElement::HitTest(x, y); }
-void TVOZADEzarerElementBox::OnMouseWheel(int32_t x, int32_t y, int32_t delta) {
-  TVOZADEzarerElement::OnMouseWheel(x, y, delta);
-}
-void TVOZADEzarerElementBox::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  TVOZADEzarerElement::OnKeyDown(key, handled, handled2);
-}
-void TVOZADEzarerElementBox::OnKeyUp(int32_t key, bool& handled, int32_t heldMs) {
-  TVOZADEzarerElement::OnKeyUp(key, handled, heldMs);
-}
-void TVOZADEzarerElementBox::CopyFrom(const TVOZADEzarerElement* source) { TVOZADEzarerElement::CopyFrom(source); }
-void TVOZADEzarerElementBox::Save(TFicheroUMB& stream) { TVOZADEzarerElement::Save(stream); }

@@ -183,6 +183,10 @@ class TVOZADEzarerElementBox : public TVOZADEzarerElement {
   int32_t underflowX = TVOZADEzarerBoxFlex::None;
 
  protected:
+  // Reads the box part of a compiled record (after the element part) and then the children's
+  // records; a damaged or unknown child record ends the reading of the whole stream.
+  void ReadBoxPart(TFicheroUMB& stream);
+
   // Replaces the skin scale by boxScale for its lifetime when boxScale is not 0 and the
   // engine lacks the fixed-scale flag (or always, with force); puts the saved scale back.
   class TScaleScope {

@@ -1,0 +1,4 @@
+# The box container and the auto-hide box.
+list(APPEND VOZADEZARER_TEST_SOURCES
+  test_box.cpp
+)
