@@ -692,6 +692,18 @@ TEST_F(BoxStream, AScrollBoxCarriesItsBarAndAStoredBoxScaleIsDroppedAtScaleTwo) 
   EXPECT_EQ(Ids(*box), "x");
 }
 
+TEST_F(BoxStream, ChildrenMeasuredUnderBoxScaleReadBackAtTheSameSize) {
+  TVOZADEzarerElementBox* saved = FromXml("<box boxScale=\"0.5\"><box id=\"c\" width=\"100\"/></box>");
+  ASSERT_EQ(saved->childElements.Get(0)->width, 50);
+  SaveTo(*saved);
+  TFicheroUMB file;
+  TVOZADEzarerElementBox* box = LoadFrom(file);
+  EXPECT_FALSE(file.Fallo());
+  ASSERT_EQ(box->childElements.Count(), 1);
+  EXPECT_EQ(box->childElements.Get(0)->width, 50);
+  EXPECT_FLOAT_EQ(engine.configuration.skinScale, 1.0f);
+}
+
 TEST_F(BoxStream, DamagedStreamsStopReadingAndKeepWhatWasRead) {
   TVOZADEzarerElementBox* saved = FromXml("<box id=\"root\"><box id=\"A\"/><box id=\"B\"/><box id=\"C\"/></box>");
   SaveTo(*saved);

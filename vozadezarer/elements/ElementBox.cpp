@@ -236,6 +236,9 @@ void TVOZADEzarerElementBox::Save(TFicheroUMB& stream) {
     stream << static_cast<unsigned int>(bar.foregrounds[kStateNormal].value);
     bar.backgrounds[kStateNormal].Write(stream);
   }
+  // The children's lengths were resolved under boxScale, so they are stored under it too:
+  // reading puts the same scale in force again.
+  TScaleScope scope(*this);
   for (int32_t i = 0; i < childElements.Count(); i++) childElements.Get(i)->Save(stream);
 }
 
