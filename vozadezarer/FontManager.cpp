@@ -3,12 +3,16 @@
 #include <strings.h>
 
 #include <cstring>
+#include <vector>
 
+#include "CodePages.h"
 #include "Configuration.h"
 #include "FicheroUMB.h"
 #include "FontRenderer.h"
+#include "FontRendererCFONT.h"
 #include "FontStyle.h"
 #include "NomFitx.h"
+#include "SysUtils.h"
 #include "VOZADEzarer.h"
 
 DString TVOZADEzarerFontManager::activeFaceName;
@@ -70,8 +74,9 @@ class TPlaceholderTrueTypeRenderer : public TVOZADEzarerFontManager::TFontRender
 
 // Renderer construction, one function per kind, so that each kind's real renderer replaces
 // one body. Each returns a renderer whose loaded flag tells whether the file was opened.
-// PLACEHOLDER: no bitmap-font renderer yet; such a request goes on as its ".ttf" twin.
-TVOZADEzarerFontManager::TFontRenderer* NewBitmapFontRenderer(const char*, const char*) { return nullptr; }
+TVOZADEzarerFontManager::TFontRenderer* NewBitmapFontRenderer(const char* file, const char* folder) {
+  return new TVOZADEzarerFontRendererCFONT(file, folder);
+}
 TVOZADEzarerFontManager::TFontRenderer* NewTrueTypeRenderer(const char* file, const char*, const char* extraFolder) {
   return new TPlaceholderTrueTypeRenderer(file, extraFolder);
 }
@@ -98,7 +103,132 @@ const char* DisplayName(const DString& stem) {
   return nullptr;
 }
 
+// Presentation forms of the Arabic letters U+0621..U+063A and U+0641..U+064A for the four
+// joining cases. Letters that join only to the letter before them take their final form in
+// the medial case and their isolated form in the initial case; hamza joins neither way.
+struct ArabicForms {
+  char16_t isolated, final_, initial, medial;
+};
+constexpr ArabicForms kArabicForms[36] = {
+    {0xFE80, 0xFE80, 0xFE80, 0xFE80},  // 0621 hamza
+    {0xFE81, 0xFE82, 0xFE81, 0xFE82},  // 0622 alef with madda above
+    {0xFE83, 0xFE84, 0xFE83, 0xFE84},  // 0623 alef with hamza above
+    {0xFE85, 0xFE86, 0xFE85, 0xFE86},  // 0624 waw with hamza above
+    {0xFE87, 0xFE88, 0xFE87, 0xFE88},  // 0625 alef with hamza below
+    {0xFE89, 0xFE8A, 0xFE8B, 0xFE8C},  // 0626 yeh with hamza above
+    {0xFE8D, 0xFE8E, 0xFE8D, 0xFE8E},  // 0627 alef
+    {0xFE8F, 0xFE90, 0xFE91, 0xFE92},  // 0628 beh
+    {0xFE93, 0xFE94, 0xFE93, 0xFE94},  // 0629 teh marbuta
+    {0xFE95, 0xFE96, 0xFE97, 0xFE98},  // 062A teh
+    {0xFE99, 0xFE9A, 0xFE9B, 0xFE9C},  // 062B theh
+    {0xFE9D, 0xFE9E, 0xFE9F, 0xFEA0},  // 062C jeem
+    {0xFEA1, 0xFEA2, 0xFEA3, 0xFEA4},  // 062D hah
+    {0xFEA5, 0xFEA6, 0xFEA7, 0xFEA8},  // 062E khah
+    {0xFEA9, 0xFEAA, 0xFEA9, 0xFEAA},  // 062F dal
+    {0xFEAB, 0xFEAC, 0xFEAB, 0xFEAC},  // 0630 thal
+    {0xFEAD, 0xFEAE, 0xFEAD, 0xFEAE},  // 0631 reh
+    {0xFEAF, 0xFEB0, 0xFEAF, 0xFEB0},  // 0632 zain
+    {0xFEB1, 0xFEB2, 0xFEB3, 0xFEB4},  // 0633 seen
+    {0xFEB5, 0xFEB6, 0xFEB7, 0xFEB8},  // 0634 sheen
+    {0xFEB9, 0xFEBA, 0xFEBB, 0xFEBC},  // 0635 sad
+    {0xFEBD, 0xFEBE, 0xFEBF, 0xFEC0},  // 0636 dad
+    {0xFEC1, 0xFEC2, 0xFEC3, 0xFEC4},  // 0637 tah
+    {0xFEC5, 0xFEC6, 0xFEC7, 0xFEC8},  // 0638 zah
+    {0xFEC9, 0xFECA, 0xFECB, 0xFECC},  // 0639 ain
+    {0xFECD, 0xFECE, 0xFECF, 0xFED0},  // 063A ghain
+    {0xFED1, 0xFED2, 0xFED3, 0xFED4},  // 0641 feh
+    {0xFED5, 0xFED6, 0xFED7, 0xFED8},  // 0642 qaf
+    {0xFED9, 0xFEDA, 0xFEDB, 0xFEDC},  // 0643 kaf
+    {0xFEDD, 0xFEDE, 0xFEDF, 0xFEE0},  // 0644 lam
+    {0xFEE1, 0xFEE2, 0xFEE3, 0xFEE4},  // 0645 meem
+    {0xFEE5, 0xFEE6, 0xFEE7, 0xFEE8},  // 0646 noon
+    {0xFEE9, 0xFEEA, 0xFEEB, 0xFEEC},  // 0647 heh
+    {0xFEED, 0xFEEE, 0xFEED, 0xFEEE},  // 0648 waw
+    {0xFEEF, 0xFEF0, 0xFEEF, 0xFEF0},  // 0649 alef maksura
+    {0xFEF1, 0xFEF2, 0xFEF3, 0xFEF4},  // 064A yeh
+};
+
+const ArabicForms* FindArabicForms(char16_t c) {
+  if (c >= 0x0621 && c <= 0x063A) return &kArabicForms[c - 0x0621];
+  if (c >= 0x0641 && c <= 0x064A) return &kArabicForms[26 + (c - 0x0641)];
+  return nullptr;
+}
+
 }  // namespace
+
+// ---- Helpers shared by the renderers ----
+
+const TVOZADEzarerConfiguration* TVOZADEzarerFontManager::TFontRenderer::Settings() const {
+  if (owner && owner->engine) return &owner->engine->configuration;
+  return TVOZADEzarerConfiguration::current;
+}
+
+bool TVOZADEzarerFontManager::TFontRenderer::IsRightToLeft() const {
+  const TVOZADEzarerConfiguration* settings = Settings();
+  return settings && settings->rightToLeft;
+}
+
+bool TVOZADEzarerFontManager::TFontRenderer::IsBelowMinimumSize(const TVOZADEzarerFontStyle& style) const {
+  const TVOZADEzarerConfiguration* settings = Settings();
+  int64_t minimum = 2;
+  if (settings) {
+    minimum += settings->fontSizeIncrement;
+    if (settings->rightToLeft) minimum += settings->fontSizeIncrementRTL;
+  }
+  return style.size <= minimum;
+}
+
+void TVOZADEzarerFontManager::TFontRenderer::ToWide(const DString& text, bool rightToLeft, DUString& out) {
+  const int codePage = text.GetCodepage();
+  if (!rightToLeft) {
+    out.Asigna(text.c_str(), -1, codePage);
+    return;
+  }
+  if (NormalizeCodepageZarn(codePage) == CODEPAGE_DEFAULT_ZARN) {
+    // UTF-8 decoded without the conversion's own shaping: the renderer shapes once.
+    const int length = Utf8ToWide(text.c_str(), -1, nullptr, 0);
+    std::vector<char16_t> units(static_cast<size_t>(length) + 1, 0);
+    Utf8ToWide(text.c_str(), -1, units.data(), length + 1);
+    out.Asigna(units.data());
+    return;
+  }
+  // An 8-bit Arabic table may hand out contextual forms already: back to the letters.
+  out.Asigna(text.c_str(), -1, codePage);
+  ArabicPresentationToBase(out.text, out.strlen());
+}
+
+void TVOZADEzarerFontManager::TFontRenderer::ShapeArabic(char16_t* text, int32_t length) {
+  if (!text || length <= 0) return;
+  std::vector<char16_t> shaped(static_cast<size_t>(length), u' ');
+  int32_t out = 0;
+  for (int32_t i = 0; i < length; i++) {
+    const char16_t c = text[i];
+    const ArabicForms* forms = FindArabicForms(c);
+    if (!forms) {
+      shaped[out++] = c;
+      continue;
+    }
+    const char16_t before = i > 0 ? text[i - 1] : 0;
+    const char16_t after = i + 1 < length ? text[i + 1] : 0;
+    const bool beforeJoins = IsArabicDualJoining(before);
+    const bool afterJoins = IsArabicDualJoining(after) || IsArabicRightJoining(after);
+    if (beforeJoins && afterJoins) {
+      shaped[out++] = forms->medial;
+    } else if (beforeJoins) {
+      shaped[out++] = forms->final_;
+    } else if (afterJoins) {
+      if (c == 0x0644 && after == 0x0627) {
+        shaped[out++] = 0xFEFB;  // lam-alef; the alef is consumed
+        i++;
+      } else {
+        shaped[out++] = forms->initial;
+      }
+    } else {
+      shaped[out++] = forms->isolated;
+    }
+  }
+  for (int32_t i = 0; i < length; i++) text[i] = shaped[static_cast<size_t>(i)];
+}
 
 TVOZADEzarerFontManager::TVOZADEzarerFontManager(TVOZADEzarer* engine_) : renderers(2, 2, true), engine(engine_) {}
 

@@ -3,16 +3,14 @@
 // operation of the engine (snap or fit a size, measure, draw, line heights, glyph bitmaps,
 // memory use) to the renderer whose name or alias matches the face of the font style.
 //
-// AddFont tries, in this order, the bitmap-font renderer (".cfont"), the TrueType renderer
-// (".ttf", ".TTF", ".otf") and the system text renderer (".ttf" only). PLACEHOLDER RENDERERS:
-// the real renderers are not part of the engine yet. Until they are, the bitmap-font and
-// system renderers never load (so a ".cfont" request goes on as its ".ttf" twin, as it does
-// when its file is missing), and the TrueType slot is a registration-only renderer: it loads
+// AddFont tries, in this order, the bitmap-font renderer (".cfont", FontRendererCFONT.h; a
+// file that does not load goes on as its ".ttf" twin), the TrueType renderer (".ttf", ".TTF",
+// ".otf") and the system text renderer (".ttf" only). PLACEHOLDER RENDERERS: until the
+// TrueType renderer is part of the engine, its slot is a registration-only renderer: it loads
 // a file that carries a TrueType or OpenType signature (looked for as given, in "../base"
 // beside it, then in the engine's extra fonts folder), knows its face name and file, and
 // measures nothing (0 x 0), draws nothing (false), fits and snaps to the style's own size
-// and has no glyphs. The manager's own rules (lookup, display names, aliases, default face,
-// forwarders' answers for unknown faces, memory, Clear) are complete.
+// and has no glyphs; the system renderer never loads.
 //
 // The default face: activeFaceName is the one process-wide text that new font styles and
 // the elements of compiled pages take as their face. Empty means unset; a font style built

@@ -4,7 +4,12 @@
 //
 // Format flags are the DrawText flag values below; a renderer ignores the flags it does not
 // handle. Texts are DString values in their own code page; a renderer converts them to
-// UTF-16 before laying them out.
+// UTF-16 (ToWide) before laying them out, and never changes the caller's text: whatever it
+// rewrites (simplified characters, shaping, inserted breaks) it rewrites in its own copy.
+//
+// The helpers at the end of the class are shared by every renderer: the skin settings they
+// read, the invisible-size rule, the conversion to UTF-16 and the Arabic shaping of
+// right-to-left languages (done once, by the renderer, never by the conversion as well).
 #pragma once
 
 #include <cstdint>
@@ -14,8 +19,10 @@
 #include "Values.h"
 #include "Vectors.h"
 
+class DUString;
 class IDC;
 class TDibIG;
+class TVOZADEzarerConfiguration;
 class TVOZADEzarerFontStyle;
 
 // Text format flags taken by every measure, fit and draw call.
@@ -61,6 +68,28 @@ class TVOZADEzarerFontManager::TFontRenderer {
   // The glyph's cached coverage bitmap (owned by the renderer) or null, with its source
   // rectangle, advance and top offset.
   virtual TDibIG* GetGlyphBitmap(uint32_t code, int32_t size, TRectIG& rect, int32_t& advance, int32_t& top) = 0;
+
+  // ---- Shared by the renderers ----
+  // The skin settings the renderer reads: those of its owner's engine, else the running
+  // engine's record (TVOZADEzarerConfiguration::current); null when there is neither.
+  const TVOZADEzarerConfiguration* Settings() const;
+  // Whether the current language is written right to left (false without settings).
+  bool IsRightToLeft() const;
+  // The invisible-size rule: a style whose size is at most fontSizeIncrement
+  // (+ fontSizeIncrementRTL for a right-to-left language) + 2 is neither measured, snapped
+  // nor drawn. Without settings both increments count as 0.
+  bool IsBelowMinimumSize(const TVOZADEzarerFontStyle& style) const;
+  // text as UTF-16 in out, decoded with the text's own code page. For a right-to-left
+  // language the conversion does not shape Arabic (the renderer shapes with ShapeArabic);
+  // otherwise the conversion's own shaping stands.
+  static void ToWide(const DString& text, bool rightToLeft, DUString& out);
+  // Arabic contextual shaping of the length units of text, in place: each letter of
+  // U+0621..U+063A and U+0641..U+064A takes its Presentation Forms-B form by whether the
+  // letter before it joins (a dual-joining letter) and the letter after it joins (dual- or
+  // right-joining), judged on the text before shaping; lam followed by alef in the initial
+  // case becomes the ligature U+FEFB. The text keeps its length: what ligatures save is
+  // filled with spaces at the end.
+  static void ShapeArabic(char16_t* text, int32_t length);
 
   DString name;            // face name: the file stem, or its display name
   DString alias;           // second name the renderer answers to (may be empty)

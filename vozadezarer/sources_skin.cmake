@@ -5,5 +5,4 @@ list(APPEND VOZADEZARER_SOURCES
   SkinLoading.cpp
   ResourceManager.cpp
   Theme.cpp
-  FontManager.cpp
 )

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "CfontWriter.h"
 #include "DibIG.h"
 #include "FontManager.h"
 #include "FontStyle.h"
@@ -120,6 +121,41 @@ TEST_F(FontManager, AMissingBitmapFontFallsBackToItsTrueTypeTwin) {
   ASSERT_EQ(manager.GetRendererCount(), 1);
   EXPECT_GE(manager.FindRenderer("Twin"), 0);
   EXPECT_TRUE(manager.IsFileLoaded("Twin.ttf"));
+}
+
+// A bitmap font of one height (12) with blocks 6 wide for the capitals.
+CfontWriter SmallBitmapFont() {
+  CfontWriter font;
+  for (uint32_t c = 'A'; c <= 'Z'; c++) font.AddGlyph(12, c, std::vector<std::string>(12, "#####"), 0, 1);
+  return font;
+}
+
+TEST_F(FontManager, BitmapFontsRegisterAndMeasureThroughTheirRenderer) {
+  SmallBitmapFont().Write(folder.Path("Pixel.cfont"));
+  ASSERT_TRUE(manager.AddFont(folder.Path("Pixel.cfont").c_str(), "", "Small"));
+  ASSERT_EQ(manager.GetRendererCount(), 1);
+  EXPECT_STREQ(TVOZADEzarerFontManager::activeFaceName.c_str(), "Pixel");
+  EXPECT_TRUE(manager.IsFileLoaded("pixel.cfont"));
+  TVOZADEzarerFontStyle style;
+  style.face = "small";
+  style.size = 20;
+  TVOZADEzarerTextSize size;
+  manager.MeasureText(size, style, "ABC", -1, 0);
+  EXPECT_EQ(size.width, 18);
+  EXPECT_EQ(size.height, 12);
+  manager.SnapFontSize(style);
+  EXPECT_EQ(style.size, 12);
+  EXPECT_EQ(manager.GetMemoryUsage(), 48 + 96 + 36 + 2072 + 12 * 256);  // the atlas was inflated
+
+  // A broken bitmap font goes on as its TrueType twin; without a twin nothing registers.
+  CfontWriter broken = SmallBitmapFont();
+  broken.endMark = "CFONT";
+  broken.Write(folder.Path("Broken.cfont"));
+  EXPECT_FALSE(manager.AddFont(folder.Path("Broken.cfont").c_str(), "", ""));
+  folder.WriteFont("Broken.ttf");
+  ASSERT_TRUE(manager.AddFont(folder.Path("Broken.cfont").c_str(), "", ""));
+  EXPECT_TRUE(manager.IsFileLoaded("Broken.ttf"));
+  EXPECT_FALSE(manager.IsFileLoaded("Broken.cfont"));
 }
 
 TEST_F(FontManager, FilesNoRendererOpensAreNotRegistered) {
