@@ -196,6 +196,39 @@ TEST_F(BoxChildren, AnEmptyBoxPrefersItsPaddingAndBorderWithinItsLimits) {
   EXPECT_EQ(box->GetPreferredHeight(100), box->GetHeight());
 }
 
+// A leaf that notes the skin scale in force whenever it is measured or placed.
+class ScaleProbe : public TVOZADEzarerElement {
+ public:
+  void Paint(IDC*, int32_t, int32_t) override {}
+  int32_t GetPreferredHeight(int32_t w) override {
+    seen.push_back(engine->configuration.skinScale);
+    return TVOZADEzarerElement::GetPreferredHeight(w);
+  }
+  int32_t GetPreferredWidth(int32_t h) override {
+    seen.push_back(engine->configuration.skinScale);
+    return TVOZADEzarerElement::GetPreferredWidth(h);
+  }
+  void SetBounds(int32_t l, int32_t t, int32_t w, int32_t h) override {
+    seen.push_back(engine->configuration.skinScale);
+    TVOZADEzarerElement::SetBounds(l, t, w, h);
+  }
+  std::vector<float> seen;
+};
+
+TEST_F(BoxChildren, BoxScaleIsInForceWhileTheBoxMeasuresAndArranges) {
+  engine.configuration.skinScale = 1.25f;
+  auto* box = AddTo<TVOZADEzarerElementBox>(*page);
+  box->boxScale = 0.5f;
+  auto* probe = AddTo<ScaleProbe>(*box);
+  box->GetPreferredHeight(100);
+  box->GetPreferredWidth(100);
+  box->SetBounds(0, 0, 100, 100);
+  ASSERT_FALSE(probe->seen.empty());
+  for (float scale : probe->seen) EXPECT_FLOAT_EQ(scale, 0.5f);
+  EXPECT_FLOAT_EQ(engine.configuration.skinScale, 1.25f);
+  EXPECT_EQ(probe->width, 100);  // a vertical box stretches its child across
+}
+
 // ---- XML ----
 
 using BoxXml = BoxFixture;

@@ -116,11 +116,11 @@ struct ScrollIntoViewTest : ElementSizing {
     ElementSizing::SetUp();
     scroller = AddTo<TVOZADEzarerElementBox>(*page);
     scroller->layout = TVOZADEzarerBoxLayout::VerticalScroll;
+    scroller->SetBounds(0, 0, 200, 100);  // before the bar: an empty box's layout would hide it
     scroller->scrollBar = new TVOZADEzarerElementVScrollBar;
     scroller->scrollBar->viewHeight = 100;
     scroller->scrollBar->height = 100;
     scroller->scrollBar->contentHeight = 1000;
-    scroller->SetBounds(0, 0, 200, 100);
     direct = AddTo<LeafElement>(*scroller);
     direct->SetBounds(0, 200, 50, 30);
     group = AddTo<TVOZADEzarerElementBox>(*scroller);

@@ -71,12 +71,6 @@ void ScaleRectIG(const TRectIG& source, TRectIG& out, float factor) {
   out.bottom = static_cast<int32_t>(source.bottom * factor);
 }
 
-// Until the arrangements are linked in, a box measures no content and leaves its children
-// where they are.
-#define BOX_MEASURE_HEIGHT(w) ((void)(w), 0)
-#define BOX_MEASURE_WIDTH(h) ((void)(h), 0)
-#define BOX_ARRANGE(w, h) ((void)(w), (void)(h))
-
 // ---- boxScale substitution ----
 
 TVOZADEzarerElementBox::TScaleScope::TScaleScope(TVOZADEzarerElementBox& box, bool force) {
@@ -434,7 +428,7 @@ void TVOZADEzarerElementBox::GetAbsoluteRect(TVOZADEzarerRect& rect) {
 int32_t TVOZADEzarerElementBox::GetPreferredHeight(int32_t forWidth) {
   if (unitHeight != 0) return GetHeight();
   TScaleScope scope(*this);
-  const int32_t d = BOX_MEASURE_HEIGHT(forWidth);
+  const int32_t d = MeasureContentHeight(forWidth);
   const TVOZADEzarerBorder& border = borders[kStateNormal];
   const int64_t total = static_cast<int64_t>(padding.GetTop()) + padding.GetBottom() + border.GetTopWidth() +
                         border.GetBottomWidth() + d;
@@ -445,7 +439,7 @@ int32_t TVOZADEzarerElementBox::GetPreferredHeight(int32_t forWidth) {
 int32_t TVOZADEzarerElementBox::GetPreferredWidth(int32_t forHeight) {
   if (unitWidth != 0) return GetWidth();
   TScaleScope scope(*this);
-  const int32_t d = BOX_MEASURE_WIDTH(forHeight);
+  const int32_t d = MeasureContentWidth(forHeight);
   const int64_t total = static_cast<int64_t>(padding.GetLeft()) + padding.GetRight() +
                         2 * static_cast<int64_t>(borders[kStateNormal].width) + d;
   const int64_t result = std::min<int64_t>(std::max<int64_t>(minimumWidth, total), maximumWidth);
@@ -455,7 +449,7 @@ int32_t TVOZADEzarerElementBox::GetPreferredWidth(int32_t forHeight) {
 void TVOZADEzarerElementBox::SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) {
   TScaleScope scope(*this);
   TVOZADEzarerElement::SetBounds(left_, top_, width_, height_);
-  BOX_ARRANGE(width_, height_);
+  ArrangeChildren(width_, height_);
 }
 
 // ---- attributes ----
