@@ -146,6 +146,32 @@ TEST(PageLayout, LimitsCentreThePageAndMarginsInsetIt) {
   }
 }
 
+TEST(PageLayout, XmlPageBoundsAtEveryScaleAndInLandscape) {
+  struct Case {
+    int32_t width, height;
+    float scale;
+    const char* header;
+    const char* headerRight;
+    const char* body;
+    const char* footer;
+  } cases[] = {
+      {240, 320, 1.0f, "0 0 240 40", "100 0 140 40", "0 40 240 250", "0 290 240 30"},
+      {360, 480, 1.5f, "0 0 360 60", "150 0 210 60", "0 60 360 375", "0 435 360 45"},
+      {480, 640, 2.0f, "0 0 480 80", "200 0 280 80", "0 80 480 500", "0 580 480 60"},
+      {480, 272, 1.0f, "0 0 480 40", "100 0 380 40", "0 40 480 202", "0 242 480 30"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    PageDriver driver;
+    driver.SetScreen(c.width, c.height, c.scale);
+    driver.Show("pageSimple");
+    EXPECT_EQ(driver.Bounds("header"), c.header);
+    EXPECT_EQ(driver.Bounds("headerRight"), c.headerRight);
+    EXPECT_EQ(driver.Bounds("body"), c.body);
+    EXPECT_EQ(driver.Bounds("footer"), c.footer);
+  }
+}
+
 TEST(PageLayout, RelayoutOnlyMarksAndPaintLaysOut) {
   PageDriver driver;
   DriverPage* page = driver.Show("pageSimple");
@@ -412,8 +438,7 @@ TEST(PageCommands, EscapeSendsCancelAndReportsItsHandledFlag) {
 TEST(PageCommands, ClicksRaiseCommandsThatClimbToThePage) {
   PageDriver driver;
   DriverPage* page = driver.Show("pageSimple");
-  // The footer where the vertical arrangement puts it on a 240 x 320 screen.
-  driver.Find("footer")->SetBounds(0, 290, 240, 30);
+  ASSERT_EQ(driver.Bounds("footer"), "0 290 240 30");
   driver.Click(5, 300);
   ASSERT_EQ(page->received.back().name, "footerCommand");
   EXPECT_EQ(page->received.back().sender, driver.Find("footer"));
