@@ -290,7 +290,11 @@ void TVOZADEzarerElementBox::ReadBoxPart(TFicheroUMB& stream) {
     AbandonStream(stream);
     return;
   }
-  streamDepth++;
+  // Held by an object so that an error thrown by a child's reader still unwinds the count.
+  struct DepthGuard {
+    DepthGuard() { streamDepth++; }
+    ~DepthGuard() { streamDepth--; }
+  } depthGuard;
   {
     TScaleScope scope(*this, true);
     for (int i = 0; i < childCount; i++) {
@@ -309,7 +313,6 @@ void TVOZADEzarerElementBox::ReadBoxPart(TFicheroUMB& stream) {
       if (stream.Fallo()) break;
     }
   }
-  streamDepth--;
 }
 
 // ---- detaching and copying ----
