@@ -10,6 +10,7 @@
 #include "FicheroUMB.h"
 #include "FontRenderer.h"
 #include "FontRendererCFONT.h"
+#include "FontRendererGDI.h"
 #include "FontStyle.h"
 #include "NomFitx.h"
 #include "SysUtils.h"
@@ -80,8 +81,9 @@ TVOZADEzarerFontManager::TFontRenderer* NewBitmapFontRenderer(const char* file, 
 TVOZADEzarerFontManager::TFontRenderer* NewTrueTypeRenderer(const char* file, const char*, const char* extraFolder) {
   return new TPlaceholderTrueTypeRenderer(file, extraFolder);
 }
-// PLACEHOLDER: no system text renderer yet.
-TVOZADEzarerFontManager::TFontRenderer* NewSystemRenderer(const char*, const char*) { return nullptr; }
+TVOZADEzarerFontManager::TFontRenderer* NewSystemRenderer(const char* file, const char* folder) {
+  return new TVOZADEzarerFontRendererGDI(file, folder);
+}
 
 // The display names under which some well-known font files are found.
 const char* DisplayName(const DString& stem) {
