@@ -754,7 +754,7 @@ TEST(BoxLayoutMeasure, HorizontalSharesTheSlackAndSumsTheWidths) {
   EXPECT_EQ(BoxLayout::ContentWidth(L::HorizontalInverted, box, c, 10), (30 + 4) + (30 + 4));
 }
 
-TEST(BoxLayoutMeasure, ModesWithoutContentSizeAndTheClamp) {
+TEST(BoxLayoutMeasure, ModesWithoutContentSize) {
   FakeChildren c = Uniform(2, 30, 20);
   Box box = MakeBox(100, 100);
   for (int32_t mode : {int32_t{L::Absolute}, int32_t{L::Stack}, int32_t{L::StackInverted}, int32_t{L::VerticalScroll},
@@ -764,14 +764,6 @@ TEST(BoxLayoutMeasure, ModesWithoutContentSizeAndTheClamp) {
   }
   EXPECT_EQ(BoxLayout::ContentWidth(L::Flow, box, c, 100), 0);
   EXPECT_EQ(BoxLayout::ContentWidth(L::Table, box, c, 100), 0);
-
-  box.padT = 1, box.padB = 2, box.borderTop = 3, box.borderBottom = 4;
-  box.padL = 5, box.padR = 6, box.border = 7;
-  EXPECT_EQ(BoxLayout::ClampHeight(box, 10, 0, 5000), 20);
-  EXPECT_EQ(BoxLayout::ClampHeight(box, 10, 30, 5000), 30);
-  EXPECT_EQ(BoxLayout::ClampHeight(box, 10, 30, 25), 25);  // the maximum wins
-  EXPECT_EQ(BoxLayout::ClampWidth(box, 10, 0, 5000), 35);
-  EXPECT_EQ(BoxLayout::ClampWidth(box, 10, 0, 12), 12);
 }
 
 // ---- absurd input ----
@@ -804,8 +796,6 @@ TEST(BoxLayoutAbsurd, HugeSizesSaturateInsteadOfOverflowing) {
       BoxLayout::Arrange(mode, box, c);
       BoxLayout::ContentHeight(mode, box, c, value);
       BoxLayout::ContentWidth(mode, box, c, value);
-      BoxLayout::ClampHeight(box, value, value, value);
-      BoxLayout::ClampWidth(box, value, value, value);
     }
   }
 }

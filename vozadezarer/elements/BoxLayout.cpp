@@ -808,14 +808,4 @@ int32_t ContentWidth(int32_t layout, const Box& box, Children& children, int32_t
   }
 }
 
-int32_t ClampHeight(const Box& box, int32_t d, int32_t minimumHeight, int32_t maximumHeight) {
-  const Px total = S(Px{box.padT} + box.padB + box.borderTop + box.borderBottom + d);
-  return I(std::min(std::max(Px{minimumHeight}, total), Px{maximumHeight}));
-}
-
-int32_t ClampWidth(const Box& box, int32_t d, int32_t minimumWidth, int32_t maximumWidth) {
-  const Px total = S(Px{box.padL} + box.padR + 2 * Px{box.border} + d);
-  return I(std::min(std::max(Px{minimumWidth}, total), Px{maximumWidth}));
-}
-
 }  // namespace BoxLayout

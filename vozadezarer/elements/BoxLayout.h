@@ -35,8 +35,8 @@ struct Box {
   int32_t currentWidth = 0;    // the box's width as it stands (CardVertical measures with it)
   int32_t currentHeight = 0;   // the box's height as it stands (Flow measures with it)
   int32_t border = 0;          // b: the normal border's width, the same on every side
-  int32_t borderTop = 0;       // the normal border's drawn side widths (measurement clamp and
-  int32_t borderBottom = 0;    // the scroll bar's place)
+  int32_t borderTop = 0;       // the normal border's drawn side widths (the scroll bar's
+  int32_t borderBottom = 0;    // place)
   int32_t borderRight = 0;
   int32_t padL = 0, padT = 0, padR = 0, padB = 0, padI = 0;
   int32_t align = 3;           // element values: Start 0, Center 1, End 2, Stretch 3, Auto 4,
@@ -115,15 +115,10 @@ class Children {
 void Arrange(int32_t layout, Box& box, Children& children);
 
 // The content size d of the box's preferred height for `forWidth` / preferred width for
-// `forHeight` by layout, before the box adds its padding and border and clamps (see
-// ClampHeight / ClampWidth).
+// `forHeight` by layout, before the box adds its padding and border and clamps the total by
+// its minimum and maximum.
 int32_t ContentHeight(int32_t layout, const Box& box, Children& children, int32_t forWidth);
 int32_t ContentWidth(int32_t layout, const Box& box, Children& children, int32_t forHeight);
-
-// The measurement's clamp: padT + padB + borderTop + borderBottom + d (height), padL + padR +
-// 2 b + d (width), at least the minimum and at most the maximum (the maximum wins).
-int32_t ClampHeight(const Box& box, int32_t d, int32_t minimumHeight, int32_t maximumHeight);
-int32_t ClampWidth(const Box& box, int32_t d, int32_t minimumWidth, int32_t maximumWidth);
 
 // The arrangements one by one (Arrange dispatches to them).
 void ArrangeVertical(int32_t layout, Box& box, Children& children);    // Vertical, VerticalInverted, VerticalSpaced
