@@ -168,6 +168,13 @@ TEST_F(Posted, RecordsOfADeletedElementAreDropped) {
   EXPECT_EQ(engine.GetPostedEventCount(), 1);
   engine.DispatchPostedEvents();
   EXPECT_EQ(log.names, Names{"kept"});
+
+  // Removed from its box (which clears its links before deleting it): the same.
+  auto* child = new Probe();
+  page->AddChild(child, nullptr, nullptr);
+  engine.PostEvent(TVOZADEzarerCommand(child, "orphan"));
+  page->RemoveChild(child);
+  EXPECT_EQ(engine.GetPostedEventCount(), 0);
 }
 
 TEST_F(Posted, ASenderOfAnotherEngineEndsThePass) {

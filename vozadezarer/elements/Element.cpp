@@ -117,6 +117,8 @@ void TVOZADEzarerElement::Detach() {
     outer->popups.Clear(false);
   }
   if (timerRegistered && engine) engine->StopElementTimer(this);
+  // Records this element posted must not reach it once it has left the engine.
+  if (engine) engine->DropPostedEventsFrom(this);
   if (owner) {
     TVOZADEzarerElement** pointers[] = {&owner->partialRepaintElement, &owner->pressedElement,
                                          &owner->hoverElement,          &owner->keyTargetElement,
