@@ -2,6 +2,7 @@
 // keys and wheel, copying, the compiled box part (round trip, damaged streams), painting,
 // hit-testing, and the auto-hide box.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -622,7 +623,8 @@ TEST_F(BoxHit, AScrollBoxShiftsThePointByItsOffsetAndAnswersItselfElsewhere) {
 // ---- compiled box part ----
 
 struct BoxStream : BoxFixture {
-  std::string path = ::testing::TempDir() + "box_record.bin";
+  // One file per process: ctest runs the tests of this fixture side by side.
+  std::string path = ::testing::TempDir() + "box_record_" + std::to_string(::getpid()) + ".bin";
   ~BoxStream() override { std::remove(path.c_str()); }
 
   void SaveTo(TVOZADEzarerElement& element) {
