@@ -1,0 +1,139 @@
+// The SDL backend in a real X server: opens the main window, presents a frame and reads the
+// window's picture back, clicks through SDL's own event queue and receives the click through
+// the platform queue, wakes the loop from another thread, shows the splash and uses the
+// clipboard. Exit code 0: passed; 1: failed; 77: no display to run on.
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Platform.h"
+#include "PlatformBackend.h"
+#include "sdl/SdlBackend.h"
+
+namespace {
+
+int g_failures = 0;
+
+void Check(bool ok, const char* what) {
+  std::printf("%s: %s\n", ok ? "ok" : "FAILED", what);
+  if (!ok) g_failures++;
+}
+
+intptr_t Proc(void*, THandleWnd, uint32_t, uintptr_t, intptr_t) { return 0; }
+
+constexpr uintptr_t kWatchdog = 99;  // a timer that ends a wait that went wrong
+
+// Takes messages until one with the id arrives (true) or the watchdog fires (false).
+bool WaitFor(uint32_t message, TMsg& found) {
+  SetTimer(kMainWindow, kWatchdog, 5000);
+  TMsg msg;
+  bool ok = false;
+  while (GetMessage(msg)) {
+    if (msg.message == message) {
+      found = msg;
+      ok = true;
+      break;
+    }
+    if (msg.message == WM_TIMER && msg.wParam == kWatchdog) break;
+  }
+  KillTimer(kMainWindow, kWatchdog);
+  return ok;
+}
+
+uint32_t PixelAt(const std::vector<uint8_t>& bgra, int32_t width, int32_t x, int32_t y) {
+  const uint8_t* p = &bgra[(static_cast<size_t>(y) * width + x) * 4];
+  return p[0] | (p[1] << 8) | (p[2] << 16);  // 0xRRGGBB, alpha ignored
+}
+
+}  // namespace
+
+int main() {
+  DString error;
+  if (!PlatformStartSdl(&error)) {
+    std::printf("skipped: no display (%s)\n", error.c_str());
+    return 77;
+  }
+  Check(CreateMainWindow("ZARNTARVOMAINW", "Ondrel", &Proc, nullptr) == kMainWindow,
+        "main window created");
+  TWinRect rect{100, 80, 300, 230};  // client 200 x 150
+  AdjustWindowRect(rect);
+  MoveWindow(rect);
+  SetWindowShowMode(TShowMode::Normal);
+  // Let the window appear: the first paint request or size report comes when it is mapped.
+  TMsg msg;
+  Check(WaitFor(WM_PAINT, msg), "window exposed");
+
+  TWinRect client;
+  GetClientRect(client);
+  Check(client.Width() == 200 && client.Height() == 150, "client area 200 x 150");
+
+  // Left half red, right half blue.
+  const int32_t w = 200, h = 150;
+  std::vector<uint8_t> frame(static_cast<size_t>(w) * h * 4);
+  for (int32_t y = 0; y < h; y++) {
+    for (int32_t x = 0; x < w; x++) {
+      uint8_t* p = &frame[(static_cast<size_t>(y) * w + x) * 4];
+      p[0] = x < w / 2 ? 0x00 : 0xFF;
+      p[1] = 0x00;
+      p[2] = x < w / 2 ? 0xFF : 0x00;
+      p[3] = 0xFF;
+    }
+  }
+  Check(PresentFrame(frame.data(), w, h, w * 4), "frame presented");
+  std::vector<uint8_t> shown;
+  int32_t sw = 0, sh = 0;
+  const bool read = PlatformActiveBackend()->ReadPresentedFrame(shown, sw, sh);
+  Check(read && sw == w && sh == h, "window picture read back");
+  if (read && sw == w && sh == h) {
+    Check(PixelAt(shown, sw, 10, 10) == 0xFF0000, "left half is red");
+    Check(PixelAt(shown, sw, 190, 140) == 0x0000FF, "right half is blue");
+  }
+
+  // A click through SDL's event queue arrives as button messages with its position.
+  Check(SdlPushMouseButton(50, 60, 0, true), "button press pushed");
+  Check(SdlPushMouseButton(50, 60, 0, false), "button release pushed");
+  TMsg down, up;
+  Check(WaitFor(WM_LBUTTONDOWN, down) && XFromLParam(down.lParam) == 50 &&
+            YFromLParam(down.lParam) == 60 && (down.wParam & MK_LBUTTON) != 0,
+        "WM_LBUTTONDOWN at (50, 60)");
+  Check(WaitFor(WM_LBUTTONUP, up) && (up.wParam & MK_LBUTTON) == 0, "WM_LBUTTONUP");
+
+  // A post from another thread ends a wait without timers due.
+  std::thread worker([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    PostMessage(kMainWindow, WM_USER + 1, 0, 0);
+  });
+  Check(WaitFor(WM_USER + 1, msg), "post from another thread wakes the loop");
+  worker.join();
+
+  // Timers run on the engine clock.
+  SetTimer(kMainWindow, 6, 20);
+  Check(WaitFor(WM_TIMER, msg) && msg.wParam == 6, "timer 6 ticks");
+  KillTimer(kMainWindow, 6);
+
+  std::vector<uint8_t> splash(static_cast<size_t>(64) * 64 * 4, 0xFF);  // white
+  for (size_t i = 0; i < splash.size(); i += 8) splash[i + 1] = 0x00;   // magenta stripes
+  Check(ShowSplashWindow(splash.data(), 64, 64, 64 * 4, 10, 10) && IsSplashWindowShown(),
+        "splash shown");
+  HideSplashWindow();
+  Check(!IsSplashWindowShown(), "splash hidden");
+
+  DString text;
+  Check(PlatformClipboardSetText(nullptr, "Ondrel \xE2\x82\xAC") &&
+            PlatformClipboardGetText(nullptr, text) && std::string(text.c_str()) == "Ondrel \xE2\x82\xAC",
+        "clipboard round trip");
+
+  int32_t screenW = 0, screenH = 0;
+  GetScreenSize(screenW, screenH);
+  Check(screenW == 1024 && screenH == 768, "screen size of the X server");
+  Check(GetLogicalDpi() > 0, "logical dpi");
+
+  SetWindowShowMode(TShowMode::Maximised);
+  Check(GetWindowShowMode() == TShowMode::Maximised, "maximised");
+
+  PlatformShutdown();
+  std::printf("%s\n", g_failures == 0 ? "passed" : "failed");
+  return g_failures == 0 ? 0 : 1;
+}
