@@ -5,5 +5,4 @@ list(APPEND VOZADEZARER_SOURCES
   elements/ElementAttributes.cpp
   elements/ElementEvents.cpp
   elements/ElementSizing.cpp
-  elements/ElementListBox.cpp
 )

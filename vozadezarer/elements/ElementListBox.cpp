@@ -1,24 +1,559 @@
-// TVOZADEzarerElementListBox, placeholder part (see ElementListBox.h).
+// TVOZADEzarerElementListBox: rows, attributes, compiled form, layout (see ElementListBox.h).
 #include "ElementListBox.h"
 
-TVOZADEzarerElementListBox::TVOZADEzarerElementListBox() {
-  tag = "listbox";
-  isFocusable = true;
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "ElementPage.h"
+#include "FicheroUMB.h"
+#include "VOZADEzarer.h"
+
+// ---- rows ----
+
+TVOZADEzarerElementListBox::ListBoxItem::ListBoxItem(void* ownerData_) {
+  Reset();
+  ownerData = ownerData_;
 }
 
-void TVOZADEzarerElementListBox::Paint(IDC*, int32_t, int32_t) {}
+TVOZADEzarerElementListBox::ListBoxItem::ListBoxItem(const DString& text_, TDibIG* image_, intptr_t userValue_) {
+  Reset();
+  text = text_;
+  image = image_;
+  userValue = userValue_;
+}
+
+TVOZADEzarerElementListBox::ListBoxItem::~ListBoxItem() = default;
+
+void TVOZADEzarerElementListBox::ListBoxItem::EnsureLoaded(bool) {}
+
+void TVOZADEzarerElementListBox::ListBoxItem::Reset() {
+  ownerData = nullptr;
+  checked = false;
+  image = nullptr;
+  spare1 = 0;
+  imageRect = TRectIG(0, 0, 0, 0);
+  text = "";
+  description = "";
+  userValue = 0;
+  spare2 = -1;
+  level = 0;
+  height = -1;
+  enabled = true;
+  visible = true;
+  expanded = false;
+  treeNode = false;
+  showCheck = false;
+  hasDescription = false;
+  moreItems = false;
+  drawContent = true;
+  textAlign = 4;
+}
+
+// ---- construction ----
+
+namespace {
+
+float ScaleOf(const TVOZADEzarerElement& element) {
+  return element.engine ? element.engine->configuration.skinScale : TVOZADEzarerElement::SkinScale();
+}
+
+void SetColourKind(TVOZADEzarerBackground& background, TColorIG colour) {
+  background.kind = TVOZADEzarerBackground::Colour;
+  background.colour = colour;
+}
+
+bool NameIs(const char* name, const char* wanted) { return std::strcmp(name, wanted) == 0; }
+
+}  // namespace
+
+TVOZADEzarerElementListBox::TVOZADEzarerElementListBox() : items(10, 10, true) {
+  tag = "listbox";
+  SetColourKind(backgrounds[kStateNormal], TColoresIG::F_White);
+  borders[kStateNormal].style = TVOZADEzarerBorder::None;
+  borders[kStateFocus].style = TVOZADEzarerBorder::None;
+  isFocusable = true;
+  align = kAuto;
+  onCommandSound = VOZADEzarerRecordsConfiguration().soundClick;
+
+  foregroundItem = TColoresIG::F_Black;
+  foregroundItemFocus = foregroundItemHover = foregroundItemPressed = foregroundItemDisabled = TColoresIG::F_White;
+  foregroundItemDescription = foregroundItemFocusDescription = foregroundItemHoverDescription =
+      foregroundItemDisabledDescription = TColoresIG::F_Gray;
+  SetColourKind(backgroundItem, TColoresIG::F_Black);
+  SetColourKind(backgroundItemFocus, TColoresIG::F_Black);
+  SetColourKind(backgroundItemHover, TColoresIG::F_Brown);
+  SetColourKind(backgroundItemPressed, TColoresIG::F_Brown);
+  SetColourKind(backgroundItemDisabled, TColoresIG::F_Brown);
+  SetColourKind(backgroundItemH, TColoresIG::F_White);
+  SetColourKind(backgroundItemFocusH, TColoresIG::F_Black);
+  SetColourKind(backgroundItemHoverH, TColoresIG::F_Brown);
+  SetColourKind(backgroundItemPressedH, TColoresIG::F_Brown);
+  SetColourKind(backgroundItemDisabledH, TColoresIG::F_Brown);
+  for (TVOZADEzarerBorder* border : {&borderItem, &borderItemFocus, &borderItemHover, &borderItemPressed,
+                                     &borderItemDisabled})
+    border->style = TVOZADEzarerBorder::None;
+  descriptionFont = font;
+  scrollBar.autoScroll = true;
+  scrollBar.smothScroll = false;
+}
+
+TVOZADEzarerElementListBox::~TVOZADEzarerElementListBox() { items.Clear(true); }
+
+// ---- tree ----
 
 TVOZADEzarerElement* TVOZADEzarerElementListBox::FindByUniqueId(int32_t id_) {
   if (uniqueId == id_) return this;
-  return scrollBar.uniqueId == id_ ? &scrollBar : nullptr;
+  return scrollBar.FindByUniqueId(id_);
 }
 
 TVOZADEzarerElement* TVOZADEzarerElementListBox::FindByClass(const char* text) {
   if (TVOZADEzarerElement* self = TVOZADEzarerElement::FindByClass(text)) return self;
-  return scrollBar.TVOZADEzarerElement::FindByClass(text);
+  return scrollBar.FindByClass(text);
 }
 
 TVOZADEzarerElement* TVOZADEzarerElementListBox::FindByTag(const char* text) {
   if (TVOZADEzarerElement* self = TVOZADEzarerElement::FindByTag(text)) return self;
-  return scrollBar.TVOZADEzarerElement::FindByTag(text);
+  return scrollBar.FindByTag(text);
+}
+
+void TVOZADEzarerElementListBox::Detach() {
+  scrollBar.Detach();
+  items.Clear(true);
+  TVOZADEzarerElement::Detach();
+}
+
+bool TVOZADEzarerElementListBox::IsAnimating() { return animating || scrollBar.IsAnimating(); }
+
+DString TVOZADEzarerElementListBox::GetAttribute(const char* name_) {
+  if (name_ && NameIs(name_, "href")) return DString("");
+  return TVOZADEzarerElement::GetAttribute(name_);
+}
+
+// ---- attributes ----
+
+void TVOZADEzarerElementListBox::SetAttribute(const char* name_, const char* value) {
+  if (!name_) return;
+  const char* text = value ? value : "";
+  const float skinScale = ScaleOf(*this);
+  if (skinScale > 1.5f) listScale = 1.5f;
+  const float f = listScale != 0.0f ? listScale : skinScale;
+  const bool isTrue = NameIs(text, "true");
+  const auto scaled = [skinScale](const char* number) { return VOZADEzarerScaleTrunc(AtoiInt32(number), skinScale); };
+  const auto byF = [f](const char* number) { return VOZADEzarerScaleTrunc(AtoiInt32(number), f); };
+  TVOZADEzarerResourceManager* resources = page ? &page->resourceManager : nullptr;
+
+  struct ColourName {
+    const char* name;
+    TColorIG* colour;
+  };
+  const ColourName colours[] = {{"foregroundItem", &foregroundItem},
+                                {"foregroundItemFocus", &foregroundItemFocus},
+                                {"foregroundItemHover", &foregroundItemHover},
+                                {"foregroundItemPressed", &foregroundItemPressed},
+                                {"foregroundItemDisabled", &foregroundItemDisabled},
+                                {"foregroundItemDescription", &foregroundItemDescription},
+                                {"foregroundItemFocusDescription", &foregroundItemFocusDescription},
+                                {"foregroundItemHoverDescription", &foregroundItemHoverDescription},
+                                {"foregroundItemDisabledDescription", &foregroundItemDisabledDescription}};
+  struct BackgroundName {
+    const char* name;
+    TVOZADEzarerBackground* background;
+  };
+  const BackgroundName backgroundNames[] = {
+      {"backgroundItem", &backgroundItem},           {"backgroundItemH", &backgroundItemH},
+      {"backgroundItemFocusH", &backgroundItemFocusH}, {"backgroundItemHoverH", &backgroundItemHoverH},
+      {"backgroundItemPressedH", &backgroundItemPressedH}, {"backgroundItemDisabledH", &backgroundItemDisabledH},
+      {"backgroundItemFocus", &backgroundItemFocus}, {"backgroundItemHover", &backgroundItemHover},
+      {"backgroundItemPressed", &backgroundItemPressed}, {"backgroundItemDisabled", &backgroundItemDisabled}};
+  struct BorderName {
+    const char* name;
+    TVOZADEzarerBorder* border;
+  };
+  const BorderName borderNames[] = {{"borderItem", &borderItem},
+                                    {"borderItemFocus", &borderItemFocus},
+                                    {"borderItemHover", &borderItemHover},
+                                    {"borderItemPressed", &borderItemPressed},
+                                    {"borderItemDisabled", &borderItemDisabled}};
+  struct BoolName {
+    const char* name;
+    bool* flag;
+  };
+
+  if (NameIs(name_, "listScale")) {
+    listScale = static_cast<float>(std::atof(text));
+    return;
+  }
+  for (const ColourName& entry : colours)
+    if (NameIs(name_, entry.name)) {
+      entry.colour->DecodeFromString(text);
+      return;
+    }
+  for (const BackgroundName& entry : backgroundNames)
+    if (NameIs(name_, entry.name)) {
+      entry.background->Parse(text, resources);
+      return;
+    }
+  for (const BorderName& entry : borderNames)
+    if (NameIs(name_, entry.name)) {
+      entry.border->Parse(text);
+      return;
+    }
+  if (NameIs(name_, "scrollTrackVisible")) {
+    scrollBar.showTrackBar = isTrue;
+    return;
+  }
+  const BoolName firstFlags[] = {{"showDescription", &showDescription},
+                                 {"showCheckBox", &showCheckBox},
+                                 {"showImage", &showImage},
+                                 {"showLabel", &showLabel}};
+  for (const BoolName& entry : firstFlags)
+    if (NameIs(name_, entry.name)) {
+      *entry.flag = isTrue;
+      return;
+    }
+  if (NameIs(name_, "showLabelMultilines")) {
+    showLabelMultilines = AtoiInt32(text);
+    return;
+  }
+  if (std::strstr(name_, "scroll")) {
+    scrollBar.SetAttribute(name_, value);
+    return;
+  }
+  if (NameIs(name_, "onSelectedIndexChangedCommand")) {
+    onSelectedIndexChangedCommand = text;
+    return;
+  }
+  if (NameIs(name_, "onSelectedCheckedUncheckedCommand")) {
+    onSelectedCheckedUncheckedCommand = text;
+    return;
+  }
+  if (NameIs(name_, "paddingItem")) {
+    const int32_t v = scaled(text);
+    for (int32_t& side : paddingItem.values) side = v;
+    return;
+  }
+  const char* const paddingSides[] = {"paddingItemLeft", "paddingItemTop", "paddingItemRight", "paddingItemBottom",
+                                      "paddingItemInner"};
+  for (int32_t side = 0; side < 5; side++)
+    if (NameIs(name_, paddingSides[side])) {
+      paddingItem.values[side] = scaled(text);
+      return;
+    }
+  if (NameIs(name_, "marginItem")) {
+    const int32_t v = scaled(text);
+    for (int32_t side = 0; side < 4; side++) marginItem.values[side] = v;
+    return;
+  }
+  const char* const marginSides[] = {"marginItemLeft", "marginItemTop", "marginItemRight", "marginItemBottom"};
+  for (int32_t side = 0; side < 4; side++)
+    if (NameIs(name_, marginSides[side])) {
+      marginItem.values[side] = scaled(text);
+      return;
+    }
+  if (NameIs(name_, "raiseCommandOnMouseDown")) {
+    raiseCommandOnMouseDown = isTrue;
+    return;
+  }
+  if (NameIs(name_, "minimumItemHeight")) {
+    minimumItemHeight = byF(text);
+    return;
+  }
+  if (NameIs(name_, "minimumItemWidth")) {
+    minimumItemWidth = byF(text);
+    return;
+  }
+  const BoolName laterFlags[] = {
+      {"focusSelectedItemAlways", &focusSelectedItemAlways},
+      {"raiseSelectedCheckedUncheckedCommandWhenUncheckedByKey", &raiseSelectedCheckedUncheckedCommandWhenUncheckedByKey},
+      {"showHorizontal", &showHorizontal},
+      {"showCheckBoxAtRight", &showCheckBoxAtRight}};
+  for (const BoolName& entry : laterFlags)
+    if (NameIs(name_, entry.name)) {
+      *entry.flag = isTrue;
+      return;
+    }
+  if (NameIs(name_, "itemWidth")) {
+    itemWidth = byF(text);
+    return;
+  }
+  static const char kDescriptionFont[] = "fontItemDescription";
+  if (std::strstr(name_, kDescriptionFont)) {
+    const size_t prefix = sizeof(kDescriptionFont) - 1;
+    descriptionFont.SetProperty(std::strlen(name_) >= prefix ? name_ + prefix : "", text);
+    return;
+  }
+  TVOZADEzarerElement::SetAttribute(name_, value);
+}
+
+// ---- copy ----
+
+void TVOZADEzarerElementListBox::CopyFrom(const TVOZADEzarerElement* source) {
+  TVOZADEzarerElement::CopyFrom(source);
+  const auto* other = dynamic_cast<const TVOZADEzarerElementListBox*>(source);
+  if (!other || other == this) return;
+  foregroundItem = other->foregroundItem;
+  foregroundItemFocus = other->foregroundItemFocus;
+  foregroundItemHover = other->foregroundItemHover;
+  foregroundItemPressed = other->foregroundItemPressed;
+  foregroundItemDisabled = other->foregroundItemDisabled;
+  foregroundItemDescription = other->foregroundItemDescription;
+  foregroundItemFocusDescription = other->foregroundItemFocusDescription;
+  foregroundItemHoverDescription = other->foregroundItemHoverDescription;
+  foregroundItemDisabledDescription = other->foregroundItemDisabledDescription;
+  backgroundItem = other->backgroundItem;
+  backgroundItemFocus = other->backgroundItemFocus;
+  backgroundItemHover = other->backgroundItemHover;
+  backgroundItemPressed = other->backgroundItemPressed;
+  backgroundItemDisabled = other->backgroundItemDisabled;
+  borderItem = other->borderItem;
+  borderItemFocus = other->borderItemFocus;
+  borderItemHover = other->borderItemHover;
+  borderItemPressed = other->borderItemPressed;
+  borderItemDisabled = other->borderItemDisabled;
+  for (int32_t i = 0; i < 5; i++) {
+    paddingItem.values[i] = other->paddingItem.values[i];
+    paddingItem.rawValues[i] = other->paddingItem.rawValues[i];
+    paddingItem.units[i] = other->paddingItem.units[i];
+    marginItem.values[i] = other->marginItem.values[i];
+    marginItem.rawValues[i] = other->marginItem.rawValues[i];
+    marginItem.units[i] = other->marginItem.units[i];
+  }
+  minimumItemHeight = other->minimumItemHeight;
+  minimumItemWidth = other->minimumItemWidth;
+  scrollBarCaptured = other->scrollBarCaptured;
+  showDescription = other->showDescription;
+  showLabelMultilines = other->showLabelMultilines;
+  showImage = other->showImage;
+  showLabel = other->showLabel;
+  showCheckBox = other->showCheckBox;
+  showHorizontal = other->showHorizontal;
+  onSelectedIndexChangedCommand = other->onSelectedIndexChangedCommand;
+  onSelectedCheckedUncheckedCommand = other->onSelectedCheckedUncheckedCommand;
+  checkBoxBitmap = other->checkBoxBitmap;
+  checkBitmap = other->checkBitmap;
+  customDraw = other->customDraw;
+  raiseCommandOnMouseDown = other->raiseCommandOnMouseDown;
+  focusSelectedItemAlways = other->focusSelectedItemAlways;
+  raiseSelectedCheckedUncheckedCommandWhenUncheckedByKey = other->raiseSelectedCheckedUncheckedCommandWhenUncheckedByKey;
+  itemPaintCallback = other->itemPaintCallback;
+  callbackData = other->callbackData;
+  listScale = other->listScale;
+  scrollBar.CopyFrom(&other->scrollBar);
+}
+
+// ---- compiled form ----
+
+void TVOZADEzarerElementListBox::Save(TFicheroUMB& stream) {
+  TVOZADEzarerElement::Save(stream);
+  stream << static_cast<int>(selectedIndex) << customDraw << showDescription << showCheckBox << showImage << showLabel;
+  stream << static_cast<int>(showLabelMultilines) << showHorizontal << showCheckBoxAtRight;
+  stream << static_cast<int>(itemWidth);
+  for (const TColorIG* c : {&foregroundItem, &foregroundItemFocus, &foregroundItemHover, &foregroundItemPressed,
+                            &foregroundItemDisabled})
+    stream << static_cast<unsigned int>(c->value);
+  for (const TVOZADEzarerBackground* b :
+       {&backgroundItem, &backgroundItemFocus, &backgroundItemHover, &backgroundItemPressed, &backgroundItemDisabled,
+        &backgroundItemH, &backgroundItemFocusH, &backgroundItemHoverH, &backgroundItemPressedH,
+        &backgroundItemDisabledH})
+    b->Write(stream);
+  for (const TVOZADEzarerBorder* b : {&borderItem, &borderItemFocus, &borderItemHover, &borderItemPressed,
+                                      &borderItemDisabled})
+    b->Write(stream);
+  for (const TColorIG* c : {&foregroundItemDescription, &foregroundItemFocusDescription,
+                            &foregroundItemHoverDescription, &foregroundItemDisabledDescription})
+    stream << static_cast<unsigned int>(c->value);
+  stream << onSelectedIndexChangedCommand << onSelectedCheckedUncheckedCommand;
+  stream << scrollBar.showTrackBar << static_cast<unsigned int>(scrollBar.timerInterval) << scrollBar.smothScroll;
+  stream << static_cast<int>(scrollBar.lineStep) << static_cast<int>(scrollBar.autoScrollPixelsPerSecond);
+  stream << static_cast<int>(scrollBar.iscrollShadowMode) << scrollBar.autoScroll << scrollBar.scrollShowFloating;
+  scrollBar.margin.Write(stream);
+  stream << raiseCommandOnMouseDown;
+  stream << static_cast<char>(scrollBar.scrollmode);
+  paddingItem.Write(stream);
+  marginItem.Write(stream);
+  stream << static_cast<int>(minimumItemHeight) << static_cast<int>(minimumItemWidth);
+  stream << focusSelectedItemAlways << raiseSelectedCheckedUncheckedCommandWhenUncheckedByKey;
+  stream << listScale;
+  descriptionFont.Save(stream);
+}
+
+void TVOZADEzarerElementListBox::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_,
+                                        TVOZADEzarerElement* parent_, TVOZADEzarerXml* node, TFicheroUMB* stream) {
+  TVOZADEzarerElement::Create(engine_, page_, parent_, node, stream);
+  const float scale = ScaleOf(*this);
+  TVOZADEzarerResourceManager* resources = page ? &page->resourceManager : nullptr;
+  TVOZADEzarerBackground* rowBackgrounds[] = {
+      &backgroundItem,  &backgroundItemFocus,  &backgroundItemHover,  &backgroundItemPressed,  &backgroundItemDisabled,
+      &backgroundItemH, &backgroundItemFocusH, &backgroundItemHoverH, &backgroundItemPressedH, &backgroundItemDisabledH};
+  if (stream) {
+    TFicheroUMB& in = *stream;
+    int number = 0;
+    unsigned int colour = 0;
+    in >> number;
+    selectedIndex = number;
+    in >> customDraw >> showDescription >> showCheckBox >> showImage >> showLabel;
+    in >> number;
+    showLabelMultilines = number;
+    in >> showHorizontal >> showCheckBoxAtRight;
+    in >> number;
+    itemWidth = VOZADEzarerScaleTrunc(number, scale);
+    for (TColorIG* c : {&foregroundItem, &foregroundItemFocus, &foregroundItemHover, &foregroundItemPressed,
+                        &foregroundItemDisabled}) {
+      in >> colour;
+      *c = TColorIG(static_cast<uint32_t>(colour));
+    }
+    for (TVOZADEzarerBackground* b : rowBackgrounds) b->Read(in);
+    for (TVOZADEzarerBorder* b : {&borderItem, &borderItemFocus, &borderItemHover, &borderItemPressed,
+                                  &borderItemDisabled})
+      b->Read(in);
+    for (TColorIG* c : {&foregroundItemDescription, &foregroundItemFocusDescription, &foregroundItemHoverDescription,
+                        &foregroundItemDisabledDescription}) {
+      in >> colour;
+      *c = TColorIG(static_cast<uint32_t>(colour));
+    }
+    in >> onSelectedIndexChangedCommand >> onSelectedCheckedUncheckedCommand;
+    in >> scrollBar.showTrackBar >> colour;
+    scrollBar.timerInterval = colour;
+    in >> scrollBar.smothScroll >> number;
+    scrollBar.lineStep = number;
+    in >> number;
+    scrollBar.autoScrollPixelsPerSecond = number;
+    in >> number;
+    scrollBar.iscrollShadowMode = number;
+    in >> scrollBar.autoScroll >> scrollBar.scrollShowFloating;
+    scrollBar.margin.Read(in);
+    in >> raiseCommandOnMouseDown;
+    char mode = 0;
+    in >> mode;
+    scrollBar.scrollmode = static_cast<signed char>(mode);
+    paddingItem.Read(in);
+    marginItem.Read(in);
+    in >> number;
+    minimumItemHeight = VOZADEzarerScaleTrunc(number, scale);
+    in >> number;
+    minimumItemWidth = VOZADEzarerScaleTrunc(number, scale);
+    in >> focusSelectedItemAlways >> raiseSelectedCheckedUncheckedCommandWhenUncheckedByKey;
+    in >> listScale;
+    descriptionFont.Load(in);
+    const float fontScale = engine ? engine->configuration.GetFontScreenScale() : 1.0f;
+    descriptionFont.size = VOZADEzarerScaleTrunc(descriptionFont.size, fontScale);
+    if (resources)
+      for (TVOZADEzarerBackground* b : rowBackgrounds)
+        if (!b->imageName.IsEmpty()) b->bitmap = resources->GetBitmap(b->imageName.c_str());
+  }
+
+  scrollBar.Create(engine, page, this, nullptr, nullptr);
+
+  if (resources) {
+    const TVOZADEzarerConfiguration& settings = engine ? engine->configuration : VOZADEzarerRecordsConfiguration();
+    const auto load = [resources](const DString& wanted, const char* fallback) -> TDibIG* {
+      return resources->GetBitmap(wanted.IsEmpty() ? fallback : wanted.c_str());
+    };
+    if (!checkBoxBitmap) checkBoxBitmap = load(settings.commonCheckBox, "commonCheckBox");
+    if (!checkBitmap) checkBitmap = load(settings.commonCheck, "commonCheck");
+    if (!moreItemsBitmap) moreItemsBitmap = load(settings.commonMoreItems, "commonMoreItems");
+    if (!moreItemsInverseBitmap) moreItemsInverseBitmap = load(settings.commonMoreItemsInverse, "commonMoreItemsInverse");
+    if (!expanderBitmap) expanderBitmap = resources->GetBitmap("tree_Expander_od");
+  }
+  if (checkBoxBitmap) checkBoxWidth = VOZADEzarerScaleTrunc(checkBoxBitmap->GetWidth(), scale);
+}
+
+// ---- layout ----
+
+bool TVOZADEzarerElementListBox::IsGridMode() const { return static_cast<float>(minimumItemWidth) * listScale > 0.0f; }
+
+int32_t TVOZADEzarerElementListBox::ColumnsFor(int32_t available) const {
+  if (!IsGridMode()) return 1;
+  TVOZADEzarerPadding& own = const_cast<TVOZADEzarerPadding&>(padding);
+  const float step = static_cast<float>(minimumItemWidth) * listScale + static_cast<float>(own.GetInner());
+  if (!(step > 0.0f)) return 1;
+  const float columns = std::floor(static_cast<float>(available) / step);
+  if (!(columns >= 1.0f)) return 1;
+  return columns > 100000.0f ? 100000 : static_cast<int32_t>(columns);
+}
+
+int32_t TVOZADEzarerElementListBox::Columns(bool withBar) {
+  if (!IsGridMode()) return 1;
+  const TVOZADEzarerBorder& border = borders[kStateNormal];
+  const int32_t content =
+      width - padding.GetLeft() - padding.GetRight() - border.GetLeftWidth() - border.GetRightWidth();
+  const int32_t bar = withBar && scrollBar.visible ? scrollBar.width : 0;
+  return ColumnsFor(content - bar);
+}
+
+void TVOZADEzarerElementListBox::SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) {
+  TVOZADEzarerElement::SetBounds(left_, top_, width_, height_);
+  const TVOZADEzarerBorder& border = borders[kStateNormal];
+  const int32_t borderTop = border.GetTopWidth(), borderBottom = border.GetBottomWidth();
+  const int32_t paddingTop = padding.GetTop(), paddingBottom = padding.GetBottom();
+  if (showHorizontal) {
+    scrollBar.visible = false;
+    itemHeight = std::max(minimumHeight, VOZADEzarerScaleTrunc(height - paddingTop - paddingBottom - borderTop -
+                                                                   borderBottom,
+                                                               listScale));
+    return;
+  }
+  int32_t h = 0;
+  if (engine) {
+    TVOZADEzarerTextSize size;
+    engine->MeasureText(size, font, DString("A"), 100, 0);
+    h = size.height;
+  }
+  const int64_t base = int64_t{showDescription ? 2 : 1} * h + marginItem.GetBottom() + marginItem.GetTop() +
+                       paddingItem.GetBottom() + paddingItem.GetTop() + 2;
+  itemHeight = std::max(VOZADEzarerScaleTrunc(static_cast<double>(base), listScale),
+                        VOZADEzarerScaleTrunc(minimumItemHeight, listScale));
+
+  const TVOZADEzarerMargin& bar = scrollBar.margin;
+  const int32_t barWidth = scrollBar.minimumWidth;
+  scrollBar.SetBounds(width - bar.GetRight() - barWidth - border.GetRightWidth(), borderTop + paddingTop + bar.GetTop(),
+                      barWidth,
+                      height - bar.GetBottom() - paddingBottom - paddingTop - bar.GetTop() - borderTop - borderBottom);
+
+  int64_t rows = GetVisibleItemCount();
+  if (IsGridMode()) {
+    const int64_t columns = Columns(true);
+    rows = (rows + columns - 1) / columns;
+  }
+  const int64_t content = rows * (int64_t{itemHeight} + padding.GetInner());
+  scrollBar.contentHeight = static_cast<int32_t>(std::min<int64_t>(content, INT32_MAX));
+  scrollBar.viewHeight = height - paddingBottom - paddingTop - borderTop - borderBottom;
+  if (!scrollBar.smothScroll) scrollBar.lineStep = padding.GetInner() + itemHeight;
+  scrollBar.visible = scrollBar.contentHeight > 0 && scrollBar.contentHeight - scrollBar.viewHeight > 0;
+}
+
+int32_t TVOZADEzarerElementListBox::GetPreferredHeight(int32_t forWidth) {
+  const TVOZADEzarerBorder& border = borders[kStateNormal];
+  const int64_t frame = int64_t{border.GetTopWidth()} + border.GetBottomWidth() + padding.GetTop() + padding.GetBottom();
+  int64_t content;
+  if (showHorizontal) {
+    content = frame + itemHeight;
+  } else {
+    int64_t rows = GetVisibleItemCount();
+    if (IsGridMode()) {
+      const int64_t columns = ColumnsFor(forWidth - padding.GetRight() - padding.GetLeft());
+      rows = (rows + columns - 1) / columns;
+    }
+    content = frame + rows * (int64_t{itemHeight} + padding.GetInner());
+  }
+  const int32_t capped = static_cast<int32_t>(std::min<int64_t>(content, maximumHeight));
+  return minimumHeight >= capped ? minimumHeight : capped;
+}
+
+// ---- row counting ----
+
+int32_t TVOZADEzarerElementListBox::GetVisibleItemCount() {
+  int32_t count = 0;
+  for (int32_t i = 0; i < items.Count(); i++)
+    if (items.At(i)->visible) count++;
+  return count;
+}
+
+int32_t TVOZADEzarerElementListBox::GetVisibleItemIndex(int32_t index) {
+  if (index < 0 || index >= items.Count() || !items.At(index)->visible) return -1;
+  int32_t position = 0;
+  for (int32_t i = 0; i < index; i++)
+    if (items.At(i)->visible) position++;
+  return position;
 }

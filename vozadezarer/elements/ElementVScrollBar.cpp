@@ -71,10 +71,11 @@ void BlitPart(IDC* idc, const TRectIG& dst, const TRectIG& src, const TDibIG* im
   idc->StretchDIBits_Transparent(dst, src, image, TransparentKey());
 }
 
-// Row height of a list box for the arrow and fling steps by whole rows. The list box's rows
-// and item height come with the list box itself; until then no row height is known (0), and
-// the bar treats the list box like a plain box for flings and does not step it by rows.
-int32_t ListItemHeight(TVOZADEzarerElement*) { return 0; }
+// Row height of a list box for the arrow and fling steps by whole rows; 0 for anything else.
+int32_t ListItemHeight(TVOZADEzarerElement* element) {
+  const auto* list = dynamic_cast<const TVOZADEzarerElementListBox*>(element);
+  return list ? list->itemHeight : 0;
+}
 
 bool IsListBox(const TVOZADEzarerElement* element) { return element && element->tag == "listbox"; }
 

@@ -1,0 +1,312 @@
+// TVOZADEzarerElementListBox: Paint and PaintItem (see ElementListBox.h).
+#include <algorithm>
+#include <cstring>
+
+#include "DibIG.h"
+#include "ElementListBox.h"
+#include "ElementPage.h"
+#include "IDC.h"
+#include "VOZADEzarer.h"
+
+namespace {
+
+const TVOZADEzarerConfiguration& Settings(const TVOZADEzarerElement& element) {
+  return element.engine ? element.engine->configuration : VOZADEzarerRecordsConfiguration();
+}
+
+int32_t Trunc(double value) {
+  if (!(value > -2147483648.0)) return INT32_MIN;
+  if (value > 2147483647.0) return INT32_MAX;
+  return static_cast<int32_t>(value);
+}
+
+int32_t Clamp32(int64_t value) {
+  return static_cast<int32_t>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, value)));
+}
+
+constexpr int32_t kSingleLine = 0x20;
+constexpr int32_t kVCenter = 0x4;
+constexpr int32_t kRight = 0x2;
+constexpr int32_t kWordBreak = 0x10;
+constexpr int32_t kWordEllipsis = 0x40000;
+
+}  // namespace
+
+void TVOZADEzarerElementListBox::Paint(IDC* idc, int32_t originX, int32_t originY) {
+  if (!idc) return;
+  const TVOZADEzarerConfiguration& settings = Settings(*this);
+  const TVOZADEzarerBorder& frame = borders[kStateNormal];
+  const TRectIG outer(originX + left, originY + top, originX + left + width, originY + top + height);
+  const int32_t paddingLeft = padding.GetLeft(), paddingTop = padding.GetTop();
+  const int32_t paddingRight = padding.GetRight(), paddingBottom = padding.GetBottom();
+  const int32_t inner = padding.GetInner();
+  const TRectIG content(outer.left + frame.GetLeftWidth() + paddingLeft, outer.top + frame.GetTopWidth() + paddingTop,
+                        outer.right - paddingRight - frame.GetRightWidth(),
+                        outer.bottom - paddingBottom - frame.GetBottomWidth());
+
+  focusSelectedItemAlways = true;
+
+  const int32_t state = !enabled ? kStateDisabled : IsFocused() ? kStateFocus : kStateNormal;
+  TRectIG backgroundRect = outer;
+  TVOZADEzarerBorder::InsetRect(backgroundRect, borders[state]);
+  backgrounds[state].Paint(idc, backgroundRect);
+  borders[state].Paint(idc, outer);
+
+  if (scrollBar.visible)
+    scrollBar.UpdateScrollPosition();
+  else
+    scrollBar.scrollOffset = 0.0f;
+
+  effectiveAlign = align == kAuto ? (settings.rightToLeft ? kEnd : kStart) : align;
+  const bool tovark = settings.title == "Tovark" || settings.title == "tovark";
+  indentWidth = Trunc(itemHeight * (tovark ? 0.1 : 0.5));
+
+  idc->PushClipRect(content);
+
+  const int32_t columns = showHorizontal ? 1 : Columns(true);
+  const bool floating = scrollBar.visible && !scrollBar.scrollShowFloating;
+  const int32_t barWidth = scrollBar.visible ? scrollBar.width : 0;
+  const int64_t spare = int64_t{content.right} - int64_t{inner} * (columns - 1) -
+                        (floating ? int64_t{barWidth} + paddingRight : 0) - content.left;
+  const int32_t cellWidth = Clamp32(spare / columns);
+  const int32_t marginLeft = marginItem.GetLeft(), marginTop = marginItem.GetTop();
+  const int32_t marginRight = marginItem.GetRight(), marginBottom = marginItem.GetBottom();
+  const double offset = scrollBar.scrollOffset;
+
+  int32_t visibleSoFar = 0;
+  bool ownHeights = false;
+  int64_t stacked = 0;  // sum of the previous visible rows' heights
+  for (int32_t index = 0; index < items.Count(); index++) {
+    ListBoxItem* row = items.At(index);
+    if (!row->visible) continue;
+    const int32_t v = visibleSoFar++;
+    int32_t rowH = itemHeight;
+    if (row->height >= 0) {
+      rowH = row->height;
+      ownHeights = true;
+    }
+    int32_t* cell = row->cellRect;
+    if (showHorizontal) {
+      const int64_t cellLeft = int64_t{content.left} + marginLeft + int64_t{index} * (int64_t{itemWidth} + inner);
+      cell[0] = Clamp32(cellLeft);
+      cell[1] = content.top + marginTop;
+      cell[2] = Clamp32(cellLeft + itemWidth - marginLeft - marginRight);
+      cell[3] = content.bottom - marginBottom;
+    } else {
+      const int32_t r = v / columns, c = v % columns;
+      const int64_t cellLeft = int64_t{content.left} + marginLeft + int64_t{c} * (int64_t{inner} + cellWidth);
+      const int64_t y = ownHeights ? stacked : int64_t{r} * (int64_t{inner} + rowH);
+      const int32_t cellTop = Trunc(static_cast<double>(content.top) + marginTop + static_cast<double>(y) - offset);
+      cell[0] = Clamp32(cellLeft);
+      cell[1] = cellTop;
+      cell[2] = Clamp32(cellLeft + cellWidth - marginRight);
+      cell[3] = Clamp32(int64_t{cellTop} + rowH - marginTop - marginBottom);
+    }
+    stacked += rowH;
+    if (cell[3] > content.top && cell[1] < content.bottom) PaintItem(idc, originX, originY, row, index, 0, -1);
+  }
+
+  if (afterPaintCallback) afterPaintCallback(callbackData, idc, outer, 0, -1, false, false);
+
+  idc->ClearClipRect();
+  idc->RestoreFont();
+  if (scrollBar.visible) scrollBar.Paint(idc, originX + left, originY + top);
+}
+
+void TVOZADEzarerElementListBox::PaintItem(IDC* idc, int32_t x, int32_t y, ListBoxItem* row, int32_t index, int32_t,
+                                           int32_t opacity) {
+  if (!idc || !row) return;
+  const TVOZADEzarerConfiguration& settings = Settings(*this);
+  const float skinScale = settings.skinScale;
+  const bool grid = showHorizontal || IsGridMode();
+
+  // 1. Style.
+  const TVOZADEzarerBackground* background;
+  const TVOZADEzarerBorder* border;
+  TColorIG colour;
+  int32_t backgroundAlpha = -1;
+  const bool selected = index == selectedIndex;
+  if (selected) {
+    const bool kineticHeld = (scrollBar.resolvedMode == TVOZADEzarerElementVScrollBar::kModeIScroll ||
+                              scrollBar.resolvedMode == TVOZADEzarerElementVScrollBar::kModeIScroll3) &&
+                             scrollBar.visible && scrollBar.pressed;
+    if (pressed) {
+      background = grid ? &backgroundItemPressedH : &backgroundItemPressed;
+      border = &borderItemPressed;
+      colour = foregroundItemPressed;
+    } else if (focusSelectedItemAlways) {
+      background = grid ? &backgroundItemFocusH : &backgroundItemFocus;
+      if (!grid) backgroundAlpha = opacity;
+      border = &borderItemFocus;
+      colour = foregroundItemFocus;
+    } else if (IsFocused() && !kineticHeld) {
+      background = grid ? &backgroundItemFocusH : &backgroundItemFocus;
+      border = &borderItemFocus;
+      colour = foregroundItemFocus;
+    } else {
+      background = grid ? &backgroundItemH : &backgroundItem;
+      border = &borderItemFocus;
+      colour = foregroundItem;
+    }
+  } else if (row->enabled) {
+    background = grid ? &backgroundItemH : &backgroundItem;
+    border = &borderItem;
+    colour = foregroundItem;
+  } else {
+    background = grid ? &backgroundItemDisabledH : &backgroundItemDisabled;
+    border = &borderItemDisabled;
+    colour = foregroundItemDisabled;
+  }
+
+  // 2. Background, then the border around the cell.
+  TRectIG cell(row->cellRect[0], row->cellRect[1], row->cellRect[2], row->cellRect[3]);
+  background->Paint(idc, cell, backgroundAlpha < 0 ? -1 : std::min(backgroundAlpha, 255));
+  cell.Inflate(border->width, border->width);
+  border->Paint(idc, cell);
+  cell.Inflate(-border->width, -border->width);
+
+  // 3. Working rectangle.
+  TRectIG r(cell.left + paddingItem.GetLeft(), cell.top + paddingItem.GetTop(), cell.right - paddingItem.GetRight(),
+            cell.bottom - paddingItem.GetBottom());
+  const int32_t itemInner = paddingItem.GetInner();
+  if (row->level > 0) {
+    const int32_t indent = Clamp32(int64_t{indentWidth} * row->level);
+    if (effectiveAlign == kStart) r.left = Clamp32(int64_t{r.left} + indent);
+    if (effectiveAlign == kEnd) r.right = Clamp32(int64_t{r.right} - indent);
+  }
+
+  // 4. Check box.
+  if ((showCheckBox || row->showCheck) && row->drawContent && checkBoxBitmap) {
+    const auto place = [&](TDibIG* bitmap, bool moveR) {
+      const int32_t w = Trunc(bitmap->GetWidth() * static_cast<double>(skinScale));
+      const int32_t h = Trunc(bitmap->GetAbsHeight() * static_cast<double>(skinScale));
+      TRectIG box;
+      const int32_t top = r.top + (r.Height() - h) / 2;
+      if (showCheckBoxAtRight || effectiveAlign == kEnd)
+        box = TRectIG(r.right - w, top, r.right, top + h);
+      else
+        box = TRectIG(r.left, top, r.left + w, top + h);
+      idc->StretchDIBits_Transparent(box, TRectIG(0, 0, bitmap->GetWidth(), bitmap->GetAbsHeight()), bitmap,
+                                     settings.transparentColour);
+      if (!moveR) return;
+      if (showCheckBoxAtRight || effectiveAlign == kEnd)
+        r.right -= w + itemInner;
+      else
+        r.left += w + itemInner;
+    };
+    if (row->checked && checkBitmap) {
+      place(checkBoxBitmap, false);
+      place(checkBitmap, true);
+    } else {
+      place(checkBoxBitmap, true);
+    }
+  }
+
+  // 5. Lazy row data.
+  row->EnsureLoaded(false);
+
+  // 6. Image.
+  if ((showImage || row->treeNode) && !customDraw && row->image && row->drawContent) {
+    const double s = static_cast<double>(skinScale) * listScale;
+    TDibIG* image = row->image;
+    int32_t w = Trunc(image->GetWidth() * s);
+    int32_t h = Trunc(image->GetAbsHeight() * s);
+    TRectIG place;
+    if (!showLabel) {
+      place = TRectIG(0, 0, w, h);
+      place.Centra(r);
+      idc->PushClipRect(r);
+      idc->StretchDIBits_Transparent(place, TRectIG(0, 0, image->GetWidth(), image->GetAbsHeight()), image,
+                                     settings.transparentColour);
+      idc->PopClipRect();
+    } else {
+      const bool start = itemImageAlign == kStart ||
+                         (itemImageAlign == kAuto && ((effectiveAlign == kStart && !itemImageReverse) ||
+                                                      (effectiveAlign == kEnd && itemImageReverse)));
+      if (start) {
+        place = TRectIG(r.left, r.top + 1, r.left + w, r.top + 1 + h);
+        if (place.bottom > r.bottom) {
+          place.bottom = r.bottom;
+          const int32_t shown = place.Height();
+          if (h > 0) w = Trunc(static_cast<double>(w) * shown / h);
+          place.right = place.left + w;
+        } else if (!showDescription) {
+          place.top = r.top + (r.Height() - h) / 2;
+          place.bottom = place.top + h;
+        }
+        r.left = place.right + itemInner;
+      } else {
+        place = TRectIG(r.right - w, r.top, r.right, r.top + h);
+        r.right = place.left - itemInner;
+      }
+      idc->StretchDIBits_Transparent(place, TRectIG(0, 0, image->GetWidth(), image->GetAbsHeight()), image,
+                                     settings.transparentColour);
+    }
+    if (row->treeNode && expanderBitmap && expanderBitmap->GetAbsHeight() > 0) {
+      const int32_t frameSize = expanderBitmap->GetAbsHeight();
+      const int32_t drawn = Trunc(frameSize * s);
+      TRectIG expander(0, 0, drawn, drawn);
+      expander.Align_Bottom(place);
+      expander.Align_Left(place);
+      const int32_t frameLeft = row->expanded ? frameSize : 0;
+      idc->StretchDIBits(expander, TRectIG(frameLeft, 0, frameLeft + frameSize, frameSize), expanderBitmap);
+    }
+    const int32_t ownX = x + left, ownY = y + top;
+    row->imageRect = TRectIG(place.left - ownX, place.top - ownY, place.right - ownX, place.bottom - ownY);
+  }
+
+  // 7. More-items arrow.
+  if (row->moreItems) {
+    TDibIG* arrow = effectiveAlign == kEnd ? moreItemsInverseBitmap : moreItemsBitmap;
+    if (arrow && (effectiveAlign == kStart || effectiveAlign == kEnd)) {
+      const int32_t w = Trunc(arrow->GetWidth() * static_cast<double>(skinScale));
+      const int32_t h = Trunc(arrow->GetAbsHeight() * static_cast<double>(skinScale));
+      const int32_t arrowTop = Trunc(r.top + r.Height() / 2 - arrow->GetAbsHeight() * skinScale * 0.5);
+      TRectIG box;
+      if (effectiveAlign == kStart) {
+        box = TRectIG(r.right - w, arrowTop, r.right, arrowTop + h);
+        r.right -= w;
+      } else {
+        box = TRectIG(r.left, arrowTop, r.left + w, arrowTop + h);
+        r.left += w;
+      }
+      idc->StretchDIBits_Transparent(box, TRectIG(0, 0, arrow->GetWidth(), arrow->GetAbsHeight()), arrow,
+                                     settings.transparentColour);
+    }
+  }
+
+  // 8. Texts.
+  if (customDraw) {
+    if (itemPaintCallback) itemPaintCallback(callbackData, idc, r, 0, index, selected, showLabel);
+  } else if (showLabel && row->drawContent && engine) {
+    int32_t rightFlag = 0;
+    if (effectiveAlign == kEnd || row->textAlign == 2) rightFlag = kRight;
+    if (showDescription || row->hasDescription) {
+      TRectIG upper(r.left, r.top, r.right, r.top + r.Height() / 2);
+      TRectIG lower(r.left, upper.bottom, r.right, r.bottom);
+      const int32_t flags = kWordEllipsis | kSingleLine | kVCenter | rightFlag;
+      engine->DrawText(idc, font, colour, nullptr, row->text, upper, flags, 0);
+      const bool drawnByPage =
+          descriptionPaintCallback && descriptionPaintCallback(callbackData, idc, lower, 1, index, selected, showLabel);
+      if (!drawnByPage) {
+        const TColorIG described = selected       ? foregroundItemFocusDescription
+                                   : row->enabled ? foregroundItemDescription
+                                                  : foregroundItemDisabledDescription;
+        engine->DrawText(idc, descriptionFont, described, nullptr, row->description, lower, flags, 0);
+      }
+    } else {
+      TRectIG whole = r;
+      if (showLabelMultilines > 0)
+        engine->DrawText(idc, font, colour, nullptr, row->text, whole, kWordEllipsis | kWordBreak | kVCenter | rightFlag,
+                         showLabelMultilines);
+      else
+        engine->DrawText(idc, font, colour, nullptr, row->text, whole, kSingleLine | kVCenter | rightFlag, 0);
+    }
+  }
+
+  // 9. The dark skins' row separator.
+  if (std::strstr(settings.skinName.c_str(), "darkness")) {
+    idc->SetPen(TColorIG(0x505050u), 2);
+    idc->Line(cell.left, cell.bottom, cell.right, cell.bottom);
+  }
+}
