@@ -7,10 +7,10 @@
 
 #include "CodePages.h"
 #include "Configuration.h"
-#include "FicheroUMB.h"
 #include "FontRenderer.h"
 #include "FontRendererCFONT.h"
 #include "FontRendererGDI.h"
+#include "FontRendererTTF.h"
 #include "FontStyle.h"
 #include "NomFitx.h"
 #include "SysUtils.h"
@@ -20,66 +20,14 @@ DString TVOZADEzarerFontManager::activeFaceName;
 
 namespace {
 
-// Whether the file opens and begins with a TrueType ("\0\1\0\0", "true"), OpenType ("OTTO")
-// or collection ("ttcf") signature.
-bool LooksLikeFontFile(const TStringNomFitx& path) {
-  TFicheroUMB file;
-  if (!file.Abre(path, FICHUMB_READ | FICHUMB_BINARY)) return false;
-  unsigned char sig[4] = {};
-  if (!file.Lee(sig, 4)) return false;
-  static const unsigned char kTrueType[4] = {0, 1, 0, 0};
-  return std::memcmp(sig, kTrueType, 4) == 0 || std::memcmp(sig, "true", 4) == 0 ||
-         std::memcmp(sig, "OTTO", 4) == 0 || std::memcmp(sig, "ttcf", 4) == 0;
-}
-
-// PLACEHOLDER for the TrueType renderer: registration only. It loads a file with a TrueType
-// or OpenType signature, found as given, in "../base" beside it or in the extra fonts
-// folder, and answers every text operation with "nothing": the manager's forwarding and
-// default-face rules work on it while no text can be laid out yet.
-class TPlaceholderTrueTypeRenderer : public TVOZADEzarerFontManager::TFontRenderer {
- public:
-  TPlaceholderTrueTypeRenderer(const char* file, const char* extraFontsFolder) {
-    TStringNomFitx candidates[3];
-    candidates[0] = file;
-    candidates[1] = file;
-    candidates[1].cd("../base", true);
-    if (extraFontsFolder && extraFontsFolder[0])
-      candidates[2].Set_Path_y_Fitx(extraFontsFolder, candidates[0].nom_fitx_ext());
-    for (const TStringNomFitx& candidate : candidates) {
-      if (candidate.IsEmpty() || !LooksLikeFontFile(candidate)) continue;
-      path = candidate;
-      files.Add(DString(candidate.nom_fitx_ext()));
-      name = candidate.nom_fitx_sinext();
-      loaded = true;
-      return;
-    }
-  }
-
-  void SnapFontSize(TVOZADEzarerFontStyle&) override {}
-  void MeasureText(TVOZADEzarerTextSize& size, const TVOZADEzarerFontStyle&, const DString&, int32_t,
-                   int32_t) override {
-    size = TVOZADEzarerTextSize();
-  }
-  int32_t FitFontSize(const TVOZADEzarerFontStyle& style, const DString&, const TRectIG&, int32_t,
-                      int32_t) override {
-    return style.size;
-  }
-  bool DrawText(IDC*, const TVOZADEzarerFontStyle&, TColorIG, const TColorIG*, const DString&, TRectIG&, int32_t,
-                int32_t) override {
-    return false;
-  }
-  int32_t GetTextHeight(const TVOZADEzarerFontStyle&, const DString&, int32_t, int32_t) override { return 0; }
-  int32_t GetMemoryUsage() override { return 0; }
-  TDibIG* GetGlyphBitmap(uint32_t, int32_t, TRectIG&, int32_t&, int32_t&) override { return nullptr; }
-};
-
 // Renderer construction, one function per kind, so that each kind's real renderer replaces
 // one body. Each returns a renderer whose loaded flag tells whether the file was opened.
 TVOZADEzarerFontManager::TFontRenderer* NewBitmapFontRenderer(const char* file, const char* folder) {
   return new TVOZADEzarerFontRendererCFONT(file, folder);
 }
-TVOZADEzarerFontManager::TFontRenderer* NewTrueTypeRenderer(const char* file, const char*, const char* extraFolder) {
-  return new TPlaceholderTrueTypeRenderer(file, extraFolder);
+TVOZADEzarerFontManager::TFontRenderer* NewTrueTypeRenderer(const char* file, const char* folder,
+                                                            const char* extraFolder) {
+  return new TVOZADEzarerFontRendererTTF(file, folder, extraFolder);
 }
 TVOZADEzarerFontManager::TFontRenderer* NewSystemRenderer(const char* file, const char* folder) {
   return new TVOZADEzarerFontRendererGDI(file, folder);

@@ -5,13 +5,8 @@
 //
 // AddFont tries, in this order, the bitmap-font renderer (".cfont", FontRendererCFONT.h; a
 // file that does not load goes on as its ".ttf" twin), the TrueType renderer (".ttf", ".TTF",
-// ".otf") and the system text renderer (".ttf" only, FontRendererGDI.h; it loads only files
-// FreeType accepts, which the TrueType renderer takes first). PLACEHOLDER: until the TrueType
-// renderer is part of the engine, its slot is a registration-only renderer: it loads a file
-// that carries a TrueType or OpenType signature (looked for as given, in "../base" beside
-// it, then in the engine's extra fonts folder), knows its face name and file, and measures
-// nothing (0 x 0), draws nothing (false), fits and snaps to the style's own size and has no
-// glyphs.
+// ".otf", FontRendererTTF.h) and the system text renderer (".ttf" only, FontRendererGDI.h;
+// it loads only files FreeType accepts, which the TrueType renderer takes first).
 //
 // The default face: activeFaceName is the one process-wide text that new font styles and
 // the elements of compiled pages take as their face. Empty means unset; a font style built

@@ -64,9 +64,10 @@ class FontFolder {
   }
   ~FontFolder() { fs::remove_all(root_); }
   std::string Path(const std::string& rel) const { return (root_ / rel).string(); }
-  // A file that begins like a TrueType font.
+  // A real TrueType font: a copy of the one assembled beside the test program.
   std::string WriteFont(const std::string& rel) const {
-    std::ofstream(root_ / rel, std::ios::binary) << std::string("\x00\x01\x00\x00 body", 9);
+    fs::copy_file(fs::read_symlink("/proc/self/exe").parent_path() / "fonts/LiberationSans-Regular.ttf", root_ / rel,
+                  fs::copy_options::overwrite_existing);
     return Path(rel);
   }
   std::string WriteJunk(const std::string& rel) const {
@@ -171,6 +172,30 @@ TEST_F(FontManager, FilesNoRendererOpensAreNotRegistered) {
   EXPECT_FALSE(manager.AddFont(nullptr, "", ""));
   EXPECT_EQ(manager.GetRendererCount(), 0);
   EXPECT_TRUE(TVOZADEzarerFontManager::activeFaceName.IsEmpty());
+}
+
+TEST_F(FontManager, OnlyLowerCaseTtfFilesAreRetriedWithTheSystemRenderer) {
+  // The system renderer copies a file it opens into the folder before installing it, so the
+  // copy shows that it was tried; FreeType rejects junk, so nothing registers either way.
+  fs::create_directories(folder.Path("temp"));
+  folder.WriteJunk("Lower.ttf");
+  folder.WriteJunk("Upper.TTF");
+  EXPECT_FALSE(manager.AddFont(folder.Path("Lower.ttf").c_str(), folder.Path("temp").c_str(), ""));
+  EXPECT_FALSE(manager.AddFont(folder.Path("Upper.TTF").c_str(), folder.Path("temp").c_str(), ""));
+  EXPECT_TRUE(fs::exists(folder.Path("temp/Lower.ttf")));
+  EXPECT_FALSE(fs::exists(folder.Path("temp/Upper.TTF")));
+  EXPECT_EQ(manager.GetRendererCount(), 0);
+
+  // A real font goes to the TrueType renderer, which measures it.
+  ASSERT_TRUE(manager.AddFont(folder.WriteFont("Real.ttf").c_str(), folder.Path("temp").c_str(), ""));
+  EXPECT_FALSE(fs::exists(folder.Path("temp/Real.ttf")));
+  TVOZADEzarerFontStyle style;
+  style.face = "Real";
+  style.size = 20;
+  TVOZADEzarerTextSize size;
+  manager.MeasureText(size, style, "Hello", -1, 0);
+  EXPECT_GT(size.width, 30);
+  EXPECT_GE(size.height, 20);
 }
 
 TEST_F(FontManager, TheFirstFontBecomesTheDefaultFaceAndClearUnsetsIt) {

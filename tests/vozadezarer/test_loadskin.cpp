@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "Archive.h"
@@ -37,8 +38,12 @@ class SkinsFolder {
     fs::create_directories((root_ / rel).parent_path());
     std::ofstream(root_ / rel, std::ios::binary) << text;
   }
-  // A file that begins like a TrueType font.
-  void WriteFont(const std::string& rel) const { Write(rel, std::string("\x00\x01\x00\x00 font body", 14)); }
+  // A real TrueType font: a copy of the one assembled beside the test program.
+  void WriteFont(const std::string& rel) const {
+    std::ifstream font(fs::read_symlink("/proc/self/exe").parent_path() / "fonts/LiberationSans-Regular.ttf",
+                       std::ios::binary);
+    Write(rel, std::string(std::istreambuf_iterator<char>(font), {}));
+  }
   void WritePng(const std::string& rel, uint32_t bgra) const {
     fs::create_directories((root_ / rel).parent_path());
     TDibIGformat bmp;

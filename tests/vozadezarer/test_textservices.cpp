@@ -133,7 +133,8 @@ TEST_F(TextServices, LoadFontFileRegistersWithTheTemporaryFolder) {
   const fs::path folder = fs::temp_directory_path() / ("ondrel_textservices_" + std::to_string(::getpid()));
   fs::create_directories(folder);
   const std::string file = (folder / "FreeSans.ttf").string();
-  std::ofstream(file, std::ios::binary) << std::string("\x00\x01\x00\x00 body", 9);
+  fs::copy_file(fs::read_symlink("/proc/self/exe").parent_path() / "fonts/LiberationSans-Regular.ttf", file,
+                fs::copy_options::overwrite_existing);
   engine.tempPath = folder.string().c_str();
   EXPECT_TRUE(engine.LoadFontFile(file.c_str()));
   EXPECT_EQ(engine.fontManager.FindRenderer("freesans"), 1);

@@ -99,7 +99,8 @@ TVOZADEzarerFontRendererGDI::TVOZADEzarerFontRendererGDI(const char* file, const
   }
   if (!opened) return;
   files.Add(DString(given.nom_fitx_ext()));
-  if (!WriteWholeFile(installed, bytes)) return;
+  // Without a folder there is nowhere to install the copy (never the current folder).
+  if (!folder || !folder[0] || !WriteWholeFile(installed, bytes)) return;
   if (FT_Init_FreeType(&library_) != 0) {
     library_ = nullptr;
     return;

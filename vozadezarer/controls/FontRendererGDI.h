@@ -26,8 +26,8 @@ struct FT_LibraryRec_;
 class TVOZADEzarerFontRendererGDI : public TVOZADEzarerFontManager::TFontRenderer {
  public:
   // Opens file (else the same name in "../base" beside it), copies it to folder (the engine's
-  // temporary folder) as installedPath and installs the copy; loaded tells whether all
-  // three succeeded. The file name is listed in files whenever the file was opened.
+  // temporary folder; none: nothing is installed) as installedPath and installs the copy;
+  // loaded tells whether all three succeeded. The file name is listed in files whenever the file was opened.
   TVOZADEzarerFontRendererGDI(const char* file, const char* folder);
   // Uninstalls the copy (when loaded) and releases the faces.
   ~TVOZADEzarerFontRendererGDI() override;

@@ -40,6 +40,12 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>& data) {
   return true;
 }
 
+// Whether the file opens through the file object: on disk or as a member of a skin archive.
+bool FileOpens(const TStringNomFitx& path) {
+  TFicheroUMB file;
+  return file.Abre(path, FICHUMB_READ | FICHUMB_BINARY);
+}
+
 }  // namespace
 
 // ---- construction ---------------------------------------------------------------------------
@@ -60,7 +66,7 @@ TVOZADEzarerFontRendererTTF::TVOZADEzarerFontRendererTTF(const char* file, const
   if (extraFontsFolder && extraFontsFolder[0]) candidates[2].Set_Path_y_Fitx(extraFontsFolder, candidates[0].nom_fitx_ext());
   const TStringNomFitx* found = nullptr;
   for (const TStringNomFitx& candidate : candidates)
-    if (!candidate.IsEmpty() && TFitxUtils::Existe_Archivo_Disco(candidate)) {
+    if (!candidate.IsEmpty() && FileOpens(candidate)) {
       found = &candidate;
       break;
     }
@@ -97,7 +103,7 @@ TVOZADEzarerFontRendererTTF::TVOZADEzarerFontRendererTTF(const char* file, const
       DString name = stem + variant.suffixes[k];
       if (extension && extension[0]) name = name + "." + extension;
       candidate.Set_nom_fitx_ext(name.c_str());
-      if (!TFitxUtils::Existe_Archivo_Disco(candidate)) continue;
+      if (!FileOpens(candidate)) continue;
       if (OpenFace(candidate.c_str(), *variant.data, *variant.face)) {
         files.Add(DString(candidate.nom_fitx_ext()));
         break;
