@@ -58,8 +58,9 @@ class TVOZADEzarerFontRendererCFONT : public TVOZADEzarerFontManager::TFontRende
     int32_t height = 0;
     int32_t lines = 1;  // lines laid out (wrapped and newline-ended ones)
   };
-  // Lays text (UTF-16, changed in place: shaping, breaks written as '\n', the ellipsis, the
-  // right-to-left reversal) out with height's glyphs. maximumWidth <= 0: unlimited;
+  // Lays text (UTF-16, changed in place: shaping, a breaking space becomes '\n' and a '\n' is
+  // inserted after any other break character, the ellipsis, the right-to-left reversal) out
+  // with height's glyphs. maximumWidth <= 0: unlimited;
   // maximumLines -1: unlimited. lineWidths (may be null) receives each line's width.
   LayoutResult Layout(Height* height, const TVOZADEzarerFontStyle& style, std::u16string& text, int32_t flags,
                       int32_t maximumWidth, std::vector<int32_t>* lineWidths, int32_t maximumLines);
