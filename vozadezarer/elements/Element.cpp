@@ -2,6 +2,7 @@
 // compiled element record.
 #include "Element.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -19,6 +20,8 @@ namespace {
 
 // The largest size a limit may take at scale 1.
 constexpr int32_t kMaximumSize = 5000;
+// Bound of the positions and sizes read from a compiled page (before scaling).
+constexpr int32_t kStoredGeometryLimit = 1 << 20;
 
 // An image name as it is stored in compiled records: every ".bmp" becomes ".cbmp".
 DString CompiledImageName(const DString& imageName) {
@@ -417,6 +420,9 @@ void TVOZADEzarerElement::ReadRecord(TFicheroUMB& stream) {
   for (int32_t i = 0; i < 8; i++) {
     int number = 0;
     stream >> number;
+    // No screen comes near this size: holding stored geometry inside it keeps every sum the
+    // layout and painting take of positions and sizes (also through deep nesting) in range.
+    number = std::max(-kStoredGeometryLimit, std::min(number, kStoredGeometryLimit));
     *units[i] = unitBytes[i];
     *raws[i] = number;
     *values[i] = unitBytes[i] != 0 ? number : VOZADEzarerScaleTrunc(number, scale);
@@ -437,7 +443,7 @@ void TVOZADEzarerElement::ReadRecord(TFicheroUMB& stream) {
   align = byte;
   font.Load(stream);
   const float fontScale = engine ? engine->configuration.GetFontScreenScale() : 1.0f;
-  font.size = static_cast<int32_t>(font.size * fontScale);
+  font.size = VOZADEzarerScaleTrunc(font.size, fontScale);
   shortcut.Read(stream);
   stream >> byte;
   visible = byte != 0;

@@ -13,6 +13,7 @@
 #include "ElementVScrollBar.h"
 #include "FicheroUMB.h"
 #include "IDC.h"
+#include "MarginPadding.h"
 #include "VOZADEzarer.h"
 #include "VOZADEzarerXml.h"
 
@@ -256,6 +257,8 @@ void TVOZADEzarerElementBox::ReadBoxPart(TFicheroUMB& stream) {
     *flexField = number;
   }
   stream >> boxScale;
+  // The same range as the attribute: anything else (NaN, negative, absurd) means no scale.
+  if (!(boxScale > 0.0f && boxScale <= 100.0f)) boxScale = 0.0f;
   if (ScaleOf(this) > 1.5f) boxScale = 0.0f;
   int childCount = 0;
   stream >> childCount;
@@ -584,9 +587,11 @@ void TVOZADEzarerElementBox::OnKeyUp(int32_t key, bool& handled, int32_t heldMs)
 void TVOZADEzarerElementBox::Paint(IDC* idc, int32_t originX, int32_t originY) {
   if (!idc) return;
   TScaleScope scope(*this);
-  const int32_t x = originX + left;
-  const int32_t y = originY + top;
-  const TRectIG full(x, y, x + GetWidth(), y + GetHeight());
+  // Positions from a page can be anything: sums are taken wide and held to int32.
+  const int32_t x = VOZADEzarerScaleTrunc(static_cast<double>(originX) + left, 1.0);
+  const int32_t y = VOZADEzarerScaleTrunc(static_cast<double>(originY) + top, 1.0);
+  const TRectIG full(x, y, VOZADEzarerScaleTrunc(static_cast<double>(x) + GetWidth(), 1.0),
+                     VOZADEzarerScaleTrunc(static_cast<double>(y) + GetHeight(), 1.0));
   if (!paintChildrenOnly) {
     const int32_t state = GetPaintState();
     if (state == kStateNormal) {
