@@ -4,6 +4,7 @@
 #include "ElementAutoHideBox.h"
 #include "ElementBox.h"
 #include "ElementIFrame.h"
+#include "ElementLabel.h"
 #include "ElementListBox.h"
 #include "ElementVScrollBar.h"
 #include "NomFitx.h"
@@ -25,7 +26,7 @@ struct TFactoryEntry {
 
 const TFactoryEntry kFactory[] = {
     {"box", &Make<TVOZADEzarerElementBox>},
-    {"label", nullptr},
+    {"label", &Make<TVOZADEzarerElementLabel>},
     {"button", nullptr},
     {"checkbox", nullptr},
     {"radiobutton", nullptr},

@@ -26,7 +26,7 @@ const struct {
   const char* tag;
   bool available;
 } kTags[] = {
-    {"box", true},           {"label", false},          {"button", false},        {"checkbox", false},
+    {"box", true},           {"label", true},          {"button", false},        {"checkbox", false},
     {"radiobutton", false},  {"separator", false},      {"progressbar", false},   {"trackbar", false},
     {"canvas", false},       {"toolbar", false},        {"menu", false},          {"menuitem", false},
     {"imagebox", false},     {"imagezoomeablebox", false}, {"imagelist", false},  {"listbox", true},
@@ -96,7 +96,8 @@ TEST(Factory, UserControlsComeFromTheHost) {
   EXPECT_EQ(engine.CreateElement("myusercontrolSpeed"), nullptr);
   std::unique_ptr<TVOZADEzarerElement> box(engine.CreateElement("box"));
   EXPECT_NE(box, nullptr);
-  EXPECT_EQ(engine.CreateElement("label"), nullptr);
+  std::unique_ptr<TVOZADEzarerElement> label(engine.CreateElement("label"));
+  EXPECT_NE(label, nullptr);
   EXPECT_EQ(log.tags, (std::vector<std::string>{"usercontrolSpeed", "usercontrol/compass", "usercontrolNothing"}));
 }
 
