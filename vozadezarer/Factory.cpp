@@ -6,6 +6,10 @@
 #include "ElementIFrame.h"
 #include "ElementLabel.h"
 #include "ElementListBox.h"
+#include "ElementMenu.h"
+#include "ElementMenuItem.h"
+#include "ElementSeparator.h"
+#include "ElementToolBar.h"
 #include "ElementVScrollBar.h"
 #include "NomFitx.h"
 #include "VOZADEzarer.h"
@@ -30,13 +34,13 @@ const TFactoryEntry kFactory[] = {
     {"button", nullptr},
     {"checkbox", nullptr},
     {"radiobutton", nullptr},
-    {"separator", nullptr},
+    {"separator", &Make<TVOZADEzarerElementSeparator>},
     {"progressbar", nullptr},
     {"trackbar", nullptr},
     {"canvas", nullptr},
-    {"toolbar", nullptr},
-    {"menu", nullptr},
-    {"menuitem", nullptr},
+    {"toolbar", &Make<TVOZADEzarerElementToolBar>},
+    {"menu", &Make<TVOZADEzarerElementMenu>},
+    {"menuitem", &Make<TVOZADEzarerElementMenuItem>},
     {"imagebox", nullptr},
     {"imagezoomeablebox", nullptr},
     {"imagelist", nullptr},

@@ -27,8 +27,8 @@ const struct {
   bool available;
 } kTags[] = {
     {"box", true},           {"label", true},          {"button", false},        {"checkbox", false},
-    {"radiobutton", false},  {"separator", false},      {"progressbar", false},   {"trackbar", false},
-    {"canvas", false},       {"toolbar", false},        {"menu", false},          {"menuitem", false},
+    {"radiobutton", false},  {"separator", true},       {"progressbar", false},   {"trackbar", false},
+    {"canvas", false},       {"toolbar", true},         {"menu", true},           {"menuitem", true},
     {"imagebox", false},     {"imagezoomeablebox", false}, {"imagelist", false},  {"listbox", true},
     {"repeater", false},     {"repeateritem", false},   {"vscrollbar", true},     {"textbox", false},
     {"combobox", false},     {"imageanimatedbox", false}, {"autohidebox", true}, {"keyboardbox", false},

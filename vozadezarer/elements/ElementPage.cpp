@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Configuration.h"
+#include "ElementMenu.h"
 #include "ElementVScrollBar.h"
 #include "SysUtils.h"
 #include "VOZADEzarer.h"
@@ -537,8 +538,11 @@ void TVOZADEzarerElementPage::ClosePopup(TVOZADEzarerElement* element) {
     }
   }
   outer->Invalidate();
-  // PLACEHOLDER: a menu with an onHideCommand sends it here (sender the menu) once the menu
-  // class exists.
+  auto* menu = dynamic_cast<TVOZADEzarerElementMenu*>(element);
+  if (menu && !menu->onHideCommand.IsEmpty()) {
+    TVOZADEzarerCommand hidden(menu, menu->onHideCommand.c_str());
+    outer->OnCommand(hidden);
+  }
   if (!restored) outer->focusedElement = nullptr;
 }
 
