@@ -6,6 +6,7 @@
 #include "ElementIFrame.h"
 #include "ElementLabel.h"
 #include "ElementListBox.h"
+#include "ElementProgressBar.h"
 #include "ElementMenu.h"
 #include "ElementMenuItem.h"
 #include "ElementSeparator.h"
@@ -35,7 +36,7 @@ const TFactoryEntry kFactory[] = {
     {"checkbox", nullptr},
     {"radiobutton", nullptr},
     {"separator", &Make<TVOZADEzarerElementSeparator>},
-    {"progressbar", nullptr},
+    {"progressbar", &Make<TVOZADEzarerElementProgressBar>},
     {"trackbar", nullptr},
     {"canvas", nullptr},
     {"toolbar", &Make<TVOZADEzarerElementToolBar>},

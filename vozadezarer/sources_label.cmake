@@ -1,4 +1,5 @@
 # The label family (label, anchor, auto-fit label, scrolling label) and the progress bar.
 list(APPEND VOZADEZARER_SOURCES
   controls/ElementLabel.cpp
+  controls/ElementProgressBar.cpp
 )

@@ -27,7 +27,7 @@ const struct {
   bool available;
 } kTags[] = {
     {"box", true},           {"label", true},          {"button", false},        {"checkbox", false},
-    {"radiobutton", false},  {"separator", true},       {"progressbar", false},   {"trackbar", false},
+    {"radiobutton", false},  {"separator", true},       {"progressbar", true},    {"trackbar", false},
     {"canvas", false},       {"toolbar", true},         {"menu", true},           {"menuitem", true},
     {"imagebox", false},     {"imagezoomeablebox", false}, {"imagelist", false},  {"listbox", true},
     {"repeater", false},     {"repeateritem", false},   {"vscrollbar", true},     {"textbox", false},

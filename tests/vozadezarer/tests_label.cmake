@@ -1,4 +1,5 @@
 # The label family and the progress bar, through the page driver on the label fixture skin.
 list(APPEND VOZADEZARER_TEST_SOURCES
   test_label.cpp
+  test_progress.cpp
 )
