@@ -3,6 +3,8 @@
 
 #include "ElementAutoHideBox.h"
 #include "ElementBox.h"
+#include "ElementButton.h"
+#include "ElementCanvas.h"
 #include "ElementIFrame.h"
 #include "ElementLabel.h"
 #include "ElementListBox.h"
@@ -32,13 +34,13 @@ struct TFactoryEntry {
 const TFactoryEntry kFactory[] = {
     {"box", &Make<TVOZADEzarerElementBox>},
     {"label", &Make<TVOZADEzarerElementLabel>},
-    {"button", nullptr},
+    {"button", &Make<TVOZADEzarerElementButton>},
     {"checkbox", nullptr},
     {"radiobutton", nullptr},
     {"separator", &Make<TVOZADEzarerElementSeparator>},
     {"progressbar", &Make<TVOZADEzarerElementProgressBar>},
     {"trackbar", nullptr},
-    {"canvas", nullptr},
+    {"canvas", &Make<TVOZADEzarerElementCanvas>},
     {"toolbar", &Make<TVOZADEzarerElementToolBar>},
     {"menu", &Make<TVOZADEzarerElementMenu>},
     {"menuitem", &Make<TVOZADEzarerElementMenuItem>},

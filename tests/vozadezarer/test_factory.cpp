@@ -26,9 +26,9 @@ const struct {
   const char* tag;
   bool available;
 } kTags[] = {
-    {"box", true},           {"label", true},          {"button", false},        {"checkbox", false},
+    {"box", true},           {"label", true},          {"button", true},         {"checkbox", false},
     {"radiobutton", false},  {"separator", true},       {"progressbar", true},    {"trackbar", false},
-    {"canvas", false},       {"toolbar", true},         {"menu", true},           {"menuitem", true},
+    {"canvas", true},        {"toolbar", true},         {"menu", true},           {"menuitem", true},
     {"imagebox", false},     {"imagezoomeablebox", false}, {"imagelist", false},  {"listbox", true},
     {"repeater", false},     {"repeateritem", false},   {"vscrollbar", true},     {"textbox", false},
     {"combobox", false},     {"imageanimatedbox", false}, {"autohidebox", true}, {"keyboardbox", false},
