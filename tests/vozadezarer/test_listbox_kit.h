@@ -31,7 +31,8 @@ class ListFixture : public ::testing::Test {
     driver.SetScreen(240, 320, scale);
     page = driver.Show(pageName);
     page->onCommand = [this](TestPage&, TVOZADEzarerCommand& command) {
-      seen.push_back({command.name.c_str(), command.firstValue, command.secondValue});
+      // Pointer-raised commands carry y first, then x.
+      seen.push_back({command.name.c_str(), command.secondValue, command.firstValue});
     };
     auto* list = dynamic_cast<ListBox*>(driver.Find(listId));
     EXPECT_NE(list, nullptr) << listId;
