@@ -6,4 +6,6 @@ list(APPEND VOZADEZARER_SOURCES
   Command.cpp
   PageStack.cpp
   Tick.cpp
+  DownloadManager.cpp
+  PageAnimations.cpp
 )
