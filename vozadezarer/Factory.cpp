@@ -5,6 +5,8 @@
 #include "ElementBox.h"
 #include "ElementButton.h"
 #include "ElementCanvas.h"
+#include "ElementCheckBox.h"
+#include "ElementRadioButton.h"
 #include "ElementIFrame.h"
 #include "ElementLabel.h"
 #include "ElementListBox.h"
@@ -35,8 +37,8 @@ const TFactoryEntry kFactory[] = {
     {"box", &Make<TVOZADEzarerElementBox>},
     {"label", &Make<TVOZADEzarerElementLabel>},
     {"button", &Make<TVOZADEzarerElementButton>},
-    {"checkbox", nullptr},
-    {"radiobutton", nullptr},
+    {"checkbox", &Make<TVOZADEzarerElementCheckBox>},
+    {"radiobutton", &Make<TVOZADEzarerElementRadioButton>},
     {"separator", &Make<TVOZADEzarerElementSeparator>},
     {"progressbar", &Make<TVOZADEzarerElementProgressBar>},
     {"trackbar", nullptr},

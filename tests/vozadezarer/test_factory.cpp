@@ -26,8 +26,8 @@ const struct {
   const char* tag;
   bool available;
 } kTags[] = {
-    {"box", true},           {"label", true},          {"button", true},         {"checkbox", false},
-    {"radiobutton", false},  {"separator", true},       {"progressbar", true},    {"trackbar", false},
+    {"box", true},           {"label", true},          {"button", true},         {"checkbox", true},
+    {"radiobutton", true},   {"separator", true},       {"progressbar", true},    {"trackbar", false},
     {"canvas", true},        {"toolbar", true},         {"menu", true},           {"menuitem", true},
     {"imagebox", false},     {"imagezoomeablebox", false}, {"imagelist", false},  {"listbox", true},
     {"repeater", false},     {"repeateritem", false},   {"vscrollbar", true},     {"textbox", false},

@@ -1,0 +1,262 @@
+// TVOZADEzarerElementRadioButton: see ElementRadioButton.h.
+#include "ElementRadioButton.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "Configuration.h"
+#include "DibIG.h"
+#include "ElementBox.h"
+#include "ElementButton.h"
+#include "ElementPage.h"
+#include "FicheroUMB.h"
+#include "IDC.h"
+#include "MarginPadding.h"
+#include "VOZADEzarer.h"
+
+namespace {
+
+constexpr int32_t kCenterFlag = 0x1;
+constexpr int32_t kRight = 0x2;
+constexpr int32_t kVCenter = 0x4;
+constexpr int32_t kBottom = 0x8;
+constexpr int32_t kWordBreak = 0x10;
+constexpr int32_t kSingleLine = 0x20;
+constexpr int32_t kWordEllipsis = 0x40000;
+
+// Side of the mark used for measuring when there is no unchecked bitmap.
+constexpr int32_t kMeasuredMark = 16;
+
+bool IsTrue(const char* value) { return std::strcmp(value, "true") == 0; }
+
+// Draws bitmap scaled by s with its centre on (x, y).
+void DrawCentred(IDC* idc, const TDibIG* bitmap, float s, int32_t x, int32_t y, TColorIG key) {
+  const int32_t w = static_cast<int32_t>(bitmap->GetWidth() * s);
+  const int32_t h = static_cast<int32_t>(bitmap->GetAbsHeight() * s);
+  const TRectIG target(x - w / 2, y - h / 2, x - w / 2 + w, y - h / 2 + h);
+  idc->StretchDIBits_Transparent(target, TRectIG(0, 0, bitmap->GetWidth(), bitmap->GetAbsHeight()), bitmap, key);
+}
+
+}  // namespace
+
+TVOZADEzarerElementRadioButton::TVOZADEzarerElementRadioButton() {
+  tag = "radiobutton";
+  align = kAuto;
+  pack = kCenter;
+  const TVOZADEzarerConfiguration& settings = VOZADEzarerRecordsConfiguration();
+  padding.values[TVOZADEzarerPadding::Inner] = static_cast<int32_t>(4 * settings.skinScale);
+  isFocusable = true;
+  onCommandSound = settings.soundClick;
+}
+
+TVOZADEzarerElementRadioButton::~TVOZADEzarerElementRadioButton() = default;
+
+void TVOZADEzarerElementRadioButton::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_,
+                                            TVOZADEzarerElement* parent_, TVOZADEzarerXml* node,
+                                            TFicheroUMB* stream) {
+  TVOZADEzarerElement::Create(engine_, page_, parent_, node, stream);
+  if (stream) {
+    int lines = -1;
+    *stream >> checked >> imageScale >> wordBreak >> lines;
+    maxLines = lines;
+  }
+  if (page) {
+    uncheckedBitmap = page->resourceManager.GetBitmap("commonRadioButton");
+    checkedBitmap = page->resourceManager.GetBitmap("commonRadioButtonChecked");
+    focusBitmap = page->resourceManager.GetBitmap("commonRadioButtonFocus");
+  }
+}
+
+// ---- sizes ----
+
+int32_t TVOZADEzarerElementRadioButton::GetPreferredHeight(int32_t forWidth) {
+  int32_t result = 0;
+  if (VOZADEzarerControlCachedSize(*this, true, forWidth, result)) return result;
+  const int32_t border = borders[kStateNormal].width;
+  const int32_t mark =
+      uncheckedBitmap
+          ? static_cast<int32_t>(uncheckedBitmap->GetAbsHeight() * VOZADEzarerControlImageScale(*this, imageScale))
+          : kMeasuredMark;
+  TVOZADEzarerTextSize size;
+  if (engine && !label.IsEmpty()) {
+    const int32_t room = forWidth - padding.GetLeft() - padding.GetRight() - 2 * border - padding.GetInner() - mark;
+    engine->MeasureText(size, font, label, room, wordBreak ? kWordBreak : 0);
+  }
+  const int32_t textHeight = std::max(font.size, size.height);
+  const int32_t h = textHeight + padding.GetTop() + padding.GetBottom() + 2 * border;
+  result = std::min(maximumHeight, std::max(minimumHeight, h));
+  VOZADEzarerControlStoreSize(*this, true, forWidth, result);
+  return result;
+}
+
+int32_t TVOZADEzarerElementRadioButton::GetPreferredWidth(int32_t forHeight) {
+  int32_t result = 0;
+  if (VOZADEzarerControlCachedSize(*this, false, forHeight, result)) return result;
+  TVOZADEzarerTextSize size;
+  if (engine && !label.IsEmpty()) engine->MeasureText(size, font, label, -1, 0);
+  const int32_t w =
+      padding.GetLeft() + padding.GetRight() + 2 * borders[kStateNormal].width + size.width + font.size;
+  result = std::min(maximumWidth, std::max(minimumWidth, w));
+  VOZADEzarerControlStoreSize(*this, false, forHeight, result);
+  return result;
+}
+
+// ---- painting ----
+
+void TVOZADEzarerElementRadioButton::Paint(IDC* idc, int32_t originX, int32_t originY) {
+  if (!idc) return;
+  const TRectIG A(originX + left, originY + top, originX + left + GetWidth(), originY + top + GetHeight());
+  const bool focused = IsFocused();
+  int32_t state = kStateNormal;
+  if (!enabled)
+    state = kStateDisabled;
+  else if (focused)
+    state = kStateFocus;
+  else if (hover)
+    state = kStateHover;
+  backgrounds[state].Paint(idc, A);
+  borders[state].Paint(idc, A);
+  const TColorIG colour = foregrounds[state];
+
+  const int32_t border = borders[kStateNormal].width;
+  const TRectIG C(A.left + padding.GetLeft() + border, A.top + padding.GetTop() + border,
+                  A.right - padding.GetRight() - border, A.bottom - padding.GetBottom() - border);
+  const float s = VOZADEzarerControlImageScale(*this, imageScale);
+  const int32_t d = uncheckedBitmap ? static_cast<int32_t>(uncheckedBitmap->GetAbsHeight() * s) : C.Height();
+  const int32_t inner = padding.GetInner();
+  const int32_t p = VOZADEzarerControlResolvedAlign(*this);
+  int32_t px = 0;
+  int32_t py = C.top + C.Height() / 2;
+  TRectIG T;
+  int32_t flags = 0;
+  // Start and Center put the mark first; every other alignment puts it at the end.
+  if (p == kStart || p == kCenter) {
+    px = C.left + d / 2;
+    T = TRectIG(C.left + inner + d, C.top, C.right, C.bottom);
+  } else {
+    px = A.right - d / 2;
+    T = TRectIG(A.left, A.top, A.right - inner - d, A.bottom);
+    flags = kRight;
+  }
+  if (pack == kCenter) {
+    flags |= kVCenter | kSingleLine;
+  } else if (pack == kEnd) {
+    flags |= kBottom;
+    py += A.Height() - d;
+  }
+  if (wordBreak) {
+    flags |= kWordBreak;
+    if (align == kCenter) flags |= kCenterFlag;
+    if (align == kEnd) flags |= kRight;
+    flags &= ~kSingleLine;
+  }
+  flags |= kWordEllipsis;
+
+  const TColorIG key = VOZADEzarerControlConfiguration(*this).transparentColour;
+  if ((focused || hover) && focusBitmap) DrawCentred(idc, focusBitmap, s, px, py, key);
+  const TDibIG* mark = checked ? checkedBitmap : uncheckedBitmap;
+  if (mark) {
+    DrawCentred(idc, mark, s, px, py, key);
+  } else {
+    idc->SetBrush(TColorIG(0x000000));
+    idc->SetPen(colour, 1);
+    idc->Circle(px, py, d / 2);
+    // A mark too small for the inner dot draws only the ring.
+    if (checked && d / 2 - 3 > 0) idc->CircleSolid(px, py, d / 2 - 3);
+  }
+
+  if (engine && !label.IsEmpty()) engine->DrawText(idc, font, colour, nullptr, label, T, flags, maxLines);
+}
+
+// ---- attributes ----
+
+void TVOZADEzarerElementRadioButton::SetAttribute(const char* name_, const char* value) {
+  if (!name_) return;
+  if (!value) value = "";
+  if (std::strcmp(name_, "checked") == 0) {
+    checked = IsTrue(value);
+    return;
+  }
+  if (std::strcmp(name_, "wordBreak") == 0) {
+    wordBreak = IsTrue(value);
+    return;
+  }
+  if (std::strcmp(name_, "imageScale") == 0) {
+    imageScale = static_cast<float>(std::atof(value));
+    return;
+  }
+  if (std::strcmp(name_, "maxLines") == 0) {
+    maxLines = AtoiInt32(value);
+    return;
+  }
+  TVOZADEzarerElement::SetAttribute(name_, value);
+}
+
+DString TVOZADEzarerElementRadioButton::GetAttribute(const char* name_) {
+  DString text;
+  if (!name_) return text;
+  if (std::strcmp(name_, "checked") == 0 || std::strcmp(name_, "wordBreak") == 0) {
+    text = (name_[0] == 'c' ? checked : wordBreak) ? "true" : "false";
+    return text;
+  }
+  if (std::strcmp(name_, "imageScale") == 0) {
+    text << imageScale;
+    return text;
+  }
+  if (std::strcmp(name_, "maxLines") == 0) {
+    text << static_cast<int>(maxLines);
+    return text;
+  }
+  return TVOZADEzarerElement::GetAttribute(name_);
+}
+
+// ---- selection, pointer and keys ----
+
+void TVOZADEzarerElementRadioButton::Select() {
+  if (auto* box = dynamic_cast<TVOZADEzarerElementBox*>(parent)) {
+    for (int32_t i = 0; i < box->childElements.Count(); i++) {
+      auto* radio = dynamic_cast<TVOZADEzarerElementRadioButton*>(box->childElements.Get(i));
+      if (radio) radio->checked = radio == this;
+    }
+  }
+  Invalidate();
+  const DString command = onCommand;
+  RaiseCommand(command.c_str(), 0, 0, true);
+}
+
+void TVOZADEzarerElementRadioButton::OnMouseUp(int32_t x, int32_t y, int32_t button, bool& handled) {
+  if (!enabled) {
+    TVOZADEzarerElement::OnMouseUp(x, y, button, handled);
+    return;
+  }
+  // The element's press (with onCommand) set the pressed flag; the release ends it.
+  pressed = 0;
+  Select();
+}
+
+void TVOZADEzarerElementRadioButton::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
+  if (enabled && (key == 13 || key == 32) && !checked) {
+    Select();
+    handled = handled2 = true;
+    return;
+  }
+  if (!handled) TVOZADEzarerElement::OnKeyDown(key, handled, handled2);
+}
+
+// ---- copying and the compiled record ----
+
+void TVOZADEzarerElementRadioButton::CopyFrom(const TVOZADEzarerElement* source) {
+  TVOZADEzarerElement::CopyFrom(source);
+  const auto* other = dynamic_cast<const TVOZADEzarerElementRadioButton*>(source);
+  if (!other || other == this) return;
+  checked = other->checked;
+  imageScale = other->imageScale;
+  wordBreak = other->wordBreak;
+  maxLines = other->maxLines;
+}
+
+void TVOZADEzarerElementRadioButton::Save(TFicheroUMB& stream) {
+  TVOZADEzarerElement::Save(stream);
+  stream << checked << imageScale << wordBreak << static_cast<int>(maxLines);
+}
