@@ -8,6 +8,7 @@
 #include "ElementCheckBox.h"
 #include "ElementRadioButton.h"
 #include "ElementIFrame.h"
+#include "ElementImageBox.h"
 #include "ElementLabel.h"
 #include "ElementListBox.h"
 #include "ElementProgressBar.h"
@@ -15,6 +16,7 @@
 #include "ElementMenuItem.h"
 #include "ElementSeparator.h"
 #include "ElementToolBar.h"
+#include "ElementTrackBar.h"
 #include "ElementVScrollBar.h"
 #include "NomFitx.h"
 #include "VOZADEzarer.h"
@@ -41,21 +43,21 @@ const TFactoryEntry kFactory[] = {
     {"radiobutton", &Make<TVOZADEzarerElementRadioButton>},
     {"separator", &Make<TVOZADEzarerElementSeparator>},
     {"progressbar", &Make<TVOZADEzarerElementProgressBar>},
-    {"trackbar", nullptr},
+    {"trackbar", &Make<TVOZADEzarerElementTrackBar>},
     {"canvas", &Make<TVOZADEzarerElementCanvas>},
     {"toolbar", &Make<TVOZADEzarerElementToolBar>},
     {"menu", &Make<TVOZADEzarerElementMenu>},
     {"menuitem", &Make<TVOZADEzarerElementMenuItem>},
-    {"imagebox", nullptr},
+    {"imagebox", &Make<TVOZADEzarerElementImageBox>},
     {"imagezoomeablebox", nullptr},
-    {"imagelist", nullptr},
+    {"imagelist", &Make<TVOZADEzarerElementImageList>},
     {"listbox", &Make<TVOZADEzarerElementListBox>},
     {"repeater", nullptr},
     {"repeateritem", nullptr},
     {"vscrollbar", &Make<TVOZADEzarerElementVScrollBar>},
     {"textbox", nullptr},
     {"combobox", nullptr},
-    {"imageanimatedbox", nullptr},
+    {"imageanimatedbox", &Make<TVOZADEzarerElementImageAnimatedBox>},
     {"autohidebox", &Make<TVOZADEzarerElementAutoHideBox>},
     {"keyboardbox", nullptr},
     {"sliderbox", nullptr},

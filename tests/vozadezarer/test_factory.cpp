@@ -27,11 +27,11 @@ const struct {
   bool available;
 } kTags[] = {
     {"box", true},           {"label", true},          {"button", true},         {"checkbox", true},
-    {"radiobutton", true},   {"separator", true},       {"progressbar", true},    {"trackbar", false},
+    {"radiobutton", true},   {"separator", true},       {"progressbar", true},    {"trackbar", true},
     {"canvas", true},        {"toolbar", true},         {"menu", true},           {"menuitem", true},
-    {"imagebox", false},     {"imagezoomeablebox", false}, {"imagelist", false},  {"listbox", true},
+    {"imagebox", true},     {"imagezoomeablebox", false}, {"imagelist", true},  {"listbox", true},
     {"repeater", false},     {"repeateritem", false},   {"vscrollbar", true},     {"textbox", false},
-    {"combobox", false},     {"imageanimatedbox", false}, {"autohidebox", true}, {"keyboardbox", false},
+    {"combobox", false},     {"imageanimatedbox", true}, {"autohidebox", true}, {"keyboardbox", false},
     {"sliderbox", false},    {"sliderlabel", false},    {"autofitlabel", false},  {"iframe", true},
     {"tabbox", false},       {"tabboxbuttons", false},  {"tabboxbutton", false},  {"tabboxpages", false},
     {"tabboxpage", false},   {"splitter", false},       {"anchor", false},

@@ -1,0 +1,356 @@
+// TVOZADEzarerElementTrackBar: see ElementTrackBar.h.
+#include "ElementTrackBar.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "Configuration.h"
+#include "DibIG.h"
+#include "ElementButton.h"
+#include "ElementPage.h"
+#include "FicheroUMB.h"
+#include "FontManager.h"
+#include "IDC.h"
+#include "VOZADEzarer.h"
+
+namespace {
+
+bool IsTrue(const char* value) { return std::strcmp(value, "true") == 0; }
+
+// Truncates toward zero, held far inside the int32 range.
+int32_t Px(double value) {
+  constexpr double kLimit = 1.0e9;
+  if (!(value > -kLimit)) return value != value ? 0 : -static_cast<int32_t>(kLimit);
+  if (value > kLimit) return static_cast<int32_t>(kLimit);
+  return static_cast<int32_t>(value);
+}
+
+int32_t Saturate(int64_t value) {
+  return static_cast<int32_t>(std::min<int64_t>(INT32_MAX, std::max<int64_t>(INT32_MIN, value)));
+}
+
+// value held to low..high; with low above high the result is high.
+int32_t Bound(int64_t value, int32_t low, int32_t high) {
+  return Saturate(std::min<int64_t>(high, std::max<int64_t>(low, value)));
+}
+
+constexpr int32_t kVkLeft = 0x25;
+constexpr int32_t kVkRight = 0x27;
+
+}  // namespace
+
+TVOZADEzarerElementTrackBar::TVOZADEzarerElementTrackBar() {
+  tag = "trackbar";
+  borders[kStateNormal].width = 0;
+  backgrounds[kStateNormal].kind = TVOZADEzarerBackground::None;
+  foregrounds[kStateNormal] = TColoresIG::F_LtBlue;
+  const float scale = VOZADEzarerRecordsConfiguration().skinScale;
+  minimumHeight = minimumWidth = static_cast<int32_t>(16.0f * scale);
+  for (int32_t side = TVOZADEzarerPadding::Left; side <= TVOZADEzarerPadding::Bottom; side++) padding.values[side] = 0;
+}
+
+TVOZADEzarerElementTrackBar::~TVOZADEzarerElementTrackBar() = default;
+
+void TVOZADEzarerElementTrackBar::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_,
+                                         TVOZADEzarerElement* parent_, TVOZADEzarerXml* node, TFicheroUMB* stream) {
+  TVOZADEzarerElement::Create(engine_, page_, parent_, node, stream);
+  if (stream) {
+    int v = value, low = minimumValue, high = maximumValue, step = smallStep;
+    *stream >> v >> low >> high >> step >> showValueAsText >> showBackgroundPressedAsProgress >> imagePressedName;
+    value = v;
+    minimumValue = low;
+    maximumValue = high;
+    smallStep = step;
+  }
+  pressedThumbBitmap = nullptr;
+  LoadPressedThumb();
+}
+
+void TVOZADEzarerElementTrackBar::LoadPressedThumb() {
+  if (!imagePressedName.IsEmpty() && page) pressedThumbBitmap = page->resourceManager.GetBitmap(imagePressedName.c_str());
+}
+
+// ---- sizes ----
+
+int32_t TVOZADEzarerElementTrackBar::GetPreferredHeight(int32_t forWidth) {
+  const int32_t border = borders[kStateNormal].width;
+  const TDibIG* background = backgrounds[kStateNormal].bitmap;
+  int32_t result = 0;
+  if (background && background->IsValid()) {
+    result = std::max(minimumHeight, 2 * border + Px(VOZADEzarerControlSkinScale(*this) * background->GetAbsHeight()));
+  } else {
+    TVOZADEzarerTextSize size;
+    if (engine) engine->MeasureText(size, font, label, forWidth, 0);
+    result = std::max(minimumHeight, padding.GetTop() + padding.GetBottom() + 2 * border + size.height);
+  }
+  if (showValueAsText) result += font.size + padding.GetInner();
+  if (imageBitmap && imageBitmap->IsValid() && imageBitmap->GetAbsHeight() >= result)
+    result = imageBitmap->GetAbsHeight();
+  return std::min(maximumHeight, result);
+}
+
+int32_t TVOZADEzarerElementTrackBar::GetPreferredWidth(int32_t) {
+  const int32_t border = borders[kStateNormal].width;
+  const TDibIG* background = backgrounds[kStateNormal].bitmap;
+  int32_t result = 0;
+  if (background && background->IsValid()) {
+    result = std::max(minimumWidth, 2 * border + Px(VOZADEzarerControlSkinScale(*this) * background->GetWidth()));
+  } else {
+    TVOZADEzarerTextSize size;
+    if (engine) engine->MeasureText(size, font, label, -1, 0);
+    result = std::max(minimumWidth, padding.GetLeft() + padding.GetRight() + 2 * border + size.width);
+  }
+  return std::min(maximumWidth, result);
+}
+
+// ---- painting ----
+
+TRectIG TVOZADEzarerElementTrackBar::ThumbRect(const TRectIG& C) {
+  const double scale = VOZADEzarerControlSkinScale(*this);
+  const int64_t range = static_cast<int64_t>(maximumValue) - minimumValue;
+  const int32_t thumbWidth = imageBitmap->GetWidth();
+  const int32_t thumbHeight = imageBitmap->GetAbsHeight();
+  TRectIG D;
+  if (GetWidth() > GetHeight()) {
+    const int32_t S = Px(C.Height() * 1.33);
+    const int32_t free = Px(C.Width() - thumbWidth * scale);
+    const int32_t offset = range != 0 && free > 0 ? Saturate(static_cast<int64_t>(value) * free / range) : 0;
+    D.left = C.left + offset;
+    D.top = C.top + C.Height() / 2 - S / 2;
+    D.bottom = D.top + S;
+    D.right = D.left + (thumbHeight > 0 ? Px(static_cast<double>(thumbWidth) * S / thumbHeight) : 0);
+  } else {
+    const int32_t free = Px(C.Height() - scale * thumbHeight);
+    const int32_t offset = range != 0 && free > 0 ? Saturate(static_cast<int64_t>(free) * value / range) : 0;
+    D.left = C.left;
+    D.top = C.top + offset;
+    D.right = D.left + Px(thumbWidth * scale);
+    D.bottom = D.top + Px(thumbHeight * scale);
+  }
+  return D;
+}
+
+void TVOZADEzarerElementTrackBar::Paint(IDC* idc, int32_t originX, int32_t originY) {
+  value = Bound(value, minimumValue, maximumValue);
+  if (!idc) return;
+  const TRectIG A(originX + left, originY + top, originX + left + GetWidth(), originY + top + GetHeight());
+  const int32_t border = borders[kStateNormal].width;
+  TRectIG C(A.left + border + padding.GetLeft(), A.top + border + padding.GetTop(),
+            A.right - border - padding.GetRight(), A.bottom - border - padding.GetBottom());
+  const bool horizontal = GetWidth() > GetHeight();
+  const bool focused = IsFocused();
+  const TColorIG colour = focused && enabled ? foregrounds[kStateFocus] : foregrounds[kStateNormal];
+  const double scale = VOZADEzarerControlSkinScale(*this);
+  const int64_t range = static_cast<int64_t>(maximumValue) - minimumValue;
+  const bool hasThumb = imageBitmap && imageBitmap->IsValid();
+  const double thumbWidth = hasThumb ? imageBitmap->GetWidth() * scale : 0.0;
+
+  // The value text above the bar; the frame and the track start below it.
+  TRectIG frame = A;
+  if (showValueAsText && hasThumb && horizontal) {
+    DString text;
+    text << static_cast<int>(range != 0 ? Saturate(static_cast<int64_t>(value) * 100 / range) : 0) << " %";
+    TVOZADEzarerTextSize size;
+    if (engine) engine->MeasureText(size, font, text, 100, 0);
+    const int32_t free = Px(C.Width() - thumbWidth);
+    const int32_t M = range != 0 ? Saturate(static_cast<int64_t>(free) * value / range) : 0;
+    TRectIG textRect(0, C.top, 0, C.bottom);
+    textRect.left = Px(C.left + thumbWidth * 0.5 + M - size.width / 2.0);
+    if (textRect.left + size.width > C.right) textRect.left = C.right - size.width;
+    if (textRect.left < C.left) textRect.left = C.left;
+    textRect.right = textRect.left + size.width;
+    if (engine) engine->DrawText(idc, font, colour, nullptr, text, textRect, 0, -1);
+    const int32_t drop = font.size + padding.GetInner();
+    C.top += drop;
+    // Painting the frame over the whole element would cover the text just drawn.
+    frame.top = std::min(frame.bottom, frame.top + drop);
+  }
+
+  int32_t state = kStateNormal;
+  if (!enabled)
+    state = kStateDisabled;
+  else if (pressed && !showBackgroundPressedAsProgress)
+    state = kStatePressed;
+  else if (focused)
+    state = kStateFocus;
+  else if (hover)
+    state = kStateHover;
+  TRectIG inner = frame;
+  TVOZADEzarerBorder::InsetRect(inner, borders[state]);
+  backgrounds[state].Paint(idc, inner);
+  borders[state].Paint(idc, frame);
+
+  const TVOZADEzarerBackground& fill = backgrounds[kStatePressed];
+  if (showBackgroundPressedAsProgress && fill.bitmap && horizontal) {
+    const int32_t free = Px(GetWidth() - thumbWidth);
+    const int32_t offset = range != 0 ? Saturate(static_cast<int64_t>(free) * value / range) : 0;
+    TRectIG clip = C;
+    clip.right = std::min(C.right, Px(C.left + offset + thumbWidth * 0.5));
+    if (clip.right > clip.left) {
+      idc->PushClipRect(clip);
+      fill.Paint(idc, C);
+      idc->PopClipRect();
+    }
+  }
+
+  if (!hasThumb) return;
+  const TDibIG* thumb = horizontal && pressed && pressedThumbBitmap && pressedThumbBitmap->IsValid()
+                            ? pressedThumbBitmap
+                            : imageBitmap;
+  const TRectIG D = ThumbRect(C);
+  const TRectIG S(0, 0, thumb->GetWidth(), thumb->GetAbsHeight());
+  if (!D.IsEmpty())
+    idc->StretchDIBits_Transparent(D, S, thumb, VOZADEzarerControlConfiguration(*this).transparentColour);
+}
+
+// ---- attributes ----
+
+void TVOZADEzarerElementTrackBar::SetAttribute(const char* name_, const char* value_) {
+  if (!name_) return;
+  if (!value_) value_ = "";
+  const struct {
+    const char* name;
+    int32_t* number;
+  } numbers[] = {{"value", &value}, {"minimumValue", &minimumValue}, {"maximumValue", &maximumValue},
+                 {"smallStep", &smallStep}};
+  for (const auto& entry : numbers) {
+    if (std::strcmp(name_, entry.name) == 0) {
+      *entry.number = AtoiInt32(value_);
+      return;
+    }
+  }
+  if (std::strcmp(name_, "showValueAsText") == 0) {
+    showValueAsText = IsTrue(value_);
+  } else if (std::strcmp(name_, "showBackgroundPressedAsProgress") == 0) {
+    showBackgroundPressedAsProgress = IsTrue(value_);
+  } else if (std::strcmp(name_, "imagePressedName") == 0) {
+    imagePressedName = value_;
+    LoadPressedThumb();
+  } else {
+    TVOZADEzarerElement::SetAttribute(name_, value_);
+  }
+}
+
+DString TVOZADEzarerElementTrackBar::GetAttribute(const char* name_) {
+  DString text;
+  if (!name_) return text;
+  const struct {
+    const char* name;
+    int32_t number;
+  } numbers[] = {{"value", value}, {"minimumValue", minimumValue}, {"maximumValue", maximumValue},
+                 {"smallStep", smallStep}};
+  for (const auto& entry : numbers) {
+    if (std::strcmp(name_, entry.name) == 0) {
+      text << static_cast<int>(entry.number);
+      return text;
+    }
+  }
+  if (std::strcmp(name_, "showValueAsText") == 0) return DString(showValueAsText ? "true" : "false");
+  if (std::strcmp(name_, "showBackgroundPressedAsProgress") == 0)
+    return DString(showBackgroundPressedAsProgress ? "true" : "false");
+  if (std::strcmp(name_, "imagePressedName") == 0) return imagePressedName;
+  return TVOZADEzarerElement::GetAttribute(name_);
+}
+
+// ---- pointer and keys ----
+
+void TVOZADEzarerElementTrackBar::RaiseChange() {
+  const DString command = onCommand;  // the handler may change onCommand
+  RaiseCommand(command.c_str(), 0, 0, true);
+}
+
+void TVOZADEzarerElementTrackBar::OnMouseDown(int32_t x, int32_t y, int32_t button, uint32_t time) {
+  if (!enabled || button != 0) {
+    TVOZADEzarerElement::OnMouseDown(x + left, y + top, button, time);
+    return;
+  }
+  pressed = 1;
+  pressX = x;
+  pressY = y;
+  dragState = kDragPressed;
+  Invalidate();
+}
+
+void TVOZADEzarerElementTrackBar::OnMouseMove(int32_t x, int32_t y, int32_t button, bool& handled, uint32_t) {
+  if (!enabled || button != 0 || !pressed || dragState == kDragAbandoned) return;
+  const double scale = VOZADEzarerControlSkinScale(*this);
+  if (dragState != kDragging) {
+    if (y < -5 || y > GetHeight() + 5) {
+      dragState = kDragAbandoned;
+      return;
+    }
+    const int64_t distance = std::abs(static_cast<int64_t>(pressX) - x);
+    if (distance > Px(scale * 30)) dragState = kDragging;
+  }
+  if (dragState == kDragging) {
+    const int64_t range = static_cast<int64_t>(maximumValue) - minimumValue;
+    const int32_t innerWidth =
+        GetWidth() - padding.GetLeft() - padding.GetRight() - 2 * borders[kStateNormal].width;
+    const int32_t thumbWidth = imageBitmap && imageBitmap->IsValid() ? imageBitmap->GetWidth() : 0;
+    const int32_t free = Px(innerWidth - thumbWidth * scale);
+    if (range != 0 && free > 0)
+      value = Bound((static_cast<int64_t>(x) - padding.GetLeft()) * range / free, minimumValue, maximumValue);
+    handled = true;
+    RaiseChange();
+  }
+  Invalidate();
+}
+
+void TVOZADEzarerElementTrackBar::OnMouseUp(int32_t, int32_t y, int32_t button, bool& handled) {
+  if (!enabled) {
+    // A disabled track bar raises nothing; the element's press handling may have marked it.
+    if (pressed) {
+      pressed = 0;
+      Invalidate();
+    }
+    return;
+  }
+  if (button == 0 && pressed) {
+    handled = true;
+    pressed = 0;
+    if (std::abs(static_cast<int64_t>(pressY) - y) < Px(VOZADEzarerControlSkinScale(*this) * 30)) RaiseChange();
+    Invalidate();
+    return;
+  }
+  RaiseChange();
+}
+
+void TVOZADEzarerElementTrackBar::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
+  if (!enabled) return;
+  if (key == kVkLeft)
+    value = Saturate(std::max<int64_t>(static_cast<int64_t>(value) - smallStep, minimumValue));
+  else if (key == kVkRight)
+    value = Saturate(std::min<int64_t>(static_cast<int64_t>(value) + smallStep, maximumValue));
+  else
+    return;
+  handled = true;
+  handled2 = true;
+  RaiseChange();
+  Invalidate();
+}
+
+// ---- copying and the compiled record ----
+
+void TVOZADEzarerElementTrackBar::CopyFrom(const TVOZADEzarerElement* source) {
+  TVOZADEzarerElement::CopyFrom(source);
+  const auto* other = dynamic_cast<const TVOZADEzarerElementTrackBar*>(source);
+  if (!other || other == this) return;
+  imagePressedName = other->imagePressedName;
+  pressedThumbBitmap = other->pressedThumbBitmap;
+  value = other->value;
+  minimumValue = other->minimumValue;
+  maximumValue = other->maximumValue;
+  smallStep = other->smallStep;
+  showValueAsText = other->showValueAsText;
+  showBackgroundPressedAsProgress = other->showBackgroundPressedAsProgress;
+  pressY = other->pressY;
+  pressX = other->pressX;
+  dragState = other->dragState;
+}
+
+void TVOZADEzarerElementTrackBar::Save(TFicheroUMB& stream) {
+  TVOZADEzarerElement::Save(stream);
+  stream << static_cast<int>(value) << static_cast<int>(minimumValue) << static_cast<int>(maximumValue)
+         << static_cast<int>(smallStep) << showValueAsText << showBackgroundPressedAsProgress << imagePressedName;
+}
