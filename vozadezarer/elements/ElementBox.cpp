@@ -587,11 +587,14 @@ void TVOZADEzarerElementBox::OnKeyUp(int32_t key, bool& handled, int32_t heldMs)
 void TVOZADEzarerElementBox::Paint(IDC* idc, int32_t originX, int32_t originY) {
   if (!idc) return;
   TScaleScope scope(*this);
-  // Positions from a page can be anything: sums are taken wide and held to int32.
-  const int32_t x = VOZADEzarerScaleTrunc(static_cast<double>(originX) + left, 1.0);
-  const int32_t y = VOZADEzarerScaleTrunc(static_cast<double>(originY) + top, 1.0);
-  const TRectIG full(x, y, VOZADEzarerScaleTrunc(static_cast<double>(x) + GetWidth(), 1.0),
-                     VOZADEzarerScaleTrunc(static_cast<double>(y) + GetHeight(), 1.0));
+  // Positions from a page can be anything. Far outside any screen nothing shows, so the
+  // origin and the box's rectangle are held to a range whose small offsets (borders, children's
+  // positions) cannot overflow.
+  constexpr double kPaintLimit = 1 << 28;
+  auto held = [&](double v) { return static_cast<int32_t>(std::max(-kPaintLimit, std::min(v, kPaintLimit))); };
+  const int32_t x = held(static_cast<double>(originX) + left);
+  const int32_t y = held(static_cast<double>(originY) + top);
+  const TRectIG full(x, y, held(static_cast<double>(x) + GetWidth()), held(static_cast<double>(y) + GetHeight()));
   if (!paintChildrenOnly) {
     const int32_t state = GetPaintState();
     if (state == kStateNormal) {
