@@ -255,6 +255,15 @@ TEST_F(Keys, KeysGoToTheFocusedElementOrThePageAndHeldTimesAreReported) {
   EXPECT_EQ(keys().heldKeys.Count(), 0);
 }
 
+TEST_F(Keys, EscapeReleasedOnThePageSendsItCancel) {
+  Down(27);
+  EXPECT_TRUE(Up(27));
+  EXPECT_EQ(PageCommandNames(), Strings{"cancel"});
+  page->refuse = "cancel";
+  Down(27);
+  EXPECT_FALSE(Up(27)) << "the page did not know the command: the key is reported unhandled";
+}
+
 TEST_F(Keys, AHandledKeyDownMakesTheFocusedElementTheKeyTargetUntilItsKeyUp) {
   KeyProbe* a = AddProbe("a");
   KeyProbe* b = AddProbe("b");
