@@ -5,6 +5,7 @@
 #include "ElementBox.h"
 #include "ElementButton.h"
 #include "ElementCanvas.h"
+#include "ElementComboBox.h"
 #include "ElementCheckBox.h"
 #include "ElementRadioButton.h"
 #include "ElementIFrame.h"
@@ -56,7 +57,7 @@ const TFactoryEntry kFactory[] = {
     {"repeateritem", nullptr},
     {"vscrollbar", &Make<TVOZADEzarerElementVScrollBar>},
     {"textbox", nullptr},
-    {"combobox", nullptr},
+    {"combobox", &Make<TVOZADEzarerElementComboBox>},
     {"imageanimatedbox", &Make<TVOZADEzarerElementImageAnimatedBox>},
     {"autohidebox", &Make<TVOZADEzarerElementAutoHideBox>},
     {"keyboardbox", nullptr},

@@ -31,7 +31,7 @@ const struct {
     {"canvas", true},        {"toolbar", true},         {"menu", true},           {"menuitem", true},
     {"imagebox", true},     {"imagezoomeablebox", false}, {"imagelist", true},  {"listbox", true},
     {"repeater", false},     {"repeateritem", false},   {"vscrollbar", true},     {"textbox", false},
-    {"combobox", false},     {"imageanimatedbox", true}, {"autohidebox", true}, {"keyboardbox", false},
+    {"combobox", true},     {"imageanimatedbox", true}, {"autohidebox", true}, {"keyboardbox", false},
     {"sliderbox", false},    {"sliderlabel", false},    {"autofitlabel", false},  {"iframe", true},
     {"tabbox", false},       {"tabboxbuttons", false},  {"tabboxbutton", false},  {"tabboxpages", false},
     {"tabboxpage", false},   {"splitter", false},       {"anchor", false},
