@@ -100,8 +100,10 @@ void TVOZADEzarer::DispatchPostedEvents() {
       VectorS<DString> parts(5, 2);
       inner.Separa_En_Palabras(",", parts, -1, true);
       if (parts.Count() >= 5) {
-        downloadManager.GetBitmapAsyncEndInUIThread(parts.At(0)->atoi(), *parts.At(1) == "1", *parts.At(2),
-                                                    *parts.At(3), *parts.At(4) == "1");
+        // The file and MIME fields arrive escaped (a path may hold ',' or ')').
+        downloadManager.GetBitmapAsyncEndInUIThread(
+            parts.At(0)->atoi(), *parts.At(1) == "1", VOZADEzarerDownloadManager::UnescapeField(*parts.At(2)),
+            VOZADEzarerDownloadManager::UnescapeField(*parts.At(3)), *parts.At(4) == "1");
       }
     } else if (BeginsWith(record.name, kElementCommand)) {
       const int32_t first = record.name.strchr(0, ':');

@@ -1,10 +1,10 @@
-// TVOZADEzarer: construction and destruction, the neutral bodies of the platform slots, the
-// keyboard forwarders, and the engine-wide queries (animation, memory, focus).
+// TVOZADEzarer: construction and destruction, the neutral bodies of the platform slots and the
+// engine-wide queries (animation, memory, focus). The compositor is in Compositor.cpp, the
+// input routing in InputRouting.cpp.
 #include "VOZADEzarer.h"
 
 #include "Element.h"
 #include "ElementPage.h"
-#include "DibIGformat.h"
 #include "Services.h"
 
 namespace {
@@ -90,147 +90,6 @@ bool TVOZADEzarer::IsOnRoadMode() {
   callbackCommand(callbackUserData, DString("ZarnEngCommand:OnRoadMode"), DString(), 0, &handled, nullptr);
   return handled;
 }
-
-// ---- Compositor ----------------------------------------------------------------------------
-
-void TVOZADEzarer::Paint() {
-  if (paintSuspended && paintCount > 1) return;
-  paintCount++;
-  paintingNow = true;
-  PaintPages();
-  // Continuous painting starves the tick while the pointer is held.
-  if (pressed && lastTickTime + 400 < lastPaintTime) OnTimer();
-  paintingNow = false;
-}
-
-void TVOZADEzarer::PaintPages() {
-  if (busyMode) return;
-  lastPaintTime = GetTicks();
-  for (int32_t i = pages.Count() - 1; i >= 0; i--) {
-    TVOZADEzarerElementPage* page = pages.At(i);
-    if (!page->visible || page->closed) continue;
-    if (page->transitionImage) {
-      TAdvStetchDIBitsData data;
-      data.mode = ADV_STRETCH_ALPHA;
-      data.opacity = page->transitionAlpha;
-      backBuffer.StretchDIBits_Adv(page->transitionTarget, page->transitionSource, page->transitionImage, data);
-    } else if (page->loaded || i == 0) {
-      page->Paint(&backBuffer, 0, 0);
-    }
-    page->lastPaintTime = GetTicks();
-    break;
-  }
-  frameCount++;
-}
-
-void TVOZADEzarer::InstallBusyClock() { TRelojTierra::SetCallbackRelojTierra(&TVOZADEzarer::BusyClockCallback, this); }
-
-void TVOZADEzarer::BusyClockCallback(void* user, bool on) {
-  if (user) static_cast<TVOZADEzarer*>(user)->OnBusyClock(on);
-}
-
-void TVOZADEzarer::OnBusyClock(bool on) {
-  if (paintingNow || frameCount < 2) return;
-  if (on) {
-    busyMode = true;
-    Invalidate(2);
-    busyMode = false;
-  } else {
-    Invalidate(0);
-  }
-}
-
-bool TVOZADEzarer::SaveScreenshot(const char* fileName) {
-  Invalidate(1);
-  TDibIGformat picture;
-  if (!backBuffer.SavePaintDBuffer(&picture, false, IsOpenGlRequired() ? 2 : 1)) return false;
-  DString error;
-  return picture.Guarda(fileName, &error, nullptr);
-}
-
-// ---- Input (the window layer completes the routing) ----------------------------------------
-
-bool TVOZADEzarer::ShowKeyboardInput(TVOZADEzarerElement* element) {
-  if (HasNativeKeyboard()) return true;
-  if (!callbackShowKeyboardInput) return false;
-  inputBoxShown = true;
-  return callbackShowKeyboardInput(callbackUserData, element);
-}
-
-void TVOZADEzarer::OnKeyboardInputClosed() { inputBoxShown = false; }
-
-bool TVOZADEzarer::ShowComboInput(TVOZADEzarerElementComboBox* comboBox) {
-  return callbackShowComboInput ? callbackShowComboInput(callbackUserData, comboBox) : false;
-}
-
-void TVOZADEzarer::OnSoftKeyboard(bool shown, int32_t height) {
-  if (shown) {
-    keyboardResizing = true;
-    OnSize(0, 0, configuration.screenWidth, configuration.screenHeight - height);
-    keyboardShown = true;
-    inputBoxShown = true;
-  } else {
-    keyboardShown = false;
-    keyboardResizing = false;
-    OnSize(0, 0, configuration.screenWidth, configuration.screenHeight + height);
-    inputBoxShown = false;
-  }
-}
-
-void TVOZADEzarer::OnMouseDown(int32_t x, int32_t y, int32_t button, double) {
-  lastInputTime = GetTicks();
-  if (inputLocked) return;
-  lastX = pressX = x;
-  lastY = pressY = y;
-  pressButton = button;
-  pressTime = GetTicks();
-  dragging = false;
-  pressed = true;
-}
-
-void TVOZADEzarer::OnMouseMove(int32_t x, int32_t y, int32_t, double) {
-  if (inputLocked) return;
-  if (pressed) {
-    const int32_t threshold = static_cast<int32_t>(configuration.skinScale * 15);
-    const int32_t dx = x > pressX ? x - pressX : pressX - x;
-    const int32_t dy = y > pressY ? y - pressY : pressY - y;
-    if (dx > threshold || dy > threshold) dragging = true;
-  }
-  lastX = x;
-  lastY = y;
-}
-
-bool TVOZADEzarer::OnMouseUp(int32_t x, int32_t y, int32_t, double) {
-  lastInputTime = GetTicks();
-  if (inputLocked) return callbackInputLocked ? callbackInputLocked(callbackUserData) : false;
-  if (longPressShown) {
-    longPressShown = false;
-    Invalidate(0);
-    longPressPending = true;
-  }
-  pressed = false;
-  lastX = x;
-  lastY = y;
-  return WakeIfAnimating();
-}
-
-void TVOZADEzarer::OnGesture(int32_t, int32_t, double) {}
-void TVOZADEzarer::OnMouseWheel(int32_t, int32_t, int32_t) {}
-
-void TVOZADEzarer::OnSize(int32_t x, int32_t y, int32_t width, int32_t height) {
-  if (keyboardShown || (width == 0 && height == 0)) return;
-  if (fixedScreenWidth) width = fixedScreenWidth;
-  if (fixedScreenHeight) height = fixedScreenHeight;
-  configuration.screenWidth = width;
-  configuration.screenHeight = height;
-  configuration.windowX = x;
-  configuration.windowY = y;
-  if (!keyboardResizing) configuration.landscape = height < width;
-}
-
-bool TVOZADEzarer::OnKeyDown(int32_t key) { return keysManager.OnKeyDown(key); }
-bool TVOZADEzarer::OnChar(int32_t character) { return keysManager.OnChar(character); }
-bool TVOZADEzarer::OnKeyUp(int32_t key) { return keysManager.OnKeyUp(key); }
 
 // ---- Engine-wide queries -------------------------------------------------------------------
 

@@ -19,10 +19,7 @@
 //
 // Clock: GetTicks reads GetTickCountAdv, whose source tests replace (TVirtualClock).
 //
-// PLACEHOLDERS still inside: the keys manager (KeysManager.h), the download manager
-// (DownloadManager.h); the compositor (Paint, PaintPages) and input routing (OnMouse*,
-// OnGesture, OnSize, ShowKeyboardInput...) carry only the parts stated at their declarations
-// until the window layer is built.
+// PLACEHOLDER still inside: the keys manager (KeysManager.h).
 #pragma once
 
 #include <cstdint>
@@ -108,9 +105,10 @@ class TVOZADEzarer {
   // One frame: counts it, sets painting now, PaintPages, runs a starved tick while the
   // pointer is held. Returns at once while paint is suspended after the first frame.
   virtual void Paint();
-  // Composes the page stack into the back buffer. PLACEHOLDER: paints the topmost visible,
-  // loaded page that is not closed (or draws its transition image), and counts the frame;
-  // the dimming, popups, snapshot and overlays come with the window layer.
+  // Composes the page stack into the back buffer: the pages from the highest covering one
+  // up to the top (transition images, popups, one dimming veil below the top page, the
+  // background snapshot), then the long-press strip and the touch crosses; in busy mode only
+  // the hourglass. Counts the frame.
   virtual void PaintPages();
   // A page's Create reports itself here; nothing in the base engine.
   virtual void OnPageCreated(TVOZADEzarerElementPage* page);
@@ -166,7 +164,7 @@ class TVOZADEzarer {
   virtual void WriteDebugText(const char* text, int32_t value) = 0;
 
   // ---- Input routing (keyboards) -----------------------------------------------------------
-  // PLACEHOLDER until the window layer: the keyboard-input hook (after HasNativeKeyboard).
+  // The keyboard-input hook (after HasNativeKeyboard).
   virtual bool ShowKeyboardInput(TVOZADEzarerElement* element);
   virtual void PlatformNotify35(intptr_t value);  // a notification; nothing here
   virtual void OnKeyboardInputClosed();
@@ -184,7 +182,7 @@ class TVOZADEzarer {
   virtual bool HasHardwareMouseTouchScreen() = 0;
   virtual bool HasHardwareMouseTouchScreenDouble() = 0;
   virtual bool PlatformQuery46(intptr_t a, intptr_t b, intptr_t c, intptr_t d, intptr_t e);  // false
-  // PLACEHOLDER until the window layer: the usable height shrinks by height while shown.
+  // The usable height shrinks by height while shown (through OnSize).
   virtual void OnSoftKeyboard(bool shown, int32_t height);
   virtual bool CalibrateTouchScreen();     // false
   virtual bool CanCalibrateTouchScreen();  // false
@@ -243,15 +241,16 @@ class TVOZADEzarer {
   virtual void TranslateInPlace(DString& text);
   // ---- end of translation ----
 
-  // ---- Input routing (pointer and size). PLACEHOLDERS until the window layer: they keep
-  //      the pointer state that the tick reads (pressed, press position, button and time,
-  //      last position, dragging past skin scale * 15 pixels) and deliver nothing. -----------
+  // ---- Input routing (pointer and size): to the top page, its popups, the element under
+  //      the pointer, the element that took the press or the focused element; they keep the
+  //      press, drag, double-tap and long-press state that the tick reads. -------------------
   virtual void OnMouseDown(int32_t x, int32_t y, int32_t button, double extra);
   virtual void OnMouseMove(int32_t x, int32_t y, int32_t button, double extra);
   virtual bool OnMouseUp(int32_t x, int32_t y, int32_t button, double extra);
   virtual void OnGesture(int32_t x, int32_t y, double extra);
   virtual void OnMouseWheel(int32_t x, int32_t y, int32_t delta);
-  // PLACEHOLDER: stores the screen size, window position and orientation only.
+  // Stores the screen size, window position and orientation, sets the skin scale and lays
+  // the pages out for the new size.
   virtual void OnSize(int32_t x, int32_t y, int32_t width, int32_t height);
   // Forward to the keys manager.
   virtual bool OnKeyDown(int32_t key);
@@ -356,7 +355,7 @@ class TVOZADEzarer {
   IDCdir backBuffer;
   int32_t frameCount = 0;
   TVOZADEzarerResourceManager resourceManager;  // engine-wide cache of named bitmaps
-  VOZADEzarerDownloadManager downloadManager;   // PLACEHOLDER (see DownloadManager.h)
+  VOZADEzarerDownloadManager downloadManager;   // image downloads for elements
   int32_t platformKind = 0;                      // 1 in the Windows engine
   TvarConfigBool* touchPointsSetting = nullptr;  // not owned; null: not linked
   VectorS<TPointIG> touchPoints;                 // last pointer positions (10, step 10)

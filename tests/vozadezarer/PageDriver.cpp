@@ -166,30 +166,9 @@ std::string PageDriver::Bounds(const char* id) {
   return element ? Rect(element) : "missing";
 }
 
-void PageDriver::PointerDown(int32_t x, int32_t y, int32_t button) {
-  engine.OnMouseDown(x, y, button, 0.0);
-  DriverPage* page = Top();
-  if (!page) return;
-  TVOZADEzarerElement* target = page->HitTest(x, y);
-  page->pressedElement = target;
-  if (!target) return;
-  TVOZADEzarerRect rect;
-  target->GetAbsoluteRect(rect);
-  target->OnMouseDown(x - rect.left, y - rect.top, button, engine.GetTicks());
-}
+void PageDriver::PointerDown(int32_t x, int32_t y, int32_t button) { engine.OnMouseDown(x, y, button, 0.0); }
 
-void PageDriver::PointerUp(int32_t x, int32_t y, int32_t button) {
-  engine.OnMouseUp(x, y, button, 0.0);
-  DriverPage* page = Top();
-  if (!page) return;
-  TVOZADEzarerElement* target = page->pressedElement;
-  page->pressedElement = nullptr;
-  if (!target) return;
-  TVOZADEzarerRect rect;
-  target->GetAbsoluteRect(rect);
-  bool handled = false;
-  target->OnMouseUp(x - rect.left, y - rect.top, button, handled);
-}
+void PageDriver::PointerUp(int32_t x, int32_t y, int32_t button) { engine.OnMouseUp(x, y, button, 0.0); }
 
 bool PageDriver::KeyDown(int32_t key) {
   int32_t mapped = key;

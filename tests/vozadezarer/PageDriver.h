@@ -14,10 +14,9 @@
 // TVOZADEzarerElementUserControl for every tag that begins with "usercontrol", as the
 // application's hook does.
 //
-// Input: the engine's own pointer and key routing is still to come, so the driver routes
-// events itself the way the engine will: a pointer press goes to the element HitTest finds
-// (in its own coordinates) and becomes the page's pressed element; the release goes to the
-// pressed element; keys go to the focused element, else to the page.
+// Input: pointer events go through the engine's own routing (OnMouseDown and OnMouseUp: the
+// element under the pointer takes the press, in its own coordinates, and gets the release);
+// keys go to the focused element, else to the page.
 #pragma once
 
 #include <cstdint>
