@@ -1,6 +1,8 @@
 // The element factory and the engine operations that only forward to a host hook.
 #include <cstring>
 
+#include "ElementAnchor.h"
+#include "ElementAutoFitLabel.h"
 #include "ElementAutoHideBox.h"
 #include "ElementBox.h"
 #include "ElementButton.h"
@@ -16,6 +18,7 @@
 #include "ElementMenu.h"
 #include "ElementMenuItem.h"
 #include "ElementSeparator.h"
+#include "ElementSliderLabel.h"
 #include "ElementToolBar.h"
 #include "ElementTrackBar.h"
 #include "ElementVScrollBar.h"
@@ -62,8 +65,8 @@ const TFactoryEntry kFactory[] = {
     {"autohidebox", &Make<TVOZADEzarerElementAutoHideBox>},
     {"keyboardbox", nullptr},
     {"sliderbox", nullptr},
-    {"sliderlabel", nullptr},
-    {"autofitlabel", nullptr},
+    {"sliderlabel", &Make<TVOZADEzarerElementSliderLabel>},
+    {"autofitlabel", &Make<TVOZADEzarerElementAutoFitLabel>},
     {"iframe", &Make<TVOZADEzarerElementIFrame>},
     {"tabbox", nullptr},
     {"tabboxbuttons", nullptr},
@@ -71,7 +74,7 @@ const TFactoryEntry kFactory[] = {
     {"tabboxpages", nullptr},
     {"tabboxpage", nullptr},
     {"splitter", nullptr},
-    {"anchor", nullptr},
+    {"anchor", &Make<TVOZADEzarerElementAnchor>},
 };
 
 }  // namespace

@@ -32,9 +32,9 @@ const struct {
     {"imagebox", true},     {"imagezoomeablebox", false}, {"imagelist", true},  {"listbox", true},
     {"repeater", false},     {"repeateritem", false},   {"vscrollbar", true},     {"textbox", false},
     {"combobox", true},     {"imageanimatedbox", true}, {"autohidebox", true}, {"keyboardbox", false},
-    {"sliderbox", false},    {"sliderlabel", false},    {"autofitlabel", false},  {"iframe", true},
+    {"sliderbox", false},    {"sliderlabel", true},    {"autofitlabel", true},  {"iframe", true},
     {"tabbox", false},       {"tabboxbuttons", false},  {"tabboxbutton", false},  {"tabboxpages", false},
-    {"tabboxpage", false},   {"splitter", false},       {"anchor", false},
+    {"tabboxpage", false},   {"splitter", false},       {"anchor", true},
 };
 
 TEST(Factory, EveryTagOfTheTable) {

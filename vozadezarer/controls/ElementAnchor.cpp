@@ -1,0 +1,57 @@
+// TVOZADEzarerElementAnchor: the link target, the hover underline and the anchor's record.
+#include "ElementAnchor.h"
+
+#include <cstring>
+
+#include "FicheroUMB.h"
+
+TVOZADEzarerElementAnchor::TVOZADEzarerElementAnchor() {
+  tag = "anchor";
+  foregrounds[kStateNormal] = TColorIG(kLinkColour);
+  foregrounds[kStateHover] = TColorIG(kLinkColour);
+  isFocusable = true;
+}
+
+TVOZADEzarerElementAnchor::~TVOZADEzarerElementAnchor() = default;
+
+void TVOZADEzarerElementAnchor::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_,
+                                       TVOZADEzarerElement* parent_, TVOZADEzarerXml* node, TFicheroUMB* stream) {
+  TVOZADEzarerElementLabel::Create(engine_, page_, parent_, node, stream);
+  if (stream) *stream >> href;
+}
+
+void TVOZADEzarerElementAnchor::Paint(IDC* idc, int32_t originX, int32_t originY) {
+  if (!IsHovered()) {
+    TVOZADEzarerElementLabel::Paint(idc, originX, originY);
+    return;
+  }
+  // The underline belongs to the hover look only; the font itself stays as styled.
+  const bool underline = font.underline;
+  font.underline = true;
+  TVOZADEzarerElementLabel::Paint(idc, originX, originY);
+  font.underline = underline;
+}
+
+void TVOZADEzarerElementAnchor::SetAttribute(const char* name_, const char* value) {
+  if (name_ && std::strcmp(name_, "href") == 0) {
+    href = value ? value : "";
+    return;
+  }
+  TVOZADEzarerElementLabel::SetAttribute(name_, value);
+}
+
+DString TVOZADEzarerElementAnchor::GetAttribute(const char* name_) {
+  if (name_ && std::strcmp(name_, "href") == 0) return href;
+  return TVOZADEzarerElementLabel::GetAttribute(name_);
+}
+
+void TVOZADEzarerElementAnchor::CopyFrom(const TVOZADEzarerElement* source) {
+  TVOZADEzarerElementLabel::CopyFrom(source);
+  const auto* other = dynamic_cast<const TVOZADEzarerElementAnchor*>(source);
+  if (other && other != this) href = other->href;
+}
+
+void TVOZADEzarerElementAnchor::Save(TFicheroUMB& stream) {
+  TVOZADEzarerElementLabel::Save(stream);
+  stream << href;
+}
