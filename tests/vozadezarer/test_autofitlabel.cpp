@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "DibIG.h"
 #include "ElementAutoFitLabel.h"
 #include "RecordingDC.h"
 #include "test_label_kit.h"
+#include "test_ttf_kit.h"
 
 namespace {
 
@@ -300,6 +302,55 @@ TEST(AutoFitLabel, CopiesAndTheCompiledRecordKeepTheSettings) {
     for (const char* id : {"limited", "twoLines", "wrapping"})
       for (const char* name : names) after.push_back(Find(driver, id)->GetAttribute(name).c_str());
     EXPECT_EQ(after, before);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Real glyphs: the fitted text stays inside the box at every width; sizes the limits make
+// absurd (0, or a box of nothing) draw nothing and do not fail.
+TEST(AutoFitLabel, TrueTypeTextFitsInsideTheBox) {
+  PageDriver driver(std::string(ONDREL_FIXTURES) + "/controls/labelskins");
+  const std::string font = ttf_kit::SansRegular();
+  ASSERT_TRUE(driver.engine.LoadFontFile(font.c_str())) << font;
+  driver.engine.fontManager.UseFirstRendererAsDefault();
+  driver.SetScreen(240, 320, 1.0f);
+  driver.Show("pageLabelFamily");
+  auto* label = dynamic_cast<TVOZADEzarerElementAutoFitLabel*>(driver.Find("speed"));
+  ASSERT_NE(label, nullptr);
+  label->label = "12345";
+  label->foregrounds[TVOZADEzarerElement::kStateNormal] = TColorIG(0x0000FFu);  // red
+  const struct {
+    int32_t width;
+    int32_t maximum;
+    bool ink;
+  } cases[] = {{200, 999, true}, {60, 999, true}, {200, 0, false}, {0, 999, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " " + std::to_string(c.maximum));
+    label->maximumFontSize = c.maximum;
+    label->minimumFontSize = 1;
+    label->SetBounds(20, 10, c.width, 40);
+    TDibIG frame;
+    ASSERT_TRUE(frame.Create(240, 60, 32));
+    IDCdir dc;
+    ASSERT_TRUE(dc.BeginPaintDBuffer(&frame));
+    dc.SetBrush(TColorIG(0xFFFFFFu));
+    dc.SetPen(TColorIG(0xFFFFFFu));
+    dc.Rectangle(0, 0, 240, 60);
+    label->Paint(&dc, 0, 0);
+    dc.EndPaintDBuffer();
+    int32_t inside = 0, outside = 0;
+    for (int32_t y = 0; y < 60; y++) {
+      for (int32_t x = 0; x < 240; x++) {
+        const uint32_t p = frame.GetPixel(x, y).value;
+        if ((p & 0xFF) > 128 && ((p >> 16) & 0xFF) < 100)
+          (x >= 20 && x < 20 + c.width && y >= 10 && y < 50 ? inside : outside)++;
+      }
+    }
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(inside > 0, c.ink);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "ElementSliderLabel.h"
 #include "RecordingDC.h"
 #include "test_label_kit.h"
+#include "test_ttf_kit.h"
 
 namespace {
 
@@ -246,6 +247,51 @@ TEST(SliderLabel, SettingsSurviveAttributesCopiesAndTheCompiledRecord) {
   EXPECT_STREQ(Find(driver, "long")->forId.c_str(), "short");
   EXPECT_EQ(Find(driver, "fast")->sliderVelocity, 400);
   EXPECT_STREQ(Find(driver, "fast")->label.c_str(), "abcdefghijklmnopqrst");
+}
+
+}  // namespace
+
+namespace {
+
+// Real glyphs: whatever the phase, no ink lands outside the label's content, and at the end
+// pause the text's end is what shows.
+TEST(SliderLabel, TrueTypeTextStaysInsideTheLabel) {
+  PageDriver driver(std::string(ONDREL_FIXTURES) + "/controls/labelskins");
+  const std::string font = ttf_kit::SansRegular();
+  ASSERT_TRUE(driver.engine.LoadFontFile(font.c_str())) << font;
+  driver.engine.fontManager.UseFirstRendererAsDefault();
+  driver.SetScreen(240, 320, 1.0f);
+  driver.engine.frameStepMs = 0;
+  driver.engine.Tick(1000);
+  driver.Show("pageLabelFamily");
+  auto* slider = dynamic_cast<TVOZADEzarerElementSliderLabel*>(driver.Find("long"));
+  ASSERT_NE(slider, nullptr);
+  slider->foregrounds[TVOZADEzarerElement::kStateNormal] = TColorIG(0x0000FFu);  // red
+  slider->label = "WWWWWWWWWWWWWWWWWWWW";
+  slider->SetBounds(40, 10, 60, 30);
+  for (int32_t step = 0; step < 8; step++) {
+    SCOPED_TRACE(step);
+    driver.engine.lastPaintTime = driver.engine.GetTicks();
+    TDibIG frame;
+    ASSERT_TRUE(frame.Create(240, 50, 32));
+    IDCdir dc;
+    ASSERT_TRUE(dc.BeginPaintDBuffer(&frame));
+    dc.SetBrush(TColorIG(0xFFFFFFu));
+    dc.SetPen(TColorIG(0xFFFFFFu));
+    dc.Rectangle(0, 0, 240, 50);
+    slider->Paint(&dc, 0, 0);
+    dc.EndPaintDBuffer();
+    int32_t inside = 0, outside = 0;
+    for (int32_t y = 0; y < 50; y++) {
+      for (int32_t x = 0; x < 240; x++) {
+        const uint32_t p = frame.GetPixel(x, y).value;
+        if ((p & 0xFF) > 128 && ((p >> 16) & 0xFF) < 100) (x >= 40 && x < 100 && y >= 10 && y < 40 ? inside : outside)++;
+      }
+    }
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(inside, 0);
+    driver.engine.Tick(700);  // through both pauses and passes
+  }
 }
 
 }  // namespace
