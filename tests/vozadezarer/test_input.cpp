@@ -285,3 +285,54 @@ TEST_F(Input, EventsOnAnEmptyStackDoNothing) {
 }
 
 }  // namespace
+
+// ---- a drag over a scrolling box, on a page read from a fixture skin ------------------------
+
+#include "ElementBox.h"
+#include "ElementVScrollBar.h"
+#include "PageDriver.h"
+
+namespace {
+
+TEST(InputScroll, DragThatScrolledDoesNotClickWhereItStarted) {
+  PageDriver driver;
+  driver.SetScreen(240, 320, 1.0f);
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<page id=\"pageScrollDrag\">\n"
+      " <box id=\"list\" layout=\"VerticalScroll\" scrollmode=\"iscroll\" flex=\"1\">\n";
+  for (int32_t i = 0; i < 12; i++)
+    xml += "  <box id=\"row" + std::to_string(i) +
+           "\" minimumHeight=\"60\" background=\"#808080\" onCommand=\"rowClicked\" />\n";
+  xml += " </box>\n</page>\n";
+  driver.WriteFile("default/pageScrollDrag.xml", xml);
+  DriverPage* page = driver.Show("pageScrollDrag");
+  ASSERT_NE(page, nullptr);
+  driver.Paint();
+  auto* list = dynamic_cast<TVOZADEzarerElementBox*>(driver.Find("list"));
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->scrollBar, nullptr);
+  ASSERT_EQ(list->scrollBar->resolvedMode, TVOZADEzarerElementVScrollBar::kModeIScroll);
+  auto clicks = [&] {
+    int32_t n = 0;
+    for (const auto& r : page->received)
+      if (r.name == "rowClicked") n++;
+    return n;
+  };
+
+  driver.Click(100, 100);  // a tap clicks the row
+  EXPECT_EQ(clicks(), 1);
+
+  driver.engine.Clock().Advance(1000);
+  driver.PointerDown(100, 250);
+  for (int32_t y = 245; y >= 100; y -= 5) {
+    driver.engine.Clock().Advance(10);
+    driver.engine.OnMouseMove(100, y, 0, 0);
+  }
+  EXPECT_TRUE(driver.engine.dragging);
+  EXPECT_TRUE(list->scrollBar->dragging);
+  driver.PointerUp(100, 100);
+  EXPECT_GT(list->scrollBar->scrollOffset, 0.0f);
+  EXPECT_EQ(clicks(), 1);  // no click from the drag
+}
+
+}  // namespace
