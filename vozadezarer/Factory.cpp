@@ -19,6 +19,7 @@
 #include "ElementMenuItem.h"
 #include "ElementSeparator.h"
 #include "ElementSliderLabel.h"
+#include "ElementSplitter.h"
 #include "ElementToolBar.h"
 #include "ElementTrackBar.h"
 #include "ElementVScrollBar.h"
@@ -73,7 +74,7 @@ const TFactoryEntry kFactory[] = {
     {"tabboxbutton", nullptr},
     {"tabboxpages", nullptr},
     {"tabboxpage", nullptr},
-    {"splitter", nullptr},
+    {"splitter", &Make<TVOZADEzarerElementSplitter>},
     {"anchor", &Make<TVOZADEzarerElementAnchor>},
 };
 

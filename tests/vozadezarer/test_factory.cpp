@@ -34,7 +34,7 @@ const struct {
     {"combobox", true},     {"imageanimatedbox", true}, {"autohidebox", true}, {"keyboardbox", false},
     {"sliderbox", false},    {"sliderlabel", true},    {"autofitlabel", true},  {"iframe", true},
     {"tabbox", false},       {"tabboxbuttons", false},  {"tabboxbutton", false},  {"tabboxpages", false},
-    {"tabboxpage", false},   {"splitter", false},       {"anchor", true},
+    {"tabboxpage", false},   {"splitter", true},       {"anchor", true},
 };
 
 TEST(Factory, EveryTagOfTheTable) {

@@ -1,0 +1,4 @@
+# The splitter, the zoomable image box and the slider box.
+list(APPEND VOZADEZARER_SOURCES
+  controls/ElementSplitter.cpp
+)
