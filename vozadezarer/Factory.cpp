@@ -19,6 +19,7 @@
 #include "ElementMenuItem.h"
 #include "ElementSeparator.h"
 #include "ElementSliderLabel.h"
+#include "ElementTabBox.h"
 #include "ElementSplitter.h"
 #include "ElementToolBar.h"
 #include "ElementTrackBar.h"
@@ -69,11 +70,11 @@ const TFactoryEntry kFactory[] = {
     {"sliderlabel", &Make<TVOZADEzarerElementSliderLabel>},
     {"autofitlabel", &Make<TVOZADEzarerElementAutoFitLabel>},
     {"iframe", &Make<TVOZADEzarerElementIFrame>},
-    {"tabbox", nullptr},
-    {"tabboxbuttons", nullptr},
-    {"tabboxbutton", nullptr},
-    {"tabboxpages", nullptr},
-    {"tabboxpage", nullptr},
+    {"tabbox", &Make<TVOZADEzarerElementTabBox>},
+    {"tabboxbuttons", &Make<TVOZADEzarerElementTabBoxButtons>},
+    {"tabboxbutton", &Make<TVOZADEzarerElementTabBoxButton>},
+    {"tabboxpages", &Make<TVOZADEzarerElementTabBoxPages>},
+    {"tabboxpage", &Make<TVOZADEzarerElementTabBoxPage>},
     {"splitter", &Make<TVOZADEzarerElementSplitter>},
     {"anchor", &Make<TVOZADEzarerElementAnchor>},
 };

@@ -33,8 +33,8 @@ const struct {
     {"repeater", false},     {"repeateritem", false},   {"vscrollbar", true},     {"textbox", false},
     {"combobox", true},     {"imageanimatedbox", true}, {"autohidebox", true}, {"keyboardbox", false},
     {"sliderbox", false},    {"sliderlabel", true},    {"autofitlabel", true},  {"iframe", true},
-    {"tabbox", false},       {"tabboxbuttons", false},  {"tabboxbutton", false},  {"tabboxpages", false},
-    {"tabboxpage", false},   {"splitter", true},       {"anchor", true},
+    {"tabbox", true},       {"tabboxbuttons", true},  {"tabboxbutton", true},  {"tabboxpages", true},
+    {"tabboxpage", true},   {"splitter", true},       {"anchor", true},
 };
 
 TEST(Factory, EveryTagOfTheTable) {

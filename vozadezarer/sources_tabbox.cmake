@@ -1,0 +1,4 @@
+# The tab box with its row of tabs and stack of pages.
+list(APPEND VOZADEZARER_SOURCES
+  controls/ElementTabBox.cpp
+)
