@@ -68,6 +68,9 @@ void TVOZADEzarer::OnTimer() {
       element->OnTimer();
       // The handler may have removed the element from the tree.
       if (page->FindByUniqueId(id) == element) element->lastTickTime = now;
+      // It may also have stopped a timer (its own or an earlier one): the list moved down, so
+      // this slot is looked at again. An element that already ran is not due again.
+      if (j >= page->timerElementIds.Count() || *page->timerElementIds.At(j) != id) j--;
     }
     if (page->closed) pageClosed = true;
   }

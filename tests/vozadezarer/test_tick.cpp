@@ -144,6 +144,20 @@ TEST_F(Tick, StartingTwiceKeepsOneEntryAndStopClearsIt) {
   EXPECT_FALSE(loose.timerRegistered);
 }
 
+TEST_F(Tick, ATimerThatStopsItselfDoesNotMakeTheNextOneWait) {
+  TimerProbe* once = AddProbe(10);
+  TimerProbe* next = AddProbe(10);
+  once->StartTimer();
+  next->StartTimer();
+  once->onTimer = [](TimerProbe& self) { self.StopTimer(); };
+  engine.Tick(100);
+  EXPECT_EQ(once->fired.size(), 1u);
+  EXPECT_EQ(next->fired.size(), 1u) << "the next element's timer runs in the same tick";
+  engine.Tick(100);
+  EXPECT_EQ(once->fired.size(), 1u);
+  EXPECT_EQ(next->fired.size(), 2u);
+}
+
 TEST_F(Tick, ATimerThatClosesItsPageStopsThatPagesTimersAndThePageGoesInTheSameTick) {
   auto* popup = new TestPage(&engine, "popup", &deletions);
   engine.ShowPage(popup, nullptr, false);
