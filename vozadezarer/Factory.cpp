@@ -12,6 +12,7 @@
 #include "ElementRadioButton.h"
 #include "ElementIFrame.h"
 #include "ElementImageBox.h"
+#include "ElementImageZoomeableBox.h"
 #include "ElementLabel.h"
 #include "ElementListBox.h"
 #include "ElementProgressBar.h"
@@ -55,7 +56,7 @@ const TFactoryEntry kFactory[] = {
     {"menu", &Make<TVOZADEzarerElementMenu>},
     {"menuitem", &Make<TVOZADEzarerElementMenuItem>},
     {"imagebox", &Make<TVOZADEzarerElementImageBox>},
-    {"imagezoomeablebox", nullptr},
+    {"imagezoomeablebox", &Make<TVOZADEzarerElementImageZoomeableBox>},
     {"imagelist", &Make<TVOZADEzarerElementImageList>},
     {"listbox", &Make<TVOZADEzarerElementListBox>},
     {"repeater", nullptr},

@@ -1,4 +1,5 @@
 # The splitter, the zoomable image box and the slider box.
 list(APPEND VOZADEZARER_SOURCES
+  controls/ElementImageZoomeableBox.cpp
   controls/ElementSplitter.cpp
 )

@@ -29,7 +29,7 @@ const struct {
     {"box", true},           {"label", true},          {"button", true},         {"checkbox", true},
     {"radiobutton", true},   {"separator", true},       {"progressbar", true},    {"trackbar", true},
     {"canvas", true},        {"toolbar", true},         {"menu", true},           {"menuitem", true},
-    {"imagebox", true},     {"imagezoomeablebox", false}, {"imagelist", true},  {"listbox", true},
+    {"imagebox", true},     {"imagezoomeablebox", true}, {"imagelist", true},  {"listbox", true},
     {"repeater", false},     {"repeateritem", false},   {"vscrollbar", true},     {"textbox", false},
     {"combobox", true},     {"imageanimatedbox", true}, {"autohidebox", true}, {"keyboardbox", false},
     {"sliderbox", false},    {"sliderlabel", true},    {"autofitlabel", true},  {"iframe", true},
