@@ -11,6 +11,7 @@
 #include "ElementCheckBox.h"
 #include "ElementRadioButton.h"
 #include "ElementIFrame.h"
+#include "ElementKeyboardBox.h"
 #include "ElementImageBox.h"
 #include "ElementImageZoomeableBox.h"
 #include "ElementLabel.h"
@@ -66,7 +67,7 @@ const TFactoryEntry kFactory[] = {
     {"combobox", &Make<TVOZADEzarerElementComboBox>},
     {"imageanimatedbox", &Make<TVOZADEzarerElementImageAnimatedBox>},
     {"autohidebox", &Make<TVOZADEzarerElementAutoHideBox>},
-    {"keyboardbox", nullptr},
+    {"keyboardbox", &Make<TVOZADEzarerElementKeyboardBox>},
     {"sliderbox", nullptr},
     {"sliderlabel", &Make<TVOZADEzarerElementSliderLabel>},
     {"autofitlabel", &Make<TVOZADEzarerElementAutoFitLabel>},

@@ -31,7 +31,7 @@ const struct {
     {"canvas", true},        {"toolbar", true},         {"menu", true},           {"menuitem", true},
     {"imagebox", true},     {"imagezoomeablebox", true}, {"imagelist", true},  {"listbox", true},
     {"repeater", false},     {"repeateritem", false},   {"vscrollbar", true},     {"textbox", false},
-    {"combobox", true},     {"imageanimatedbox", true}, {"autohidebox", true}, {"keyboardbox", false},
+    {"combobox", true},     {"imageanimatedbox", true}, {"autohidebox", true}, {"keyboardbox", true},
     {"sliderbox", false},    {"sliderlabel", true},    {"autofitlabel", true},  {"iframe", true},
     {"tabbox", true},       {"tabboxbuttons", true},  {"tabboxbutton", true},  {"tabboxpages", true},
     {"tabboxpage", true},   {"splitter", true},       {"anchor", true},

@@ -1,0 +1,4 @@
+# The on-screen keyboard.
+list(APPEND VOZADEZARER_SOURCES
+  controls/ElementKeyboardBox.cpp
+)
