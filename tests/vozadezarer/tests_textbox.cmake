@@ -1,0 +1,4 @@
+# The text box.
+list(APPEND VOZADEZARER_TEST_SOURCES
+  test_textbox.cpp
+)

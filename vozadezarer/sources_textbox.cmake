@@ -1,0 +1,4 @@
+# The text box.
+list(APPEND VOZADEZARER_SOURCES
+  controls/ElementTextBox.cpp
+)
