@@ -21,6 +21,7 @@
 #include "ElementMenuItem.h"
 #include "ElementSeparator.h"
 #include "ElementSliderLabel.h"
+#include "ElementTextBox.h"
 #include "ElementTabBox.h"
 #include "ElementSplitter.h"
 #include "ElementToolBar.h"
@@ -63,7 +64,7 @@ const TFactoryEntry kFactory[] = {
     {"repeater", nullptr},
     {"repeateritem", nullptr},
     {"vscrollbar", &Make<TVOZADEzarerElementVScrollBar>},
-    {"textbox", nullptr},
+    {"textbox", &Make<TVOZADEzarerElementTextBox>},
     {"combobox", &Make<TVOZADEzarerElementComboBox>},
     {"imageanimatedbox", &Make<TVOZADEzarerElementImageAnimatedBox>},
     {"autohidebox", &Make<TVOZADEzarerElementAutoHideBox>},

@@ -130,8 +130,13 @@ class TestEngine : private TestEngineClock, public TVOZADEzarer {
     return TVOZADEzarer::PlaySound(name, flags);
   }
 
+  // The clipboard a window would hold (the base engine keeps none).
+  void SetClipboardText(const char* text) override { clipboard = text ? text : ""; }
+  DString GetClipboardText() override { return DString(clipboard.c_str()); }
+
   bool hardwareKeyboard = true;
   bool nativeKeyboard = false;
+  std::string clipboard;
 
  private:
   void RecordFrame() {
