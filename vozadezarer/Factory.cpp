@@ -17,6 +17,7 @@
 #include "ElementLabel.h"
 #include "ElementListBox.h"
 #include "ElementProgressBar.h"
+#include "ElementRepeater.h"
 #include "ElementMenu.h"
 #include "ElementMenuItem.h"
 #include "ElementSeparator.h"
@@ -61,8 +62,8 @@ const TFactoryEntry kFactory[] = {
     {"imagezoomeablebox", &Make<TVOZADEzarerElementImageZoomeableBox>},
     {"imagelist", &Make<TVOZADEzarerElementImageList>},
     {"listbox", &Make<TVOZADEzarerElementListBox>},
-    {"repeater", nullptr},
-    {"repeateritem", nullptr},
+    {"repeater", &Make<TVOZADEzarerElementRepeater>},
+    {"repeateritem", &Make<TVOZADEzarerElementRepeaterItem>},
     {"vscrollbar", &Make<TVOZADEzarerElementVScrollBar>},
     {"textbox", &Make<TVOZADEzarerElementTextBox>},
     {"combobox", &Make<TVOZADEzarerElementComboBox>},

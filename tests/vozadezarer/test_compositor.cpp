@@ -157,6 +157,45 @@ TEST_F(Compositor, PopupsArePaintedOverTheTopPageOnly) {
   below->popups.Clear(false);
 }
 
+TEST_F(Compositor, TransitionImagesAreDrawnAtTheirTargetWithTheirAlpha) {
+  engine.configuration.pageTransitionsEnabled = true;
+  ColourPage* below = Push(0x00FF00, true);
+  ColourPage* top = Push(0xFF0000, true);  // covers the screen: only its image is seen
+  TDibIG image;
+  ASSERT_TRUE(image.Create(kWidth, kHeight, 32));
+  image.Fill(TColorIG(0xFF0000u), 255);
+  top->transitionImage = &image;
+  top->transitionSource = TRectIG(0, 0, kWidth, kHeight);
+  struct Case {
+    const char* what;
+    int32_t shift;
+    int32_t alpha;
+  } cases[] = {{"slide half way", 50, 255}, {"fade half way", 0, 128}};
+  for (const Case& c : cases) {
+    top->transitionTarget = TRectIG(c.shift, 0, c.shift + kWidth, kHeight);
+    top->transitionAlpha = c.alpha;
+    const int32_t belowPaints = below->paints;
+    Frame();
+    EXPECT_EQ(below->paints, belowPaints + 1) << c.what;  // the page below shows through
+    EXPECT_EQ(top->paints, 0) << c.what;                  // the top page is its image
+    if (c.shift > 0) {
+      EXPECT_EQ(Pixel(c.shift + 10, 40), 0xFF0000u) << c.what;
+      EXPECT_TRUE(Near(Pixel(c.shift - 10, 40), Dimmed(0x00FF00))) << c.what << std::hex << Pixel(c.shift - 10, 40);
+    } else {
+      // Half of the image over the dimmed page below.
+      const uint32_t under = Dimmed(0x00FF00);
+      uint32_t mixed = 0;
+      for (int32_t shift = 0; shift < 24; shift += 8) {
+        const double d = (under >> shift) & 0xFF;
+        const double src = (0xFF0000u >> shift) & 0xFF;
+        mixed |= static_cast<uint32_t>(d + (src - d) * 128.0 / 255.0 + 0.5) << shift;
+      }
+      EXPECT_TRUE(Near(Pixel(50, 40), mixed)) << c.what << std::hex << Pixel(50, 40) << " " << mixed;
+    }
+  }
+  top->transitionImage = nullptr;
+}
+
 TEST_F(Compositor, SnapshotIsTakenOnceAndPaintingStartsAtItsPage) {
   ColourPage* bottom = Push(0x0000FF, true);
   ColourPage* top = Push(0xFF0000, false);

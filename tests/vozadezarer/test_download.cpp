@@ -40,7 +40,7 @@ class Downloads : public ::testing::Test {
     page->AddChild(probe, nullptr, nullptr);
   }
   void TearDown() override {
-    engine->pages.Clear(false);
+    if (engine) engine->pages.Clear(false);
     delete page;
     delete engine;
     std::error_code ignored;
@@ -163,6 +163,19 @@ TEST_F(Downloads, ShutdownRemovesOnlyTemporaryFiles) {
   // After shutdown no download starts.
   engine->downloadManager.GetBitmapAsync(probe, (root + "/tmp/keep.png").c_str(), "", false);
   EXPECT_EQ(engine->downloadManager.downloadThread, nullptr);
+}
+
+TEST_F(Downloads, DestroyingTheEngineDuringADownloadCancelsItAndCleansUp) {
+  const std::string source = root + "/src/large.png";
+  std::ofstream(source) << "x";
+  fs::resize_file(source, 64 << 20);  // long enough to be running when the engine goes
+  engine->downloadManager.GetBitmapAsync(probe, source.c_str(), "", false);
+  engine->pages.Clear(false);
+  delete page;
+  page = nullptr;
+  delete engine;
+  engine = nullptr;
+  EXPECT_TRUE(TempFiles().empty());
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ const struct {
     {"radiobutton", true},   {"separator", true},       {"progressbar", true},    {"trackbar", true},
     {"canvas", true},        {"toolbar", true},         {"menu", true},           {"menuitem", true},
     {"imagebox", true},     {"imagezoomeablebox", true}, {"imagelist", true},  {"listbox", true},
-    {"repeater", false},     {"repeateritem", false},   {"vscrollbar", true},     {"textbox", true},
+    {"repeater", true},     {"repeateritem", true},   {"vscrollbar", true},     {"textbox", true},
     {"combobox", true},     {"imageanimatedbox", true}, {"autohidebox", true}, {"keyboardbox", true},
     {"sliderbox", false},    {"sliderlabel", true},    {"autofitlabel", true},  {"iframe", true},
     {"tabbox", true},       {"tabboxbuttons", true},  {"tabboxbutton", true},  {"tabboxpages", true},

@@ -1,4 +1,5 @@
 # The tab box and the repeater.
 list(APPEND VOZADEZARER_TEST_SOURCES
+  test_repeater.cpp
   test_tabbox.cpp
 )
