@@ -21,6 +21,7 @@
 #include "ElementMenu.h"
 #include "ElementMenuItem.h"
 #include "ElementSeparator.h"
+#include "ElementSliderBox.h"
 #include "ElementSliderLabel.h"
 #include "ElementTextBox.h"
 #include "ElementTabBox.h"
@@ -70,7 +71,7 @@ const TFactoryEntry kFactory[] = {
     {"imageanimatedbox", &Make<TVOZADEzarerElementImageAnimatedBox>},
     {"autohidebox", &Make<TVOZADEzarerElementAutoHideBox>},
     {"keyboardbox", &Make<TVOZADEzarerElementKeyboardBox>},
-    {"sliderbox", nullptr},
+    {"sliderbox", &Make<TVOZADEzarerElementSliderBox>},
     {"sliderlabel", &Make<TVOZADEzarerElementSliderLabel>},
     {"autofitlabel", &Make<TVOZADEzarerElementAutoFitLabel>},
     {"iframe", &Make<TVOZADEzarerElementIFrame>},

@@ -32,7 +32,7 @@ const struct {
     {"imagebox", true},     {"imagezoomeablebox", true}, {"imagelist", true},  {"listbox", true},
     {"repeater", true},     {"repeateritem", true},   {"vscrollbar", true},     {"textbox", true},
     {"combobox", true},     {"imageanimatedbox", true}, {"autohidebox", true}, {"keyboardbox", true},
-    {"sliderbox", false},    {"sliderlabel", true},    {"autofitlabel", true},  {"iframe", true},
+    {"sliderbox", true},    {"sliderlabel", true},    {"autofitlabel", true},  {"iframe", true},
     {"tabbox", true},       {"tabboxbuttons", true},  {"tabboxbutton", true},  {"tabboxpages", true},
     {"tabboxpage", true},   {"splitter", true},       {"anchor", true},
 };
