@@ -322,6 +322,38 @@ class TVOZADEzarer {
   // SKINS/skin/file, with SKINS = skinsPath (nothing before skin when skinsPath is empty).
   TStringNomFitx GetSkinFilePath(const char* skin, const char* file) const;
 
+  // ---- Skin compiler and developer modes (SkinCompiler.cpp) -------------------------------
+  // The compiler works in its own mode for its duration and restores the engine afterwards:
+  // no skin-version check, the fixed-scale flag set, skin scale 1.0, skinsPath = the skins
+  // folder given (compiled records hold scaled values that loading scales again).
+  // Compiles every skin folder of skinsFolder (sorted; "base" and ".svn" skipped) after
+  // converting the splash bitmaps; with bumpVersion the required-version header at
+  // skinVersionHeaderPath is raised by one first and every compiled "skin.xml" carries the
+  // new version. False at the first failure, with the reason in skinCompilerError.
+  bool CompileSkins(const DString& skinsFolder, bool bumpVersion);
+  // Compiles skinsFolder/skinName into skinsFolder/skinName.cskin: bitmaps as ".cbmp", pages
+  // and user controls expanded, styled and saved as compiled pages (portrait and landscape),
+  // the fonts the skin loads, and "skin.xml" rewritten (its version set to versionText when
+  // that is not empty). The archive is assembled privately and replaces an older one only
+  // when complete; a failure leaves the older archive as it was.
+  bool CompileSkin(const DString& skinsFolder, const DString& skinName, const DString& versionText);
+  // Converts every "*.bmp" below splashSourcePath whose path contains "pageSplash" into a
+  // ".cbmp" beside it. A missing folder converts nothing.
+  bool CompileSplashes();
+  // Unpacks the archive archiveName (in the skins folder unless it is a path) into the folder
+  // "decompiled" of the folder named like the archive without ".cskin".
+  bool UnpackSkin(const DString& archiveName);
+  bool DecompileSkin(const DString& archiveName) { return UnpackSkin(archiveName); }
+  // The build's settings: the required-version header of the source tree and the splash
+  // source folder.
+  static const char* DefaultSkinVersionHeaderPath();
+  static const char* DefaultSplashSourcePath();
+  DString skinVersionHeaderPath = DefaultSkinVersionHeaderPath();
+  DString splashSourcePath = DefaultSplashSourcePath();
+  DString skinCompilerError;  // why the last compiler operation failed
+  int32_t skinCompilerDepth = 0;  // nesting of the compiler's mode
+  // ---- end of skin compiler ----
+
   // ---- Members, in declaration order ---------------------------------------------------------
 
   TVOZADEzarerConfiguration configuration;  // the skin-settings record (published)

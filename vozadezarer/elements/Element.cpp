@@ -71,6 +71,7 @@ void TVOZADEzarerElement::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage*
   padding.engine = engine_;
   padding.owner = this;
 
+  const bool firstCreate = uniqueId == 0;
   if (engine) {
     engine->elementCounter++;
     uniqueId = engine->elementCounter + 1000;
@@ -80,6 +81,13 @@ void TVOZADEzarerElement::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage*
     ReadRecord(*stream);
   } else {
     if (node) {
+      // The default font size follows the skin scale as a stored record's size does, so a
+      // description and its compiled page give the same font (once per object: a second
+      // Create of the same element keeps the size it has).
+      if (firstCreate) {
+        const float fontScale = engine ? engine->configuration.GetFontScreenScale() : 1.0f;
+        font.size = VOZADEzarerScaleTrunc(font.size, fontScale);
+      }
       const int32_t count = node->GetAttributeCount();
       for (int32_t i = 0; i < count; i++) {
         const TVOZADEzarerXml::TAttribute* attribute = node->GetAttribute(i);
