@@ -234,15 +234,15 @@ class TCompileMode {
     engine_.skinCompilerDepth--;
     engine_.skinsPath = skinsPath_;
     config.landscape = landscape_;
-    if (outermost_ && hadSkin_) {
-      // The engine goes on with the skin it had before, read with its own settings.
-      DString skin = skinName_, error;
-      engine_.LoadSkin(skin, themeName_.c_str(), secondThemeName_.c_str(), "", error);
-    }
     config.checkSkinVersion = checkSkinVersion_;
     engine_.fixedScale = fixedScale_;
     config.skinScale = skinScale_;
-    config.landscape = landscape_;
+    if (outermost_ && hadSkin_) {
+      // The engine goes on with the skin it had before, its cached bitmaps read again with
+      // their theme rules.
+      DString skin = skinName_, error;
+      engine_.LoadSkin(skin, themeName_.c_str(), secondThemeName_.c_str(), "", error);
+    }
   }
   TCompileMode(const TCompileMode&) = delete;
   TCompileMode& operator=(const TCompileMode&) = delete;
