@@ -366,6 +366,28 @@ TEST_F(SkinCompiler, PaddingSideAttributesReportTheRawValueOfTheirSource) {
   }
 }
 
+// The compiler works at skin scale 1 without version check or theme rules whatever the
+// engine's state, and gives the engine its state back.
+TEST_F(SkinCompiler, CompileModeIsTheCompilersOwnAndRestoredAfterwards) {
+  SkinsCopy copy;
+  TestEngine engine;
+  copy.Prepare(engine);
+  ASSERT_TRUE(engine.CompileSkin(copy.skins.c_str(), "default", "")) << engine.skinCompilerError.c_str();
+  const std::string atOne = ReadFile(copy.skins + "/default.cskin");
+  DString name("default"), error;
+  ASSERT_TRUE(engine.LoadSkin(name, "gray", "", "gray", error));
+  engine.configuration.skinScale = 1.5f;
+  engine.configuration.landscape = true;
+  ASSERT_TRUE(engine.CompileSkin(copy.skins.c_str(), "default", "")) << engine.skinCompilerError.c_str();
+  EXPECT_EQ(ReadFile(copy.skins + "/default.cskin"), atOne);
+  EXPECT_FLOAT_EQ(engine.configuration.skinScale, 1.5f);
+  EXPECT_TRUE(engine.configuration.landscape);
+  EXPECT_FALSE(engine.fixedScale);
+  EXPECT_TRUE(engine.configuration.checkSkinVersion);
+  EXPECT_STREQ(engine.skinsPath.c_str(), copy.skins.c_str());
+  EXPECT_STREQ(engine.configuration.themeName.c_str(), "gray");
+}
+
 TEST_F(SkinCompiler, LandscapeFilesMakeOnlyTheirOwnVariant) {
   SkinsCopy copy;
   TestEngine engine;
