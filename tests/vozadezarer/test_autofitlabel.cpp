@@ -2,8 +2,8 @@
 // s/2-pixel characters and s-pixel lines; its fit is the largest size whose block fits):
 // the font fitted to the box within the limits, kept while the text stays and refitted after
 // a change of text or bounds, the flags by lines and pack, two-line centring, free wrapping,
-// "--" and empty texts, the state colours, attributes scaled by the skin, copies and the
-// compiled record.
+// "--" and empty texts, the state colours, attributes and default limits scaled by the skin,
+// copies and the compiled record.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -301,8 +301,70 @@ TEST(AutoFitLabel, CopiesAndTheCompiledRecordKeepTheSettings) {
     std::vector<std::string> after;
     for (const char* id : {"limited", "twoLines", "wrapping"})
       for (const char* name : names) after.push_back(Find(driver, id)->GetAttribute(name).c_str());
+    if (scale != 1.0f) {
+      // The font limits are stored divided by the scale and truncated, like any length, so a
+      // round trip at 1.5 may lose a unit: the default maximum of "twoLines" and "wrapping"
+      // is 999 x 1.5 = 1498, stored as 998 and read back as 1497. "limited"'s 18 and 30 and
+      // the default minimum 15 divide exactly.
+      EXPECT_EQ(before[1], "30");
+      EXPECT_EQ(before[5], "15");
+      for (const size_t maximum : {size_t{6}, size_t{11}}) {
+        EXPECT_EQ(before[maximum], "1498");
+        EXPECT_EQ(after[maximum], "1497");
+        after[maximum] = before[maximum];
+      }
+    }
     EXPECT_EQ(after, before);
   }
+}
+
+// The default limits follow the skin scale when the label is built from a description, once;
+// the record stores the limits divided by the scale it was saved at, so a page compiled at one
+// scale gives the limits of another when read there.
+TEST(AutoFitLabel, FontLimitsFollowTheSkinScaleFromDescriptionAndRecord) {
+  const struct {
+    float showScale, readScale;
+    const char* id;
+    int32_t minimum, maximum;  // as read back at readScale
+  } cases[] = {
+      {1.0f, 1.0f, "speed", 10, 999},  {1.5f, 1.5f, "speed", 15, 1497},  {1.0f, 1.5f, "speed", 15, 1498},
+      {1.5f, 1.0f, "speed", 10, 998},  {1.0f, 1.5f, "limited", 18, 30}, {1.5f, 1.0f, "limited", 12, 20},
+      {2.0f, 1.0f, "speed", 10, 999},  {2.0f, 1.5f, "limited", 18, 30},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.id) + " " + std::to_string(c.showScale) + " -> " + std::to_string(c.readScale));
+    BlockPageDriver driver;
+    driver.SetScreen(240, 320, c.showScale);
+    DriverPage* page = driver.Show("pageLabelFamily");
+    AutoFit* label = Find(driver, c.id);
+    ASSERT_NE(label, nullptr);
+    const bool limited = std::string(c.id) == "limited";
+    // From the description: the defaults (10, 999) or the attributes (12, 20), times the scale.
+    EXPECT_EQ(label->minimumFontSize, static_cast<int32_t>((limited ? 12 : 10) * c.showScale));
+    EXPECT_EQ(label->maximumFontSize, static_cast<int32_t>((limited ? 20 : 999) * c.showScale));
+    const std::vector<char> bytes = PageDriver::Compile(*page);
+    driver.SetScreen(240, 320, c.readScale);
+    driver.Show("pageLabelFamily", &bytes);
+    EXPECT_TRUE(driver.engine.errorMessages.empty());
+    label = Find(driver, c.id);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->minimumFontSize, c.minimum);
+    EXPECT_EQ(label->maximumFontSize, c.maximum);
+  }
+
+  // A second Create of the same object from a description keeps the limits it has.
+  BlockPageDriver driver;
+  driver.SetScreen(240, 320, 1.5f);
+  driver.Show("pageLabelFamily");
+  TVOZADEzarerXml node;
+  node.tag = "autofitlabel";
+  AutoFit label;
+  label.Create(&driver.engine, driver.Top(), nullptr, &node, nullptr);
+  EXPECT_EQ(label.minimumFontSize, 15);
+  EXPECT_EQ(label.maximumFontSize, 1498);
+  label.Create(&driver.engine, driver.Top(), nullptr, &node, nullptr);
+  EXPECT_EQ(label.minimumFontSize, 15);
+  EXPECT_EQ(label.maximumFontSize, 1498);
 }
 
 }  // namespace

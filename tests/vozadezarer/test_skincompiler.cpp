@@ -116,10 +116,12 @@ class SkinsCopy {
 
 // Every element of the top page: class, id, bounds, font size, resolved padding and the
 // attributes that the compiled record carries. The attributes of the single padding sides
-// are compared on their own (PaddingSideAttributes): they report the raw value, which a
-// description keeps as written and a compiled record holds scaled.
-// Elements named in boundsOnly show their bounds alone.
-std::string Snapshot(PageDriver& driver, const std::set<std::string>& boundsOnly = {}) {
+// ("paddingTop" ... "paddingInner") are left out and compared on their own
+// (PaddingSideAttributes): they report the raw value divided by the skin scale, and the raw
+// value is what a description wrote but, from a record compiled at scale 1, the stored value
+// times the scale, truncated like every stored length. At 1.5 a side written as 3 thus reports
+// 2.0 from the folder and 2.7 from the archive while both resolve to 4 pixels.
+std::string Snapshot(PageDriver& driver) {
   static const char* const kNames[] = {
       "left", "top", "width", "height", "minimumHeight", "minimumWidth", "maximumHeight", "maximumWidth",
       "padding", "margin",
@@ -127,7 +129,7 @@ std::string Snapshot(PageDriver& driver, const std::set<std::string>& boundsOnly
       "foreground", "visible", "enabled", "isFocusable", "isClickable", "flex", "colspan", "rowspan", "pack",
       "align", "label", "onCommand", "onCommandSound", "onContextMenuCommand", "timerInterval",
       "propagateState", "fontSize", "fontBold", "image", "class", "layout", "value", "checked",
-      "selectedIndex", "text"};
+      "selectedIndex", "text", "minimumFontSize", "maximumFontSize", "maxLines", "autoCalculateMaxLines"};
   DriverPage* page = driver.Top();
   if (!page) return "no page";
   VectorP<TVOZADEzarerElement> list(10, 10, false);
@@ -140,10 +142,6 @@ std::string Snapshot(PageDriver& driver, const std::set<std::string>& boundsOnly
     element->GetAbsoluteRect(rect);
     out << typeid(*element).name() << " " << element->id.c_str() << " " << rect.left << " " << rect.top << " "
         << rect.right - rect.left << " " << rect.bottom - rect.top;
-    if (boundsOnly.count(element->id.c_str())) {
-      out << "\n";
-      continue;
-    }
     out << " font " << element->font.size << " padding "
         << element->padding.GetTop() << " " << element->padding.GetLeft() << " " << element->padding.GetRight() << " "
         << element->padding.GetBottom() << " " << element->padding.GetInner() << "\n";
@@ -159,8 +157,7 @@ struct View {
 const View kViews[] = {{false, 1.0f}, {true, 1.0f}, {false, 1.5f}, {true, 1.5f}};
 
 // The page laid out from skin (a folder or an archive) of skins.
-std::string Layout(const std::string& skins, const char* skin, const std::string& page, const View& view,
-                   const std::set<std::string>& boundsOnly = {}) {
+std::string Layout(const std::string& skins, const char* skin, const std::string& page, const View& view) {
   PageDriver driver(skins);
   DString name(skin), error;
   EXPECT_TRUE(driver.engine.LoadSkin(name, "gray", "", "gray", error)) << error.c_str();
@@ -170,7 +167,7 @@ std::string Layout(const std::string& skins, const char* skin, const std::string
   else
     driver.SetScreen(320, 480, view.scale);
   driver.Show(page.c_str());
-  std::string text = Snapshot(driver, boundsOnly);
+  std::string text = Snapshot(driver);
   for (const auto& message : driver.engine.errorMessages) text += "error: " + message.first + "\n";
   return text;
 }
@@ -187,15 +184,6 @@ std::vector<std::string> Pages(const std::string& archive) {
   return pages;
 }
 
-// Elements whose compiled record does not carry a value across skin scales: at a scale other
-// than the compile's (1.0) only their bounds are compared.
-//   autofitlabel "limited": minimumFontSize and maximumFontSize are scaled when parsed but
-//     stored and read back as pixels, so from the archive the fitted font is capped at the
-//     compile scale's size (20 instead of 30 at 1.5);
-//   splitter "rowSplit", "columnSplit", "plainSplit": the constructor's minimum size 5 is
-//     unscaled in a description, while the record scales it when read (7 at 1.5).
-const std::set<std::string> kScaleLossy = {"limited", "rowSplit", "columnSplit", "plainSplit"};
-
 // Every page of skin, from its folder and from its archive, in every view.
 void ExpectSameLayouts(const std::string& skins, const std::string& skin, const std::set<std::string>& skip) {
   const std::vector<std::string> pages = Pages(skins + "/" + skin + ".cskin");
@@ -205,9 +193,8 @@ void ExpectSameLayouts(const std::string& skins, const std::string& skin, const 
     for (const View& view : kViews) {
       SCOPED_TRACE(skin + " " + page + (view.landscape ? " landscape" : " portrait") + " scale " +
                    std::to_string(view.scale));
-      const std::set<std::string> boundsOnly = view.scale == 1.0f ? std::set<std::string>() : kScaleLossy;
-      const std::string folder = Layout(skins, skin.c_str(), page, view, boundsOnly);
-      const std::string archive = Layout(skins, (skin + ".cskin").c_str(), page, view, boundsOnly);
+      const std::string folder = Layout(skins, skin.c_str(), page, view);
+      const std::string archive = Layout(skins, (skin + ".cskin").c_str(), page, view);
       EXPECT_EQ(folder, archive);
       EXPECT_EQ(folder.find("error:"), std::string::npos) << folder;
     }

@@ -1,6 +1,7 @@
 // The splitter through a page loaded by the page driver: which sibling a drag resizes, the
 // size it writes to that sibling's minimum and maximum, the limits of that size, the command
-// raised on every move, and a disabled splitter that leaves the drag to its box.
+// raised on every move, a disabled splitter that leaves the drag to its box, and the default
+// minimum size at other skin scales.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -165,6 +166,51 @@ TEST_F(SplitterPage, PaintsThePressedStateWhilePressedAndNoDisabledLook) {
   rowSplit->enabled = true;
   rowSplit->OnMouseDown(50, 2, 0, 0);
   EXPECT_NE(fills(), normal);
+}
+
+// The default minimum of 5 follows the skin scale when the splitter is built from a
+// description, once, as the compiled record's lengths do when read: a page read from a record
+// compiled at scale 1 gives the same minimums as its description.
+TEST(Splitter, DefaultMinimumFollowsTheSkinScaleFromDescriptionAndRecord) {
+  const struct {
+    float scale;
+    int32_t width;   // rowSplit's minimumWidth: the default
+    int32_t height;  // its minimumHeight: the attribute 6
+  } cases[] = {{1.0f, 5, 6}, {1.5f, 7, 9}, {2.0f, 10, 12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scale);
+    PageDriver compiler{kSkins};
+    compiler.SetScreen(320, 400, 1.0f);
+    DriverPage* page = compiler.Show("pageSplitters");
+    ASSERT_NE(page, nullptr);
+    const std::vector<char> bytes = PageDriver::Compile(*page);
+
+    PageDriver driver{kSkins};
+    driver.SetScreen(320, 400, c.scale);
+    for (const std::vector<char>* compiled : {static_cast<const std::vector<char>*>(nullptr), &bytes}) {
+      SCOPED_TRACE(compiled ? "record" : "description");
+      driver.Show("pageSplitters", compiled);
+      TVOZADEzarerElement* split = driver.Find("rowSplit");
+      ASSERT_NE(split, nullptr);
+      EXPECT_EQ(split->minimumWidth, c.width);
+      EXPECT_EQ(split->minimumHeight, c.height);
+      EXPECT_EQ(driver.Find("columnSplit")->minimumHeight, c.width);
+    }
+  }
+
+  // A second Create of the same object from a description keeps the minimums it has.
+  PageDriver driver{kSkins};
+  driver.SetScreen(320, 400, 1.5f);
+  driver.Show("pageSplitters");
+  TVOZADEzarerXml node;
+  node.tag = "splitter";
+  TVOZADEzarerElementSplitter splitter;
+  for (int32_t i = 0; i < 2; i++) {
+    splitter.Create(&driver.engine, driver.Top(), nullptr, &node, nullptr);
+    EXPECT_EQ(splitter.minimumWidth, 7);
+    EXPECT_EQ(splitter.minimumHeight, 7);
+  }
+  EXPECT_EQ(TVOZADEzarerElementSplitter().minimumWidth, 5);  // the constructor's own, unscaled
 }
 
 }  // namespace

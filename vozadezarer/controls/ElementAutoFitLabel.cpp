@@ -28,14 +28,26 @@ TVOZADEzarerElementAutoFitLabel::~TVOZADEzarerElementAutoFitLabel() = default;
 void TVOZADEzarerElementAutoFitLabel::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_,
                                              TVOZADEzarerElement* parent_, TVOZADEzarerXml* node,
                                              TFicheroUMB* stream) {
+  // The default limits follow the skin scale as the compiled record's limits do, so a
+  // description and its compiled page fit the same sizes. Once per object, like the font
+  // size: the element gets its uniqueId in its first Create, and a second Create keeps the
+  // limits it has. Attributes of the description, applied by the element's Create, replace
+  // the defaults.
+  if (!stream && node && uniqueId == 0) {
+    const float scale = engine_ ? engine_->configuration.skinScale : 1.0f;
+    minimumFontSize = VOZADEzarerScaleTrunc(minimumFontSize, scale);
+    maximumFontSize = VOZADEzarerScaleTrunc(maximumFontSize, scale);
+  }
   TVOZADEzarerElement::Create(engine_, page_, parent_, node, stream);
   if (!stream) return;
   int numbers[3] = {minimumFontSize, maximumFontSize, maxLines};
   TFicheroUMB& in = *stream;
   for (int& number : numbers) in >> number;
   in >> autoCalculateMaxLines;
-  minimumFontSize = numbers[0];
-  maximumFontSize = numbers[1];
+  // The record holds the limits divided by the skin scale they were saved at (see Save).
+  const float scale = engine ? engine->configuration.skinScale : SkinScale();
+  minimumFontSize = VOZADEzarerScaleTrunc(numbers[0], scale);
+  maximumFontSize = VOZADEzarerScaleTrunc(numbers[1], scale);
   maxLines = numbers[2];
 }
 
@@ -159,6 +171,10 @@ void TVOZADEzarerElementAutoFitLabel::CopyFrom(const TVOZADEzarerElement* source
 
 void TVOZADEzarerElementAutoFitLabel::Save(TFicheroUMB& stream) {
   TVOZADEzarerElement::Save(stream);
-  stream << static_cast<int>(minimumFontSize) << static_cast<int>(maximumFontSize) << static_cast<int>(maxLines);
+  // The limits are pixel sizes at the current skin scale; stored divided by it (truncated), as
+  // the element's lengths are, so that a record read at another scale scales them again.
+  const float scale = engine ? engine->configuration.skinScale : SkinScale();
+  stream << static_cast<int>(VOZADEzarerUnscaleTrunc(minimumFontSize, scale))
+         << static_cast<int>(VOZADEzarerUnscaleTrunc(maximumFontSize, scale)) << static_cast<int>(maxLines);
   stream << autoCalculateMaxLines;
 }

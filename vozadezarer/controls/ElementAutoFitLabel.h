@@ -17,7 +17,10 @@ class TVOZADEzarerElementAutoFitLabel : public TVOZADEzarerElement {
   TVOZADEzarerElementAutoFitLabel();
   ~TVOZADEzarerElementAutoFitLabel() override;
 
-  // The element's Create; with a stream, then the auto-fit record (see Save).
+  // The element's Create; with a stream, then the auto-fit record (see Save), whose font
+  // limits are multiplied by the skin scale (truncated). Built for the first time from a
+  // description, the default limits are first multiplied by the skin scale (truncated), as
+  // the element's default font size is.
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   // The element's; then fittedText is emptied so that the next paint fits the font again.
@@ -33,8 +36,8 @@ class TVOZADEzarerElementAutoFitLabel : public TVOZADEzarerElement {
   DString GetAttribute(const char* name_) override;
   // The element's copy, then the three numbers (minimum, maximum, maxLines).
   void CopyFrom(const TVOZADEzarerElement* source) override;
-  // The element record, then minimumFontSize, maximumFontSize, maxLines (int32) and
-  // autoCalculateMaxLines (bool).
+  // The element record, then minimumFontSize, maximumFontSize (each divided by the skin
+  // scale, truncated), maxLines (int32) and autoCalculateMaxLines (bool).
   void Save(TFicheroUMB& stream) override;
 
   // The text format flags Paint uses and the line count it fits to (-1: no limit), for the
@@ -42,8 +45,8 @@ class TVOZADEzarerElementAutoFitLabel : public TVOZADEzarerElement {
   int32_t GetTextFlags(int32_t& lineCount) const;
 
   // ---- members, in order ----
-  int32_t minimumFontSize = 10;   // pixels
-  int32_t maximumFontSize = 999;  // pixels
+  int32_t minimumFontSize = 10;   // pixels; x skin scale when built from a description
+  int32_t maximumFontSize = 999;  // pixels; x skin scale when built from a description
   int32_t maxLines = -1;          // -1: no limit
   bool autoCalculateMaxLines = false;  // the text wraps freely, its line breaks become spaces
   bool onlyCaps = false;          // the last line is as high as the pixel size; set by code only

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "IDC.h"
+#include "VOZADEzarer.h"
 
 namespace {
 
@@ -18,6 +19,19 @@ TVOZADEzarerElementSplitter::TVOZADEzarerElementSplitter() {
   minimumHeight = 5;
   minimumWidth = 5;
   isFocusable = true;
+}
+
+void TVOZADEzarerElementSplitter::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_,
+                                         TVOZADEzarerElement* parent_, TVOZADEzarerXml* node, TFicheroUMB* stream) {
+  // Once per object, like the font size: the element gets its uniqueId in its first Create,
+  // and a second Create keeps the minimums it has. Attributes of the description, applied by
+  // the element's Create, replace them.
+  if (!stream && node && uniqueId == 0) {
+    const float scale = engine_ ? engine_->configuration.skinScale : 1.0f;
+    minimumHeight = VOZADEzarerScaleTrunc(minimumHeight, scale);
+    minimumWidth = VOZADEzarerScaleTrunc(minimumWidth, scale);
+  }
+  TVOZADEzarerElement::Create(engine_, page_, parent_, node, stream);
 }
 
 int32_t TVOZADEzarerElementSplitter::GetPreferredHeight(int32_t) { return minimumHeight; }

@@ -14,8 +14,15 @@
 
 class TVOZADEzarerElementSplitter : public TVOZADEzarerElement {
  public:
-  // Tag "splitter"; 5 pixels at least each way (not scaled); focusable.
+  // Tag "splitter"; 5 pixels at least each way (not scaled here, see Create); focusable.
   TVOZADEzarerElementSplitter();
+
+  // The element's Create. Built for the first time from a description, the default minimum
+  // size is first multiplied by the skin scale (truncated), as the element's default font
+  // size is, so that a description and its compiled page (whose record scales every length
+  // when read) give the same size.
+  void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
+              TVOZADEzarerXml* node, TFicheroUMB* stream) override;
 
   // minimumHeight and minimumWidth.
   int32_t GetPreferredHeight(int32_t forWidth) override;
