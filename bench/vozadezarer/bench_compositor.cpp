@@ -10,26 +10,11 @@
 #include <vector>
 
 #include "../BenchRatio.h"
+#include "BenchEngine.h"
 #include "ElementPage.h"
 #include "VOZADEzarer.h"
 
 namespace {
-
-class BenchEngine : public TVOZADEzarer {
- public:
-  void RunMessageLoop(int32_t) override {}
-  void ShowErrorMessage(const char*, const char*) override {}
-  void Invalidate(int32_t) override {}
-  void InvalidateElement(TVOZADEzarerElement*) override {}
-  void WriteDebugText(const char*, int32_t) override {}
-  bool HasHardwareKeyboard() override { return true; }
-  bool HasHardwareKeyboardMultiplexed() override { return false; }
-  bool HasNativeKeyboard() override { return false; }
-  bool HasHardwareMouse() override { return true; }
-  bool HasHardwareMouseTouchScreen() override { return false; }
-  bool HasHardwareMouseTouchScreenDouble() override { return false; }
-  void SetWindowMode(int32_t, bool) override {}
-};
 
 // A screen-sized page ready to paint; only the bottom one covers the screen, so the pages
 // above it do not hide it.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../BenchRatio.h"
+#include "BenchEngine.h"
 #include "ElementListBox.h"
 #include "ElementPage.h"
 #include "VOZADEzarer.h"
@@ -18,22 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class BenchEngine : public TVOZADEzarer {
- public:
-  void RunMessageLoop(int32_t) override {}
-  void ShowErrorMessage(const char* text, const char*) override { std::fprintf(stderr, "error: %s\n", text); }
-  void Invalidate(int32_t) override {}
-  void InvalidateElement(TVOZADEzarerElement*) override {}
-  void WriteDebugText(const char*, int32_t) override {}
-  bool HasHardwareKeyboard() override { return true; }
-  bool HasHardwareKeyboardMultiplexed() override { return false; }
-  bool HasNativeKeyboard() override { return false; }
-  bool HasHardwareMouse() override { return true; }
-  bool HasHardwareMouseTouchScreen() override { return false; }
-  bool HasHardwareMouseTouchScreenDouble() override { return false; }
-  void SetWindowMode(int32_t, bool) override {}
-};
 
 // The TrueType font beside the program, else the system's Liberation Sans; empty when
 // neither exists (the rows are then drawn without text).

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../BenchRatio.h"
+#include "BenchEngine.h"
 #include "ElementPage.h"
 #include "ElementUserControl.h"
 #include "FicheroUMB.h"
@@ -19,22 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class BenchEngine : public TVOZADEzarer {
- public:
-  void RunMessageLoop(int32_t) override {}
-  void ShowErrorMessage(const char* text, const char*) override { std::fprintf(stderr, "error: %s\n", text); }
-  void Invalidate(int32_t) override {}
-  void InvalidateElement(TVOZADEzarerElement*) override {}
-  void WriteDebugText(const char*, int32_t) override {}
-  bool HasHardwareKeyboard() override { return true; }
-  bool HasHardwareKeyboardMultiplexed() override { return false; }
-  bool HasNativeKeyboard() override { return false; }
-  bool HasHardwareMouse() override { return true; }
-  bool HasHardwareMouseTouchScreen() override { return false; }
-  bool HasHardwareMouseTouchScreenDouble() override { return false; }
-  void SetWindowMode(int32_t, bool) override {}
-};
 
 TVOZADEzarerElement* MakeUserControl(void*, const DString& tag) {
   auto* control = new TVOZADEzarerElementUserControl();
