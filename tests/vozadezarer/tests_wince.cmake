@@ -13,6 +13,6 @@ if(TARGET vozadezarer)
   add_test(NAME vozadezarer_wince_sdl_xvfb
            COMMAND sh -c "command -v xvfb-run >/dev/null 2>&1 || exit 77; exec xvfb-run -a -s '-screen 0 1024x768x24' \"$0\""
                    $<TARGET_FILE:vozadezarer_wince_sdl>)
-  set_tests_properties(vozadezarer_wince_sdl_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
+  set_tests_properties(vozadezarer_wince_sdl_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 RESOURCE_LOCK xserver
                        ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()
