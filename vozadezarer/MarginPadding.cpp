@@ -10,13 +10,6 @@
 
 namespace {
 
-int32_t ClampToInt32(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483647.0) return INT32_MAX;
-  if (v <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(v);  // truncation toward zero
-}
-
 bool HasUnit(int32_t unit) { return unit != kLengthPixels; }
 
 }  // namespace
@@ -30,11 +23,11 @@ const TVOZADEzarerConfiguration& VOZADEzarerRecordsConfiguration() {
 
 float VOZADEzarerSkinScale() { return VOZADEzarerRecordsConfiguration().skinScale; }
 
-int32_t VOZADEzarerScaleTrunc(double value, double scale) { return ClampToInt32(value * scale); }
+int32_t VOZADEzarerScaleTrunc(double value, double scale) { return VOZADEzarerTruncInt32(value * scale); }
 
 int32_t VOZADEzarerUnscaleTrunc(int32_t value, double scale) {
   if (!(scale > 0.0)) scale = 1.0;
-  return ClampToInt32(static_cast<double>(value) / scale);
+  return VOZADEzarerTruncInt32(static_cast<double>(value) / scale);
 }
 
 // ---- TVOZADEzarerMargin ----
@@ -55,7 +48,7 @@ namespace {
 
 int32_t PercentOf(int32_t screen, int32_t value) {
   // 64-bit product: a huge percent must not overflow before the division.
-  return ClampToInt32(static_cast<double>(static_cast<int64_t>(screen) * value / 100));
+  return VOZADEzarerTruncInt32(static_cast<double>(static_cast<int64_t>(screen) * value / 100));
 }
 
 }  // namespace
@@ -130,7 +123,7 @@ int32_t TVOZADEzarerPadding::GetBottom() { return Get(Bottom); }
 int32_t TVOZADEzarerPadding::GetInner() { return Get(Inner); }
 
 void TVOZADEzarerPadding::AddToAll(int32_t delta) {
-  for (int32_t& v : values) v = ClampToInt32(static_cast<double>(v) + delta);
+  for (int32_t& v : values) v = VOZADEzarerTruncInt32(static_cast<double>(v) + delta);
 }
 
 void TVOZADEzarerPadding::Clear() {

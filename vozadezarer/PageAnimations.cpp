@@ -5,19 +5,11 @@
 #include "Command.h"
 #include "ElementPage.h"
 #include "VOZADEzarer.h"
+#include "Units.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-// Truncation toward zero into the int32 range (an elastic overshoot of a huge change must
-// not overflow the conversion).
-int32_t TruncateToInt32(double value) {
-  if (!(value == value)) return 0;
-  if (value >= 2147483647.0) return INT32_MAX;
-  if (value <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(value);
-}
 
 }  // namespace
 
@@ -30,19 +22,19 @@ TVOZADEzarerPageAnimationsManager::~TVOZADEzarerPageAnimationsManager() {
 }
 
 int32_t TVOZADEzarerPageAnimationsManager::Ease(int32_t easing, int32_t t, int32_t b, int32_t c, int32_t d) {
-  if (d <= 0 || t >= d) return TruncateToInt32(static_cast<double>(b) + c);
+  if (d <= 0 || t >= d) return VOZADEzarerTruncInt32(static_cast<double>(b) + c);
   if (t < 0) t = 0;
   switch (easing) {
     case kCubicOut: {
       const float x = static_cast<float>(t) / static_cast<float>(d) - 1.0f;
-      return TruncateToInt32(b + c * (x * x * x + 1.0f));
+      return VOZADEzarerTruncInt32(b + c * (x * x * x + 1.0f));
     }
     case kElasticOut: {
       if (t == 0) return b;
       const double f = static_cast<double>(t) / d;
       const int32_t p = static_cast<int32_t>(d * 0.3);
       // A period under one millisecond has no curve (durations under 4 ms): the target.
-      if (p <= 0) return TruncateToInt32(static_cast<double>(b) + c);
+      if (p <= 0) return VOZADEzarerTruncInt32(static_cast<double>(b) + c);
       double a = 0;
       double s = 0;
       if (std::fabs(static_cast<double>(c)) <= 50.0) {
@@ -52,12 +44,12 @@ int32_t TVOZADEzarerPageAnimationsManager::Ease(int32_t easing, int32_t t, int32
         a = c;
         s = p * 0.25;
       }
-      return TruncateToInt32(static_cast<double>(b) + c +
+      return VOZADEzarerTruncInt32(static_cast<double>(b) + c +
                              std::pow(2.0, -10.0 * f) * a * std::sin((d * f - s) * 2 * kPi / p));
     }
     default:
       // 64-bit product: a large change times a long duration does not overflow.
-      return TruncateToInt32(b + static_cast<int64_t>(c) * t / d);
+      return VOZADEzarerTruncInt32(b + static_cast<int64_t>(c) * t / d);
   }
 }
 

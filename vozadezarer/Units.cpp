@@ -18,15 +18,6 @@ const int32_t kDetectionOrder[] = {kLengthEighthMpa,    kLengthHalfMpa,     kLen
                                    kLengthOwnHeight,    kLengthOwn,         kLengthScreenWidth, kLengthScreenHeight,
                                    kLengthScreen,       kLengthParentWidth, kLengthParentHeight, kLengthParent};
 
-// Float to pixels: truncation toward zero, saturated to the int32 range (a huge value or
-// size must not overflow the conversion).
-int32_t TruncToPixels(double value) {
-  if (!(value == value)) return 0;  // NaN
-  if (value >= 2147483647.0) return INT32_MAX;
-  if (value <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(value);
-}
-
 }  // namespace
 
 const char* TVOZADEzarerUnits::Suffix(int32_t unit) {
@@ -50,8 +41,8 @@ int32_t TVOZADEzarerUnits::PhysicalToPixels(int32_t value, int32_t unit, int32_t
     default: return -1;
   }
   const float pxPerMm = (static_cast<float>(dpiY) / 25.4f + static_cast<float>(dpiX) / 25.4f) * 0.5f;
-  const int32_t perUnit = TruncToPixels(static_cast<double>(mpaSize * pxPerMm * factor));
-  return TruncToPixels(static_cast<double>(value) * perUnit);
+  const int32_t perUnit = VOZADEzarerTruncInt32(static_cast<double>(mpaSize * pxPerMm * factor));
+  return VOZADEzarerTruncInt32(static_cast<double>(value) * perUnit);
 }
 
 int32_t TVOZADEzarerUnits::Resolve(int32_t value, int32_t unit, const TVOZADEzarerLengthContext& c) {
@@ -63,15 +54,15 @@ int32_t TVOZADEzarerUnits::Resolve(int32_t value, int32_t unit, const TVOZADEzar
   // 28.99... a double would keep); the conversion to pixels saturates.
   const auto mean = [](int32_t a, int32_t b) { return (static_cast<float>(a) + static_cast<float>(b)) * 0.5f; };
   switch (unit) {
-    case kLengthOwn: return TruncToPixels(p * mean(c.ownWidth, c.ownHeight));
-    case kLengthOwnWidth: return TruncToPixels(p * static_cast<float>(c.ownWidth));
-    case kLengthOwnHeight: return TruncToPixels(p * static_cast<float>(c.ownHeight));
-    case kLengthScreen: return TruncToPixels(p * mean(c.screenWidth, c.screenHeight));
-    case kLengthScreenWidth: return TruncToPixels(p * static_cast<float>(c.screenWidth));
-    case kLengthScreenHeight: return TruncToPixels(p * static_cast<float>(c.screenHeight));
-    case kLengthParent: return TruncToPixels(p * mean(c.parentWidth, c.parentHeight));
-    case kLengthParentWidth: return TruncToPixels(p * static_cast<float>(c.parentWidth));
-    case kLengthParentHeight: return TruncToPixels(p * static_cast<float>(c.parentHeight));
+    case kLengthOwn: return VOZADEzarerTruncInt32(p * mean(c.ownWidth, c.ownHeight));
+    case kLengthOwnWidth: return VOZADEzarerTruncInt32(p * static_cast<float>(c.ownWidth));
+    case kLengthOwnHeight: return VOZADEzarerTruncInt32(p * static_cast<float>(c.ownHeight));
+    case kLengthScreen: return VOZADEzarerTruncInt32(p * mean(c.screenWidth, c.screenHeight));
+    case kLengthScreenWidth: return VOZADEzarerTruncInt32(p * static_cast<float>(c.screenWidth));
+    case kLengthScreenHeight: return VOZADEzarerTruncInt32(p * static_cast<float>(c.screenHeight));
+    case kLengthParent: return VOZADEzarerTruncInt32(p * mean(c.parentWidth, c.parentHeight));
+    case kLengthParentWidth: return VOZADEzarerTruncInt32(p * static_cast<float>(c.parentWidth));
+    case kLengthParentHeight: return VOZADEzarerTruncInt32(p * static_cast<float>(c.parentHeight));
     default: return -1;
   }
 }

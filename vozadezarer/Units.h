@@ -30,6 +30,29 @@
 
 #include <cstdint>
 
+// Where floats become pixels: truncation toward zero, held inside the int32 range (a huge
+// value must not overflow the conversion); a NaN gives 0.
+inline int32_t VOZADEzarerTruncInt32(double value) {
+  if (!(value == value)) return 0;
+  if (value >= 2147483647.0) return INT32_MAX;
+  if (value <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
+// A wide sum or product held inside the int32 range.
+inline int32_t VOZADEzarerSaturateInt32(int64_t value) {
+  return value > INT32_MAX ? INT32_MAX : (value < INT32_MIN ? INT32_MIN : static_cast<int32_t>(value));
+}
+
+// The controls' pixel rule: truncation toward zero within +-1e9 (far outside any screen, yet
+// small enough that their sums of a few such values stay inside int32); a NaN gives 0.
+inline int32_t VOZADEzarerControlPixels(double value) {
+  constexpr double kLimit = 1.0e9;
+  if (!(value > -kLimit)) return value != value ? 0 : -static_cast<int32_t>(kLimit);
+  if (value > kLimit) return static_cast<int32_t>(kLimit);
+  return static_cast<int32_t>(value);
+}
+
 enum TVOZADEzarerLengthUnit : int32_t {
   kLengthPixels = 0,
   kLengthMpa = 1,

@@ -15,6 +15,7 @@
 #include "FontManager.h"
 #include "IDC.h"
 #include "NomFitx.h"
+#include "Units.h"
 #include "VOZADEzarer.h"
 
 namespace {
@@ -38,13 +39,6 @@ constexpr int32_t kKeyHome = 36;
 const char kChosen[] = "selectedIndexChanged";
 
 // Truncates toward zero, held far inside the int32 range.
-int32_t Px(double value) {
-  constexpr double kLimit = 1.0e9;
-  if (!(value > -kLimit)) return value != value ? 0 : -static_cast<int32_t>(kLimit);
-  if (value > kLimit) return static_cast<int32_t>(kLimit);
-  return static_cast<int32_t>(value);
-}
-
 void CopyPadding(TVOZADEzarerPadding& to, const TVOZADEzarerPadding& from) {
   for (int32_t i = 0; i < 5; i++) {
     to.values[i] = from.values[i];
@@ -120,7 +114,7 @@ int32_t TVOZADEzarerElementComboBox::GetPreferredHeight(int32_t forWidth) {
   if (multiSelect) {
     int32_t available = forWidth - padding.GetRight() - border;
     if (arrowBitmap)
-      available -= Px(arrowBitmap->GetWidth() * VOZADEzarerControlSkinScale(*this) + padding.GetInner());
+      available -= VOZADEzarerControlPixels(arrowBitmap->GetWidth() * VOZADEzarerControlSkinScale(*this) + padding.GetInner());
     available -= padding.GetLeft() + border;
     if (engine) engine->MeasureText(size, font, value, available, kDtWordBreak);
   } else if (engine) {
@@ -193,19 +187,19 @@ void TVOZADEzarerElementComboBox::Paint(IDC* idc, int32_t originX, int32_t origi
   if (image && image->IsValid()) {
     const int32_t w = image->GetWidth();
     const int32_t h = image->GetAbsHeight();
-    const int32_t G = Px((C.Height() - scale * h) * 0.5);
+    const int32_t G = VOZADEzarerControlPixels((C.Height() - scale * h) * 0.5);
     TRectIG D;
     if (!atEnd) {
       D.left = C.left + G;
       D.top = C.top + G;
-      D.right = Px(D.left + w * scale);
-      D.bottom = Px(D.top + h * scale);
+      D.right = VOZADEzarerControlPixels(D.left + w * scale);
+      D.bottom = VOZADEzarerControlPixels(D.top + h * scale);
       C.left = D.right + innerSpace;
     } else {
-      D.left = Px(C.right - G - w * scale);
+      D.left = VOZADEzarerControlPixels(C.right - G - w * scale);
       D.top = C.top + G;
-      D.right = Px(D.left + w * scale);
-      D.bottom = Px(D.top + h * scale);
+      D.right = VOZADEzarerControlPixels(D.left + w * scale);
+      D.bottom = VOZADEzarerControlPixels(D.top + h * scale);
       C.right = D.left - innerSpace;
     }
     if (D.top < C.top) {
@@ -218,9 +212,9 @@ void TVOZADEzarerElementComboBox::Paint(IDC* idc, int32_t originX, int32_t origi
   if (arrowBitmap) {
     const double room = arrowBitmap->GetWidth() * scale + innerSpace;
     if (!atEnd)
-      C.right = Px(C.right - room);
+      C.right = VOZADEzarerControlPixels(C.right - room);
     else
-      C.left = Px(C.left + room);
+      C.left = VOZADEzarerControlPixels(C.left + room);
   }
 
   if (engine) {
@@ -237,7 +231,7 @@ void TVOZADEzarerElementComboBox::Paint(IDC* idc, int32_t originX, int32_t origi
   const int32_t w = arrow->GetWidth();
   const int32_t h = arrow->GetAbsHeight();
   const int32_t y = A.top + A.Height() / 2 - h / 2;
-  const int32_t x = atEnd ? A.left + padding.GetLeft() : Px(A.right - w - padding.GetRight() - 4 * scale);
+  const int32_t x = atEnd ? A.left + padding.GetLeft() : VOZADEzarerControlPixels(A.right - w - padding.GetRight() - 4 * scale);
   idc->StretchDIBits_Transparent(TRectIG(x, y, x + w, y + h), TRectIG(0, 0, w, h), arrow);
 }
 

@@ -10,6 +10,7 @@
 #include "ElementButton.h"
 #include "FicheroUMB.h"
 #include "IDC.h"
+#include "Units.h"
 
 namespace {
 
@@ -17,13 +18,6 @@ bool IsTrue(const char* value) { return std::strcmp(value, "true") == 0; }
 
 // Truncates a pixel length toward zero, held far inside the int32 range so that absurd
 // scales or sizes cannot overflow the sums they take part in.
-int32_t Px(double value) {
-  constexpr double kLimit = 1.0e9;
-  if (!(value > -kLimit)) return value != value ? 0 : -static_cast<int32_t>(kLimit);
-  if (value > kLimit) return static_cast<int32_t>(kLimit);
-  return static_cast<int32_t>(value);
-}
-
 DString FloatText(float value) {
   DString text;
   text << value;
@@ -81,9 +75,9 @@ int32_t TVOZADEzarerElementImageBox::GetPreferredHeight(int32_t forWidth) {
     const double scale = VOZADEzarerControlImageScale(*this, imageScale);
     const int32_t innerWidth = forWidth - 2 * border - padding.GetLeft() - padding.GetRight();
     if (maintainAspect && maximizeImageSize && forWidth >= 0 && bw > 0 && bh > 0 && innerWidth < bw)
-      h = Px(static_cast<double>(Px(innerWidth / (bw / bh))) * scale) + vertical;
+      h = VOZADEzarerControlPixels(static_cast<double>(VOZADEzarerControlPixels(innerWidth / (bw / bh))) * scale) + vertical;
     else
-      h = Px(bh * scale) + vertical;
+      h = VOZADEzarerControlPixels(bh * scale) + vertical;
   }
   return std::min(maximumHeight, std::max(minimumHeight, h));
 }
@@ -103,9 +97,9 @@ int32_t TVOZADEzarerElementImageBox::GetPreferredWidth(int32_t forHeight) {
     const double scale = VOZADEzarerControlImageScale(*this, imageScale);
     const int32_t innerHeight = forHeight - 2 * border - padding.GetTop() - padding.GetBottom();
     if (maintainAspect && maximizeImageSize && forHeight >= 0 && bw > 0 && bh > 0 && innerHeight < bh)
-      w = Px(static_cast<double>(Px((bw / bh) * innerHeight)) * scale) + horizontal;
+      w = VOZADEzarerControlPixels(static_cast<double>(VOZADEzarerControlPixels((bw / bh) * innerHeight)) * scale) + horizontal;
     else
-      w = Px(bw * scale) + horizontal;
+      w = VOZADEzarerControlPixels(bw * scale) + horizontal;
   }
   return std::min(maximumWidth, std::max(minimumWidth, w));
 }
@@ -141,10 +135,10 @@ TRectIG TVOZADEzarerElementImageBox::ImageTarget(const TRectIG& C) const {
   TRectIG D;
   if (maximizeImageSize) {
     int32_t h = ch;
-    int32_t w = Px(h * ratio);
+    int32_t w = VOZADEzarerControlPixels(h * ratio);
     if (w > cw) {
       w = cw;
-      h = ratio > 0 ? Px(w / ratio) : 0;
+      h = ratio > 0 ? VOZADEzarerControlPixels(w / ratio) : 0;
     }
     int32_t x = C.left;
     if (align == kEnd)
@@ -160,16 +154,16 @@ TRectIG TVOZADEzarerElementImageBox::ImageTarget(const TRectIG& C) const {
     return D;
   }
   const double scale = VOZADEzarerControlImageScale(*this, imageScale);
-  const int32_t naturalHeight = Px(bh * scale);
-  int32_t w = Px(bw * scale);
+  const int32_t naturalHeight = VOZADEzarerControlPixels(bh * scale);
+  int32_t w = VOZADEzarerControlPixels(bw * scale);
   int32_t h = naturalHeight;
   if (h > ch) {
     h = ch;
-    if (maintainAspect) w = Px(ch * ratio);
+    if (maintainAspect) w = VOZADEzarerControlPixels(ch * ratio);
   }
   if (w > cw) {
     w = cw;
-    if (maintainAspect) h = ratio > 0 ? Px(cw / ratio) : 0;
+    if (maintainAspect) h = ratio > 0 ? VOZADEzarerControlPixels(cw / ratio) : 0;
   }
   D.Set(C.left, C.top, C.left + w, C.top + h);
   if (align == kEnd) {
@@ -263,7 +257,7 @@ int32_t TVOZADEzarerElementImageBox::StripPreferredSize(bool vertical, float sca
   const int32_t border = borders[kStateNormal].width;
   const int32_t pad = vertical ? padding.GetTop() + padding.GetBottom() : padding.GetLeft() + padding.GetRight();
   // Frames are square: the width also follows the bitmap height.
-  const int32_t size = Px(imageBitmap->GetAbsHeight() * static_cast<double>(scale)) + pad + 2 * border;
+  const int32_t size = VOZADEzarerControlPixels(imageBitmap->GetAbsHeight() * static_cast<double>(scale)) + pad + 2 * border;
   return vertical ? std::min(maximumHeight, std::max(minimumHeight, size))
                   : std::min(maximumWidth, std::max(minimumWidth, size));
 }
@@ -307,13 +301,13 @@ void TVOZADEzarerElementImageAnimatedBox::Paint(IDC* idc, int32_t originX, int32
   if (imageBitmap && imageBitmap->IsValid()) {
     const double scale = VOZADEzarerControlSkinScale(*this);
     const int32_t bh = imageBitmap->GetAbsHeight();
-    const int32_t F = scale > 0 ? std::min(bh, Px(maximumHeight / scale)) : bh;
-    const int32_t D = scale > 0 ? std::min(bh, Px(maximumWidth / scale)) : bh;
+    const int32_t F = scale > 0 ? std::min(bh, VOZADEzarerControlPixels(maximumHeight / scale)) : bh;
+    const int32_t D = scale > 0 ? std::min(bh, VOZADEzarerControlPixels(maximumWidth / scale)) : bh;
     const int64_t frameLeft = static_cast<int64_t>(D) * currentFrame + 1;
-    const TRectIG S(Px(static_cast<double>(frameLeft)), 0, Px(static_cast<double>(frameLeft + D)), F);
+    const TRectIG S(VOZADEzarerControlPixels(static_cast<double>(frameLeft)), 0, VOZADEzarerControlPixels(static_cast<double>(frameLeft + D)), F);
     TRectIG target = ContentBox(A);
     if (pack == kCenter) {
-      const int32_t w = Px(F * scale);
+      const int32_t w = VOZADEzarerControlPixels(F * scale);
       target.left += (target.Width() - w) / 2;
       target.right = target.left + w;
     }
@@ -408,8 +402,8 @@ void TVOZADEzarerElementImageList::Paint(IDC* idc, int32_t originX, int32_t orig
   if (!imageBitmap || !imageBitmap->IsValid()) return;
   const int32_t side = imageBitmap->GetAbsHeight();
   const int64_t cellLeft = static_cast<int64_t>(selectedIndex) * side;
-  const TRectIG S(Px(static_cast<double>(cellLeft)), 0, Px(static_cast<double>(cellLeft + side)), side);
-  const int32_t scaled = Px(side * static_cast<double>(VOZADEzarerControlImageScale(*this, imageScale)));
+  const TRectIG S(VOZADEzarerControlPixels(static_cast<double>(cellLeft)), 0, VOZADEzarerControlPixels(static_cast<double>(cellLeft + side)), side);
+  const int32_t scaled = VOZADEzarerControlPixels(side * static_cast<double>(VOZADEzarerControlImageScale(*this, imageScale)));
   const TRectIG C = ContentBox(A);
   TRectIG D(0, 0, scaled, scaled);
   D.MueveA(C.left + (C.Width() - scaled) / 2, C.top + (C.Height() - scaled) / 2);

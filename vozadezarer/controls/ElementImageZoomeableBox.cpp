@@ -7,21 +7,11 @@
 #include "DibIG.h"
 #include "IDC.h"
 #include "Services.h"
+#include "Units.h"
 
 namespace {
 
 // Truncates toward zero, held far inside the int32 range (NaN reads as 0).
-int32_t Px(double value) {
-  constexpr double kLimit = 1.0e9;
-  if (!(value > -kLimit)) return value != value ? 0 : -static_cast<int32_t>(kLimit);
-  if (value > kLimit) return static_cast<int32_t>(kLimit);
-  return static_cast<int32_t>(value);
-}
-
-int32_t Saturate(int64_t value) {
-  return static_cast<int32_t>(std::min<int64_t>(INT32_MAX, std::max<int64_t>(INT32_MIN, value)));
-}
-
 constexpr int32_t kActualSizeLimit = 2048;
 constexpr double kButtonStep = 0.05;
 constexpr double kWheelStepBelowOne = 0.1;
@@ -36,8 +26,8 @@ int32_t CorrectPan(int32_t pan, int32_t c, int32_t s) {
     if (start < 0) return s / 2 - c / 2;  // at the start edge
     if (end > c) return c / 2 - s / 2;    // at the end edge
   } else {
-    if (start < 0 && end < c) return Saturate(int64_t(pan) + c - end);
-    if (end > c && start > 0) return Saturate(int64_t(pan) - start);
+    if (start < 0 && end < c) return VOZADEzarerSaturateInt32(int64_t(pan) + c - end);
+    if (end > c && start > 0) return VOZADEzarerSaturateInt32(int64_t(pan) - start);
   }
   return pan;
 }
@@ -61,10 +51,10 @@ TRectIG TVOZADEzarerElementImageZoomeableBox::ContentBox(int32_t x, int32_t y) {
 
 TRectIG TVOZADEzarerElementImageZoomeableBox::ImageTarget(const TRectIG& C) {
   const TRectIG image = imageBitmap->RectRot();
-  const int32_t w = Px(image.Width() * zoom), h = Px(image.Height() * zoom);
-  const int32_t x = Saturate(int64_t(C.left) + C.Width() / 2 - w / 2 + panX);
-  const int32_t y = Saturate(int64_t(C.top) + C.Height() / 2 - h / 2 + panY);
-  return TRectIG(x, y, Saturate(int64_t(x) + w), Saturate(int64_t(y) + h));
+  const int32_t w = VOZADEzarerControlPixels(image.Width() * zoom), h = VOZADEzarerControlPixels(image.Height() * zoom);
+  const int32_t x = VOZADEzarerSaturateInt32(int64_t(C.left) + C.Width() / 2 - w / 2 + panX);
+  const int32_t y = VOZADEzarerSaturateInt32(int64_t(C.top) + C.Height() / 2 - h / 2 + panY);
+  return TRectIG(x, y, VOZADEzarerSaturateInt32(int64_t(x) + w), VOZADEzarerSaturateInt32(int64_t(y) + h));
 }
 
 void TVOZADEzarerElementImageZoomeableBox::UpdateZoom() {
@@ -73,8 +63,8 @@ void TVOZADEzarerElementImageZoomeableBox::UpdateZoom() {
   zoom = zoom >= kMinimumZoom ? std::min(zoom, kMaximumZoom) : kMinimumZoom;
   const TRectIG C = ContentBox(0, 0);
   const TRectIG image = imageBitmap->RectRot();
-  panX = CorrectPan(panX, C.Width(), Px(image.Width() * zoom));
-  panY = CorrectPan(panY, C.Height(), Px(image.Height() * zoom));
+  panX = CorrectPan(panX, C.Width(), VOZADEzarerControlPixels(image.Width() * zoom));
+  panY = CorrectPan(panY, C.Height(), VOZADEzarerControlPixels(image.Height() * zoom));
   if (!onCommand.IsEmpty()) {
     const DString command = onCommand;  // the handler may change onCommand
     RaiseCommand(command.c_str(), 0, 0, true);
@@ -128,13 +118,13 @@ void TVOZADEzarerElementImageZoomeableBox::OnMouseDown(int32_t x, int32_t y, int
   const TRectIG& r = lastImageRect;
   if (x < r.left || x >= r.right || y < r.top || y >= r.bottom) return;
   const double factor = static_cast<double>(imageBitmap->GetWidth()) / r.Width();
-  imageBitmap->SetMarkPoint_Exif(Px((x - r.left) * factor), Px((y - r.top) * factor));
+  imageBitmap->SetMarkPoint_Exif(VOZADEzarerControlPixels((x - r.left) * factor), VOZADEzarerControlPixels((y - r.top) * factor));
 }
 
 void TVOZADEzarerElementImageZoomeableBox::OnMouseMove(int32_t x, int32_t y, int32_t, bool& handled, uint32_t) {
   if (!pressed) return;
-  panX = Saturate(int64_t(panX) + x - lastPointerX);
-  panY = Saturate(int64_t(panY) + y - lastPointerY);
+  panX = VOZADEzarerSaturateInt32(int64_t(panX) + x - lastPointerX);
+  panY = VOZADEzarerSaturateInt32(int64_t(panY) + y - lastPointerY);
   lastPointerX = x;
   lastPointerY = y;
   // The drag pans the image: an enclosing scrolling box must not scroll with it.

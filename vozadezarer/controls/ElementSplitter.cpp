@@ -4,13 +4,10 @@
 #include <algorithm>
 
 #include "IDC.h"
+#include "Units.h"
 #include "VOZADEzarer.h"
 
 namespace {
-
-int32_t Saturate(int64_t value) {
-  return static_cast<int32_t>(std::min<int64_t>(INT32_MAX, std::max<int64_t>(INT32_MIN, value)));
-}
 
 }  // namespace
 
@@ -99,11 +96,11 @@ void TVOZADEzarerElementSplitter::OnMouseMove(int32_t x, int32_t y, int32_t butt
     const int64_t size = next ? int64_t(P.bottom) + pressOffset - R.top - y : int64_t(y) + R.top - pressOffset - P.top;
     // A parent no taller than the splitter leaves 1 pixel as the only size.
     const int64_t most = std::max<int64_t>(1, int64_t(P.Height()) - GetHeight());
-    target->minimumHeight = target->maximumHeight = Saturate(std::min(most, std::max<int64_t>(1, size)));
+    target->minimumHeight = target->maximumHeight = VOZADEzarerSaturateInt32(std::min(most, std::max<int64_t>(1, size)));
   } else {
     const int64_t size = next ? int64_t(P.right) + pressOffset - R.left - x : int64_t(x) + R.left - pressOffset - P.left;
     const int64_t most = std::max<int64_t>(1, int64_t(P.Width()) - GetWidth());
-    target->minimumWidth = target->maximumWidth = Saturate(std::min(most, std::max<int64_t>(1, size)));
+    target->minimumWidth = target->maximumWidth = VOZADEzarerSaturateInt32(std::min(most, std::max<int64_t>(1, size)));
   }
   // The drag is the splitter's: an enclosing scrolling box must not scroll with it.
   handled = true;

@@ -12,6 +12,7 @@
 #include "FicheroUMB.h"
 #include "FontManager.h"
 #include "IDC.h"
+#include "Units.h"
 #include "VOZADEzarer.h"
 
 namespace {
@@ -19,20 +20,9 @@ namespace {
 bool IsTrue(const char* value) { return std::strcmp(value, "true") == 0; }
 
 // Truncates toward zero, held far inside the int32 range.
-int32_t Px(double value) {
-  constexpr double kLimit = 1.0e9;
-  if (!(value > -kLimit)) return value != value ? 0 : -static_cast<int32_t>(kLimit);
-  if (value > kLimit) return static_cast<int32_t>(kLimit);
-  return static_cast<int32_t>(value);
-}
-
-int32_t Saturate(int64_t value) {
-  return static_cast<int32_t>(std::min<int64_t>(INT32_MAX, std::max<int64_t>(INT32_MIN, value)));
-}
-
 // value held to low..high; with low above high the result is high.
 int32_t Bound(int64_t value, int32_t low, int32_t high) {
-  return Saturate(std::min<int64_t>(high, std::max<int64_t>(low, value)));
+  return VOZADEzarerSaturateInt32(std::min<int64_t>(high, std::max<int64_t>(low, value)));
 }
 
 constexpr int32_t kVkLeft = 0x25;
@@ -78,7 +68,7 @@ int32_t TVOZADEzarerElementTrackBar::GetPreferredHeight(int32_t forWidth) {
   const TDibIG* background = backgrounds[kStateNormal].bitmap;
   int32_t result = 0;
   if (background && background->IsValid()) {
-    result = std::max(minimumHeight, 2 * border + Px(VOZADEzarerControlSkinScale(*this) * background->GetAbsHeight()));
+    result = std::max(minimumHeight, 2 * border + VOZADEzarerControlPixels(VOZADEzarerControlSkinScale(*this) * background->GetAbsHeight()));
   } else {
     TVOZADEzarerTextSize size;
     if (engine) engine->MeasureText(size, font, label, forWidth, 0);
@@ -95,7 +85,7 @@ int32_t TVOZADEzarerElementTrackBar::GetPreferredWidth(int32_t) {
   const TDibIG* background = backgrounds[kStateNormal].bitmap;
   int32_t result = 0;
   if (background && background->IsValid()) {
-    result = std::max(minimumWidth, 2 * border + Px(VOZADEzarerControlSkinScale(*this) * background->GetWidth()));
+    result = std::max(minimumWidth, 2 * border + VOZADEzarerControlPixels(VOZADEzarerControlSkinScale(*this) * background->GetWidth()));
   } else {
     TVOZADEzarerTextSize size;
     if (engine) engine->MeasureText(size, font, label, -1, 0);
@@ -113,20 +103,20 @@ TRectIG TVOZADEzarerElementTrackBar::ThumbRect(const TRectIG& C) {
   const int32_t thumbHeight = imageBitmap->GetAbsHeight();
   TRectIG D;
   if (GetWidth() > GetHeight()) {
-    const int32_t S = Px(C.Height() * 1.33);
-    const int32_t free = Px(C.Width() - thumbWidth * scale);
-    const int32_t offset = range != 0 && free > 0 ? Saturate(static_cast<int64_t>(value) * free / range) : 0;
+    const int32_t S = VOZADEzarerControlPixels(C.Height() * 1.33);
+    const int32_t free = VOZADEzarerControlPixels(C.Width() - thumbWidth * scale);
+    const int32_t offset = range != 0 && free > 0 ? VOZADEzarerSaturateInt32(static_cast<int64_t>(value) * free / range) : 0;
     D.left = C.left + offset;
     D.top = C.top + C.Height() / 2 - S / 2;
     D.bottom = D.top + S;
-    D.right = D.left + (thumbHeight > 0 ? Px(static_cast<double>(thumbWidth) * S / thumbHeight) : 0);
+    D.right = D.left + (thumbHeight > 0 ? VOZADEzarerControlPixels(static_cast<double>(thumbWidth) * S / thumbHeight) : 0);
   } else {
-    const int32_t free = Px(C.Height() - scale * thumbHeight);
-    const int32_t offset = range != 0 && free > 0 ? Saturate(static_cast<int64_t>(free) * value / range) : 0;
+    const int32_t free = VOZADEzarerControlPixels(C.Height() - scale * thumbHeight);
+    const int32_t offset = range != 0 && free > 0 ? VOZADEzarerSaturateInt32(static_cast<int64_t>(free) * value / range) : 0;
     D.left = C.left;
     D.top = C.top + offset;
-    D.right = D.left + Px(thumbWidth * scale);
-    D.bottom = D.top + Px(thumbHeight * scale);
+    D.right = D.left + VOZADEzarerControlPixels(thumbWidth * scale);
+    D.bottom = D.top + VOZADEzarerControlPixels(thumbHeight * scale);
   }
   return D;
 }
@@ -150,13 +140,13 @@ void TVOZADEzarerElementTrackBar::Paint(IDC* idc, int32_t originX, int32_t origi
   TRectIG frame = A;
   if (showValueAsText && hasThumb && horizontal) {
     DString text;
-    text << static_cast<int>(range != 0 ? Saturate(static_cast<int64_t>(value) * 100 / range) : 0) << " %";
+    text << static_cast<int>(range != 0 ? VOZADEzarerSaturateInt32(static_cast<int64_t>(value) * 100 / range) : 0) << " %";
     TVOZADEzarerTextSize size;
     if (engine) engine->MeasureText(size, font, text, 100, 0);
-    const int32_t free = Px(C.Width() - thumbWidth);
-    const int32_t M = range != 0 ? Saturate(static_cast<int64_t>(free) * value / range) : 0;
+    const int32_t free = VOZADEzarerControlPixels(C.Width() - thumbWidth);
+    const int32_t M = range != 0 ? VOZADEzarerSaturateInt32(static_cast<int64_t>(free) * value / range) : 0;
     TRectIG textRect(0, C.top, 0, C.bottom);
-    textRect.left = Px(C.left + thumbWidth * 0.5 + M - size.width / 2.0);
+    textRect.left = VOZADEzarerControlPixels(C.left + thumbWidth * 0.5 + M - size.width / 2.0);
     if (textRect.left + size.width > C.right) textRect.left = C.right - size.width;
     if (textRect.left < C.left) textRect.left = C.left;
     textRect.right = textRect.left + size.width;
@@ -183,10 +173,10 @@ void TVOZADEzarerElementTrackBar::Paint(IDC* idc, int32_t originX, int32_t origi
 
   const TVOZADEzarerBackground& fill = backgrounds[kStatePressed];
   if (showBackgroundPressedAsProgress && fill.bitmap && horizontal) {
-    const int32_t free = Px(GetWidth() - thumbWidth);
-    const int32_t offset = range != 0 ? Saturate(static_cast<int64_t>(free) * value / range) : 0;
+    const int32_t free = VOZADEzarerControlPixels(GetWidth() - thumbWidth);
+    const int32_t offset = range != 0 ? VOZADEzarerSaturateInt32(static_cast<int64_t>(free) * value / range) : 0;
     TRectIG clip = C;
-    clip.right = std::min(C.right, Px(C.left + offset + thumbWidth * 0.5));
+    clip.right = std::min(C.right, VOZADEzarerControlPixels(C.left + offset + thumbWidth * 0.5));
     if (clip.right > clip.left) {
       idc->PushClipRect(clip);
       fill.Paint(idc, C);
@@ -281,14 +271,14 @@ void TVOZADEzarerElementTrackBar::OnMouseMove(int32_t x, int32_t y, int32_t butt
       return;
     }
     const int64_t distance = std::abs(static_cast<int64_t>(pressX) - x);
-    if (distance > Px(scale * 30)) dragState = kDragging;
+    if (distance > VOZADEzarerControlPixels(scale * 30)) dragState = kDragging;
   }
   if (dragState == kDragging) {
     const int64_t range = static_cast<int64_t>(maximumValue) - minimumValue;
     const int32_t innerWidth =
         GetWidth() - padding.GetLeft() - padding.GetRight() - 2 * borders[kStateNormal].width;
     const int32_t thumbWidth = imageBitmap && imageBitmap->IsValid() ? imageBitmap->GetWidth() : 0;
-    const int32_t free = Px(innerWidth - thumbWidth * scale);
+    const int32_t free = VOZADEzarerControlPixels(innerWidth - thumbWidth * scale);
     if (range != 0 && free > 0)
       value = Bound((static_cast<int64_t>(x) - padding.GetLeft()) * range / free, minimumValue, maximumValue);
     handled = true;
@@ -309,7 +299,7 @@ void TVOZADEzarerElementTrackBar::OnMouseUp(int32_t, int32_t y, int32_t button, 
   if (button == 0 && pressed) {
     handled = true;
     pressed = 0;
-    if (std::abs(static_cast<int64_t>(pressY) - y) < Px(VOZADEzarerControlSkinScale(*this) * 30)) RaiseChange();
+    if (std::abs(static_cast<int64_t>(pressY) - y) < VOZADEzarerControlPixels(VOZADEzarerControlSkinScale(*this) * 30)) RaiseChange();
     Invalidate();
     return;
   }
@@ -319,9 +309,9 @@ void TVOZADEzarerElementTrackBar::OnMouseUp(int32_t, int32_t y, int32_t button, 
 void TVOZADEzarerElementTrackBar::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
   if (!enabled) return;
   if (key == kVkLeft)
-    value = Saturate(std::max<int64_t>(static_cast<int64_t>(value) - smallStep, minimumValue));
+    value = VOZADEzarerSaturateInt32(std::max<int64_t>(static_cast<int64_t>(value) - smallStep, minimumValue));
   else if (key == kVkRight)
-    value = Saturate(std::min<int64_t>(static_cast<int64_t>(value) + smallStep, maximumValue));
+    value = VOZADEzarerSaturateInt32(std::min<int64_t>(static_cast<int64_t>(value) + smallStep, maximumValue));
   else
     return;
   handled = true;

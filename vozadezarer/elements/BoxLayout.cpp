@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "ElementBox.h"
+#include "Units.h"
 
 namespace BoxLayout {
 
@@ -104,18 +105,9 @@ int32_t CurrentCard(const Box& box, const Children& children) {
 
 }  // namespace
 
-int32_t Trunc(double value) {
-  if (std::isnan(value)) return 0;
-  if (value >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-  if (value <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(value);
-}
+int32_t Trunc(double value) { return VOZADEzarerTruncInt32(value); }
 
-int32_t Clamp32(int64_t value) {
-  if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(value);
-}
+int32_t Clamp32(int64_t value) { return VOZADEzarerSaturateInt32(value); }
 
 int32_t Children::PlaceBar(int32_t, int32_t, int32_t width, int32_t) { return width; }
 

@@ -7,6 +7,7 @@
 #include "ElementPage.h"
 #include "IDC.h"
 #include "VOZADEzarer.h"
+#include "Units.h"
 
 namespace {
 
@@ -18,10 +19,6 @@ int32_t Trunc(double value) {
   if (!(value > -2147483648.0)) return INT32_MIN;
   if (value > 2147483647.0) return INT32_MAX;
   return static_cast<int32_t>(value);
-}
-
-int32_t Clamp32(int64_t value) {
-  return static_cast<int32_t>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, value)));
 }
 
 constexpr int32_t kSingleLine = 0x20;
@@ -68,7 +65,7 @@ void TVOZADEzarerElementListBox::Paint(IDC* idc, int32_t originX, int32_t origin
   const int32_t barWidth = scrollBar.visible ? scrollBar.width : 0;
   const int64_t spare = int64_t{content.right} - int64_t{inner} * (columns - 1) -
                         (floating ? int64_t{barWidth} + paddingRight : 0) - content.left;
-  const int32_t cellWidth = Clamp32(spare / columns);
+  const int32_t cellWidth = VOZADEzarerSaturateInt32(spare / columns);
   const int32_t marginLeft = marginItem.GetLeft(), marginTop = marginItem.GetTop();
   const int32_t marginRight = marginItem.GetRight(), marginBottom = marginItem.GetBottom();
   const double offset = scrollBar.scrollOffset;
@@ -88,19 +85,19 @@ void TVOZADEzarerElementListBox::Paint(IDC* idc, int32_t originX, int32_t origin
     int32_t* cell = row->cellRect;
     if (showHorizontal) {
       const int64_t cellLeft = int64_t{content.left} + marginLeft + int64_t{index} * (int64_t{itemWidth} + inner);
-      cell[0] = Clamp32(cellLeft);
+      cell[0] = VOZADEzarerSaturateInt32(cellLeft);
       cell[1] = content.top + marginTop;
-      cell[2] = Clamp32(cellLeft + itemWidth - marginLeft - marginRight);
+      cell[2] = VOZADEzarerSaturateInt32(cellLeft + itemWidth - marginLeft - marginRight);
       cell[3] = content.bottom - marginBottom;
     } else {
       const int32_t r = v / columns, c = v % columns;
       const int64_t cellLeft = int64_t{content.left} + marginLeft + int64_t{c} * (int64_t{inner} + cellWidth);
       const int64_t y = ownHeights ? stacked : int64_t{r} * (int64_t{inner} + rowH);
       const int32_t cellTop = Trunc(static_cast<double>(content.top) + marginTop + static_cast<double>(y) - offset);
-      cell[0] = Clamp32(cellLeft);
+      cell[0] = VOZADEzarerSaturateInt32(cellLeft);
       cell[1] = cellTop;
-      cell[2] = Clamp32(cellLeft + cellWidth - marginRight);
-      cell[3] = Clamp32(int64_t{cellTop} + rowH - marginTop - marginBottom);
+      cell[2] = VOZADEzarerSaturateInt32(cellLeft + cellWidth - marginRight);
+      cell[3] = VOZADEzarerSaturateInt32(int64_t{cellTop} + rowH - marginTop - marginBottom);
     }
     stacked += rowH;
     if (cell[3] > content.top && cell[1] < content.bottom) PaintItem(idc, originX, originY, row, index, 0, -1);
@@ -170,9 +167,9 @@ void TVOZADEzarerElementListBox::PaintItem(IDC* idc, int32_t x, int32_t y, ListB
             cell.bottom - paddingItem.GetBottom());
   const int32_t itemInner = paddingItem.GetInner();
   if (row->level > 0) {
-    const int32_t indent = Clamp32(int64_t{indentWidth} * row->level);
-    if (effectiveAlign == kStart) r.left = Clamp32(int64_t{r.left} + indent);
-    if (effectiveAlign == kEnd) r.right = Clamp32(int64_t{r.right} - indent);
+    const int32_t indent = VOZADEzarerSaturateInt32(int64_t{indentWidth} * row->level);
+    if (effectiveAlign == kStart) r.left = VOZADEzarerSaturateInt32(int64_t{r.left} + indent);
+    if (effectiveAlign == kEnd) r.right = VOZADEzarerSaturateInt32(int64_t{r.right} - indent);
   }
 
   // 4. Check box.
