@@ -62,7 +62,6 @@ namespace {
 
 const char* const kAlignNames[6] = {"Start", "Center", "End", "Stretch", "Auto", "AutoInvert"};
 
-bool IsTrue(const char* value) { return std::strcmp(value, "true") == 0; }
 
 // Text flags of the engine's text calls (the window system's DrawText values).
 constexpr int32_t kCenter = 0x1;

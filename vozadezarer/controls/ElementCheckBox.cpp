@@ -28,7 +28,6 @@ constexpr int32_t kWordEllipsis = 0x40000;
 // How many parents ShownChecked looks at for a scrolling box.
 constexpr int32_t kScrollAncestors = 4;
 
-bool IsTrue(const char* value) { return std::strcmp(value, "true") == 0; }
 
 // Whether a resolved alignment lays the box out at the end. Only Start and Center put it at
 // the start; every other value (End, Stretch, AutoInvert) counts as End, for painting and for

@@ -20,7 +20,6 @@
 
 namespace {
 
-bool IsTrue(const char* value) { return std::strcmp(value, "true") == 0; }
 
 // Text flags of the engine's text calls (the window system's DrawText values).
 constexpr int32_t kDtCenter = 0x1;

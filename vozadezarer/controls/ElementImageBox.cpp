@@ -14,7 +14,6 @@
 
 namespace {
 
-bool IsTrue(const char* value) { return std::strcmp(value, "true") == 0; }
 
 // Truncates a pixel length toward zero, held far inside the int32 range so that absurd
 // scales or sizes cannot overflow the sums they take part in.

@@ -15,7 +15,6 @@
 
 namespace {
 
-bool IsTrue(const char* value) { return value && std::strcmp(value, "true") == 0; }
 
 bool Contains(const DString& text, const char* part) { return std::strstr(text.c_str(), part) != nullptr; }
 

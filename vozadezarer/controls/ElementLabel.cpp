@@ -21,7 +21,6 @@ namespace {
 // Measurements of texts that do not wrap are taken at this width.
 constexpr int32_t kSingleLineWidth = 1024;
 
-bool IsTrue(const char* value) { return value && std::strcmp(value, "true") == 0; }
 const char* BoolName(bool value) { return value ? "true" : "false"; }
 
 // The result of the size-cache entry for (forWidth, forHeight); false when there is none.

@@ -28,7 +28,6 @@ constexpr int32_t kWordEllipsis = 0x40000;
 // Side of the mark used for measuring when there is no unchecked bitmap.
 constexpr int32_t kMeasuredMark = 16;
 
-bool IsTrue(const char* value) { return std::strcmp(value, "true") == 0; }
 
 // Draws bitmap scaled by s with its centre on (x, y).
 void DrawCentred(IDC* idc, const TDibIG* bitmap, float s, int32_t x, int32_t y, TColorIG key) {

@@ -11,7 +11,6 @@ namespace {
 
 constexpr uint32_t kTimerInterval = 50;
 
-bool IsTrue(const char* value) { return std::strcmp(value, "true") == 0; }
 
 }  // namespace
 

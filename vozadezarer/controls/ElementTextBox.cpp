@@ -15,7 +15,6 @@
 
 namespace {
 
-bool IsTrue(const char* value) { return std::strcmp(value, "true") == 0; }
 
 bool IsContinuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 

@@ -17,7 +17,6 @@
 
 namespace {
 
-bool IsTrue(const char* value) { return std::strcmp(value, "true") == 0; }
 
 // Truncates toward zero, held far inside the int32 range.
 // value held to low..high; with low above high the result is high.

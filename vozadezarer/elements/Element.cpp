@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "Command.h"
 #include "Configuration.h"
@@ -36,6 +37,8 @@ float TVOZADEzarerElement::SkinScale() {
   const TVOZADEzarerConfiguration* configuration = TVOZADEzarerConfiguration::current;
   return configuration ? configuration->skinScale : 1.0f;
 }
+
+bool TVOZADEzarerElement::IsTrue(const char* text) { return text && std::strcmp(text, "true") == 0; }
 
 int32_t TVOZADEzarerElement::AtoiInt32(const char* text) {
   if (!text) return 0;

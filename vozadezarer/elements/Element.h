@@ -191,6 +191,8 @@ class TVOZADEzarerElement {
   // C atoi of text (null reads as empty), held inside the int32 range instead of
   // overflowing.
   static int32_t AtoiInt32(const char* text);
+  // The boolean rule of attribute texts: true exactly for "true" (null reads as false).
+  static bool IsTrue(const char* text);
 
   // State queries along the propagateState walk (this element, then each parent while the
   // parent has propagateState).

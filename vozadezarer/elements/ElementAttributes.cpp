@@ -24,7 +24,6 @@ int32_t StateOfName(const char* name, const char* prefix) {
   return -1;
 }
 
-bool IsTrue(const char* value) { return std::strcmp(value, "true") == 0; }
 
 // Index of a pack or align name; -1 for any other text.
 int32_t PackAlignOfName(const char* value) {

@@ -39,7 +39,6 @@ int32_t Clamp(int64_t value, int32_t lowest, int32_t highest) {
   return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(value, lowest), highest));
 }
 
-bool IsTrue(const char* value) { return value && std::strcmp(value, "true") == 0; }
 
 TColorIG TransparentKey(TVOZADEzarer* engine) {
   return engine ? engine->configuration.transparentColour : VOZADEzarerRecordsConfiguration().transparentColour;
