@@ -10,8 +10,8 @@
 
 #include "Archive.h"
 #include "DString.h"
-#include "ElementUserControl.h"
-#include "VOZADEzarer.h"
+#include "elements/ElementUserControl.h"
+#include "core/VOZADEzarer.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "VOZADEzarer.h"
+#include "core/VOZADEzarer.h"
 
 class BenchEngine : public TVOZADEzarer {
  public:

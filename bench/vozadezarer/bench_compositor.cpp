@@ -11,8 +11,8 @@
 
 #include "../BenchRatio.h"
 #include "BenchEngine.h"
-#include "ElementPage.h"
-#include "VOZADEzarer.h"
+#include "elements/ElementPage.h"
+#include "core/VOZADEzarer.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include "../BenchRatio.h"
 #include "BenchEngine.h"
-#include "ElementListBox.h"
-#include "ElementPage.h"
-#include "VOZADEzarer.h"
+#include "elements/ElementListBox.h"
+#include "elements/ElementPage.h"
+#include "core/VOZADEzarer.h"
 
 namespace fs = std::filesystem;
 

@@ -12,10 +12,11 @@
 
 #include "../BenchRatio.h"
 #include "BenchEngine.h"
-#include "ElementPage.h"
-#include "ElementUserControl.h"
+#include "elements/ElementPage.h"
+#include "elements/ElementUserControl.h"
 #include "FicheroUMB.h"
-#include "VOZADEzarer.h"
+#include "core/VOZADEzarer.h"
+#include "FicheroUMBdatos.h"
 
 namespace fs = std::filesystem;
 

@@ -15,8 +15,8 @@
 
 #include "../BenchRatio.h"
 #include "DibIG.h"
-#include "FontRendererTTF.h"
-#include "FontStyle.h"
+#include "text/FontRendererTTF.h"
+#include "records/FontStyle.h"
 #include "IDC.h"
 
 namespace {

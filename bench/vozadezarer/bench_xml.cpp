@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../BenchRatio.h"
-#include "VOZADEzarerXml.h"
+#include "skin/VOZADEzarerXml.h"
 
 namespace {
 

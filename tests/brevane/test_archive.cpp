@@ -19,6 +19,7 @@
 #include "FicheroUMB.h"
 #include "NomFitx.h"
 #include "SysUtils.h"
+#include "common/TempFolder.h"
 
 namespace {
 
@@ -89,13 +90,10 @@ std::string ArchivoCrudo(const std::vector<EntradaCruda>& entradas, uint32_t ver
 
 class ArchiveTest : public ::testing::Test {
  protected:
+  TempFolder temp_{"cskin"};
   void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/cskin_XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back(0);
-    ASSERT_NE(::mkdtemp(buf.data()), nullptr);
-    dir = buf.data();
+    ASSERT_FALSE(temp_.path().empty());
+    dir = temp_.path();
     InstalaManejadorCSkin();
     TManejadorCSkin::VaciaCache();
     EscribeDisco(dir + "/skin.xml", "\xEF\xBB\xBF<skin name=\"x\"/>");
@@ -104,8 +102,6 @@ class ArchiveTest : public ::testing::Test {
   }
   void TearDown() override {
     DesinstalaManejadorCSkin();
-    std::string cmd = "rm -rf '" + dir + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
   }
 
   // Writes dir/x.cskin with skin.xml, Logo.cbmp and empty.txt.

@@ -11,23 +11,17 @@
 #include <vector>
 
 #include "Config.h"
+#include "common/TempFolder.h"
 
 namespace {
 
 class ConfigTest : public ::testing::Test {
  protected:
+  TempFolder temp_{"config"};
   void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/config_XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back(0);
-    ASSERT_NE(::mkdtemp(buf.data()), nullptr);
-    dir = buf.data();
+    ASSERT_FALSE(temp_.path().empty());
+    dir = temp_.path();
     file = dir + "/settings.cfg";
-  }
-  void TearDown() override {
-    std::string cmd = "rm -rf '" + dir + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
   }
   void Escribe(const std::string& text) {
     std::ofstream f(file, std::ios::binary);

@@ -10,23 +10,19 @@
 
 #include "DibIGformat.h"
 #include "FicheroUMB.h"
+#include "common/TempFolder.h"
 
 namespace {
 
 class DibIGformatTest : public testing::Test {
  protected:
+  TempFolder temp_{"dibfmt"};
   void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/ondrel_dibfmt_XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back(0);
-    ASSERT_NE(mkdtemp(buf.data()), nullptr);
-    dir_ = buf.data();
+    ASSERT_FALSE(temp_.path().empty());
+    dir_ = temp_.path();
   }
   void TearDown() override {
     TDibIGformat::SetPlugInFolder(nullptr);
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
   }
   std::string Path(const char* name) const { return dir_ + "/" + name; }
 

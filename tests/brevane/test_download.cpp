@@ -19,8 +19,9 @@
 #include <vector>
 
 #include "Download.h"
-#include "LoopbackHttpServer.h"
+#include "common/LoopbackHttpServer.h"
 #include "SysUtils.h"
+#include "common/TempFolder.h"
 
 namespace {
 
@@ -97,18 +98,11 @@ std::set<std::string> Listado(const std::string& folder) {
 
 class DownloadTest : public ::testing::Test {
  protected:
+  TempFolder temp_{"download"};
   void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/download_XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back(0);
-    ASSERT_NE(::mkdtemp(buf.data()), nullptr);
-    dir = buf.data();
+    ASSERT_FALSE(temp_.path().empty());
+    dir = temp_.path();
     std::ofstream(dir + "/source file.bin", std::ios::binary) << Binario(70000);
-  }
-  void TearDown() override {
-    std::string cmd = "rm -rf '" + dir + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
   }
   // Waits (bounded) until the server has seen a request.
   static bool EsperaPeticion(const TLoopbackHttpServer& server, size_t n) {

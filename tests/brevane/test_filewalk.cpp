@@ -10,28 +10,22 @@
 #include <vector>
 
 #include "FileWalk.h"
+#include "common/TempFolder.h"
 
 namespace {
 
 class FileWalkTest : public ::testing::Test {
  protected:
+  TempFolder temp_{"walk"};
   void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/walk_XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back(0);
-    ASSERT_NE(::mkdtemp(buf.data()), nullptr);
-    dir = buf.data();
+    ASSERT_FALSE(temp_.path().empty());
+    dir = temp_.path();
     for (const char* folder : {"/sub", "/sub/deeper", "/Sub2"}) ASSERT_EQ(::mkdir((dir + folder).c_str(), 0755), 0);
     for (const char* file : {"/b.txt", "/A.bmp", "/c.BMP", "/tempuiedm12abc", "/sub/d.bmp", "/sub/deeper/E.bmp",
                              "/Sub2/x.txt", "/Sub2/a.bmp"}) {
       std::ofstream f(dir + file);
       f << "data";
     }
-  }
-  void TearDown() override {
-    std::string cmd = "rm -rf '" + dir + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
   }
 
   struct Visto {

@@ -9,9 +9,10 @@
 #include <sstream>
 
 #include "HttpFetch.h"
-#include "LoopbackHttpServer.h"
+#include "common/LoopbackHttpServer.h"
 #include "SysUtils.h"
 #include "ZarnPlugIn.h"
+#include "common/TempFolder.h"
 
 namespace {
 
@@ -64,15 +65,11 @@ Respuesta Rutas(const std::string& destino) {
 
 class HttpFetchTest : public ::testing::Test {
  protected:
+  TempFolder temp_{"httpfetch"};
   void SetUp() override {
     ASSERT_TRUE(servidor_.Activo());
-    char plantilla[] = "/tmp/ondrel_httpfetch_XXXXXX";
-    ASSERT_NE(mkdtemp(plantilla), nullptr);
-    carpeta_ = plantilla;
-  }
-  void TearDown() override {
-    std::string cmd = "rm -rf '" + carpeta_ + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_FALSE(temp_.path().empty());
+    carpeta_ = temp_.path();
   }
   std::string Url(const std::string& ruta) const { return servidor_.Base() + ruta; }
   static bool Existe(const std::string& ruta) {

@@ -9,6 +9,7 @@
 #include "DibIGformat.h"
 #include "IDC.h"
 #include "RecordingDC.h"
+#include "common/TempFolder.h"
 
 namespace {
 
@@ -125,14 +126,14 @@ TEST(IdcFrame, SavePaintDBufferCopiesThePictureIn24Or32Bits) {
   EXPECT_EQ(copy.GetPixelBGRA(5, 3), 0x80008000u);
   EXPECT_FALSE(dc.SavePaintDBuffer(static_cast<TDibIG*>(nullptr), true, -1));
 
-  const std::string file = ::testing::TempDir() + "idc_frame_save.png";
+  const TempFolder folder("idc_frame_save");
+  const std::string file = folder / "frame.png";
   DString error;
   ASSERT_TRUE(dc.SavePaintDBuffer(file.c_str(), &error)) << error.c_str();
   TDibIGformat back;
   ASSERT_TRUE(back.Lee(TStringNomFitx(file.c_str()), &error)) << error.c_str();
   EXPECT_EQ(back.GetPixelBGRA(2, 2), 0x80008000u);
-  std::remove(file.c_str());
-  EXPECT_FALSE(dc.SavePaintDBuffer((::testing::TempDir() + "idc_frame_save.xyz").c_str(), &error));
+  EXPECT_FALSE(dc.SavePaintDBuffer((folder / "frame.xyz").c_str(), &error));
   EXPECT_FALSE(error.IsEmpty());
 }
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "CfontFormat.h"
+#include "text/CfontFormat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TCfontFileInfo info;

@@ -4,9 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ElementPage.h"
-#include "ElementUserControl.h"
-#include "VOZADEzarer.h"
+#include "elements/ElementPage.h"
+#include "elements/ElementUserControl.h"
+#include "core/VOZADEzarer.h"
+#include "FicheroUMBdatos.h"
 
 namespace {
 

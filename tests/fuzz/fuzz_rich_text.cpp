@@ -6,7 +6,7 @@
 #include <string>
 
 #include "CodePages.h"
-#include "RichText.h"
+#include "text/RichText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 16) return 0;

@@ -6,8 +6,8 @@
 #include <new>
 #include <vector>
 
-#include "StyleSheet.h"
-#include "VOZADEzarerXml.h"
+#include "skin/StyleSheet.h"
+#include "skin/VOZADEzarerXml.h"
 
 namespace {
 

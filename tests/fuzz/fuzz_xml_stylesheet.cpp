@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "StyleSheet.h"
-#include "VOZADEzarerXml.h"
+#include "skin/StyleSheet.h"
+#include "skin/VOZADEzarerXml.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Edid.h"
+#include "common/TempFolder.h"
 
 namespace {
 
@@ -76,35 +77,22 @@ TEST(EdidParser, PhysicalDpiUsesRealArithmeticTruncatedAtTheEnd) {
 // A folder laid out like /sys/class/drm.
 class DrmFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ondrel-drm-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-  }
-  void TearDown() override {
-    for (const std::string& f : files) std::remove(f.c_str());
-    for (auto it = folders.rbegin(); it != folders.rend(); ++it) rmdir(it->c_str());
-    rmdir(root.c_str());
-  }
+  void SetUp() override { ASSERT_FALSE(root.empty()); }
   void Write(const std::string& path, const std::vector<uint8_t>& data) {
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     if (!data.empty()) std::fwrite(data.data(), 1, data.size(), f);
     std::fclose(f);
-    files.push_back(path);
   }
   void Connector(const std::string& name, const char* status, const std::vector<uint8_t>& edid) {
     const std::string folder = root + "/" + name;
     mkdir(folder.c_str(), 0755);
-    folders.push_back(folder);
     Write(folder + "/status", std::vector<uint8_t>(status, status + std::string(status).size()));
     Write(folder + "/edid", edid);
   }
 
-  std::string root;
-  std::vector<std::string> files;
-  std::vector<std::string> folders;
+  TempFolder temp_{"drm"};
+  std::string root = temp_.path();
 };
 
 TEST_F(DrmFolder, FirstConnectedConnectorWithAnEdidWins) {

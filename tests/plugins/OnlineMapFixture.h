@@ -15,6 +15,7 @@
 #include <string>
 
 #include "PlugInHost.h"
+#include "common/TempFolder.h"
 
 class OnlineMapFixture : public ::testing::Test {
  protected:
@@ -24,9 +25,8 @@ class OnlineMapFixture : public ::testing::Test {
       saved_.push_back(value ? std::make_pair(true, std::string(value)) : std::make_pair(false, std::string()));
       unsetenv(v);
     }
-    char pattern[] = "/tmp/ondrel_onlinemap_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
+    ASSERT_FALSE(temp_.path().empty());
+    folder_ = temp_.path();
     setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
     // The URL templates are process-wide state of the module, and the dynamic loader does not
     // always unload a module on dlclose; so every test loads its own copy of the file (a new
@@ -47,8 +47,6 @@ class OnlineMapFixture : public ::testing::Test {
   void TearDown() override {
     CloseMap();
     module_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
     for (size_t i = 0; i < saved_.size(); ++i) {
       if (saved_[i].first) setenv(kVariables[i], saved_[i].second.c_str(), 1);
       else unsetenv(kVariables[i]);
@@ -108,6 +106,7 @@ class OnlineMapFixture : public ::testing::Test {
   static constexpr const char* kVariables[] = {"ONDREL_MAP_TEMPLATE_HOST", "ONDREL_MAP_DOWNLOAD_HOST", "TMPDIR",
                                                "XDG_CONFIG_HOME"};
   std::vector<std::pair<bool, std::string>> saved_;
+  TempFolder temp_{"onlinemap"};
   std::string folder_;
   std::unique_ptr<ondrel_test::PlugInModule> module_;
   TInfoRaster info_ = ondrel_test::MakeInfoRaster();

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "HttpFetch.h"
-#include "LoopbackHttpServer.h"
+#include "common/LoopbackHttpServer.h"
 #include "OnlineMapFixture.h"
 #include "SysUtils.h"
 

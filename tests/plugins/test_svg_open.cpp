@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "SvgTestSupport.h"
+#include "common/TempFolder.h"
 
 namespace ondrel_test {
 namespace {
@@ -99,7 +100,8 @@ TEST_F(SvgOpen, FileOfExactlyTwoPiecesIsReadWhole) {
   text.append(1024 - text.size() - tail.size(), 'x');
   text += tail;
   ASSERT_EQ(text.size(), 1024u);
-  const std::string path = ::testing::TempDir() + "svg_two_pieces.svg";
+  const TempFolder folder("svg_two_pieces");
+  const std::string path = folder / "two_pieces.svg";
   {
     std::ofstream out(path, std::ios::binary);
     out << text;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../common/TempFolder.h"
+#include "common/TempFolder.h"
 #include "FicheroUMB.h"
 #include "NomFitx.h"
 #include "SysUtils.h"

@@ -1,5 +1,5 @@
 // TVOZADEzarerElementAnchor: the link target, the hover underline and the anchor's record.
-#include "ElementAnchor.h"
+#include "controls/ElementAnchor.h"
 
 #include <cstring>
 

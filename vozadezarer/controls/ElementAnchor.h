@@ -6,7 +6,7 @@
 #pragma once
 
 #include "DString.h"
-#include "ElementLabel.h"
+#include "controls/ElementLabel.h"
 
 class TVOZADEzarerElementAnchor : public TVOZADEzarerElementLabel {
  public:

@@ -1,15 +1,15 @@
 // TVOZADEzarerElementAutoFitLabel: fitting the font to the box, painting, attributes and the
 // compiled record.
-#include "ElementAutoFitLabel.h"
+#include "controls/ElementAutoFitLabel.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "FicheroUMB.h"
-#include "FontRenderer.h"
+#include "text/FontRenderer.h"
 #include "IDC.h"
-#include "Units.h"
-#include "VOZADEzarer.h"
+#include "core/Units.h"
+#include "core/VOZADEzarer.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "DString.h"
-#include "Element.h"
+#include "elements/Element.h"
 
 class TVOZADEzarerElementAutoFitLabel : public TVOZADEzarerElement {
  public:

@@ -1,19 +1,19 @@
 // TVOZADEzarerElementButton: see ElementButton.h. Also the helpers the simple controls share.
-#include "ElementButton.h"
+#include "controls/ElementButton.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "Configuration.h"
+#include "skin/Configuration.h"
 #include "DibIG.h"
-#include "ElementBox.h"
-#include "ElementPage.h"
-#include "ElementVScrollBar.h"
+#include "elements/ElementBox.h"
+#include "elements/ElementPage.h"
+#include "elements/ElementVScrollBar.h"
 #include "FicheroUMB.h"
 #include "IDC.h"
-#include "MarginPadding.h"
-#include "VOZADEzarer.h"
+#include "records/MarginPadding.h"
+#include "core/VOZADEzarer.h"
 
 // ---- helpers shared by the simple controls ----
 

@@ -18,7 +18,7 @@
 
 #include <cstdint>
 
-#include "Element.h"
+#include "elements/Element.h"
 
 class TVOZADEzarerElementVScrollBar;
 class TVOZADEzarerConfiguration;

@@ -1,5 +1,5 @@
 // TVOZADEzarerElementCanvas: see ElementCanvas.h.
-#include "ElementCanvas.h"
+#include "controls/ElementCanvas.h"
 
 TVOZADEzarerElementCanvas::TVOZADEzarerElementCanvas() { tag = "canvas"; }
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Element.h"
+#include "elements/Element.h"
 
 class TVOZADEzarerElementCanvas : public TVOZADEzarerElement {
  public:

@@ -1,20 +1,20 @@
 // TVOZADEzarerElementCheckBox: see ElementCheckBox.h.
-#include "ElementCheckBox.h"
+#include "controls/ElementCheckBox.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "Configuration.h"
+#include "skin/Configuration.h"
 #include "DibIG.h"
-#include "ElementBox.h"
-#include "ElementButton.h"
-#include "ElementPage.h"
-#include "ElementVScrollBar.h"
+#include "elements/ElementBox.h"
+#include "controls/ElementButton.h"
+#include "elements/ElementPage.h"
+#include "elements/ElementVScrollBar.h"
 #include "FicheroUMB.h"
 #include "IDC.h"
-#include "MarginPadding.h"
-#include "VOZADEzarer.h"
+#include "records/MarginPadding.h"
+#include "core/VOZADEzarer.h"
 
 namespace {
 

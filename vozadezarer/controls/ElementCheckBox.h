@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "Element.h"
+#include "elements/Element.h"
 
 class TVOZADEzarerElementCheckBox : public TVOZADEzarerElement {
  public:

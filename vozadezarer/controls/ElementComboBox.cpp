@@ -1,22 +1,22 @@
 // TVOZADEzarerElementComboBox: see ElementComboBox.h.
-#include "ElementComboBox.h"
+#include "controls/ElementComboBox.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "Command.h"
-#include "Configuration.h"
+#include "core/Command.h"
+#include "skin/Configuration.h"
 #include "DibIG.h"
-#include "ElementButton.h"
-#include "ElementListBox.h"
-#include "ElementPage.h"
+#include "controls/ElementButton.h"
+#include "elements/ElementListBox.h"
+#include "elements/ElementPage.h"
 #include "FicheroUMB.h"
-#include "FontManager.h"
+#include "text/FontManager.h"
 #include "IDC.h"
 #include "NomFitx.h"
-#include "Units.h"
-#include "VOZADEzarer.h"
+#include "core/Units.h"
+#include "core/VOZADEzarer.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "Element.h"
+#include "elements/Element.h"
 
 class TVOZADEzarerElementListBox;
 

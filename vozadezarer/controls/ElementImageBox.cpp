@@ -1,16 +1,16 @@
 // The image box, the animated image box and the image list: see ElementImageBox.h.
-#include "ElementImageBox.h"
+#include "controls/ElementImageBox.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "Configuration.h"
+#include "skin/Configuration.h"
 #include "DibIG.h"
-#include "ElementButton.h"
+#include "controls/ElementButton.h"
 #include "FicheroUMB.h"
 #include "IDC.h"
-#include "Units.h"
+#include "core/Units.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "Element.h"
+#include "elements/Element.h"
 
 class TVOZADEzarerElementImageBox : public TVOZADEzarerElement {
  public:

@@ -1,5 +1,5 @@
 // TVOZADEzarerElementImageZoomeableBox: see ElementImageZoomeableBox.h.
-#include "ElementImageZoomeableBox.h"
+#include "controls/ElementImageZoomeableBox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "DibIG.h"
 #include "IDC.h"
 #include "Services.h"
-#include "Units.h"
+#include "core/Units.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "Element.h"
+#include "elements/Element.h"
 
 class TVOZADEzarerElementImageZoomeableBox : public TVOZADEzarerElement {
  public:

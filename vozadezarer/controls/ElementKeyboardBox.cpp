@@ -1,17 +1,17 @@
 // TVOZADEzarerElementKeyboardBox: see ElementKeyboardBox.h.
-#include "ElementKeyboardBox.h"
+#include "controls/ElementKeyboardBox.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "CodePages.h"
-#include "Command.h"
-#include "Configuration.h"
-#include "ElementLabel.h"
-#include "ElementPage.h"
+#include "core/Command.h"
+#include "skin/Configuration.h"
+#include "controls/ElementLabel.h"
+#include "elements/ElementPage.h"
 #include "FicheroUMB.h"
-#include "VOZADEzarer.h"
+#include "core/VOZADEzarer.h"
 
 namespace {
 

@@ -27,8 +27,8 @@
 #include <cstdint>
 
 #include "DString.h"
-#include "ElementBox.h"
-#include "ElementButton.h"
+#include "elements/ElementBox.h"
+#include "controls/ElementButton.h"
 #include "Vectors.h"
 
 class TVOZADEzarerElementKeyboardBox : public TVOZADEzarerElementBox {

@@ -1,20 +1,20 @@
 // TVOZADEzarerElementLabel: format flags, measuring, font shrinking, painting, attributes,
 // pointer and key handling and the compiled record of the label.
-#include "ElementLabel.h"
+#include "controls/ElementLabel.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
-#include "Configuration.h"
+#include "skin/Configuration.h"
 #include "DibIG.h"
-#include "ElementBox.h"
-#include "ElementPage.h"
+#include "elements/ElementBox.h"
+#include "elements/ElementPage.h"
 #include "FicheroUMB.h"
-#include "FontRenderer.h"
+#include "text/FontRenderer.h"
 #include "IDC.h"
-#include "Units.h"
-#include "VOZADEzarer.h"
+#include "core/Units.h"
+#include "core/VOZADEzarer.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "DString.h"
-#include "Element.h"
+#include "elements/Element.h"
 
 class TVOZADEzarerElementLabel : public TVOZADEzarerElement {
  public:

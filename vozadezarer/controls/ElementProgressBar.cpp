@@ -1,18 +1,18 @@
 // TVOZADEzarerElementProgressBar: attributes, record, sizes, painting and the busy animation.
-#include "ElementProgressBar.h"
+#include "controls/ElementProgressBar.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
-#include "Configuration.h"
+#include "skin/Configuration.h"
 #include "DibIG.h"
-#include "ElementPage.h"
+#include "elements/ElementPage.h"
 #include "FicheroUMB.h"
 #include "IDC.h"
-#include "Units.h"
-#include "VOZADEzarer.h"
+#include "core/Units.h"
+#include "core/VOZADEzarer.h"
 
 const char* const TVOZADEzarerElementProgressBar::kDirectionNames[5] = {"LeftToRight", "RightToLeft", "TopToBottom",
                                                                         "BottomToTop", "ImageCards"};

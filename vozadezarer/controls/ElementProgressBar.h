@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "Element.h"
+#include "elements/Element.h"
 
 class TVOZADEzarerElementProgressBar : public TVOZADEzarerElement {
  public:

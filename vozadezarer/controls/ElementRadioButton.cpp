@@ -1,19 +1,19 @@
 // TVOZADEzarerElementRadioButton: see ElementRadioButton.h.
-#include "ElementRadioButton.h"
+#include "controls/ElementRadioButton.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "Configuration.h"
+#include "skin/Configuration.h"
 #include "DibIG.h"
-#include "ElementBox.h"
-#include "ElementButton.h"
-#include "ElementPage.h"
+#include "elements/ElementBox.h"
+#include "controls/ElementButton.h"
+#include "elements/ElementPage.h"
 #include "FicheroUMB.h"
 #include "IDC.h"
-#include "MarginPadding.h"
-#include "VOZADEzarer.h"
+#include "records/MarginPadding.h"
+#include "core/VOZADEzarer.h"
 
 namespace {
 

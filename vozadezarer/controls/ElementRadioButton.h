@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "Element.h"
+#include "elements/Element.h"
 
 class TVOZADEzarerElementRadioButton : public TVOZADEzarerElement {
  public:

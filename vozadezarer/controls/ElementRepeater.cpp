@@ -1,8 +1,8 @@
 // The repeater and its rows.
-#include "ElementRepeater.h"
+#include "controls/ElementRepeater.h"
 
-#include "BoxLayout.h"
-#include "ElementVScrollBar.h"
+#include "elements/BoxLayout.h"
+#include "elements/ElementVScrollBar.h"
 #include "FicheroUMB.h"
 #include "IDC.h"
 

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "ElementBox.h"
+#include "elements/ElementBox.h"
 
 class IDC;
 class TVOZADEzarerElementRepeaterItem;

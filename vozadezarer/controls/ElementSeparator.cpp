@@ -1,7 +1,7 @@
 // TVOZADEzarerElementSeparator: see ElementSeparator.h.
-#include "ElementSeparator.h"
+#include "controls/ElementSeparator.h"
 
-#include "ElementPage.h"
+#include "elements/ElementPage.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // adds no attributes and no compiled-record fields to the element's.
 #pragma once
 
-#include "Element.h"
+#include "elements/Element.h"
 
 class TVOZADEzarerElementSeparator : public TVOZADEzarerElement {
  public:

@@ -1,11 +1,11 @@
 // TVOZADEzarerElementSliderBox: see ElementSliderBox.h.
-#include "ElementSliderBox.h"
+#include "controls/ElementSliderBox.h"
 
 #include <cstring>
 
 #include "FicheroUMB.h"
 #include "IDC.h"
-#include "VOZADEzarer.h"
+#include "core/VOZADEzarer.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "ElementBox.h"
+#include "elements/ElementBox.h"
 
 class TVOZADEzarerElementSliderBox : public TVOZADEzarerElementBox {
  public:

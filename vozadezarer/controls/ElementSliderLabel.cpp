@@ -1,15 +1,15 @@
 // TVOZADEzarerElementSliderLabel: the scroll phases, painting, attributes and the record.
-#include "ElementSliderLabel.h"
+#include "controls/ElementSliderLabel.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "Configuration.h"
+#include "skin/Configuration.h"
 #include "DibIG.h"
 #include "FicheroUMB.h"
-#include "FontRenderer.h"
+#include "text/FontRenderer.h"
 #include "IDC.h"
-#include "VOZADEzarer.h"
+#include "core/VOZADEzarer.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "ElementLabel.h"
+#include "controls/ElementLabel.h"
 
 class TVOZADEzarerElementSliderLabel : public TVOZADEzarerElementLabel {
  public:

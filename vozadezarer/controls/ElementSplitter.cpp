@@ -1,11 +1,11 @@
 // TVOZADEzarerElementSplitter: see ElementSplitter.h.
-#include "ElementSplitter.h"
+#include "controls/ElementSplitter.h"
 
 #include <algorithm>
 
 #include "IDC.h"
-#include "Units.h"
-#include "VOZADEzarer.h"
+#include "core/Units.h"
+#include "core/VOZADEzarer.h"
 
 namespace {
 

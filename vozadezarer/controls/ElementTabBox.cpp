@@ -1,5 +1,5 @@
 // The tab box, its row of tabs and its stack of pages.
-#include "ElementTabBox.h"
+#include "controls/ElementTabBox.h"
 
 #include <cstring>
 

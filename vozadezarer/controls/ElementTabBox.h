@@ -17,8 +17,8 @@
 
 #include <cstdint>
 
-#include "ElementBox.h"
-#include "ElementButton.h"
+#include "elements/ElementBox.h"
+#include "controls/ElementButton.h"
 
 class TVOZADEzarerElementTabBoxButtons;
 class TVOZADEzarerElementTabBoxPages;

@@ -1,17 +1,17 @@
 // TVOZADEzarerElementTextBox: see ElementTextBox.h.
-#include "ElementTextBox.h"
+#include "controls/ElementTextBox.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "Configuration.h"
-#include "ElementButton.h"
-#include "ElementPage.h"
+#include "skin/Configuration.h"
+#include "controls/ElementButton.h"
+#include "elements/ElementPage.h"
 #include "FicheroUMB.h"
-#include "FontManager.h"
-#include "FontRenderer.h"
+#include "text/FontManager.h"
+#include "text/FontRenderer.h"
 #include "IDC.h"
-#include "VOZADEzarer.h"
+#include "core/VOZADEzarer.h"
 
 namespace {
 

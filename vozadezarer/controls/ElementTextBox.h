@@ -21,7 +21,7 @@
 
 #include <cstdint>
 
-#include "Element.h"
+#include "elements/Element.h"
 
 class TVOZADEzarerElementTextBox : public TVOZADEzarerElement {
  public:

@@ -1,19 +1,19 @@
 // TVOZADEzarerElementTrackBar: see ElementTrackBar.h.
-#include "ElementTrackBar.h"
+#include "controls/ElementTrackBar.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "Configuration.h"
+#include "skin/Configuration.h"
 #include "DibIG.h"
-#include "ElementButton.h"
-#include "ElementPage.h"
+#include "controls/ElementButton.h"
+#include "elements/ElementPage.h"
 #include "FicheroUMB.h"
-#include "FontManager.h"
+#include "text/FontManager.h"
 #include "IDC.h"
-#include "Units.h"
-#include "VOZADEzarer.h"
+#include "core/Units.h"
+#include "core/VOZADEzarer.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 // scroll bar.
 #include <cstdint>
 
-#include "BoxLayout.h"
-#include "Configuration.h"
-#include "ElementBox.h"
-#include "ElementVScrollBar.h"
-#include "VOZADEzarer.h"
+#include "elements/BoxLayout.h"
+#include "skin/Configuration.h"
+#include "elements/ElementBox.h"
+#include "elements/ElementVScrollBar.h"
+#include "core/VOZADEzarer.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 // whenever it is stored, multiplied or handed to a child. Each expression adds a handful of
 // int32-sized terms, so nothing overflows, and results that fit in 32 bits are exactly those
 // of 32-bit arithmetic (divisions truncate toward zero either way).
-#include "BoxLayout.h"
+#include "elements/BoxLayout.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "ElementBox.h"
-#include "Units.h"
+#include "elements/ElementBox.h"
+#include "core/Units.h"
 
 namespace BoxLayout {
 

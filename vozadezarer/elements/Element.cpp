@@ -1,19 +1,19 @@
 // TVOZADEzarerElement: life, tree links, identity, state queries, timers, copying and the
 // compiled element record.
-#include "Element.h"
+#include "elements/Element.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
-#include "Command.h"
-#include "Configuration.h"
-#include "ElementBox.h"
-#include "ElementPage.h"
+#include "core/Command.h"
+#include "skin/Configuration.h"
+#include "elements/ElementBox.h"
+#include "elements/ElementPage.h"
 #include "FicheroUMB.h"
-#include "VOZADEzarer.h"
-#include "VOZADEzarerXml.h"
+#include "core/VOZADEzarer.h"
+#include "skin/VOZADEzarerXml.h"
 
 int32_t TVOZADEzarerElement::liveCount = 0;
 

@@ -19,12 +19,12 @@
 
 #include <cstdint>
 
-#include "Background.h"
-#include "Border.h"
+#include "records/Background.h"
+#include "records/Border.h"
 #include "DString.h"
-#include "FontStyle.h"
-#include "MarginPadding.h"
-#include "Shortcut.h"
+#include "records/FontStyle.h"
+#include "records/MarginPadding.h"
+#include "records/Shortcut.h"
 #include "Values.h"
 #include "Vectors.h"
 

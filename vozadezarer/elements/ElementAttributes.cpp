@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Element.h"
-#include "ElementPage.h"
-#include "VOZADEzarer.h"
+#include "elements/Element.h"
+#include "elements/ElementPage.h"
+#include "core/VOZADEzarer.h"
 
 namespace {
 

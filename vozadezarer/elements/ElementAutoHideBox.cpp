@@ -1,5 +1,5 @@
 // TVOZADEzarerElementAutoHideBox: hidden at birth, hidden again by its first timer call.
-#include "ElementAutoHideBox.h"
+#include "elements/ElementAutoHideBox.h"
 
 TVOZADEzarerElementAutoHideBox::TVOZADEzarerElementAutoHideBox() {
   tag = "autohidebox";

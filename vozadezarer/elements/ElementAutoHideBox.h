@@ -3,7 +3,7 @@
 // Everything but its start state and its timer is the box's.
 #pragma once
 
-#include "ElementBox.h"
+#include "elements/ElementBox.h"
 
 class TVOZADEzarerElementAutoHideBox : public TVOZADEzarerElementBox {
  public:

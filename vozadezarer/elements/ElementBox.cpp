@@ -1,21 +1,21 @@
 // TVOZADEzarerElementBox: children, life (XML, compiled stream, code), searches, attributes,
 // keys and wheel, copying, the compiled box part, painting and hit-testing. The
 // arrangements and measurements of the layout modes live in BoxArrange.cpp.
-#include "ElementBox.h"
+#include "elements/ElementBox.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 
-#include "Configuration.h"
-#include "ElementPage.h"
-#include "ElementVScrollBar.h"
+#include "skin/Configuration.h"
+#include "elements/ElementPage.h"
+#include "elements/ElementVScrollBar.h"
 #include "FicheroUMB.h"
 #include "IDC.h"
-#include "MarginPadding.h"
-#include "VOZADEzarer.h"
-#include "VOZADEzarerXml.h"
+#include "records/MarginPadding.h"
+#include "core/VOZADEzarer.h"
+#include "skin/VOZADEzarerXml.h"
 
 const char* const TVOZADEzarerElementBox::kLayoutNames[17] = {
     "Vertical",   "VerticalInverted", "Horizontal",   "HorizontalInverted", "HorizontalAutoLeftToRight",

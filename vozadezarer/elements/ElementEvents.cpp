@@ -1,10 +1,10 @@
 // TVOZADEzarerElement: the base behaviour of the event slots and of the command operations.
 // Events an element does not use pass to its parent (pointer positions moved into the
 // parent's coordinates); commands climb the parent chain until an element handles them.
-#include "Command.h"
-#include "Element.h"
-#include "ElementPage.h"
-#include "VOZADEzarer.h"
+#include "core/Command.h"
+#include "elements/Element.h"
+#include "elements/ElementPage.h"
+#include "core/VOZADEzarer.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // TVOZADEzarerElementIFrame: a frame hosting one inner page.
-#include "ElementIFrame.h"
+#include "elements/ElementIFrame.h"
 
-#include "Command.h"
-#include "ElementPage.h"
+#include "core/Command.h"
+#include "elements/ElementPage.h"
 #include "FicheroUMB.h"
 
 TVOZADEzarerElementIFrame::TVOZADEzarerElementIFrame() {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "ElementBox.h"
+#include "elements/ElementBox.h"
 
 class TVOZADEzarerElementPage;
 

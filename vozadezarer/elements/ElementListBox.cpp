@@ -1,13 +1,13 @@
 // TVOZADEzarerElementListBox: rows, attributes, compiled form, layout (see ElementListBox.h).
-#include "ElementListBox.h"
+#include "elements/ElementListBox.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "ElementPage.h"
+#include "elements/ElementPage.h"
 #include "FicheroUMB.h"
-#include "VOZADEzarer.h"
+#include "core/VOZADEzarer.h"
 
 // ---- rows ----
 

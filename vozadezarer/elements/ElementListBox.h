@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "DString.h"
-#include "ElementVScrollBar.h"
+#include "elements/ElementVScrollBar.h"
 #include "Values.h"
 #include "Vectors.h"
 

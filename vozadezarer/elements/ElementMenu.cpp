@@ -1,12 +1,12 @@
 // TVOZADEzarerElementMenu: see ElementMenu.h.
-#include "ElementMenu.h"
+#include "elements/ElementMenu.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "ElementPage.h"
+#include "elements/ElementPage.h"
 #include "FicheroUMB.h"
-#include "VOZADEzarer.h"
+#include "core/VOZADEzarer.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "ElementBox.h"
+#include "elements/ElementBox.h"
 
 class TVOZADEzarerElementMenu : public TVOZADEzarerElementBox {
  public:

@@ -1,19 +1,19 @@
 // TVOZADEzarerElementMenuItem: see ElementMenuItem.h.
-#include "ElementMenuItem.h"
+#include "elements/ElementMenuItem.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "ElementMenu.h"
-#include "ElementPage.h"
-#include "ElementToolBar.h"
+#include "elements/ElementMenu.h"
+#include "elements/ElementPage.h"
+#include "elements/ElementToolBar.h"
 #include "FicheroUMB.h"
-#include "FontRenderer.h"
+#include "text/FontRenderer.h"
 #include "IDC.h"
-#include "VOZADEzarer.h"
-#include "VOZADEzarerXml.h"
+#include "core/VOZADEzarer.h"
+#include "skin/VOZADEzarerXml.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // TVOZADEzarerElementPage: the page state the engine's page stack reads, closing, reloading,
 // focus moves and popups, layout on the screen, and the page's own commands and keys.
 // Loading descriptions and the compiled page record are in PageLoading.cpp.
-#include "ElementPage.h"
+#include "elements/ElementPage.h"
 
 #include <cmath>
 
-#include "Configuration.h"
-#include "ElementMenu.h"
-#include "ElementVScrollBar.h"
+#include "skin/Configuration.h"
+#include "elements/ElementMenu.h"
+#include "elements/ElementVScrollBar.h"
 #include "SysUtils.h"
-#include "VOZADEzarer.h"
+#include "core/VOZADEzarer.h"
 
 namespace {
 

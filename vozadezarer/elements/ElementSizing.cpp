@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "Configuration.h"
-#include "Element.h"
-#include "ElementBox.h"
-#include "ElementPage.h"
-#include "ElementVScrollBar.h"
-#include "Units.h"
-#include "VOZADEzarer.h"
+#include "skin/Configuration.h"
+#include "elements/Element.h"
+#include "elements/ElementBox.h"
+#include "elements/ElementPage.h"
+#include "elements/ElementVScrollBar.h"
+#include "core/Units.h"
+#include "core/VOZADEzarer.h"
 
 namespace {
 

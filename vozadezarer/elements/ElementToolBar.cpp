@@ -1,15 +1,15 @@
 // TVOZADEzarerElementToolBar: see ElementToolBar.h.
-#include "ElementToolBar.h"
+#include "elements/ElementToolBar.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "ElementMenuItem.h"
-#include "ElementPage.h"
-#include "ElementSeparator.h"
+#include "elements/ElementMenuItem.h"
+#include "elements/ElementPage.h"
+#include "controls/ElementSeparator.h"
 #include "FicheroUMB.h"
-#include "VOZADEzarer.h"
+#include "core/VOZADEzarer.h"
 
 namespace {
 

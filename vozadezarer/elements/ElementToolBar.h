@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "Background.h"
-#include "ElementMenu.h"
+#include "records/Background.h"
+#include "elements/ElementMenu.h"
 
 class TVOZADEzarerElementMenuItem;
 

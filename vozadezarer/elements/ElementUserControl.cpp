@@ -1,13 +1,14 @@
 // TVOZADEzarerElementUserControl: a box that loads its content from a description of its own.
-#include "ElementUserControl.h"
+#include "elements/ElementUserControl.h"
 
 #include <string>
 #include <vector>
 
-#include "Configuration.h"
-#include "ElementPage.h"
-#include "VOZADEzarer.h"
-#include "VOZADEzarerXml.h"
+#include "skin/Configuration.h"
+#include "elements/ElementPage.h"
+#include "core/VOZADEzarer.h"
+#include "skin/VOZADEzarerXml.h"
+#include "FicheroUMBdatos.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "ElementBox.h"
+#include "elements/ElementBox.h"
 
 class TVOZADEzarerElementUserControl : public TVOZADEzarerElementBox {
  public:

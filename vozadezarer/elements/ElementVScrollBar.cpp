@@ -1,22 +1,22 @@
 // TVOZADEzarerElementVScrollBar (see ElementVScrollBar.h): life, attributes, the standalone
 // record, the controller (pointer, wheel, keys, per-frame step, list-box mirroring) and
 // painting of every style.
-#include "ElementVScrollBar.h"
+#include "elements/ElementVScrollBar.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-#include "Configuration.h"
+#include "skin/Configuration.h"
 #include "DibIG.h"
-#include "ElementBox.h"
-#include "ElementListBox.h"
-#include "ElementPage.h"
+#include "elements/ElementBox.h"
+#include "elements/ElementListBox.h"
+#include "elements/ElementPage.h"
 #include "FicheroUMB.h"
 #include "IDC.h"
-#include "Units.h"
-#include "VOZADEzarer.h"
+#include "core/Units.h"
+#include "core/VOZADEzarer.h"
 
 const char* const TVOZADEzarerElementVScrollBar::kModeNames[kModeCount] = {
     "auto", "default", "simple", "simpleupdown", "iscroll", "iscroll3", "images", "defaultSimpleTrackBar"};

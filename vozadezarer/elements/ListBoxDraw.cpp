@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "DibIG.h"
-#include "ElementListBox.h"
-#include "ElementPage.h"
+#include "elements/ElementListBox.h"
+#include "elements/ElementPage.h"
 #include "IDC.h"
-#include "VOZADEzarer.h"
-#include "Units.h"
+#include "core/VOZADEzarer.h"
+#include "core/Units.h"
 
 namespace {
 

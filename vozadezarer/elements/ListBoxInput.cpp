@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ElementListBox.h"
-#include "ElementPage.h"
-#include "VOZADEzarer.h"
+#include "elements/ElementListBox.h"
+#include "elements/ElementPage.h"
+#include "core/VOZADEzarer.h"
 
 namespace {
 

@@ -1,0 +1,210 @@
+// TVOZADEzarer: the paint compositor. Each frame composes the page stack into the back buffer
+// (the range of pages from the highest opaque one upward, the dimming under the top page,
+// transition images, the background snapshot) and draws the overlays (long-press strip,
+// touch crosses, busy hourglass). Also the busy clock and the screenshot.
+#include <algorithm>
+#include <cstdint>
+
+#include "DibIGformat.h"
+#include "elements/Element.h"
+#include "elements/ElementPage.h"
+#include "Services.h"
+#include "core/VOZADEzarer.h"
+
+namespace {
+
+// The long-press strip: ten square frames side by side.
+constexpr int32_t kStripFrame = 64;
+constexpr int32_t kStripLastFrame = 9;
+// The veil laid once over the pages below the top page.
+constexpr uint32_t kDimColour = 0x0A0A0Au;
+constexpr int32_t kDimAlpha = 128;
+// Touch crosses: older points and the newest one.
+constexpr uint32_t kTouchColour = 0x7E7EFFu;
+constexpr uint32_t kTouchNewestColour = 0x0000FFu;
+constexpr int32_t kTouchArm = 10;
+constexpr int32_t kTouchNewestArm = 20;
+
+// A page's transition image, alpha-blended from its source to its target rectangle.
+void DrawTransition(IDC& dc, const TVOZADEzarerElementPage& page) {
+  const TMatriz3RodAdv transform(page.transitionTarget, page.transitionSource, 0.0);
+  TAdvStetchDIBitsData data;
+  data.mode = ADV_STRETCH_ALPHA;
+  data.opacity = page.transitionAlpha;
+  data.matriz = &transform;
+  dc.StretchDIBits_Adv(page.transitionTarget, page.transitionSource, page.transitionImage, data);
+}
+
+// The frame of the long-press strip at engine time now for a press indicator shown at start.
+int32_t LongPressFrame(uint32_t now, uint32_t start, int32_t longPressTime) {
+  // A clock behind the start shows the first frame; the strip runs through in half the
+  // long-press time (and at once without one).
+  const int64_t f = (static_cast<int64_t>(now) - static_cast<int64_t>(start)) * 2;
+  if (longPressTime <= 0 || longPressTime < f) return kStripLastFrame;
+  const int64_t frame = static_cast<int64_t>(static_cast<double>(f) / longPressTime * kStripLastFrame);
+  return static_cast<int32_t>(std::clamp<int64_t>(frame, 0, kStripLastFrame));
+}
+
+}  // namespace
+
+void TVOZADEzarer::Paint() {
+  if (paintSuspended && paintCount > 1) return;
+  paintCount++;
+  paintingNow = true;
+  if (backBuffer.IsStereo3DDouble()) {
+    backBuffer.Stereo3DPrepareLeft();
+    PaintPages();
+    backBuffer.SetPen(TColoresIG::F_LtRed, 1);
+    backBuffer.Stereo3DPrepareRight();
+  }
+  PaintPages();
+  // Continuous painting starves the tick while the pointer is held.
+  if (pressed && lastTickTime + 400 < lastPaintTime) OnTimer();
+  paintingNow = false;
+}
+
+void TVOZADEzarer::PaintPages() {
+  if (!busyMode) {
+    lastPaintTime = GetTicks();
+    const TRectIG screen = backBuffer.GetClientRect();
+    const int32_t count = pages.Count();
+    if (count > 0) {
+      int32_t base = 0;
+      for (int32_t i = count - 1; i >= 0; i--) {
+        const TVOZADEzarerElementPage* page = pages.At(i);
+        if (page->coversScreen && page->visible && page->loaded) {
+          base = i;
+          break;
+        }
+      }
+      int32_t top = 0;
+      for (int32_t i = count - 1; i >= 0; i--) {
+        const TVOZADEzarerElementPage* page = pages.At(i);
+        if (page->visible && !page->closed) {
+          top = i;
+          break;
+        }
+      }
+      base = std::min(base, top);
+      if (configuration.pageTransitionsEnabled && pages.At(top)->transitionImage) base = std::max(top - 1, 0);
+      if (snapshotWanted && backgroundSnapshot) {
+        base = top;
+        if (!pages.At(top)->snapshotBackground) {
+          for (int32_t i = top - 1; i >= 0; i--) {
+            if (pages.At(i)->snapshotBackground) {
+              base = i;
+              break;
+            }
+          }
+        }
+        const TRectIG size(0, 0, backgroundSnapshot->GetWidth(), backgroundSnapshot->GetAbsHeight());
+        backBuffer.StretchDIBits(size, size, backgroundSnapshot, IDC_SRCCOPY);
+      }
+
+      bool dimmed = false;
+      // A page's Reload or Paint may run application code that closes pages (they are only
+      // marked) but never removes them here; the bounds are still re-checked.
+      for (int32_t i = base; i <= top && i < pages.Count(); i++) {
+        TVOZADEzarerElementPage* page = pages.At(i);
+        // Not while exiting: a page whose description failed to load would otherwise be
+        // rebuilt, and report its failure, on every frame until the loops end.
+        if ((page->NeedsReload() || page->reloadMark) && !page->closed && !exiting) page->Reload();
+        if (i == top) {
+          if (page->loaded || i == 0) {
+            if (page->transitionImage) {
+              DrawTransition(backBuffer, *page);
+            } else {
+              page->Paint(&backBuffer, 0, 0);
+              page->partialRepaintElement = nullptr;
+              bool complete = true;
+              for (int32_t p = 0; p < page->popups.Count(); p++)
+                if (!page->popups.At(p)) complete = false;
+              for (int32_t p = 0; complete && p < page->popups.Count(); p++) page->popups.At(p)->Paint(&backBuffer, 0, 0);
+            }
+          }
+          page->lastPaintTime = GetTicks();
+        } else {
+          if (page->loaded && page->visible) page->Paint(&backBuffer, 0, 0);
+          if (page->transitionImage) {
+            DrawTransition(backBuffer, *page);
+          } else if (!pages.At(i + 1)->avoidPreviousPageBackgroundEffect && !dimmed) {
+            backBuffer.SetBrush(TColorIG(kDimColour));
+            backBuffer.RectangleA(screen, kDimAlpha);
+            dimmed = true;
+          }
+        }
+      }
+    }
+
+    if (snapshotWanted && !backgroundSnapshot) {
+      backgroundSnapshot = new TDibIG();
+      if (!backBuffer.SavePaintDBuffer(backgroundSnapshot, true, -1)) {
+        // Nothing to keep yet (no frame so far): the next paint tries again.
+        delete backgroundSnapshot;
+        backgroundSnapshot = nullptr;
+      }
+    }
+    frameCount++;
+
+    if (longPressShown) {
+      TDibIG* strip = resourceManager.GetBitmap(configuration.commonContextMenuAnimation.c_str());
+      if (strip) {
+        const int32_t frame = LongPressFrame(GetTicks(), longPressStart, longPressTime);
+        const float scale = configuration.skinScale;
+        const int32_t side = static_cast<int32_t>(scale * kStripFrame);
+        const int32_t half = static_cast<int32_t>(scale * -kStripFrame * 0.5);
+        const TRectIG target(lastX + half, lastY + half, lastX + half + side, lastY + half + side);
+        const TRectIG source(frame * kStripFrame, 0, frame * kStripFrame + kStripFrame, kStripFrame);
+        backBuffer.StretchDIBits_Transparent(target, source, strip, configuration.transparentColour);
+      }
+    }
+
+    if (touchPointsSetting && touchPointsSetting->GetValor()) {
+      const int32_t n = touchPoints.Count();
+      for (int32_t i = 0; i < n; i++) {
+        const TPointIG& point = *touchPoints.At(i);
+        const bool newest = i == n - 1;
+        const int32_t a = newest ? kTouchNewestArm : kTouchArm;
+        backBuffer.SetPen(TColorIG(newest ? kTouchNewestColour : kTouchColour), 1);
+        backBuffer.Line(point.x - a, point.y, point.x + a, point.y);
+        backBuffer.Line(point.x, point.y - a, point.x, point.y + a);
+      }
+    }
+    return;
+  }
+
+  // Busy: only the hourglass, over the last frame.
+  TDibIG* clock = resourceManager.GetBitmap("commonSandClock");
+  if (!clock) return;
+  const TRectIG source(0, 0, clock->GetWidth(), clock->GetAbsHeight());
+  TRectIG target = source;
+  target.MultiplicatePor(configuration.skinScale);
+  const TRectIG client = backBuffer.GetClientRect();
+  target.MueveA(client.left + (client.Width() - target.Width()) / 2, client.top + (client.Height() - target.Height()) / 2);
+  backBuffer.StretchDIBits_Transparent(target, source, clock);
+}
+
+void TVOZADEzarer::InstallBusyClock() { TRelojTierra::SetCallbackRelojTierra(&TVOZADEzarer::BusyClockCallback, this); }
+
+void TVOZADEzarer::BusyClockCallback(void* user, bool on) {
+  if (user) static_cast<TVOZADEzarer*>(user)->OnBusyClock(on);
+}
+
+void TVOZADEzarer::OnBusyClock(bool on) {
+  if (paintingNow || frameCount < 2) return;
+  if (on) {
+    busyMode = true;
+    Invalidate(2);
+    busyMode = false;
+  } else {
+    Invalidate(0);
+  }
+}
+
+bool TVOZADEzarer::SaveScreenshot(const char* fileName) {
+  Invalidate(1);
+  TDibIGformat picture;
+  if (!backBuffer.SavePaintDBuffer(&picture, false, IsOpenGlRequired() ? 2 : 1)) return false;
+  DString error;
+  return picture.Guarda(fileName, &error, nullptr);
+}

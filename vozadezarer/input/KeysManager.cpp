@@ -1,0 +1,336 @@
+#include "input/KeysManager.h"
+
+#include <memory>
+
+#include "core/Command.h"
+#include "elements/ElementPage.h"
+#include "core/VOZADEzarer.h"
+
+namespace {
+
+constexpr int32_t kKeyShift = 16;
+constexpr int32_t kKeyCtrl = 17;
+constexpr int32_t kKeyAlt = 18;
+constexpr int32_t kKeyLeft = 37;
+constexpr int32_t kKeyUp = 38;
+constexpr int32_t kKeyDown = 40;
+constexpr int32_t kKeyF11 = 122;
+
+// Window modes of the engine.
+constexpr int32_t kWindowNormal = 1;
+constexpr int32_t kWindowMaximised = 2;
+constexpr int32_t kWindowFullScreen = 3;
+
+// Marks a page as handling input for the duration of a hand-over, so that a handler that asks
+// the engine to close it is refused and the page is closed by a later tick instead. The
+// previous value is put back, so nested hand-overs to the same page keep it marked.
+class InputBusyScope {
+ public:
+  explicit InputBusyScope(TVOZADEzarerElementPage* page) : page_(page), previous_(page->inputBusy) {
+    page_->inputBusy = true;
+  }
+  ~InputBusyScope() { page_->inputBusy = previous_; }
+  InputBusyScope(const InputBusyScope&) = delete;
+  InputBusyScope& operator=(const InputBusyScope&) = delete;
+
+ private:
+  TVOZADEzarerElementPage* page_;
+  bool previous_;
+};
+
+}  // namespace
+
+TVOZADEzarerKeysManager::TVOZADEzarerKeysManager(TVOZADEzarer* engine_)
+    : engine(engine_), keyReplacements(10, 10), keyDefinitions(10, 10), heldKeys(10, 10) {}
+
+TVOZADEzarerKeysManager::~TVOZADEzarerKeysManager() {
+  engine = nullptr;
+  heldKeys.Clear(true);
+  keyDefinitions.Clear(true);
+  keyReplacements.Clear(true);
+}
+
+// ---- helpers -------------------------------------------------------------------------------
+
+TVOZADEzarerElementPage* TVOZADEzarerKeysManager::TopPage() const { return engine ? engine->GetTopPage() : nullptr; }
+
+TVOZADEzarerElement* TVOZADEzarerKeysManager::KeyTarget(TVOZADEzarerElementPage* page) {
+  if (page->keyTargetElement) return page->keyTargetElement;
+  if (page->focusedElement) return page->focusedElement;
+  return page;
+}
+
+int32_t TVOZADEzarerKeysManager::FindHeldIndex(int32_t key) const {
+  for (int32_t i = 0; i < heldKeys.Count(); i++)
+    if (heldKeys.At(i)->key == key) return i;
+  return -1;
+}
+
+TVOZADEzarerKeysManager::TKeyPressed* TVOZADEzarerKeysManager::FindHeldKey(int32_t key) const {
+  const int32_t index = FindHeldIndex(key);
+  return index < 0 ? nullptr : heldKeys.At(index);
+}
+
+bool TVOZADEzarerKeysManager::IsKeyHeld(int32_t key) const { return FindHeldIndex(key) >= 0; }
+
+void TVOZADEzarerKeysManager::MapKey(int32_t& key) {
+  for (int32_t i = 0; i < keyReplacements.Count(); i++) {
+    const TKeyReplace* replace = keyReplacements.At(i);
+    if (replace->from == key) {
+      key = replace->to;
+      break;
+    }
+  }
+  if (!engine || key < kKeyLeft || key > kKeyDown) return;
+  // The arrows in the order left, up, right, down: each quarter turn moves one step on.
+  int32_t steps = 0;
+  switch (engine->configuration.screenRotation) {
+    case 90: steps = 1; break;
+    case 180: steps = 2; break;
+    case 270: steps = 3; break;
+    default: return;
+  }
+  key = kKeyLeft + (key - kKeyLeft + steps) % 4;
+}
+
+bool TVOZADEzarerKeysManager::PassesInputLock(const DString& command) {
+  static const char* const kAllowed[] = {"ZarnEngCommand:551", "ZarnEngCommand:549", "ZarnEngCommand:577",
+                                         "ZarnEngCommand:548", "ZarnEngCommand:2439"};
+  for (const char* allowed : kAllowed)
+    if (command == allowed) return true;
+  return false;
+}
+
+bool TVOZADEzarerKeysManager::IsBlockedByPressed(int32_t key, const DString& pages, bool shortPress) const {
+  for (int32_t i = 0; i < keyDefinitions.Count(); i++) {
+    const TKeyDefinition* b = keyDefinitions.At(i);
+    if (b->when != kPressed || b->command.IsEmpty() || b->key != key || b->onlyInPages != pages) continue;
+    if (shortPress && b->onlyInPages.strstr("pagePolivalentData") >= 0) continue;
+    return true;
+  }
+  return false;
+}
+
+// ---- key events ----------------------------------------------------------------------------
+
+bool TVOZADEzarerKeysManager::OnKeyDown(int32_t& key) {
+  if (!engine || !engine->keysEnabled) return false;
+  MapKey(key);
+  switch (key) {
+    case kKeyShift: shiftHeld = true; return true;
+    case kKeyCtrl: ctrlHeld = true; return true;
+    case kKeyAlt: altHeld = true; return true;
+    default: break;
+  }
+  if (engine->callbackWakeUpClick && engine->callbackWakeUpClick(engine->callbackUserData)) return true;
+
+  if (IsKeyHeld(key)) {
+    // The window's auto-repeat: only the receiver hears it; held keys are evaluated by the tick.
+    TVOZADEzarerElementPage* page = TopPage();
+    if (engine->inputLocked || !page) return false;
+    TVOZADEzarerElement* receiver = page->focusedElement ? page->focusedElement : page;
+    const int32_t receiverId = receiver->uniqueId;
+    bool handled = false, second = false;
+    {
+      InputBusyScope busy(page);
+      receiver->OnKeyDown(key, handled, second);
+    }
+    if (TKeyPressed* held = FindHeldKey(key)) held->receiverUniqueId = receiverId;
+    return false;
+  }
+
+  TKeyPressed* record = heldKeys.AddNew();
+  record->key = key;
+  record->pressTime = engine->GetTicks();
+  const bool fired = EvaluateDefinitions(0);
+  for (int32_t i = 0; i < heldKeys.Count(); i++) heldKeys.At(i)->state = kHeld;
+  if (fired) return true;
+
+  TVOZADEzarerElementPage* page = TopPage();
+  if (engine->inputLocked || !page) return false;
+  TVOZADEzarerElement* receiver = page->focusedElement ? page->focusedElement : page;
+  bool handled = false, second = false;
+  {
+    InputBusyScope busy(page);
+    receiver->OnKeyDown(key, handled, second);
+  }
+  if (handled) page->keyTargetElement = receiver == page ? nullptr : page->focusedElement;
+  // Looked up again: the receiver may have run a modal page that saw this key go up.
+  if (TKeyPressed* held = FindHeldKey(key)) {
+    held->handledByPage = handled;
+    held->fired = second;
+  }
+  return handled;
+}
+
+bool TVOZADEzarerKeysManager::OnChar(int32_t& character) {
+  if (!engine || !engine->keysEnabled) return false;
+  // Characters are not mapped: a replacement or rotation meant for a key code would turn
+  // ordinary characters ('%', '&', '(', 'p', ...) into others.
+  if (engine->callbackWakeUpClick && engine->callbackWakeUpClick(engine->callbackUserData)) return true;
+  if (engine->inputLocked) return true;
+
+  TVOZADEzarerElementPage* page = TopPage();
+  const TKeyPressed* held = FindHeldKey(character);
+  const bool isHeld = held != nullptr;
+  if (isHeld && held->fired) return false;
+  if (!page) return false;
+  bool handled = false, second = false;
+  {
+    InputBusyScope busy(page);
+    KeyTarget(page)->OnChar(character, handled, second, 0);
+  }
+  if (!isHeld) return false;
+  if (second)
+    if (TKeyPressed* again = FindHeldKey(character)) again->fired = true;
+  return handled;
+}
+
+bool TVOZADEzarerKeysManager::OnKeyUp(int32_t& key) {
+  if (!engine || !engine->keysEnabled) return false;
+  MapKey(key);
+  switch (key) {
+    case kKeyShift: shiftHeld = false; return true;
+    case kKeyCtrl: ctrlHeld = false; return true;
+    case kKeyAlt: altHeld = false; return true;
+    default: break;
+  }
+
+  if (TKeyPressed* held = FindHeldKey(key)) {
+    held->state = kReleased;
+    EvaluateDefinitions(1);
+  }
+  // The record leaves the list before the page hears the key up, so that a modal page opened
+  // by the receiver no longer sees the key held.
+  const int32_t index = FindHeldIndex(key);
+  if (index >= 0) {
+    std::unique_ptr<TKeyPressed> record(heldKeys.At(index));
+    heldKeys.Remove(index);
+    bool handled = false;
+    TVOZADEzarerElementPage* page = TopPage();
+    if (!record->fired && page && !engine->inputLocked) {
+      const int32_t heldMs = static_cast<int32_t>(engine->GetTicks() - record->pressTime);
+      {
+        InputBusyScope busy(page);
+        KeyTarget(page)->OnKeyUp(key, handled, heldMs);
+      }
+      page->keyTargetElement = nullptr;
+    }
+    if (handled) return true;
+  }
+
+  if (!engine->inputLocked && key == kKeyF11) {
+    if (engine->windowMode == kWindowMaximised || engine->windowMode == kWindowFullScreen)
+      engine->SetWindowMode(kWindowNormal, false);
+    else
+      engine->SetWindowMode(kWindowFullScreen, false);
+    return true;
+  }
+  return false;
+}
+
+// ---- definitions ---------------------------------------------------------------------------
+
+bool TVOZADEzarerKeysManager::RunCommand(const DString& command, const DString& commandAux, int32_t interval) {
+  bool handled = false;
+  if (TVOZADEzarerElementPage* page = TopPage()) {
+    bool second = false;
+    if (command == "scrollUp" || command == "scrollDown") {
+      if (TVOZADEzarerElement* bar = page->FindByTag("vscrollbar")) {
+        InputBusyScope busy(page);
+        bar->OnKeyDown(command == "scrollUp" ? kKeyUp : kKeyDown, handled, second);
+      }
+    } else if (command == "keyUp" || command == "keyDown") {
+      InputBusyScope busy(page);
+      page->OnKeyDown(command == "keyUp" ? kKeyUp : kKeyDown, handled, second);
+    }
+    if (!handled) {
+      // Taken again: a key handler above may have run a modal page.
+      if (TVOZADEzarerElementPage* top = TopPage()) {
+        TVOZADEzarerCommand record(nullptr, command.c_str());
+        record.elapsed = interval;
+        top->OnCommand(record);
+        handled = record.handled;
+      }
+    }
+  }
+  if (!handled && engine && engine->callbackCommand)
+    engine->callbackCommand(engine->callbackUserData, command, commandAux, interval, &handled, nullptr);
+  return handled;
+}
+
+bool TVOZADEzarerKeysManager::EvaluateDefinitions(int32_t) {
+  evaluationCount++;
+  if (!engine || !engine->keysEnabled) return false;
+  const uint32_t now = engine->GetTicks();
+  const uint32_t generation = definitionsGeneration;
+  // Thresholds compare as unsigned values: a negative one from a file never passes.
+  const uint32_t pressedLimit = static_cast<uint32_t>(pressedTicksUmbral);
+  const uint32_t shortLongLimit = static_cast<uint32_t>(shortLongTicksUmbral);
+  bool result = false;
+
+  for (int32_t i = 0; i < keyDefinitions.Count(); i++) {
+    const TKeyDefinition& d = *keyDefinitions.At(i);
+    TKeyPressed* h = FindHeldKey(d.key);
+    if (!h) continue;
+    const uint32_t elapsed = now - h->pressTime;
+    bool due = false;
+    switch (d.when) {
+      case kPress:
+        due = h->state == kJustPressed;
+        break;
+      case kPressed:
+        due = (h->state == kHeld && elapsed > pressedLimit) || (h->state != kJustPressed && h->state != kHeld);
+        break;
+      case kShortPressed:
+        due = h->state == kReleased && elapsed <= shortLongLimit && h->lastFireTime == 0 &&
+              !IsBlockedByPressed(h->key, d.onlyInPages, true);
+        break;
+      case kLongPressed:
+        due = elapsed > shortLongLimit && h->lastFireTime == 0 && !IsBlockedByPressed(h->key, d.onlyInPages, false);
+        break;
+      case kUnpress:
+        due = h->state == kReleased;
+        break;
+      case kTwoKeysPress: {
+        const TKeyPressed* h2 = FindHeldKey(d.key2);
+        due = h2 && h->lastFireTime == 0 && h2->lastFireTime == 0;
+        break;
+      }
+      default:
+        break;
+    }
+    if (!due) continue;
+
+    if (d.onlyInPages != "*") {
+      TVOZADEzarerElementPage* page = TopPage();
+      if (!page) continue;
+      DString pageId(page->id);
+      pageId << ',';
+      if (d.onlyInPages.strstr(pageId.c_str()) < 0) continue;
+    }
+    if (d.command.IsEmpty()) continue;
+
+    const int32_t interval = h->lastFireTime == 0 ? 0 : static_cast<int32_t>(now - h->lastFireTime);
+    h->lastFireTime = now;
+
+    if (engine->inputLocked && !PassesInputLock(d.command)) {
+      if (engine->callbackInputLocked) engine->callbackInputLocked(engine->callbackUserData);
+      return false;
+    }
+
+    // Copies: the command may open a modal page whose loop reloads or edits the key map, or
+    // releases this key (its record is then gone, or belongs to a newer press).
+    const DString command(d.command);
+    const DString commandAux(d.commandAux);
+    const bool stop = d.breakEvaluation;
+    const int32_t key = h->key;
+    const uint32_t pressTime = h->pressTime;
+    RunCommand(command, commandAux, interval);
+    TKeyPressed* again = FindHeldKey(key);
+    if (again && again->pressTime == pressTime) again->fired = true;
+    result = true;
+    if (stop || generation != definitionsGeneration) return true;
+  }
+  return result;
+}

@@ -1,4 +1,0 @@
-# The text box.
-list(APPEND VOZADEZARER_SOURCES
-  controls/ElementTextBox.cpp
-)
