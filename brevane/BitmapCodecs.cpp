@@ -1,5 +1,6 @@
 #include "BitmapCodecs.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -186,17 +187,94 @@ void JpegErrorExit(j_common_ptr cinfo) {
 
 void JpegEmit(j_common_ptr cinfo, int level) {
   JpegErr* e = reinterpret_cast<JpegErr*>(cinfo->err);
-  // A file that ends early decodes as grey: count it as the failure it is. Other warnings
-  // (stray bytes between markers and the like) are harmless and stay silent.
-  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) e->truncated = true;
+  // Data that ends early decodes as grey: count it as the failure it is. It shows either as
+  // the end of the file itself or as a marker (often the real end-of-image marker) met in the
+  // middle of the coded data. Other warnings (stray bytes between markers and the like) are
+  // harmless and stay silent.
+  if (level < 0 && (cinfo->err->msg_code == JWRN_JPEG_EOF || cinfo->err->msg_code == JWRN_HIT_MARKER)) {
+    e->truncated = true;
+  }
 }
 
 void JpegSilent(j_common_ptr) {}
 
+constexpr size_t kMsg = JMSG_LENGTH_MAX + 64;
+
+// Huffman-coded data spends at least one bit on every 8x8 block, so no such picture has more
+// than 512 pixels per byte of file; twice that leaves room. Arithmetic coding can pack a
+// picture of one colour tighter still, so pictures up to the floor pass whatever their size.
+constexpr uint64_t kJpegPixelsPerByte = 1024;
+constexpr uint64_t kJpegPixelFloor = uint64_t(1) << 22;
+
+// The frame checks that the decoder and the header reader share, after jpeg_read_header:
+// the bitmap limits, a pixel count the file's size can carry, and a colour space that
+// converts to RGB.
+bool JpegFrameOk(const jpeg_decompress_struct& cinfo, uint64_t fileSize, char (&message)[kMsg]) {
+  if (!SizeOk(cinfo.image_width, cinfo.image_height)) {
+    std::snprintf(message, sizeof(message), "Invalid bitmap dimensions %u x %u", cinfo.image_width,
+                  cinfo.image_height);
+    return false;
+  }
+  uint64_t pixels = static_cast<uint64_t>(cinfo.image_width) * cinfo.image_height;
+  if (pixels > kJpegPixelFloor && pixels / kJpegPixelsPerByte > fileSize) {
+    std::snprintf(message, sizeof(message), "Corrupt JPEG file: %u x %u pixels cannot come from %llu bytes",
+                  cinfo.image_width, cinfo.image_height, static_cast<unsigned long long>(fileSize));
+    return false;
+  }
+  switch (cinfo.jpeg_color_space) {
+    case JCS_GRAYSCALE:
+    case JCS_YCbCr:
+    case JCS_RGB:
+      return true;
+    default:
+      std::snprintf(message, sizeof(message), "Unsupported JPEG colour space (%d components)", cinfo.num_components);
+      return false;
+  }
+}
+
+// A source manager that pulls the file through a reader in chunks, so that the header reader
+// walks as many metadata segments as the decoder would, without reading the whole file.
+struct JpegStreamSrc {
+  jpeg_source_mgr pub;
+  JpegReader read;
+  void* context;
+  JOCTET buffer[16384];
+};
+
+const JOCTET kFakeEoi[2] = {0xFF, JPEG_EOI};
+
+void StreamInit(j_decompress_ptr) {}
+void StreamTerm(j_decompress_ptr) {}
+
+boolean StreamFill(j_decompress_ptr cinfo) {
+  JpegStreamSrc* src = reinterpret_cast<JpegStreamSrc*>(cinfo->src);
+  size_t n = src->read(src->context, src->buffer, sizeof(src->buffer));
+  if (n == 0) {
+    // The same answer as the memory source at the end: a warning and an end-of-image marker.
+    WARNMS(cinfo, JWRN_JPEG_EOF);
+    src->pub.next_input_byte = kFakeEoi;
+    src->pub.bytes_in_buffer = 2;
+    return TRUE;
+  }
+  src->pub.next_input_byte = src->buffer;
+  src->pub.bytes_in_buffer = n;
+  return TRUE;
+}
+
+void StreamSkip(j_decompress_ptr cinfo, long count) {
+  jpeg_source_mgr* src = cinfo->src;
+  while (count > 0) {
+    if (src->bytes_in_buffer == 0) StreamFill(cinfo);
+    size_t step = std::min(static_cast<size_t>(count), src->bytes_in_buffer);
+    src->next_input_byte += step;
+    src->bytes_in_buffer -= step;
+    count -= static_cast<long>(step);
+    if (src->next_input_byte == kFakeEoi + 2) break;
+  }
+}
+
 // The decompression proper, in a function of its own with only trivially destructible
 // locals, because a decoding error leaves it through longjmp.
-constexpr size_t kMsg = JMSG_LENGTH_MAX + 32;
-
 bool JpegDecodeRaw(const uint8_t* data, size_t size, uint8_t** pixels, int32_t* width, int32_t* height,
                    char (&message)[kMsg]) {
   jpeg_decompress_struct cinfo;
@@ -217,9 +295,7 @@ bool JpegDecodeRaw(const uint8_t* data, size_t size, uint8_t** pixels, int32_t* 
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
   jpeg_read_header(&cinfo, TRUE);
-  if (!SizeOk(cinfo.image_width, cinfo.image_height)) {
-    std::snprintf(message, sizeof(message), "Invalid bitmap dimensions %u x %u", cinfo.image_width,
-                  cinfo.image_height);
+  if (!JpegFrameOk(cinfo, size, message)) {
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
@@ -232,11 +308,12 @@ bool JpegDecodeRaw(const uint8_t* data, size_t size, uint8_t** pixels, int32_t* 
     std::snprintf(message, sizeof(message), "Out of memory for the bitmap");
     return false;
   }
-  while (cinfo.output_scanline < cinfo.output_height) {
+  // Coded data that ended early is not worth decoding further: the rest would be grey.
+  while (cinfo.output_scanline < cinfo.output_height && !err.truncated) {
     JSAMPROW row = *pixels + rowBytes * cinfo.output_scanline;
     jpeg_read_scanlines(&cinfo, &row, 1);
   }
-  jpeg_finish_decompress(&cinfo);
+  if (!err.truncated) jpeg_finish_decompress(&cinfo);
   *width = static_cast<int32_t>(cinfo.output_width);
   *height = static_cast<int32_t>(cinfo.output_height);
   jpeg_destroy_decompress(&cinfo);
@@ -247,6 +324,42 @@ bool JpegDecodeRaw(const uint8_t* data, size_t size, uint8_t** pixels, int32_t* 
     return false;
   }
   return true;
+}
+
+// The header through the same reading and checks as the decoder, up to the first scan.
+bool JpegHeaderRaw(JpegReader read, void* context, uint64_t fileSize, Cabecera& header, char (&message)[kMsg]) {
+  jpeg_decompress_struct cinfo;
+  JpegErr err;
+  JpegStreamSrc src;
+  std::memset(&err, 0, sizeof(err));
+  std::memset(&src, 0, sizeof(src));
+  cinfo.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = JpegErrorExit;
+  err.mgr.emit_message = JpegEmit;
+  err.mgr.output_message = JpegSilent;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_decompress(&cinfo);
+    std::snprintf(message, sizeof(message), "Corrupt JPEG file: %s", err.message);
+    return false;
+  }
+  jpeg_create_decompress(&cinfo);
+  src.read = read;
+  src.context = context;
+  src.pub.init_source = StreamInit;
+  src.pub.fill_input_buffer = StreamFill;
+  src.pub.skip_input_data = StreamSkip;
+  src.pub.resync_to_restart = jpeg_resync_to_restart;
+  src.pub.term_source = StreamTerm;
+  cinfo.src = &src.pub;
+  jpeg_read_header(&cinfo, TRUE);
+  bool ok = JpegFrameOk(cinfo, fileSize, message);
+  if (ok) {
+    header.width = static_cast<int32_t>(cinfo.image_width);
+    header.height = -static_cast<int32_t>(cinfo.image_height);
+    header.bits = 24;
+  }
+  jpeg_destroy_decompress(&cinfo);
+  return ok;
 }
 
 bool JpegEncodeRaw(const uint8_t* rgb, int32_t width, int32_t height, int quality, unsigned char** outBuf,
@@ -344,37 +457,38 @@ bool EncodeJpeg(const TDibIG& dib, int quality, std::vector<uint8_t>& out, DStri
   return ok;
 }
 
+namespace {
+
+struct MemoryReader {
+  const uint8_t* data;
+  size_t size;
+  size_t pos;
+};
+
+size_t ReadMemory(void* context, uint8_t* buffer, size_t capacity) {
+  MemoryReader* m = static_cast<MemoryReader*>(context);
+  size_t n = std::min(capacity, m->size - m->pos);
+  if (n) std::memcpy(buffer, m->data + m->pos, n);
+  m->pos += n;
+  return n;
+}
+
+}  // namespace
+
 bool HeaderJpeg(const uint8_t* data, size_t size, Cabecera& header, DString* error) {
-  if (size < 4 || data[0] != 0xFF || data[1] != 0xD8) {
-    SetError(error, "Not a JPEG file");
+  MemoryReader m{data, size, 0};
+  return HeaderJpegStream(ReadMemory, &m, size, header, error);
+}
+
+bool HeaderJpegStream(JpegReader read, void* context, uint64_t fileSize, Cabecera& header, DString* error) {
+  char message[kMsg] = {0};
+  Cabecera found;
+  if (!JpegHeaderRaw(read, context, fileSize, found, message)) {
+    SetError(error, message);
     return false;
   }
-  size_t pos = 2;
-  while (pos + 4 <= size) {
-    if (data[pos] != 0xFF) break;
-    uint8_t marker = data[pos + 1];
-    if (marker == 0xFF) {  // fill byte
-      ++pos;
-      continue;
-    }
-    size_t len = (static_cast<size_t>(data[pos + 2]) << 8) | data[pos + 3];
-    if (len < 2) break;
-    bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-    if (sof) {
-      if (pos + 9 > size) break;
-      int32_t h = (data[pos + 5] << 8) | data[pos + 6];
-      int32_t w = (data[pos + 7] << 8) | data[pos + 8];
-      if (!CheckSize(w, h, error)) return false;
-      header.width = w;
-      header.height = -h;
-      header.bits = 24;
-      return true;
-    }
-    if (marker == 0xD9 || marker == 0xDA) break;
-    pos += 2 + len;
-  }
-  SetError(error, "Corrupt JPEG file: no frame header");
-  return false;
+  header = found;
+  return true;
 }
 
 // ------------------------------------------------------------------------------------- bmp

@@ -25,8 +25,14 @@ bool HeaderPng(const uint8_t* data, size_t size, Cabecera& header, DString* erro
 
 bool DecodeJpeg(const uint8_t* data, size_t size, TDibIG& out, DString* error);
 bool EncodeJpeg(const TDibIG& dib, int quality, std::vector<uint8_t>& out, DString* error);
-// Walks the markers up to the frame header; data may be only the start of the file.
+// Reads the markers up to the first scan with the decoder's own parser and applies the
+// decoder's checks (size limits, pixels the file size can carry, colour space), so that a
+// header accepted here is one the decoder starts on.
 bool HeaderJpeg(const uint8_t* data, size_t size, Cabecera& header, DString* error);
+// Reads more of the file into buffer (at most capacity bytes); 0 at the end or on failure.
+typedef size_t (*JpegReader)(void* context, uint8_t* buffer, size_t capacity);
+// The same from a file read in chunks; fileSize is the whole file's size.
+bool HeaderJpegStream(JpegReader read, void* context, uint64_t fileSize, Cabecera& header, DString* error);
 
 bool DecodeBmp(const uint8_t* data, size_t size, TDibIG& out, DString* error);
 bool EncodeBmp(const TDibIG& dib, std::vector<uint8_t>& out, DString* error);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -62,6 +63,43 @@ bool LeeFichero(const TStringNomFitx& file, std::vector<uint8_t>& data, int64_t 
     return false;
   }
   return true;
+}
+
+struct LectorJpeg {
+  TFicheroUMB* file;
+  int64_t remaining;
+};
+
+size_t LeeTrozoJpeg(void* context, uint8_t* buffer, size_t capacity) {
+  LectorJpeg* r = static_cast<LectorJpeg*>(context);
+  int64_t n = std::min<int64_t>(r->remaining, static_cast<int64_t>(capacity));
+  if (n <= 0 || !r->file->Lee(buffer, n)) return 0;
+  r->remaining -= n;
+  return static_cast<size_t>(n);
+}
+
+// The JPEG header through the file object, with the same size limit as the full read.
+bool LeeCabeceraJpeg(const TStringNomFitx& file, bitmapcodecs::Cabecera& header, DString* error) {
+  TFicheroUMB f;
+  if (!f.Abre(file, FICHUMB_READ | FICHUMB_BINARY, error)) {
+    if (error && error->IsEmpty()) Error_Abre_Fichero(error, false, file.c_str(), "");
+    return false;
+  }
+  int64_t size = f.FileSize64();
+  if (size < 0 || size > kMaxFileBytes) {
+    if (error) error->Dsprintf("Bitmap file too large: %s", file.c_str());
+    f.CierraEx(false);
+    return false;
+  }
+  if (size == 0) {
+    if (error) *error = "Empty bitmap file";
+    f.CierraEx(false);
+    return false;
+  }
+  LectorJpeg reader{&f, size};
+  bool ok = bitmapcodecs::HeaderJpegStream(LeeTrozoJpeg, &reader, static_cast<uint64_t>(size), header, error);
+  f.CierraEx(false);
+  return ok;
 }
 
 // ---- the SVG plug-in, loaded once per folder and kept for the life of the process ----
@@ -362,17 +400,24 @@ bool TDibIGformat::Lee_Cabecera_File(const TStringNomFitx& file, int32_t& width,
     if (bits) *bits = 32;
     return true;
   }
-  // The headers lie at the start; a JPEG may carry large metadata segments before its frame.
-  std::vector<uint8_t> data;
-  if (!LeeFichero(file, data, f == Formato::Jpeg ? 1 << 20 : 4096, error, nullptr)) return false;
   bitmapcodecs::Cabecera hdr;
   bool ok = false;
+  if (f == Formato::Jpeg) {
+    // A JPEG may carry any amount of metadata before its frame: its header is read in chunks
+    // as far as the decoder would read it.
+    ok = LeeCabeceraJpeg(file, hdr, error);
+    if (!ok) return false;
+    width = hdr.width;
+    height = hdr.height;
+    if (bits) *bits = hdr.bits;
+    return true;
+  }
+  // The other headers lie at the start.
+  std::vector<uint8_t> data;
+  if (!LeeFichero(file, data, 4096, error, nullptr)) return false;
   switch (f) {
     case Formato::Png:
       ok = bitmapcodecs::HeaderPng(data.data(), data.size(), hdr, error);
-      break;
-    case Formato::Jpeg:
-      ok = bitmapcodecs::HeaderJpeg(data.data(), data.size(), hdr, error);
       break;
     case Formato::Bmp:
       ok = bitmapcodecs::HeaderBmp(data.data(), data.size(), hdr, error);

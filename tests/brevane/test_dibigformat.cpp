@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+// jpeglib.h needs FILE and size_t declared first.
+#include <jpeglib.h>
+
 #include "DibIGformat.h"
 #include "FicheroUMB.h"
 #include "common/TempFolder.h"
@@ -180,6 +183,165 @@ TEST_F(DibIGformatTest, BrokenFilesFailCleanlyWithAReason) {
     EXPECT_FALSE(TDibIGformat::Lee_Cabecera_File(Path(name).c_str(), w, h));
     EXPECT_EQ(w, 100);
     EXPECT_EQ(h, 100);
+  }
+}
+
+// Offset of the first marker with this code in a JPEG file (walking the segments up to the
+// first scan), or 0.
+size_t FindJpegMarker(const std::vector<uint8_t>& jpeg, uint8_t code) {
+  size_t pos = 2;
+  while (pos + 4 <= jpeg.size() && jpeg[pos] == 0xFF) {
+    if (jpeg[pos + 1] == code) return pos;
+    if (jpeg[pos + 1] == 0xDA) break;
+    pos += 2 + ((size_t(jpeg[pos + 2]) << 8) | jpeg[pos + 3]);
+  }
+  return 0;
+}
+
+// A JPEG of a noisy picture (noise codes into many bytes).
+std::vector<uint8_t> NoisyJpeg(const std::string& path, int32_t side) {
+  TDibIGformat pic;
+  EXPECT_TRUE(pic.Create(side, -side, 24));
+  uint32_t seed = 12345;
+  for (int32_t y = 0; y < side; ++y) {
+    for (int32_t x = 0; x < side; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      pic.SetPixelBGRA(x, y, (seed >> 8) | 0xFF000000u);
+    }
+  }
+  EXPECT_TRUE(pic.Guarda(path.c_str()));
+  std::vector<uint8_t> bytes;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return bytes;
+  int c;
+  while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
+  std::fclose(f);
+  return bytes;
+}
+
+void SetJpegSize(std::vector<uint8_t>& jpeg, uint16_t width, uint16_t height) {
+  size_t sof = FindJpegMarker(jpeg, 0xC0);
+  ASSERT_NE(sof, 0u);
+  jpeg[sof + 5] = uint8_t(height >> 8);
+  jpeg[sof + 6] = uint8_t(height);
+  jpeg[sof + 7] = uint8_t(width >> 8);
+  jpeg[sof + 8] = uint8_t(width);
+}
+
+TEST_F(DibIGformatTest, JpegWithTooFewBytesForItsPixelsIsRefused) {
+  // A small picture whose frame claims 11585 x 11585: the coded data runs into the real end
+  // marker long before the picture is complete. Refused from the header, by both readers,
+  // before any pixel memory is taken.
+  std::vector<uint8_t> bomb = NoisyJpeg(Path("small.jpg"), 8);
+  ASSERT_LT(bomb.size(), 2000u);
+  SetJpegSize(bomb, 11585, 11585);
+  WriteAll(Path("bomb.jpg"), bomb);
+  TDibIGformat in;
+  DString error;
+  EXPECT_FALSE(in.Lee(Path("bomb.jpg").c_str(), &error));
+  EXPECT_NE(error.strstr("cannot come from"), -1) << error.c_str();
+  int32_t w = 0, h = 0;
+  error = "";
+  EXPECT_FALSE(TDibIGformat::Lee_Cabecera_File(Path("bomb.jpg").c_str(), w, h, nullptr, &error));
+  EXPECT_NE(error.strstr("cannot come from"), -1) << error.c_str();
+
+  // The same picture claiming a size its bytes can carry still fails: its coded data ends
+  // (at the end marker) long before the last row.
+  std::vector<uint8_t> stretched = NoisyJpeg(Path("noisy.jpg"), 64);
+  SetJpegSize(stretched, 256, 256);
+  WriteAll(Path("stretched.jpg"), stretched);
+  error = "";
+  EXPECT_FALSE(in.Lee(Path("stretched.jpg").c_str(), &error));
+  EXPECT_NE(error.strstr("ends early"), -1) << error.c_str();
+  // Cut inside the coded data without an end marker: the same answer.
+  std::vector<uint8_t> noisy = NoisyJpeg(Path("noisy.jpg"), 64);
+  std::vector<uint8_t> cut(noisy.begin(), noisy.begin() + long(noisy.size() * 3 / 4));
+  WriteAll(Path("cut.jpg"), cut);
+  error = "";
+  EXPECT_FALSE(in.Lee(Path("cut.jpg").c_str(), &error));
+  EXPECT_NE(error.strstr("ends early"), -1) << error.c_str();
+  EXPECT_TRUE(in.Lee(Path("noisy.jpg").c_str(), &error)) << error.c_str();
+}
+
+// A JPEG written by the library itself in a given colour space.
+std::vector<uint8_t> EncodeRawJpeg(int components, J_COLOR_SPACE space) {
+  jpeg_compress_struct c;
+  jpeg_error_mgr e;
+  c.err = jpeg_std_error(&e);
+  jpeg_create_compress(&c);
+  unsigned char* buf = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &buf, &size);
+  c.image_width = 16;
+  c.image_height = 16;
+  c.input_components = components;
+  c.in_color_space = space;
+  jpeg_set_defaults(&c);
+  jpeg_start_compress(&c, TRUE);
+  std::vector<uint8_t> row(16 * size_t(components), 100);
+  while (c.next_scanline < c.image_height) {
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&c, &r, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::vector<uint8_t> out(buf, buf + size);
+  std::free(buf);
+  return out;
+}
+
+TEST_F(DibIGformatTest, JpegHeaderReaderAndDecoderAgree) {
+  std::vector<uint8_t> plain = NoisyJpeg(Path("plain.jpg"), 16);
+  size_t dqt = FindJpegMarker(plain, 0xDB);
+  ASSERT_NE(dqt, 0u);
+  auto insertAt = [](std::vector<uint8_t> bytes, size_t at, const std::vector<uint8_t>& extra) {
+    bytes.insert(bytes.begin() + long(at), extra.begin(), extra.end());
+    return bytes;
+  };
+  // Over 1 MB of metadata segments before the frame.
+  std::vector<uint8_t> metadata;
+  for (int i = 0; i < 20; ++i) {
+    std::vector<uint8_t> seg = {0xFF, 0xE2, 0xFF, 0xFF};
+    seg.resize(65537, 0x41);
+    metadata.insert(metadata.end(), seg.begin(), seg.end());
+  }
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool readable;
+  } cases[] = {
+      {"plain.jpg", plain, true},
+      {"metadata.jpg", insertAt(plain, dqt, metadata), true},
+      {"stray.jpg", insertAt(plain, dqt, {0x00, 0x12, 0x34}), true},
+      {"fill.jpg", insertAt(plain, dqt, {0xFF, 0xFF, 0xFF}), true},
+      {"restart.jpg", insertAt(plain, dqt, {0xFF, 0xD0}), true},
+      {"grey.jpg", EncodeRawJpeg(1, JCS_GRAYSCALE), true},
+      {"cmyk.jpg", EncodeRawJpeg(4, JCS_CMYK), false},
+      {"hierarchical.jpg", plain, false},
+      {"noframe.jpg", std::vector<uint8_t>(plain.begin(), plain.begin() + long(dqt) + 4), false},
+  };
+  cases[7].bytes[FindJpegMarker(plain, 0xC0) + 1] = 0xC5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteAll(Path(c.name), c.bytes);
+    TDibIGformat in;
+    DString readError, headerError;
+    bool read = in.Lee(Path(c.name).c_str(), &readError);
+    int32_t w = 0, h = 0, bits = 0;
+    bool header = TDibIGformat::Lee_Cabecera_File(Path(c.name).c_str(), w, h, &bits, &headerError);
+    EXPECT_EQ(read, c.readable) << readError.c_str();
+    EXPECT_EQ(header, c.readable) << headerError.c_str();
+    if (read && header) {
+      EXPECT_EQ(w, in.GetWidth());
+      EXPECT_EQ(h, in.GetHeight());
+      EXPECT_EQ(bits, in.GetBits());
+    }
+    if (!read) {
+      EXPECT_FALSE(readError.IsEmpty());
+    }
+    if (!header) {
+      EXPECT_FALSE(headerError.IsEmpty());
+    }
   }
 }
 
