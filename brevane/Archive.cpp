@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -27,14 +29,12 @@ const char* NombreDeRuta(const char* path) {
   return name;
 }
 
-bool IgualSinCaso(const char* a, const char* b) {
-  for (;; a++, b++) {
-    char x = *a, y = *b;
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-    if (!x) return true;
-  }
+// The key under which a name is unique: ASCII letters lower-cased.
+std::string Clave(const char* name) {
+  std::string key(name);
+  for (char& c : key)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return key;
 }
 
 void PonError(DString* error, const char* text, const char* path) {
@@ -57,10 +57,8 @@ struct TIdentidad {
   }
 };
 
-TIdentidad Identidad(const std::string& systemPath) {
+TIdentidad IdentidadDe(const struct stat& st) {
   TIdentidad id;
-  struct stat st;
-  if (systemPath.empty() || ::stat(systemPath.c_str(), &st) != 0) return id;
   id.existe = true;
   id.regular = S_ISREG(st.st_mode);
   id.dev = st.st_dev;
@@ -70,12 +68,28 @@ TIdentidad Identidad(const std::string& systemPath) {
   return id;
 }
 
+TIdentidad Identidad(const std::string& systemPath) {
+  struct stat st;
+  if (systemPath.empty() || ::stat(systemPath.c_str(), &st) != 0) return TIdentidad();
+  return IdentidadDe(st);
+}
+
+// Identity of the file an object has open (the container of a member being opened).
+TIdentidad IdentidadAbierto(const TFicheroUMB& file) {
+  struct stat st;
+  const int fd = file.Descriptor();
+  if (fd < 0 || ::fstat(fd, &st) != 0) return TIdentidad();
+  return IdentidadDe(st);
+}
+
 std::string RutaSistema(const char* path) { return Path_Sistema(DString(path)).c_str(); }
 
 struct TEntradaCache {
   TIdentidad id;
-  TArchivoCSkin dir;
+  std::shared_ptr<const TArchivoCSkin> dir;
 };
+
+std::atomic<int64_t> g_lecturas{0};
 
 std::mutex g_cacheMutex;
 std::map<std::string, TEntradaCache>& Cache() {
@@ -84,6 +98,24 @@ std::map<std::string, TEntradaCache>& Cache() {
 }
 
 TManejadorCSkin g_manejador;
+
+// Keeps a directory read from the file with this identity (bounded: a handful of skins).
+void Guarda(const std::string& key, const TIdentidad& id, std::shared_ptr<const TArchivoCSkin> dir) {
+  std::lock_guard<std::mutex> g(g_cacheMutex);
+  if (Cache().size() > 64) Cache().clear();
+  TEntradaCache& e = Cache()[key];
+  e.id = id;
+  e.dir = std::move(dir);
+}
+
+// The cached directory of the file with this identity, or null.
+std::shared_ptr<const TArchivoCSkin> Cached(const std::string& key, const TIdentidad& id) {
+  if (!id.existe) return nullptr;
+  std::lock_guard<std::mutex> g(g_cacheMutex);
+  auto it = Cache().find(key);
+  if (it != Cache().end() && it->second.id == id) return it->second.dir;
+  return nullptr;
+}
 
 }  // namespace
 
@@ -95,7 +127,7 @@ bool TArchivoCSkin::NombreValido(const char* name) {
   if (n > static_cast<size_t>(MaxNombre)) return false;
   if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
   for (size_t i = 0; i < n; i++)
-    if (EsSeparador(name[i])) return false;
+    if (EsSeparador(name[i]) || name[i] == '!') return false;
   return true;
 }
 
@@ -111,8 +143,11 @@ bool TArchivoCSkin::Abre(const TStringNomFitx& path, DString* error) {
 
 bool TArchivoCSkin::LeeDirectorio(TFicheroUMB& file, int64_t size, DString* error) {
   miembros.clear();
+  indice.clear();
+  g_lecturas++;
   auto roto = [&](const char* why) {
     miembros.clear();
+    indice.clear();
     if (error) {
       *error = "Broken cskin archive: ";
       *error << why;
@@ -130,9 +165,12 @@ bool TArchivoCSkin::LeeDirectorio(TFicheroUMB& file, int64_t size, DString* erro
   file >> version >> count;
   if (file.Fallo()) return roto("truncated header");
   if (version != Version) return roto("unknown version");
-  if (count > MaxMiembros || static_cast<int64_t>(count) > (size - kCabecera) / kEntradaMinima)
+  if (static_cast<int64_t>(count) > (size - kCabecera) / kEntradaMinima)
     return roto("member count larger than the file");
+  if (count > MaxMiembros) return roto("too many members");
 
+  miembros.reserve(count);
+  indice.reserve(count);
   int64_t pos = kCabecera;
   for (uint32_t i = 0; i < count; i++) {
     int nameLength = 0;
@@ -150,13 +188,22 @@ bool TArchivoCSkin::LeeDirectorio(TFicheroUMB& file, int64_t size, DString* erro
     pos += 16;
     if (static_cast<int32_t>(std::strlen(name)) != nameLength || !NombreValido(name)) return roto("bad member name");
     if (offset < 0 || length < 0 || offset > size || length > size - offset) return roto("member outside the file");
-    for (const TMiembroCSkin& other : miembros)
-      if (IgualSinCaso(other.nombre, name)) return roto("duplicate member name");
+    if (!indice.emplace(Clave(name), static_cast<int32_t>(miembros.size())).second)
+      return roto("duplicate member name");
     miembros.push_back(TMiembroCSkin{DString(name), offset, length});
   }
-  // Data lies after the whole directory.
-  for (const TMiembroCSkin& m : miembros)
-    if (m.offset < pos && m.size > 0) return roto("member inside the directory");
+  // Data lies after the whole directory, and each byte belongs to one member at most (else
+  // a small archive could unpack to any size).
+  std::vector<std::pair<int64_t, int64_t>> tramos;
+  tramos.reserve(miembros.size());
+  for (const TMiembroCSkin& m : miembros) {
+    if (m.size == 0) continue;
+    if (m.offset < pos) return roto("member inside the directory");
+    tramos.emplace_back(m.offset, m.size);
+  }
+  std::sort(tramos.begin(), tramos.end());
+  for (size_t i = 1; i < tramos.size(); i++)
+    if (tramos[i].first < tramos[i - 1].first + tramos[i - 1].second) return roto("members sharing data");
   return true;
 }
 
@@ -164,9 +211,8 @@ const TMiembroCSkin* TArchivoCSkin::Busca(const char* memberPath) const {
   if (!memberPath) return nullptr;
   const char* name = NombreDeRuta(memberPath);
   if (!name[0]) return nullptr;
-  for (const TMiembroCSkin& m : miembros)
-    if (IgualSinCaso(m.nombre, name)) return &m;
-  return nullptr;
+  auto it = indice.find(Clave(name));
+  return it == indice.end() ? nullptr : &miembros[static_cast<size_t>(it->second)];
 }
 
 // ---- Writer --------------------------------------------------------------------------------
@@ -179,6 +225,7 @@ void TArchivoMultipleWrite::Abandona() {
   datos.CierraEx(false, nullptr);
   TFitxUtils::Delete_File(temporal);
   miembros.clear();
+  indice.clear();
   tamDatos = 0;
 }
 
@@ -196,6 +243,7 @@ bool TArchivoMultipleWrite::Create(const TStringNomFitx& path, DString* error) {
   temporal = path;
   temporal << ".~" << Rand::RandomText(8);
   miembros.clear();
+  indice.clear();
   tamDatos = 0;
   if (!datos.Abre(temporal, FICHUMB_WRITE | FICHUMB_BINARY | FICHUMB_PLUS, error)) return false;
   abierto = true;
@@ -225,13 +273,9 @@ bool TArchivoMultipleWrite::AddFile(const TStringNomFitx& file, const char* memb
     PonError(error, "Error writing the archive's temporary file for ", file);
     return false;
   }
-  TMiembroCSkin* m = nullptr;
-  for (TMiembroCSkin& other : miembros)
-    if (!m && IgualSinCaso(other.nombre, name)) m = &other;
-  if (!m) {
-    miembros.push_back(TMiembroCSkin());
-    m = &miembros.back();
-  }
+  auto slot = indice.emplace(Clave(name), miembros.size());
+  if (slot.second) miembros.push_back(TMiembroCSkin());
+  TMiembroCSkin* m = &miembros[slot.first->second];
   m->nombre = name;
   m->offset = tamDatos;
   m->size = size;
@@ -299,21 +343,30 @@ bool TManejadorCSkin::OpenMember(const char*, const char*, TFicheroUMB&, bool& r
 bool TManejadorCSkin::LocateMember(TFicheroUMB& file, const char* containerPath, const char* memberPath,
                                    int64_t& start, int64_t& length, bool& isMember, DString* error) {
   isMember = false;
-  // The directory is read through the file already open, so the window always belongs to
-  // the very file that will be read; the cache window keeps the small reads cheap.
-  file.SetCache(true);
-  TArchivoCSkin dir;
-  DString why;
-  const bool read = dir.LeeDirectorio(file, file.FileSize64(), &why);
-  file.SetCache(false);
-  if (!read) {
-    if (error) {
-      *error = why;
-      *error << " " << containerPath;
+  // The directory must describe the very file that is open (the archive may have been
+  // replaced since it was cached): the cache is asked with the open file's own identity,
+  // and on a miss the directory is read through the open file.
+  const std::string key = RutaSistema(containerPath);
+  const TIdentidad id = IdentidadAbierto(file);
+  std::shared_ptr<const TArchivoCSkin> dir = Cached(key, id);
+  if (!dir) {
+    auto read = std::make_shared<TArchivoCSkin>();
+    // The cache window keeps the directory's small reads cheap.
+    file.SetCache(true);
+    DString why;
+    const bool ok = read->LeeDirectorio(file, file.FileSize64(), &why);
+    file.SetCache(false);
+    if (!ok) {
+      if (error) {
+        *error = why;
+        *error << " " << containerPath;
+      }
+      return false;
     }
-    return false;
+    if (id.existe && IdentidadAbierto(file) == id) Guarda(key, id, read);
+    dir = read;
   }
-  const TMiembroCSkin* m = dir.Busca(memberPath);
+  const TMiembroCSkin* m = dir->Busca(memberPath);
   if (!m) {
     DString full(containerPath);
     full << "\\" << memberPath;
@@ -326,31 +379,29 @@ bool TManejadorCSkin::LocateMember(TFicheroUMB& file, const char* containerPath,
 }
 
 bool TManejadorCSkin::Directorio(const char* containerPath, TArchivoCSkin& out, DString* error) {
+  std::shared_ptr<const TArchivoCSkin> dir = DirectorioCompartido(containerPath, error);
+  if (!dir) return false;
+  out = *dir;
+  return true;
+}
+
+std::shared_ptr<const TArchivoCSkin> TManejadorCSkin::DirectorioCompartido(const char* containerPath,
+                                                                          DString* error) {
   const std::string key = RutaSistema(containerPath);
   const TIdentidad id = Identidad(key);
   if (!id.existe || !id.regular) {
     Error_Abre_Fichero(error, false, containerPath, nullptr);
-    return false;
+    return nullptr;
   }
-  {
-    std::lock_guard<std::mutex> g(g_cacheMutex);
-    auto it = Cache().find(key);
-    if (it != Cache().end() && it->second.id == id) {
-      out = it->second.dir;
-      return true;
-    }
-  }
-  if (!out.Abre(TStringNomFitx(containerPath), error)) return false;
+  if (std::shared_ptr<const TArchivoCSkin> cached = Cached(key, id)) return cached;
+  auto dir = std::make_shared<TArchivoCSkin>();
+  if (!dir->Abre(TStringNomFitx(containerPath), error)) return nullptr;
   // Only an archive that did not change while it was read is kept.
-  if (Identidad(key) == id) {
-    std::lock_guard<std::mutex> g(g_cacheMutex);
-    if (Cache().size() > 64) Cache().clear();
-    TEntradaCache& e = Cache()[key];
-    e.id = id;
-    e.dir = out;
-  }
-  return true;
+  if (Identidad(key) == id) Guarda(key, id, dir);
+  return dir;
 }
+
+int64_t TManejadorCSkin::LecturasDirectorio() { return g_lecturas.load(); }
 
 void TManejadorCSkin::VaciaCache() {
   std::lock_guard<std::mutex> g(g_cacheMutex);
@@ -362,14 +413,14 @@ bool TManejadorCSkin::MemberExists(const char* path) {
   const TStringNomFitx full(path);
   const DString container = full.npath_contenedor();
   if (!Recognise(container)) return false;
-  TArchivoCSkin dir;
-  return Directorio(container, dir, nullptr) && dir.Busca(full.nom_fitx_en_contenedor()) != nullptr;
+  std::shared_ptr<const TArchivoCSkin> dir = DirectorioCompartido(container, nullptr);
+  return dir && dir->Busca(full.nom_fitx_en_contenedor()) != nullptr;
 }
 
 bool TManejadorCSkin::ListMembers(const char* containerPath, VectorS<DString>& members, DString* error) {
-  TArchivoCSkin dir;
-  if (!Directorio(containerPath, dir, error)) return false;
-  for (int32_t i = 0; i < dir.Count(); i++) members.Add(dir.Miembro(i).nombre);
+  std::shared_ptr<const TArchivoCSkin> dir = DirectorioCompartido(containerPath, error);
+  if (!dir) return false;
+  for (int32_t i = 0; i < dir->Count(); i++) members.Add(dir->Miembro(i).nombre);
   return true;
 }
 
@@ -379,9 +430,9 @@ bool TManejadorCSkin::ExtractMember(const char* containerPath, const char* membe
     PonError(error, "Bad member name ", memberName ? memberName : "");
     return false;
   }
-  TArchivoCSkin dir;
-  if (!Directorio(containerPath, dir, error)) return false;
-  const TMiembroCSkin* m = dir.Busca(memberName);
+  std::shared_ptr<const TArchivoCSkin> dir = DirectorioCompartido(containerPath, error);
+  if (!dir) return false;
+  const TMiembroCSkin* m = dir->Busca(memberName);
   if (!m) {
     DString full(containerPath);
     full << "\\" << memberName;

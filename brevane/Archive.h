@@ -10,19 +10,24 @@
 //          8   uint32    member count N (at most TArchivoCSkin::MaxMiembros)
 //         12   N directory entries, each:
 //                int32   name length L (1..255)
-//                L bytes member name (UTF-8): a plain file name, no separator, NUL, "." or ".."
+//                L bytes member name (UTF-8): a plain file name, no separator, '!', NUL, "."
+//                        or ".."
 //                int64   data offset from the start of the file
 //                int64   data size in bytes
 //              then the member data.
 //
 // The reader checks every count, length, offset and size against the file size: data lies
-// after the directory and inside the file; names are valid and unique without regard to
-// ASCII case. Any other file is refused as not an archive or as a broken one.
+// after the directory and inside the file, and no two members share a byte; names are valid
+// and unique without regard to ASCII case. Any other file is refused as not an archive or as
+// a broken one. Reading the directory takes time in proportion to the member count.
 //
 // Member lookups use the file name of the asked path only and ignore ASCII case.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "DString.h"
@@ -43,10 +48,13 @@ struct TMiembroCSkin {
 class TArchivoCSkin {
  public:
   static constexpr uint32_t Version = 1;
-  static constexpr uint32_t MaxMiembros = 1000000;
+  // Far above any skin (a few hundred files), low enough that a hostile directory stays small.
+  static constexpr uint32_t MaxMiembros = 100000;
   static constexpr int32_t MaxNombre = 255;
 
-  // Whether name may be a member name: 1..255 bytes, no '/', '\' or NUL, not "." or "..".
+  // Whether name may be a member name: 1..255 bytes, no '/', '\', '!' or NUL, not "." or
+  // "..". ('!' separates an archive from its member in file paths, so a member named with
+  // it could never be opened.)
   static bool NombreValido(const char* name);
 
   // Reads the directory of the archive at path (any separators; the file object resolves the
@@ -65,6 +73,7 @@ class TArchivoCSkin {
 
  private:
   std::vector<TMiembroCSkin> miembros;
+  std::unordered_map<std::string, int32_t> indice;  // lower-case name -> member
 };
 
 // Writes an archive: Create, AddFile per member, CloseCreate. Members are collected in a
@@ -104,12 +113,14 @@ class TArchivoMultipleWrite {
   TFicheroUMB datos;  // the temporary holding the members' bytes, in order of addition
   int64_t tamDatos = 0;
   std::vector<TMiembroCSkin> miembros;  // offsets into the temporary
+  std::unordered_map<std::string, size_t> indice;  // lower-case name -> member
 };
 
 // The container handler for ".cskin" archives. A path is recognised when its container half
 // (TStringNomFitx::npath_contenedor) names an existing regular file with the extension
 // "cskin" (case ignored). Members are served through the file object's own window on the
-// archive file. Parsed directories are kept per file and read again when the file changes.
+// archive file. Parsed directories are kept per file (one read per archive, however many
+// members are opened) and read again when the file changes.
 class TManejadorCSkin : public TContainerHandlerUMB {
  public:
   bool Recognise(const char* containerPath) override;
@@ -127,6 +138,10 @@ class TManejadorCSkin : public TContainerHandlerUMB {
 
   // Directory of the archive at containerPath (from the cache when the file is unchanged).
   bool Directorio(const char* containerPath, TArchivoCSkin& out, DString* error);
+  // The same without a copy: the cached directory, shared (null with the reason in error).
+  std::shared_ptr<const TArchivoCSkin> DirectorioCompartido(const char* containerPath, DString* error);
+  // How many times a directory was read from an archive file since the start (tests).
+  static int64_t LecturasDirectorio();
   // Forgets every cached directory.
   static void VaciaCache();
 };

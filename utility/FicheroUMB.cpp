@@ -125,6 +125,8 @@ int64_t TFicheroUMB_stdio::FileSize64() {
   return static_cast<int64_t>(size);
 }
 
+int TFicheroUMB_stdio::Descriptor() const { return file_ ? fileno(static_cast<FILE*>(file_)) : -1; }
+
 void TFicheroUMB_stdio::Flush() {
   if (file_) std::fflush(static_cast<FILE*>(file_));
 }

@@ -61,6 +61,8 @@ class TFicheroUMB_Base {
   virtual bool Trunca() = 0;
   // Whether the read cache may hold a window instead of the whole file.
   virtual bool PermiteCacheParcial() const { return true; }
+  // The operating system's descriptor of the open file, or -1 (a back end without one).
+  virtual int Descriptor() const { return -1; }
 };
 
 // C stdio back end. Read with write or append, or write with append, throws the C string
@@ -79,6 +81,7 @@ class TFicheroUMB_stdio : public TFicheroUMB_Base {
   int64_t FileSize64() override;
   void Flush() override;
   bool Trunca() override { return false; }
+  int Descriptor() const override;
 
  private:
   void* file_ = nullptr;  // FILE*
@@ -101,6 +104,7 @@ class TFicheroUMB_win64 : public TFicheroUMB_Base {
   int64_t FileSize64() override;
   void Flush() override {}
   bool Trunca() override;
+  int Descriptor() const override { return fd_; }
 
  private:
   int fd_ = -1;
@@ -155,6 +159,9 @@ class TFicheroUMB {
   // backup when asked) and no commit discards the temporary. The error text is replaced.
   bool CierraEx(bool commit = true, DString* error = nullptr);
   bool EstaAbierto() const { return ptrFitx != nullptr; }
+  // The operating system's descriptor of the open file (for a member, of its container), or
+  // -1. For identity checks (fstat) only: reading through it would bypass the position.
+  int Descriptor() const { return ptrFitx ? ptrFitx->Descriptor() : -1; }
 
   virtual char Lee_Caracter();
   virtual bool Posicionate(int pos);

@@ -239,7 +239,7 @@ TEST_F(ArchiveTest, TheArchiveIsReadAgainWhenItChanges) {
 TEST_F(ArchiveTest, WriterRefusesBadNamesAndKeepsTheLastOfTwoEqualNames) {
   TArchivoMultipleWrite w;
   ASSERT_TRUE(w.Create((dir + "/y.cskin").c_str()));
-  for (const char* bad : {"a/b.txt", "a\\b.txt", "..", ".", "../up.txt"}) {
+  for (const char* bad : {"a/b.txt", "a\\b.txt", "..", ".", "../up.txt", "a!b.txt"}) {
     SCOPED_TRACE(bad);
     DString error;
     EXPECT_FALSE(w.AddFile((dir + "/skin.xml").c_str(), bad, &error));
@@ -313,7 +313,12 @@ TEST_F(ArchiveTest, BrokenArchivesAreRefusedWithAReason) {
       {"negative offset", ArchivoCrudo({{"a.txt", -5, 5, "hello"}})},
       {"huge size", ArchivoCrudo({{"a.txt", -1, INT64_MAX, "hello"}})},
       {"data inside the directory", ArchivoCrudo({{"a.txt", 4, 5, "hello"}})},
+      {"name with the container separator", ArchivoCrudo({{"a!b.txt", -1, -1, "x"}})},
   };
+  // Members sharing bytes: the same blob twice, and one reaching into the next.
+  const int64_t datos = 12 + 2 * (4 + 5 + 16);
+  casos.push_back({"same data twice", ArchivoCrudo({{"a.txt", datos, 10, std::string(10, 'x')}, {"b.txt", datos, 10, ""}})});
+  casos.push_back({"overlapping data", ArchivoCrudo({{"a.txt", datos, 6, std::string(10, 'x')}, {"b.txt", datos + 5, 5, ""}})});
   // Every truncation of a good archive.
   for (size_t n = 0; n < good.size(); n += (n < 80 ? 1 : 7)) casos.push_back({"truncated", good.substr(0, n)});
   // A huge name length.
@@ -342,6 +347,49 @@ TEST_F(ArchiveTest, BrokenArchivesAreRefusedWithAReason) {
   std::string got;
   ASSERT_TRUE(LeeFichero(dir + "/bad.cskin/b.bin", got));
   EXPECT_EQ(got, std::string(40, 'b'));
+}
+
+// Directory entries of n zero-size members named m0, m1, ...; the name of member dup (when
+// not negative) repeats member 0's in capitals.
+std::vector<EntradaCruda> Muchos(size_t n, int64_t dup = -1) {
+  std::vector<EntradaCruda> entradas(n);
+  for (size_t i = 0; i < n; ++i) entradas[i] = {"m" + std::to_string(i), -1, -1, ""};
+  if (dup >= 0) entradas[static_cast<size_t>(dup)].nombre = "M0";
+  return entradas;
+}
+
+TEST_F(ArchiveTest, MemberCountIsBoundedAndLargeDirectoriesReadInLinearTime) {
+  // Beyond the limit: refused for the count alone, the directory itself well-formed.
+  EscribeDisco(dir + "/many.cskin", ArchivoCrudo(Muchos(TArchivoCSkin::MaxMiembros + 1)));
+  TArchivoCSkin a;
+  DString error;
+  EXPECT_FALSE(a.Abre((dir + "/many.cskin").c_str(), &error));
+  EXPECT_NE(error.strstr("too many members"), -1) << error.c_str();
+  // 80,000 members (far more than any skin) read, and a duplicate name at the very end is
+  // still found: each name is checked against a hash, not against every earlier one.
+  EscribeDisco(dir + "/big.cskin", ArchivoCrudo(Muchos(80000)));
+  ASSERT_TRUE(a.Abre((dir + "/big.cskin").c_str(), &error)) << error.c_str();
+  EXPECT_EQ(a.Count(), 80000);
+  ASSERT_NE(a.Busca("M79999"), nullptr);
+  EXPECT_EQ(a.Busca("m79999"), &a.Miembro(79999));
+  EscribeDisco(dir + "/dup.cskin", ArchivoCrudo(Muchos(80000, 79999)));
+  EXPECT_FALSE(a.Abre((dir + "/dup.cskin").c_str(), &error));
+  EXPECT_NE(error.strstr("duplicate member name"), -1) << error.c_str();
+}
+
+TEST_F(ArchiveTest, TheDirectoryIsReadOncePerArchiveNotPerMemberOpened) {
+  CreaArchivo();
+  const int64_t before = TManejadorCSkin::LecturasDirectorio();
+  std::string got;
+  for (int round = 0; round < 3; ++round) {
+    for (const char* member : {"/x.cskin/skin.xml", "/x.cskin/logo.cbmp", "/x.cskin!\\empty.txt"}) {
+      SCOPED_TRACE(member);
+      ASSERT_TRUE(LeeFichero(dir + member, got));
+    }
+    EXPECT_TRUE(TFitxUtils::Verifica_Existencia_Archivo((dir + "/x.cskin/skin.xml").c_str()));
+  }
+  EXPECT_EQ(TManejadorCSkin::LecturasDirectorio() - before, 1);
+  EXPECT_EQ(got, "");
 }
 
 TEST_F(ArchiveTest, SplitUnpacksEveryMemberIntoTheTargetFolder) {
