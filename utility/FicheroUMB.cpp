@@ -90,7 +90,9 @@ bool TFicheroUMB_stdio::Abre(const TStringNomFitx& path, int mode, DString* erro
 
 bool TFicheroUMB_stdio::Cierra() {
   if (!file_) return true;
-  const bool ok = std::fclose(static_cast<FILE*>(file_)) == 0;
+  // A write that failed earlier leaves the error flag, even when the close itself succeeds.
+  const bool failedBefore = std::ferror(static_cast<FILE*>(file_)) != 0;
+  const bool ok = std::fclose(static_cast<FILE*>(file_)) == 0 && !failedBefore;
   file_ = nullptr;
   return ok;
 }
@@ -260,6 +262,8 @@ bool TFicheroUMB::Abre(const TStringNomFitx& path, int mode, DString* error, TMo
   modo = mode;
   codepageDetectado = -1;
   falloOperador = false;
+  falloEscritura = false;
+  falloErrno = 0;
   safeSavePending = false;
   miembroHandler = false;
   ventanaMiembro = false;
@@ -349,7 +353,12 @@ bool TFicheroUMB::Abre(const TStringNomFitx& path, int mode, DString* error, TMo
       return false;
     }
     if (mode & FICHUMB_TEMP) {
-      openName << ".$$$";
+      // Temporaries of this name abandoned by killed processes go first.
+      TStringNomFitx prefix(path.nom_fitx_ext());
+      prefix << ".";
+      TFitxUtils::Borra_Temporales_Huerfanos(TStringNomFitx(path.npath()), prefix, ".$$$");
+      nomTemporal = TFitxUtils::Nombre_Temporal_Proceso(path, ".$$$");
+      openName = nomTemporal;
       safeSavePending = true;
     } else if ((mode & (FICHUMB_BAK_EXT | FICHUMB_BAK_NAME)) && TFitxUtils::Existe_Archivo_Disco(path)) {
       // The old file is about to be truncated: without its backup the open fails.
@@ -419,8 +428,7 @@ bool TFicheroUMB::CierraEx(bool commit, DString* error) {
   if (!safeSavePending) return result;
 
   safeSavePending = false;
-  TStringNomFitx temp(nomFitx);
-  temp << ".$$$";
+  const TStringNomFitx temp(nomTemporal);
   if (!TFitxUtils::Existe_Archivo_Disco(temp)) {
     if (error) *error = "Error TFicheroUMB close 1";
     return false;
@@ -428,6 +436,17 @@ bool TFicheroUMB::CierraEx(bool commit, DString* error) {
   if (!commit) {
     TFitxUtils::Delete_File(temp);
     return true;
+  }
+  // A write that failed left the temporary incomplete: it must not replace the file, and it
+  // holds nothing worth keeping.
+  if (falloEscritura) {
+    TFitxUtils::Delete_File(temp);
+    if (error) {
+      *error = "Error TFicheroUMB close 2.";
+      *error << " err=" << (falloErrno ? falloErrno : EIO) << " ex=" << (TFitxUtils::Existe_Archivo_Disco(nomFitx) ? 2 : 0)
+             << " file=" << nomFitx << " (a write failed)";
+    }
+    return false;
   }
   // The temporary replaces the file in one rename; the old file stays until then, and stays
   // for good (with the temporary beside it) when the temporary could not be completed or the
@@ -507,9 +526,15 @@ bool TFicheroUMB::LeeDirecto(void* buffer, int64_t count) {
 
 bool TFicheroUMB::EscribeDirecto(const void* buffer, int64_t count) {
   // Members and cached files are read-only views.
-  if (!ptrFitx || count < 0 || cacheBuf || ventanaMiembro) return false;
-  if (count == 0) return true;
-  return ptrFitx->Escribe(buffer, count);
+  if (!ptrFitx) return false;
+  errno = 0;
+  bool ok = count >= 0 && !cacheBuf && !ventanaMiembro;
+  if (ok && count > 0) ok = ptrFitx->Escribe(buffer, count);
+  if (ok) return true;
+  // Remembered until the close: a safe save must not commit a file with a hole in it.
+  if (!falloEscritura) falloErrno = errno;
+  falloEscritura = true;
+  return false;
 }
 
 bool TFicheroUMB::Lee(void* buffer, int64_t count, TMonitorProc* monitor, int chunk) {

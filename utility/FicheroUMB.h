@@ -31,7 +31,7 @@ constexpr int32_t FICHUMB_BINARY = 0x10;
 constexpr int32_t FICHUMB_BAK_EXT = 0x20;     // backup with the extension replaced by "BAK"
 constexpr int32_t FICHUMB_HEADER = 0x40;      // read a leading int into valorCabecera
 constexpr int32_t FICHUMB_PLUS = 0x80;        // read and write
-constexpr int32_t FICHUMB_TEMP = 0x100;       // write NAME.$$$, replace NAME on commit
+constexpr int32_t FICHUMB_TEMP = 0x100;       // write NAME.<process id>.$$$, replace NAME on commit
 constexpr int32_t FICHUMB_BAK_NAME = 0x200;   // backup as NAME.BAK
 constexpr int32_t FICHUMB_WIN64 = 0x400;
 constexpr int32_t FICHUMB_CACHE = 0x1000;     // descriptor back end and read cache
@@ -156,7 +156,11 @@ class TFicheroUMB {
   // Opens path with the mode flags; false with the reason appended to or written in error.
   bool Abre(const TStringNomFitx& path, int mode, DString* error = nullptr, TMonitorProc* monitor = nullptr);
   // Closes; with a pending safe save, commit replaces the file by the temporary (keeping a
-  // backup when asked) and no commit discards the temporary. The error text is replaced.
+  // backup when asked) and no commit discards the temporary. A commit after a failed write
+  // (whatever the back end) is refused: the temporary is removed, the old file stays, and
+  // false is returned. The error text is replaced.
+  // The temporary of a safe save is NAME.<process id>.$$$; opening a safe save removes those
+  // of NAME left by processes that no longer run.
   bool CierraEx(bool commit = true, DString* error = nullptr);
   bool EstaAbierto() const { return ptrFitx != nullptr; }
   // The operating system's descriptor of the open file (for a member, of its container), or
@@ -266,6 +270,9 @@ class TFicheroUMB {
   bool cacheFallo = false;
 
   bool falloOperador = false;
+  bool falloEscritura = false;   // a write since the open failed
+  int falloErrno = 0;            // the system's error number of that write
+  TStringNomFitx nomTemporal;    // the safe save's temporary
 };
 
 // Progress texts. With a total below 2 the text is "%d Kb " with the done count; otherwise

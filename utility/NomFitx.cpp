@@ -6,11 +6,16 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "CodePages.h"
 #include "FicheroUMB.h"
@@ -705,4 +710,50 @@ bool TFitxUtils::SplitFile(const TStringNomFitx& container, const TStringNomFitx
     if (monitor && monitor->cancel) return false;
   }
   return true;
+}
+
+TStringNomFitx TFitxUtils::Nombre_Temporal_Proceso(const TStringNomFitx& path, const char* suffix) {
+  TStringNomFitx name(path);
+  name << "." << static_cast<int>(::getpid()) << (suffix ? suffix : "");
+  return name;
+}
+
+namespace {
+
+// Whether the process with this id has ended. A process we may not signal still runs.
+bool ProcesoTerminado(long pid) {
+  if (pid <= 0 || pid > INT_MAX || pid == static_cast<long>(::getpid())) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+}  // namespace
+
+int32_t TFitxUtils::Borra_Temporales_Huerfanos(const TStringNomFitx& folder, const char* prefix, const char* suffix,
+                                               bool anyTail) {
+  if (!prefix) prefix = "";
+  if (!suffix) suffix = "";
+  const size_t prefixLength = std::strlen(prefix), suffixLength = std::strlen(suffix);
+  const DString sys = Path_Sistema(folder.IsEmpty() ? TStringNomFitx(".") : folder);
+  std::vector<std::string> stale;
+  if (DIR* d = ::opendir(sys.c_str())) {
+    while (const dirent* e = ::readdir(d)) {
+      const char* name = e->d_name;
+      if (std::strncmp(name, prefix, prefixLength) != 0) continue;
+      const char* digits = name + prefixLength;
+      const char* p = digits;
+      long pid = 0;
+      while (*p >= '0' && *p <= '9' && p - digits < 10) pid = pid * 10 + (*p++ - '0');
+      if (p == digits || (*p >= '0' && *p <= '9')) continue;
+      if (std::strncmp(p, suffix, suffixLength) != 0 || (!anyTail && p[suffixLength] != 0)) continue;
+      if (ProcesoTerminado(pid)) stale.emplace_back(name);
+    }
+    ::closedir(d);
+  }
+  int32_t removed = 0;
+  for (const std::string& name : stale) {
+    std::error_code ignored;
+    // A symbolic link goes itself; what it points to stays.
+    if (std::filesystem::remove_all(std::string(sys.c_str()) + "/" + name, ignored) > 0) removed++;
+  }
+  return removed;
 }

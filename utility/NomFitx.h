@@ -170,4 +170,15 @@ class TFitxUtils {
   // absolute names) are refused.
   static bool SplitFile(const TStringNomFitx& container, const TStringNomFitx& targetFolder, bool overwrite,
                         DString& error, TMonitorProc* monitor);
+
+  // Temporaries that carry the process id, so that a process killed half-way leaves names
+  // the next one can recognise as abandoned.
+  // The name path + "." + this process's id + suffix ("doc.txt" -> "doc.txt.4711.$$$").
+  static TStringNomFitx Nombre_Temporal_Proceso(const TStringNomFitx& path, const char* suffix);
+  // Removes from folder the files and folders (with their content) named prefix, a process
+  // id, then exactly suffix (with anyTail: suffix and then anything), whose process no longer
+  // runs. Entries of running processes, of this process and every other name stay. Returns
+  // how many entries were removed.
+  static int32_t Borra_Temporales_Huerfanos(const TStringNomFitx& folder, const char* prefix, const char* suffix,
+                                            bool anyTail = false);
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Config.h"
+#include "NomFitx.h"
 #include "common/TempFolder.h"
 
 namespace {
@@ -96,7 +97,7 @@ TEST_F(ConfigTest, SavedValuesReadBackExactly) {
   EXPECT_EQ(saved.substr(0, 3), "\xEF\xBB\xBF");
   EXPECT_NE(saved.find("big=-2147483648\n"), std::string::npos);
   EXPECT_NE(saved.find("flag=true\n"), std::string::npos);
-  EXPECT_FALSE(::access((file + ".$$$").c_str(), F_OK) == 0);
+  EXPECT_FALSE(::access(TFitxUtils::Nombre_Temporal_Proceso(file.c_str(), ".$$$").c_str(), F_OK) == 0);
 
   TConfigStore other;
   ASSERT_TRUE(other.Load(file.c_str()));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +32,9 @@ void WriteAll(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
 }
+
+// The temporary of a safe save of path by this process.
+std::string Temporal(const std::string& path) { return path + "." + std::to_string(::getpid()) + ".$$$"; }
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -382,7 +386,7 @@ TEST_F(FicheroTest, OpenFailuresLeaveTheirTexts) {
     EXPECT_EQ(std::string(error.c_str()).substr(0, c.prefix.size()), c.prefix);
   }
   EXPECT_EQ(ReadAll(readOnly), "keep");
-  EXPECT_FALSE(Exists(readOnly + ".$$$"));
+  EXPECT_FALSE(Exists(Temporal(readOnly)));
 }
 
 TEST_F(FicheroTest, AppendContinuesAfterTheExistingBytes) {
@@ -431,13 +435,13 @@ TEST_F(FicheroTest, SafeSaveReplacesOnCommitAndKeepsBackups) {
     ASSERT_TRUE(f.Abre(path.c_str(), FICHUMB_WRITE | FICHUMB_TEXT | FICHUMB_NO_BOM | c.extra));
     f << "new";
     if (c.extra & FICHUMB_TEMP) {
-      EXPECT_TRUE(Exists(path + ".$$$"));
+      EXPECT_TRUE(Exists(Temporal(path)));
       EXPECT_EQ(c.oldFile ? "old" : "", ReadAll(path));
     }
     DString error;
     EXPECT_TRUE(f.CierraEx(c.commit, &error)) << error.c_str();
     EXPECT_EQ(ReadAll(path), c.expectedMain);
-    EXPECT_FALSE(Exists(path + ".$$$"));
+    EXPECT_FALSE(Exists(Temporal(path)));
     if (!c.expectedNameBak.empty()) {
       EXPECT_EQ(ReadAll(path + ".BAK"), c.expectedNameBak);
     } else if (c.staleBackup.empty()) {
@@ -464,7 +468,7 @@ TEST_F(FicheroTest, SafeSaveKeepsTheOldFileWhenTheBackupCannotBeWritten) {
   EXPECT_EQ(text.rfind("Error TFicheroUMB close 2. err=", 0), 0u) << text;
   EXPECT_NE(text.find(" ex=2 file=" + path), std::string::npos) << text;
   EXPECT_EQ(ReadAll(path), "old");
-  EXPECT_EQ(ReadAll(path + ".$$$"), "N");  // the new data is not lost either
+  EXPECT_EQ(ReadAll(Temporal(path)), "N");  // the new data is not lost either
   EXPECT_FALSE(f.EstaAbierto());
 }
 
@@ -474,7 +478,7 @@ TEST_F(FicheroTest, SafeSaveReportsAMissingTemporary) {
   for (bool commit : {true, false}) {
     TFicheroUMB f;
     ASSERT_TRUE(f.Abre(path.c_str(), FICHUMB_WRITE | FICHUMB_BINARY | FICHUMB_TEMP));
-    ASSERT_EQ(::unlink((path + ".$$$").c_str()), 0);
+    ASSERT_EQ(::unlink(Temporal(path).c_str()), 0);
     DString error("x");
     EXPECT_FALSE(f.CierraEx(commit, &error));
     EXPECT_STREQ(error.c_str(), "Error TFicheroUMB close 1");
@@ -494,7 +498,61 @@ TEST_F(FicheroTest, DestructorCommitsAndTheObjectCanBeReopened) {
     f << 'b';
   }
   EXPECT_EQ(ReadAll(path), "b");
-  EXPECT_FALSE(Exists(path + ".$$$"));
+  EXPECT_FALSE(Exists(Temporal(path)));
+}
+
+// A safe save whose writes fail (the temporary leads to a full device): however the caller
+// treats the failed writes, the commit is refused, the old file stays and no temporary is
+// left. Both back ends.
+TEST_F(FicheroTest, SafeSaveRefusesTheCommitAfterAFailedWrite) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full to fail the writes";
+  const std::string big(200000, 'n');
+  for (int backEnd : {0, FICHUMB_WIN64}) {
+    SCOPED_TRACE(backEnd ? "descriptor back end" : "stdio back end");
+    const std::string path = tmp / "doc.txt";
+    WriteAll(path, "old");
+    ASSERT_EQ(::symlink("/dev/full", Temporal(path).c_str()), 0);
+    TFicheroUMB f;
+    ASSERT_TRUE(f.Abre(path.c_str(), FICHUMB_WRITE | FICHUMB_BINARY | FICHUMB_TEMP | backEnd));
+    f << 'N';                               // typed writes set a flag the caller never asks
+    f.Escribe(big.data(), int64_t(big.size()));  // and the failed result is ignored
+    DString error;
+    EXPECT_FALSE(f.CierraEx(true, &error));
+    EXPECT_EQ(std::string(error.c_str()).rfind("Error TFicheroUMB close 2.", 0), 0u) << error.c_str();
+    EXPECT_EQ(ReadAll(path), "old");
+    EXPECT_FALSE(Exists(Temporal(path)));
+    struct stat st;
+    EXPECT_NE(::lstat(Temporal(path).c_str(), &st), 0);
+  }
+}
+
+// The id of a process that has ended.
+pid_t DeadProcessId() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+TEST_F(FicheroTest, ASafeSaveRemovesTheTemporariesThatKilledProcessesLeft) {
+  const std::string path = tmp / "doc.txt";
+  WriteAll(path, "old");
+  const std::string dead = path + "." + std::to_string(DeadProcessId()) + ".$$$";
+  const std::string living = path + "." + std::to_string(::getppid()) + ".$$$";
+  const std::string other = tmp / ("other.txt." + std::to_string(DeadProcessId()) + ".$$$");
+  for (const std::string& stale : {dead, living, other, path + ".$$$"}) WriteAll(stale, "stale");
+  TFicheroUMB f;
+  ASSERT_TRUE(f.Abre(path.c_str(), FICHUMB_WRITE | FICHUMB_BINARY | FICHUMB_TEMP));
+  EXPECT_FALSE(Exists(dead));
+  EXPECT_TRUE(Exists(Temporal(path)));
+  f << 'b';
+  ASSERT_TRUE(f.CierraEx(true));
+  EXPECT_EQ(ReadAll(path), "b");
+  // A running process's, another file's and an unnumbered one are not this save's to judge.
+  EXPECT_TRUE(Exists(living));
+  EXPECT_TRUE(Exists(other));
+  EXPECT_TRUE(Exists(path + ".$$$"));
 }
 
 // ---- Read cache ----------------------------------------------------------------------------

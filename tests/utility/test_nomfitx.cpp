@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -533,3 +534,49 @@ TEST(FitxUtils, ExtensionFromFilter) {
 }
 
 }  // namespace
+
+namespace {
+
+pid_t EndedProcessId() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+bool PathExists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+TEST(FitxUtils, StaleTemporariesOfEndedProcessesAreRemoved) {
+  TempFolder dir("stale");
+  const std::string dead = std::to_string(EndedProcessId());
+  const std::string me = std::to_string(::getpid());
+  const std::string parent = std::to_string(::getppid());
+  // Folders with content (as a compiler's scratch folder) and plain files.
+  ASSERT_EQ(::mkdir((dir / ("scratch_" + dead + "_ab12")).c_str(), 0755), 0);
+  std::ofstream(dir / ("scratch_" + dead + "_ab12/inside.txt")) << "x";
+  for (const std::string& name : {"scratch_" + me + "_x", "scratch_" + parent + "_y", "scratch_" + dead,
+                                  "scratch__" + dead, "keep_" + dead + "_z"})
+    std::ofstream(dir / name) << "x";
+  EXPECT_EQ(TFitxUtils::Borra_Temporales_Huerfanos(dir.path().c_str(), "scratch_", "_", true), 1);
+  EXPECT_FALSE(PathExists(dir / ("scratch_" + dead + "_ab12")));
+  for (const std::string& name : {"scratch_" + me + "_x", "scratch_" + parent + "_y", "scratch_" + dead,
+                                  "scratch__" + dead, "keep_" + dead + "_z"})
+    EXPECT_TRUE(PathExists(dir / name)) << name;
+
+  // An exact suffix: "a.bin.5.part" is another file's temporary only if nothing follows.
+  for (const std::string& name : {"a.bin." + dead + ".part", "a.bin." + dead + ".partial", "a.bin.7." + dead + ".part"})
+    std::ofstream(dir / name) << "x";
+  EXPECT_EQ(TFitxUtils::Borra_Temporales_Huerfanos(dir.path().c_str(), "a.bin.", ".part"), 1);
+  EXPECT_FALSE(PathExists(dir / ("a.bin." + dead + ".part")));
+  EXPECT_TRUE(PathExists(dir / ("a.bin." + dead + ".partial")));
+  EXPECT_TRUE(PathExists(dir / ("a.bin.7." + dead + ".part")));
+
+  const std::string own = TFitxUtils::Nombre_Temporal_Proceso("x/doc.txt", ".$$$").c_str();
+  EXPECT_EQ(own, "x/doc.txt." + me + ".$$$");
+}
