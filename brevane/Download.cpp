@@ -200,8 +200,12 @@ bool TThreadFileDownload::CopiaLocal(const TStringNomFitx& source, const Trabajo
     return false;
   }
   const int64_t total = in.FileSize64();
-  TStringNomFitx temp(job.target);
-  temp << ".~" << Rand::RandomText(8);
+  // The same partial name as an HTTP download: ours carries our process id, and those of
+  // this target that killed processes left go first.
+  TStringNomFitx prefix(job.target.nom_fitx_ext());
+  prefix << ".";
+  TFitxUtils::Borra_Temporales_Huerfanos(TStringNomFitx(job.target.npath()), prefix, ".part");
+  const TStringNomFitx temp = TFitxUtils::Nombre_Temporal_Proceso(job.target, ".part");
   TFicheroUMB out;
   if (!out.Abre(temp, FICHUMB_WRITE | FICHUMB_BINARY, &data.error)) return false;
 
@@ -215,9 +219,15 @@ bool TThreadFileDownload::CopiaLocal(const TStringNomFitx& source, const Trabajo
       break;
     }
     const int64_t n = total - done < 65536 ? total - done : 65536;
-    if (!in.Lee(buffer.get(), n) || !out.Escribe(buffer.get(), n)) {
-      data.error = "Error copying ";
+    if (!in.Lee(buffer.get(), n)) {
+      data.error = "Error reading ";
       data.error << source;
+      ok = false;
+      break;
+    }
+    if (!out.Escribe(buffer.get(), n)) {
+      data.error = "Error writing file ";
+      data.error << temp;
       ok = false;
       break;
     }
@@ -225,7 +235,11 @@ bool TThreadFileDownload::CopiaLocal(const TStringNomFitx& source, const Trabajo
     Monitor(job.monitor, done, total);
   }
   in.CierraEx(false, nullptr);
-  if (!out.CierraEx(true, nullptr)) ok = false;
+  if (!out.CierraEx(true, nullptr) && ok) {
+    data.error = "Error writing file ";
+    data.error << temp;
+    ok = false;
+  }
   if (ok && std::rename(Path_Sistema(temp).c_str(), Path_Sistema(job.target).c_str()) != 0) {
     data.error = "Error writing file ";
     data.error << job.target;

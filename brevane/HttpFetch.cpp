@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <errno.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -39,6 +41,7 @@ struct TDestino {
   int64_t bytes = 0;
   bool demasiado = false;
   bool errorEscritura = false;
+  int errnoEscritura = 0;
   const THttpFetchOpciones* opciones = nullptr;
 };
 
@@ -54,6 +57,7 @@ size_t Escribe(char* datos, size_t tam, size_t n, void* usuario) {
   } else if (d->fichero) {
     if (std::fwrite(datos, 1, len, d->fichero) != len) {
       d->errorEscritura = true;
+      d->errnoEscritura = errno;
       return 0;
     }
   }
@@ -106,6 +110,11 @@ bool Transfiere(const std::string& url, TDestino& d, const THttpFetchOpciones& o
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(opciones.timeoutTotalMs));
   if (opciones.maxBytes > 0)
     curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(opciones.maxBytes));
+  const bool limiteLento = opciones.velocidadMinima > 0 && opciones.lentoSegundos > 0;
+  if (limiteLento) {
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(opciones.velocidadMinima));
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(opciones.lentoSegundos));
+  }
 
   const CURLcode rc = curl_easy_perform(c);
 
@@ -118,6 +127,13 @@ bool Transfiere(const std::string& url, TDestino& d, const THttpFetchOpciones& o
     r.tipoMime = HttpTipoMime(r.contentType);
   }
   r.bytes = d.bytes;
+  // The address the last request went to (after redirects), and the time taken.
+  const char* efectiva = nullptr;
+  const std::string ultima =
+      curl_easy_getinfo(c, CURLINFO_EFFECTIVE_URL, &efectiva) == CURLE_OK && efectiva ? efectiva : url;
+  curl_off_t microsegundos = 0, conectado = 0;
+  curl_easy_getinfo(c, CURLINFO_TOTAL_TIME_T, &microsegundos);
+  curl_easy_getinfo(c, CURLINFO_CONNECT_TIME_T, &conectado);
   curl_easy_cleanup(c);
 
   if (d.demasiado || rc == CURLE_FILESIZE_EXCEEDED) {
@@ -125,7 +141,8 @@ bool Transfiere(const std::string& url, TDestino& d, const THttpFetchOpciones& o
     return false;
   }
   if (d.errorEscritura) {
-    Falla(r, THttpFetchFallo::Fichero, "Cannot write the downloaded file");
+    Falla(r, THttpFetchFallo::Fichero,
+          std::string("Cannot write the downloaded file: ") + std::strerror(d.errnoEscritura ? d.errnoEscritura : EIO));
     return false;
   }
   if (rc == CURLE_ABORTED_BY_CALLBACK) {
@@ -133,11 +150,30 @@ bool Transfiere(const std::string& url, TDestino& d, const THttpFetchOpciones& o
     return false;
   }
   if (rc == CURLE_OPERATION_TIMEDOUT) {
-    Falla(r, THttpFetchFallo::Tiempo, "Download timed out");
+    // The stall limit ends a transfer before the whole-transfer timeout could.
+    const bool total = opciones.timeoutTotalMs > 0 && microsegundos / 1000 >= opciones.timeoutTotalMs;
+    if (total) {
+      Falla(r, THttpFetchFallo::Tiempo, "Download timed out after " + std::to_string(opciones.timeoutTotalMs) + " ms");
+    } else if (conectado == 0) {
+      Falla(r, THttpFetchFallo::Tiempo, "No connection to the server within the time allowed");
+    } else if (limiteLento) {
+      Falla(r, THttpFetchFallo::Tiempo,
+            "Download stalled: less than " + std::to_string(opciones.velocidadMinima) + " bytes a second for " +
+                std::to_string(opciones.lentoSegundos) + " seconds");
+    } else {
+      Falla(r, THttpFetchFallo::Tiempo, "Download timed out");
+    }
     return false;
   }
   if (rc == CURLE_UNSUPPORTED_PROTOCOL) {
-    Falla(r, THttpFetchFallo::Argumentos, "Only http and https addresses can be fetched");
+    // The address was checked before the transfer: either a redirect led to another scheme,
+    // or the server answered with something that is not HTTP.
+    if (!EsquemaPermitido(ultima)) {
+      Falla(r, THttpFetchFallo::Argumentos, "Redirected to an address that is not http or https: " + ultima);
+    } else {
+      Falla(r, THttpFetchFallo::Red,
+            "The server's reply is not HTTP (" + std::string(errbuf[0] ? errbuf : curl_easy_strerror(rc)) + ")");
+    }
     return false;
   }
   if (rc != CURLE_OK) {
@@ -193,11 +229,16 @@ bool HttpFetchFichero(const std::string& url, const std::string& ruta, const THt
     return false;
   }
   // The file goes through the same path boundary as every other file of the system.
-  const std::string destino = Path_Sistema(DString(ruta.c_str())).c_str();
-  const std::string parcial = destino + ".part";
+  const TStringNomFitx objetivo(Path_Sistema(DString(ruta.c_str())));
+  const std::string destino = objetivo.c_str();
+  // Partial files of this target left by killed processes go first; ours carries our id.
+  TStringNomFitx prefijo(objetivo.nom_fitx_ext());
+  prefijo << ".";
+  TFitxUtils::Borra_Temporales_Huerfanos(TStringNomFitx(objetivo.npath()), prefijo, ".part");
+  const std::string parcial = TFitxUtils::Nombre_Temporal_Proceso(objetivo, ".part").c_str();
   std::FILE* f = std::fopen(parcial.c_str(), "wb");
   if (!f) {
-    Falla(resultado, THttpFetchFallo::Fichero, "Cannot create " + ruta);
+    Falla(resultado, THttpFetchFallo::Fichero, "Cannot create " + parcial + ": " + std::strerror(errno));
     return false;
   }
   TDestino d;
@@ -205,11 +246,11 @@ bool HttpFetchFichero(const std::string& url, const std::string& ruta, const THt
   bool ok = Transfiere(url, d, opciones, resultado);
   if (std::fclose(f) != 0 && ok) {
     ok = false;
-    Falla(resultado, THttpFetchFallo::Fichero, "Cannot write " + ruta);
+    Falla(resultado, THttpFetchFallo::Fichero, "Cannot write " + parcial + ": " + std::strerror(errno));
   }
   if (ok && std::rename(parcial.c_str(), destino.c_str()) != 0) {
     ok = false;
-    Falla(resultado, THttpFetchFallo::Fichero, "Cannot write " + ruta);
+    Falla(resultado, THttpFetchFallo::Fichero, "Cannot replace " + ruta + ": " + std::strerror(errno));
   }
   if (!ok) std::remove(parcial.c_str());
   return ok;

@@ -1,7 +1,8 @@
 // The one HTTP fetch core of the engine library stand-in, built on libcurl.
 //
 // A fetch reads one http:// or https:// URL either into memory or into a file. Every fetch
-// has a size limit, a connection timeout and a whole-transfer timeout, may be cancelled
+// has a size limit, a connection timeout, a whole-transfer timeout and a stall limit (a
+// transfer slower than a few bytes a second for a short while ends), may be cancelled
 // through a flag that another thread sets, and reports the HTTP status and the MIME type of
 // the reply. Each call uses its own transfer handle, so any thread may fetch at any time.
 //
@@ -17,11 +18,11 @@
 enum class THttpFetchFallo : int32_t {
   Ninguno = 0,   // success
   Argumentos,    // empty URL or path, or a scheme other than http/https
-  Red,           // name resolution, connection or transfer error
+  Red,           // name resolution, connection or transfer error, or a reply that is not HTTP
   EstadoHttp,    // the server answered with a status outside 200..299
   Demasiado,     // the reply is larger than the size limit
   Cancelado,     // the cancel flag was set
-  Tiempo,        // a timeout expired
+  Tiempo,        // a timeout expired, or the transfer stalled
   Fichero,       // the destination file could not be written
 };
 
@@ -32,6 +33,11 @@ struct THttpFetchOpciones {
   // Time allowed to connect, and for the whole transfer, in milliseconds; 0 = no limit.
   int32_t timeoutConexionMs = 15000;
   int32_t timeoutTotalMs = 120000;
+  // A transfer that moves fewer than velocidadMinima bytes a second for lentoSegundos
+  // seconds in a row has stalled and ends as Tiempo, long before the whole-transfer timeout
+  // (the download thread is not held by a server that stopped sending). 0 in either: off.
+  int32_t velocidadMinima = 64;
+  int32_t lentoSegundos = 15;
   // Checked while the transfer runs; when it becomes true the fetch ends as Cancelado.
   // Not owned; may be null.
   const std::atomic<bool>* cancelar = nullptr;
@@ -56,9 +62,11 @@ struct THttpFetchResultado {
 bool HttpFetchMemoria(const std::string& url, std::string& cuerpo, const THttpFetchOpciones& opciones,
                       THttpFetchResultado& resultado);
 
-// Fetches url into the file at ruta. The reply is written to a sibling file first and moved
-// over ruta only on success, so a failed fetch leaves an existing file untouched. The path
-// goes through the utility library's path boundary. True on success.
+// Fetches url into the file at ruta. The reply is written to a sibling file first
+// (ruta.<process id>.part) and moved over ruta only on success, so a failed fetch leaves an
+// existing file untouched; such sibling files of ruta left by processes that no longer run
+// are removed first. The path goes through the utility library's path boundary. True on
+// success.
 bool HttpFetchFichero(const std::string& url, const std::string& ruta, const THttpFetchOpciones& opciones,
                       THttpFetchResultado& resultado);
 

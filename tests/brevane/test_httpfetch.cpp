@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <sstream>
 
 #include "HttpFetch.h"
+#include "NomFitx.h"
 #include "common/LoopbackHttpServer.h"
 #include "SysUtils.h"
 #include "ZarnPlugIn.h"
@@ -51,6 +53,8 @@ Respuesta Rutas(const std::string& destino) {
   } else if (destino == "/redir-fichero") {
     r.estado = 302;
     r.cabecerasExtra = "Location: file:///etc/hostname\r\n";
+  } else if (destino == "/no-http") {
+    r.crudo = "SSH-2.0-OpenSSH_9.2\r\n";
   } else if (destino == "/lento") {
     r.cuerpo = std::string(1000, 'y');
     r.pausa = true;
@@ -81,6 +85,11 @@ class HttpFetchTest : public ::testing::Test {
     std::stringstream ss;
     ss << f.rdbuf();
     return ss.str();
+  }
+
+  // This process's partial file of a download to ruta.
+  static std::string Parcial(const std::string& ruta) {
+    return TFitxUtils::Nombre_Temporal_Proceso(ruta.c_str(), ".part").c_str();
   }
 
   TLoopbackHttpServer servidor_{Rutas};
@@ -125,7 +134,7 @@ TEST_F(HttpFetchTest, FileFetchWritesTheExactBytes) {
   EXPECT_EQ(r.tipoMime, "image/png");
   EXPECT_EQ(r.bytes, 70000);
   EXPECT_EQ(Lee(ruta), Binario(70000));
-  EXPECT_FALSE(Existe(ruta + ".part"));
+  EXPECT_FALSE(Existe(Parcial(ruta)));
 }
 
 TEST_F(HttpFetchTest, FailedFileFetchKeepsTheOldFileAndLeavesNothingElse) {
@@ -139,7 +148,7 @@ TEST_F(HttpFetchTest, FailedFileFetchKeepsTheOldFileAndLeavesNothingElse) {
     EXPECT_FALSE(HttpFetchFichero(Url(destino), ruta, o, r));
     EXPECT_FALSE(r.error.empty());
     EXPECT_EQ(Lee(ruta), "old");
-    EXPECT_FALSE(Existe(ruta + ".part"));
+    EXPECT_FALSE(Existe(Parcial(ruta)));
   }
 }
 
@@ -178,7 +187,7 @@ TEST_F(HttpFetchTest, CancelFlagEndsAStalledTransfer) {
   EXPECT_EQ(r.fallo, THttpFetchFallo::Cancelado);
   EXPECT_EQ(r.error, "Download cancelled");
   EXPECT_FALSE(Existe(ruta));
-  EXPECT_FALSE(Existe(ruta + ".part"));
+  EXPECT_FALSE(Existe(Parcial(ruta)));
 }
 
 TEST_F(HttpFetchTest, OnlyHttpAndHttpsAreFetched) {
@@ -197,6 +206,58 @@ TEST_F(HttpFetchTest, OnlyHttpAndHttpsAreFetched) {
   EXPECT_FALSE(r.ok());
   EXPECT_TRUE(cuerpo.empty());
   EXPECT_EQ(servidor_.Registro().size(), 1u);
+}
+
+TEST_F(HttpFetchTest, AStalledTransferEndsAtTheStallLimitAndTheWholeTimeoutStays) {
+  // The server sends 10 bytes and then nothing: the stall limit ends the fetch long before
+  // the whole-transfer timeout would.
+  THttpFetchOpciones o;
+  o.velocidadMinima = 100;
+  o.lentoSegundos = 1;
+  const std::string ruta = carpeta_ + "/stalled.bin";
+  THttpFetchResultado r;
+  EXPECT_FALSE(HttpFetchFichero(Url("/lento"), ruta, o, r));
+  EXPECT_EQ(r.fallo, THttpFetchFallo::Tiempo);
+  EXPECT_EQ(r.error, "Download stalled: less than 100 bytes a second for 1 seconds");
+  EXPECT_FALSE(Existe(ruta));
+  EXPECT_FALSE(Existe(Parcial(ruta)));
+  // Without the stall limit the whole-transfer timeout still ends it.
+  o.velocidadMinima = 0;
+  o.timeoutTotalMs = 1000;
+  std::string cuerpo;
+  EXPECT_FALSE(HttpFetchMemoria(Url("/lento"), cuerpo, o, r));
+  EXPECT_EQ(r.fallo, THttpFetchFallo::Tiempo);
+  EXPECT_EQ(r.error, "Download timed out after 1000 ms");
+}
+
+TEST_F(HttpFetchTest, EachFailureNamesWhatFailed) {
+  std::string cuerpo;
+  THttpFetchResultado r;
+  EXPECT_FALSE(HttpFetchMemoria(Url("/no-http"), cuerpo, THttpFetchOpciones(), r));
+  EXPECT_EQ(r.fallo, THttpFetchFallo::Red);
+  EXPECT_EQ(r.error.rfind("The server's reply is not HTTP", 0), 0u) << r.error;
+  EXPECT_FALSE(HttpFetchMemoria(Url("/redir-fichero"), cuerpo, THttpFetchOpciones(), r));
+  EXPECT_EQ(r.fallo, THttpFetchFallo::Argumentos);
+  EXPECT_EQ(r.error, "Redirected to an address that is not http or https: file:///etc/hostname");
+  EXPECT_FALSE(HttpFetchMemoria("ftp://127.0.0.1/x", cuerpo, THttpFetchOpciones(), r));
+  EXPECT_EQ(r.error, "Only http and https addresses can be fetched");
+}
+
+TEST_F(HttpFetchTest, PartialFilesOfEndedProcessesAreRemovedBeforeAFetch) {
+  const std::string ruta = carpeta_ + "/tile.png";
+  const pid_t hijo = ::fork();
+  if (hijo == 0) ::_exit(0);
+  int estado = 0;
+  ::waitpid(hijo, &estado, 0);
+  const std::string muerto = ruta + "." + std::to_string(hijo) + ".part";
+  const std::string vivo = ruta + "." + std::to_string(::getppid()) + ".part";
+  { std::ofstream(muerto) << "left by a killed download"; }
+  { std::ofstream(vivo) << "a running download"; }
+  THttpFetchResultado r;
+  ASSERT_TRUE(HttpFetchFichero(Url("/binario"), ruta, THttpFetchOpciones(), r)) << r.error;
+  EXPECT_FALSE(Existe(muerto));
+  EXPECT_TRUE(Existe(vivo));
+  EXPECT_EQ(Lee(ruta), Binario(70000));
 }
 
 TEST_F(HttpFetchTest, UnwritableDestinationAndRefusedConnectionFail) {

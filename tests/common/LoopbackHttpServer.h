@@ -31,6 +31,8 @@ class TLoopbackHttpServer {
     // open until the client leaves or the server stops.
     bool pausa = false;
     size_t pausaTras = 0;
+    // When not empty, sent as it stands instead of an HTTP answer (a server of another kind).
+    std::string crudo;
   };
   using Manejador = std::function<Respuesta(const std::string& destino)>;
 
@@ -110,6 +112,10 @@ class TLoopbackHttpServer {
       registro_.push_back(destino);
     }
     Respuesta r = manejador_(destino);
+    if (!r.crudo.empty()) {
+      Envia(s, r.crudo);
+      return;
+    }
     std::string cab = "HTTP/1.1 " + std::to_string(r.estado) + " X\r\n";
     if (!r.contentType.empty()) cab += "Content-Type: " + r.contentType + "\r\n";
     if (r.conLongitud) cab += "Content-Length: " + std::to_string(r.cuerpo.size()) + "\r\n";
