@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "PlatformBackend.h"
 #include "SysUtils.h"
@@ -239,8 +240,30 @@ namespace {
 
 std::unique_ptr<TPlatformBackend> g_owned;
 std::atomic<TPlatformBackend*> g_active{nullptr};
+// Posts from any thread that are inside the active backend now. PlatformShutdown clears the
+// active backend, then waits for this count to reach 0 before deleting it. (Sequentially
+// consistent on both sides: a post either sees no backend, or is counted before shutdown
+// looks at the count.)
+std::atomic<int32_t> g_postsInFlight{0};
+thread_local const char* g_postError = "";
 
 TPlatformBackend* Active() { return g_active.load(std::memory_order_acquire); }
+
+// The active backend, kept alive for the lifetime of this object (any thread).
+class TPostGuard {
+ public:
+  TPostGuard() {
+    g_postsInFlight.fetch_add(1, std::memory_order_seq_cst);
+    backend_ = g_active.load(std::memory_order_seq_cst);
+  }
+  ~TPostGuard() { g_postsInFlight.fetch_sub(1, std::memory_order_seq_cst); }
+  TPostGuard(const TPostGuard&) = delete;
+  TPostGuard& operator=(const TPostGuard&) = delete;
+  TPlatformBackend* Backend() const { return backend_; }
+
+ private:
+  TPlatformBackend* backend_ = nullptr;
+};
 
 }  // namespace
 
@@ -253,7 +276,7 @@ bool PlatformStartSdl(DString* error) {
     return false;
   }
   g_owned = std::move(backend);
-  g_active.store(g_owned.get(), std::memory_order_release);
+  g_active.store(g_owned.get(), std::memory_order_seq_cst);
   return true;
 }
 
@@ -262,12 +285,15 @@ TOffscreenBackend* PlatformStartOffscreen() {
   auto backend = std::make_unique<TOffscreenBackend>();
   TOffscreenBackend* raw = backend.get();
   g_owned = std::move(backend);
-  g_active.store(raw, std::memory_order_release);
+  g_active.store(raw, std::memory_order_seq_cst);
   return raw;
 }
 
 void PlatformShutdown() {
-  g_active.store(nullptr, std::memory_order_release);
+  g_active.store(nullptr, std::memory_order_seq_cst);
+  // A post that took the backend before it was cleared is still inside it: let it finish.
+  // (Posts are short: a lock, a push, a wake.)
+  while (g_postsInFlight.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
   if (g_owned) {
     g_owned->HideSplash();
     g_owned->DestroyMain();
@@ -293,19 +319,32 @@ uint32_t RegisterWindowMessage(const char* name) {
 }
 
 bool PostMessage(THandleWnd window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  TPlatformBackend* b = Active();
-  if (!b) return false;
+  TPostGuard guard;
+  TPlatformBackend* b = guard.Backend();
+  if (!b) {
+    g_postError = kPostErrorNoBackend;
+    return false;
+  }
   TMsg msg;
   msg.window = window;
   msg.message = message;
   msg.wParam = wParam;
   msg.lParam = lParam;
+  // Inside the guard: the offscreen backend's virtual clock lives as long as the backend.
   msg.time = GetTickCountAdv();
-  return b->Post(msg);
+  if (!b->Post(msg)) {
+    g_postError = kPostErrorQueueFull;
+    return false;
+  }
+  g_postError = "";
+  return true;
 }
 
+const char* PostMessageError() { return g_postError; }
+
 void PostQuitMessage(int32_t exitCode) {
-  if (TPlatformBackend* b = Active()) b->PostQuit(exitCode);
+  TPostGuard guard;
+  if (TPlatformBackend* b = guard.Backend()) b->PostQuit(exitCode);
 }
 
 bool GetMessage(TMsg& msg) {

@@ -195,6 +195,7 @@ bool PlatformStartSdl(DString* error = nullptr);
 // it) until PlatformShutdown. The returned object is owned by the platform layer.
 TOffscreenBackend* PlatformStartOffscreen();
 // Ends the active backend (windows, timers, pending messages). Nothing when none is active.
+// Posts already inside the backend on other threads finish first; later ones fail.
 void PlatformShutdown();
 // The active backend, null when none is.
 TPlatformBackend* PlatformActiveBackend();
@@ -206,8 +207,14 @@ uint32_t RegisterWindowMessage(const char* name);
 // Queues a message; any thread, never waits for the receiver. A WM_TIMER for a window and id
 // already waiting, or a WM_PAINT for a window already waiting, is not queued again (true), and
 // a WM_MOUSEMOVE replaces one at the end of the queue. False when no backend is active or the
-// queue is full (10,000 messages).
+// queue is full (10,000 messages); PostMessageError then says which. A post racing
+// PlatformShutdown on another thread either lands before the backend goes or fails.
 bool PostMessage(THandleWnd window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// Why the last PostMessage of the calling thread failed (one of the texts below); empty after
+// a post that succeeded.
+const char* PostMessageError();
+constexpr const char* kPostErrorNoBackend = "No platform backend is active (not started or already shut down)";
+constexpr const char* kPostErrorQueueFull = "The message queue is full";
 // Asks the loop to end: GetMessage returns false with WM_QUIT (wParam: the code) once the
 // messages queued before it have been taken. Any thread.
 void PostQuitMessage(int32_t exitCode);

@@ -92,6 +92,7 @@ TEST_F(QueueTest, FullQueueRefusesPostsUntilDrained) {
     ASSERT_TRUE(PostMessage(kMainWindow, WM_USER, 0, static_cast<intptr_t>(i)));
   }
   EXPECT_FALSE(PostMessage(kMainWindow, WM_USER, 0, -1));
+  EXPECT_STREQ(PostMessageError(), kPostErrorQueueFull);
   EXPECT_FALSE(PostMessage(kMainWindow, WM_TIMER, 6, 0));
   TMsg msg;
   ASSERT_TRUE(PeekMessage(msg, true));
@@ -245,6 +246,7 @@ TEST(PlatformWithoutBackend, CallsAreHarmless) {
   PlatformShutdown();
   TMsg msg;
   EXPECT_FALSE(PostMessage(kMainWindow, WM_USER, 0, 0));
+  EXPECT_STREQ(PostMessageError(), kPostErrorNoBackend);
   EXPECT_FALSE(GetMessage(msg));
   EXPECT_EQ(msg.message, WM_QUIT);
   EXPECT_FALSE(PeekMessage(msg, true));
