@@ -320,7 +320,9 @@ TEST_F(KeyMapFile, SaveFailsWhenTheFileCannotBeWrittenAndKeepsTheOldMap) {
   // The disk fills up while writing: the temporary goes nowhere, the old map stays whole.
   ASSERT_TRUE(keys.Save("OlKeys.cxml"));
   const std::string saved = ReadAll(appData + "/OlKeys.cxml");
-  ASSERT_EQ(symlink("/dev/full", (appData + "/OlKeys.cxml.$$$").c_str()), 0);
+  // The safe save's temporary carries the process id.
+  const std::string temporary = appData + "/OlKeys.cxml." + std::to_string(::getpid()) + ".$$$";
+  ASSERT_EQ(symlink("/dev/full", temporary.c_str()), 0);
   keys.keyDefinitions.AddNew()->command = "lost";
   EXPECT_FALSE(keys.Save("OlKeys.cxml"));
   EXPECT_EQ(ReadAll(appData + "/OlKeys.cxml"), saved);
