@@ -571,16 +571,27 @@ int Utf8DecodeChar(const char* bytes, int bytesLeft, uint32_t* codePoint) {
   }
   int need;
   uint32_t v;
-  if ((c0 & 0xE0) == 0xC0) {
+  // Range of the second byte for each lead. Narrower ranges than 0x80..0xBF shut out the
+  // overlong forms (a shorter form exists) and the values beyond U+10FFFF; a second byte
+  // outside its range is the byte that breaks the sequence, so the lead alone is the error.
+  unsigned low = 0x80, high = 0xBF;
+  if (c0 >= 0xC2 && c0 <= 0xDF) {
     need = 2;
     v = c0 & 0x1F;
   } else if ((c0 & 0xF0) == 0xE0) {
     need = 3;
     v = c0 & 0x0F;
-  } else if ((c0 & 0xF8) == 0xF0) {
+    if (c0 == 0xE0) low = 0xA0;
+  } else if (c0 >= 0xF0 && c0 <= 0xF4) {
     need = 4;
     v = c0 & 0x07;
-  } else {  // a stray continuation byte or 0xF8..0xFF
+    if (c0 == 0xF0) low = 0x90;
+    if (c0 == 0xF4) high = 0x8F;
+  } else {  // a stray continuation byte, an overlong two-byte lead (0xC0, 0xC1) or 0xF5..0xFF
+    *codePoint = 0xFFFD;
+    return 1;
+  }
+  if (bytesLeft >= 2 && (b[1] < low || b[1] > high)) {
     *codePoint = 0xFFFD;
     return 1;
   }
@@ -590,11 +601,6 @@ int Utf8DecodeChar(const char* bytes, int bytesLeft, uint32_t* codePoint) {
       return i;  // resume at the byte that broke the sequence
     }
     v = (v << 6) | (b[i] & 0x3F);
-  }
-  if (need == 4 && (v < 0x10000 || v > 0x10FFFF)) {
-    // No surrogate pair can carry it: the lead byte alone is the error.
-    *codePoint = 0xFFFD;
-    return 1;
   }
   *codePoint = v;
   return need;
@@ -716,7 +722,7 @@ unsigned char ToUpperTurkish(unsigned char c, bool accents) {
   if (u != c || !accents) return u;
   switch (c) {
     case 0xF0: return 0xD0;  // g breve
-    case 0xFD: return 0xDD;
+    case 0xFD: return 'I';  // dotless i: its capital is the plain I
     case 0xFE: return 0xDE;  // s cedilla
     default: return c;
   }

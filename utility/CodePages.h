@@ -70,7 +70,8 @@ class TListaCodePagesZarn : public VectorS<TCodePageZarn> {
 TListaCodePagesZarn& InitListaCodePagesZarn();
 extern TListaCodePagesZarn& ListaCodePagesZarn;
 
-// UTF-8 -> UTF-16 (count < 0: up to the NUL). Malformed sequences give U+FFFD; decoding
+// UTF-8 -> UTF-16 (count < 0: up to the NUL). Malformed sequences (overlong forms among
+// them, see Utf8DecodeChar) give U+FFFD; decoding
 // resumes at the byte that broke the sequence. Characters outside the basic plane become a
 // surrogate pair, written only when both units fit. Returns the unit count of the whole
 // text, with or without output; units beyond capacity are counted, not written. A NUL
@@ -85,13 +86,16 @@ int WideToUtf8(const char16_t* text, int count, char* out, int size);
 int CodepointToUtf8(uint32_t codePoint, char* out);
 // Decodes one code point; returns the bytes used (at least 1 when bytesLeft > 0, 0 when
 // nothing is left). A sequence cut short or broken by a non-continuation byte gives U+FFFD
-// and uses the bytes before the break; a four-byte form outside U+10000..U+10FFFF gives
-// U+FFFD after its lead byte.
+// and uses the bytes before the break. Overlong forms (0xC0 and 0xC1 leads, 0xE0 followed by
+// 0x80..0x9F, 0xF0 followed by 0x80..0x8F) and four-byte forms beyond U+10FFFF give U+FFFD
+// after their lead byte, and each of their continuation bytes then gives one more: no
+// overlong encoding ever decodes to the character it spells ('/' or NUL among them).
 int Utf8DecodeChar(const char* bytes, int bytesLeft, uint32_t* codePoint);
 
 // Windows-1252 upper case: ASCII letters; with accents also the accented letters.
 unsigned char ToUpperLatin1(unsigned char c, bool accents);
-// Windows-1254 upper case: ASCII letters; with accents also 0xF0, 0xFD and 0xFE.
+// Windows-1254 upper case: ASCII letters; with accents also 0xF0 and 0xFE, and 0xFD (dotless
+// i) to the plain I.
 unsigned char ToUpperTurkish(unsigned char c, bool accents);
 // Upper-cases UTF-8 text in place; characters whose encoding changes length move the rest.
 void Utf8ToUpper(DString& text);

@@ -273,10 +273,16 @@ class VectorPO : public VectorP<T> {
     return index;
   }
 
-  // Binary-search insertion position; an item equal to an element goes before it.
+  // Binary-search insertion position; an item equal to an element goes before it. Null
+  // slots (left by Insert) hold nothing to compare: they are skipped, and the position
+  // returned keeps the order of the elements around them. A null item raises 16.
   int FindPos(const T* item) const {
+    if (!item) Error_Vectores_PV_x(16, "", this->count, -1, this->capacity, this->growStep);
     if (this->count == 0) return 0;
     T* const* e = this->slots;
+    for (int i = 0; i < this->count; i++) {
+      if (!e[i]) return FindPosAmongNulls(item);
+    }
     int lo = 0, hi = this->count - 1;
     bool first = true;
     while (lo < hi) {
@@ -297,5 +303,19 @@ class VectorPO : public VectorP<T> {
     if (*item == *e[lo]) return lo;
     if (!(*item < *e[lo])) return lo + 1;
     return lo;
+  }
+
+ private:
+  // The slot of the first element that the item does not follow (item <= element), or the
+  // slot after the last element when it follows them all; null slots are never read.
+  int FindPosAmongNulls(const T* item) const {
+    T* const* e = this->slots;
+    int after = 0;  // just past the last element seen
+    for (int i = 0; i < this->count; i++) {
+      if (!e[i]) continue;
+      if (!(*e[i] < *item)) return i;
+      after = i + 1;
+    }
+    return after;
   }
 };

@@ -59,6 +59,7 @@ path_style& svg_document::CurAttr() {
 void svg_document::BeginPath() {
   PushAttr();
   unsigned idx = m_storage.start_new_path();
+  m_subpath_x = m_subpath_y = 0.0;
   path_style style = CurAttr();
   style.index = idx;
   m_styles.push_back(std::move(style));
@@ -75,18 +76,44 @@ void svg_document::EndPath() {
 
 // --- vertices ---------------------------------------------------------------
 
+bool svg_document::CurrentPoint(double* x, double* y) const {
+  const unsigned cmd = m_storage.vertices().last_command();
+  if (is_vertex(cmd)) {
+    m_storage.last_vertex(x, y);
+    return true;
+  }
+  if (is_end_poly(cmd)) {
+    *x = m_subpath_x;
+    *y = m_subpath_y;
+    return true;
+  }
+  return false;
+}
+
+void svg_document::StartAfterClose() {
+  if (is_end_poly(m_storage.vertices().last_command())) m_storage.move_to(m_subpath_x, m_subpath_y);
+}
+
 void svg_document::MoveTo(double x, double y, bool rel) {
-  if (rel) m_storage.rel_to_abs(&x, &y);
+  double cx, cy;
+  if (rel && CurrentPoint(&cx, &cy)) {
+    x += cx;
+    y += cy;
+  }
   m_storage.move_to(x, y);
+  m_subpath_x = x;
+  m_subpath_y = y;
 }
 
 void svg_document::LineTo(double x, double y, bool rel) {
+  StartAfterClose();
   if (rel) m_storage.rel_to_abs(&x, &y);
   m_storage.line_to(x, y);
 }
 
 void svg_document::HLineTo(double x, bool rel) {
   if (m_storage.total_vertices() == 0) return;
+  StartAfterClose();
   double x2 = 0.0, y2 = 0.0;
   m_storage.last_vertex(&x2, &y2);
   if (rel) x += x2;
@@ -95,6 +122,7 @@ void svg_document::HLineTo(double x, bool rel) {
 
 void svg_document::VLineTo(double y, bool rel) {
   if (m_storage.total_vertices() == 0) return;
+  StartAfterClose();
   double x2 = 0.0, y2 = 0.0;
   m_storage.last_vertex(&x2, &y2);
   if (rel) y += y2;
@@ -102,6 +130,7 @@ void svg_document::VLineTo(double y, bool rel) {
 }
 
 void svg_document::Curve3(double x1, double y1, double x, double y, bool rel) {
+  StartAfterClose();
   if (rel) {
     m_storage.rel_to_abs(&x1, &y1);
     m_storage.rel_to_abs(&x, &y);
@@ -110,11 +139,13 @@ void svg_document::Curve3(double x1, double y1, double x, double y, bool rel) {
 }
 
 void svg_document::Curve3(double x, double y, bool rel) {
+  StartAfterClose();
   if (rel) m_storage.rel_to_abs(&x, &y);
   m_storage.curve3(x, y);
 }
 
 void svg_document::Curve4(double x1, double y1, double x2, double y2, double x, double y, bool rel) {
+  StartAfterClose();
   if (rel) {
     m_storage.rel_to_abs(&x1, &y1);
     m_storage.rel_to_abs(&x2, &y2);
@@ -124,6 +155,7 @@ void svg_document::Curve4(double x1, double y1, double x2, double y2, double x, 
 }
 
 void svg_document::Curve4(double x2, double y2, double x, double y, bool rel) {
+  StartAfterClose();
   if (rel) {
     m_storage.rel_to_abs(&x2, &y2);
     m_storage.rel_to_abs(&x, &y);
@@ -166,13 +198,18 @@ void svg_document::ParsePath(path_tokenizer& tok) {
   while (tok.next()) {
     double arg[10];
     char cmd = tok.last_command();
+    const bool repeated = !tok.command_given();
     unsigned i;
     switch (cmd) {
       case 'M':
       case 'm':
         arg[0] = tok.last_number();
         arg[1] = tok.next(cmd);
-        MoveTo(arg[0], arg[1], cmd == 'm');
+        // Pairs after the first one of a move are lines (relative after "m").
+        if (repeated)
+          LineTo(arg[0], arg[1], cmd == 'm');
+        else
+          MoveTo(arg[0], arg[1], cmd == 'm');
         break;
       case 'L':
       case 'l':
@@ -230,6 +267,9 @@ void svg_document::ParsePath(path_tokenizer& tok) {
 void svg_document::Load(const char* source) {
   svg_reader reader(*this);
   reader.Parse(source);
+  // The storage separates paths by stop markers but leaves none after the last path; the
+  // orientation pass reads the command after each polygon, so end the last path too.
+  m_storage.start_new_path();
   m_storage.arrange_orientations_all_paths(path_flags_ccw);
   GetBounds();
   if (m_root_width != 0.0 && m_root_height != 0.0) {
@@ -242,7 +282,7 @@ void svg_document::Load(const char* source) {
 
 bool svg_document::IsEmptyPath(size_t i) const {
   const unsigned idx = m_styles[i].index;
-  if (idx >= m_storage.total_vertices()) return true;
+  if (idx >= m_storage.total_vertices() || is_stop(m_storage.command(idx))) return true;
   return i + 1 < m_styles.size() && m_styles[i + 1].index == idx;
 }
 

@@ -125,13 +125,20 @@ class svg_document {
 
  private:
   // True when record i owns no vertices of its own (its index is shared with the
-  // next record or lies at the end of the storage).
+  // next record, lies at the end of the storage or holds the closing stop marker).
   bool IsEmptyPath(size_t i) const;
+  // The current point of the path data: the last vertex or, after a close, the start of
+  // the closed subpath. False when the path has no point yet.
+  bool CurrentPoint(double* x, double* y) const;
+  // A drawing command right after a close starts a new subpath at the closed one's start
+  // (the current point there), so the vertices that follow are not joined to the close.
+  void StartAfterClose();
   void RenderPaths(uint8_t* block, int32_t width, int32_t height, int32_t stride, double opacity);
 
   double m_root_width = 0.0;
   double m_root_height = 0.0;
   path_storage m_storage;
+  double m_subpath_x = 0.0, m_subpath_y = 0.0;  // start of the current subpath
   std::vector<path_style> m_styles;
   std::vector<path_style> m_attr_stack;
   trans_affine m_transform;

@@ -42,9 +42,11 @@ void path_tokenizer::set_path_str(const char* str) {
   m_path = str;
   m_last_command = 0;
   m_last_number = 0.0;
+  m_command_given = false;
 }
 
 bool path_tokenizer::next() {
+  m_command_given = false;
   if (m_path == nullptr) return false;
   while (*m_path && is_separator(static_cast<unsigned char>(*m_path))) ++m_path;
   if (*m_path == 0) return false;
@@ -53,6 +55,7 @@ bool path_tokenizer::next() {
   if (is_command(c)) {
     if (c != '+' && c != '-') {
       m_last_command = static_cast<char>(c);
+      m_command_given = true;
       ++m_path;
       while (*m_path && is_separator(static_cast<unsigned char>(*m_path))) ++m_path;
       if (*m_path == 0) return true;

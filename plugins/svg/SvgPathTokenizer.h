@@ -17,6 +17,9 @@ class path_tokenizer {
   double next(char cmd);
 
   char last_command() const { return m_last_command; }
+  // True when the last next() read a command letter; false when it read a number that
+  // repeats the previous command (as "M 0 0 10 10" repeats M).
+  bool command_given() const { return m_command_given; }
   double last_number() const { return m_last_number; }
 
  private:
@@ -34,6 +37,7 @@ class path_tokenizer {
   const char* m_path;
   double m_last_number;
   char m_last_command;
+  bool m_command_given = false;
 };
 
 // Reads a decimal number the way attribute values are read (leading spaces

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "SvgColors.h"
 #include "SvgException.h"
@@ -37,6 +38,22 @@ bool parse_ref_id(const char* value, size_t max_len, std::string* id) {
   id->clear();
   while (*p && *p != ')' && id->size() < max_len) id->push_back(*p++);
   return true;
+}
+
+// A stop offset: a number, or a percentage when a '%' follows it ("50%" is 0.5); clamped
+// to 0..1.
+double parse_offset(const char* str) {
+  double v = parse_double(str);
+  while (*str == ' ') ++str;
+  char* end = nullptr;
+  std::strtod(str, &end);
+  if (end != nullptr && end != str) {
+    while (is_space(*end)) ++end;
+    if (*end == '%') v /= 100.0;
+  }
+  if (v < 0.0) v = 0.0;
+  if (v > 1.0) v = 1.0;
+  return v;
 }
 
 unsigned parse_transform_args(const char* str, double* args, unsigned max_na, unsigned* na) {
@@ -299,12 +316,15 @@ void svg_reader::ParseCircle(const char** attr) {
     if (std::strcmp(attr[i], "cy") == 0) cy = parse_double(attr[i + 1]);
     if (std::strcmp(attr[i], "r") == 0) r = parse_double(attr[i + 1]);
   }
-  const double k = 0.95 * r;
+  // Four cubic quarter arcs with control points at the standard distance 0.5523 r along
+  // the tangents: the outline stays within 0.03 % of r of the true circle.
+  const double k = 0.5522847498307936 * r;
   m_doc.MoveTo(cx, cy - r, false);
-  m_doc.Curve3(cx + k, cy - k, cx + r, cy, false);
-  m_doc.Curve3(cx + k, cy + k, cx, cy + r, false);
-  m_doc.Curve3(cx - k, cy + k, cx - r, cy, false);
-  m_doc.Curve3(cx - k, cy - k, cx, cy - r, false);
+  m_doc.Curve4(cx + k, cy - r, cx + r, cy - k, cx + r, cy, false);
+  m_doc.Curve4(cx + r, cy + k, cx + k, cy + r, cx, cy + r, false);
+  m_doc.Curve4(cx - k, cy + r, cx - r, cy + k, cx - r, cy, false);
+  m_doc.Curve4(cx - r, cy - k, cx - k, cy - r, cx, cy - r, false);
+  m_doc.ClosePolygon();
   m_doc.EndPath();
 }
 
@@ -385,13 +405,35 @@ void svg_reader::ParseRadialGradient(const char** attr) {
 
 void svg_reader::ParseStop(const char** attr) {
   m_stop_offset = 0.0;
+  m_stop_color = rgba8(0, 0, 0, 255);  // a stop without a colour is opaque black
+  m_stop_opacity = -1.0;
+  m_in_stop = true;
   for (unsigned i = 0; attr[i]; i += 2) {
-    if (std::strcmp(attr[i], "offset") == 0) {
-      m_stop_offset = parse_double(attr[i + 1]);
-    } else if (std::strcmp(attr[i], "style") == 0) {
+    const char* name = attr[i];
+    if (std::strcmp(name, "offset") == 0) {
+      m_stop_offset = parse_offset(attr[i + 1]);
+    } else if (std::strcmp(name, "style") == 0) {
       ParseStyle(attr[i + 1]);
+    } else if (std::strcmp(name, "stop-color") == 0 || std::strcmp(name, "stop-opacity") == 0) {
+      ParseAttr(name, attr[i + 1]);
     }
   }
+  m_in_stop = false;
+  rgba8 color = m_stop_color;
+  if (m_stop_opacity >= 0.0) color.a = static_cast<int8u>(m_stop_opacity * 255.0 + 0.5);
+  // A stop outside any gradient has nothing to belong to and is ignored.
+  if (!m_doc.Gradients().empty()) AddStop(m_stop_offset, color);
+}
+
+void svg_reader::AddStop(double offset, const rgba8& color) {
+  std::vector<gradient_stop>& stops = m_doc.Gradients().back().stops;
+  if (offset < 0.0) offset = 0.0;
+  if (offset > 1.0) offset = 1.0;
+  if (!stops.empty() && offset < stops.back().offset) offset = stops.back().offset;
+  gradient_stop stop;
+  stop.offset = offset;
+  stop.color = color;
+  stops.push_back(stop);
 }
 
 void svg_reader::ParseFilter(const char** attr) {
@@ -457,18 +499,19 @@ bool svg_reader::ParseAttr(const char* name, const char* value) {
     ParseFilterRef(value);
   } else if (std::strcmp(name, "stop-color") == 0) {
     rgba8 c = ParseColor(value);
-    // A stop outside any gradient has nothing to belong to and is ignored.
-    if (!m_doc.Gradients().empty()) {
-      gradient_stop stop;
-      stop.offset = m_stop_offset;
-      stop.color = c;
-      m_doc.Gradients().back().stops.push_back(stop);
+    if (m_in_stop) {
+      m_stop_color = c;
+    } else if (!m_doc.Gradients().empty()) {
+      // Outside a stop element the colour makes a stop at the last stop offset read.
+      AddStop(m_stop_offset, c);
     }
   } else if (std::strcmp(name, "stop-opacity") == 0) {
     double op = parse_double(value);
     if (op < 0.0) op = 0.0;
     if (op > 1.0) op = 1.0;
-    if (!m_doc.Gradients().empty()) {
+    if (m_in_stop) {
+      m_stop_opacity = op;
+    } else if (!m_doc.Gradients().empty()) {
       for (gradient_stop& s : m_doc.Gradients().back().stops) {
         if (s.offset == m_stop_offset) s.color.a = static_cast<int8u>(op * 255.0 + 0.5);
       }

@@ -56,6 +56,9 @@ class svg_reader {
   void ParseLinearGradient(const char** attr);
   void ParseRadialGradient(const char** attr);
   void ParseStop(const char** attr);
+  // Appends a stop to the last gradient with its offset clamped to 0..1 and raised to the
+  // previous stop's offset, so that offsets never decrease.
+  void AddStop(double offset, const rgba8& color);
   void ParseFilter(const char** attr);
   void ParseGaussianBlur(const char** attr);
   void ParseGradientRef(const char* value);
@@ -64,6 +67,11 @@ class svg_reader {
   svg_document& m_doc;
   path_tokenizer m_tokenizer;
   double m_stop_offset = 0.0;
+  // While a stop element is read, its colour and opacity (from attributes or its style)
+  // are collected here and the stop is added once, whatever the attribute order.
+  bool m_in_stop = false;
+  rgba8 m_stop_color{0, 0, 0, 255};
+  double m_stop_opacity = -1.0;  // negative: not given
   bool m_title_flag = false;
   bool m_path_flag = false;
   char m_buf[512];

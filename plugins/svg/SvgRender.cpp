@@ -436,7 +436,9 @@ void svg_document::RenderPaths(uint8_t* block, int32_t width, int32_t height, in
       gradient_lut lut;
       build_gradient_lut(g, &lut);
 
-      double ox, oy, length, angle, gscale;
+      // The gradient axis: x along the linear vector from (x1, y1), or the distance from
+      // the radial centre; one gradient unit is one user unit.
+      double ox, oy, length, angle;
       if (g.type == 0) {
         const double e = g.matrix[4], f = g.matrix[5];
         if (e * scl == 0.0 && f * scl == 0.0) {
@@ -447,21 +449,15 @@ void svg_document::RenderPaths(uint8_t* block, int32_t width, int32_t height, in
           oy = (g.y1 + f) * scl;
         }
         const double dx = g.x2 - g.x1, dy = g.y2 - g.y1;
-        length = std::floor(std::sqrt(dx * dx + dy * dy));
-        if (dx == 0.0) {
-          angle = dy >= 0.0 ? -pi / 2.0 : pi / 2.0;
-        } else {
-          angle = std::atan(-dy / dx);
-        }
-        gscale = scl;
+        length = std::sqrt(dx * dx + dy * dy);
+        angle = std::atan2(dy, dx);
       } else {
         ox = g.cx * scl;
         oy = g.cy * scl;
-        length = std::trunc(g.r);
+        length = g.r;  // a negative radius counts as none
         angle = 0.0;
-        const double clip = std::max(width - 1, height - 1);
-        gscale = g.r != 0.0 ? clip / g.r * scl : 0.0;
       }
+      const double gscale = scl;
 
       // The span generator works in 1/16 units with a 256-entry table: lengths
       // beyond 2^19 would overflow its integer arithmetic.
@@ -472,10 +468,12 @@ void svg_document::RenderPaths(uint8_t* block, int32_t width, int32_t height, in
       gmtx *= trans_affine_rotation(angle);
       gmtx *= trans_affine_translation(ox, oy);
 
-      if (!(length >= 1.0) || !(gscale != 0.0) || !is_finite(gmtx)) {
-        // A gradient without length or radius has no direction: it fills with
-        // the table's last entry instead of dividing by zero.
-        ren.color(lut.colors[255]);
+      // Below one sub-pixel unit the ramp has no length to spread over.
+      if (!(length * 16.0 >= 0.5) || !(gscale != 0.0) || !is_finite(gmtx)) {
+        // A gradient without length or radius has no direction: it fills with its
+        // last stop's own colour and opacity (the table's colour for fewer than two
+        // stops, as the ramp itself does).
+        ren.color(g.stops.size() >= 2 ? g.stops.back().color : lut.colors[255]);
         render_scanlines(ras, sl, ren);
       } else {
         gmtx.invert();

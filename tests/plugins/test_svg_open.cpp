@@ -1,6 +1,8 @@
 // Opening, measuring and closing SVG sources; every error text of the reader.
 #include <cstdio>
 #include <fstream>
+#include <memory>
+#include <string>
 
 #include "SvgTestSupport.h"
 #include "common/TempFolder.h"
@@ -239,6 +241,38 @@ TEST_F(SvgOpen, DeepNestingOpens) {
   body += "<rect width='2' height='2'/>";
   for (int i = 0; i < depth; ++i) body += "</g>";
   EXPECT_TRUE(Open(Svg(4, 4, body))) << m_errors.Joined();
+}
+
+// The vertex storage keeps its vertices in blocks of 256. A file whose vertices end
+// exactly at a block boundary opens, measures and renders like any other.
+TEST_F(SvgOpen, PathEndingOnAVertexBlockBoundaryOpens) {
+  ASSERT_TRUE(OpenSource(std::string(ONDREL_FIXTURES) + "/svg/path256.svg")) << m_errors.Joined();
+  m_buffer = std::make_unique<BitBuffer>();
+  ASSERT_EQ(Zone(*m_buffer), 1) << m_errors.Joined();
+  EXPECT_EQ(At(50, 50), (Bgra{0xc0, 0x60, 0x20, 255}));
+  EXPECT_EQ(At(2, 2), kClear);
+
+  // Generated: paths and polygons whose vertices (the close included) end on and around
+  // the boundaries of the first and second blocks.
+  struct Case {
+    const char* element;
+    int points;
+  };
+  for (const Case& c : {Case{"path", 255}, Case{"path", 256}, Case{"path", 257}, Case{"path", 512},
+                        Case{"polygon", 255}, Case{"polygon", 256}}) {
+    SCOPED_TRACE(std::string(c.element) + " of " + std::to_string(c.points) + " points");
+    const bool path = std::string(c.element) == "path";
+    std::string points;
+    for (int i = 0; i < c.points; ++i) {
+      // A zigzag between two rows, so that every point is a vertex of its own.
+      points += std::to_string(2 + i % 60) + "," + std::to_string(i % 2 == 0 ? 2 : 30) + " ";
+      if (path && i == 0) points += "L ";
+    }
+    const std::string shape = path ? "<path fill='red' d='M " + points + "'/>"
+                                   : "<polygon fill='red' points='" + points + "'/>";
+    Render(Svg(64, 32, shape));
+    EXPECT_EQ(At(63, 31), kClear);
+  }
 }
 
 TEST_F(SvgOpen, ReopeningReplacesTheDocument) {

@@ -1,8 +1,13 @@
 // Pixels of rendered SVG documents, compared with values worked out by hand
 // from the drawing rules (straight-alpha BGRA blending, even-odd fills, reflected
 // gradients through a 256-entry table, stack blur limited to the shape's box).
+#include <array>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "SvgTestSupport.h"
 
@@ -191,7 +196,7 @@ TEST_F(SvgRender, PolygonClosesItsOutlineAndPolylineDoesNot) {
   EXPECT_EQ(At(7, 7), kBlue);
 }
 
-TEST_F(SvgRender, CircleIsFourQuadraticArcs) {
+TEST_F(SvgRender, SmallCircleCoversItsDisc) {
   Render(Svg(40, 40, "<circle cx='20' cy='20' r='10' fill='red'/>"));
   EXPECT_EQ(At(20, 20), kRed);
   EXPECT_TRUE(Near(At(26, 14), kRed, 1));
@@ -199,6 +204,21 @@ TEST_F(SvgRender, CircleIsFourQuadraticArcs) {
   EXPECT_EQ(At(30, 20), kClear);
   EXPECT_GT(At(29, 20)[3], 200);
   EXPECT_EQ(At(5, 5), kClear);
+}
+
+TEST_F(SvgRender, LargeCircleIsRoundWithinHalfAPixel) {
+  // The coverage summed over one pixel row is the length of the chord the row cuts from
+  // the disc; half of it is where the outline crosses the row. Rows through the diagonal
+  // points (45 degrees), the axis and between them.
+  const double cy = 500, r = 480;
+  Render(Svg(1000, 1000, "<circle cx='500' cy='500' r='480' fill='black'/>"));
+  for (int y : {500, 839, 161, 700, 900, 960}) {
+    double coverage = 0.0;
+    for (int x = 0; x < 1000; ++x) coverage += At(x, y)[3] / 255.0;
+    const double dy = y + 0.5 - cy;
+    const double halfChord = std::sqrt(r * r - dy * dy);
+    EXPECT_NEAR(coverage / 2.0, halfChord, 0.5) << "row " << y;
+  }
 }
 
 TEST_F(SvgRender, OverlappingSubpathsFillEvenOdd) {
@@ -214,10 +234,38 @@ TEST_F(SvgRender, PathCommandsAbsoluteAndRelative) {
   EXPECT_EQ(At(2, 2), kRed);
   EXPECT_EQ(At(9, 9), kRed);
   EXPECT_EQ(At(10, 10), kClear);
-  // A repeated M stays a move: no area, nothing filled.
-  Render(Svg(12, 12, "<path d='M0 0 10 0 10 10 0 10' fill='red'/>"));
-  EXPECT_EQ(At(5, 5), kClear);
 }
+
+using Pixels = std::vector<std::array<int, 2>>;
+
+struct PathCase {
+  const char* name;
+  const char* d;
+  Pixels inside;   // pixels the fill covers
+  Pixels outside;  // pixels it leaves clear
+};
+
+class SvgPathData : public SvgPlugInTest, public ::testing::WithParamInterface<PathCase> {};
+
+TEST_P(SvgPathData, FillsWhereSvgPutsThePath) {
+  Render(Svg(16, 12, std::string("<path fill='red' d='") + GetParam().d + "'/>"));
+  for (const auto& p : GetParam().inside) EXPECT_EQ(At(p[0], p[1]), kRed) << p[0] << "," << p[1];
+  for (const auto& p : GetParam().outside) EXPECT_EQ(At(p[0], p[1]), kClear) << p[0] << "," << p[1];
+}
+
+const PathCase kPathCases[] = {
+    // Pairs after a move are lines: absolute after M, relative after m.
+    {"PairsAfterMoveAreLines", "M2 2 10 2 10 10 2 10", {{3, 3}, {9, 9}}, {{1, 1}, {10, 10}}},
+    {"PairsAfterRelativeMoveAreRelativeLines", "m2 2 8 0 0 8 -8 0 z", {{3, 3}, {9, 9}}, {{1, 1}, {10, 10}}},
+    // After a close the current point is the start of the closed subpath.
+    {"RelativeMoveAfterCloseStartsFromTheSubpath", "M2 2 h4 v4 h-4 z m6 0 h4 v4 h-4 z",
+     {{2, 2}, {5, 5}, {8, 2}, {11, 5}}, {{7, 3}, {12, 3}, {8, 6}, {1, 1}}},
+    {"ImplicitLinesAfterCloseAndMove", "M2 2 h4 v4 h-4 z m6 0 4 0 0 4 -4 0 z", {{8, 2}, {11, 5}},
+     {{7, 3}, {12, 3}, {8, 6}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SvgPathData, ::testing::ValuesIn(kPathCases),
+                         [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
 
 std::string TwoStops(const char* c0, const char* c1, const char* o0 = "0", const char* o1 = "1") {
   return std::string("<stop offset='") + o0 + "' style='stop-color:" + c0 + "'/><stop offset='" + o1 +
@@ -257,13 +305,94 @@ TEST_F(SvgRender, GradientTableFillsBeforeTheFirstAndAfterTheLastStop) {
   EXPECT_EQ(At(255, 0), kBlue);
 }
 
-TEST_F(SvgRender, StopOffsetAfterItsStyleTakesZero) {
+TEST_F(SvgRender, StopOffsetCountsWhereverItStandsInTheStop) {
+  // Red at 0.5, blue at 1: entries up to 127 red; entry 192 is t = 128 between them.
   Render(Svg(256, 1,
              "<linearGradient id='g' x1='0' y1='0' x2='256' y2='0'>"
              "<stop style='stop-color:red' offset='0.5'/><stop offset='1' style='stop-color:blue'/>"
              "</linearGradient><rect width='256' height='1' fill='url(#g)'/>"));
-  EXPECT_EQ(At(64, 0), (Bgra{63, 0, 191, 255}));
+  EXPECT_EQ(At(64, 0), kRed);
+  EXPECT_EQ(At(127, 0), kRed);
+  EXPECT_EQ(At(192, 0), (Bgra{127, 0, 127, 255}));
 }
+
+// A 256 x 1 image filled with a horizontal gradient of `stops` over its whole width.
+std::string Ramp256(const std::string& stops) {
+  return Svg(256, 1, "<linearGradient id='g' x1='0' y1='0' x2='256' y2='0'>" + stops +
+                         "</linearGradient><rect width='256' height='1' fill='url(#g)'/>");
+}
+
+struct StopCase {
+  const char* name;
+  const char* stops;      // as an exporter writes them
+  const char* reference;  // the same gradient in the form read since the start
+};
+
+class SvgStops : public SvgPlugInTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(SvgStops, ReadAsTheirReference) {
+  Render(Ramp256(GetParam().reference));
+  std::vector<Bgra> expected;
+  for (int x = 0; x < 256; ++x) expected.push_back(At(x, 0));
+  Render(Ramp256(GetParam().stops));
+  for (int x = 0; x < 256; ++x) ASSERT_EQ(At(x, 0), expected[x]) << "pixel " << x;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SvgStops,
+    ::testing::Values(
+        StopCase{"ColourAndOpacityAttributes",
+                 "<stop offset='0' stop-color='red'/><stop offset='1' stop-opacity='0.5' stop-color='blue'/>",
+                 "<stop offset='0' style='stop-color:red'/><stop offset='1' style='stop-color:blue;stop-opacity:0.5'/>"},
+        StopCase{"PercentOffsets",
+                 "<stop offset='0%' style='stop-color:red'/><stop offset='25%' style='stop-color:lime'/>"
+                 "<stop offset=' 75 %' style='stop-color:blue'/>",
+                 "<stop offset='0' style='stop-color:red'/><stop offset='0.25' style='stop-color:lime'/>"
+                 "<stop offset='0.75' style='stop-color:blue'/>"},
+        StopCase{"OffsetsClampedAndNeverDecreasing",
+                 "<stop offset='-0.5' style='stop-color:red'/><stop offset='0.6' style='stop-color:lime'/>"
+                 "<stop offset='0.3' style='stop-color:blue'/><stop offset='150%' style='stop-color:white'/>",
+                 "<stop offset='0' style='stop-color:red'/><stop offset='0.6' style='stop-color:lime'/>"
+                 "<stop offset='0.6' style='stop-color:blue'/><stop offset='1' style='stop-color:white'/>"}),
+    [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
+struct VectorCase {
+  const char* name;
+  double x1, y1, x2, y2;
+};
+
+class SvgLinearVectors : public SvgPlugInTest, public ::testing::WithParamInterface<VectorCase> {};
+
+TEST_P(SvgLinearVectors, RampRunsAlongTheVector) {
+  // Black to white along the vector: a pixel whose centre projects to the fraction t of the
+  // vector takes table entry t * 256 (within one entry of the sub-pixel rounding).
+  const VectorCase& c = GetParam();
+  char gradient[200];
+  std::snprintf(gradient, sizeof gradient, "<linearGradient id='g' x1='%g' y1='%g' x2='%g' y2='%g'>", c.x1, c.y1,
+                c.x2, c.y2);
+  Render(Svg(64, 64, std::string(gradient) + TwoStops("black", "white") +
+                         "</linearGradient><rect width='64' height='64' fill='url(#g)'/>"));
+  const double dx = c.x2 - c.x1, dy = c.y2 - c.y1, len2 = dx * dx + dy * dy;
+  int checked = 0;
+  for (int y = 0; y < 64; y += 7) {
+    for (int x = 0; x < 64; x += 7) {
+      const double t = ((x + 0.5 - c.x1) * dx + (y + 0.5 - c.y1) * dy) / len2;
+      if (t < 0.02 || t > 0.98) continue;  // the reflected parts lie outside the vector
+      const int expected = Ramp(static_cast<int>(t * 256));
+      EXPECT_NEAR(At(x, y)[2], expected, 2) << x << "," << y << " t=" << t;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Vectors, SvgLinearVectors,
+    ::testing::Values(VectorCase{"LeftToRight", 0, 0, 64, 0}, VectorCase{"RightToLeft", 64, 0, 0, 0},
+                      VectorCase{"RightToLeftSloped", 64, 10, 0, 50}, VectorCase{"BottomToTop", 0, 64, 0, 0},
+                      VectorCase{"Diagonal", 0, 0, 64, 64}, VectorCase{"AntiDiagonal", 64, 0, 0, 64},
+                      VectorCase{"ShortDiagonal", 16, 16, 40, 40}),
+    [](const ::testing::TestParamInfo<VectorCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SvgRender, StopOpacitySetsTheAlphaOfItsStop) {
   Render(Svg(4, 1,
@@ -293,29 +422,35 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FlatGradientCase{"NoStops", "<linearGradient id='g' x2='8'/>", kRed},
         FlatGradientCase{"OneStop", "<linearGradient id='g' x2='8'><stop style='stop-color:blue'/></linearGradient>", kRed},
-        // No length or radius: the table's last entry (white ramp entry 255 = 254).
+        // No length or radius: the last stop's own colour and opacity.
         FlatGradientCase{"ZeroLength",
-                         "<linearGradient id='g' x1='3' y1='3' x2='3.5' y2='3'><stop offset='0' style='stop-color:black'/>"
+                         "<linearGradient id='g' x1='3' y1='3' x2='3' y2='3'><stop offset='0' style='stop-color:black'/>"
                          "<stop offset='1' style='stop-color:white'/></linearGradient>",
-                         Bgra{254, 254, 254, 255}},
+                         Bgra{255, 255, 255, 255}},
         FlatGradientCase{"ZeroRadius",
                          "<radialGradient id='g' cx='3' cy='3' r='0'><stop offset='0' style='stop-color:black'/>"
                          "<stop offset='1' style='stop-color:white'/></radialGradient>",
-                         Bgra{254, 254, 254, 255}},
+                         Bgra{255, 255, 255, 255}},
+        // Blue at alpha 128 over transparent white: green and red 127, blue 255.
+        FlatGradientCase{"ZeroLengthTranslucentLastStop",
+                         "<linearGradient id='g' x1='3' y1='3' x2='3' y2='3'><stop offset='0' stop-color='black'/>"
+                         "<stop offset='0.5' stop-color='blue' stop-opacity='0.5'/></linearGradient>",
+                         Bgra{255, 127, 127, 128}},
         FlatGradientCase{"SameColours",
                          "<linearGradient id='g' x2='8'><stop offset='0' style='stop-color:#00ff00'/>"
                          "<stop offset='1' style='stop-color:#00ff00'/></linearGradient>",
                          kGreen}),
     [](const ::testing::TestParamInfo<FlatGradientCase>& info) { return std::string(info.param.name); });
 
-TEST_F(SvgRender, RadialGradientSpansTheImageFromItsCentre) {
-  // Width 257: the radius 16 is stretched to 256 pixels, so pixel i of row 0
-  // maps to entry i.
-  Render(Svg(257, 1, "<radialGradient id='g' cx='0' cy='0' r='16'>" + TwoStops("black", "white") +
-                         "</radialGradient><rect width='257' height='1' fill='url(#g)'/>"));
-  for (int i : {0, 1, 100, 200, 255}) {
-    EXPECT_EQ(At(i, 0), (Bgra{Ramp(i), Ramp(i), Ramp(i), 255})) << i;
+TEST_F(SvgRender, RadialGradientSpansItsRadius) {
+  // Radius 64 in a 256-wide image: pixel i of row 0 lies (i + 0.5) from the centre, entry
+  // (i + 0.5) * 4; beyond the radius the ramp mirrors.
+  Render(Svg(256, 1, "<radialGradient id='g' cx='0' cy='0' r='64'>" + TwoStops("black", "white") +
+                         "</radialGradient><rect width='256' height='1' fill='url(#g)'/>"));
+  for (int i : {1, 10, 40, 63}) {
+    EXPECT_EQ(At(i, 0), (Bgra{Ramp(4 * i + 2), Ramp(4 * i + 2), Ramp(4 * i + 2), 255})) << i;
   }
+  for (int n : {0, 5, 30}) EXPECT_EQ(At(64 + n, 0), At(63 - n, 0)) << n;
 }
 
 TEST_F(SvgRender, GradientFillCoversTheInnerHalfOfTheStroke) {

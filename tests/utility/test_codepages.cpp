@@ -90,6 +90,16 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"AboveU10FFFF", "\xF4\x90\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},
         DecodeCase{"OverlongFourByte", "\xF0\x80\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},
         DecodeCase{"ErrorBetweenLetters", "a\xC3" "b", {0x61, 0xFFFD, 0x62}},
+        // Overlong forms: the lead and each continuation byte are errors of their own.
+        DecodeCase{"OverlongSlashTwoByte", "a\xC0\xAF" "b", {0x61, 0xFFFD, 0xFFFD, 0x62}},
+        DecodeCase{"OverlongNulTwoByte", "\xC0\x80", {0xFFFD, 0xFFFD}},
+        DecodeCase{"OverlongTwoByteC1", "\xC1\xBF", {0xFFFD, 0xFFFD}},
+        DecodeCase{"OverlongSlashThreeByte", "\xE0\x80\xAF", {0xFFFD, 0xFFFD, 0xFFFD}},
+        DecodeCase{"OverlongThreeByteHighest", "\xE0\x9F\xBF", {0xFFFD, 0xFFFD, 0xFFFD}},
+        DecodeCase{"ShortestThreeByte", "\xE0\xA0\x80", {0x0800}},
+        DecodeCase{"OverlongSlashFourByte", "\xF0\x80\x80\xAF", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},
+        DecodeCase{"OverlongFourByteCutShort", "\xF0\x8F\xBF", {0xFFFD, 0xFFFD, 0xFFFD}},
+        DecodeCase{"ShortestFourByte", "\xF0\x90\x80\x80", {0xD800, 0xDC00}},
         DecodeCase{"EmbeddedNulCounted", std::string("a\0b", 3), {0x61, 0x00, 0x62}}),
     [](const ::testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
 
@@ -118,7 +128,42 @@ INSTANTIATE_TEST_SUITE_P(Utf8DecodeChar, Utf8DecodeCharTable,
                                            DecodeCharCase{"\xE2\x82\x28", 0xFFFD, 2},
                                            DecodeCharCase{"\xF0\x9F\x98\x28", 0xFFFD, 3},
                                            DecodeCharCase{"\xF0\x9F\x98\x80", 0x1F600, 4},
-                                           DecodeCharCase{"\xBF", 0xFFFD, 1}, DecodeCharCase{"\xFE", 0xFFFD, 1}));
+                                           DecodeCharCase{"\xBF", 0xFFFD, 1}, DecodeCharCase{"\xFE", 0xFFFD, 1},
+                                           DecodeCharCase{"\xC0\xAF", 0xFFFD, 1},
+                                           DecodeCharCase{"\xE0\x80\xAF", 0xFFFD, 1},
+                                           DecodeCharCase{"\xF0\x80\x80\xAF", 0xFFFD, 1},
+                                           DecodeCharCase{"\xC2\x80", 0x80, 2}));
+
+// Every reader of UTF-8 goes through the one decoder: an overlong spelling of '/' or NUL
+// stays an error whichever way the text is read, and length queries agree with the output.
+TEST(Utf8Overlong, NoCallerSpellsTheCharacter) {
+  const std::string texts[] = {"a\xC0\xAF" "b", "a\xE0\x80\xAF" "b", "a\xF0\x80\x80\xAF" "b",
+                               std::string("a\xC0\x80" "b")};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(::testing::PrintToString(ToBytes(text)));
+    const int n = static_cast<int>(text.size());
+    const int asked = ListaCodePagesZarn.MultiByteToWide(65001, text.data(), n, nullptr, 0);
+    std::vector<char16_t> out(static_cast<size_t>(asked) + 1, kGuard16);
+    const int r = ListaCodePagesZarn.MultiByteToWide(65001, text.data(), n, out.data(), asked + 1);
+    EXPECT_EQ(r, asked);
+    const Units units = ToUnits(out.data(), r);
+    ASSERT_EQ(units.size(), text.size());  // one error per byte between the letters
+    EXPECT_EQ(units.front(), 'a');
+    EXPECT_EQ(units.back(), 'b');
+    for (size_t i = 1; i + 1 < units.size(); i++) EXPECT_EQ(units[i], 0xFFFD) << i;
+
+    // Through DString: conversion to Windows-1252 (by way of UTF-16) neither gives '/' nor
+    // ends at a NUL, and upper-casing leaves the bytes of an error alone.
+    DString converted(text.c_str());
+    converted.ConvertCodepage(1252);
+    EXPECT_EQ(converted.strchr(0, '/'), -1) << converted.c_str();
+    EXPECT_EQ(converted[0], 'a');
+    EXPECT_EQ(converted[converted.Strlen() - 1], 'b');
+    DString upper(text.c_str());
+    Utf8ToUpper(upper);
+    EXPECT_EQ(ToBytes(upper.c_str()), ToBytes("A" + text.substr(1, text.size() - 2) + "B"));
+  }
+}
 
 struct CapacityCase {
   const char* name;
@@ -248,7 +293,7 @@ TEST_P(CodePageUpperTurkish, MapsByte) {
 }
 INSTANTIATE_TEST_SUITE_P(Table, CodePageUpperTurkish,
                          ::testing::Values(ByteUpperCase{'i', true, 'I'}, ByteUpperCase{'q', false, 'Q'},
-                                           ByteUpperCase{0xF0, true, 0xD0}, ByteUpperCase{0xFD, true, 0xDD},
+                                           ByteUpperCase{0xF0, true, 0xD0}, ByteUpperCase{0xFD, true, 0x49}, ByteUpperCase{0xFD, false, 0xFD},
                                            ByteUpperCase{0xFE, true, 0xDE}, ByteUpperCase{0xF0, false, 0xF0},
                                            ByteUpperCase{0xE7, true, 0xE7}, ByteUpperCase{0xE9, true, 0xE9}));
 
@@ -330,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PageUpperCase{"Latin1Accents", 1252, true, "\xE9t\xE9\xFE", "\xC9T\xC9\xDE"},
                       PageUpperCase{"Latin1NoAccents", 1252, false, "\xE9t\xE9", "\xE9T\xE9"},
                       PageUpperCase{"AnsiCodePageZero", 0, true, "\xE9", "\xC9"},
-                      PageUpperCase{"Turkish", 1254, true, "\xF0\xFD\xE9i", "\xD0\xDD\xE9I"},
+                      PageUpperCase{"Turkish", 1254, true, "\xF0\xFD\xE9i", "\xD0I\xE9I"},
                       PageUpperCase{"HebrewAsciiOnly", 1255, true, "a\xE9", "A\xE9"},
                       PageUpperCase{"ArabicAsciiOnly", 1256, true, "b\xE9", "B\xE9"},
                       PageUpperCase{"Utf8", 65001, false, "\xC4\xB1\xC3\xA9", "I\xC3\x89"},

@@ -340,6 +340,51 @@ TEST(VectorFindPos, SortedAddKeepsOrder) {
   EXPECT_EQ(v.At(pos), equal);
 }
 
+TEST(VectorFindPos, NullSlotsAreSkippedNeverRead) {
+  // Insert can leave null slots in a sorted vector (before, between and after elements).
+  struct Case {
+    std::vector<int> slots;  // 0 stands for a null slot
+    int item;
+    int expected;
+  };
+  const std::vector<Case> cases = {
+      {{0, 0}, 5, 0},
+      {{0, 3, 0, 7, 0}, 1, 1},
+      {{0, 3, 0, 7, 0}, 3, 1},
+      {{0, 3, 0, 7, 0}, 5, 3},
+      {{0, 3, 0, 7, 0}, 7, 3},
+      {{0, 3, 0, 7, 0}, 9, 4},
+      {{2, 4, 0}, 3, 1},
+      {{2, 4, 0}, 6, 2},
+  };
+  for (const auto& c : cases) {
+    VectorPO<int> v(0, 10, true);
+    v.Grow(static_cast<int>(c.slots.size()));
+    for (size_t i = 0; i < c.slots.size(); i++) {
+      if (c.slots[i] != 0) v.Insert(new int(c.slots[i]), static_cast<int>(i));  // fills the null slot
+    }
+    ASSERT_EQ(v.Count(), static_cast<int>(c.slots.size()));
+    int item = c.item;
+    EXPECT_EQ(v.FindPos(&item), c.expected) << "item " << c.item;
+
+    // A sorted add keeps the elements in order whatever nulls lie between them.
+    v.Add(new int(c.item));
+    int previous = INT_MIN;
+    for (int i = 0; i < v.Count(); i++) {
+      if (!v.IsValid(i)) continue;
+      EXPECT_LE(previous, *v.At(i)) << "slot " << i;
+      previous = *v.At(i);
+    }
+  }
+  VectorPO<int> v(0, 10, false);
+  try {
+    v.FindPos(nullptr);
+    ADD_FAILURE() << "a null item was searched";
+  } catch (const TXErrorVectoresPV& e) {
+    EXPECT_EQ(e.code, 16);
+  }
+}
+
 TEST_F(VectorOwnership, OwningVectorsDeleteTheirElements) {
   {
     VectorP<Counted> owning(0, 10, true);
