@@ -1,0 +1,33 @@
+// Helpers of the fuzz targets whose readers take a path: one scratch folder per fuzzing
+// process (under $TMPDIR, removed when the process ends normally) and the input written to
+// a file in it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "common/TempFolder.h"
+
+namespace fuzzfiles {
+
+// The folder of this process, created on first use.
+inline const TempFolder& Scratch() {
+  static const TempFolder folder("fuzz");
+  return folder;
+}
+
+// Writes size bytes to path (replacing the file); false when the file cannot be written.
+inline bool WriteBytes(const std::string& path, const uint8_t* data, size_t size) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
+  return std::fclose(f) == 0 && ok;
+}
+
+inline bool WriteText(const std::string& path, const char* text) {
+  return WriteBytes(path, reinterpret_cast<const uint8_t*>(text), std::char_traits<char>::length(text));
+}
+
+}  // namespace fuzzfiles
