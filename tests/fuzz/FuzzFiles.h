@@ -18,8 +18,14 @@ inline const TempFolder& Scratch() {
   return folder;
 }
 
+// Removes the file at path, if any. A file replaced by a new one rather than truncated or
+// renamed over spares the file system's flush of the old one's data (ext4 flushes both), which
+// would slow each run down to a few hundred inputs a second.
+inline void Remove(const std::string& path) { std::remove(path.c_str()); }
+
 // Writes size bytes to path (replacing the file); false when the file cannot be written.
 inline bool WriteBytes(const std::string& path, const uint8_t* data, size_t size) {
+  Remove(path);
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   const bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;

@@ -63,6 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RoundTrip<DString>(store, name, DString("default"), DString("other"));
   }
 
+  fuzzfiles::Remove(first);
+  fuzzfiles::Remove(second);
   if (!store.Save(TStringNomFitx(first.c_str()), &error)) return 0;
   TConfigStore again;
   if (!again.Load(TStringNomFitx(first.c_str()), &error)) __builtin_trap();

@@ -34,8 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string archive = fuzzfiles::Scratch() / "fuzz.cskin";
   if (!fuzzfiles::WriteBytes(archive, data, size)) return 0;
   InstalaManejadorCSkin();
-  // The file is rewritten within the same second at times with the same size: the handler's
-  // cache must not serve the previous input's directory.
+  // Each input is its own archive: the directories cached for earlier ones are dropped.
   TManejadorCSkin::VaciaCache();
   TManejadorCSkin handler;
   VectorS<DString> members(10, 10);
@@ -45,9 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<char> buffer;
   for (int32_t i = 0; i < count; i++) {
     const DString path = DString(archive.c_str()) + "/" + *members.At(i);
-    // A listed member exists; a '!' in a name reads as the file object's container
-    // separator, so such a name never opens (the reader is to refuse it).
-    if (members.At(i)->strstr("!") < 0 && !handler.MemberExists(path.c_str())) __builtin_trap();
+    if (!handler.MemberExists(path.c_str())) __builtin_trap();  // a listed member exists
     TFicheroUMB file;
     if (!file.Abre(TStringNomFitx(path.c_str()), FICHUMB_READ | FICHUMB_BINARY)) continue;
     const int64_t length = file.FileSize64();

@@ -24,8 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     keys.MapKey(key);
   }
   // Written under the same file name into the application-data folder, then read again.
+  static const std::string saved = fuzzfiles::Scratch() / "ondrel/saved.xml";
+  fuzzfiles::Remove(saved);
   if (!keys.Save("saved.xml")) return 0;
   TVOZADEzarerKeysManager again(nullptr);
-  if (!again.Load((fuzzfiles::Scratch() / "ondrel/saved.xml").c_str())) __builtin_trap();
+  if (!again.Load(saved.c_str())) __builtin_trap();
   return 0;
 }
