@@ -35,23 +35,11 @@ bool Header(Format f, const uint8_t* data, size_t size, bitmapcodecs::Cabecera& 
   return false;
 }
 
-// Placeholder until the JPEG reader bounds the picture size by the file size: a few hundred
-// bytes can announce a frame of 10,000 x 10,000 pixels that the decoder fills with grey for
-// seconds, which would stop every run as a hang. Such inputs are skipped for now.
-bool HugeJpegFrame(Format f, const uint8_t* data, size_t size) {
-  bitmapcodecs::Cabecera header;
-  DString error;
-  if (f != kJpg || !bitmapcodecs::HeaderJpeg(data, size, header, &error)) return false;
-  const int64_t height = header.height < 0 ? -static_cast<int64_t>(header.height) : header.height;
-  return static_cast<int64_t>(header.width) * height > (int64_t{1} << 22);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const char* const kExtensions[4] = {"png", "jpg", "bmp", "cbmp"};
   const Format f = Detect(data, size);
-  if (HugeJpegFrame(f, data, size)) return 0;
   TDibIGformat dib;
   DString error;
   const bool read = dib.LeeMemoria(data, static_cast<int64_t>(size), kExtensions[f], &error);
