@@ -268,9 +268,30 @@ bool TDibIG::ConvertDIB_Bits(int32_t bits, int32_t colorKey) {
 
 bool TDibIG::ConvertDIB_Grises(TDibIG* target) {
   if (!pixels_) return false;
-  if (target == nullptr) return ConvertDIB_Bits(8);
-  if (!target->CopyFrom(*this)) return false;
-  return target->ConvertDIB_Bits(8);
+  if (bits_ != 32) {
+    if (target == nullptr) return ConvertDIB_Bits(8);
+    if (!target->CopyFrom(*this)) return false;
+    return target->ConvertDIB_Bits(8);
+  }
+  // A 32-bit image stays 32 bits: every pixel takes its grey in all three channels and keeps
+  // its alpha, so a grey copy of an image with transparency keeps that transparency. Grey is
+  // a weighted sum, so a premultiplied image stays premultiplied.
+  TDibIG* out = this;
+  if (target != nullptr) {
+    if (!target->CopyFrom(*this)) return false;
+    out = target;
+  }
+  std::vector<uint32_t> row(static_cast<size_t>(width_));
+  const int32_t h = GetAbsHeight();
+  for (int32_t y = 0; y < h; ++y) {
+    out->ReadRowBGRA(y, 0, width_, row.data());
+    for (uint32_t& px : row) {
+      const uint32_t g = Grey(px);
+      px = (px & 0xFF000000u) | (g << 16) | (g << 8) | g;
+    }
+    out->WriteRowBGRA(y, 0, width_, row.data());
+  }
+  return true;
 }
 
 bool TDibIG::ConvertDIB_16xAlpha(TDibIG* target) {

@@ -84,8 +84,9 @@ class TDibIG {
   // alpha goes to the alpha plane. To 8 bits each pixel becomes its grey (see ConvertDIB_Grises).
   // Converting to the current depth changes nothing. False for an empty bitmap or another depth.
   bool ConvertDIB_Bits(int32_t bits, int32_t colorKey = -1);
-  // Converts to 8-bit grey: grey = (299 R + 587 G + 114 B + 500) / 1000. With target, the
-  // grey copy goes there and this bitmap stays as it is.
+  // Converts to grey: grey = (299 R + 587 G + 114 B + 500) / 1000. A 32-bit bitmap stays 32
+  // bits with the grey in R, G and B and its alpha kept; any other depth becomes 8-bit grey.
+  // With target, the grey copy goes there and this bitmap stays as it is.
   bool ConvertDIB_Grises(TDibIG* target = nullptr);
   // Converts to 16 bits with alpha (see ConvertDIB_Bits); with target, into target instead.
   bool ConvertDIB_16xAlpha(TDibIG* target = nullptr);

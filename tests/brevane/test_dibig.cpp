@@ -132,6 +132,28 @@ TEST(DibIG, ConversionsGiveExactPixels) {
   EXPECT_FALSE(empty.ConvertDIB_Grises());
 }
 
+TEST(DibIG, GreyOfA32BitImageKeepsItsAlpha) {
+  TDibIG colour;
+  ASSERT_TRUE(colour.Create(3, -1, 32));
+  colour.SetPixelBGRA(0, 0, 0x40FF0000u);  // red, alpha 0x40
+  colour.SetPixelBGRA(1, 0, 0xFF010203u);
+  colour.SetPixelBGRA(2, 0, 0x00FFFFFFu);  // fully transparent white
+  TDibIG grey;
+  ASSERT_TRUE(colour.ConvertDIB_Grises(&grey));
+  EXPECT_EQ(colour.GetBits(), 32);
+  EXPECT_EQ(colour.GetPixelBGRA(0, 0), 0x40FF0000u);  // the source stays as it is
+  EXPECT_EQ(grey.GetBits(), 32);
+  EXPECT_TRUE(grey.IsTopDown());
+  EXPECT_TRUE(grey.Tiene_Alphas());
+  EXPECT_EQ(grey.GetPixelBGRA(0, 0), 0x404C4C4Cu);  // (299 x 255 + 500) / 1000 = 76
+  EXPECT_EQ(grey.GetPixelBGRA(1, 0), 0xFF020202u);
+  EXPECT_EQ(grey.GetPixelBGRA(2, 0), 0x00FFFFFFu);
+
+  ASSERT_TRUE(colour.ConvertDIB_Grises());  // in place the same
+  EXPECT_EQ(colour.GetBits(), 32);
+  EXPECT_EQ(colour.GetPixelBGRA(0, 0), 0x404C4C4Cu);
+}
+
 TEST(DibIG, PremultipliedAlphaIsUndoneOnlyWhenFlagged) {
   TDibIG d;
   ASSERT_TRUE(d.Create(3, 1, 32));

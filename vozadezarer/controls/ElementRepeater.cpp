@@ -65,7 +65,9 @@ void TVOZADEzarerElementRepeater::OnMouseUp(int32_t x, int32_t y, int32_t, bool&
   auto* owner = dynamic_cast<TVOZADEzarerRepeaterOwner*>(parent);
   if (!owner || selectedIndex < 0 || selectedIndex >= childElements.Count()) return;
   const double offset = scrollBar ? scrollBar->scrollOffset : 0.0;
-  const double rowY = static_cast<double>(y) - offset + lastPaintTop;
+  // The paint origin is the parent's; the repeater's own top puts the release where it is
+  // on the screen.
+  const double rowY = static_cast<double>(y) - offset + lastPaintTop + top;
   owner->OnRowClick(selectedIndex, x, BoxLayout::Trunc(rowY));
 }
 

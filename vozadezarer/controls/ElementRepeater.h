@@ -45,7 +45,8 @@ class TVOZADEzarerElementRepeater : public TVOZADEzarerElementBox {
   // The selected index becomes the last focused row's, if any. Goes no further.
   void OnMouseDown(int32_t x, int32_t y, int32_t button, uint32_t time) override;
   // With an owner parent and a selected row: the owner's OnRowClick(selected index, x,
-  // y - the scroll offset + the last paint top, truncated). Nothing otherwise.
+  // y - the scroll offset + the last paint top + the repeater's top, truncated: the release's
+  // vertical position on the screen). Nothing otherwise.
   void OnMouseUp(int32_t x, int32_t y, int32_t button, bool& handled) override;
   // The box's copy, then the selected index.
   void CopyFrom(const TVOZADEzarerElement* source) override;

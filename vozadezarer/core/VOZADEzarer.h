@@ -19,7 +19,9 @@
 //
 // Clock: GetTicks reads GetTickCountAdv, whose source tests replace (TVirtualClock).
 //
-// PLACEHOLDER still inside: the keys manager (KeysManager.h).
+// Keys: every key of the window passes through the keys manager (KeysManager.h), which
+// applies the key map, keeps the modifier states and fires key definitions before handing the
+// key to the top page.
 #pragma once
 
 #include <cstdint>
@@ -358,7 +360,7 @@ class TVOZADEzarer {
 
   TVOZADEzarerConfiguration configuration;  // the skin-settings record (published)
   TVOZADEzarerFontManager fontManager;
-  TVOZADEzarerKeysManager keysManager;      // PLACEHOLDER (see KeysManager.h)
+  TVOZADEzarerKeysManager keysManager;      // key map, modifier states, key definitions
   DString skinsPath;       // folder holding one folder (or ".cskin" archive) per skin
   DString soundsPath;      // folder searched by PlaySound
   DString tempPath;        // temporary files; handed to the font manager, downloads land here

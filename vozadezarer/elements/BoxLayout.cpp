@@ -265,7 +265,11 @@ void ArrangeHorizontal(int32_t layout, Box& box, Children& children) {
 
   int32_t main = box.pack;
   if (main == kAuto) main = box.rightToLeft ? kEnd : kStart;
-  const int32_t cross = box.align;
+  // Auto places the children as the vertical family does (End when right to left, else
+  // Start): children left where they stood would take the pack's shift again at every
+  // arrangement and drift across the box.
+  int32_t cross = box.align;
+  if (cross == kAuto) cross = box.rightToLeft ? kEnd : kStart;
 
   Px x = S(k.b + k.padL);
   const Px y0 = S(k.b + k.padT);
@@ -297,7 +301,7 @@ void ArrangeHorizontal(int32_t layout, Box& box, Children& children) {
         children.Place(i, I(x + c.mL), I(y), I(pw), I(ph));
         break;
       }
-      default:  // Auto and AutoInvert: left where it is, still counted
+      default:  // AutoInvert: left where it is, still counted
         break;
     }
     x = S(x + c.mL + c.mR + c.width + k.padI);

@@ -269,12 +269,16 @@ void TVOZADEzarerElementMenuItem::Paint(IDC* idc, int32_t originX, int32_t origi
       idc->StretchDIBits_Transparent(target, source, imageDisabled, key);
     } else {
       // The faded image is drawn through its own alpha plane, which the 16-bit form carries.
-      if (imageBitmap->GetBits() != 16) imageBitmap->ConvertDIB_16xAlpha();
+      // The image belongs to the page's resource cache and is shared with every other user
+      // of it, so the 16-bit form is made on a copy.
+      const TDibIG* faded = imageBitmap;
+      TDibIG copy;
+      if (imageBitmap->GetBits() != 16 && imageBitmap->ConvertDIB_16xAlpha(&copy)) faded = &copy;
       TAdvStetchDIBitsData data;
       data.mode = ADV_STRETCH_ALPHA;
       data.opacity = 128;
-      const TRectIG source(0, 0, BitmapWidth(imageBitmap), BitmapHeight(imageBitmap));
-      idc->StretchDIBits_Adv(target, source, imageBitmap, data);
+      const TRectIG source(0, 0, BitmapWidth(faded), BitmapHeight(faded));
+      idc->StretchDIBits_Adv(target, source, faded, data);
     }
   }
 }

@@ -7,10 +7,9 @@
 // hover, key target), the popups and the element timers, moves the focus by keys and closes
 // itself with a result that the engine's next tick acts on.
 //
-// Honest placeholders that later work completes: ClosePopup does not yet send a menu's
-// onHideCommand (the menu class comes with the lists), the Shift state for Tab is the keys
-// manager placeholder's, and pointer and key input reach the page only through direct calls
-// until the engine's input routing exists.
+// Pointer and key input reach the page through the engine's input routing and keys manager;
+// Tab moves the focus backwards while the keys manager holds Shift. Closing a menu popup
+// sends its onHideCommand to the page's OnCommand.
 //
 // The implementation is split: ElementPage.cpp (state, layout, focus, popups, keys, reload)
 // and PageLoading.cpp (LoadFromFile, the compiled page record).
@@ -119,9 +118,9 @@ class TVOZADEzarerElementPage : public TVOZADEzarerElementBox {
   // Appends element to the popups (not owned), remembers the focus's uniqueId in its tag
   // value and focuses it (or its first focusable descendant).
   void ShowPopup(TVOZADEzarerElement* element);
-  // Removes element from the popups and gives the focus back to the element it remembered
-  // (without one the focus is cleared). PLACEHOLDER: a menu's onHideCommand is not sent yet
-  // (the menu class comes with the lists).
+  // Removes element from the popups and gives the focus back to the element it remembered;
+  // a menu with an onHideCommand then sends it to the outermost page's OnCommand; without a
+  // remembered element the focus is cleared.
   void ClosePopup(TVOZADEzarerElement* element);
   void CloseAllPopups();
   // Focus moves over the visible and enabled descendants, wrapping.

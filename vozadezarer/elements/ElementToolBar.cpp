@@ -145,7 +145,9 @@ void TVOZADEzarerElementToolBar::SetBounds(int32_t left_, int32_t top_, int32_t 
       const TVOZADEzarerElement* child = childElements.Get(i);
       if (child->visible && child->left < 0) overflow = true;
     }
-    if (!overflow || childElements.Count() < 2) break;
+    // With the more button and one button left, that button stays in the bar even when it
+    // does not fit: an overflow menu holding every button would leave an empty bar.
+    if (!overflow || childElements.Count() <= 2) break;
     moreButton->visible = true;
     TVOZADEzarerElement* child = childElements.Get(1);
     auto* item = dynamic_cast<TVOZADEzarerElementMenuItem*>(child);

@@ -748,7 +748,10 @@ void TVOZADEzarerElementVScrollBar::OnMouseUp(int32_t x, int32_t y, int32_t, boo
         target = Clamp32(int64_t{Trunc(scrollOffset / static_cast<float>(item))} * item + (speed >= 0.0f ? item : 0));
         velocity = speed >= 0.0f ? 10.0f : -10.0f;
       } else {
+        // A box settles at the speed of the last move: that speed is in pixels per
+        // millisecond and the per-frame step reads pixels per 10 s.
         target = Clamp32(int64_t{startPosition} + int64_t{sign} * viewHeight);
+        velocity *= 10000.0f;
       }
     }
     lastTime = now;

@@ -199,11 +199,12 @@ void TVOZADEzarerBackground::Paint(IDC* idc, const TRectIG& rect, int32_t alphaA
       else
         idc->RectangleA(rect, alpha);
       return;
+    // The kind decides: a bitmap still set from an earlier bitmap text (a state copied from
+    // a bitmap background, then given a gradient) is not drawn and does not hide the colours.
     case Gradient:
-      if (!bitmap) idc->RectangleGradient(rect, colour2, colour3, false);
+      idc->RectangleGradient(rect, colour2, colour3, false);
       return;
     case LevelBand: {
-      if (bitmap) return;
       // A share outside 0-100 fills the whole rectangle with one colour, never beyond it.
       double upper = (100.0 - percent) / 100.0 * H;
       if (upper < 0) upper = 0;

@@ -1,5 +1,6 @@
 #include "records/Border.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "FicheroUMB.h"
@@ -111,8 +112,13 @@ void TVOZADEzarerBorder::Paint(IDC* idc, const TRectIG& rect) const {
       for (int32_t i = 0; i < n; i++) idc->Rectangle_Vacio(L + i, T + i, R - i - 1, B - i - 1);
       break;
     case Round:
+      // The two-pixel pen is centred on the outline: the outline runs one pixel in from the
+      // edges so that the pen's outer half still falls inside the rectangle.
       idc->SetPen(colour, 2, 0, nullptr, 0);
-      for (int32_t i = 0; i < n; i++) idc->Rectangle_Arrodonit_Vacio(L + i, T + i, R - i, B - i, radius - i);
+      for (int32_t i = 0; i < n; i++) {
+        if (R - 2 - i < L + 1 + i || B - 2 - i < T + 1 + i) break;
+        idc->Rectangle_Arrodonit_Vacio(L + 1 + i, T + 1 + i, R - 2 - i, B - 2 - i, radius - i);
+      }
       break;
     case Outset:
       for (int32_t i = 0; i < n; i++) {
@@ -145,13 +151,15 @@ void TVOZADEzarerBorder::Paint(IDC* idc, const TRectIG& rect) const {
       idc->SetPen(colour, 1, 0, nullptr, 0);
       for (int32_t i = 0; i < n; i++) idc->Line(L + i, T, L + i, B);
       break;
+    // Right and bottom lines start at the last column and row inside the rectangle (its right
+    // and bottom are excluded), as the hollow rectangles of Solid do.
     case Right:
       idc->SetPen(colour, 1, 0, nullptr, 0);
-      for (int32_t i = 0; i < n; i++) idc->Line(R - i, T, R - i, B);
+      for (int32_t i = 0; i < n; i++) idc->Line(R - 1 - i, T, R - 1 - i, B);
       break;
     case Bottom:
       idc->SetPen(colour, 1, 0, nullptr, 0);
-      for (int32_t i = 0; i < n; i++) idc->Line(L, B - i, R, B - i);
+      for (int32_t i = 0; i < n; i++) idc->Line(L, B - 1 - i, R, B - 1 - i);
       break;
     case BottomOutset:
       for (int32_t i = 0; i < n; i++) {
@@ -165,30 +173,30 @@ void TVOZADEzarerBorder::Paint(IDC* idc, const TRectIG& rect) const {
       idc->SetPen(colour, 1, 0, nullptr, 0);
       for (int32_t i = 0; i < n; i++) {
         idc->Line(L + i, T, L + i, B);
-        idc->Line(R - i, T, R - i, B);
-        idc->Line(L, B - i, R, B - i);
+        idc->Line(R - 1 - i, T, R - 1 - i, B);
+        idc->Line(L, B - 1 - i, R, B - 1 - i);
       }
       break;
     case LeftRightTop:
       idc->SetPen(colour, 1, 0, nullptr, 0);
       for (int32_t i = 0; i < n; i++) {
         idc->Line(L + i, T, L + i, B);
-        idc->Line(R - i, T, R - i, B);
+        idc->Line(R - 1 - i, T, R - 1 - i, B);
         idc->Line(L, T + i, R, T + i);
       }
       break;
     case RightBottom:
       idc->SetPen(colour, 1, 0, nullptr, 0);
       for (int32_t i = 0; i < n; i++) {
-        idc->Line(R - i, T, R - i, B);
-        idc->Line(L, B - i, R - 1, B - i);
+        idc->Line(R - 1 - i, T, R - 1 - i, B);
+        idc->Line(L, B - 1 - i, R - 1, B - 1 - i);
       }
       break;
     case LeftBottom:
       idc->SetPen(colour, 1, 0, nullptr, 0);
       for (int32_t i = 0; i < n; i++) {
         idc->Line(L + i, T, L + i, B);
-        idc->Line(L, B - i, R - 1, B - i);
+        idc->Line(L, B - 1 - i, R - 1, B - 1 - i);
       }
       break;
     case LeftTop:
@@ -203,43 +211,32 @@ void TVOZADEzarerBorder::Paint(IDC* idc, const TRectIG& rect) const {
   }
 }
 
+namespace {
+
+// The inset for a side drawn this many pixels thick.
+int32_t InsetFor(int32_t thickness) {
+  switch (thickness) {
+    case 1: case 2: return 1;
+    case 3: case 4: return 2;
+    case 5: return 3;
+    case 6: return 4;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
 int32_t TVOZADEzarerBorder::InsetRect(TRectIG& rect, const TVOZADEzarerBorder& border) {
-  if (border.style == None && border.width == 0) return 0;
-  int32_t d = 0;
-  switch (border.width) {
-    case 1: case 2: d = 1; break;
-    case 3: case 4: d = 2; break;
-    case 5: d = 3; break;
-    case 6: d = 4; break;
-    default: d = 0; break;
-  }
-  switch (border.style) {
-    case Top:
-    case LeftTop:
-      return 0;
-    case LeftRightTop:
-      rect.top += d;
-      return d;
-    case Bottom:
-      rect.bottom -= d;
-      return d;
-    case Left:
-      rect.left += d;
-      return d;
-    case Right:
-      rect.right -= d;
-      return d;
-    case LeftBottom:
-      rect.left += d;
-      rect.bottom -= d;
-      return d;
-    default:
-      rect.left += d;
-      rect.top += d;
-      rect.right -= d;
-      rect.bottom -= d;
-      return 0;
-  }
+  // Every side the style draws moves in, and only those: the side widths say which.
+  const int32_t left = InsetFor(border.GetLeftWidth());
+  const int32_t top = InsetFor(border.GetTopWidth());
+  const int32_t right = InsetFor(border.GetRightWidth());
+  const int32_t bottom = InsetFor(border.GetBottomWidth());
+  rect.left += left;
+  rect.top += top;
+  rect.right -= right;
+  rect.bottom -= bottom;
+  return std::max(std::max(left, top), std::max(right, bottom));
 }
 
 void TVOZADEzarerBorder::Write(TFicheroUMB& file) const {

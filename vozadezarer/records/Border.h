@@ -52,8 +52,9 @@ class TVOZADEzarerBorder {
   // the radius (x skin scale). Any other word count changes nothing.
   void Parse(const char* text);
 
-  // Draws the border on rect (left, top, right, bottom) with one-pixel pens; lines are drawn
-  // inwards from the rectangle's edges, one per pixel of width.
+  // Draws the border on rect (left, top, right, bottom; right and bottom excluded) with
+  // one-pixel pens; lines are drawn inwards from the rectangle's edges, one per pixel of
+  // width, and every style stays inside the rectangle.
   void Paint(IDC* idc, const TRectIG& rect) const;
 
   // The width when the style draws that side, else 0 (BottomOutset's bottom is twice the
@@ -64,10 +65,9 @@ class TVOZADEzarerBorder {
   int32_t GetRightWidth() const;
 
   // Shrinks rect by the thickness that border covers, before a background is painted inside
-  // it: inset d = 1 for widths 1-2, 2 for 3-4, 3 for 5, 4 for 6, else 0; Top and LeftTop
-  // leave the rectangle alone, LeftRightTop moves the top, Bottom the bottom, Left the left,
-  // Right the right, LeftBottom the left and the bottom, every other style all four sides.
-  // Returns d for the one- and two-sided styles, 0 otherwise.
+  // it. Each side the style draws (the sides whose Get...Width is not 0) moves in by
+  // d = 1 for a side 1-2 pixels thick, 2 for 3-4, 3 for 5, 4 for 6, else 0; the sides the
+  // style does not draw stay. Returns the largest d applied (0 when nothing moved).
   static int32_t InsetRect(TRectIG& rect, const TVOZADEzarerBorder& border);
 
   // Compiled form, 12 bytes: width / skin scale (truncated, held to 0-255), style, colour,

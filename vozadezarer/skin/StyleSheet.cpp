@@ -201,16 +201,19 @@ void TVOZADEzarerStyleSheet::Apply(TVOZADEzarerXml* node) const {
       const std::string declaration = Trim(part, " ");
       const size_t colon = declaration.find(':');
       if (declaration.empty() || colon == std::string::npos) continue;
-      std::string name = declaration.substr(0, colon);
+      // Blanks around the name and the value are layout, not content: "background: #FFFFFF"
+      // is a colour, not an image whose name starts with a blank.
+      std::string name = Trim(declaration.substr(0, colon), " ");
       std::string value = declaration.substr(colon + 1);
+      if (name.empty()) continue;
       if (value.find("!important") != std::string::npos) {
         RemoveAll(value, " !important");
         RemoveAll(value, "!important");
-        important.emplace_back(std::move(name), std::move(value));
+        important.emplace_back(std::move(name), Trim(value, " "));
       } else if (!node->HasAttribute(name.c_str())) {
         // The node's own attributes are unchanged until every rule has been seen, so only
         // they count here, not what this application collects.
-        ordinary.emplace_back(std::move(name), std::move(value));
+        ordinary.emplace_back(std::move(name), Trim(value, " "));
       }
     }
   }

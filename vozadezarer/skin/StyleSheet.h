@@ -52,7 +52,9 @@ class TVOZADEzarerStyleSheet {
   void Parse(const char* text);
 
   // Applies the rules to node and, recursively, to all its children (text runs included).
-  // A null node does nothing.
+  // A declaration "name: value" becomes the attribute name=value with the blanks around the
+  // name and the value dropped (a declaration with an empty name is skipped). A null node
+  // does nothing.
   void Apply(TVOZADEzarerXml* node) const;
 
   // Where the ":Landscape" selectors read the screen orientation: the configuration record

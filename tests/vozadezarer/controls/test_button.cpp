@@ -537,7 +537,8 @@ TEST_F(ButtonPage, DisabledButtonWithoutItsImageShowsAGreyCopy) {
   plain->enabled = false;
   Painted p(*plain);
   ASSERT_EQ(p.dc.Count("StretchDIBits_Transparent"), 1);
-  EXPECT_NE(p.dc.CallsStartingWith("StretchDIBits_Transparent")[0].find("20x10x8"), std::string::npos)
+  // The grey copy of a 32-bit image stays 32 bits, keeping its alpha.
+  EXPECT_NE(p.dc.CallsStartingWith("StretchDIBits_Transparent")[0].find("20x10x32"), std::string::npos)
       << p.dc.Dump();
   const TColorIG pixel = p.frame.GetPixel(60, 30);
   EXPECT_EQ(pixel.GetR(), pixel.GetG());

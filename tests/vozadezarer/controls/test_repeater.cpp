@@ -234,6 +234,39 @@ TEST_F(RepeaterPage, ReleaseReachesAnOwnerWithTheVisiblePosition) {
   EXPECT_EQ(owner->releases.size(), 2u);
 }
 
+TEST_F(RepeaterPage, ReleasePositionCountsTheRepeatersOwnTop) {
+  auto* owner = new RowOwner;
+  owner->SetAttribute("left", "10");
+  owner->SetAttribute("top", "150");
+  owner->SetAttribute("width", "200");
+  owner->SetAttribute("height", "100");
+  page->AddChild(owner, nullptr, nullptr);
+  auto* header = new TVOZADEzarerElementBox;  // puts the repeater 20 pixels into its owner
+  header->minimumHeight = header->maximumHeight = 20;
+  owner->AddChild(header, nullptr, nullptr);
+  auto* repeater = new TVOZADEzarerElementRepeater;
+  repeater->id = "chat";
+  owner->AddChild(repeater, nullptr, nullptr);
+  for (int32_t i = 0; i < 5; i++) {
+    auto* row = new TVOZADEzarerElementRepeaterItem;
+    row->minimumHeight = 30;
+    repeater->AddChild(row, nullptr, nullptr);
+  }
+  shortList->visible = false;
+  empty->visible = false;
+  driver.Layout();
+  ASSERT_EQ(driver.Bounds("chat"), "10 170 200 80");
+  ASSERT_TRUE(repeater->scrollBar && repeater->scrollBar->visible);
+  for (const float offset : {0.0f, 30.0f}) {
+    repeater->scrollBar->scrollOffset = offset;
+    driver.Paint();
+    driver.Click(20, 170 + 45);
+    ASSERT_FALSE(owner->releases.empty());
+    EXPECT_EQ(owner->releases.back().row, offset == 0.0f ? 1 : 2);
+    EXPECT_EQ(owner->releases.back().y, 170 + 45) << offset;
+  }
+}
+
 TEST_F(RepeaterPage, RepeaterWithoutRowsPaintsAndTakesPointerEvents) {
   page->SetFocusedElement(driver.Find("other"));
   driver.Paint();

@@ -348,20 +348,22 @@ TEST(BoxLayoutHorizontal, CrossAlignment) {
   // H 50, b 1, padT 2, padB 3; child 10 x 20 with margins top 4, bottom 5; inner height 43.
   struct Case {
     int32_t align;
+    bool rtl;
     Bounds expected;
   };
   const Case cases[] = {
-      {kStretch, {1, 7, 10, 34}},
-      {kStart, {1, 7, 10, 20}},
-      {kCenter, {1, 3 + 4 + 21 - 10, 10, 20}},
-      {kEnd, {1, 50 - 1 - 3 - 20 + 4, 10, 20}},
-      {kAuto, {9, 9, 9, 9}},  // not placed
-      {kAutoInvert, {9, 9, 9, 9}},
+      {kStretch, false, {1, 7, 10, 34}},
+      {kStart, false, {1, 7, 10, 20}},
+      {kCenter, false, {1, 3 + 4 + 21 - 10, 10, 20}},
+      {kEnd, false, {1, 50 - 1 - 3 - 20 + 4, 10, 20}},
+      {kAuto, false, {1, 7, 10, 20}},                        // Auto: Start
+      {kAuto, true, {1, 50 - 1 - 3 - 20 + 4, 10, 20}},      // Auto, right to left: End
+      {kAutoInvert, false, {9, 9, 9, 9}},                    // not placed
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.align);
     Box box = MakeBox(100, 50);
-    box.border = 1, box.padT = 2, box.padB = 3, box.align = k.align;
+    box.border = 1, box.padT = 2, box.padB = 3, box.align = k.align, box.rightToLeft = k.rtl;
     FakeChildren c;
     Child& child = c.Add(10, 20);
     child.mT = 4, child.mB = 5;

@@ -127,6 +127,20 @@ TEST(BoxArrangement, HorizontalCentredBothWaysWithAScreenWidthChild) {
   }
 }
 
+TEST(BoxArrangement, HorizontalAutoAlignedEndPackedRowStaysPutOverRelayouts) {
+  Scene scene(kScreens[0]);
+  TVOZADEzarerElementBox* box = scene.Load(
+      "<box layout=\"Horizontal\" align=\"Auto\" pack=\"End\">"
+      "<box id=\"a\" minimumWidth=\"20\" minimumHeight=\"10\"/>"
+      "<box id=\"b\" minimumWidth=\"30\" minimumHeight=\"12\"/>"
+      "</box>");
+  // Auto is Start across the row; the row of 50 pixels is packed against the right edge.
+  for (int32_t pass = 0; pass < 3; pass++) {
+    box->SetBounds(0, 0, 200, 30);
+    EXPECT_EQ(Dump(*box), "a 150 0 20 10 | b 170 0 30 12") << pass;
+  }
+}
+
 TEST(BoxArrangement, TableWithSpansMarginsAndAScreenWidthChild) {
   const char* xml =
       "<box layout=\"Table\" layoutColumns=\"3\" layoutRows=\"2\" padding=\"2\" paddingInner=\"3\">"

@@ -333,6 +333,34 @@ TEST_F(MenuTest, EntryPaintsItsStateLabelAndSubMenuArrow) {
   EXPECT_FALSE(dc.CallsStartingWith("SetBrush(0x00445566)").empty()) << dc.Dump();
 }
 
+TEST_F(MenuTest, DisabledEntryFadesACopyAndLeavesTheSharedImageAlone) {
+  // The image as the resource cache holds it: one bitmap shared by two entries.
+  TDibIG shared;
+  ASSERT_TRUE(shared.Create(4, -4, 32));
+  shared.Fill(TColorIG(10, 20, 30, 200));
+  TVOZADEzarerElementMenuItem* disabled = Item("open");
+  TVOZADEzarerElementMenuItem* other = Item("more");
+  for (TVOZADEzarerElementMenuItem* item : {disabled, other}) {
+    item->imageBitmap = &shared;
+    item->showImage = true;
+    item->SetBounds(0, 0, 120, 24);
+  }
+  disabled->enabled = false;
+  RecordingDC dc;
+  for (int32_t paint = 0; paint < 2; paint++) disabled->Paint(&dc, 0, 0);
+  int32_t faded = 0;  // the 4 x 4 image in its 16-bit form at half opacity
+  for (const std::string& call : dc.CallsStartingWith("StretchDIBits_Adv"))
+    faded += call.find(",4x-4x16,") != std::string::npos && call.find(",128)") != std::string::npos;
+  EXPECT_EQ(faded, 2) << dc.Dump();
+  EXPECT_EQ(shared.GetBits(), 32);
+  EXPECT_EQ(shared.GetPixelBGRA(3, 3), TColorIG(10, 20, 30, 200).ToBGRA());
+  // The enabled entry still draws the bitmap as it was.
+  dc.ClearCalls();
+  other->Paint(&dc, 0, 0);
+  EXPECT_EQ(dc.CallsStartingWith("StretchDIBits_Transparent").size(), 1u) << dc.Dump();
+  for (TVOZADEzarerElementMenuItem* item : {disabled, other}) item->imageBitmap = nullptr;
+}
+
 TEST(Separator, AlwaysShowsTheCommonImage) {
   PageDriver driver(std::string(ONDREL_FIXTURES) + "/menus/skins");
   driver.SetScreen(300, 400, 1.0f);

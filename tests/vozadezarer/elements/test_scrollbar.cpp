@@ -675,6 +675,28 @@ TEST_F(ScrollBarTest, IscrollReleasesFlingByDistanceSpeedAndTiming) {
   }
 }
 
+TEST_F(ScrollBarTest, IscrollSettleInABoxMovesAtTheLastMovesSpeed) {
+  Bar& b = Make("iscroll", 16, 300, 284);
+  Content(b, 1000, 300, 0.0f);
+  Down(-100, 400);
+  Advance(100);
+  Move(-100, 300);  // starts the drag
+  Advance(100);
+  Move(-100, 280);  // 20 pixels in 100 ms
+  EXPECT_FLOAT_EQ(b.scrollOffset, 20.0f);
+  Advance(260);  // idle too long for a page fling
+  Up(-100, 280);
+  ASSERT_EQ(b.flingKind, Bar::kFlingSettle);
+  EXPECT_EQ(b.target, 300);
+  EXPECT_NEAR(b.velocity, 2000.0f, 0.01f);  // 0.2 pixels per ms
+  Advance(16);
+  b.UpdateScrollPosition();
+  EXPECT_FLOAT_EQ(b.scrollOffset, 23.0f);  // 3.2 pixels in the first frame
+  EXPECT_TRUE(b.animating);
+  EXPECT_LT(RunFrames(), 1000);
+  EXPECT_FLOAT_EQ(b.scrollOffset, 302.0f);  // stops on the frame that passes the target
+}
+
 TEST_F(ScrollBarTest, IscrollArrowsRepeatFasterTheLongerTheyAreHeld) {
   Image(engine.configuration.commonScrollUpLarge, 30, 30);  // wider than the bar
   Bar& b = Make("iscroll", 16, 300, 284);

@@ -148,6 +148,22 @@ TEST_F(ToolBarTest, ClearButtonsThenNewButtonsGiveANewMoreButton) {
   EXPECT_EQ(bar->childElements.Count(), 2);
 }
 
+TEST_F(ToolBarTest, TheOnlyButtonNeverMovesIntoTheOverflowMenu) {
+  bar->ClearButtons();
+  auto* item = new TVOZADEzarerElementMenuItem;
+  item->id = "only";
+  item->minimumWidth = item->maximumWidth = 40;
+  bar->AddChild(item, nullptr, nullptr);
+  for (const int32_t width : {10, 300, 10}) {
+    bar->SetBounds(0, 0, width, 30);  // right-packed: at 10 pixels the button starts left of 0
+    ASSERT_NE(bar->moreButton, nullptr);
+    EXPECT_EQ(Row(), "[more] only") << width;
+    EXPECT_EQ(Overflow()->childElements.Count(), 0) << width;
+    EXPECT_FALSE(item->showLabel);
+    EXPECT_TRUE(item->inToolBar);
+  }
+}
+
 TEST_F(ToolBarTest, OverflowStopsAtAChildThatIsNoButton) {
   bar->ClearButtons();
   auto* box = new TVOZADEzarerElementBox;

@@ -233,14 +233,30 @@ TEST_F(BackgroundTest, LevelBandOutsideZeroToHundredStaysInsideTheRectangle) {
   }
 }
 
-TEST_F(BackgroundTest, GradientAndBandPaintOnlyWithoutABitmap) {
+TEST_F(BackgroundTest, GradientAndBandOverAStillSetBitmapPaintTheirColours) {
   const DString name = AddGrid();
-  TVOZADEzarerBackground bg;
-  bg.Parse(name.c_str(), &resources);
-  bg.Parse("*#FF0000*#0000FF", nullptr);  // the bitmap of the earlier text stays set
-  RecordingDC dc;
-  bg.Paint(&dc, TRectIG(0, 0, 10, 10));
-  EXPECT_EQ(dc.Count("RectangleGradient"), 0);
+  TVOZADEzarerBackground normal;
+  normal.Parse(name.c_str(), &resources);
+  ASSERT_NE(normal.bitmap, nullptr);
+  // A pressed look copied from the bitmap background, then given a gradient or a band: the
+  // bitmap of the copy stays set.
+  TVOZADEzarerBackground pressed = normal;
+  pressed.Parse("*#FF0000*#0000FF", nullptr);
+  ASSERT_NE(pressed.bitmap, nullptr);
+  PaintInto(pressed, TRectIG(0, 0, 4, 10));
+  EXPECT_EQ(At(0, 0), 0x0000FFu);
+  EXPECT_EQ(At(3, 9), 0xFF0000u);
+  EXPECT_TRUE(Untouched(4, 0));
+
+  pressed = normal;
+  pressed.Parse("@#FF0000@#0000FF@30", nullptr);
+  PaintInto(pressed, TRectIG(0, 0, 4, 10));
+  EXPECT_EQ(At(0, 6), 0x0000FFu);
+  EXPECT_EQ(At(0, 7), 0xFF0000u);
+
+  RecordingDC dc;  // and no bitmap is drawn under or over the colours
+  pressed.Paint(&dc, TRectIG(0, 0, 10, 10));
+  EXPECT_EQ(dc.Count("StretchDIBits_Transparent"), 0);
 }
 
 TEST_F(BackgroundTest, BitmapKindsPlaceTheBitmap) {

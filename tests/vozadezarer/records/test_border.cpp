@@ -136,20 +136,26 @@ TEST_F(BorderTest, InsetRectByWidthAndStyle) {
     TRectIG expected;
     int32_t result;
   } cases[] = {
-      {S::Solid, 5, TRectIG(13, 23, 97, 197), 0},
-      {S::Solid, 1, TRectIG(11, 21, 99, 199), 0},
-      {S::Solid, 4, TRectIG(12, 22, 98, 198), 0},
-      {S::Solid, 6, TRectIG(14, 24, 96, 196), 0},
+      // Every side the style draws moves in by the inset of its thickness, and only those.
+      {S::Solid, 5, TRectIG(13, 23, 97, 197), 3},
+      {S::Solid, 1, TRectIG(11, 21, 99, 199), 1},
+      {S::Solid, 4, TRectIG(12, 22, 98, 198), 2},
+      {S::Solid, 6, TRectIG(14, 24, 96, 196), 4},
       {S::Solid, 7, TRectIG(10, 20, 100, 200), 0},
-      {S::Top, 5, TRectIG(10, 20, 100, 200), 0},
-      {S::LeftTop, 2, TRectIG(10, 20, 100, 200), 0},
-      {S::LeftRightTop, 3, TRectIG(10, 22, 100, 200), 2},
-      {S::Bottom, 3, TRectIG(10, 20, 100, 198), 2},
+      {S::Round, 2, TRectIG(11, 21, 99, 199), 1},
+      {S::Top, 5, TRectIG(10, 23, 100, 200), 3},
       {S::Left, 1, TRectIG(11, 20, 100, 200), 1},
       {S::Right, 1, TRectIG(10, 20, 99, 200), 1},
+      {S::Bottom, 3, TRectIG(10, 20, 100, 198), 2},
+      {S::BottomOutset, 2, TRectIG(10, 20, 100, 198), 2},  // its bottom is 4 pixels thick
+      {S::LeftRightBottom, 3, TRectIG(12, 20, 98, 198), 2},
+      {S::LeftRightTop, 3, TRectIG(12, 22, 98, 200), 2},
+      {S::RightBottom, 2, TRectIG(10, 20, 99, 199), 1},
       {S::LeftBottom, 6, TRectIG(14, 20, 100, 196), 4},
+      {S::LeftTop, 2, TRectIG(11, 21, 100, 200), 1},
       {S::None, 0, TRectIG(10, 20, 100, 200), 0},
-      {S::Round, 2, TRectIG(11, 21, 99, 199), 0},
+      {S::None, 3, TRectIG(10, 20, 100, 200), 0},  // a width left by "None" draws nothing
+      {99, 2, TRectIG(10, 20, 100, 200), 0},       // an unknown style draws nothing
   };
   for (const Case& c : cases) {
     TVOZADEzarerBorder b;
@@ -183,12 +189,12 @@ TEST_F(BorderTest, EveryStylePaintsItsLines) {
       {S::Left,
        {"..........", ".aa.......", ".aa.......", ".aa.......", ".aa.......", ".aa.......", ".aa.......",
         ".aa.......", ".aa.......", ".........."}},
-      {S::Right,  // lines at R and R - 1
-       {"..........", "........aa", "........aa", "........aa", "........aa", "........aa", "........aa",
-        "........aa", "........aa", ".........."}},
-      {S::Bottom,  // lines at B and B - 1
+      {S::Right,  // lines at R - 1 and R - 2
+       {"..........", ".......aa.", ".......aa.", ".......aa.", ".......aa.", ".......aa.", ".......aa.",
+        ".......aa.", ".......aa.", ".........."}},
+      {S::Bottom,  // lines at B - 1 and B - 2
        {"..........", "..........", "..........", "..........", "..........", "..........", "..........",
-        "..........", ".aaaaaaaa.", ".aaaaaaaa."}},
+        ".aaaaaaaa.", ".aaaaaaaa.", ".........."}},
       {S::BottomOutset,  // colour at B - 1 and B - 2, colour 2 at B - 3 (its line at B - 2 is drawn over)
        {"..........", "..........", "..........", "..........", "..........", "..........", ".bbbbbbbb.",
         ".aaaaaaaa.", ".aaaaaaaa.", ".........."}},
@@ -196,8 +202,17 @@ TEST_F(BorderTest, EveryStylePaintsItsLines) {
        {"..........", ".aaaaaaa..", ".aaaaaaa..", ".aa.......", ".aa.......", ".aa.......", ".aa.......",
         ".aa.......", ".aa.......", ".........."}},
       {S::RightBottom,
-       {"..........", "........aa", "........aa", "........aa", "........aa", "........aa", "........aa",
-        "........aa", ".aaaaaaaaa", ".aaaaaaa.."}},
+       {"..........", ".......aa.", ".......aa.", ".......aa.", ".......aa.", ".......aa.", ".......aa.",
+        ".aaaaaaaa.", ".aaaaaaaa.", ".........."}},
+      {S::LeftBottom,  // the bottom lines end a pixel short of the right edge, as LeftTop's do
+       {"..........", ".aa.......", ".aa.......", ".aa.......", ".aa.......", ".aa.......", ".aa.......",
+        ".aaaaaaa..", ".aaaaaaa..", ".........."}},
+      {S::LeftRightBottom,
+       {"..........", ".aa....aa.", ".aa....aa.", ".aa....aa.", ".aa....aa.", ".aa....aa.", ".aa....aa.",
+        ".aaaaaaaa.", ".aaaaaaaa.", ".........."}},
+      {S::LeftRightTop,
+       {"..........", ".aaaaaaaa.", ".aaaaaaaa.", ".aa....aa.", ".aa....aa.", ".aa....aa.", ".aa....aa.",
+        ".aa....aa.", ".aa....aa.", ".........."}},
   };
   for (const Case& c : cases) {
     TVOZADEzarerBorder b;
@@ -217,6 +232,43 @@ TEST_F(BorderTest, EveryStylePaintsItsLines) {
   }
 }
 
+// Every style at several widths: no pixel outside the rectangle, the outermost line of every
+// side the style draws, nothing on the sides it does not draw, and a background inset by
+// InsetRect still reaches under the drawn lines.
+TEST_F(BorderTest, EveryStyleStaysInsideItsRectangleAndInsetRectFollowsItsSides) {
+  const TRectIG rect(3, 3, 13, 13);
+  for (int32_t style = S::Solid; style <= S::LeftTop; style++) {
+    for (int32_t width : {1, 2, 3}) {
+      TVOZADEzarerBorder b;
+      b.style = style;
+      b.width = width;
+      b.colour = kRed;
+      b.colour2 = kBlue;
+      PaintInto(b, rect);
+      const std::string what = "style " + std::to_string(style) + " width " + std::to_string(width);
+      for (int32_t y = 0; y < 16; y++) {
+        for (int32_t x = 0; x < 16; x++) {
+          if (x < rect.left || x >= rect.right || y < rect.top || y >= rect.bottom) {
+            EXPECT_EQ(Pixel(x, y, b), '.') << what << " at " << x << "," << y;
+          }
+        }
+      }
+      const int32_t midX = (rect.left + rect.right) / 2, midY = (rect.top + rect.bottom) / 2;
+      EXPECT_EQ(Pixel(rect.left, midY, b) != '.', b.GetLeftWidth() > 0) << what << " left";
+      EXPECT_EQ(Pixel(rect.right - 1, midY, b) != '.', b.GetRightWidth() > 0) << what << " right";
+      EXPECT_EQ(Pixel(midX, rect.top, b) != '.', b.GetTopWidth() > 0) << what << " top";
+      EXPECT_EQ(Pixel(midX, rect.bottom - 1, b) != '.', b.GetBottomWidth() > 0) << what << " bottom";
+
+      TRectIG inner = rect;
+      TVOZADEzarerBorder::InsetRect(inner, b);
+      EXPECT_EQ(inner.left > rect.left, b.GetLeftWidth() > 0) << what;
+      EXPECT_EQ(inner.top > rect.top, b.GetTopWidth() > 0) << what;
+      EXPECT_EQ(inner.right < rect.right, b.GetRightWidth() > 0) << what;
+      EXPECT_EQ(inner.bottom < rect.bottom, b.GetBottomWidth() > 0) << what;
+    }
+  }
+}
+
 TEST_F(BorderTest, RoundAndDottedUseTheirPens) {
   RecordingDC dc;
   TVOZADEzarerBorder round;
@@ -224,8 +276,8 @@ TEST_F(BorderTest, RoundAndDottedUseTheirPens) {
   round.Paint(&dc, TRectIG(0, 0, 20, 20));
   EXPECT_EQ(dc.Dump(),
             "SetPen(0x000000FF,2,0)\n"
-            "Rectangle_Arrodonit_Vacio(0,0,20,20,5)\n"
-            "Rectangle_Arrodonit_Vacio(1,1,19,19,4)\n");
+            "Rectangle_Arrodonit_Vacio(1,1,18,18,5)\n"
+            "Rectangle_Arrodonit_Vacio(2,2,17,17,4)\n");
 
   dc.ClearCalls();
   TVOZADEzarerBorder dotted;

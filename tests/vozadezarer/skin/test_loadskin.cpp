@@ -327,9 +327,9 @@ TEST_F(LoadSkin, StylesheetsOfBaseDefaultAndSkinInThatOrder) {
     const char* defaultSkin;
     std::vector<std::string> attributes;
   } cases[] = {
-      {"own", "default", {"origin= base", "baseOnly= yes", "origin= default", "origin= own"}},
-      {"solo", "base", {"origin= base", "baseOnly= yes", "origin= solo"}},
-      {"default", "default", {"origin= base", "baseOnly= yes", "origin= default", "origin= default"}},
+      {"own", "default", {"origin=base", "baseOnly=yes", "origin=default", "origin=own"}},
+      {"solo", "base", {"origin=base", "baseOnly=yes", "origin=solo"}},
+      {"default", "default", {"origin=base", "baseOnly=yes", "origin=default", "origin=default"}},
   };
   skins.Write("solo/skin.xml", SkinXml(440, "<defaultSkinName value=\"base\" />"));
   skins.Write("solo/styles.css", "label { origin: solo; }");
@@ -386,7 +386,7 @@ TEST_F(LoadSkin, ArchiveSkinsServeStylesAndFonts) {
   node.Parse(text);
   config.styleSheet.Apply(&node);
   ASSERT_EQ(node.GetAttributeCount(), 4);
-  EXPECT_STREQ(node.GetAttribute(3)->value.c_str(), " own");
+  EXPECT_STREQ(node.GetAttribute(3)->value.c_str(), "own");
 }
 
 TEST_F(LoadSkin, CachedBitmapsFollowTheNewSkin) {

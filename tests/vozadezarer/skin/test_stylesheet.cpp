@@ -107,32 +107,41 @@ struct ApplyCase {
 
 TEST(StyleSheet, AppliedAttributesComeInTheOrderThatLetsTheRightValueWin) {
   const ApplyCase cases[] = {
-      {"blank after the colon stays", "label { width: 40; }", "<label/>", "label", "width= 40"},
+      {"blanks around names and values are dropped", "label { width: 40; }", "<label/>", "label", "width=40"},
+      {"a colour after a blank stays a colour", "box { background: #FFFFFF; }", "<box/>", "box",
+       "background=#FFFFFF"},
+      {"blanks on both sides of the colon and inside the value",
+       "label {  text  :  two words  ;\tw\t:\t1\t; }", "<label/>", "label", "text=two words|w=1"},
+      {"an important value is trimmed too", "label { color :  red   !important ; }", "<label/>", "label",
+       "color=red"},
+      {"an empty name is skipped", "label { : 1; w: 2 }", "<label/>", "label", "w=2"},
+      {"a blank before the colon still matches the own attribute", "label { color : red; }",
+       R"(<label color="blue"/>)", "label", "color=blue"},
       {"own attribute beats an ordinary declaration", "label { color: red; }", R"(<label color="blue"/>)", "label",
        "color=blue"},
       {"important goes after the own attribute", "label { color: red !important; w: 1!important; }",
-       R"(<label color="blue"/>)", "label", "color=blue|color= red|w= 1"},
+       R"(<label color="blue"/>)", "label", "color=blue|color=red|w=1"},
       {"later line wins at equal specificity", "label { w: 1; } label { w: 2; }", "<label/>", "label",
-       "w= 1|w= 2"},
+       "w=1|w=2"},
       {"full order", "label { a: 1; }\nlabel.c { b: 2 !important; }\nlabel { c: 3 !important; }\n#x { d: 4; }",
-       R"(<label id="x" class="c" own="o"/>)", "label", "a= 1|d= 4|id=x|class=c|own=o|c= 3|b= 2"},
+       R"(<label id="x" class="c" own="o"/>)", "label", "a=1|d=4|id=x|class=c|own=o|c=3|b=2"},
       {"an id rule wins over class rules written later", "#x { w: 1; } .c { w: 2; } label.c { w: 3; }",
-       R"(<label id="x" class="c"/>)", "label", "w= 2|w= 3|w= 1|id=x|class=c"},
+       R"(<label id="x" class="c"/>)", "label", "w=2|w=3|w=1|id=x|class=c"},
       {"prefix: imagePressed blocks an ordinary image", "button { image: i; }", R"(<button imagePressed="p"/>)",
        "button", "imagePressed=p"},
       {"prefix: an important image is still added", "button { image: i !important; }",
-       R"(<button imagePressed="p"/>)", "button", "imagePressed=p|image= i"},
+       R"(<button imagePressed="p"/>)", "button", "imagePressed=p|image=i"},
       {"class must equal the whole class attribute", ".a { w: 1; }", R"(<label class="a b"/>)", "label",
        "class=a b"},
       {"tags match exactly (lower case only)", "label { w: 1; }", "<Label/>", "Label", ""},
       {"descendant selector", "box label { w: 1; }", "<page><box><row><label/></row></box></page>", "label",
-       "w= 1"},
+       "w=1"},
       {"descendant missing", "box label { w: 1; }", "<page><label/></page>", "label", ""},
       {"ancestors in the wrong order", "page box label { w: 1; }", "<box><page><label/></page></box>", "label",
        ""},
-      {"id selector", "#ok { w: 1; } #no { h: 2; }", R"(<label id="ok"/>)", "label", "w= 1|id=ok"},
+      {"id selector", "#ok { w: 1; } #no { h: 2; }", R"(<label id="ok"/>)", "label", "w=1|id=ok"},
       {"quoted semicolon stays in the value", "label { text: \"a;b\"; w: 1; }", "<label/>", "label",
-       "text= \"a;b\"|w= 1"},
+       "text=\"a;b\"|w=1"},
       {"declarations without a colon are skipped", "label { junk; ; w:1 }", "<label/>", "label", "w=1"},
       {"landscape rule ignored in portrait", "label:Landscape { w: 1; }", "<label/>", "label", ""},
       {"children and text runs are styled too", "label { w: 1; }", "<page><label/>x<label/></page>", "#text", ""},
@@ -161,9 +170,9 @@ TEST(StyleSheet, EveryNodeOfTheTreeIsStyled) {
   VectorP<TVOZADEzarerXml> labels(10, 10, false);
   root.FindAllByTag("label", labels);
   ASSERT_EQ(labels.Count(), 3);
-  EXPECT_EQ(Attributes(*labels.Get(0)), "w= 1");
-  EXPECT_EQ(Attributes(*labels.Get(1)), "w= 1|h= 2");
-  EXPECT_EQ(Attributes(*labels.Get(2)), "w= 1|h= 2");
+  EXPECT_EQ(Attributes(*labels.Get(0)), "w=1");
+  EXPECT_EQ(Attributes(*labels.Get(1)), "w=1|h=2");
+  EXPECT_EQ(Attributes(*labels.Get(2)), "w=1|h=2");
 }
 
 TEST(StyleSheet, LandscapeRulesFollowTheOrientation) {
@@ -175,7 +184,7 @@ TEST(StyleSheet, LandscapeRulesFollowTheOrientation) {
     bool landscape;
     const char* label;
     const char* page;
-  } cases[] = {{false, "w= 1", ""}, {true, "w= 1|z= 3|w= 2", "z= 3"}};
+  } cases[] = {{false, "w=1", ""}, {true, "w=1|z=3|w=2", "z=3"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.landscape);
     landscape = c.landscape;
