@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 
@@ -116,7 +117,12 @@ bool Transfiere(const std::string& url, TDestino& d, const THttpFetchOpciones& o
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(opciones.lentoSegundos));
   }
 
+  // Timed here rather than read from libcurl afterwards: libcurl's own total time can fall a
+  // little short of the limit that ended the transfer, while this clock starts earlier.
+  const auto inicio = std::chrono::steady_clock::now();
   const CURLcode rc = curl_easy_perform(c);
+  const int64_t transcurridoMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count();
 
   long estado = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &estado);
@@ -131,8 +137,7 @@ bool Transfiere(const std::string& url, TDestino& d, const THttpFetchOpciones& o
   const char* efectiva = nullptr;
   const std::string ultima =
       curl_easy_getinfo(c, CURLINFO_EFFECTIVE_URL, &efectiva) == CURLE_OK && efectiva ? efectiva : url;
-  curl_off_t microsegundos = 0, conectado = 0;
-  curl_easy_getinfo(c, CURLINFO_TOTAL_TIME_T, &microsegundos);
+  curl_off_t conectado = 0;
   curl_easy_getinfo(c, CURLINFO_CONNECT_TIME_T, &conectado);
   curl_easy_cleanup(c);
 
@@ -151,7 +156,7 @@ bool Transfiere(const std::string& url, TDestino& d, const THttpFetchOpciones& o
   }
   if (rc == CURLE_OPERATION_TIMEDOUT) {
     // The stall limit ends a transfer before the whole-transfer timeout could.
-    const bool total = opciones.timeoutTotalMs > 0 && microsegundos / 1000 >= opciones.timeoutTotalMs;
+    const bool total = opciones.timeoutTotalMs > 0 && transcurridoMs >= opciones.timeoutTotalMs;
     if (total) {
       Falla(r, THttpFetchFallo::Tiempo, "Download timed out after " + std::to_string(opciones.timeoutTotalMs) + " ms");
     } else if (conectado == 0) {
