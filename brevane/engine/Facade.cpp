@@ -20,33 +20,30 @@ namespace {
 
 TEngineJournal& J() { return TEngineJournal::Global(); }
 
-// The scenario named by the environment, read once (null when none or unreadable).
-const TEscenario* EscenarioEntorno(DString* error) {
-  static DString* lastError = new DString();
-  static const TEscenario* scenario = [] {
-    const char* path = std::getenv("ONDREL_ENGINE_SCENARIO");
-    if (!path || !path[0]) return static_cast<TEscenario*>(nullptr);
-    auto* e = new TEscenario();
-    TFicheroUMB f;
-    DString text;
-    if (!f.Abre(TStringNomFitx(path), FICHUMB_READ | FICHUMB_BINARY, lastError)) {
-      *lastError = path;
-      *lastError << ": the scenario cannot be read";
-      delete e;
-      return static_cast<TEscenario*>(nullptr);
+// The scenario named by the environment (null when none; error tells why one was refused).
+std::unique_ptr<TEscenario> EscenarioEntorno(DString& error) {
+  error = "";
+  const char* path = std::getenv("ONDREL_ENGINE_SCENARIO");
+  if (!path || !path[0]) return nullptr;
+  TFicheroUMB f;
+  if (!f.Abre(TStringNomFitx(path), FICHUMB_READ | FICHUMB_BINARY, &error)) {
+    error = path;
+    error << ": the scenario cannot be read";
+    return nullptr;
+  }
+  const int64_t size = f.FileSize64();
+  std::string bytes(size > 0 && size < 16 * 1024 * 1024 ? static_cast<size_t>(size) : 0, '\0');
+  const bool read = bytes.empty() || f.Lee(&bytes[0], static_cast<int64_t>(bytes.size()));
+  f.CierraEx(false, nullptr);
+  std::unique_ptr<TEscenario> e(new TEscenario());
+  if (!read || !e->Lee(bytes, path, error)) {
+    if (!read) {
+      error = path;
+      error << ": the scenario cannot be read";
     }
-    const int64_t size = f.FileSize64();
-    std::string bytes(size > 0 && size < 16 * 1024 * 1024 ? static_cast<size_t>(size) : 0, '\0');
-    const bool read = bytes.empty() || f.Lee(&bytes[0], static_cast<int64_t>(bytes.size()));
-    f.CierraEx(false, nullptr);
-    if (!read || !e->Lee(bytes, path, *lastError)) {
-      delete e;
-      return static_cast<TEscenario*>(nullptr);
-    }
-    return e;
-  }();
-  if (error) *error = *lastError;
-  return scenario;
+    return nullptr;
+  }
+  return e;
 }
 
 }  // namespace
@@ -55,7 +52,8 @@ bool Ejecuta_CmdLine(const char16_t* lineaComandos, const char* claseVentana) {
   J().OpenFromEnvironment();
   DString line;
   if (lineaComandos) line = lineaComandos;
-  const TEscenario* e = EscenarioEntorno(nullptr);
+  DString error;
+  const std::unique_ptr<TEscenario> e = EscenarioEntorno(error);
   const bool ok = !e || e->cmdLine;
   J().Addf("call Ejecuta_CmdLine(\"%s\", \"%s\") -> %s", line.c_str(), claseVentana ? claseVentana : "",
            ok ? "true" : "false");
@@ -73,8 +71,8 @@ TVelmoraEngineInterface::TVelmoraEngineInterface() : valores_(TCatalogoCampos::G
   carpetaDatos_ = folder;
   AplicaSistema();
   DString error;
-  if (const TEscenario* e = EscenarioEntorno(&error)) {
-    AplicaLeido(std::unique_ptr<TEscenario>(new TEscenario(*e)));
+  if (std::unique_ptr<TEscenario> e = EscenarioEntorno(error)) {
+    AplicaLeido(std::move(e));
   } else if (!error.IsEmpty()) {
     J().Addf("scenario refused: %s", error.c_str());
   }
@@ -249,6 +247,16 @@ bool TVelmoraEngineInterface::Inicializa2(DString& error) {
   config_.listo = true;
   J().Addf("call Inicializa2 -> true");
   return true;
+}
+
+int32_t TVelmoraEngineInterface::Compat(const char* name, int32_t value) const {
+  J().Addf("call %s -> %d", name, static_cast<int>(value));
+  return value;
+}
+
+DString TVelmoraEngineInterface::CompatTexto(const char* name, const DString& value) const {
+  J().Addf("call %s -> \"%s\"", name, value.c_str());
+  return value;
 }
 
 void TVelmoraEngineInterface::InicializaHWSettings() { J().Add("call InicializaHWSettings"); }

@@ -7,6 +7,10 @@
 // (ONDREL_ENGINE_SCENARIO or CargaEscenario) can change settings, field values, command
 // answers and refusals, compatibility values and start-up failures.
 //
+// Journal: every start-up, device, command, callback and end call; field reads and
+// command-state queries only when asked (TEngineJournal::SetDetail), texts never (every
+// label asks for them).
+//
 // Threads: the facade is used from the user-interface thread (the one TThreadUMB recorded).
 // Callbacks always reach the program on that thread: engine work running elsewhere hands them
 // over through TBasePostExecute::Post. Only the test driver (TestDriver.h) calls the program
@@ -81,15 +85,15 @@ class TVelmoraEngineInterface {
   void* GetWindow() const { return ventana_; }
   // Record sizes and the mask of compile-time switches the program checks: constants (a
   // scenario may change them).
-  int32_t GetSizeofDatos() const { return sizes_[0]; }
-  int32_t GetSizeofVisor() const { return sizes_[1]; }
-  int32_t GetSizeofEngineInterface() const { return sizes_[2]; }
-  int32_t GetSizeofTempsUTC() const { return sizes_[3]; }
-  int32_t GetSizeofConfig() const { return sizes_[4]; }
-  int32_t CalcMaskDefineC() const { return mask_; }
-  DString GetVersionAppDll() const { return version_; }
-  DString GetBuildNumberDll() const { return build_; }
-  DString GetBuildNumber() const { return build_; }
+  int32_t GetSizeofDatos() const { return Compat("GetSizeofDatos", sizes_[0]); }
+  int32_t GetSizeofVisor() const { return Compat("GetSizeofVisor", sizes_[1]); }
+  int32_t GetSizeofEngineInterface() const { return Compat("GetSizeofEngineInterface", sizes_[2]); }
+  int32_t GetSizeofTempsUTC() const { return Compat("GetSizeofTempsUTC", sizes_[3]); }
+  int32_t GetSizeofConfig() const { return Compat("GetSizeofConfig", sizes_[4]); }
+  int32_t CalcMaskDefineC() const { return Compat("CalcMaskDefineC", mask_); }
+  DString GetVersionAppDll() const { return CompatTexto("GetVersionAppDll", version_); }
+  DString GetBuildNumberDll() const { return CompatTexto("GetBuildNumberDll", build_); }
+  DString GetBuildNumber() const { return CompatTexto("GetBuildNumber", build_); }
   // Reads the field and command catalogues (and reports a language failure of Inicializa0).
   // False with "<file>, line <n>: <reason>" in error.
   bool Inicializa1(DString& error);
@@ -285,6 +289,8 @@ class TVelmoraEngineInterface {
   void Peticion(EPeticion kind, const TCallbackZarn* zarn);
   void CargaListas(bool reset);
   void AplicaSistema();
+  int32_t Compat(const char* name, int32_t value) const;
+  DString CompatTexto(const char* name, const DString& value) const;
   void AplicaLeido(std::unique_ptr<TEscenario> escenario);
 
   TConfig config_;
@@ -323,6 +329,9 @@ class TVelmoraEngineInterface {
   TPuntoCoord posicion_;
   bool fix_ = false;
   std::vector<std::unique_ptr<TElementoGPS>> configManagers_;
+  int64_t relojSegundo_ = -1;  // the second the clock texts below were made in
+  DString relojHora_, relojFecha_;
+  double relojNumero_ = 0;
   TOpenFileNameZarn peticionArchivo_;  // the demo's file request
   VectorS<DString> opcionesDemo_;
 };

@@ -31,16 +31,21 @@ bool TVelmoraEngineInterface::Retorna_Val_Campo_Global(TEnumCampo field, TValCam
       case kCampoHora:
       case kCampoHoraTexto:
       case kCampoFecha: {
+        // The clock texts change once a second: formatted once per second.
         const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        char buf[32];
-        if (field == kCampoFecha)
-          std::strftime(buf, sizeof buf, "%Y-%m-%d", &local);
-        else
+        if (now != relojSegundo_) {
+          std::tm local{};
+          localtime_r(&now, &local);
+          char buf[32];
           std::strftime(buf, sizeof buf, "%H:%M", &local);
-        value.texto = buf;
-        value.numero = static_cast<double>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+          relojHora_ = buf;
+          std::strftime(buf, sizeof buf, "%Y-%m-%d", &local);
+          relojFecha_ = buf;
+          relojNumero_ = static_cast<double>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+          relojSegundo_ = now;
+        }
+        value.texto = field == kCampoFecha ? relojFecha_ : relojHora_;
+        value.numero = relojNumero_;
         found = true;
         break;
       }
@@ -73,12 +78,16 @@ bool TVelmoraEngineInterface::Retorna_Val_Campo_Global(TEnumCampo field, TValCam
         }
         // Without a fix the catalogue's default answers.
         [[fallthrough]];
-      default:
-        if (const TValCampo* v = valores_.Busca(field)) {
+      default: {
+        const TDefCampo* def = nullptr;
+        if (const TValCampo* v = valores_.Busca(field, &def)) {
           value = *v;
+          // A numeric default follows the unit system in force.
+          if (def && def->defectoNumerico) FormateaValorCampo(def->magnitud, def->defectoBase, value);
           found = true;
         }
         break;
+      }
     }
   }
   if (J().Wants(TEngineJournal::kLecturasCampo))

@@ -88,6 +88,8 @@ bool TCatalogoCampos::Carga(const TStringNomFitx& folder, DString& error) {
       d.tieneDefecto = true;
       if (def->contains("value")) FormateaValorCampo(d.magnitud, numero, d.defecto);
       if (def->contains("text")) d.defecto.texto = texto;
+      d.defectoNumerico = def->contains("value") && !def->contains("text");
+      d.defectoBase = numero;
       d.defecto.aviso = aviso > 0 ? 1 : aviso < 0 ? -1 : 0;
     } else if (!r.Error().IsEmpty()) {
       error = r.Error();
@@ -215,14 +217,17 @@ void TValoresCampos::BorraEscenarios() {
   extra_.clear();
 }
 
-const TValCampo* TValoresCampos::Busca(TEnumCampo campo) const {
+const TValCampo* TValoresCampos::Busca(TEnumCampo campo, const TDefCampo** defecto) const {
+  if (defecto) *defecto = nullptr;
   const int32_t i = catalogo_.Indice(campo);
   if (i >= 0 && static_cast<size_t>(i) < slots_.size()) {
     const Slot& s = slots_[static_cast<size_t>(i)];
     if (s.tieneEscenario) return &s.escenario;
     if (s.tieneVivo) return &s.vivo;
     const TDefCampo& d = catalogo_.At(i);
-    return d.tieneDefecto ? &d.defecto : nullptr;
+    if (!d.tieneDefecto) return nullptr;
+    if (defecto) *defecto = &d;
+    return &d.defecto;
   }
   for (const auto& e : extra_)
     if (e.first == campo) return &e.second;

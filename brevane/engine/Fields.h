@@ -46,7 +46,9 @@ struct TDefCampo {
   DString abreviacion;
   int32_t magnitud = kMagNinguna;
   bool tieneDefecto = false;
-  TValCampo defecto;    // number in the magnitude's base unit, text, warning
+  TValCampo defecto;    // formatted in the unit system in force when read
+  bool defectoNumerico = false;  // the default is a number without a text of its own
+  double defectoBase = 0;        // that number in the magnitude's base unit
 };
 
 // The field catalogue of the process (the owner-less field functions read it).
@@ -107,8 +109,9 @@ class TValoresCampos {
   void BorraEscenarios();
 
   // The value to answer, in this order: scenario, live, the catalogue's default. Null when
-  // the field has none of them.
-  const TValCampo* Busca(TEnumCampo campo) const;
+  // the field has none of them. defecto receives the catalogue entry when the default
+  // answers (else null).
+  const TValCampo* Busca(TEnumCampo campo, const TDefCampo** defecto = nullptr) const;
   // The scenario value alone (null when the scenario sets none).
   const TValCampo* BuscaEscenario(TEnumCampo campo) const;
 

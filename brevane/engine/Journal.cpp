@@ -64,15 +64,9 @@ void TEngineJournal::OpenFromEnvironment() {
   if (path && path[0]) SetFile(path);
 }
 
-void TEngineJournal::SetDetail(uint32_t bits) {
-  std::lock_guard<std::mutex> g(mutex_);
-  detail_ = bits;
-}
+void TEngineJournal::SetDetail(uint32_t bits) { detail_.store(bits); }
 
-bool TEngineJournal::Wants(uint32_t bit) const {
-  std::lock_guard<std::mutex> g(mutex_);
-  return (detail_ & bit) != 0;
-}
+bool TEngineJournal::Wants(uint32_t bit) const { return (detail_.load() & bit) != 0; }
 
 std::vector<std::string> TEngineJournal::Lines() const {
   std::lock_guard<std::mutex> g(mutex_);

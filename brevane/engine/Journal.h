@@ -7,6 +7,7 @@
 // called from any thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
@@ -49,5 +50,5 @@ class TEngineJournal {
   mutable std::mutex mutex_;
   std::vector<std::string> lines_;
   std::FILE* file_ = nullptr;
-  uint32_t detail_ = 0;
+  std::atomic<uint32_t> detail_{0};
 };

@@ -46,7 +46,8 @@ bool TJsonReader::Parse(const std::string& text, const char* name) {
       if (text[i] == '\n') line++;
     std::string reason = e.what();
     // The library's message starts with its own error code and position; keep the reason.
-    const size_t colon = reason.rfind(": ");
+    const size_t column = reason.find("column ");
+    const size_t colon = reason.find(": ", column == std::string::npos ? 0 : column);
     if (colon != std::string::npos) reason = reason.substr(colon + 2);
     error_ = name_.c_str();
     error_ << ", line " << static_cast<int>(line) << ": " << reason.c_str();

@@ -168,6 +168,9 @@ TEST_F(FieldsTest, UnitsFollowTheUnitSystemSetting) {
   EXPECT_TRUE(text.IsEmpty());
   engine_->Config().sistemaUnidades.SetValor(1);
   EXPECT_EQ(TUnidades::Unidad_Por_Defecto(kMagVelocidad), TUnidades::kMph);
+  TValCampo v;
+  ASSERT_TRUE(engine_->Retorna_Val_Campo_Global(300, v));  // the catalogue's default, in miles now
+  EXPECT_EQ(v.unidad, TUnidades::kPies);
   DString unitName;
   Str_Unidad_Campo(21, unitName);
   EXPECT_STREQ(unitName.c_str(), "mph");

@@ -31,6 +31,34 @@ TEST_F(EngineTest, CompatibilityValuesAreTheProgramsConstantsAndAScenarioChanges
   EXPECT_STREQ(engine_->GetBuildNumber().c_str(), "1");
 }
 
+TEST_F(EngineTest, TheJournalGoesToTheFileTheEnvironmentNames) {
+  TempFolder dir("journal");
+  ::setenv("ONDREL_ENGINE_JOURNAL", (dir / "journal.txt").c_str(), 1);
+  TEngineJournal::Global().OpenFromEnvironment();
+  engine_->GetSizeofConfig();
+  engine_->WakeUpClick();
+  TEngineJournal::Global().SetFile("");
+  ::unsetenv("ONDREL_ENGINE_JOURNAL");
+  std::ifstream f(dir / "journal.txt");
+  std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(all, "call GetSizeofConfig -> 22696\ncall WakeUpClick -> false\n");
+}
+
+TEST_F(EngineTest, TheEnvironmentsScenarioAppliesToEveryNewEngine) {
+  TempFolder dir("scenario");
+  Escribe(dir / "s.json", R"({"compat": {"config": 1}, "startup": {"cmdLine": false}})");
+  ::setenv("ONDREL_ENGINE_SCENARIO", (dir / "s.json").c_str(), 1);
+  TVelmoraEngineInterface other;
+  const bool cmdLine = Ejecuta_CmdLine(u"", "ZARNTARVOMAINW");
+  Escribe(dir / "s.json", "{broken");
+  TVelmoraEngineInterface refused;
+  ::unsetenv("ONDREL_ENGINE_SCENARIO");
+  EXPECT_EQ(other.GetSizeofConfig(), 1);
+  EXPECT_FALSE(cmdLine);
+  EXPECT_EQ(refused.GetSizeofConfig(), 22696);
+  EXPECT_TRUE(Journal("s.json, line 1: syntax error while parsing object key - invalid literal"));
+}
+
 TEST_F(EngineTest, TheStartUpCallsAreJournaledInOrder) {
   EXPECT_TRUE(Ejecuta_CmdLine(u"ondrel /x", "ZARNTARVOMAINW"));
   int window = 0, instance = 0;
