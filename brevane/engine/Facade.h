@@ -98,7 +98,9 @@ class TVelmoraEngineInterface {
   // False with "<file>, line <n>: <reason>" in error.
   bool Inicializa1(DString& error);
   // Reads the demo town on a worker thread while the slow-process callback (kind 0) shows the
-  // progress; false with the file, line and reason in error.
+  // progress: the monitor's done count reaches its total (set under
+  // DStringMPcs::LibraryLock) when the data is read. False with the file, line and reason in
+  // error.
   bool Inicializa2(DString& error);
   bool Iniciado() const { return config_.listo; }
   void InicializaHWSettings();
@@ -308,6 +310,7 @@ class TVelmoraEngineInterface {
   void* instancia_ = nullptr;
   std::vector<TRectIG> monitores_;
 
+  std::shared_ptr<int> vida_ = std::make_shared<int>(0);  // calls handed to the beat check it
   mutable std::mutex callbacksMutex_;
   TCallbacksMotor callbacks_;
 

@@ -226,14 +226,18 @@ namespace {
 
 // A callback handed to the user-interface thread: the texts are copied, pointers must stay
 // valid until the beat runs it.
+// An engine gone before the beat runs the call drops it.
 class TLlamadaPendiente : public TBasePostExecute {
  public:
-  TLlamadaPendiente(TVelmoraEngineInterface* engine, ECallback cb, const TArgsCallback& args)
-      : engine_(engine), cb_(cb), args_(args) {}
-  void Execute() override { engine_->Dispara(cb_, args_); }
+  TLlamadaPendiente(TVelmoraEngineInterface* engine, std::weak_ptr<int> alive, ECallback cb, const TArgsCallback& args)
+      : engine_(engine), alive_(std::move(alive)), cb_(cb), args_(args) {}
+  void Execute() override {
+    if (alive_.lock()) engine_->Dispara(cb_, args_);
+  }
 
  private:
   TVelmoraEngineInterface* engine_;
+  std::weak_ptr<int> alive_;
   ECallback cb_;
   TArgsCallback args_;
 };
@@ -243,7 +247,7 @@ class TLlamadaPendiente : public TBasePostExecute {
 int64_t TVelmoraEngineInterface::DisparaEnInterfaz(ECallback cb, const TArgsCallback& args) {
   if (TThreadUMB::InMainThreadNow()) return Dispara(cb, args);
   J().Addf("callback %s handed to the user-interface thread", NombreCallback(cb));
-  TBasePostExecute::Post(new TLlamadaPendiente(this, cb, args));
+  TBasePostExecute::Post(new TLlamadaPendiente(this, vida_, cb, args));
   return -1;
 }
 

@@ -86,7 +86,7 @@ void TConfigRecent::SetRecents(const std::vector<DString>& paths) {
 
 TConfig::TConfig(TConfigStore* store)
     : store_(store ? store : &TConfigStore::Global()),
-      modoVentana("window.mode", 2, store_),
+      modoVentana("window.mode", 1, store_),
       zoom("window.zoom", 1.0, store_),
       zoomEnUso("window.zoomInUse", 1.0, store_),
       ventanaIzquierda("window.left", 0, store_),

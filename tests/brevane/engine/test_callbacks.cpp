@@ -159,6 +159,14 @@ TEST_F(CallbacksTest, FromAWorkerOnlyTheThreadCheckingRequestsRunThereTheRestWai
   EXPECT_TRUE(Journal("callback AlertDownload(\"t1\", \"t2\") -> 1"));
 }
 
+TEST_F(CallbacksTest, ACallHandedToTheBeatIsDroppedWhenTheEngineIsGone) {
+  TEngineTestDriver(*engine_).Dispara(ECallback::Quit, Args(), TEngineTestDriver::EHilo::Trabajo);
+  EXPECT_EQ(TBasePostExecute::PendingCount(), 1);
+  engine_.reset();
+  TBasePostExecute::BeatTimer();
+  EXPECT_TRUE(Hits().empty());
+}
+
 TEST_F(CallbacksTest, AnUninstalledCallbackAnswersZeroAndIsJournaled) {
   engine_->SetCallbackMessageBox(nullptr, nullptr);
   TEngineTestDriver driver(*engine_);
