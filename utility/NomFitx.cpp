@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -632,7 +633,23 @@ bool TFitxUtils::Copy_File(const TStringNomFitx& source, const TStringNomFitx& t
   return ok;
 }
 
+namespace {
+std::mutex g_diskFreeMutex;
+TFitxUtils::TDiskFreeFn g_diskFreeFn = nullptr;
+void* g_diskFreeUser = nullptr;
+}  // namespace
+
+void TFitxUtils::SetDiskFreeSource(TDiskFreeFn fn, void* user) {
+  std::lock_guard<std::mutex> lock(g_diskFreeMutex);
+  g_diskFreeFn = fn;
+  g_diskFreeUser = fn ? user : nullptr;
+}
+
 bool TFitxUtils::Disk_Free(const TStringNomFitx& path, int64_t& bytes) {
+  {
+    std::lock_guard<std::mutex> lock(g_diskFreeMutex);
+    if (g_diskFreeFn) return g_diskFreeFn(g_diskFreeUser, path.c_str(), bytes);
+  }
   DString sys = Path_Sistema(path);
   struct statvfs vfs;
   if (sys.IsEmpty()) sys = ".";

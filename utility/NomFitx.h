@@ -158,8 +158,13 @@ class TFitxUtils {
   // a partly written target is then removed.
   static bool Copy_File(const TStringNomFitx& source, const TStringNomFitx& target, DString& error,
                         bool overwrite, TMonitorProc* monitor);
-  // Free bytes for unprivileged users on the volume holding path (or its folder).
+  // Free bytes for unprivileged users on the volume holding path (or its folder), or the
+  // answer of the installed replacement source.
   static bool Disk_Free(const TStringNomFitx& path, int64_t& bytes);
+  // Replaces the source of Disk_Free, as the clock's source can be replaced: fn(user, path,
+  // bytes out) answers instead of the file system. Null restores the file system.
+  using TDiskFreeFn = bool (*)(void* user, const char* path, int64_t& bytes);
+  static void SetDiskFreeSource(TDiskFreeFn fn, void* user);
   // The extension (without '.') of the index-th entry (1-based, as the file dialogs number
   // them) of a filter "Text (*.txt)|*.txt|All (*.*)|*.*"; entries may also be separated by
   // NULs. Empty for "*.*", a missing entry or a pattern without extension.

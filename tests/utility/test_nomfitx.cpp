@@ -473,6 +473,26 @@ TEST(FitxUtils, ExistenceAndAttributes) {
   EXPECT_GT(free, 0);
 }
 
+TEST(FitxUtils, DiskFreeAnswersFromAReplacementSourceWhileOneIsInstalled) {
+  static std::string asked;
+  static int64_t answer = 4095;
+  TFitxUtils::SetDiskFreeSource(
+      [](void* user, const char* path, int64_t& bytes) {
+        asked = path;
+        bytes = *static_cast<int64_t*>(user);
+        return bytes >= 0;
+      },
+      &answer);
+  int64_t free = -1;
+  EXPECT_TRUE(TFitxUtils::Disk_Free("/any/where", free));
+  EXPECT_EQ(free, 4095);
+  EXPECT_EQ(asked, "/any/where");
+  TFitxUtils::SetDiskFreeSource(nullptr, nullptr);
+  free = -1;
+  EXPECT_TRUE(TFitxUtils::Disk_Free("/", free));
+  EXPECT_NE(free, 4095);
+}
+
 TEST(FitxUtils, DeleteAndMove) {
   TempFolder tmp;
   WriteAll(tmp / "a.txt", "a");

@@ -1,0 +1,171 @@
+#include "engine/Elements.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "IDC.h"
+
+double DistanciaMetros(const TPuntoCoord& a, const TPuntoCoord& b) {
+  constexpr double kRadio = 6371000.0;
+  constexpr double kRad = 3.14159265358979323846 / 180.0;
+  const double dLat = (b.y - a.y) * kRad;
+  const double dLon = (b.x - a.x) * kRad;
+  const double h = std::sin(dLat / 2) * std::sin(dLat / 2) +
+                   std::cos(a.y * kRad) * std::cos(b.y * kRad) * std::sin(dLon / 2) * std::sin(dLon / 2);
+  return 2 * kRadio * std::asin(std::sqrt(h < 1 ? h : 1));
+}
+
+// ---- TElementoGPS --------------------------------------------------------------------------
+
+TElementoGPS::TElementoGPS(int32_t tipo, const char* nombre) : tipo_(tipo), nombre_(nombre), hijos_(0, 10, true) {
+  campos_ = {kCampoNombre};
+}
+
+TElementoGPS::~TElementoGPS() = default;
+
+void TElementoGPS::AnyadeHijo(TElementoGPS* hijo) {
+  if (!hijo) return;
+  hijo->padre_ = this;
+  hijos_.Add(hijo);
+}
+
+void TElementoGPS::GetHijos(VectorP<TElementoGPS>& out) const {
+  out.Clear(out.ownsElements);
+  for (int32_t i = 0; i < hijos_.Count(); i++)
+    if (hijos_.IsValid(i)) out.Add(hijos_.At(i));
+}
+
+void TElementoGPS::GetCampos(TCampos& campos) const {
+  campos.Clear(true);
+  for (TEnumCampo c : campos_) campos.Add(c);
+}
+
+bool TElementoGPS::Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor) const {
+  valor.Reset();
+  switch (campo) {
+    case kCampoNombre:
+      valor.texto = nombre_;
+      return true;
+    case kCampoDescripcion:
+      valor.texto = descripcion_;
+      return true;
+    case kCampoDetalles:
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool TElementoGPS::PintaValCampo(IDC& dc, const TRectIG& rect, TEnumCampo campo, TColorIG colour) const {
+  TValCampo v;
+  if (!Retorna_Val_Campo(campo, v) || v.texto.IsEmpty() || rect.IsEmpty()) return false;
+  DString text = v.texto;
+  if (v.unidad != TUnidades::kNinguna) text << " " << TUnidades::Nombre_Unidad(v.unidad, 0);
+  // Flags: left-aligned, vertically centred, one line.
+  return dc.DrawText(text, rect, 0x24, colour, nullptr, 0, 0, false);
+}
+
+// ---- TElementoPunto ------------------------------------------------------------------------
+
+TElementoPunto::TElementoPunto(int32_t tipo, const char* nombre, const TPuntoCoord& punto, double altitud)
+    : TElementoGPS(tipo, nombre), punto_(punto), altitud_(altitud) {
+  icono_ = tipo == kTipoPOI ? 12 : 5;
+  SetCampos({kCampoNombre, kCampoDescripcion, kCampoPosicion});
+}
+
+bool TElementoPunto::Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor) const {
+  valor.Reset();
+  char buf[80];
+  switch (campo) {
+    case kCampoPosicion:
+      std::snprintf(buf, sizeof buf, "%.5f, %.5f", punto_.y, punto_.x);
+      valor.texto = buf;
+      return true;
+    case kCampoAltitud:
+      FormateaValorCampo(kMagAltitud, altitud_, valor);
+      return true;
+    case kCampoCategoria:
+      valor.numero = categoria_;
+      valor.texto = nombreCategoria_;
+      return categoria_ != 0;
+    case kCampoDetalles:
+      // The details of a waypoint or a point of interest are the element itself.
+      valor.objeto = const_cast<TElementoPunto*>(this);
+      valor.tieneObjeto = true;
+      valor.texto = nombre_;
+      return true;
+    default:
+      return TElementoGPS::Retorna_Val_Campo(campo, valor);
+  }
+}
+
+// ---- Tracks and routes ---------------------------------------------------------------------
+
+double TTrackRutaBase::Longitud() const {
+  double total = 0;
+  for (size_t i = 1; i < puntos_.size(); i++) total += DistanciaMetros(puntos_[i - 1].punto, puntos_[i].punto);
+  return total;
+}
+
+double TTrackRutaBase::Duracion() const {
+  double first = 0, last = 0;
+  for (const TPuntoTrack& p : puntos_) {
+    if (p.tiempo <= 0) continue;
+    if (first == 0) first = p.tiempo;
+    last = p.tiempo;
+  }
+  return last > first ? last - first : 0;
+}
+
+bool TTrackRutaBase::Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor) const {
+  valor.Reset();
+  switch (campo) {
+    case kCampoNumPuntos:
+      valor.numero = static_cast<double>(puntos_.size());
+      valor.texto << static_cast<int>(puntos_.size());
+      return true;
+    case kCampoLongitud:
+      FormateaValorCampo(kMagDistancia, Longitud(), valor);
+      return true;
+    case kCampoDuracion:
+      FormateaValorCampo(kMagTiempo, Duracion(), valor);
+      return true;
+    case kCampoAltitud:
+      if (puntos_.empty()) return false;
+      FormateaValorCampo(kMagAltitud, puntos_.front().altitud, valor);
+      return true;
+    default:
+      return TElementoGPS::Retorna_Val_Campo(campo, valor);
+  }
+}
+
+bool TRuta::Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor) const {
+  if (campo != kCampoNumManiobras) return TTrackRutaBase::Retorna_Val_Campo(campo, valor);
+  valor.Reset();
+  valor.numero = static_cast<double>(maniobras_.size());
+  valor.texto << static_cast<int>(maniobras_.size());
+  return true;
+}
+
+// ---- TGeoCode ------------------------------------------------------------------------------
+
+DString TGeoCode::A_StrTot() const {
+  DString s;
+  auto add = [&s](const DString& part) {
+    if (part.IsEmpty()) return;
+    if (!s.IsEmpty()) s << ", ";
+    s << part;
+  };
+  add(nombre);
+  DString street = calle;
+  if (!street.IsEmpty() && numero >= 0) street << " " << static_cast<int>(numero);
+  add(street);
+  add(ciudad);
+  add(pais);
+  if (s.IsEmpty()) {
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "%.5f, %.5f", punto.y, punto.x);
+    s = buf;
+  }
+  return s;
+}

@@ -1,0 +1,212 @@
+// Engine elements: the objects the lists, trees, properties and menus show (waypoints, points
+// of interest, tracks, routes, folders, settings), and the place record TGeoCode.
+//
+// An element has a name, a kind, an icon (a frame of the "elements32_od" image strip, or a
+// bitmap name when the index is -1), children it owns, display fields (the fields the lists
+// page shows: the first is the row text, the next ones its description) and field values of
+// its own. Element field numbers: 700 name, 701 description, 702 category, 703 point count,
+// 704 length, 705 duration, 706 manoeuvre count, 19 position, 41 altitude, 742 the object
+// that holds the element's details (for waypoints and points of interest: the element itself).
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "Config.h"
+#include "DString.h"
+#include "Values.h"
+#include "Vectors.h"
+#include "engine/EngineTypes.h"
+#include "engine/Fields.h"
+
+class IDC;
+
+enum : TEnumCampo {
+  kCampoNombre = 700,
+  kCampoDescripcion = 701,
+  kCampoCategoria = 702,
+  kCampoNumPuntos = 703,
+  kCampoLongitud = 704,
+  kCampoDuracion = 705,
+  kCampoNumManiobras = 706,
+  kCampoPosicion = 19,
+  kCampoAltitud = 41,
+  kCampoDetalles = 742,
+};
+
+class TElementoGPS {
+ public:
+  enum : int32_t {
+    kTipoGenerico = 0,
+    kTipoCarpeta = 1,
+    kTipoBaliza = 5,
+    kTipoPOI = 6,
+    kTipoTrack = 17,
+    kTipoRuta = 18,
+    kTipoCategoria = 26,
+    kTipoConfig = 30,
+  };
+
+  TElementoGPS(int32_t tipo, const char* nombre);
+  virtual ~TElementoGPS();
+  TElementoGPS(const TElementoGPS&) = delete;
+  TElementoGPS& operator=(const TElementoGPS&) = delete;
+
+  const DString& GetNombre() const { return nombre_; }
+  void SetNombre(const char* nombre) { nombre_ = nombre; }
+  const DString& GetDescripcion() const { return descripcion_; }
+  void SetDescripcion(const char* d) { descripcion_ = d; }
+  int32_t GetTipo() const { return tipo_; }
+
+  // The icon: a frame index of "elements32_od" (0 or more), or -1 with a bitmap name.
+  int32_t GetIcono() const { return icono_; }
+  const DString& GetNombreBitmap() const { return bitmap_; }
+  void SetIcono(int32_t indice) { icono_ = indice; }
+  void SetNombreBitmap(const char* nombre) {
+    bitmap_ = nombre;
+    icono_ = -1;
+  }
+
+  // ---- Children (owned) ----
+  TElementoGPS* GetPadre() const { return padre_; }
+  int32_t NumHijos() const { return hijos_.Count(); }
+  TElementoGPS* Hijo(int32_t i) const { return hijos_.IsValid(i) ? hijos_.At(i) : nullptr; }
+  // Takes ownership; null is ignored.
+  void AnyadeHijo(TElementoGPS* hijo);
+  // The children query: out (not owning) is emptied and receives the children in order.
+  virtual void GetHijos(VectorP<TElementoGPS>& out) const;
+
+  // ---- Fields ----
+  // The display fields, first the row text.
+  virtual void GetCampos(TCampos& campos) const;
+  void SetCampos(std::initializer_list<TEnumCampo> campos) { campos_.assign(campos); }
+  // The element's own value of a field; false (empty value) for a field it does not have.
+  virtual bool Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor) const;
+  // Draws the field's text left-aligned in rect (nothing for a field without text); false
+  // when nothing was drawn.
+  bool PintaValCampo(IDC& dc, const TRectIG& rect, TEnumCampo campo, TColorIG colour) const;
+
+  // ---- Position ----
+  virtual bool TienePunto() const { return false; }
+  virtual TPuntoCoord GetPunto() const { return TPuntoCoord(); }
+
+ protected:
+  int32_t tipo_;
+  DString nombre_;
+  DString descripcion_;
+  int32_t icono_ = 0;
+  DString bitmap_;
+  TElementoGPS* padre_ = nullptr;
+  VectorP<TElementoGPS> hijos_;
+  std::vector<TEnumCampo> campos_;
+};
+
+// An element at a point: a waypoint or a point of interest.
+class TElementoPunto : public TElementoGPS {
+ public:
+  TElementoPunto(int32_t tipo, const char* nombre, const TPuntoCoord& punto, double altitud = 0);
+  bool TienePunto() const override { return true; }
+  TPuntoCoord GetPunto() const override { return punto_; }
+  double GetAltitud() const { return altitud_; }
+  void SetCategoria(int32_t id, const char* nombre) {
+    categoria_ = id;
+    nombreCategoria_ = nombre;
+  }
+  int32_t GetCategoria() const { return categoria_; }
+  bool Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor) const override;
+
+ private:
+  TPuntoCoord punto_;
+  double altitud_;
+  int32_t categoria_ = 0;
+  DString nombreCategoria_;
+};
+
+// One point of a track or route: position, altitude in metres, time in seconds since 1970
+// (0: none).
+struct TPuntoTrack {
+  TPuntoCoord punto;
+  double altitud = 0;
+  double tiempo = 0;
+};
+
+// A manoeuvre of a route: at which point, its kind (0 straight on, 1 turn left, 2 turn right,
+// 3 slight left, 4 slight right, 5 roundabout, 6 arrival), the instruction text and the
+// street it leads into.
+struct TManiobra {
+  int32_t indicePunto = 0;
+  int32_t tipo = 0;
+  DString texto;
+  DString calle;
+};
+
+// The base of tracks and routes: a line of points.
+class TTrackRutaBase : public TElementoGPS {
+ public:
+  TTrackRutaBase(int32_t tipo, const char* nombre) : TElementoGPS(tipo, nombre) {}
+  const std::vector<TPuntoTrack>& Puntos() const { return puntos_; }
+  void SetPuntos(std::vector<TPuntoTrack> puntos) { puntos_ = std::move(puntos); }
+  // Length along the points in metres.
+  double Longitud() const;
+  // Seconds from the first to the last timed point (0 without times).
+  double Duracion() const;
+  bool TienePunto() const override { return !puntos_.empty(); }
+  TPuntoCoord GetPunto() const override { return puntos_.empty() ? TPuntoCoord() : puntos_.front().punto; }
+  bool Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor) const override;
+
+ protected:
+  std::vector<TPuntoTrack> puntos_;
+};
+
+class TTrack : public TTrackRutaBase {
+ public:
+  explicit TTrack(const char* nombre) : TTrackRutaBase(kTipoTrack, nombre) { SetCampos({kCampoNombre, kCampoLongitud, kCampoDuracion}); }
+};
+
+class TRuta : public TTrackRutaBase {
+ public:
+  explicit TRuta(const char* nombre) : TTrackRutaBase(kTipoRuta, nombre) {
+    SetCampos({kCampoNombre, kCampoLongitud, kCampoNumManiobras});
+  }
+  const std::vector<TManiobra>& Maniobras() const { return maniobras_; }
+  void SetManiobras(std::vector<TManiobra> m) { maniobras_ = std::move(m); }
+  bool Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor) const override;
+
+ private:
+  std::vector<TManiobra> maniobras_;
+};
+
+// A settings element: a named group of settings that the properties page edits.
+class TElementoConfig : public TElementoGPS {
+ public:
+  TElementoConfig(const char* nombre, std::vector<TvarConfig*> ajustes)
+      : TElementoGPS(kTipoConfig, nombre), ajustes_(std::move(ajustes)) {
+    SetCampos({kCampoNombre});
+  }
+  // The settings (not owned: they belong to the engine's TConfig).
+  const std::vector<TvarConfig*>& Ajustes() const { return ajustes_; }
+
+ private:
+  std::vector<TvarConfig*> ajustes_;
+};
+
+// A place as the program reads it: kind (1 address, 2 point picked on the map, 5 home,
+// 7 waypoint, 8 saved destination, 10 typed coordinates), point, address texts, name.
+class TGeoCode {
+ public:
+  int32_t tipo = 0;
+  TPuntoCoord punto;
+  DString pais;
+  DString ciudad;
+  DString calle;
+  int32_t numero = -1;  // house number; -1 none
+  DString nombre;
+
+  // The whole place in one line: the name, then street and number, city, country, each
+  // part only when set, joined by ", "; the coordinates when nothing else is known.
+  DString A_StrTot() const;
+};
+
+// Distance in metres between two points (on a sphere of 6,371,000 m).
+double DistanciaMetros(const TPuntoCoord& a, const TPuntoCoord& b);

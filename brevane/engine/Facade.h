@@ -1,0 +1,340 @@
+// TVelmoraEngineInterface: the facade of the navigation engine. The program embeds one and
+// reaches through it the engine's start-up, configuration (TConfig), languages, log,
+// callbacks and end calls, command lists, data fields, elements and places.
+//
+// This engine is our own stand-in: its data is the demo data set beside the program
+// ("symbols/engine"), its answers are journaled (TEngineJournal), and a scenario
+// (ONDREL_ENGINE_SCENARIO or CargaEscenario) can change settings, field values, command
+// answers and refusals, compatibility values and start-up failures.
+//
+// Journal: every start-up, device, command, callback and end call; field reads and
+// command-state queries only when asked (TEngineJournal::SetDetail), texts never (every
+// label asks for them).
+//
+// Threads: the facade is used from the user-interface thread (the one TThreadUMB recorded).
+// Callbacks always reach the program on that thread: engine work running elsewhere hands them
+// over through TBasePostExecute::Post. Only the test driver (TestDriver.h) calls the program
+// from a worker thread, for the four requests that check the thread themselves.
+//
+// The map viewer, the position simulation and the gadgets' drawing objects are not here yet:
+// the command-run and command-state operations below are the facade's own, for the viewer
+// to build on.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DString.h"
+#include "NomFitx.h"
+#include "SysUtils.h"
+#include "Values.h"
+#include "engine/Callbacks.h"
+#include "engine/Commands.h"
+#include "engine/Elements.h"
+#include "engine/EngineTypes.h"
+#include "engine/Fields.h"
+#include "engine/Languages.h"
+#include "engine/Settings.h"
+#include "engine/Town.h"
+
+class TEscenario;
+class TEngineTestDriver;
+
+// The program's command line as the engine sees it first: true lets the program start (the
+// stand-in answers true unless a scenario says otherwise). Journaled.
+bool Ejecuta_CmdLine(const char16_t* lineaComandos, const char* claseVentana);
+
+class TVelmoraEngineInterface {
+ public:
+  // The kinds of request a page answers with an end call; one may be pending at a time.
+  enum class EPeticion : int32_t { MessageBox, InputText, AskRadio, FileOpen, Lists, AskGeoCode, Properties, Count };
+  // The last answer of a kind of request.
+  struct TRespuesta {
+    bool recibida = false;
+    bool aceptada = false;
+    int32_t valor = 0;  // message-box result, choice index, filter index, list choice, properties result
+    DString texto;      // text or file name
+    TElementoGPS* elemento = nullptr;
+    TGeoCode lugar;
+  };
+
+  TVelmoraEngineInterface();
+  ~TVelmoraEngineInterface();
+  TVelmoraEngineInterface(const TVelmoraEngineInterface&) = delete;
+  TVelmoraEngineInterface& operator=(const TVelmoraEngineInterface&) = delete;
+
+  // ==== Data folder and scenario =============================================================
+  // The demo data folder: "symbols/engine" beside the program unless set.
+  void SetCarpetaDatos(const char* folder) { carpetaDatos_ = folder; }
+  const TStringNomFitx& CarpetaDatos() const { return carpetaDatos_; }
+  // Reads a scenario file (JSON) and applies it; false, with file, line and reason, when it
+  // cannot be read or holds absurd values (nothing is then applied).
+  bool CargaEscenario(const TStringNomFitx& file, DString& error);
+  bool AplicaEscenario(const std::string& json, DString& error, const char* name = "scenario");
+
+  // ==== Start-up surface =====================================================================
+  // Before the window exists: reads the configuration from the application-data folder and
+  // the languages (a failure is reported by Inicializa1).
+  void Inicializa0();
+  // After the window exists: the handles are kept as they are (opaque).
+  void Inicializa2_hWnd(void* window, void* instance, void* window2);
+  void* GetWindow() const { return ventana_; }
+  // Record sizes and the mask of compile-time switches the program checks: constants (a
+  // scenario may change them).
+  int32_t GetSizeofDatos() const { return Compat("GetSizeofDatos", sizes_[0]); }
+  int32_t GetSizeofVisor() const { return Compat("GetSizeofVisor", sizes_[1]); }
+  int32_t GetSizeofEngineInterface() const { return Compat("GetSizeofEngineInterface", sizes_[2]); }
+  int32_t GetSizeofTempsUTC() const { return Compat("GetSizeofTempsUTC", sizes_[3]); }
+  int32_t GetSizeofConfig() const { return Compat("GetSizeofConfig", sizes_[4]); }
+  int32_t CalcMaskDefineC() const { return Compat("CalcMaskDefineC", mask_); }
+  DString GetVersionAppDll() const { return CompatTexto("GetVersionAppDll", version_); }
+  DString GetBuildNumberDll() const { return CompatTexto("GetBuildNumberDll", build_); }
+  DString GetBuildNumber() const { return CompatTexto("GetBuildNumber", build_); }
+  // Reads the field and command catalogues (and reports a language failure of Inicializa0).
+  // False with "<file>, line <n>: <reason>" in error.
+  bool Inicializa1(DString& error);
+  // Reads the demo town on a worker thread while the slow-process callback (kind 0) shows the
+  // progress: the monitor's done count reaches its total (set under
+  // DStringMPcs::LibraryLock) when the data is read. False with the file, line and reason in
+  // error.
+  bool Inicializa2(DString& error);
+  bool Iniciado() const { return config_.listo; }
+  void InicializaHWSettings();
+  // Shutdown: saves the configuration when asked, frees the retired command entries.
+  void Close(bool guarda);
+
+  // The monitors' rectangles (the platform hands them over); none set: one 1920 x 1080
+  // monitor at the origin.
+  void SetMonitores(const std::vector<TRectIG>& monitores) { monitores_ = monitores; }
+  // Whether a monitor shows at least 32 x 32 pixels of the rectangle.
+  bool Monitores_RectVisible(const TRectIG& rect) const;
+  bool Crea_Carpetas(bool flag) { return config_.Crea_Carpetas(flag); }
+  // Deletes a folder with everything in it, only when it lies inside the application-data
+  // folder; never follows a symbolic link (a link is refused). Anything else is refused
+  // with a log line. True when the folder is gone.
+  bool Borra_Carpeta(const TStringNomFitx& folder);
+  bool CanShowContextMenu() const { return true; }
+  // The on-screen keyboard layout of the language in force (UTF-16).
+  std::u16string GetCountryKeyboard() const;
+  bool WakeUpClick();
+  bool SetVideoPowerOnIfOff();
+  void CancelPowerOff(intptr_t a, intptr_t b);
+  bool RequieresOpenGL() const { return false; }
+
+  // ---- Sound and brightness (journaled; no device needed) ----
+  void PlaySound(const char* name, int32_t flags);
+  void SetSoundVolume(int32_t volume);
+  int32_t GetSoundVolume();
+  void SetSoundMute(bool mute);
+  bool GetSoundMute();
+  void SetBrightness(int32_t level);
+  int32_t GetBrightness();
+
+  // ==== Configuration ========================================================================
+  TConfig& Config() { return config_; }
+
+  // ==== Languages and log ====================================================================
+  DString Get_Idioma_GPS(int32_t numero) const { return Texto('E', numero); }
+  DString Get_Idioma_Menu(int32_t numero) const { return Texto('H', numero); }
+  DString Get_Idioma_Movingmap(int32_t numero) const { return Texto('R', numero); }
+  // Any group: "{<group><number>}" keys.
+  DString Texto(char grupo, int32_t numero) const;
+  void Sustituye_Id_Idioma(DString& text) const;
+  bool GetIdioma_IsRightToLeft() const;
+  DString ExtraFontsName(int32_t idioma) const;
+  // Makes a language the one in force (the language setting); false for an unknown number.
+  bool CambiaIdioma(int32_t idioma);
+  DString NomCurtIdioma2() const;
+  int32_t NumIdiomas() const { return TIdiomas::Global().Count(); }
+  // Engine log lines: appended to "engine.log" in the application-data folder and kept in
+  // memory (the newest 2000).
+  void Log(const char* text, bool flag);
+  void RegistraGPS2(const char* text, bool flag);
+  std::vector<std::string> LineasLog() const;
+
+  // ==== Callbacks ============================================================================
+  void SetCallbackMessageBox(TCbMessageBox fn, void* user) { Pon(ECallback::MessageBox, fn, user); }
+  void SetCallBackAlertPopup(TCbAlertPopup fn, void* user) { Pon(ECallback::AlertPopup, fn, user); }
+  void SetCallbackProperties(TCbProperties fn, void* user) { Pon(ECallback::Properties, fn, user); }
+  void SetCallbackListas(TCbListas fn, void* user) { Pon(ECallback::Listas, fn, user); }
+  void SetCallbackFileOpen(TCbFileOpen fn, void* user) { Pon(ECallback::FileOpen, fn, user); }
+  void SetCallbackInputText(TCbInputText fn, void* user) { Pon(ECallback::InputText, fn, user); }
+  void SetCallbackInputTime(TCbInputTime fn, void* user) { Pon(ECallback::InputTime, fn, user); }
+  void SetCallbackAskRadio(TCbAskRadio fn, void* user) { Pon(ECallback::AskRadio, fn, user); }
+  void SetCallbackAskGeoCode(TCbAskGeoCode fn, void* user) { Pon(ECallback::AskGeoCode, fn, user); }
+  void SetCallbackActuScreen(TCbVoid fn, void* user) { Pon(ECallback::ActuScreen, fn, user); }
+  void SetCallbackInvalidate(TCbInvalidate fn, void* user) { Pon(ECallback::Invalidate, fn, user); }
+  void SetCallbackQuit(TCbVoid fn, void* user) { Pon(ECallback::Quit, fn, user); }
+  void SetCallbackDatosModif(TCbDatosModif fn, void* user) { Pon(ECallback::DatosModif, fn, user); }
+  void SetCallbackUpdateGraph(TCbVoid fn, void* user) { Pon(ECallback::UpdateGraph, fn, user); }
+  void SetCallbackShowTools(TCbShowTools fn, void* user) { Pon(ECallback::ShowTools, fn, user); }
+  void SetCallbackClosePage(TCbClosePage fn, void* user) { Pon(ECallback::ClosePage, fn, user); }
+  void SetCallbackActuChecks(TCbVoid fn, void* user) { Pon(ECallback::ActuChecks, fn, user); }
+  void SetCallbackObjetoSelecc(TCbVoid fn, void* user) { Pon(ECallback::ObjetoSelecc, fn, user); }
+  void SetCallbackFotoViews(TCbViews fn, void* user) { Pon(ECallback::FotoViews, fn, user); }
+  void SetCallbackTextViews(TCbViews fn, void* user) { Pon(ECallback::TextViews, fn, user); }
+  void SetCallbackSkinChanged(TCbVoid fn, void* user) { Pon(ECallback::SkinChanged, fn, user); }
+  void SetCallbackLanguageChanged(TCbVoid fn, void* user) { Pon(ECallback::LanguageChanged, fn, user); }
+  void SetCallbackGetUIEngineMemoryUsed(TCbMemory fn, void* user) { Pon(ECallback::GetUIEngineMemoryUsed, fn, user); }
+  void SetCallBackCPU100mode(TCbFlag fn, void* user) { Pon(ECallback::CPU100mode, fn, user); }
+  void SetCallBackZoomToItModal(TCbZoomToIt fn, void* user) { Pon(ECallback::ZoomToItModal, fn, user); }
+  void SetCallBackWakeUp(TCbBool fn, void* user) { Pon(ECallback::WakeUp, fn, user); }
+  void SetCallBackChangeUITheme(TCbTheme fn, void* user) { Pon(ECallback::ChangeUITheme, fn, user); }
+  void SetCallBackEjecutaComanda(TCbCommand fn, void* user) { Pon(ECallback::EjecutaComanda, fn, user); }
+  void SetCallBackEqueueAttachment(TCbAttachment fn, void* user) { Pon(ECallback::EqueueAttachment, fn, user); }
+  void SetCallBackAlertDownload(TCbAlertDownload fn, void* user) { Pon(ECallback::AlertDownload, fn, user); }
+  void SetCallBack_IsAppVisible(TCbBool fn, void* user) { Pon(ECallback::IsAppVisible, fn, user); }
+  void SetCallBack_IsMainMapVisible(TCbBool fn, void* user) { Pon(ECallback::IsMainMapVisible, fn, user); }
+  void SetCallbackProcesosLentos(TCbProcesoLento fn, TCbMessageBox messageBox, void* user);
+  bool CallbackInstalado(ECallback cb) const;
+
+  // Fires a callback on the calling thread with the arguments and journals it with its answer
+  // (0 when it is not installed or answers nothing). A modeless request (a message box with
+  // flag 0x1000, text, time, choice, place, list, a file request that is not modal,
+  // properties of a kind other than 8) becomes the pending request of its kind first.
+  int64_t Dispara(ECallback cb, const TArgsCallback& args);
+  // Engine work on another thread: hands the call to the user-interface thread (it runs at
+  // the next beat) and answers -1; on the user-interface thread it is Dispara.
+  int64_t DisparaEnInterfaz(ECallback cb, const TArgsCallback& args);
+
+  // ==== End calls: each answers the pending request of its kind once ==========================
+  // True when the call answered a pending request; a call with nothing pending is journaled
+  // as "unsolicited", a second one as "duplicate", and ignored.
+  bool EndMessageBox(int32_t result);
+  bool EndInputText(bool accepted, const char* text);
+  bool EndAskRadio(bool accepted, int32_t index);
+  bool EndFileOpen(bool accepted, const char* file, int32_t filterIndex);
+  bool EndLists(TElementoGPS* list, int32_t choice, TElementoGPS* chosen, bool* out);
+  bool EndAskGeoCode(bool accepted, const TGeoCode* place);
+  bool EndProperties(TElementoGPS* element, int32_t result);
+  bool Pendiente(EPeticion kind) const;
+  const TRespuesta& UltimaRespuesta(EPeticion kind) const;
+
+  // ==== Commands =============================================================================
+  // The eight command lists (TOndrelApp reads them with TVectorComandas::Lee).
+  TVectorComandas comandasMenuOnRoad{"menuOnRoad"};
+  TVectorComandas comandasMenuOffRoad{"menuOffRoad"};
+  TVectorComandas comandasMenuRouting3{"menuRouting3"};
+  TVectorComandas comandasToolbarOnRoad{"toolbarOnRoad"};
+  TVectorComandas comandasToolbarOffRoad{"toolbarOffRoad"};
+  TVectorComandas comandasToolbarRouting3{"toolbarRouting3"};
+  TVectorComandas comandasContextMapa{"contextMap"};
+  TVectorComandas comandasContextCampos{"contextDataField"};
+  // The menu and tool-bar lists of the mode in force (on-road; routing profile 3; off-road).
+  TVectorComandas& ListaMenu();
+  TVectorComandas& ListaToolbar();
+
+  // The tools an element offers (its kind's list of the catalogue); list is replaced.
+  void GetTools(TVectorComandas& list, TElementoGPS* element, EFlagsTools flags);
+  // The map context menu (a copy of the map context list, titled with the element's name).
+  void GetContextMenuMapa(TVectorComandas& list, EFlagsContextMenuElemGPS flags, TElementoGPS* element);
+  // The context menu of a data field (a copy of the data-field context list).
+  void GetContextMenuPolivData(TVectorComandas& list, TEnumCampo field);
+  // The context menu of a list's row: the element's tools.
+  void Get_Context_Menu_List(int32_t menuKind, TElementoGPS* element, TVectorComandas& list);
+  // The lists read again from the catalogue (stored copies are deleted); entries retired.
+  void ResetMenus();
+  // The eight lists read again (stored copies win); entries retired.
+  void ReloadMenus();
+
+  // The command side the map viewer builds on: the pre-run check (false drops the command:
+  // a scenario refusal), the run (journaled; the scenario's answer, else success; some demo
+  // commands fire the engine's requests) and the command-state query.
+  bool PreCommandLog(const TCommandVelmoraadv& command);
+  int32_t EjecutaComanda(TCommandVelmoraadv& command);
+  void EstadoComanda(const TCommandVelmoraadv& command, int32_t* kind, int32_t* on, uint8_t* shown, uint8_t* enabled);
+  TTablaEstados& TablaEstados() { return estados_; }
+
+  // ==== Data fields ==========================================================================
+  // The field's current value (scenario, engine state, catalogue default). False, with an
+  // empty value, for a field the engine cannot deliver. The flags are accepted as the
+  // callers pass them; the answer does not depend on them.
+  bool Retorna_Val_Campo_Global(TEnumCampo field, TValCampo& value, bool flag1 = false, bool flag2 = false);
+  // Whether ANT+ sensors are active (selects the data-field layout variable).
+  bool IsANTPlus() { return config_.antPlus.GetValor(); }
+  TstringConfigRtng& LayoutCampos() { return IsANTPlus() ? config_.camposLayoutANT : config_.camposLayout; }
+  TValoresCampos& Valores() { return valores_; }
+
+  // ==== Elements and places ==================================================================
+  // The demo data's element tree (null before Inicializa2).
+  TElementoGPS* GetRaizDatos() const { return pueblo_.Raiz(); }
+  const TPueblo& Pueblo() const { return pueblo_; }
+  // A settings element for a command and a group name ("brightness", "audio", "autonomy",
+  // or a command's own); null with the reason in error for an unknown group. The element is
+  // owned by the facade and lives until Close.
+  TElementoGPS* CreaConfigManager(int32_t command, const char* name, DString& error);
+  // Home (null when there is none).
+  const TGeoCode* GetHomeGeocode() const { return pueblo_.Casa(); }
+  // A place of a kind: 0 the current position (false without a fix), 5 home; other kinds
+  // fail.
+  bool GetGeocode(TGeoCode& place, int32_t kind);
+  // Names a point: the nearest street within 250 m with an interpolated house number. The
+  // other arguments are accepted as the callers pass them.
+  bool Coords_a_Geocode(const TPuntoCoord& point, int32_t a, TGeoCode& place, int32_t b = 16, int32_t c = 0,
+                        int32_t d = 0, double e = -1.0);
+  // The current position and whether it is a fix (the position simulation sets it).
+  void SetPosicionActual(const TPuntoCoord& point, bool fix);
+
+ private:
+  friend class TEngineTestDriver;
+  template <class F>
+  void Pon(ECallback cb, F fn, void* user) {
+    PonGenerico(cb, reinterpret_cast<TFnGenerica>(fn), user);
+  }
+  void PonGenerico(ECallback cb, TFnGenerica fn, void* user);
+  int64_t Llama(ECallback cb, const TArgsCallback& args, DString& resumen);
+  bool Termina(EPeticion kind, const char* call, TRespuesta& answer);
+  void Peticion(EPeticion kind, const TCallbackZarn* zarn);
+  void CargaListas(bool reset);
+  void AplicaSistema();
+  int32_t Compat(const char* name, int32_t value) const;
+  DString CompatTexto(const char* name, const DString& value) const;
+  void AplicaLeido(std::unique_ptr<TEscenario> escenario);
+
+  TConfig config_;
+  TStringNomFitx carpetaDatos_;
+  TPueblo pueblo_;
+  TValoresCampos valores_;
+  TTablaEstados estados_;
+  std::unique_ptr<TEscenario> escenario_;
+  DString errorIdiomas_;
+  int32_t sizes_[5] = {3136, 4992, 84, 28, 22696};
+  int32_t mask_ = 282;
+  DString version_ = "_Version__2.9";
+  DString build_ = "554435";
+  void* ventana_ = nullptr;
+  void* instancia_ = nullptr;
+  std::vector<TRectIG> monitores_;
+
+  std::shared_ptr<int> vida_ = std::make_shared<int>(0);  // calls handed to the beat check it
+  mutable std::mutex callbacksMutex_;
+  TCallbacksMotor callbacks_;
+
+  struct TEstadoPeticion {
+    bool pendiente = false;
+    bool respondida = false;
+    TCallbackZarn zarn;
+    TRespuesta respuesta;
+  };
+  mutable std::mutex peticionesMutex_;
+  TEstadoPeticion peticiones_[static_cast<int>(EPeticion::Count)];
+
+  mutable std::mutex logMutex_;
+  std::vector<std::string> log_;
+
+  int32_t volumen_ = -1;  // -1: not set yet (the volume setting)
+  int32_t silencio_ = -1;
+  int32_t brillo_ = -1;
+  TPuntoCoord posicion_;
+  bool fix_ = false;
+  std::vector<std::unique_ptr<TElementoGPS>> configManagers_;
+  int64_t relojSegundo_ = -1;  // the second the clock texts below were made in
+  DString relojHora_, relojFecha_;
+  double relojNumero_ = 0;
+  TOpenFileNameZarn peticionArchivo_;  // the demo's file request
+  VectorS<DString> opcionesDemo_;
+};

@@ -1,0 +1,165 @@
+// The facade's command lists, tools and context menus, and the command side the map viewer
+// builds on (pre-run check, run, state query).
+#include "engine/Facade.h"
+#include "engine/Journal.h"
+#include "engine/Scenario.h"
+
+namespace {
+
+TEngineJournal& J() { return TEngineJournal::Global(); }
+
+void DemoMessageBoxAnswered(const TCallbackZarn* /*record*/, int32_t result) {
+  J().Addf("demo message box closed with %d", static_cast<int>(result));
+}
+
+}  // namespace
+
+TVectorComandas& TVelmoraEngineInterface::ListaMenu() {
+  if (config_.modoOnRoad.GetValor() == 1) return comandasMenuOnRoad;
+  return config_.perfilRouting.GetValor() == 3 ? comandasMenuRouting3 : comandasMenuOffRoad;
+}
+
+TVectorComandas& TVelmoraEngineInterface::ListaToolbar() {
+  if (config_.modoOnRoad.GetValor() == 1) return comandasToolbarOnRoad;
+  return config_.perfilRouting.GetValor() == 3 ? comandasToolbarRouting3 : comandasToolbarOffRoad;
+}
+
+void TVelmoraEngineInterface::GetTools(TVectorComandas& list, TElementoGPS* element, EFlagsTools flags) {
+  const int32_t kind = element ? element->GetTipo() : TElementoGPS::kTipoGenerico;
+  const TVectorComandas* tools = TCatalogoComandas::Global().Herramientas(kind);
+  if (tools)
+    list.CopiaDe(*tools);
+  else
+    list.Vacia();
+  list.texto = element ? element->GetNombre() : DString("{H163}");
+  J().Addf("call GetTools(%s, %d) -> %d entries", element ? element->GetNombre().c_str() : "null",
+           static_cast<int>(flags), static_cast<int>(list.Count()));
+}
+
+void TVelmoraEngineInterface::GetContextMenuMapa(TVectorComandas& list, EFlagsContextMenuElemGPS flags,
+                                                 TElementoGPS* element) {
+  const TVectorComandas* demo = TCatalogoComandas::Global().Lista("contextMap");
+  if (comandasContextMapa.Count())
+    list.CopiaDe(comandasContextMapa);
+  else if (demo)
+    list.CopiaDe(*demo);
+  else
+    list.Vacia();
+  if (flags & 0x800) J().Add("context menu: the selection is cleared first");
+  if (element) list.texto = element->GetNombre();
+  J().Addf("call GetContextMenuMapa(%d, %s) -> %d entries", static_cast<int>(flags),
+           element ? element->GetNombre().c_str() : "null", static_cast<int>(list.Count()));
+}
+
+void TVelmoraEngineInterface::GetContextMenuPolivData(TVectorComandas& list, TEnumCampo field) {
+  const TVectorComandas* demo = TCatalogoComandas::Global().Lista("contextDataField");
+  if (comandasContextCampos.Count())
+    list.CopiaDe(comandasContextCampos);
+  else if (demo)
+    list.CopiaDe(*demo);
+  else
+    list.Vacia();
+  DString name;
+  if (Nombre_Campo(field, name, 1)) list.texto = name;
+  J().Addf("call GetContextMenuPolivData(%d) -> %d entries", static_cast<int>(field), static_cast<int>(list.Count()));
+}
+
+void TVelmoraEngineInterface::Get_Context_Menu_List(int32_t menuKind, TElementoGPS* element, TVectorComandas& list) {
+  GetTools(list, element, kToolsNinguno);
+  J().Addf("call Get_Context_Menu_List(%d, %s) -> %d entries", static_cast<int>(menuKind),
+           element ? element->GetNombre().c_str() : "null", static_cast<int>(list.Count()));
+}
+
+void TVelmoraEngineInterface::CargaListas(bool reset) {
+  for (TVectorComandas* l : {&comandasMenuOnRoad, &comandasMenuOffRoad, &comandasMenuRouting3, &comandasToolbarOnRoad,
+                             &comandasToolbarOffRoad, &comandasToolbarRouting3, &comandasContextMapa,
+                             &comandasContextCampos}) {
+    if (reset) TFitxUtils::Delete_File(l->RutaXML());
+    l->Lee();
+  }
+}
+
+void TVelmoraEngineInterface::ResetMenus() {
+  CargaListas(true);
+  J().Add("call ResetMenus");
+}
+
+void TVelmoraEngineInterface::ReloadMenus() {
+  CargaListas(false);
+  J().Add("call ReloadMenus");
+}
+
+bool TVelmoraEngineInterface::PreCommandLog(const TCommandVelmoraadv& command) {
+  bool refused = false;
+  if (escenario_) {
+    auto it = escenario_->rechazos.find(command.comanda);
+    refused = it != escenario_->rechazos.end() && it->second;
+  }
+  J().Addf("call PreCommandLog(%d, \"%s\") -> %s", static_cast<int>(command.comanda), command.parametro.c_str(),
+           refused ? "false (refused)" : "true");
+  return !refused;
+}
+
+int32_t TVelmoraEngineInterface::EjecutaComanda(TCommandVelmoraadv& command) {
+  const TDefComanda* def = TCatalogoComandas::Global().Get(command.comanda);
+  int32_t answer = 1;
+  if (escenario_) {
+    auto it = escenario_->respuestas.find(command.comanda);
+    if (it != escenario_->respuestas.end()) answer = it->second;
+  }
+  if (!def) J().Addf("command %d: unknown command", static_cast<int>(command.comanda));
+  J().Addf("command %d \"%s\" -> %d", static_cast<int>(command.comanda), command.parametro.c_str(),
+           static_cast<int>(answer));
+  if (!def || def->peticion.IsEmpty() || !answer) return answer;
+
+  // Demo commands that open the program's pages through the engine's requests.
+  TArgsCallback args;
+  if (def->peticion == "waypointList" && pueblo_.Balizas()) {
+    args.elemento = pueblo_.Balizas();
+    args.entero1 = 2;  // a tap chooses the row
+    DisparaEnInterfaz(ECallback::Listas, args);
+  } else if (def->peticion == "trackTools" && pueblo_.Track()) {
+    args.elemento = pueblo_.Track();
+    args.entero1 = kToolsNinguno;
+    DisparaEnInterfaz(ECallback::ShowTools, args);
+  } else if (def->peticion == "messageBox") {
+    static TCallbackZarn record;
+    record.funcion = &DemoMessageBoxAnswered;
+    args.texto1 = Get_Idioma_GPS(900);
+    args.texto2 = Get_Idioma_GPS(1);
+    args.entero1 = 0x1003;  // a modeless question
+    args.zarn = &record;
+    DisparaEnInterfaz(ECallback::MessageBox, args);
+  } else if (def->peticion == "fileOpen") {
+    peticionArchivo_ = TOpenFileNameZarn();
+    peticionArchivo_.filtro = "Maps and tracks|*.svg;*.rmtx;*.json|All files|*.*";
+    peticionArchivo_.titulo = Get_Idioma_GPS(901);
+    TStringNomFitx docs;
+    DString display;
+    if (TStringNomFitx::GetMyDocsPath(docs, display)) peticionArchivo_.carpeta = docs;
+    args.archivo = &peticionArchivo_;
+    DisparaEnInterfaz(ECallback::FileOpen, args);
+  } else if (def->peticion == "askRadio") {
+    opcionesDemo_.Clear(true);
+    for (int i = 902; i <= 904; i++) opcionesDemo_.Add(Get_Idioma_GPS(i));
+    args.texto1 = Get_Idioma_GPS(1);
+    args.texto2 = Get_Idioma_GPS(905);
+    args.opciones = &opcionesDemo_;
+    DisparaEnInterfaz(ECallback::AskRadio, args);
+  } else {
+    J().Addf("command %d: request \"%s\" not available", static_cast<int>(command.comanda), def->peticion.c_str());
+  }
+  return answer;
+}
+
+void TVelmoraEngineInterface::EstadoComanda(const TCommandVelmoraadv& command, int32_t* kind, int32_t* on,
+                                            uint8_t* shown, uint8_t* enabled) {
+  const TEstadoComanda e = estados_.Get(command.comanda, command.parametro.c_str());
+  if (kind) *kind = e.tipo;
+  if (on) *on = e.activo;
+  if (shown) *shown = e.visible ? 1 : 0;
+  if (enabled) *enabled = e.habilitado ? 1 : 0;
+  if (J().Wants(TEngineJournal::kConsultasEstado))
+    J().Addf("state %d \"%s\" -> %d, %d, %d, %d", static_cast<int>(command.comanda), command.parametro.c_str(),
+             static_cast<int>(e.tipo), static_cast<int>(e.activo), e.visible ? 1 : 0, e.habilitado ? 1 : 0);
+}

@@ -1,0 +1,155 @@
+// The facade's data fields, settings elements and places.
+#include <cstdio>
+#include <ctime>
+
+#include "engine/Facade.h"
+#include "engine/Journal.h"
+
+namespace {
+
+TEngineJournal& J() { return TEngineJournal::Global(); }
+
+enum : TEnumCampo {
+  kCampoVelocidad = 21,
+  kCampoHora = 86,
+  kCampoLimite = 99,
+  kCampoFecha = 349,
+  kCampoExceso = 352,
+  kCampoHoraTexto = 366,
+};
+
+}  // namespace
+
+bool TVelmoraEngineInterface::Retorna_Val_Campo_Global(TEnumCampo field, TValCampo& value, bool flag1, bool flag2) {
+  value.Reset();
+  bool found = false;
+  if (const TValCampo* s = valores_.BuscaEscenario(field)) {
+    value = *s;
+    found = true;
+  } else if (TCatalogoCampos::Global().Indice(field) >= 0) {
+    switch (field) {
+      case kCampoHora:
+      case kCampoHoraTexto:
+      case kCampoFecha: {
+        // The clock texts change once a second: formatted once per second.
+        const std::time_t now = std::time(nullptr);
+        if (now != relojSegundo_) {
+          std::tm local{};
+          localtime_r(&now, &local);
+          char buf[32];
+          std::strftime(buf, sizeof buf, "%H:%M", &local);
+          relojHora_ = buf;
+          std::strftime(buf, sizeof buf, "%Y-%m-%d", &local);
+          relojFecha_ = buf;
+          relojNumero_ = static_cast<double>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+          relojSegundo_ = now;
+        }
+        value.texto = field == kCampoFecha ? relojFecha_ : relojHora_;
+        value.numero = relojNumero_;
+        found = true;
+        break;
+      }
+      case kCampoExceso: {
+        // The speed above the alert limit (the limit plus the alert margin); 0 within it.
+        TValCampo speed, limit;
+        const bool haveSpeed = Retorna_Val_Campo_Global(kCampoVelocidad, speed);
+        const bool haveLimit = Retorna_Val_Campo_Global(kCampoLimite, limit);
+        const double margin = TUnidades::Convierte(config_.limiteAlertaVelocidad.GetValor(),
+                                                   TUnidades::Unidad_Por_Defecto(kMagVelocidad));
+        double excess = 0;
+        if (haveSpeed && haveLimit && limit.numero > 0) excess = speed.numero - (limit.numero + margin);
+        if (!(excess > 0)) excess = 0;
+        value.numero = excess;
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.0f", excess);
+        value.texto = buf;
+        value.unidad = speed.unidad;
+        value.aviso = excess > 0 ? 1 : 0;
+        found = true;
+        break;
+      }
+      case kCampoPosicion:
+        if (fix_) {
+          char buf[64];
+          std::snprintf(buf, sizeof buf, "%.5f, %.5f", posicion_.y, posicion_.x);
+          value.texto = buf;
+          found = true;
+          break;
+        }
+        // Without a fix the catalogue's default answers.
+        [[fallthrough]];
+      default: {
+        const TDefCampo* def = nullptr;
+        if (const TValCampo* v = valores_.Busca(field, &def)) {
+          value = *v;
+          // A numeric default follows the unit system in force.
+          if (def && def->defectoNumerico) FormateaValorCampo(def->magnitud, def->defectoBase, value);
+          found = true;
+        }
+        break;
+      }
+    }
+  }
+  if (J().Wants(TEngineJournal::kLecturasCampo))
+    J().Addf("field %d (%s, %s) -> %s \"%s\"", static_cast<int>(field), flag1 ? "true" : "false",
+             flag2 ? "true" : "false", found ? "true" : "false", value.texto.c_str());
+  return found;
+}
+
+TElementoGPS* TVelmoraEngineInterface::CreaConfigManager(int32_t command, const char* name, DString& error) {
+  const DString group(name ? name : "");
+  std::vector<TvarConfig*> settings;
+  TConfig& c = config_;
+  if (group == "brightness")
+    settings = {&c.modoNoche, &c.brilloDia, &c.brilloNoche, &c.sensorLuz};
+  else if (group == "audio")
+    settings = {&c.volumen, &c.silencio, &c.sonidosInterfaz};
+  else if (group == "autonomy")
+    settings = {&c.sinBateria, &c.avisoPerdidaCorriente, &c.carpetaVigilada};
+  else if (group == "map")
+    settings = {&c.interaccionMapa, &c.accionToque, &c.miniToolbar, &c.barrasNavegacion, &c.barrasDatos};
+  else if (group == "units")
+    settings = {&c.sistemaUnidades, &c.formatoCoordenadas};
+  else if (group == "speed")
+    settings = {&c.modoAlertaVelocidad, &c.senyalGrande, &c.limiteAlertaVelocidad, &c.limiteBloqueoVelocidad};
+  if (settings.empty()) {
+    error = "No settings named \"";
+    error << group << "\"";
+    J().Addf("call GetConfigManager(%d, \"%s\") -> null", static_cast<int>(command), group.c_str());
+    return nullptr;
+  }
+  DString title("Settings: ");
+  title << group;
+  configManagers_.emplace_back(new TElementoConfig(title.c_str(), settings));
+  J().Addf("call GetConfigManager(%d, \"%s\") -> %d settings", static_cast<int>(command), group.c_str(),
+           static_cast<int>(settings.size()));
+  return configManagers_.back().get();
+}
+
+bool TVelmoraEngineInterface::GetGeocode(TGeoCode& place, int32_t kind) {
+  bool ok = false;
+  if (kind == 0 && fix_) {
+    place = TGeoCode();
+    place.tipo = 2;
+    place.punto = posicion_;
+    pueblo_.Coords_a_Geocode(posicion_, place);
+    ok = true;
+  } else if (kind == 5 && pueblo_.Casa()) {
+    place = *pueblo_.Casa();
+    ok = true;
+  }
+  J().Addf("call GetGeocode(%d) -> %s", static_cast<int>(kind), ok ? place.A_StrTot().c_str() : "false");
+  return ok;
+}
+
+bool TVelmoraEngineInterface::Coords_a_Geocode(const TPuntoCoord& point, int32_t, TGeoCode& place, int32_t, int32_t,
+                                               int32_t, double) {
+  const bool ok = pueblo_.Coords_a_Geocode(point, place);
+  J().Addf("call Coords_a_Geocode(%.6f, %.6f) -> %s", point.y, point.x, ok ? place.A_StrTot().c_str() : "false");
+  return ok;
+}
+
+void TVelmoraEngineInterface::SetPosicionActual(const TPuntoCoord& point, bool fix) {
+  posicion_ = point;
+  fix_ = fix;
+}

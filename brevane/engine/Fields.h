@@ -1,0 +1,128 @@
+// The engine's data fields: the catalogue (number, names, abbreviation, magnitude, default
+// value), the value record TValCampo, and the table of current values that the facade answers
+// Retorna_Val_Campo_Global from.
+//
+// Catalogue data: "fields.json" in the engine's data folder, {"fields": [{"n", "name",
+// "short", "abbr", "magnitude", "default": {"value", "text", "warning"}}]}. The magnitude is
+// one of "none", "speed", "distance", "altitude", "time", "angle", "percent",
+// "verticalSpeed", "text".
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "DString.h"
+#include "NomFitx.h"
+#include "Vectors.h"
+#include "engine/EngineTypes.h"
+#include "engine/Units.h"
+
+class TDibIG;
+
+// A field's value as the pages read it. A new value is a safe empty value: no number, no
+// text, no unit, no warning, no object, no bitmap.
+class TValCampo {
+ public:
+  double numero = 0;
+  DString texto;
+  int32_t unidad = TUnidades::kNinguna;
+  // 1 above its normal range (shown light red), -1 below it (light blue), 0 normal.
+  int32_t aviso = 0;
+  TElementoGPS* objeto = nullptr;  // not owned
+  bool tieneObjeto = false;
+  const TDibIG* bitmap = nullptr;  // not owned: an engine bitmap (manoeuvre icon...)
+
+  void Reset() { *this = TValCampo(); }
+};
+
+// A list of field numbers (an element's display fields).
+using TCampos = VectorS<TEnumCampo>;
+
+struct TDefCampo {
+  TEnumCampo numero = 0;
+  DString nombre;       // form 1: the long name
+  DString nombreCorto;  // form 2: the short name
+  DString abreviacion;
+  int32_t magnitud = kMagNinguna;
+  bool tieneDefecto = false;
+  TValCampo defecto;    // formatted in the unit system in force when read
+  bool defectoNumerico = false;  // the default is a number without a text of its own
+  double defectoBase = 0;        // that number in the magnitude's base unit
+};
+
+// The field catalogue of the process (the owner-less field functions read it).
+class TCatalogoCampos {
+ public:
+  static TCatalogoCampos& Global();
+
+  // Reads "fields.json" from folder; false with file, line and reason in error (the catalogue
+  // is then empty).
+  bool Carga(const TStringNomFitx& folder, DString& error);
+  void Vacia();
+
+  int32_t Count() const { return static_cast<int32_t>(campos_.size()); }
+  // The entry at catalogue position i (0 .. Count-1), in file order.
+  const TDefCampo& At(int32_t i) const { return campos_[static_cast<size_t>(i)]; }
+  // The catalogue position of a field number, -1 when the field is unknown.
+  int32_t Indice(TEnumCampo campo) const {
+    if (campo < 0 || static_cast<size_t>(campo) >= indice_.size()) return -1;
+    return indice_[static_cast<size_t>(campo)];
+  }
+  const TDefCampo* Get(TEnumCampo campo) const {
+    const int32_t i = Indice(campo);
+    return i < 0 ? nullptr : &campos_[static_cast<size_t>(i)];
+  }
+
+ private:
+  std::vector<TDefCampo> campos_;
+  std::vector<int32_t> indice_;  // field number -> position, -1 for none
+};
+
+// The field's name: form 1 long, form 2 short (any other form: long). False (empty text) for
+// an unknown field.
+bool Nombre_Campo(TEnumCampo campo, DString& texto, int32_t forma);
+bool Abreviacion_Campo(TEnumCampo campo, DString& texto);
+// The symbol of the field's unit in the unit system in force; empty without a unit.
+bool Str_Unidad_Campo(TEnumCampo campo, DString& texto);
+// The field's magnitude (EMagnitud); kMagNinguna for unknown fields.
+int32_t Magnitud_Campo(TEnumCampo campo);
+
+// Formats a number given in the magnitude's base unit into a value in the display unit of
+// the unit system in force (number, text, unit).
+void FormateaValorCampo(int32_t magnitud, double base, TValCampo& out);
+
+// The current values of the fields, one slot per catalogue entry: a live value (set by the
+// engine's own work, e.g. the position simulation) and a scenario value that overrides it.
+// Reads and writes happen on the user-interface thread; the table itself is not locked.
+class TValoresCampos {
+ public:
+  explicit TValoresCampos(const TCatalogoCampos& catalogo) : catalogo_(catalogo) {}
+  // Sizes the table after the catalogue was (re)loaded; clears every value.
+  void Prepara();
+
+  // Live values; false for a field outside the catalogue.
+  bool SetVivo(TEnumCampo campo, const TValCampo& valor);
+  void BorraVivo(TEnumCampo campo);
+  // Scenario values win over everything; a field outside the catalogue may be set too.
+  void SetEscenario(TEnumCampo campo, const TValCampo& valor);
+  void BorraEscenarios();
+
+  // The value to answer, in this order: scenario, live, the catalogue's default. Null when
+  // the field has none of them. defecto receives the catalogue entry when the default
+  // answers (else null).
+  const TValCampo* Busca(TEnumCampo campo, const TDefCampo** defecto = nullptr) const;
+  // The scenario value alone (null when the scenario sets none).
+  const TValCampo* BuscaEscenario(TEnumCampo campo) const;
+
+ private:
+  struct Slot {
+    TValCampo vivo;
+    TValCampo escenario;
+    bool tieneVivo = false;
+    bool tieneEscenario = false;
+  };
+  const TCatalogoCampos& catalogo_;
+  std::vector<Slot> slots_;
+  std::vector<std::pair<TEnumCampo, TValCampo>> extra_;  // scenario values of unknown fields
+};

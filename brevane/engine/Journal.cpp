@@ -1,0 +1,88 @@
+#include "engine/Journal.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+constexpr size_t kMaxLines = 20000;
+}
+
+TEngineJournal& TEngineJournal::Global() {
+  // Never destroyed: engine objects may still write while static objects go away.
+  static TEngineJournal* journal = new TEngineJournal();
+  return *journal;
+}
+
+TEngineJournal::~TEngineJournal() {
+  if (file_) std::fclose(file_);
+}
+
+void TEngineJournal::Add(const char* line) {
+  std::string text = line ? line : "";
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  std::lock_guard<std::mutex> g(mutex_);
+  if (lines_.size() >= kMaxLines) lines_.erase(lines_.begin(), lines_.begin() + kMaxLines / 10);
+  lines_.push_back(text);
+  if (file_) {
+    std::fputs(text.c_str(), file_);
+    std::fputc('\n', file_);
+    std::fflush(file_);
+  }
+}
+
+void TEngineJournal::Addf(const char* format, ...) {
+  char buf[2048];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buf, sizeof buf, format, args);
+  va_end(args);
+  Add(buf);
+}
+
+bool TEngineJournal::SetFile(const char* path, DString* error) {
+  std::lock_guard<std::mutex> g(mutex_);
+  if (file_) {
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+  if (!path || !path[0]) return true;
+  file_ = std::fopen(path, "a");
+  if (!file_) {
+    if (error) {
+      *error = "Cannot open the engine journal ";
+      *error << path << ": " << std::strerror(errno);
+    }
+    return false;
+  }
+  return true;
+}
+
+void TEngineJournal::OpenFromEnvironment() {
+  const char* path = std::getenv("ONDREL_ENGINE_JOURNAL");
+  if (path && path[0]) SetFile(path);
+}
+
+void TEngineJournal::SetDetail(uint32_t bits) { detail_.store(bits); }
+
+bool TEngineJournal::Wants(uint32_t bit) const { return (detail_.load() & bit) != 0; }
+
+std::vector<std::string> TEngineJournal::Lines() const {
+  std::lock_guard<std::mutex> g(mutex_);
+  return lines_;
+}
+
+int32_t TEngineJournal::Count(const char* text) const {
+  if (!text) return 0;
+  std::lock_guard<std::mutex> g(mutex_);
+  int32_t n = 0;
+  for (const auto& l : lines_)
+    if (l.find(text) != std::string::npos) n++;
+  return n;
+}
+
+void TEngineJournal::Clear() {
+  std::lock_guard<std::mutex> g(mutex_);
+  lines_.clear();
+}

@@ -1,0 +1,182 @@
+#include "engine/JsonReader.h"
+
+#include <cmath>
+#include <vector>
+
+#include "FicheroUMB.h"
+
+bool TJsonReader::Load(const TStringNomFitx& path) {
+  name_ = path.c_str();
+  lines_.clear();
+  TFicheroUMB f;
+  DString openError;
+  if (!f.Abre(path, FICHUMB_READ | FICHUMB_BINARY, &openError)) {
+    error_ = path;
+    error_ << ": cannot be read";
+    return false;
+  }
+  const int64_t size = f.FileSize64();
+  if (size < 0 || size > 64 * 1024 * 1024) {
+    f.CierraEx(false, nullptr);
+    error_ = path;
+    error_ << ": not a usable data file (size)";
+    return false;
+  }
+  std::string text(static_cast<size_t>(size), '\0');
+  const bool read = size == 0 || f.Lee(&text[0], size);
+  f.CierraEx(false, nullptr);
+  if (!read) {
+    error_ = path;
+    error_ << ": cannot be read";
+    return false;
+  }
+  return Parse(text, path.c_str());
+}
+
+bool TJsonReader::Parse(const std::string& text, const char* name) {
+  name_ = name ? name : "";
+  lines_.clear();
+  error_ = "";
+  try {
+    root_ = TJson::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    int32_t line = 1;
+    const size_t end = e.byte < text.size() ? e.byte : text.size();
+    for (size_t i = 0; i + 1 < end; i++)
+      if (text[i] == '\n') line++;
+    std::string reason = e.what();
+    // The library's message starts with its own error code and position; keep the reason.
+    const size_t column = reason.find("column ");
+    const size_t colon = reason.find(": ", column == std::string::npos ? 0 : column);
+    if (colon != std::string::npos) reason = reason.substr(colon + 2);
+    error_ = name_.c_str();
+    error_ << ", line " << static_cast<int>(line) << ": " << reason.c_str();
+    root_ = TJson();
+    return false;
+  }
+  IndexLines(text);
+  return true;
+}
+
+void TJsonReader::IndexLines(const std::string& text) {
+  // The lines of the '{' characters in document order...
+  std::vector<int32_t> starts;
+  int32_t line = 1;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); i++) {
+    const char c = text[i];
+    if (c == '\n') line++;
+    if (inString) {
+      if (c == '\\')
+        i++;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '{') {
+      starts.push_back(line);
+    }
+  }
+  // ...are the lines of the objects in a pre-order walk (objects keep document order).
+  size_t next = 0;
+  std::vector<const TJson*> stack{&root_};
+  while (!stack.empty()) {
+    const TJson* node = stack.back();
+    stack.pop_back();
+    if (node->is_object() && next < starts.size()) lines_[node] = starts[next++];
+    if (node->is_structured()) {
+      std::vector<const TJson*> children;
+      for (const auto& child : *node) children.push_back(&child);
+      for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+    }
+  }
+}
+
+int32_t TJsonReader::Line(const TJson& node) const {
+  auto it = lines_.find(&node);
+  if (it != lines_.end()) return it->second;
+  auto root = lines_.find(&root_);
+  return root != lines_.end() ? root->second : 1;
+}
+
+bool TJsonReader::Fail(const TJson& node, const std::string& reason) {
+  error_ = name_.c_str();
+  error_ << ", line " << static_cast<int>(Line(node)) << ": " << reason.c_str();
+  return false;
+}
+
+namespace {
+const TJson* Member(const TJson& obj, const char* key) {
+  if (!obj.is_object()) return nullptr;
+  auto it = obj.find(key);
+  return it == obj.end() ? nullptr : &*it;
+}
+}  // namespace
+
+bool TJsonReader::Int(const TJson& obj, const char* key, int32_t& out, bool required) {
+  const TJson* v = Member(obj, key);
+  if (!v) return required ? Fail(obj, std::string("missing \"") + key + "\"") : true;
+  if (!v->is_number_integer() || v->get<int64_t>() < INT32_MIN || v->get<int64_t>() > INT32_MAX)
+    return Fail(obj, std::string("\"") + key + "\" must be a whole number");
+  out = static_cast<int32_t>(v->get<int64_t>());
+  return true;
+}
+
+bool TJsonReader::Num(const TJson& obj, const char* key, double& out, bool required) {
+  const TJson* v = Member(obj, key);
+  if (!v) return required ? Fail(obj, std::string("missing \"") + key + "\"") : true;
+  if (!v->is_number() || !std::isfinite(v->get<double>()))
+    return Fail(obj, std::string("\"") + key + "\" must be a number");
+  out = v->get<double>();
+  return true;
+}
+
+bool TJsonReader::Text(const TJson& obj, const char* key, DString& out, bool required) {
+  const TJson* v = Member(obj, key);
+  if (!v) return required ? Fail(obj, std::string("missing \"") + key + "\"") : true;
+  if (!v->is_string()) return Fail(obj, std::string("\"") + key + "\" must be a text");
+  out = v->get_ref<const std::string&>().c_str();
+  return true;
+}
+
+bool TJsonReader::Bool(const TJson& obj, const char* key, bool& out, bool required) {
+  const TJson* v = Member(obj, key);
+  if (!v) return required ? Fail(obj, std::string("missing \"") + key + "\"") : true;
+  if (!v->is_boolean()) return Fail(obj, std::string("\"") + key + "\" must be true or false");
+  out = v->get<bool>();
+  return true;
+}
+
+const TJson* TJsonReader::Array(const TJson& obj, const char* key, bool required) {
+  const TJson* v = Member(obj, key);
+  if (!v) {
+    if (required) Fail(obj, std::string("missing \"") + key + "\"");
+    return nullptr;
+  }
+  if (!v->is_array()) {
+    Fail(obj, std::string("\"") + key + "\" must be a list");
+    return nullptr;
+  }
+  return v;
+}
+
+const TJson* TJsonReader::Object(const TJson& obj, const char* key, bool required) {
+  const TJson* v = Member(obj, key);
+  if (!v) {
+    if (required) Fail(obj, std::string("missing \"") + key + "\"");
+    return nullptr;
+  }
+  if (!v->is_object()) {
+    Fail(obj, std::string("\"") + key + "\" must be an object");
+    return nullptr;
+  }
+  return v;
+}
+
+bool TJsonReader::Point(const TJson& node, double& lon, double& lat) {
+  if (!node.is_array() || node.size() != 2 || !node[0].is_number() || !node[1].is_number())
+    return false;
+  lon = node[0].get<double>();
+  lat = node[1].get<double>();
+  return std::isfinite(lon) && std::isfinite(lat) && lon >= -180 && lon <= 180 && lat >= -90 && lat <= 90;
+}

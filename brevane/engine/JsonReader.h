@@ -1,0 +1,51 @@
+// Reading the engine's JSON data files with errors that name the file, the line and the
+// reason. Objects keep their document order, and every object knows the line it starts on,
+// so a value of the wrong type is reported where it stands.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+
+#include "DString.h"
+#include "NomFitx.h"
+
+using TJson = nlohmann::ordered_json;
+
+class TJsonReader {
+ public:
+  // Reads and parses a file; false with Error() set ("<file>, line <n>: <reason>").
+  bool Load(const TStringNomFitx& path);
+  // Parses a text; name stands for the file in messages.
+  bool Parse(const std::string& text, const char* name);
+
+  const TJson& Root() const { return root_; }
+  const DString& Error() const { return error_; }
+  // The line on which an object starts (1-based); the root object's line for other nodes.
+  int32_t Line(const TJson& node) const;
+
+  // Sets the error for node ("<file>, line <n>: <reason>") and returns false.
+  bool Fail(const TJson& node, const std::string& reason);
+
+  // Typed members of an object. A missing member is an error only when required (the output
+  // keeps its value otherwise); a member of the wrong type is always an error.
+  bool Int(const TJson& obj, const char* key, int32_t& out, bool required = true);
+  bool Num(const TJson& obj, const char* key, double& out, bool required = true);
+  bool Text(const TJson& obj, const char* key, DString& out, bool required = true);
+  bool Bool(const TJson& obj, const char* key, bool& out, bool required = true);
+  // A member that must be an array (or, when not required, may be absent: then null).
+  const TJson* Array(const TJson& obj, const char* key, bool required = true);
+  const TJson* Object(const TJson& obj, const char* key, bool required = true);
+  // A point [longitude, latitude] with finite values in range.
+  bool Point(const TJson& node, double& lon, double& lat);
+
+ private:
+  void IndexLines(const std::string& text);
+
+  TJson root_;
+  std::string name_;
+  DString error_;
+  std::unordered_map<const TJson*, int32_t> lines_;
+};

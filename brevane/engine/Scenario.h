@@ -1,0 +1,56 @@
+// An engine scenario: a JSON text that overlays the engine's answers for a test or a
+// demonstration run. Everything is optional:
+//   {"settings": {"<setting name>": text, number or boolean},
+//    "fields": {"<field>": {"value", "text", "unit", "warning", "object": "home"|"track"|"route"}},
+//    "commands": {"<command>": {"answer": int, "refuse": bool,
+//                               "state": {"param", "kind", "on", "shown", "enabled"}}},
+//    "compat": {"datos", "visor", "engineinterface", "tempsUtc", "config", "mask", "version", "build"},
+//    "startup": {"cmdLine": bool, "inicializa1": "failure text", "inicializa2": "failure text"},
+//    "diskFree": {"<folder>" or "*": free bytes}}
+// The environment variable ONDREL_ENGINE_SCENARIO names a scenario file for the program.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "DString.h"
+#include "engine/Commands.h"
+#include "engine/Fields.h"
+
+class TEscenario {
+ public:
+  // Parses and checks a scenario; false with "<name>, line <n>: <reason>" in error.
+  bool Lee(const std::string& text, const char* name, DString& error);
+
+  struct TCampoEscenario {
+    TEnumCampo campo = 0;
+    TValCampo valor;
+    DString objeto;  // "home", "track", "route" or empty
+  };
+  struct TEstadoEscenario {
+    TComandasVelmora comanda = 0;
+    DString parametro;
+    TEstadoComanda estado;
+  };
+
+  std::vector<std::pair<std::string, std::string>> ajustes;
+  std::vector<TCampoEscenario> campos;
+  std::map<TComandasVelmora, int32_t> respuestas;
+  std::map<TComandasVelmora, bool> rechazos;
+  std::vector<TEstadoEscenario> estados;
+  // Compatibility values: -1 (or empty texts) where the scenario sets none.
+  int32_t sizes[5] = {-1, -1, -1, -1, -1};
+  int32_t mask = -1;
+  DString version;
+  DString build;
+  bool cmdLine = true;
+  DString fallaInicializa1;
+  DString fallaInicializa2;
+  std::vector<std::pair<std::string, int64_t>> discos;  // folder ("*": any) and free bytes
+
+  // The Disk_Free source a scenario installs (user: the scenario).
+  static bool DiskFree(void* user, const char* path, int64_t& bytes);
+};

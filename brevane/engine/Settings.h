@@ -1,0 +1,188 @@
+// The engine's configuration, TConfig: every setting of the engine as a typed variable on the
+// configuration store (brevane/Config.h), read lazily, written into the store when set and
+// saved with the store (TVelmoraEngineInterface::Close).
+//
+// Besides the plain variables of Config.h, the engine has:
+// - TstringConfig: a text setting that can also be set from a text (the editors' write).
+// - TstringConfigRtng / TintConfigRtng: a setting with two values, 0 and 1, stored as
+//   "<name>.0" and "<name>.1". GetValor() gives the value of the current routing mode (the
+//   on-road mode setting: 1 on-road, otherwise off-road), GetValor(i) a given one.
+// - TintConfigRtngMode: a TintConfigRtng read through the current routing mode.
+// - TConfigRecent: the recent-files list (newest first, at most 10 paths).
+//
+// Names, types and defaults of every setting are in the table of TConfig below, with the
+// program's readers in the comments. Later work adds its settings to the same table.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Config.h"
+#include "DString.h"
+#include "NomFitx.h"
+
+class TstringConfig : public TvarConfigTexto {
+ public:
+  TstringConfig(const char* name, const char* defaultValue, TConfigStore* store = nullptr)
+      : TvarConfigTexto(name, DString(defaultValue), store) {}
+  void SetValorTexto(const char* text) { SetValor(DString(text)); }
+};
+
+class TstringConfigRtng {
+ public:
+  // mode: the variable that chooses the current value (null: always value 0).
+  TstringConfigRtng(const char* name, const char* default0, const char* default1, TvarConfigInt* mode,
+                    TConfigStore* store = nullptr);
+  const DString& GetValor();
+  const DString& GetValor(int32_t index);  // index 0 or 1 (others read as 0)
+  void SetValor(int32_t index, const DString& value);
+  // Sets the value of the current routing mode from a text.
+  void SetValorTexto(const char* text);
+  int32_t IndiceActual() const;
+  void Invalida();
+
+ private:
+  TvarConfigTexto valores_[2];
+  TvarConfigInt* modo_;
+};
+
+class TintConfigRtng {
+ public:
+  TintConfigRtng(const char* name, int32_t default0, int32_t default1, TvarConfigInt* mode,
+                 TConfigStore* store = nullptr);
+  int32_t GetValor();
+  int32_t GetValor(int32_t index);
+  void SetValor(int32_t index, int32_t value);
+  int32_t IndiceActual() const;
+  void Invalida();
+
+ protected:
+  TvarConfigInt valores_[2];
+  TvarConfigInt* modo_;
+};
+
+// The value for the routing mode in force; SetValorModo writes that one.
+class TintConfigRtngMode : public TintConfigRtng {
+ public:
+  using TintConfigRtng::TintConfigRtng;
+  void SetValorModo(int32_t value) { SetValor(IndiceActual(), value); }
+};
+
+class TConfigRecent {
+ public:
+  explicit TConfigRecent(const char* name, TConfigStore* store = nullptr) : lista_(name, DString(""), store) {}
+  // Reads the list from the store again (the menus call it before each use).
+  void ReadRecents();
+  int32_t Count() const { return static_cast<int32_t>(rutas_.size()); }
+  // The path at index (an empty path is a free slot); empty beyond the count.
+  DString Get(int32_t index) const;
+  // Replaces the whole list (at most 10 entries are kept).
+  void SetRecents(const std::vector<DString>& paths);
+  static constexpr int32_t kMaximo = 10;
+
+ private:
+  TvarConfigTexto lista_;  // the paths joined by line breaks
+  std::vector<DString> rutas_;
+};
+
+class TConfig {
+ public:
+  explicit TConfig(TConfigStore* store = nullptr);
+  TConfig(const TConfig&) = delete;
+  TConfig& operator=(const TConfig&) = delete;
+
+  // Makes the application-data folder and the engine's folders inside it (folder list
+  // below). The flag is accepted for the callers' sake. False when one cannot be made.
+  bool Crea_Carpetas(bool flag);
+  // The engine's folders, first the user files folder ("<app data>/files"), where
+  // screenshots and saved tracks go.
+  std::vector<TStringNomFitx> Carpetas() const;
+  // The web server of the online services.
+  const DString& ServidorWeb() { return servidorWeb.GetValor(); }
+
+  TConfigStore* Store() const { return store_; }
+
+  // Set once the engine has started (Inicializa2); the rotation hook reads it.
+  bool listo = false;
+
+ private:
+  TConfigStore* store_;
+
+ public:
+  // name | type | default | readers
+  // ---- Window, screen and UI engine start-up ----
+  TvarConfigInt modoVentana;          // "window.mode" | 1 | 1 normal, 2 maximised, 3 full screen, 4 minimised; start-up, 128, screen-mode request
+  TvarConfigFloat zoom;               // "window.zoom" | 1.0 | UI scale handed to the UI engine; 194
+  TvarConfigFloat zoomEnUso;          // "window.zoomInUse" | 1.0 | written at start-up
+  TvarConfigInt ventanaIzquierda;     // "window.left" | 0
+  TvarConfigInt ventanaArriba;        // "window.top" | 0
+  TvarConfigInt ventanaAncho;         // "window.width" | 800
+  TvarConfigInt ventanaAlto;          // "window.height" | 600
+  TvarConfigInt estadoVentana;        // "window.state" | 1 | 0 and 2 maximise
+  TvarConfigInt pantallaAncho;        // "screen.width" | 800 | written at start-up
+  TvarConfigInt pantallaAlto;         // "screen.height" | 600 | written at start-up
+  TvarConfigTexto colocacionVentana;  // "window.placement" | "" | "mode,left,top,width,height"
+  TvarConfigInt profundidadDibujo;    // "ui.drawingDepth" | 32 | drawing buffer colour depth
+  TvarConfigBool sonidosInterfaz;     // "ui.clickSounds" | true
+  TvarConfigTexto carpetaTemporal;    // "ui.tempFolder" | "" (the system's temporary folder)
+  TvarConfigTexto nombreSkin;         // "ui.skin" | "default.cskin" | start-up ("default" when empty)
+  TvarConfigInt idioma;               // "language" | 0 (English) | start-up, language change
+  TvarConfigBool mostrarToques;       // "ui.showTouches" | false
+  TvarConfigBool transicionesPagina;  // "ui.pageTransitions" | true
+  // Three integers the UI engine takes as they are at start-up (197 copies the first again).
+  TvarConfigInt uiEntero1;            // "ui.engineValue1" | 0
+  TvarConfigInt uiEntero2;            // "ui.engineValue2" | 0
+  TvarConfigInt uiEntero3;            // "ui.engineValue3" | 0
+  // ---- Display, sound, power ----
+  TvarConfigInt modoNoche;            // "display.nightMode" | 0 (day) | theme, brightness, light sensor, 129
+  TvarConfigInt brilloDia;            // "display.dayBrightness" | 80
+  TvarConfigInt brilloNoche;          // "display.nightBrightness" | 30
+  TvarConfigInt volumen;              // "sound.volume" | 70
+  TvarConfigBool silencio;            // "sound.mute" | false | map page mute button
+  TvarConfigInt rotacionPantalla;     // "display.rotation" | 0 | 0 none, 1 90, 2 180, 4 270 degrees; 184
+  TvarConfigBool memoriaRotacion;     // "display.rememberRotation" | false | rotation hook
+  TvarConfigBool calibracionTactil;   // "touch.calibrate" | false | the setting 183 clears around a calibration
+  TvarConfigInt sensorLuz;            // "sensors.light" | 0 (off) | beat
+  TvarConfigInt sinBateria;           // "power.noBattery" | 0 | beat, 672, 674
+  TvarConfigBool avisoPerdidaCorriente;  // "power.lossWarning" | false | beat, 672
+  TvarConfigTexto carpetaVigilada;    // "disk.watchedFolder" | "" | beat (second folder watched for space)
+  TvarConfigBool comandoCaptura;      // "screenshot.runCommand" | false | 550
+  // ---- Modes and themes ----
+  TvarConfigInt modoOnRoad;           // "mode.onRoad" | 0 | 1 on-road: menus, tool bars, theme, "OnRoadMode"
+  TintConfigRtngMode perfilRouting;   // "mode.routingProfile" | 0, 0 | 3 picks the third menu and tool-bar lists
+  TstringConfigRtng temaUI;           // "ui.theme" | "green", "gray" | values 0 and 1 are the two themes
+  // ---- Map page ----
+  TvarConfigBool interaccionMapa;     // "map.interaction" | true | context menu, view switch
+  TvarConfigInt accionToque;          // "map.tapAction" | 0 | 0 menu, 1 data pages, 2 tool bar
+  TvarConfigBool miniToolbar;         // "map.miniToolbar" | false
+  TvarConfigBool pantallaCompleta;    // "map.fullScreen" | false
+  TvarConfigBool bloqueoPaginaEstado; // "map.blockStatusPage" | false
+  TvarConfigBool zoomRepetido;        // "map.zoomAutoRepeat" | true
+  TvarConfigFloat limiteBloqueoVelocidad;  // "safety.speedLockLimit" | 0 (off)
+  TvarConfigBool barrasNavegacion;    // "map.navigationBars" | true
+  TvarConfigInt reglaSlider;          // "map.viewSliderRule" | 0
+  TvarConfigBool menuNavegacionOculto;  // "map.hideNavigationMenu" | false
+  TvarConfigTexto barrasDatos;        // "map.dataBars" | "500,501,502,504,505,506"
+  TvarConfigBool toolbarOculta;       // "map.hideMainToolbar" | false
+  TvarConfigInt estadoGrabacionTrack; // "track.recording" | 0 | 0 stopped, 1 recording, -1 paused
+  TConfigRecent recientes;            // "recentFiles" | none | recent-files menu (command 509)
+  // ---- Data fields and gadgets ----
+  TvarConfigBool antPlus;             // "sensors.antPlus" | false | IsANTPlus: which layout is used
+  TstringConfigRtng camposLayout;     // "dataFields.layout" | bar and two trip pages | without ANT+
+  TstringConfigRtng camposLayoutANT;  // "dataFields.layoutAntPlus" | the same | with ANT+
+  TstringConfig camposSeleccion;      // "dataFields.selection" | "21,47,300" | 401's target
+  TstringConfig camposElemento;       // "dataFields.element" | "" | 2634 for kinds 0 and 26
+  TstringConfig camposElementoTrack;  // "dataFields.elementTrack" | "" | 2634 for kind 17
+  TstringConfig camposElementoOtros;  // "dataFields.elementOther" | "" | 2634 for other kinds
+  TvarConfigInt formatoCoordenadas;   // "units.coordinateFormat" | 0 | 32 regroups field 19
+  TvarConfigInt sistemaUnidades;      // "units.system" | 0 | 0 metric, 1 imperial, 2 nautical
+  TvarConfigBool senyalGrande;        // "speed.bigSign" | false
+  TvarConfigInt modoAlertaVelocidad;  // "speed.alertMode" | 1 | 0 off ... 4 alert page
+  TvarConfigFloat limiteAlertaVelocidad;  // "speed.alertMargin" | 0 | km/h above the limit before field 352 counts
+  // ---- Menus ----
+  TvarConfigInt estiloSubmenu;        // "menu.subMenuStyle" | 0 | 1 sub-menu style
+  TvarConfigBool ocultarSalir;        // "menu.hideQuit" | false
+  // ---- Online services ----
+  TvarConfigTexto servidorWeb;        // "web.server" | "https://ondrel.example" | friends notice (3204)
+  TvarConfigBool avisoAmigosAceptado; // "friends.noticeAccepted" | false
+};

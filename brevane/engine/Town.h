@@ -1,0 +1,101 @@
+// The demo data set: a small fictional town (countries, cities, streets with their geometry
+// and house numbers, intersections, points of interest in categories, a home place), a
+// recorded track and a route with manoeuvres, read from "town.json", "track.json" and
+// "route.json" in the engine's data folder, and the element tree built from them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "DString.h"
+#include "NomFitx.h"
+#include "engine/Elements.h"
+
+struct TPais {
+  int32_t id = 0;
+  DString nombre;
+  DString mapa;  // the name of the country's map; empty: none
+};
+
+struct TCiudad {
+  int32_t id = 0;
+  DString nombre;
+  int32_t pais = 0;
+  TPuntoCoord centro;
+};
+
+// A street: its geometry (two points or more) and the house numbers at its first and last
+// point (-1: no numbers).
+struct TCalle {
+  int32_t id = 0;
+  DString nombre;
+  int32_t ciudad = 0;
+  int32_t clase = 0;  // 0 residential, 1 main road, 2 trunk road
+  std::vector<TPuntoCoord> puntos;
+  int32_t numeroInicio = -1;
+  int32_t numeroFin = -1;
+};
+
+struct TCruce {
+  int32_t calleA = 0;
+  int32_t calleB = 0;
+  TPuntoCoord punto;
+};
+
+struct TCategoriaPOI {
+  int32_t id = 0;
+  DString nombre;
+  int32_t icono = 12;
+};
+
+class TPueblo {
+ public:
+  TPueblo();
+  ~TPueblo();
+
+  // Reads the three files; false with the file, line and reason in error (the data is then
+  // empty).
+  bool Carga(const TStringNomFitx& folder, DString& error);
+  void Vacia();
+  bool Cargado() const { return raiz_ != nullptr; }
+
+  const std::vector<TPais>& Paises() const { return paises_; }
+  const std::vector<TCiudad>& Ciudades() const { return ciudades_; }
+  const std::vector<TCalle>& Calles() const { return calles_; }
+  const std::vector<TCruce>& Cruces() const { return cruces_; }
+  const std::vector<TCategoriaPOI>& Categorias() const { return categorias_; }
+  const TCiudad* Ciudad(int32_t id) const;
+  const TPais* Pais(int32_t id) const;
+  const TCalle* Calle(int32_t id) const;
+
+  // The element tree: the root holds the folders "Waypoints", "Points of interest" (one
+  // folder per category), "Tracks" and "Routes". Owned by the town.
+  TElementoGPS* Raiz() const { return raiz_.get(); }
+  TElementoGPS* Balizas() const { return balizas_; }
+  TElementoGPS* POIs() const { return pois_; }
+  TTrack* Track() const { return track_; }
+  TRuta* Ruta() const { return ruta_; }
+
+  // The home place, when the data has one.
+  const TGeoCode* Casa() const { return tieneCasa_ ? &casa_ : nullptr; }
+
+  // Names the point: the nearest street within maxMetros (its city and country, the house
+  // number interpolated along the street's numbers, -1 without numbers). False (place
+  // untouched) when no street is that near.
+  bool Coords_a_Geocode(const TPuntoCoord& punto, TGeoCode& lugar, double maxMetros = 250.0) const;
+
+ private:
+  std::vector<TPais> paises_;
+  std::vector<TCiudad> ciudades_;
+  std::vector<TCalle> calles_;
+  std::vector<TCruce> cruces_;
+  std::vector<TCategoriaPOI> categorias_;
+  std::unique_ptr<TElementoGPS> raiz_;
+  TElementoGPS* balizas_ = nullptr;
+  TElementoGPS* pois_ = nullptr;
+  TTrack* track_ = nullptr;
+  TRuta* ruta_ = nullptr;
+  TGeoCode casa_;
+  bool tieneCasa_ = false;
+};

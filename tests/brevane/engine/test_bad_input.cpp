@@ -1,0 +1,161 @@
+// Bad input: missing and broken data files (the start-up fails with file, line and reason),
+// absurd scenarios, a garbled configuration file, a broken stored command list, null elements.
+#include "EngineFixture.h"
+
+namespace {
+
+class BadInputTest : public EngineTest {
+ protected:
+  // Starts on a copy of the demo data in which file has the given text (or is missing);
+  // returns the error of the start-up step that failed (empty when none did).
+  std::string StartWith(const char* file, const char* text) {
+    TempFolder data("data");
+    CopiaDatos(data);
+    const std::string path = data / file;
+    if (text)
+      Escribe(path, text);
+    else
+      std::filesystem::remove(path);
+    engine_->SetCarpetaDatos(data.path().c_str());
+    engine_->Inicializa0();
+    DString error;
+    if (!engine_->Inicializa1(error)) return error.c_str();
+    if (!engine_->Inicializa2(error)) return error.c_str();
+    return "";
+  }
+  static std::string Tail(const std::string& s) {  // the message without the temporary folder
+    const size_t slash = s.rfind('/');
+    return slash == std::string::npos ? s : s.substr(slash + 1);
+  }
+};
+
+TEST_F(BadInputTest, MissingOrBrokenDataFilesStopTheStartUpWithFileLineAndReason) {
+  const struct {
+    const char* file;
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"fields.json", nullptr, "fields.json: cannot be read"},
+      {"fields.json", "{\"fields\": [\n {\"n\": 21, \"name\": \"Speed\"},\n {\"n\": 21 \"name\": 1}\n]}",
+       "fields.json, line 3: syntax error while parsing object - unexpected string literal; expected '}'"},
+      {"fields.json", "{\"fields\": [\n {\"n\": 21,\n  \"name\": 7}\n]}", "fields.json, line 2: \"name\" must be a text"},
+      {"fields.json", "{\"fields\": [{\"n\": 21, \"name\": \"a\"},\n {\"n\": 21, \"name\": \"b\"}]}",
+       "fields.json, line 2: field 21 is listed twice"},
+      {"fields.json", "{\"fields\": [{\"n\": 70000, \"name\": \"a\"}]}", "fields.json, line 1: field number 70000 is out of range"},
+      {"commands.json", "", "commands.json, line 1: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
+      {"commands.json", "{\"commands\": [{\"n\": 1, \"name\": \"x\"}],\n \"lists\": {\"a\": {\"entries\": [{\"n\": \"one\"}]}}}",
+       "commands.json, line 2: \"n\" must be a whole number"},
+      {"languages.json", "{\"languages\": []}", "languages.json, line 1: no language is listed"},
+      {"lang_es.json", "{\"name\": \"x\", \"short\": \"x\",\n \"texts\": {\"bad\": \"y\"}}",
+       "lang_es.json, line 2: \"bad\" is not a text key (a capital letter and a number)"},
+      {"town.json", nullptr, "town.json: cannot be read"},
+      {"town.json",
+       "{\"countries\": [{\"id\": 1, \"name\": \"A\"}], \"cities\": [],\n \"streets\": [\n  {\"id\": 1, \"name\": \"S\", \"city\": 9, "
+       "\"points\": [[0,0],[1,1]]}]}",
+       "town.json, line 3: street 1: unknown city"},
+      {"town.json",
+       "{\"countries\": [{\"id\": 1, \"name\": \"A\"}], \"cities\": [{\"id\": 1, \"name\": \"C\", \"country\": 1, \"centre\": [0, "
+       "95]}]}",
+       "town.json, line 1: \"centre\" must be [longitude, latitude]"},
+      {"track.json", "{\"name\": \"t\", \"points\": [\n{\"p\": [0,0], \"alt\": 1, \"t\": 10},\n{\"p\": [0,0], \"alt\": 1, \"t\": 5}]}",
+       "track.json, line 3: track times must not go back"},
+      {"route.json", "{\"name\": \"r\", \"points\": [[0,0]],\n \"manoeuvres\": [\n  {\"at\": 4, \"kind\": 0, \"text\": \"x\"}]}",
+       "route.json, line 3: a manoeuvre lies beyond the route's points"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    EXPECT_EQ(Tail(StartWith(c.file, c.text)), c.message) << c.file;
+    TearDown();
+  }
+}
+
+TEST_F(BadInputTest, AScenarioWithAbsurdValuesIsRefusedWhole) {
+  const char* cases[] = {
+      R"({"fields": {"21": {"value": 1e300}}})",
+      R"({"fields": {"-3": {"value": 1}}})",
+      R"({"fields": {"21": {"warning": 7}}})",
+      R"({"compat": {"datos": -5}})",
+      R"({"compat": {"mask": -1}})",
+      R"({"diskFree": {"*": -1}})",
+      R"({"commands": {"abc": {"answer": 1}}})",
+      R"({"settings": {"a": [1, 2]}})",
+      R"({"colours": {}})",
+      R"([1, 2])",
+      R"({"fields": )",
+  };
+  for (const char* c : cases) {
+    DString error;
+    EXPECT_FALSE(engine_->AplicaEscenario(c, error)) << c;
+    EXPECT_FALSE(error.IsEmpty()) << c;
+  }
+  EXPECT_EQ(engine_->GetSizeofDatos(), 3136);
+  DString error;
+  EXPECT_FALSE(engine_->AplicaEscenario(R"({"compat": {"config": 0}})", error));
+  EXPECT_STREQ(error.c_str(), "scenario, line 1: \"config\" must be a size from 1 to 100000000");
+  EXPECT_FALSE(engine_->CargaEscenario(TStringNomFitx("/no/such/scenario.json"), error));
+  EXPECT_STREQ(error.c_str(), "/no/such/scenario.json: the scenario cannot be read");
+}
+
+TEST_F(BadInputTest, StartUpFailuresOfAScenarioAreReported) {
+  DString error;
+  ASSERT_TRUE(engine_->AplicaEscenario(R"({"startup": {"inicializa2": "The map data is damaged"}})", error));
+  engine_->Inicializa0();
+  ASSERT_TRUE(engine_->Inicializa1(error)) << error.c_str();
+  EXPECT_FALSE(engine_->Inicializa2(error));
+  EXPECT_STREQ(error.c_str(), "The map data is damaged");
+  EXPECT_TRUE(Journal("call Inicializa2 -> false: The map data is damaged"));
+}
+
+TEST_F(BadInputTest, AGarbledConfigurationFileKeepsTheDefaults) {
+  std::filesystem::create_directories(AppData());
+  Escribe(AppData() + "/brevane.cfg",
+          std::string("\xEF\xBB\xBFwindow.width=wide\n\x01\x02garbage without equals\n=5\nlanguage=1x\nmap.dataBars=505\n") +
+              std::string(3, '\0') + "\nwindow.height=\n");
+  engine_->Inicializa0();
+  EXPECT_EQ(engine_->Config().ventanaAncho.GetValor(), 800);
+  EXPECT_EQ(engine_->Config().ventanaAlto.GetValor(), 600);
+  EXPECT_EQ(engine_->Config().idioma.GetValor(), 0);
+  EXPECT_STREQ(engine_->Config().barrasDatos.GetValor().c_str(), "505");
+}
+
+TEST_F(BadInputTest, ABrokenStoredCommandListFallsBackToTheDemoList) {
+  Arranca();
+  const struct {
+    const char* text;
+  } cases[] = {{"<commandList><command n=\"1\">"},
+               {"<commandList><command/></commandList>"},
+               {"<commandList><command n=\"1\" param=\"&bogus;\"/></commandList>"},
+               {"not xml at all"},
+               {""}};
+  for (const auto& c : cases) {
+    Escribe(AppData() + "/toolbarOnRoad.xml", c.text);
+    TVectorComandas l("toolbarOnRoad");
+    ASSERT_TRUE(l.Lee()) << c.text;
+    EXPECT_EQ(l.Count(), 7) << c.text;
+    EXPECT_EQ(l.At(0)->comanda, 101);
+  }
+  EXPECT_TRUE(Journal("toolbarOnRoad.xml, line 1: "));
+  DString error;
+  TVectorComandas l("x");
+  Escribe(AppData() + "/x.xml", "<commandList>\n<command n=\"5\"/>\n<other/>\n</commandList>");
+  EXPECT_FALSE(l.LeeXML(TStringNomFitx((AppData() + "/x.xml").c_str()), error));
+  EXPECT_EQ(Tail(error.c_str()), "x.xml, line 3: unexpected <other>");
+}
+
+TEST_F(BadInputTest, NullElementsAreAccepted) {
+  Arranca();
+  TVectorComandas tools;
+  engine_->GetTools(tools, nullptr, kToolsNinguno);
+  engine_->GetContextMenuMapa(tools, 0x800, nullptr);
+  engine_->Get_Context_Menu_List(0, nullptr, tools);
+  TArgsCallback args;  // a list request without an element leaves nothing pending
+  engine_->Dispara(ECallback::Listas, args);
+  EXPECT_FALSE(engine_->Pendiente(TVelmoraEngineInterface::EPeticion::Lists));
+  EXPECT_FALSE(engine_->EndLists(nullptr, 0, nullptr, nullptr));
+  EXPECT_FALSE(engine_->EndProperties(nullptr, 0));
+  EXPECT_TRUE(Journal("end EndProperties(null, 0): unsolicited, ignored"));
+  TCommandVelmoraadv c(151, nullptr, nullptr);
+  EXPECT_EQ(engine_->EjecutaComanda(c), 1);
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+// Command lists, their stored form, retired entries, the command catalogue's answers, tools
+// and context menus, the state table, and running commands (answers, refusals, demo requests).
+#include "EngineFixture.h"
+
+namespace {
+
+class CommandsTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Arranca();
+  }
+  static std::vector<int> Numbers(const TVectorComandas& l) {
+    std::vector<int> v;
+    for (int i = 0; i < l.Count(); i++) v.push_back(l.At(i)->comanda);
+    return v;
+  }
+};
+
+TEST_F(CommandsTest, TheMenuListsHoldSubListsSeparatorsHiddenAndInvertedEntries) {
+  TVectorComandas& menu = engine_->comandasMenuOffRoad;
+  ASSERT_TRUE(menu.Lee());
+  EXPECT_STREQ(menu.texto.c_str(), "{H163}");
+  ASSERT_GE(menu.Count(), 5);
+  const TItemComanda* nav = menu.At(0);
+  EXPECT_EQ(nav->comanda, 3006);
+  ASSERT_TRUE(nav->TieneSubLista());
+  EXPECT_EQ(Numbers(*nav->subLista), (std::vector<int>{272, 273, 274, 275, 10, 185, 271, 10, 2465, 807}));
+  EXPECT_STREQ(nav->Nombre().c_str(), "Navigation");
+  EXPECT_STREQ(nav->subLista->At(5)->Nombre().c_str(), "Show Home");  // a language key in the name
+
+  const TItemComanda* options = menu.At(3);
+  ASSERT_EQ(options->comanda, 3015);
+  const TVectorComandas& sub = *options->subLista;
+  const TItemComanda* inverted = sub.At(4);
+  EXPECT_EQ(inverted->comanda, 105);
+  EXPECT_TRUE(inverted->invertido);
+  EXPECT_STREQ(inverted->Nombre().c_str(), "Heading up");
+  EXPECT_STREQ(inverted->GetId2().c_str(), "headingUpInverted");
+  EXPECT_STREQ(sub.At(5)->visibilidad.c_str(), "hidden");
+  EXPECT_STREQ(sub.At(7)->parametro.c_str(), "map");
+  EXPECT_STREQ(sub.At(7)->GetId2().c_str(), "cmd501_map");
+  EXPECT_FALSE(menu.At(1)->TieneSubLista());
+
+  for (TVectorComandas* l : {&engine_->comandasMenuOnRoad, &engine_->comandasMenuRouting3, &engine_->comandasToolbarOnRoad,
+                             &engine_->comandasToolbarOffRoad, &engine_->comandasToolbarRouting3,
+                             &engine_->comandasContextMapa, &engine_->comandasContextCampos})
+    EXPECT_TRUE(l->Lee()) << l->nombreLista.c_str();
+  EXPECT_EQ(Numbers(engine_->comandasToolbarOffRoad), (std::vector<int>{101, 102, 2512, 269, 129, 193, 202, 12}));
+}
+
+TEST_F(CommandsTest, AStoredListIsReadBackInsteadOfTheDemoList) {
+  TVectorComandas& bar = engine_->comandasToolbarOffRoad;
+  ASSERT_TRUE(bar.Lee());
+  bar.Vacia();
+  bar.texto = "Mine & \"yours\" <3>";
+  bar.Anyade_Comanda(3001, false, "", "", "", -1, false);
+  bar.Anyade_Comanda(2480, true, "hidden", "/start", "miniMenuCommand2480", -1, false);
+  const int32_t withSub = bar.Anyade_Comanda(3015, false, "", "a\nb", "", 0, true);
+  EXPECT_EQ(withSub, 0);
+  bar.At(0)->subLista->Anyade_Comanda(101, false, "", "", "", -1, false);
+  DString error;
+  ASSERT_TRUE(bar.GuardaXML(&error)) << error.c_str();
+  EXPECT_TRUE(std::filesystem::exists(AppData() + "/toolbarOffRoad.xml"));
+
+  TVectorComandas read("toolbarOffRoad");
+  ASSERT_TRUE(read.Lee());
+  EXPECT_STREQ(read.texto.c_str(), "Mine & \"yours\" <3>");
+  EXPECT_EQ(Numbers(read), (std::vector<int>{3015, 3001, 2480}));
+  EXPECT_STREQ(read.At(0)->parametro.c_str(), "a\nb");
+  ASSERT_TRUE(read.At(0)->TieneSubLista());
+  EXPECT_EQ(read.At(0)->subLista->At(0)->comanda, 101);
+  EXPECT_TRUE(read.At(2)->invertido);
+  EXPECT_STREQ(read.At(2)->visibilidad.c_str(), "hidden");
+  EXPECT_STREQ(read.At(2)->parametro.c_str(), "/start");
+  EXPECT_STREQ(read.At(2)->GetId2().c_str(), "miniMenuCommand2480");
+
+  // ResetMenus forgets the stored copy.
+  engine_->ResetMenus();
+  EXPECT_FALSE(std::filesystem::exists(AppData() + "/toolbarOffRoad.xml"));
+  EXPECT_EQ(Numbers(engine_->comandasToolbarOffRoad), (std::vector<int>{101, 102, 2512, 269, 129, 193, 202, 12}));
+}
+
+TEST_F(CommandsTest, EntriesAMenuPointsAtStayValidAfterReloadUntilClose) {
+  TVectorComandas& menu = engine_->comandasMenuOffRoad;
+  ASSERT_TRUE(menu.Lee());
+  const TItemComanda* held = menu.At(0)->subLista->At(1);  // as a menu item keeps it
+  engine_->ReloadMenus();
+  engine_->ResetMenus();
+  ASSERT_TRUE(menu.Lee());
+  EXPECT_NE(menu.At(0)->subLista->At(1), held);
+  EXPECT_EQ(held->comanda, 273);  // still readable (checked by the address sanitizer)
+  EXPECT_STREQ(held->Nombre().c_str(), "Recent destinations");
+  EXPECT_GE(menu.Retirados(), 15);
+  engine_->Close(false);
+  EXPECT_EQ(menu.Retirados(), 0);
+}
+
+TEST_F(CommandsTest, TheCatalogueAnswersNamesIconsRepeatAndCloseMenu) {
+  DString name;
+  EXPECT_TRUE(NomComanda(101, name));
+  EXPECT_STREQ(name.c_str(), "Zoom in");
+  EXPECT_TRUE(NomComanda(2512, name));
+  EXPECT_STREQ(name.c_str(), "Auto-centre");
+  EXPECT_FALSE(NomComanda(99999, name));
+  EXPECT_STREQ(name.c_str(), "Command 99999");
+  EXPECT_TRUE(Journal("NomComanda 99999: unknown command"));
+  ASSERT_TRUE(engine_->CambiaIdioma(1));
+  EXPECT_TRUE(NomComanda(2512, name));
+  EXPECT_STREQ(name.c_str(), "Centrado autom\xC3\xA1tico");
+
+  EXPECT_EQ(IDiconComanda(12), 0);
+  EXPECT_GE(IDiconComanda(101), 1);
+  EXPECT_EQ(IDiconComanda(123), -1);
+  EXPECT_EQ(IDiconComanda(99999), -1);
+  EXPECT_TRUE(ComandaRepetitiva(101));
+  EXPECT_TRUE(ComandaRepetitiva(2435));
+  EXPECT_FALSE(ComandaRepetitiva(12));
+  EXPECT_FALSE(ComandaCierraMenu(101));
+  EXPECT_TRUE(ComandaCierraMenu(506));
+  EXPECT_TRUE(ComandaCierraMenu(99999));
+  VectorS<TComandasVelmora> available;
+  Set_Comandas_Disponibles_ToolBar_Ondrel_2(available);
+  ASSERT_GE(available.Count(), 10);
+  EXPECT_EQ(*available.At(0), 101);
+}
+
+TEST_F(CommandsTest, ToolsAndContextMenusCopyTheirLists) {
+  TVectorComandas tools;
+  engine_->GetTools(tools, engine_->Pueblo().Track(), kToolsNinguno);
+  EXPECT_EQ(Numbers(tools), (std::vector<int>{755, 123, 151, 10, 708}));
+  EXPECT_STREQ(tools.texto.c_str(), "Morning ride to the lighthouse");
+  engine_->GetTools(tools, nullptr, kToolsDatos);
+  EXPECT_EQ(Numbers(tools), (std::vector<int>{151}));
+
+  ASSERT_TRUE(engine_->comandasContextMapa.Lee());
+  ASSERT_TRUE(engine_->comandasContextCampos.Lee());
+  TVectorComandas context;
+  engine_->GetContextMenuMapa(context, 0, nullptr);
+  EXPECT_EQ(Numbers(context), (std::vector<int>{123, 1101, 185, 10, 3102, 151}));
+  EXPECT_STREQ(context.texto.c_str(), "Map");
+  engine_->GetContextMenuPolivData(context, 21);
+  EXPECT_EQ(Numbers(context), (std::vector<int>{230, 240, 2464, 193}));
+  EXPECT_STREQ(context.texto.c_str(), "Speed");
+  TElementoGPS* slipway = engine_->Pueblo().Balizas()->Hijo(0);
+  engine_->Get_Context_Menu_List(0, slipway, context);
+  EXPECT_EQ(Numbers(context), (std::vector<int>{123, 151, 1101}));
+}
+
+TEST_F(CommandsTest, TheStateTableAnswersByNumberAndParameter) {
+  int32_t kind = -1, on = -1;
+  uint8_t shown = 9, enabled = 9;
+  engine_->EstadoComanda(TCommandVelmoraadv(2512), &kind, &on, &shown, &enabled);
+  EXPECT_EQ(kind, 1);
+  EXPECT_EQ(on, 1);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(enabled, 1);
+  engine_->EstadoComanda(TCommandVelmoraadv(99999), &kind, &on, &shown, &enabled);  // a plain command
+  EXPECT_EQ(kind, 0);
+  EXPECT_EQ(on, 0);
+  EXPECT_EQ(shown, 1);
+
+  engine_->TablaEstados().Set(292, "0", TEstadoComanda{1, 1, true, false});
+  engine_->EstadoComanda(TCommandVelmoraadv(292, "0"), &kind, &on, &shown, &enabled);
+  EXPECT_EQ(on, 1);
+  EXPECT_EQ(enabled, 0);
+  engine_->EstadoComanda(TCommandVelmoraadv(292, "other"), &kind, &on, &shown, &enabled);
+  EXPECT_EQ(on, 0);  // the catalogue's row for the number
+
+  TEngineJournal::Global().SetDetail(TEngineJournal::kConsultasEstado);
+  engine_->EstadoComanda(TCommandVelmoraadv(292, "0"), nullptr, nullptr, nullptr, nullptr);
+  EXPECT_TRUE(Journal("state 292 \"0\" -> 1, 1, 1, 0"));
+}
+
+TEST_F(CommandsTest, RunningCommandsAnswersRefusalsAndUnknownNumbers) {
+  DString error;
+  ASSERT_TRUE(engine_->AplicaEscenario(R"({"commands": {"101": {"answer": 0}, "2512": {"refuse": true},
+      "269": {"state": {"kind": 1, "on": 1}}}})", error))
+      << error.c_str();
+  TCommandVelmoraadv zoom(101), centre(2512), unknown(424242, "p");
+  EXPECT_TRUE(engine_->PreCommandLog(zoom));
+  EXPECT_EQ(engine_->EjecutaComanda(zoom), 0);
+  EXPECT_FALSE(engine_->PreCommandLog(centre));
+  EXPECT_TRUE(engine_->PreCommandLog(unknown));
+  EXPECT_EQ(engine_->EjecutaComanda(unknown), 1);
+  EXPECT_TRUE(Journal("command 101 \"\" -> 0"));
+  EXPECT_TRUE(Journal("call PreCommandLog(2512, \"\") -> false (refused)"));
+  EXPECT_TRUE(Journal("command 424242: unknown command"));
+  EXPECT_TRUE(Journal("command 424242 \"p\" -> 1"));
+  int32_t on = 0;
+  engine_->EstadoComanda(TCommandVelmoraadv(269), nullptr, &on, nullptr, nullptr);
+  EXPECT_EQ(on, 1);
+}
+
+TEST_F(CommandsTest, DemoCommandsOpenTheProgramsPagesThroughTheEnginesRequests) {
+  static TElementoGPS* listed = nullptr;
+  static TElementoGPS* tooled = nullptr;
+  static std::string boxText;
+  static std::string filter;
+  engine_->SetCallbackListas([](void*, TElementoGPS* e, int32_t, int32_t, int32_t, const char*) { listed = e; return 0; },
+                             nullptr);
+  engine_->SetCallbackShowTools([](void*, TElementoGPS* e, EFlagsTools) { tooled = e; }, nullptr);
+  engine_->SetCallbackMessageBox(
+      [](void*, const char* m, const char*, int32_t, int32_t, TCallbackZarn*) {
+        boxText = m;
+        return 0;
+      },
+      nullptr);
+  engine_->SetCallbackFileOpen([](void*, TOpenFileNameZarn* r) { filter = r->filtro.c_str(); return 0; }, nullptr);
+  for (int n : {3101, 3102, 3103, 554}) {
+    TCommandVelmoraadv c(n);
+    EXPECT_EQ(engine_->EjecutaComanda(c), 1);
+  }
+  EXPECT_EQ(listed, engine_->Pueblo().Balizas());
+  EXPECT_EQ(tooled, engine_->Pueblo().Track());
+  EXPECT_EQ(boxText, "This is Kestrelhaven, the demo town of Ondrel. Do you like it?");
+  EXPECT_EQ(filter, "Maps and tracks|*.svg;*.rmtx;*.json|All files|*.*");
+  using P = TVelmoraEngineInterface::EPeticion;
+  EXPECT_TRUE(engine_->Pendiente(P::Lists));
+  EXPECT_TRUE(engine_->Pendiente(P::MessageBox));
+  EXPECT_TRUE(engine_->Pendiente(P::FileOpen));
+  EXPECT_TRUE(engine_->EndMessageBox(6));
+  EXPECT_TRUE(Journal("demo message box closed with 6"));
+}
+
+}  // namespace

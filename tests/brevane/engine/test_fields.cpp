@@ -1,0 +1,179 @@
+// Data fields: the empty value, catalogue names and units, values from the engine state, the
+// catalogue defaults and a scenario, the speed-excess rule, unit conversions.
+#include <cmath>
+
+#include "EngineFixture.h"
+
+namespace {
+
+class FieldsTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Arranca();
+  }
+  TValCampo Read(TEnumCampo f, bool* found = nullptr) {
+    TValCampo v;
+    const bool ok = engine_->Retorna_Val_Campo_Global(f, v, false, false);
+    if (found) *found = ok;
+    return v;
+  }
+};
+
+TEST(TValCampoTest, ANewValueIsSafelyEmpty) {
+  TValCampo v;
+  EXPECT_EQ(v.numero, 0);
+  EXPECT_TRUE(v.texto.IsEmpty());
+  EXPECT_EQ(v.unidad, TUnidades::kNinguna);
+  EXPECT_EQ(v.aviso, 0);
+  EXPECT_EQ(v.objeto, nullptr);
+  EXPECT_FALSE(v.tieneObjeto);
+  EXPECT_EQ(v.bitmap, nullptr);
+  v.texto = "x";
+  v.aviso = 1;
+  v.Reset();
+  EXPECT_TRUE(v.texto.IsEmpty());
+  EXPECT_EQ(v.aviso, 0);
+}
+
+TEST_F(FieldsTest, NamesAbbreviationsMagnitudesAndUnitsComeFromTheCatalogue) {
+  DString t;
+  const struct {
+    TEnumCampo f;
+    const char *longName, *shortName, *abbr, *unit;
+    int32_t magnitude;
+  } cases[] = {
+      {21, "Speed", "Speed", "SPD", "km/h", kMagVelocidad},
+      {300, "Next manoeuvre distance", "Next", "NXT", "km", kMagDistancia},
+      {41, "Altitude", "Altitude", "ALT", "m", kMagAltitud},
+      {47, "Heading", "Heading", "HDG", "\xC2\xBA", kMagAngulo},
+      {98, "Battery", "Battery", "BAT", "%", kMagPorcentaje},
+      {19, "Position", "Position", "POS", "", kMagTexto},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(Nombre_Campo(c.f, t, 1));
+    EXPECT_STREQ(t.c_str(), c.longName);
+    EXPECT_TRUE(Nombre_Campo(c.f, t, 2));
+    EXPECT_STREQ(t.c_str(), c.shortName);
+    EXPECT_TRUE(Abreviacion_Campo(c.f, t));
+    EXPECT_STREQ(t.c_str(), c.abbr);
+    Str_Unidad_Campo(c.f, t);
+    EXPECT_STREQ(t.c_str(), c.unit) << c.f;
+    EXPECT_EQ(Magnitud_Campo(c.f), c.magnitude);
+  }
+  EXPECT_FALSE(Nombre_Campo(99999, t, 1));
+  EXPECT_TRUE(t.IsEmpty());
+  EXPECT_EQ(Magnitud_Campo(-5), kMagNinguna);
+  // The magnitude and unit names the chart caption uses.
+  EXPECT_STREQ(TUnidades::Nombre_Mag(Magnitud_Campo(14)).c_str(), "Altitude");
+  EXPECT_STREQ(TUnidades::Nombre_Unidad_Mag(Magnitud_Campo(6)).c_str(), "km");
+  EXPECT_STREQ(TUnidades::Nombre_Unidad(TUnidades::Unidad_Por_Defecto(kMagVelocidad), 1).c_str(), "kilometres per hour");
+}
+
+TEST_F(FieldsTest, ValuesComeFromTheCatalogueTheEngineStateAndTheScenario) {
+  bool found = false;
+  TValCampo v = Read(98, &found);  // a desktop on mains
+  EXPECT_TRUE(found);
+  EXPECT_EQ(v.numero, -100);
+  EXPECT_STREQ(v.texto.c_str(), "AC");
+  EXPECT_STREQ(Read(19).texto.c_str(), "No position");
+  EXPECT_EQ(Read(351).numero, -1);
+  EXPECT_EQ(Read(348).numero, 0);
+  EXPECT_EQ(Read(86).texto.Strlen(), 5);  // "HH:MM"
+
+  // The engine's own work sets live values; the position answers field 19.
+  TValCampo live;
+  FormateaValorCampo(kMagVelocidad, 48.6, live);
+  engine_->Valores().SetVivo(21, live);
+  v = Read(21);
+  EXPECT_DOUBLE_EQ(v.numero, 48.6);
+  EXPECT_STREQ(v.texto.c_str(), "49");
+  EXPECT_EQ(v.unidad, TUnidades::kKmh);
+  engine_->SetPosicionActual(TPuntoCoord(-28.0, 46.0), true);
+  EXPECT_STREQ(Read(19).texto.c_str(), "46.00000, -28.00000");
+
+  // Any field can be set by a scenario, one the catalogue lacks included.
+  DString error;
+  ASSERT_TRUE(engine_->AplicaEscenario(R"({"fields": {"21": {"value": 61, "unit": 1, "warning": 1},
+      "99": {"value": 50}, "348": {"value": 3}, "5000": {"text": "extra"}, "355": {"object": "track"}}})",
+                                       error))
+      << error.c_str();
+  v = Read(21);
+  EXPECT_EQ(v.numero, 61);
+  EXPECT_STREQ(v.texto.c_str(), "61");
+  EXPECT_EQ(v.aviso, 1);
+  EXPECT_EQ(Read(348).numero, 3);
+  EXPECT_STREQ(Read(5000, &found).texto.c_str(), "extra");
+  EXPECT_TRUE(found);
+  v = Read(355);
+  EXPECT_TRUE(v.tieneObjeto);
+  EXPECT_EQ(v.objeto, engine_->Pueblo().Track());
+}
+
+TEST_F(FieldsTest, Field352IsTheSpeedAboveTheAlertLimit) {
+  const struct {
+    const char* scenario;
+    double excess;
+  } cases[] = {
+      {R"({"fields": {"21": {"value": 61}, "99": {"value": 50}}})", 11},
+      {R"({"fields": {"21": {"value": 50}, "99": {"value": 50}}})", 0},
+      {R"({"fields": {"21": {"value": 40}, "99": {"value": 50}}})", 0},
+      {R"({"fields": {"21": {"value": 90}, "99": {"value": 0}}})", 0},  // no limit known
+      {R"({"fields": {"21": {"value": 61}, "99": {"value": 50}}, "settings": {"speed.alertMargin": 5}})", 6},
+  };
+  for (const auto& c : cases) {
+    DString error;
+    ASSERT_TRUE(engine_->AplicaEscenario(c.scenario, error)) << error.c_str();
+    const TValCampo v = Read(352);
+    EXPECT_DOUBLE_EQ(v.numero, c.excess) << c.scenario;
+    EXPECT_EQ(v.aviso, c.excess > 0 ? 1 : 0) << c.scenario;
+  }
+}
+
+TEST_F(FieldsTest, UnknownFieldsAnswerFalseWithAnEmptyValueAndReadsAreJournaledOnRequest) {
+  TValCampo v;
+  v.texto = "left over";
+  v.aviso = 1;
+  EXPECT_FALSE(engine_->Retorna_Val_Campo_Global(99999, v));
+  EXPECT_TRUE(v.texto.IsEmpty());
+  EXPECT_EQ(v.aviso, 0);
+  EXPECT_FALSE(engine_->Retorna_Val_Campo_Global(-1, v));
+  EXPECT_FALSE(engine_->Retorna_Val_Campo_Global(314, v));  // known, but nothing to show yet
+  EXPECT_FALSE(Journal("field 21"));
+  TEngineJournal::Global().SetDetail(TEngineJournal::kLecturasCampo);
+  engine_->Retorna_Val_Campo_Global(98, v, true, false);
+  EXPECT_TRUE(Journal("field 98 (true, false) -> true \"AC\""));
+}
+
+TEST_F(FieldsTest, UnitsFollowTheUnitSystemSetting) {
+  int32_t unit = 0;
+  DString text;
+  const struct {
+    int32_t system;
+    double metres;
+    const char* text;
+    int32_t unit;
+  } cases[] = {
+      {0, 850, "850 m", TUnidades::kMetros},   {0, 1234, "1.2 km", TUnidades::kKm},
+      {1, 100, "328 ft", TUnidades::kPies},    {1, 3218.688, "2.0 mi", TUnidades::kMillas},
+      {2, 100, "100 m", TUnidades::kMetros},   {2, 3704, "2.0 nmi", TUnidades::kMillasNauticas},
+  };
+  for (const auto& c : cases) {
+    engine_->Config().sistemaUnidades.SetValor(c.system);
+    TUnidades::Convierte_a_Longitud_Oportuna(c.metres, unit, text, true, 1, true);
+    EXPECT_STREQ(text.c_str(), c.text);
+    EXPECT_EQ(unit, c.unit);
+  }
+  EXPECT_EQ(TUnidades::Convierte_a_Longitud_Oportuna(std::nan(""), unit, text, true, 1, true), 0);
+  EXPECT_TRUE(text.IsEmpty());
+  engine_->Config().sistemaUnidades.SetValor(1);
+  EXPECT_EQ(TUnidades::Unidad_Por_Defecto(kMagVelocidad), TUnidades::kMph);
+  TValCampo v;
+  ASSERT_TRUE(engine_->Retorna_Val_Campo_Global(300, v));  // the catalogue's default, in miles now
+  EXPECT_EQ(v.unidad, TUnidades::kPies);
+  DString unitName;
+  Str_Unidad_Campo(21, unitName);
+  EXPECT_STREQ(unitName.c_str(), "mph");
+}
+
+}  // namespace

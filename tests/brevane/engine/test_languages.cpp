@@ -1,0 +1,73 @@
+// Languages: texts by group and number in English and Spanish, key replacement, the
+// right-to-left test language, short names, keyboards and the engine log.
+#include "EngineFixture.h"
+
+namespace {
+
+TEST_F(EngineTest, BothLanguagesGiveTheTextsThePagesAskFor) {
+  engine_->Inicializa0();
+  ASSERT_EQ(engine_->NumIdiomas(), 3);
+  EXPECT_STREQ(engine_->Get_Idioma_GPS(1).c_str(), "Ondrel");
+  EXPECT_STREQ(engine_->Get_Idioma_GPS(2).c_str(), "Do you want to quit Ondrel?");
+  EXPECT_STREQ(engine_->Get_Idioma_Menu(357).c_str(), "There is little free space left on the disk.");
+  EXPECT_STREQ(engine_->Get_Idioma_Movingmap(202).c_str(), "There is no home place yet. Set one now?");
+  EXPECT_STREQ(engine_->NomCurtIdioma2().c_str(), "en");
+  EXPECT_FALSE(engine_->GetIdioma_IsRightToLeft());
+
+  EXPECT_TRUE(engine_->CambiaIdioma(1));
+  EXPECT_EQ(engine_->Config().idioma.GetValor(), 1);
+  EXPECT_STREQ(engine_->Get_Idioma_Movingmap(109).c_str(), "Casa");
+  EXPECT_STREQ(engine_->Get_Idioma_Menu(163).c_str(), "Men\xC3\xBA principal");
+  EXPECT_STREQ(engine_->NomCurtIdioma2().c_str(), "es");
+  EXPECT_EQ(engine_->GetCountryKeyboard(), u"qwertyuiop|asdfghjkl\u00f1|zxcvbnm");
+
+  EXPECT_FALSE(engine_->CambiaIdioma(9));
+  EXPECT_EQ(engine_->Config().idioma.GetValor(), 1);
+  EXPECT_TRUE(Journal("call CambiaIdioma(9) -> false"));
+}
+
+TEST_F(EngineTest, SustituyeIdIdiomaReplacesEveryKnownKeyAndKeepsUnknownOnes) {
+  engine_->Inicializa0();
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"{R109}", "Home"},
+      {"{E1}: {H163} / {R109}", "Ondrel: Main menu / Home"},
+      {"{E1}{E1}", "OndrelOndrel"},
+      {"{Z999} and {E1}", "{Z999} and Ondrel"},  // unknown key stays
+      {"{e1} {E} {E1x} {E12345678901234} {", "{e1} {E} {E1x} {E12345678901234} {"},
+      {"no keys", "no keys"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    DString t(c.in);
+    engine_->Sustituye_Id_Idioma(t);
+    EXPECT_STREQ(t.c_str(), c.out) << c.in;
+  }
+}
+
+TEST_F(EngineTest, TheRightToLeftTestLanguageFallsBackToEnglishForMissingTexts) {
+  engine_->Inicializa0();
+  ASSERT_TRUE(engine_->CambiaIdioma(2));
+  EXPECT_TRUE(engine_->GetIdioma_IsRightToLeft());
+  EXPECT_STREQ(engine_->ExtraFontsName(2).c_str(), "DejaVu Sans");
+  EXPECT_STREQ(engine_->ExtraFontsName(0).c_str(), "");
+  EXPECT_STREQ(engine_->Get_Idioma_Movingmap(109).c_str(), "\xD7\x91\xD7\x99\xD7\xAA");
+  EXPECT_STREQ(engine_->Get_Idioma_Movingmap(153).c_str(), "Auto-centre");
+  EXPECT_STREQ(engine_->Texto('Q', 3).c_str(), "3D fix");
+  EXPECT_STREQ(engine_->Get_Idioma_GPS(99999).c_str(), "");
+}
+
+TEST_F(EngineTest, LogLinesGoToTheLogFileAndStayInMemory) {
+  engine_->Log("first line\n", true);
+  engine_->RegistraGPS2("ShowMessageBox text seconds 0 flags 0\n", true);
+  const auto lines = engine_->LineasLog();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "ShowMessageBox text seconds 0 flags 0");
+  std::ifstream f(AppData() + "/engine.log");
+  std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(all, "first line\nShowMessageBox text seconds 0 flags 0\n");
+}
+
+}  // namespace
