@@ -7,7 +7,6 @@
 // source "skin.xml" are rewritten through the file object's safe save. A failed compile
 // leaves every file it found as it was (apart from a header already raised by an earlier
 // step) and reports the reason in skinCompilerError.
-#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -148,40 +147,6 @@ bool ParseXml(TVOZADEzarerXml& document, const std::string& text) {
 
 constexpr const char* kTemporaryPrefix = "ondrel_skin_";
 
-// The process id in the name of a compile's temporary folder ("ondrel_skin_" pid "_" and six
-// characters), or 0 for any other name.
-pid_t TemporaryFolderOwner(const std::string& name) {
-  const size_t prefix = std::strlen(kTemporaryPrefix);
-  if (name.compare(0, prefix, kTemporaryPrefix) != 0) return 0;
-  const size_t underscore = name.find('_', prefix);
-  if (underscore == std::string::npos || underscore == prefix || underscore > prefix + 9) return 0;
-  if (name.size() != underscore + 7) return 0;
-  pid_t pid = 0;
-  for (size_t i = prefix; i < underscore; i++) {
-    if (name[i] < '0' || name[i] > '9') return 0;
-    pid = pid * 10 + (name[i] - '0');
-  }
-  return pid;
-}
-
-// Removes the temporary folders that compiles of ended processes left in base (a compile
-// killed part-way never reaches its own clean-up). Folders of running processes, of this
-// one, and every other name stay.
-// PLACEHOLDER: a small sweep of the compiler's own; a shared one in utility for the
-// temporaries of every component replaces it when that lands.
-void RemoveStaleTemporaryFolders(const std::string& base) {
-  std::error_code failure;
-  fs::directory_iterator it(base, failure);
-  if (failure) return;
-  for (const fs::directory_entry& entry : it) {
-    const pid_t pid = TemporaryFolderOwner(entry.path().filename().string());
-    if (pid <= 0 || pid == getpid()) continue;
-    if (kill(pid, 0) == 0 || errno != ESRCH) continue;  // running, or not ours to judge
-    std::error_code ignored;
-    if (entry.is_directory(ignored)) fs::remove_all(entry.path(), ignored);
-  }
-}
-
 // A private folder for the members being prepared, removed with everything in it. Its name
 // carries the process id, so that the next compile can tell a folder left by a process that
 // was killed from one that another compile is using.
@@ -190,7 +155,9 @@ class TTemporaryFolder {
   TTemporaryFolder() {
     const char* folder = getenv("TMPDIR");
     const std::string base = folder && *folder ? folder : "/tmp";
-    RemoveStaleTemporaryFolders(base);
+    // A compile killed part-way never reaches its own clean-up: the folders of ended
+    // processes go first. Those of running processes (other compiles) stay.
+    TFitxUtils::Borra_Temporales_Huerfanos(TStringNomFitx(base.c_str()), kTemporaryPrefix, "_", true);
     std::string pattern = Join(base, kTemporaryPrefix + std::to_string(getpid()) + "_XXXXXX");
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');

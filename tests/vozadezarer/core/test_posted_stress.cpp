@@ -1,8 +1,8 @@
 // The posted-event queue under load: worker threads post texts, element texts and records
 // with senders while the user-interface thread opens and closes pages and dispatches. Every
 // post is either delivered or refused and counted, no record reaches a page that is gone,
-// and nothing is read after it was freed (AddressSanitizer here; the same test is meant for
-// a ThreadSanitizer build).
+// and nothing is read after it was freed. Runs in the sanitized test build and, as
+// tsan_engine_queue, in the ThreadSanitizer build.
 #include <gtest/gtest.h>
 
 #include <atomic>
