@@ -46,7 +46,7 @@ TEST(PostedStress, WorkersPostWhilePagesOpenAndClose) {
 
   // What the workers see of the interface: the current top page's link (which they may only
   // compare, never read) and the unique id of an element on it.
-  std::atomic<TVOZADEzarerElementPage*> currentPage{nullptr};
+  std::atomic<TVOZADEzarerElementPage*> currentPage{base};
   std::atomic<int32_t> currentElement{0};
   std::atomic<int> running{kWorkers};
   std::atomic<int64_t> accepted{0}, refused{0};
@@ -97,7 +97,7 @@ TEST(PostedStress, WorkersPostWhilePagesOpenAndClose) {
     engine.DispatchPostedEvents();
     engine.PostEvent(TVOZADEzarerCommand(page, "own"));
     page->ClosePage(false);
-    currentPage = nullptr;
+    currentPage = base;
     engine.Tick(100);  // closes and deletes the page, then dispatches the rest
     round++;
   }
@@ -107,10 +107,9 @@ TEST(PostedStress, WorkersPostWhilePagesOpenAndClose) {
   EXPECT_EQ(deletions, round);
   EXPECT_EQ(engine.GetPostedEventCount(), 0);
   EXPECT_EQ(accepted + refused, kWorkers * kPerWorker);
-  // The worker posts with a sender were refused whenever a page was current, and only those
-  // and posts into a full queue were refused.
+  // Every worker post with a sender was refused, and only those and posts into a full queue.
+  EXPECT_EQ(engine.GetPostsRefusedSender(), static_cast<int64_t>(kWorkers) * kPerWorker / 4);
   EXPECT_EQ(refused, engine.GetPostsRefusedSender() + engine.GetPostsRefusedFull());
-  EXPECT_GT(engine.GetPostsRefusedSender(), 0);
   // Every "refresh" not refused for a full queue arrived (such texts are never merged).
   EXPECT_GE(tally.refreshDelivered, static_cast<int64_t>(kWorkers) * kPerWorker / 4 - engine.GetPostsRefusedFull());
   EXPECT_GE(tally.pageDelivered, round);
