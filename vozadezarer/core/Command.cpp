@@ -36,28 +36,53 @@ bool BeginsWith(const DString& name, const char* prefix) { return name.strstr(pr
 }  // namespace
 
 bool TVOZADEzarer::PostEvent(const TVOZADEzarerCommand& record) {
+  // The sender is read here, where reading it is safe: a post with a sender comes from the
+  // user-interface thread, which owns the elements. Another thread's sender may be deleted
+  // while it posts, so such a post is refused before anything reads it.
+  const bool inUIThread = InUIThread();
+  TVOZADEzarerPostedRecord queued;
+  if (record.sender && inUIThread) {
+    queued.senderEngine = record.sender->engine;
+    queued.senderId = record.sender->uniqueId;
+    queued.senderIsPage = dynamic_cast<const TVOZADEzarerElementPage*>(record.sender) != nullptr;
+  }
   TCriticalSectionUMBEntra guard(queueLock);
+  if (record.sender && !inUIThread) {
+    postsRefusedSender++;
+    return false;
+  }
   if (record.name == kDataModified) {
     for (int32_t i = 0; i < postedEvents.Count(); i++)
-      if (postedEvents.At(i)->name == record.name) return true;
+      if (postedEvents.At(i)->record.name == record.name) return true;
   }
-  postedEvents.Add(record);
+  if (postedEvents.Count() >= kMaxPostedEvents) {
+    postsRefusedFull++;
+    return false;
+  }
+  queued.record = record;
+  postedEvents.Add(queued);
   Wake();
   return true;
 }
 
-bool TVOZADEzarer::PopPostedEvent(TVOZADEzarerCommand& out) {
+bool TVOZADEzarer::PopPostedRecord(TVOZADEzarerPostedRecord& out) {
   TCriticalSectionUMBEntra guard(queueLock);
   if (postedEvents.Count() == 0) return false;
-  const TVOZADEzarerCommand* oldest = postedEvents.At(0);
-  out.sender = oldest->sender;
-  out.name = oldest->name;
-  out.argument = oldest->argument;
-  out.firstValue = oldest->firstValue;
-  out.secondValue = oldest->secondValue;
-  out.object = oldest->object;
-  out.elapsed = oldest->elapsed;
+  out = *postedEvents.At(0);
   postedEvents.RemoveAndDelete(0);
+  return true;
+}
+
+bool TVOZADEzarer::PopPostedEvent(TVOZADEzarerCommand& out) {
+  TVOZADEzarerPostedRecord oldest;
+  if (!PopPostedRecord(oldest)) return false;
+  out.sender = oldest.record.sender;
+  out.name = oldest.record.name;
+  out.argument = oldest.record.argument;
+  out.firstValue = oldest.record.firstValue;
+  out.secondValue = oldest.record.secondValue;
+  out.object = oldest.record.object;
+  out.elapsed = oldest.record.elapsed;
   return true;
 }
 
@@ -66,12 +91,24 @@ int32_t TVOZADEzarer::GetPostedEventCount() const {
   return postedEvents.Count();
 }
 
+int64_t TVOZADEzarer::GetPostsRefusedFull() const {
+  TCriticalSectionUMBEntra guard(queueLock);
+  return postsRefusedFull;
+}
+
+int64_t TVOZADEzarer::GetPostsRefusedSender() const {
+  TCriticalSectionUMBEntra guard(queueLock);
+  return postsRefusedSender;
+}
+
+bool TVOZADEzarer::InUIThread() const { return std::this_thread::get_id() == uiThread; }
+
 int32_t TVOZADEzarer::DropPostedEventsFrom(const TVOZADEzarerElement* element) {
   if (!element) return 0;
   TCriticalSectionUMBEntra guard(queueLock);
   int32_t dropped = 0;
   for (int32_t i = postedEvents.Count() - 1; i >= 0; i--) {
-    if (postedEvents.At(i)->sender == element) {
+    if (postedEvents.At(i)->record.sender == element) {
       postedEvents.RemoveAndDelete(i);
       dropped++;
     }
@@ -79,17 +116,31 @@ int32_t TVOZADEzarer::DropPostedEventsFrom(const TVOZADEzarerElement* element) {
   return dropped;
 }
 
+TVOZADEzarerElement* TVOZADEzarer::FindPostedSender(const TVOZADEzarerElement* link, int32_t id) const {
+  for (int32_t i = 0; i < pages.Count(); i++) {
+    TVOZADEzarerElement* found = pages.At(i)->FindByUniqueId(id);
+    if (found) return found == link ? found : nullptr;
+  }
+  return nullptr;
+}
+
 void TVOZADEzarer::DispatchPostedEvents() {
   if (GetPostedEventCount() == 0) return;
-  TVOZADEzarerCommand record;
+  TVOZADEzarerPostedRecord queued;
   for (;;) {
-    // Every record starts with the default answer: a handler's result or cleared handled
-    // flag must not leak into the next record.
+    if (!PopPostedRecord(queued)) break;
+    TVOZADEzarerCommand& record = queued.record;
+    // Every record starts with the default answer, whatever the poster left there.
     record.result = false;
     record.handled = true;
-    if (!PopPostedEvent(record)) break;
-    // A record of another engine's element ends this pass; the rest waits for the next tick.
-    if (record.sender && record.sender->engine != this) break;
+    if (record.sender) {
+      // A record of another engine's element ends this pass; the rest waits for the next tick.
+      if (queued.senderEngine != this) break;
+      // The sender as it is now: a page that left the stack takes its records with it; any
+      // other element only travels along, so its record goes on without it.
+      record.sender = FindPostedSender(record.sender, queued.senderId);
+      if (!record.sender && queued.senderIsPage) continue;
+    }
 
     if (BeginsWith(record.name, kDownloadEnd)) {
       const int32_t open = record.name.strchr(0, '(');

@@ -11,6 +11,7 @@
 
 #include "DString.h"
 
+class TVOZADEzarer;
 class TVOZADEzarerElement;
 
 class TVOZADEzarerCommand {
@@ -38,4 +39,17 @@ class TVOZADEzarerCommand {
   bool result = false;                    // the handler's answer, or a closing page's result
   bool handled = true;                    // cleared by a handler that does not know the name
   int32_t elapsed = 0;                    // ms since the sender's previous command (timer runs)
+};
+
+// A record waiting in the engine's posted-event queue, with what dispatch needs to find its
+// sender again: the sender's engine, unique id and kind, read when the record was posted (on
+// the user-interface thread, the only thread that may post a record with a sender). Dispatch
+// looks the id up in the page stack and uses the sender only when the element found there is
+// the one posted; it never follows the stored link itself, so a sender deleted while its
+// record waited is never touched.
+struct TVOZADEzarerPostedRecord {
+  TVOZADEzarerCommand record;
+  TVOZADEzarer* senderEngine = nullptr;  // the sender's engine link at posting; not owned
+  int32_t senderId = 0;                  // the sender's uniqueId at posting
+  bool senderIsPage = false;             // the sender was a page
 };

@@ -29,7 +29,8 @@ TVOZADEzarer::TVOZADEzarer()
       resourceManager(this),
       downloadManager(this),
       touchPoints(10, 10),
-      postedEvents(10, 10) {
+      postedEvents(10, 10),
+      uiThread(std::this_thread::get_id()) {
   TVOZADEzarerConfiguration::current = &configuration;
   TVOZADEzarerElement::liveCount = 0;
   TStringNomFitx fonts("fonts");

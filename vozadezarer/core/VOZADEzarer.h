@@ -14,8 +14,10 @@
 // returns) or flagged opener-owned. Closing and deleting happen only at safe points (the
 // tick, ShowModal's exit path, a direct ClosePage), never while the page handles input.
 //
-// Threads: only PostEvent, PopPostedEvent and DropPostedEventsFrom may be called from other
-// threads (they take the queue lock). Everything else runs on the user-interface thread.
+// Threads: only PostEvent (of a record without a sender), PopPostedEvent,
+// DropPostedEventsFrom and the queue counts may be called from other threads (they take the
+// queue lock). Everything else runs on the user-interface thread, the thread that built the
+// engine.
 //
 // Clock: GetTicks reads GetTickCountAdv, whose source tests replace (TVirtualClock).
 //
@@ -25,6 +27,7 @@
 #pragma once
 
 #include <cstdint>
+#include <thread>
 
 #include "core/Command.h"
 #include "Config.h"
@@ -267,12 +270,21 @@ class TVOZADEzarer {
 
   // ---- Posted events -----------------------------------------------------------------------
   // Queues a copy of record (a second "zarnEngine_datosModificados" while one is queued is
-  // dropped) and wakes the engine. Always true. Any thread.
+  // dropped, true) and wakes the engine. Any thread; never waits for room. Refused (false,
+  // counted, nothing queued) when kMaxPostedEvents records wait already, and when a thread
+  // other than the user-interface thread posts a record with a sender: only the
+  // user-interface thread may read an element, and a worker's sender may be deleted under it
+  // (other threads post texts without a sender; "VOZADEzarerElement:" texts name their
+  // element by its unique id).
   virtual bool PostEvent(const TVOZADEzarerCommand& record);
-  // Delivers every queued record on the user-interface thread (called by the tick).
+  // Delivers every queued record on the user-interface thread (called by the tick). A
+  // record's sender is looked up again by its unique id in the page stack: a page sender
+  // that is no longer there drops its record, another element that is not found is delivered
+  // without a sender.
   virtual void DispatchPostedEvents();
   // Takes the oldest queued record into out (its result and handled stay); false when the
-  // queue is empty. Any thread.
+  // queue is empty. Any thread. The sender is the link as posted, which only dispatch checks
+  // against the page stack: a caller must not follow it.
   virtual bool PopPostedEvent(TVOZADEzarerCommand& out);
 
   virtual void SetTitle(const char* title);  // nothing here
@@ -300,6 +312,17 @@ class TVOZADEzarer {
   int32_t DropPostedEventsFrom(const TVOZADEzarerElement* element);
   // Number of queued records. Any thread.
   int32_t GetPostedEventCount() const;
+  // Posts refused since construction because the queue was full, and because a thread other
+  // than the user-interface thread posted a record with a sender. Any thread.
+  int64_t GetPostsRefusedFull() const;
+  int64_t GetPostsRefusedSender() const;
+  // Whether the calling thread is the user-interface thread (the one that built the engine).
+  bool InUIThread() const;
+
+  // The most records the posted-event queue holds, as the platform queue has its own bound:
+  // a thread that posts faster than the user-interface thread delivers loses posts instead
+  // of growing the queue without end.
+  static constexpr int32_t kMaxPostedEvents = 10000;
   // The top page, or null on an empty stack.
   TVOZADEzarerElementPage* GetTopPage() const;
 
@@ -393,8 +416,11 @@ class TVOZADEzarer {
   int32_t platformKind = 0;                      // 1 in the Windows engine
   TvarConfigBool* touchPointsSetting = nullptr;  // not owned; null: not linked
   VectorS<TPointIG> touchPoints;                 // last pointer positions (10, step 10)
-  TCriticalSectionUMB queueLock;                 // guards postedEvents
-  VectorS<TVOZADEzarerCommand> postedEvents;     // owning copies (10, step 10)
+  TCriticalSectionUMB queueLock;                 // guards postedEvents and the refusal counts
+  VectorS<TVOZADEzarerPostedRecord> postedEvents;  // owning copies (10, step 10)
+  int64_t postsRefusedFull = 0;                  // under queueLock
+  int64_t postsRefusedSender = 0;                // under queueLock
+  std::thread::id uiThread;                      // the thread that built the engine
   int32_t longPressTime = 600;
   bool hasFocus = true;
   bool keyboardShown = false;
@@ -480,5 +506,10 @@ class TVOZADEzarer {
   bool ApplySingleInstance(TVOZADEzarerElementPage* page);
   // Clears the snapshot when no visible, open page with the snapshot-background flag is left.
   void ReleaseSnapshotIfUnused();
+  // Takes the oldest queued record whole; false when the queue is empty. Any thread.
+  bool PopPostedRecord(TVOZADEzarerPostedRecord& out);
+  // The element of the page stack with uniqueId id when it is link itself, else null. Reads
+  // the stack only: link is compared, never followed.
+  TVOZADEzarerElement* FindPostedSender(const TVOZADEzarerElement* link, int32_t id) const;
   bool exitCalled_ = false;
 };

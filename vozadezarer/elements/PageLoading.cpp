@@ -6,6 +6,7 @@
 
 #include "skin/Configuration.h"
 #include "elements/ElementPage.h"
+#include "elements/ElementUserControl.h"
 #include "core/VOZADEzarer.h"
 #include "skin/VOZADEzarerXml.h"
 #include "FicheroUMBdatos.h"
@@ -90,6 +91,12 @@ void TVOZADEzarerElementPage::ExpandUserControls(TVOZADEzarerXml& document) {
     if (text.IsEmpty()) continue;  // the control loads (and reports) itself when created
     TVOZADEzarerXml parsed;
     ParseText(parsed, text);
+    // A description that would take the page past the nesting budget stays unexpanded: the
+    // control then refuses it, with the message, when it is created.
+    int32_t level = 0;
+    for (const TVOZADEzarerXml* up = node; up; up = up->parent) level++;
+    if (level - 1 + TVOZADEzarerElementUserControl::LevelsOf(parsed) > TVOZADEzarerElementUserControl::kMaxNesting)
+      continue;
     node->CopyFrom(&parsed);
     node->SetAttribute("usercontrolexpanded", "true");
   }

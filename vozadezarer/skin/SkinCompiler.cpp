@@ -8,6 +8,9 @@
 // leaves every file it found as it was (apart from a header already raised by an earlier
 // step) and reports the reason in skinCompilerError.
 #include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstring>
@@ -88,19 +91,43 @@ bool ReadBytes(const std::string& path, std::string& bytes, DString* error) {
   return read;
 }
 
+// Closes a written file. False, with error set to what failed, when a write failed (wrote
+// false, or an operator's write; the file is then closed without committing) or the close
+// did: a reason is always this file's own, never one left in error by an earlier step.
+bool CloseWritten(TFicheroUMB& file, DString& error, bool wrote = true) {
+  error = "";
+  if (!wrote || file.Fallo()) {
+    const int failure = errno;
+    file.CierraEx(false);
+    error = "Error writing the file";
+    if (failure) error << ": " << std::strerror(failure);
+    return false;
+  }
+  errno = 0;
+  if (file.CierraEx(true, &error)) return true;
+  const int failure = errno;
+  if (error.IsEmpty()) {
+    error = "Error closing the file";
+    if (failure) error << ": " << std::strerror(failure);
+  }
+  return false;
+}
+
 // Writes bytes to path; with safe the file object writes a temporary that replaces path
 // only when complete.
 bool WriteBytes(const std::string& path, const std::string& bytes, bool safe, DString* error) {
+  DString reason;
   TFicheroUMB file;
   const int mode = FICHUMB_WRITE | FICHUMB_BINARY | (safe ? FICHUMB_TEMP : 0);
-  if (!file.Abre(TStringNomFitx(path.c_str()), mode, error)) return false;
-  const bool written = bytes.empty() || file.Escribe(bytes.data(), static_cast<int64_t>(bytes.size()));
-  if (!written) {
-    file.CierraEx(false);
-    if (error) *error = "Error writing the file";
+  if (!file.Abre(TStringNomFitx(path.c_str()), mode, &reason)) {
+    if (error) *error = reason;
     return false;
   }
-  return file.CierraEx(true, error);
+  errno = 0;  // a failed write leaves its own cause here, not an older one
+  const bool wrote = bytes.empty() || file.Escribe(bytes.data(), static_cast<int64_t>(bytes.size()));
+  const bool written = CloseWritten(file, reason, wrote);
+  if (!written && error) *error = reason;
+  return written;
 }
 
 // A text file read whole as UTF-8 (the way skin loading reads "skin.xml").
@@ -118,12 +145,20 @@ bool ParseXml(TVOZADEzarerXml& document, const std::string& text) {
   return document.Parse(&copy[0]);
 }
 
-// A private folder for the members being prepared, removed with everything in it.
+constexpr const char* kTemporaryPrefix = "ondrel_skin_";
+
+// A private folder for the members being prepared, removed with everything in it. Its name
+// carries the process id, so that the next compile can tell a folder left by a process that
+// was killed from one that another compile is using.
 class TTemporaryFolder {
  public:
   TTemporaryFolder() {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = Join(base && *base ? base : "/tmp", "ondrel_skin_XXXXXX");
+    const char* folder = getenv("TMPDIR");
+    const std::string base = folder && *folder ? folder : "/tmp";
+    // A compile killed part-way never reaches its own clean-up: the folders of ended
+    // processes go first. Those of running processes (other compiles) stay.
+    TFitxUtils::Borra_Temporales_Huerfanos(TStringNomFitx(base.c_str()), kTemporaryPrefix, "_", true);
+    std::string pattern = Join(base, kTemporaryPrefix + std::to_string(getpid()) + "_XXXXXX");
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (mkdtemp(buffer.data())) path_ = buffer.data();
@@ -462,15 +497,18 @@ bool TVOZADEzarer::CompileSkin(const DString& skinsFolderArg, const DString& ski
   }
   const std::string archivePath = Join(skins, (std::string(skinName.c_str()) + ".cskin"));
   TArchivoMultipleWrite archive;
+  reason = "";
   if (!archive.Create(TStringNomFitx(archivePath.c_str()), &reason)) {
     skinCompilerError = "Can't create ";
     skinCompilerError << archivePath.c_str() << ": " << reason;
     return false;
   }
   auto add = [&](const std::string& file, const std::string& member) {
+    reason = "";
     if (archive.AddFile(TStringNomFitx(file.c_str()), member.c_str(), &reason)) return true;
     skinCompilerError = "Can't add ";
-    skinCompilerError << member.c_str() << " to " << archivePath.c_str() << ": " << reason;
+    skinCompilerError << member.c_str() << " to " << archivePath.c_str();
+    if (!reason.IsEmpty()) skinCompilerError << ": " << reason;
     return false;
   };
 
@@ -532,6 +570,7 @@ bool TVOZADEzarer::CompileSkin(const DString& skinsFolderArg, const DString& ski
         // serves the landscape variant and a portrait file stands in for a missing one.
         TCompiledPage page(this, pageName.c_str());
         DString text, fileName((pageName + ".xml").c_str());
+        reason = "";
         page.resourceManager.ReadTextFile(text, fileName, &reason);
         if (text.IsEmpty()) {
           skinCompilerError = "Can't read page ";
@@ -548,6 +587,7 @@ bool TVOZADEzarer::CompileSkin(const DString& skinsFolderArg, const DString& ski
         }
         const std::string target = Join(temporary.Path(), member);
         TFicheroUMB output;
+        reason = "";
         if (!output.Abre(TStringNomFitx(target.c_str()), FICHUMB_WRITE | FICHUMB_BINARY, &reason)) {
           skinCompilerError = "Can't write ";
           skinCompilerError << target.c_str() << ": " << reason;
@@ -565,11 +605,13 @@ bool TVOZADEzarer::CompileSkin(const DString& skinsFolderArg, const DString& ski
           control.tag = "usercontrol/";
           control.tag << pageName.c_str();
           control.Create(this, &page, nullptr, &document, nullptr);
+          errno = 0;  // a failed write leaves its own cause here, not an older one
           control.Save(output);
         } else {
           page.Expand(document);
           configuration.styleSheet.Apply(&document);
           page.Create(this, &page, nullptr, &document, nullptr);
+          errno = 0;
           page.Save(output);
         }
         const bool failed = exiting;
@@ -580,7 +622,7 @@ bool TVOZADEzarer::CompileSkin(const DString& skinsFolderArg, const DString& ski
           skinCompilerError << fileName << " (from " << entry.path.c_str() << ") cannot be built";
           return false;
         }
-        if (!output.CierraEx(true, &reason)) {
+        if (!CloseWritten(output, reason)) {
           skinCompilerError = "Can't write ";
           skinCompilerError << target.c_str() << ": " << reason;
           return false;
@@ -592,6 +634,7 @@ bool TVOZADEzarer::CompileSkin(const DString& skinsFolderArg, const DString& ski
     }
   }
   configuration.landscape = false;
+  reason = "";
   if (!archive.CloseCreate(&reason)) {
     skinCompilerError = "Can't write ";
     skinCompilerError << archivePath.c_str() << ": " << reason;

@@ -2,6 +2,7 @@
 // forms, fresh answers per record, dropped records of closed pages, posting from threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -247,6 +248,84 @@ TEST_F(Posted, ManyThreadsPostWhileTheInterfaceThreadDispatches) {
   EXPECT_GE(modified, 1);
   EXPECT_LE(modified, kThreads * kPerThread);
   EXPECT_EQ(engine.GetPostedEventCount(), 0);
+}
+
+// A worker may hold a page that the interface thread closes and deletes at any moment: a
+// post of its with a sender is refused before anything reads the sender, and nothing is
+// queued. Texts without a sender still pass.
+TEST_F(Posted, AnotherThreadsPostWithASenderIsRefused) {
+  TestPage* page = Push("page");
+  bool withSender = true, withoutSender = false;
+  std::thread worker([&] {
+    withSender = engine.PostEvent(TVOZADEzarerCommand(page, "fromWorker"));
+    withoutSender = engine.PostEvent(TVOZADEzarerCommand(nullptr, "text"));
+  });
+  worker.join();
+  EXPECT_FALSE(withSender);
+  EXPECT_TRUE(withoutSender);
+  EXPECT_EQ(engine.GetPostsRefusedSender(), 1);
+  EXPECT_EQ(engine.GetPostsRefusedFull(), 0);
+  EXPECT_EQ(engine.GetPostedEventCount(), 1);
+  // The interface thread's own posts with a sender pass.
+  EXPECT_TRUE(engine.PostEvent(TVOZADEzarerCommand(page, "own")));
+  engine.DispatchPostedEvents();
+  EXPECT_EQ(page->Names().back(), "own");
+  EXPECT_EQ(log.names, Names{"text"});
+}
+
+// Dispatch finds the sender again by its unique id and never follows the link it was
+// posted with: a sender that went away without its records being dropped (as when a post
+// lands after the drop) is not touched. A page's record is dropped with it; another
+// element's record goes on without a sender.
+TEST_F(Posted, SendersAreFoundAgainAtDispatchAndGoneOnesAreNeverRead) {
+  TestPage* kept = Push("kept");
+  auto* probe = new Probe();
+  kept->AddChild(probe, nullptr, nullptr);
+  auto* gone = new TestPage(&engine, "gone");
+  engine.ShowPage(gone, nullptr, false);
+  auto* goneProbe = new Probe();
+  gone->AddChild(goneProbe, nullptr, nullptr);
+
+  engine.PostEvent(TVOZADEzarerCommand(gone, "toGonePage"));
+  engine.PostEvent(TVOZADEzarerCommand(goneProbe, "fromGoneElement"));
+  engine.PostEvent(TVOZADEzarerCommand(kept, "toKeptPage"));
+  engine.PostEvent(TVOZADEzarerCommand(probe, "fromKeptElement"));
+  // Taken off the stack and freed without the engine hearing of it: the queue still holds
+  // links to freed memory (AddressSanitizer reports any read through them).
+  engine.pages.Remove(engine.pages.Find(gone));
+  gone->engine = nullptr;
+  goneProbe->engine = nullptr;
+  delete gone;
+  ASSERT_EQ(engine.GetPostedEventCount(), 4);
+
+  engine.DispatchPostedEvents();
+  EXPECT_EQ(kept->Names().back(), "toKeptPage");
+  EXPECT_EQ(kept->received.back().sender, kept);
+  EXPECT_EQ(log.names, (Names{"fromGoneElement", "fromKeptElement"}));
+  EXPECT_EQ(engine.GetPostedEventCount(), 0);
+}
+
+// The queue holds at most kMaxPostedEvents records: further posts fail at once and are
+// counted, a merged record still merges, and room comes back once the queue drains.
+TEST_F(Posted, TheQueueHasALimitBeyondWhichPostsFailAndAreCounted) {
+  const int32_t limit = TVOZADEzarer::kMaxPostedEvents;
+  EXPECT_TRUE(engine.PostEvent(TVOZADEzarerCommand(nullptr, "zarnEngine_datosModificados")));
+  for (int32_t i = 1; i < limit; i++) ASSERT_TRUE(engine.PostEvent(TVOZADEzarerCommand(nullptr, "refresh"))) << i;
+  EXPECT_EQ(engine.GetPostedEventCount(), limit);
+  EXPECT_FALSE(engine.PostEvent(TVOZADEzarerCommand(nullptr, "overflow")));
+  bool fromWorker = true;
+  std::thread([&] { fromWorker = engine.PostEvent(TVOZADEzarerCommand(nullptr, "overflow")); }).join();
+  EXPECT_FALSE(fromWorker);
+  EXPECT_TRUE(engine.PostEvent(TVOZADEzarerCommand(nullptr, "zarnEngine_datosModificados")))
+      << "merged into the one queued";
+  EXPECT_EQ(engine.GetPostsRefusedFull(), 2);
+  EXPECT_EQ(engine.GetPostedEventCount(), limit);
+
+  engine.DispatchPostedEvents();
+  EXPECT_EQ(static_cast<int32_t>(log.names.size()), limit);
+  EXPECT_EQ(std::count(log.names.begin(), log.names.end(), "overflow"), 0);
+  EXPECT_TRUE(engine.PostEvent(TVOZADEzarerCommand(nullptr, "again")));
+  EXPECT_EQ(engine.GetPostsRefusedFull(), 2);
 }
 
 TEST(PostedLifetime, RecordsStillQueuedDieWithTheEngine) {

@@ -3,6 +3,7 @@
 // replacing and emptying).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,111 @@ TEST(UserControl, DescriptionsThatIncludeThemselvesAreRefused) {
   EXPECT_NE(driver.Find("inA"), nullptr);
   EXPECT_NE(driver.Find("inB"), nullptr);
   EXPECT_NE(driver.Find("afterLoop"), nullptr);
+}
+
+// ---- the nesting budget ----
+
+// A description: a user control nesting `boxes` boxes, the innermost holding a user control
+// of type `next` (none when empty).
+std::string NestedControl(int32_t boxes, const std::string& next) {
+  std::string text = "<usercontrol>";
+  for (int32_t i = 0; i < boxes; i++) text += "<box>";
+  if (!next.empty()) text += "<usercontrol type=\"" + next + "\" />";
+  text += "<box id=\"deepest\" height=\"1\" />";
+  for (int32_t i = 0; i < boxes; i++) text += "</box>";
+  return text + "</usercontrol>";
+}
+
+// The levels of the top page's tree (the page is level 1).
+int32_t TreeLevels(PageDriver& driver) {
+  VectorP<TVOZADEzarerElement> list(10, 10, false);
+  list.Add(driver.Top());
+  driver.Top()->CollectDescendants(list, false);
+  int32_t deepest = 0;
+  for (int32_t i = 0; i < list.Count(); i++)
+    deepest = std::max(deepest, TVOZADEzarerElementUserControl::LevelOf(list.Get(i)));
+  return deepest;
+}
+
+// User controls that include one another across files share one depth budget: each file
+// stays within the reader's bound, but a chain of them would otherwise nest without end and
+// layout would recurse until the stack ends. The control that crosses the budget refuses its
+// description with a message; the page stops there, lays out and paints.
+TEST(UserControl, ControlsNestedAcrossFilesShareOneDepthBudget) {
+  struct Case {
+    const char* name;
+    int32_t files;
+    int32_t boxes;
+    const char* failing;  // the type that is refused, or null
+  } cases[] = {{"forty files of 390 boxes", 40, 390, "usercontrolChain1"},
+               {"three files of 100 boxes", 3, 100, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PageDriver driver;
+    for (int32_t i = 0; i < c.files; i++) {
+      const std::string next = i + 1 < c.files ? "usercontrolChain" + std::to_string(i + 1) : "";
+      driver.WriteFile("default/usercontrolChain" + std::to_string(i) + ".xml", NestedControl(c.boxes, next));
+    }
+    driver.WriteFile("default/pageChain.xml",
+                     "<page id=\"pageChain\"><usercontrol type=\"usercontrolChain0\" />"
+                     "<box id=\"after\" height=\"10\" /></page>");
+    driver.Show("pageChain");
+    driver.Paint();
+    EXPECT_LE(TreeLevels(driver), TVOZADEzarerElementUserControl::kMaxNesting);
+    EXPECT_NE(driver.Find("after"), nullptr);
+    if (c.failing) {
+      ASSERT_EQ(driver.engine.errorMessages.size(), 1u);
+      EXPECT_EQ(driver.engine.errorMessages[0].first,
+                std::string("Error loading ") + c.failing + ".xml: user controls nest deeper than 400 levels");
+      EXPECT_EQ(driver.engine.errorMessages[0].second, "Open userControl");
+      EXPECT_TRUE(driver.engine.exiting);
+    } else {
+      EXPECT_TRUE(driver.engine.errorMessages.empty());
+      EXPECT_EQ(TreeLevels(driver), 1 + c.files * (c.boxes + 1) + 1);
+    }
+  }
+}
+
+// A compiled description shows its depth only once read: read too deep, its content goes
+// again before the page lays out; the same record higher up is kept.
+TEST(UserControl, ACompiledDescriptionReadTooDeepIsRefused) {
+  std::vector<char> compiled;
+  {
+    PageDriver driver;
+    driver.WriteFile("default/usercontrolDeep.xml", NestedControl(100, ""));
+    driver.WriteFile("default/pageHost.xml", "<page id=\"pageHost\" />");
+    driver.Show("pageHost");
+    auto* control = new TVOZADEzarerElementUserControl();
+    control->tag = "usercontrol/usercontrolDeep";
+    driver.Top()->AddChild(control, nullptr, nullptr);
+    ASSERT_TRUE(driver.engine.errorMessages.empty());
+    compiled = PageDriver::Compile(*control);
+  }
+  for (const int32_t outer : {300, 50}) {
+    SCOPED_TRACE(outer);
+    PageDriver driver;
+    driver.WriteFile("default/usercontrolDeep.cpage", compiled);
+    std::string page = "<page id=\"pageDeep\">";
+    for (int32_t i = 0; i < outer; i++) page += "<box>";
+    page += "<usercontrol type=\"usercontrolDeep\" />";
+    for (int32_t i = 0; i < outer; i++) page += "</box>";
+    driver.WriteFile("default/pageDeep.xml", page + "</page>");
+    driver.Show("pageDeep");
+    driver.Paint();
+    EXPECT_LE(TreeLevels(driver), TVOZADEzarerElementUserControl::kMaxNesting);
+    // The compiled root record brings its own id.
+    auto* control = dynamic_cast<TVOZADEzarerElementUserControl*>(driver.Find("usercontrolDeep"));
+    ASSERT_NE(control, nullptr);
+    if (outer == 300) {
+      EXPECT_EQ(control->childElements.Count(), 0);
+      ASSERT_EQ(driver.engine.errorMessages.size(), 1u);
+      EXPECT_EQ(driver.engine.errorMessages[0].first,
+                "Error loading usercontrolDeep.xml: user controls nest deeper than 400 levels");
+    } else {
+      EXPECT_NE(driver.Find("deepest"), nullptr);
+      EXPECT_TRUE(driver.engine.errorMessages.empty());
+    }
+  }
 }
 
 TEST(UserControl, RecordCarriesTheExpandedFlagAndTheContent) {

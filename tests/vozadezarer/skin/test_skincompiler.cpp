@@ -2,7 +2,13 @@
 // conversion, failures that keep the previous archive, and pages that lay out the same from
 // a compiled skin as from its folder (portrait and landscape, skin scales 1 and 1.5).
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <iterator>
 
 #include <algorithm>
 #include <filesystem>
@@ -14,6 +20,7 @@
 #include <vector>
 
 #include "Archive.h"
+#include "common/TempFolder.h"
 #include "DibIGformat.h"
 #include "elements/ElementPage.h"
 #include "FicheroUMB.h"
@@ -496,6 +503,152 @@ TEST_F(SkinCompiler, AFailedCompileKeepsThePreviousArchive) {
     const std::vector<std::string> expected = {"base", "default", "default.cskin", "night", "night.cskin"};
     EXPECT_EQ(names, expected);
   }
+}
+
+// TMPDIR pointed at a folder of the test's own for the life of the object.
+class TemporaryFolderEnvironment {
+ public:
+  explicit TemporaryFolderEnvironment(const std::string& path) {
+    const char* old = std::getenv("TMPDIR");
+    hadOld_ = old != nullptr;
+    if (old) old_ = old;
+    ::setenv("TMPDIR", path.c_str(), 1);
+  }
+  ~TemporaryFolderEnvironment() {
+    if (hadOld_)
+      ::setenv("TMPDIR", old_.c_str(), 1);
+    else
+      ::unsetenv("TMPDIR");
+  }
+  TemporaryFolderEnvironment(const TemporaryFolderEnvironment&) = delete;
+  TemporaryFolderEnvironment& operator=(const TemporaryFolderEnvironment&) = delete;
+
+ private:
+  bool hadOld_ = false;
+  std::string old_;
+};
+
+// The id of a process that has ended (a child that exits at once, reaped).
+pid_t EndedProcessId() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(folder, ignored)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// What the temporary folder held while the compile was building its pages (the create-element
+// hook runs in the middle of it).
+struct DuringCompile {
+  std::string folder;
+  std::vector<std::string> names;
+};
+
+TVOZADEzarerElement* MakeUserControlAndLook(void* user, const DString& tag) {
+  auto* during = static_cast<DuringCompile*>(user);
+  if (during->names.empty()) during->names = FolderNames(during->folder);
+  return MakeUserControl(nullptr, tag);
+}
+
+// A compile's private folder carries the process id; a compile first removes the folders
+// that compiles of ended processes left (a compile killed part-way), and no other.
+TEST_F(SkinCompiler, TemporaryFoldersCarryTheProcessIdAndThoseOfEndedProcessesGo) {
+  SkinsCopy copy;
+  TempFolder temporary("skintmp");
+  ASSERT_FALSE(temporary.path().empty());
+  const std::string own = std::to_string(::getpid());
+  const std::string stale = "ondrel_skin_" + std::to_string(EndedProcessId()) + "_k1lled";
+  const std::vector<std::string> kept = {
+      "ondrel_skin_" + own + "_inUse1",                        // this process's own
+      "ondrel_skin_" + std::to_string(::getppid()) + "_busy22",  // a running process's
+      "ondrel_skin_abc123",                                    // no process id
+      "ondrel_skinny_" + std::to_string(EndedProcessId()) + "_other1"};
+  for (const std::string& name : kept) fs::create_directories(temporary / name);
+  WriteFile(temporary / stale + "/half.cpage", "left by a killed compile");
+
+  TestEngine engine;
+  copy.Prepare(engine);
+  DuringCompile during{temporary.path(), {}};
+  engine.callbackCreateElement = &MakeUserControlAndLook;
+  engine.callbackUserData = &during;
+  {
+    TemporaryFolderEnvironment environment(temporary.path());
+    ASSERT_TRUE(engine.CompileSkin(copy.skins.c_str(), "default", "")) << engine.skinCompilerError.c_str();
+  }
+  std::vector<std::string> expected = kept;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FolderNames(temporary.path()), expected) << "the ended process's folder goes, the compile's own too";
+
+  // While it ran, the compile's own folder stood beside them, named after this process.
+  ASSERT_EQ(during.names.size(), kept.size() + 1);
+  std::vector<std::string> added;
+  std::set_difference(during.names.begin(), during.names.end(), expected.begin(), expected.end(),
+                      std::back_inserter(added));
+  ASSERT_EQ(added.size(), 1u);
+  const std::string prefix = "ondrel_skin_" + own + "_";
+  EXPECT_EQ(added[0].rfind(prefix, 0), 0u) << added[0];
+  EXPECT_EQ(added[0].size(), prefix.size() + 6) << added[0];
+}
+
+// While the limit is in force, files of this process cannot grow beyond bytes: a write past it
+// fails (EFBIG) instead of ending the process.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    ::signal(SIGXFSZ, oldHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  struct rlimit old_ {};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+// A compiled page that cannot be written (here: larger than the file size allowed) fails
+// the compile with a message naming that page's file and the failed write, not a reason left
+// behind by an earlier step (the landscape variant of the page before it was looked for
+// and not found).
+TEST_F(SkinCompiler, AFailedPageWriteNamesWhatFailed) {
+  SkinsCopy copy;
+  std::string big = "<page id=\"pageBig\">";
+  for (int i = 0; i < 3000; i++) big += "<label id=\"label" + std::to_string(i) + "\" label=\"A label\" />";
+  WriteFile(copy.skins + "/base/pageBig.xml", big + "</page>");
+  TestEngine engine;
+  copy.Prepare(engine);
+  ASSERT_TRUE(engine.CompileSkin(copy.skins.c_str(), "default", "")) << engine.skinCompilerError.c_str();
+  // A limit above everything the compile writes before the big page, below the big page.
+  const std::string archive = copy.skins + "/default.cskin";
+  const size_t pageSize = Member(archive, "pageBig.cpage").size();
+  const size_t rest = fs::file_size(archive) - pageSize - Member(archive, "pageBigLandscape.cpage").size();
+  const size_t limit = rest + 64 * 1024;
+  ASSERT_GT(pageSize, limit + 8192) << "the big page must exceed the limit beyond a stdio buffer";
+  const std::string before = ReadFile(archive);
+  {
+    FileSizeLimit limited(limit);
+    EXPECT_FALSE(engine.CompileSkin(copy.skins.c_str(), "default", ""));
+  }
+  const std::string message = engine.skinCompilerError.c_str();
+  EXPECT_EQ(message.rfind("Can't write ", 0), 0u) << message;
+  EXPECT_NE(message.find("/pageBig.cpage: Error writing the file"), std::string::npos) << message;
+  EXPECT_EQ(message.find("not found"), std::string::npos) << message;
+  EXPECT_EQ(ReadFile(archive), before);
 }
 
 TEST_F(SkinCompiler, BrokenArchivesDoNotUnpack) {
