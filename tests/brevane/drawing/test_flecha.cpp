@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Canvas.h"
+#include "RecordingDC.h"
 
 namespace {
 
@@ -110,6 +111,19 @@ TEST_F(FlechaTest, BadValuesAreRefusedAndDrawNothing) {
   // A head longer than the arrow and a factor outside 0-0.9 are limited, not refused.
   EXPECT_TRUE(dc.Flecha(20, 20, 4, 90, 30, 10, 1, 5));
   EXPECT_TRUE(dc.Flecha(20, 20, 4, 90, 0, 0, 1, -1));
+}
+
+TEST(FlechaRecording, TheRecordingContextLogsTheArrowAndDrawsIt) {
+  TDibIGformat bmp;
+  ASSERT_TRUE(bmp.Create(41, -41, 32));
+  bmp.Fill(TColorIG(0u), 255);
+  RecordingDC dc;
+  ASSERT_TRUE(dc.BeginPaintDBuffer(&bmp));
+  dc.SetPen(kRed);
+  EXPECT_TRUE(dc.Flecha(20, 20, 15, 90, 10, 10, 1, 0.25));
+  EXPECT_EQ(dc.CallsStartingWith("Flecha"), (std::vector<std::string>{"Flecha(20,20,15,90,10,10,1,0.25)"}));
+  dc.EndPaintDBuffer();
+  EXPECT_NE(bmp.GetPixelBGRA(20, 7), drawing_test::kBlackBGRA);
 }
 
 }  // namespace
