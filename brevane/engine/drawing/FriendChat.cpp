@@ -46,8 +46,8 @@ int32_t TFrMessage::PintaGloboChat(IDC& dc, const TRectIG& rect, bool selected, 
   }
   const int32_t shownLines = std::max<int32_t>(1, static_cast<int32_t>(lines.size()));
   const int32_t n = NumAdjuntos();
-  // As many attachment tiles as fit the bubble's width stay in one row.
-  const int32_t tile = std::min(kLadoAdjunto, maxText);
+  // The attachment tiles stay in one row: in a narrow bubble they shrink to fit its width.
+  const int32_t tile = n > 0 ? std::clamp((maxText - (n - 1) * 4) / n, 1, kLadoAdjunto) : kLadoAdjunto;
   const int32_t attW = n > 0 ? n * tile + (n - 1) * 4 : 0;
   const int32_t innerW = std::min(std::max(textW, attW), maxText);
   const int32_t bubbleW = innerW + 2 * kRelleno;

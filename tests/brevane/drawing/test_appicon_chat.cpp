@@ -143,6 +143,13 @@ TEST_F(ChatTest, AttachmentsAreTilesBelowTheTextWithTheirRectangles) {
   }
   EXPECT_LE(m->GetRectAdjunto(3).left, 0);
   EXPECT_LE(m->GetRectAdjunto(-1).left, 0);
+  // In a narrow row the three tiles shrink to stay inside the bubble.
+  Start(300, 400, TColoresIG::F_LtGray);
+  const int32_t narrowH = m->PintaGloboChat(dc, TRectIG(0, 0, 120, 0), false, &chat, true);
+  m->PintaGloboChat(dc, TRectIG(0, 0, 120, narrowH), false, &chat, false);
+  EXPECT_LT(m->GetRectAdjunto(0).Width(), TFrMessage::kLadoAdjunto);
+  EXPECT_LE(m->GetRectAdjunto(2).right, m->GetRectGlobo().right);
+  EXPECT_LE(m->GetRectGlobo().bottom, narrowH);
 }
 
 TEST_F(ChatTest, ChatsWithoutMessagesAndBadRows) {
