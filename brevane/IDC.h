@@ -159,6 +159,16 @@ class IDC {
   // Polygon through the pixel centres of the points (closed), filled with the brush (non-zero
   // winding) and outlined in the pen; 3 points at least.
   virtual bool Polygon(const TPointIG* points, int32_t count);
+  // An arrow in the pen's colour through the centre pixel (x, y), halfLength pixels from the
+  // centre to either end. The tail lies at angleDegrees from the centre (measured clockwise
+  // from the +x axis, screen y growing downwards) and the tip opposite it: at 90 the tail is
+  // below the centre and the arrow points up, at 180 it points right. The head is headLength
+  // long from the tip and headWidth across its back; its back is notched towards the tip by
+  // factor x headLength on the shaft (0: a plain triangle; limited to 0-0.9). The shaft is
+  // lineWidth wide (1 at least) from the tail to the head. Anti-aliased; the pen keeps its
+  // width. False for non-finite or absurd values or a half-length not above 0.
+  virtual bool Flecha(int32_t x, int32_t y, double halfLength, double angleDegrees, int32_t headLength,
+                      int32_t headWidth, int32_t lineWidth, double factor);
   // One pixel in colour at alpha (0-255, replacing the colour's own alpha).
   virtual bool SetPixel(int32_t x, int32_t y, TColorIG colour, int32_t alpha = 255);
 

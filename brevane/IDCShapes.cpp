@@ -9,6 +9,7 @@
 #include <agg_scanline_u.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "IDC.h"
@@ -275,5 +276,49 @@ bool IDC::Polygon(const TPointIG* points, int32_t count) {
   agg::conv_stroke<agg::path_storage> stroke(path);
   stroke.width(penWidth_);
   RenderPath(target_, area, stroke, penColor_.ToBGRA(), penColor_.GetAlpha(), false);
+  return true;
+}
+
+bool IDC::Flecha(int32_t x, int32_t y, double halfLength, double angleDegrees, int32_t headLength,
+                 int32_t headWidth, int32_t lineWidth, double factor) {
+  if (!std::isfinite(halfLength) || !std::isfinite(angleDegrees) || !std::isfinite(factor))
+    return Fail("Flecha: non-finite value");
+  if (!(halfLength > 0) || halfLength > kMaxCoordinate || Absurd(x) || Absurd(y) || Absurd(headLength) ||
+      Absurd(headWidth) || Absurd(lineWidth))
+    return Fail("Flecha: bad length or centre");
+  const double rad = std::fmod(angleDegrees, 360.0) * 3.14159265358979323846 / 180.0;
+  // Unit vector from the centre towards the tip (the tail lies along the angle itself).
+  const double ux = -std::cos(rad), uy = -std::sin(rad);
+  const double px = -uy, py = ux;  // across the arrow
+  const double cx = x + 0.5, cy = y + 0.5;
+  const double tipX = cx + ux * halfLength, tipY = cy + uy * halfLength;
+  const double tailX = cx - ux * halfLength, tailY = cy - uy * halfLength;
+  // The head never reaches beyond the tail.
+  const double head = std::clamp<double>(headLength, 0.0, 2.0 * halfLength);
+  const double halfWidth = std::max(0, headWidth) / 2.0;
+  const double notch = head * std::clamp(factor, 0.0, 0.9);
+  const double backX = tipX - ux * head, backY = tipY - uy * head;
+  const double notchX = tipX - ux * (head - notch), notchY = tipY - uy * (head - notch);
+  const TRectIG area = DrawArea();
+  const uint32_t bgra = penColor_.ToBGRA(), alpha = penColor_.GetAlpha();
+  // The shaft runs into the notch so that no gap shows between it and the head.
+  const double shaftEndX = head > 0 ? notchX : tipX, shaftEndY = head > 0 ? notchY : tipY;
+  if (std::hypot(shaftEndX - tailX, shaftEndY - tailY) > 0) {
+    agg::path_storage shaft;
+    shaft.move_to(tailX, tailY);
+    shaft.line_to(shaftEndX, shaftEndY);
+    agg::conv_stroke<agg::path_storage> stroke(shaft);
+    stroke.width(std::max(1, lineWidth));
+    RenderPath(target_, area, stroke, bgra, alpha, false);
+  }
+  if (head > 0 && halfWidth > 0) {
+    agg::path_storage tip;
+    tip.move_to(tipX, tipY);
+    tip.line_to(backX + px * halfWidth, backY + py * halfWidth);
+    tip.line_to(notchX, notchY);
+    tip.line_to(backX - px * halfWidth, backY - py * halfWidth);
+    tip.close_polygon();
+    RenderPath(target_, area, tip, bgra, alpha, false);
+  }
   return true;
 }

@@ -150,6 +150,17 @@ bool RecordingDC::CircleSolid(int32_t x, int32_t y, int32_t radius) {
   return IDC::CircleSolid(x, y, radius);
 }
 
+bool RecordingDC::Flecha(int32_t x, int32_t y, double halfLength, double angleDegrees, int32_t headLength,
+                         int32_t headWidth, int32_t lineWidth, double factor) {
+  char reals[3][32];
+  std::snprintf(reals[0], sizeof reals[0], "%g", halfLength);
+  std::snprintf(reals[1], sizeof reals[1], "%g", angleDegrees);
+  std::snprintf(reals[2], sizeof reals[2], "%g", factor);
+  Log(Args("Flecha").Int(x).Int(y).Raw(reals[0]).Raw(reals[1]).Int(headLength).Int(headWidth).Int(lineWidth)
+          .Raw(reals[2]).Line());
+  return IDC::Flecha(x, y, halfLength, angleDegrees, headLength, headWidth, lineWidth, factor);
+}
+
 bool RecordingDC::Polygon(const TPointIG* points, int32_t count) {
   std::string list = "[";
   for (int32_t i = 0; points && i < count; ++i) {

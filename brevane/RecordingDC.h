@@ -9,6 +9,8 @@
 //   texts in double quotes, point lists as [(x,y),(x,y),...].
 // Examples: "SetPen(0x000000FF,2,0)" (colour, width, style), "Rectangle(10,20,30,40)",
 //           "StretchDIBits_Transparent((0,0,16,16),(0,0,16,16),16x-16x32,0x00FF00FF)".
+// Flecha logs its real numbers with up to six significant digits:
+//           "Flecha(20,20,15,90,10,10,1,0.25)".
 // StretchDIBits_Adv logs mode, key, mask colour and opacity, and the transform's angle when
 // it has one: "StretchDIBits_Adv((...),(...),WxHxB,33,0x00FF00FF,0x00000000,255,angle=1.571)".
 #pragma once
@@ -59,6 +61,8 @@ class RecordingDC : public IDC {
   bool Circle(int32_t x, int32_t y, int32_t radius) override;
   bool CircleSolid(int32_t x, int32_t y, int32_t radius) override;
   bool Polygon(const TPointIG* points, int32_t count) override;
+  bool Flecha(int32_t x, int32_t y, double halfLength, double angleDegrees, int32_t headLength, int32_t headWidth,
+              int32_t lineWidth, double factor) override;
   bool SetPixel(int32_t x, int32_t y, TColorIG colour, int32_t alpha = 255) override;
   void PushClipRect(const TRectIG& r) override;
   void PopClipRect() override;

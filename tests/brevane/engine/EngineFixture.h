@@ -53,7 +53,7 @@ class EngineTest : public ::testing::Test {
   std::string CopiaDatos(TempFolder& folder) const {
     namespace fs = std::filesystem;
     for (const auto& e : fs::directory_iterator(ONDREL_ENGINE_DATA))
-      fs::copy_file(e.path(), fs::path(folder.path()) / e.path().filename());
+      if (e.is_regular_file()) fs::copy_file(e.path(), fs::path(folder.path()) / e.path().filename());
     return folder.path();
   }
   static void Escribe(const std::string& path, const std::string& text) {

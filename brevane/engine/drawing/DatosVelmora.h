@@ -1,0 +1,33 @@
+// TDatos_Velmora: the engine's data object. This part holds the track animation: the track
+// being replayed, whether the replay runs, and the moment it has reached, which the chart
+// controls read to place their cursor. (The element store of the engine joins it in the
+// engine's own folder.)
+//
+// Threads: the user-interface thread only.
+#pragma once
+
+#include "engine/drawing/Temps.h"
+
+class TTrackRutaBase;
+
+class TDatos_Velmora {
+ public:
+  // Starts replaying track from a moment; a null track stops any replay instead.
+  void StartAnimation(TTrackRutaBase* track, TTemps64_UTC start);
+  // Moves the replay to a moment (nothing without a track).
+  void SetAnimationTime(TTemps64_UTC time);
+  // Pauses (false) or resumes (true) the replay; resuming needs a track.
+  void SetAnimationRunning(bool running);
+  // Ends the replay and forgets its track.
+  void StopAnimation();
+
+  // The track being replayed (not owned; null without one).
+  TTrackRutaBase* GetAnimationTrack() const { return track_; }
+  bool IsAnimationRunning() const { return running_; }
+  TTemps64_UTC GetAnimationTime() const { return time_; }
+
+ private:
+  TTrackRutaBase* track_ = nullptr;
+  bool running_ = false;
+  TTemps64_UTC time_;
+};
