@@ -24,6 +24,7 @@ constexpr int32_t kCenter = 1;
 constexpr int32_t kEnd = 2;
 constexpr int32_t kStretch = 3;
 constexpr int32_t kAuto = 4;
+constexpr int32_t kAutoInvert = 5;
 
 // A stored pixel value: held inside the int32 range.
 inline Px S(Px value) { return Clamp32(value); }
@@ -131,6 +132,9 @@ void ArrangeVertical(int32_t layout, Box& box, Children& children) {
 
   int32_t cross = box.align;
   if (cross == kAuto) cross = box.rightToLeft ? kEnd : kStart;
+  // AutoInvert is Auto the other way round. Children left where they stood would take the
+  // pack's shift again at every arrangement and drift across the box.
+  if (cross == kAutoInvert) cross = box.rightToLeft ? kStart : kEnd;
 
   Px y = S(k.b + k.padT);
   Px flexSum = 0;
@@ -161,7 +165,7 @@ void ArrangeVertical(int32_t layout, Box& box, Children& children) {
         children.Place(i, I(x), I(y + c.mT), I(pw), I(ph));
         break;
       }
-      default:  // AutoInvert (and values outside the list): left where it is, still counted
+      default:  // values outside the list: left where it is, still counted
         break;
     }
     y = S(y + c.mT + c.mB + c.height + k.padI);
@@ -270,6 +274,7 @@ void ArrangeHorizontal(int32_t layout, Box& box, Children& children) {
   // arrangement and drift across the box.
   int32_t cross = box.align;
   if (cross == kAuto) cross = box.rightToLeft ? kEnd : kStart;
+  if (cross == kAutoInvert) cross = box.rightToLeft ? kStart : kEnd;
 
   Px x = S(k.b + k.padL);
   const Px y0 = S(k.b + k.padT);
@@ -301,7 +306,7 @@ void ArrangeHorizontal(int32_t layout, Box& box, Children& children) {
         children.Place(i, I(x + c.mL), I(y), I(pw), I(ph));
         break;
       }
-      default:  // AutoInvert: left where it is, still counted
+      default:  // values outside the list: left where it is, still counted
         break;
     }
     x = S(x + c.mL + c.mR + c.width + k.padI);

@@ -203,7 +203,8 @@ TEST(BoxLayoutVertical, CrossAlignmentWithBorderPaddingAndMargins) {
       {kEnd, false, {200 - 2 - 5 - 50 + 4, 8, 50, 20}},  // near margin added, far one not taken off
       {kAuto, false, {11, 8, 50, 20}},                    // Auto: Start
       {kAuto, true, {147, 8, 50, 20}},                    // Auto, right to left: End
-      {kAutoInvert, false, {-7, -7, 33, 44}},             // not placed
+      {kAutoInvert, false, {147, 8, 50, 20}},             // AutoInvert: End
+      {kAutoInvert, true, {11, 8, 50, 20}},               // AutoInvert, right to left: Start
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.align);
@@ -358,7 +359,8 @@ TEST(BoxLayoutHorizontal, CrossAlignment) {
       {kEnd, false, {1, 50 - 1 - 3 - 20 + 4, 10, 20}},
       {kAuto, false, {1, 7, 10, 20}},                        // Auto: Start
       {kAuto, true, {1, 50 - 1 - 3 - 20 + 4, 10, 20}},      // Auto, right to left: End
-      {kAutoInvert, false, {9, 9, 9, 9}},                    // not placed
+      {kAutoInvert, false, {1, 50 - 1 - 3 - 20 + 4, 10, 20}},  // AutoInvert: End
+      {kAutoInvert, true, {1, 7, 10, 20}},                      // AutoInvert, right to left: Start
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.align);

@@ -141,6 +141,31 @@ TEST(BoxArrangement, HorizontalAutoAlignedEndPackedRowStaysPutOverRelayouts) {
   }
 }
 
+TEST(BoxArrangement, AutoInvertAlignedRowsStayPutOverRelayouts) {
+  // AutoInvert is End across the box (Start when right to left), and the children stay where
+  // the pack puts them however often the box is laid out.
+  Scene scene(kScreens[0]);
+  TVOZADEzarerElementBox* row = scene.Load(
+      "<box layout=\"Horizontal\" align=\"AutoInvert\" pack=\"End\">"
+      "<box id=\"a\" minimumWidth=\"20\" minimumHeight=\"10\"/>"
+      "<box id=\"b\" minimumWidth=\"30\" minimumHeight=\"12\"/>"
+      "</box>");
+  for (int32_t pass = 0; pass < 3; pass++) {
+    row->SetBounds(0, 0, 200, 30);
+    EXPECT_EQ(Dump(*row), "a 150 20 20 10 | b 170 18 30 12") << pass;
+  }
+  Scene columnScene(kScreens[0]);
+  TVOZADEzarerElementBox* column = columnScene.Load(
+      "<box layout=\"Vertical\" align=\"AutoInvert\" pack=\"End\">"
+      "<box id=\"a\" minimumWidth=\"20\" minimumHeight=\"10\"/>"
+      "<box id=\"b\" minimumWidth=\"30\" minimumHeight=\"12\"/>"
+      "</box>");
+  for (int32_t pass = 0; pass < 3; pass++) {
+    column->SetBounds(0, 0, 100, 200);
+    EXPECT_EQ(Dump(*column), "a 80 178 20 10 | b 70 188 30 12") << pass;
+  }
+}
+
 TEST(BoxArrangement, TableWithSpansMarginsAndAScreenWidthChild) {
   const char* xml =
       "<box layout=\"Table\" layoutColumns=\"3\" layoutRows=\"2\" padding=\"2\" paddingInner=\"3\">"
