@@ -211,7 +211,7 @@ bool TVelmoraEngineInterface::Inicializa2(DString& error) {
   TMonitorProc monitor;
   monitor.total = 1;
   monitor.title = Get_Idioma_GPS(1);
-  monitor.text = "Reading the map data";
+  monitor.text = Get_Idioma_GPS(906);
   DString loadError;
   bool loaded = false;
   std::thread worker([&]() {
@@ -222,7 +222,7 @@ bool TVelmoraEngineInterface::Inicializa2(DString& error) {
   if (CallbackInstalado(ECallback::ProcesosLentos)) {
     TArgsCallback args;
     args.monitor = &monitor;
-    args.texto1 = "Reading the map data";
+    args.texto1 = Get_Idioma_GPS(906);
     args.entero1 = kProcesoModal;
     bool out = false;
     args.salida = &out;

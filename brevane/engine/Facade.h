@@ -7,9 +7,9 @@
 // (ONDREL_ENGINE_SCENARIO or CargaEscenario) can change settings, field values, command
 // answers and refusals, compatibility values and start-up failures.
 //
-// Journal: every start-up, device, command, callback and end call; field reads and
-// command-state queries only when asked (TEngineJournal::SetDetail), texts never (every
-// label asks for them).
+// Journal: every start-up, device, command, callback and end call; field reads, command-state
+// queries and drawing only when asked (TEngineJournal::SetDetail); the plain queries that
+// pages repeat on every build or paint (texts, settings, lists, keyboard) never.
 //
 // Threads: the facade is used from the user-interface thread (the one TThreadUMB recorded).
 // Callbacks always reach the program on that thread: engine work running elsewhere hands them
@@ -42,7 +42,6 @@
 #include "engine/Town.h"
 
 class TEscenario;
-class TEngineTestDriver;
 
 // The program's command line as the engine sees it first: true lets the program start (the
 // stand-in answers true unless a scenario says otherwise). Journaled.
@@ -212,7 +211,8 @@ class TVelmoraEngineInterface {
   bool EndAskGeoCode(bool accepted, const TGeoCode* place);
   bool EndProperties(TElementoGPS* element, int32_t result);
   bool Pendiente(EPeticion kind) const;
-  const TRespuesta& UltimaRespuesta(EPeticion kind) const;
+  // The last answer of a kind (a copy).
+  TRespuesta UltimaRespuesta(EPeticion kind) const;
 
   // ==== Commands =============================================================================
   // The eight command lists (TOndrelApp reads them with TVectorComandas::Lee).
@@ -280,7 +280,6 @@ class TVelmoraEngineInterface {
   void SetPosicionActual(const TPuntoCoord& point, bool fix);
 
  private:
-  friend class TEngineTestDriver;
   template <class F>
   void Pon(ECallback cb, F fn, void* user) {
     PonGenerico(cb, reinterpret_cast<TFnGenerica>(fn), user);
