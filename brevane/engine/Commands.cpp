@@ -81,7 +81,8 @@ int32_t TVectorComandas::Anyade_Comanda(TComandasVelmora comanda, bool invertido
   item->visibilidad = visibilidad;
   item->id = id;
   if (conSubLista) item->subLista = new TVectorComandas();
-  return Add(item, indice < 0 ? -1 : indice);
+  // An index beyond the entries appends (no empty slots in a command list).
+  return Add(item, indice < 0 || indice >= Count() ? -1 : indice);
 }
 
 TStringNomFitx TVectorComandas::RutaXML() const {
