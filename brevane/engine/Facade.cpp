@@ -342,6 +342,20 @@ void TVelmoraEngineInterface::CancelPowerOff(intptr_t a, intptr_t b) {
   J().Addf("call CancelPowerOff(%ld, %ld)", static_cast<long>(a), static_cast<long>(b));
 }
 
+void TVelmoraEngineInterface::PauseMovingMapCentering(bool pause) {
+  J().Addf("call PauseMovingMapCentering(%s)", pause ? "true" : "false");
+}
+
+void TVelmoraEngineInterface::SaveGPSParams() {
+  DString error;
+  const bool saved = config_.Store()->SaveDefault(&error);
+  J().Addf("call SaveGPSParams -> %s", saved ? "saved" : error.c_str());
+}
+
+void TVelmoraEngineInterface::SD_Changed(bool removed) {
+  J().Addf("call SD_Changed(%s)", removed ? "true" : "false");
+}
+
 // ---- Sound and brightness ------------------------------------------------------------------
 
 void TVelmoraEngineInterface::PlaySound(const char* name, int32_t flags) {

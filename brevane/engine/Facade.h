@@ -124,6 +124,25 @@ class TVelmoraEngineInterface {
   void CancelPowerOff(intptr_t a, intptr_t b);
   bool RequieresOpenGL() const { return false; }
 
+  // ---- Navigation state the map page asks about ----
+  // Whether a route is being navigated (set by the engine's own work; false at start).
+  bool Navegacion_Activada() const { return navegacionActiva_; }
+  void SetNavegacionActivada(bool on) { navegacionActiva_ = on; }
+  // Fleet control is not part of this engine: false.
+  bool ControlFlota_EsActivo() const { return false; }
+  // Whether the program may repaint now: always.
+  bool IsOkToRepaint() const { return true; }
+  // Whether an on-road routable map exists: the demo town once read.
+  bool HayMapasRutablesOnRoad() const { return pueblo_.Cargado(); }
+  // The map's auto-centring paused (true) or resumed (false). Journaled.
+  void PauseMovingMapCentering(bool pause);
+  // Saves the GPS settings (with the configuration). Journaled.
+  void SaveGPSParams();
+  // The storage holding the data changed (removed when true). Journaled.
+  void SD_Changed(bool removed);
+  // The training configuration's data-field layout item; null: this engine has none.
+  const DString* GetTrainingConfig() const { return nullptr; }
+
   // ---- Sound and brightness (journaled; no device needed) ----
   void PlaySound(const char* name, int32_t flags);
   void SetSoundVolume(int32_t volume);
@@ -325,6 +344,7 @@ class TVelmoraEngineInterface {
   mutable std::mutex logMutex_;
   std::vector<std::string> log_;
 
+  bool navegacionActiva_ = false;
   int32_t volumen_ = -1;  // -1: not set yet (the volume setting)
   int32_t silencio_ = -1;
   int32_t brillo_ = -1;
