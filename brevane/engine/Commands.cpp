@@ -81,7 +81,8 @@ int32_t TVectorComandas::Anyade_Comanda(TComandasVelmora comanda, bool invertido
   item->visibilidad = visibilidad;
   item->id = id;
   if (conSubLista) item->subLista = new TVectorComandas();
-  return Add(item, indice < 0 ? -1 : indice);
+  // An index beyond the entries appends (no empty slots in a command list).
+  return Add(item, indice < 0 || indice >= Count() ? -1 : indice);
 }
 
 TStringNomFitx TVectorComandas::RutaXML() const {
@@ -166,8 +167,7 @@ class TLectorXML {
     if (!Siguiente() || tipo_ != kApertura || etiqueta_ != "commandList") return Falla("expected <commandList>", error);
     list.texto = Atr("title").c_str();
     if (vacia_) return true;
-    if (!LeeHijos(list, 0, error)) return false;
-    return true;
+    return LeeHijos(list, 0, "commandList", error);
   }
 
  private:
@@ -179,11 +179,12 @@ class TLectorXML {
     return false;
   }
 
-  bool LeeHijos(TVectorComandas& list, int depth, DString& error) {
+  // Reads the entries up to the closing tag of parent.
+  bool LeeHijos(TVectorComandas& list, int depth, const char* parent, DString& error) {
     if (depth > 16) return Falla("lists nested too deeply", error);
     while (true) {
       if (!Siguiente()) return Falla(error_.empty() ? "unexpected end of the file" : error_, error);
-      if (tipo_ == kCierre) return true;
+      if (tipo_ == kCierre) return etiqueta_ == parent ? true : Falla("unexpected </" + etiqueta_ + ">", error);
       if (etiqueta_ != "command") return Falla("unexpected <" + etiqueta_ + ">", error);
       const std::string n = Atr("n");
       char* end = nullptr;
@@ -198,7 +199,7 @@ class TLectorXML {
       item->nombre = Atr("name").c_str();
       if (!vacia_) {
         item->subLista = new TVectorComandas();
-        if (!LeeHijos(*item->subLista, depth + 1, error)) return false;
+        if (!LeeHijos(*item->subLista, depth + 1, "command", error)) return false;
       }
     }
   }

@@ -85,9 +85,9 @@ class TVectorComandas : public VectorP<TItemComanda> {
   // is one that reads, else the catalogue's list of that name. False when neither exists
   // (the list is then empty).
   bool Lee();
-  // Appends (indice -1) or inserts an entry: number, inverted flag, visibility text,
-  // parameter text, identifier text; with conSubLista an empty sub-list is attached. Returns
-  // the index used.
+  // Appends (indice -1, or beyond the entries) or inserts an entry: number, inverted flag,
+  // visibility text, parameter text, identifier text; with conSubLista an empty sub-list is
+  // attached. Returns the index used.
   int32_t Anyade_Comanda(TComandasVelmora comanda, bool invertido, const char* visibilidad, const char* parametro,
                          const char* id, int32_t indice, bool conSubLista);
   // Stores the list as "<nombreLista>.xml" in the application-data folder (replaced only

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "IDC.h"
+#include "engine/Journal.h"
 
 double DistanciaMetros(const TPuntoCoord& a, const TPuntoCoord& b) {
   constexpr double kRadio = 6371000.0;
@@ -61,6 +62,8 @@ bool TElementoGPS::PintaValCampo(IDC& dc, const TRectIG& rect, TEnumCampo campo,
   if (!Retorna_Val_Campo(campo, v) || v.texto.IsEmpty() || rect.IsEmpty()) return false;
   DString text = v.texto;
   if (v.unidad != TUnidades::kNinguna) text << " " << TUnidades::Nombre_Unidad(v.unidad, 0);
+  if (TEngineJournal::Global().Wants(TEngineJournal::kPintado))
+    TEngineJournal::Global().Addf("paint field %d of %s: \"%s\"", static_cast<int>(campo), nombre_.c_str(), text.c_str());
   // Flags: left-aligned, vertically centred, one line.
   return dc.DrawText(text, rect, 0x24, colour, nullptr, 0, 0, false);
 }

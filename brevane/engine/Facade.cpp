@@ -211,7 +211,7 @@ bool TVelmoraEngineInterface::Inicializa2(DString& error) {
   TMonitorProc monitor;
   monitor.total = 1;
   monitor.title = Get_Idioma_GPS(1);
-  monitor.text = "Reading the map data";
+  monitor.text = Get_Idioma_GPS(906);
   DString loadError;
   bool loaded = false;
   std::thread worker([&]() {
@@ -222,7 +222,7 @@ bool TVelmoraEngineInterface::Inicializa2(DString& error) {
   if (CallbackInstalado(ECallback::ProcesosLentos)) {
     TArgsCallback args;
     args.monitor = &monitor;
-    args.texto1 = "Reading the map data";
+    args.texto1 = Get_Idioma_GPS(906);
     args.entero1 = kProcesoModal;
     bool out = false;
     args.salida = &out;
@@ -340,6 +340,20 @@ bool TVelmoraEngineInterface::SetVideoPowerOnIfOff() {
 
 void TVelmoraEngineInterface::CancelPowerOff(intptr_t a, intptr_t b) {
   J().Addf("call CancelPowerOff(%ld, %ld)", static_cast<long>(a), static_cast<long>(b));
+}
+
+void TVelmoraEngineInterface::PauseMovingMapCentering(bool pause) {
+  J().Addf("call PauseMovingMapCentering(%s)", pause ? "true" : "false");
+}
+
+void TVelmoraEngineInterface::SaveGPSParams() {
+  DString error;
+  const bool saved = config_.Store()->SaveDefault(&error);
+  J().Addf("call SaveGPSParams -> %s", saved ? "saved" : error.c_str());
+}
+
+void TVelmoraEngineInterface::SD_Changed(bool removed) {
+  J().Addf("call SD_Changed(%s)", removed ? "true" : "false");
 }
 
 // ---- Sound and brightness ------------------------------------------------------------------

@@ -7,9 +7,9 @@
 // (ONDREL_ENGINE_SCENARIO or CargaEscenario) can change settings, field values, command
 // answers and refusals, compatibility values and start-up failures.
 //
-// Journal: every start-up, device, command, callback and end call; field reads and
-// command-state queries only when asked (TEngineJournal::SetDetail), texts never (every
-// label asks for them).
+// Journal: every start-up, device, command, callback and end call; field reads, command-state
+// queries and drawing only when asked (TEngineJournal::SetDetail); the plain queries that
+// pages repeat on every build or paint (texts, settings, lists, keyboard) never.
 //
 // Threads: the facade is used from the user-interface thread (the one TThreadUMB recorded).
 // Callbacks always reach the program on that thread: engine work running elsewhere hands them
@@ -42,7 +42,6 @@
 #include "engine/Town.h"
 
 class TEscenario;
-class TEngineTestDriver;
 
 // The program's command line as the engine sees it first: true lets the program start (the
 // stand-in answers true unless a scenario says otherwise). Journaled.
@@ -124,6 +123,25 @@ class TVelmoraEngineInterface {
   bool SetVideoPowerOnIfOff();
   void CancelPowerOff(intptr_t a, intptr_t b);
   bool RequieresOpenGL() const { return false; }
+
+  // ---- Navigation state the map page asks about ----
+  // Whether a route is being navigated (set by the engine's own work; false at start).
+  bool Navegacion_Activada() const { return navegacionActiva_; }
+  void SetNavegacionActivada(bool on) { navegacionActiva_ = on; }
+  // Fleet control is not part of this engine: false.
+  bool ControlFlota_EsActivo() const { return false; }
+  // Whether the program may repaint now: always.
+  bool IsOkToRepaint() const { return true; }
+  // Whether an on-road routable map exists: the demo town once read.
+  bool HayMapasRutablesOnRoad() const { return pueblo_.Cargado(); }
+  // The map's auto-centring paused (true) or resumed (false). Journaled.
+  void PauseMovingMapCentering(bool pause);
+  // Saves the GPS settings (with the configuration). Journaled.
+  void SaveGPSParams();
+  // The storage holding the data changed (removed when true). Journaled.
+  void SD_Changed(bool removed);
+  // The training configuration's data-field layout item; null: this engine has none.
+  const DString* GetTrainingConfig() const { return nullptr; }
 
   // ---- Sound and brightness (journaled; no device needed) ----
   void PlaySound(const char* name, int32_t flags);
@@ -212,7 +230,8 @@ class TVelmoraEngineInterface {
   bool EndAskGeoCode(bool accepted, const TGeoCode* place);
   bool EndProperties(TElementoGPS* element, int32_t result);
   bool Pendiente(EPeticion kind) const;
-  const TRespuesta& UltimaRespuesta(EPeticion kind) const;
+  // The last answer of a kind (a copy).
+  TRespuesta UltimaRespuesta(EPeticion kind) const;
 
   // ==== Commands =============================================================================
   // The eight command lists (TOndrelApp reads them with TVectorComandas::Lee).
@@ -280,7 +299,6 @@ class TVelmoraEngineInterface {
   void SetPosicionActual(const TPuntoCoord& point, bool fix);
 
  private:
-  friend class TEngineTestDriver;
   template <class F>
   void Pon(ECallback cb, F fn, void* user) {
     PonGenerico(cb, reinterpret_cast<TFnGenerica>(fn), user);
@@ -326,6 +344,7 @@ class TVelmoraEngineInterface {
   mutable std::mutex logMutex_;
   std::vector<std::string> log_;
 
+  bool navegacionActiva_ = false;
   int32_t volumen_ = -1;  // -1: not set yet (the volume setting)
   int32_t silencio_ = -1;
   int32_t brillo_ = -1;

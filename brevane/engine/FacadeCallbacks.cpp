@@ -267,7 +267,7 @@ bool TVelmoraEngineInterface::Pendiente(EPeticion kind) const {
   return peticiones_[static_cast<int>(kind)].pendiente;
 }
 
-const TVelmoraEngineInterface::TRespuesta& TVelmoraEngineInterface::UltimaRespuesta(EPeticion kind) const {
+TVelmoraEngineInterface::TRespuesta TVelmoraEngineInterface::UltimaRespuesta(EPeticion kind) const {
   std::lock_guard<std::mutex> g(peticionesMutex_);
   return peticiones_[static_cast<int>(kind)].respuesta;
 }

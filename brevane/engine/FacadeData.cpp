@@ -23,8 +23,11 @@ enum : TEnumCampo {
 bool TVelmoraEngineInterface::Retorna_Val_Campo_Global(TEnumCampo field, TValCampo& value, bool flag1, bool flag2) {
   value.Reset();
   bool found = false;
-  if (const TValCampo* s = valores_.BuscaEscenario(field)) {
-    value = *s;
+  bool scenario = false;
+  const TDefCampo* def = nullptr;
+  const TValCampo* stored = valores_.Busca(field, &def, &scenario);
+  if (scenario) {
+    value = *stored;
     found = true;
   } else if (TCatalogoCampos::Global().Indice(field) >= 0) {
     switch (field) {
@@ -79,11 +82,16 @@ bool TVelmoraEngineInterface::Retorna_Val_Campo_Global(TEnumCampo field, TValCam
         // Without a fix the catalogue's default answers.
         [[fallthrough]];
       default: {
-        const TDefCampo* def = nullptr;
-        if (const TValCampo* v = valores_.Busca(field, &def)) {
-          value = *v;
+        if (const TValCampo* v = stored) {
           // A numeric default follows the unit system in force.
-          if (def && def->defectoNumerico) FormateaValorCampo(def->magnitud, def->defectoBase, value);
+          if (def && def->defectoNumerico) {
+            const int32_t system = TUnidades::Sistema();
+            if (system != def->sistemaDefecto) {
+              FormateaValorCampo(def->magnitud, def->defectoBase, def->defecto);
+              def->sistemaDefecto = system;
+            }
+          }
+          value = *v;
           found = true;
         }
         break;

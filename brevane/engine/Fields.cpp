@@ -217,12 +217,16 @@ void TValoresCampos::BorraEscenarios() {
   extra_.clear();
 }
 
-const TValCampo* TValoresCampos::Busca(TEnumCampo campo, const TDefCampo** defecto) const {
+const TValCampo* TValoresCampos::Busca(TEnumCampo campo, const TDefCampo** defecto, bool* escenario) const {
   if (defecto) *defecto = nullptr;
+  if (escenario) *escenario = false;
   const int32_t i = catalogo_.Indice(campo);
   if (i >= 0 && static_cast<size_t>(i) < slots_.size()) {
     const Slot& s = slots_[static_cast<size_t>(i)];
-    if (s.tieneEscenario) return &s.escenario;
+    if (s.tieneEscenario) {
+      if (escenario) *escenario = true;
+      return &s.escenario;
+    }
     if (s.tieneVivo) return &s.vivo;
     const TDefCampo& d = catalogo_.At(i);
     if (!d.tieneDefecto) return nullptr;
@@ -230,7 +234,10 @@ const TValCampo* TValoresCampos::Busca(TEnumCampo campo, const TDefCampo** defec
     return &d.defecto;
   }
   for (const auto& e : extra_)
-    if (e.first == campo) return &e.second;
+    if (e.first == campo) {
+      if (escenario) *escenario = true;
+      return &e.second;
+    }
   return nullptr;
 }
 

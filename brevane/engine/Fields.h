@@ -46,9 +46,13 @@ struct TDefCampo {
   DString abreviacion;
   int32_t magnitud = kMagNinguna;
   bool tieneDefecto = false;
-  TValCampo defecto;    // formatted in the unit system in force when read
-  bool defectoNumerico = false;  // the default is a number without a text of its own
-  double defectoBase = 0;        // that number in the magnitude's base unit
+  // The default value. A number without a text of its own (defectoNumerico) is given in the
+  // magnitude's base unit (defectoBase) and formatted again when the unit system changes
+  // (sistemaDefecto: the system it was formatted for).
+  mutable TValCampo defecto;
+  bool defectoNumerico = false;
+  double defectoBase = 0;
+  mutable int32_t sistemaDefecto = -1;
 };
 
 // The field catalogue of the process (the owner-less field functions read it).
@@ -110,8 +114,8 @@ class TValoresCampos {
 
   // The value to answer, in this order: scenario, live, the catalogue's default. Null when
   // the field has none of them. defecto receives the catalogue entry when the default
-  // answers (else null).
-  const TValCampo* Busca(TEnumCampo campo, const TDefCampo** defecto = nullptr) const;
+  // answers (else null), escenario whether the scenario's value answers.
+  const TValCampo* Busca(TEnumCampo campo, const TDefCampo** defecto = nullptr, bool* escenario = nullptr) const;
   // The scenario value alone (null when the scenario sets none).
   const TValCampo* BuscaEscenario(TEnumCampo campo) const;
 

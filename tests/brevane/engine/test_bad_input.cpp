@@ -125,6 +125,7 @@ TEST_F(BadInputTest, ABrokenStoredCommandListFallsBackToTheDemoList) {
   } cases[] = {{"<commandList><command n=\"1\">"},
                {"<commandList><command/></commandList>"},
                {"<commandList><command n=\"1\" param=\"&bogus;\"/></commandList>"},
+               {"<commandList><command n=\"1\"></commandList></command>"},
                {"not xml at all"},
                {""}};
   for (const auto& c : cases) {

@@ -58,6 +58,8 @@ TEST_F(CommandsTest, AStoredListIsReadBackInsteadOfTheDemoList) {
   bar.Anyade_Comanda(2480, true, "hidden", "/start", "miniMenuCommand2480", -1, false);
   const int32_t withSub = bar.Anyade_Comanda(3015, false, "", "a\nb", "", 0, true);
   EXPECT_EQ(withSub, 0);
+  EXPECT_EQ(bar.Anyade_Comanda(12, false, "", "", "", 40, false), 3);  // beyond the entries: appended
+  bar.RemoveAndDelete(3);
   bar.At(0)->subLista->Anyade_Comanda(101, false, "", "", "", -1, false);
   DString error;
   ASSERT_TRUE(bar.GuardaXML(&error)) << error.c_str();

@@ -88,6 +88,10 @@ TEST_F(ElementsTest, AFieldValueIsDrawnAsItsTextWithItsUnit) {
   EXPECT_FALSE(track->PintaValCampo(dc, TRectIG(0, 0, 200, 20), 21, 0));  // no such field
   EXPECT_FALSE(track->PintaValCampo(dc, TRectIG(0, 0, 0, 0), kCampoNombre, 0));  // no room
   EXPECT_EQ(dc.Count("DrawText"), 1);
+  EXPECT_FALSE(Journal("paint field"));
+  TEngineJournal::Global().SetDetail(TEngineJournal::kPintado);
+  track->PintaValCampo(dc, TRectIG(0, 0, 200, 20), kCampoNombre, 0);
+  EXPECT_TRUE(Journal("paint field 700 of Morning ride to the lighthouse: \"Morning ride to the lighthouse\""));
 }
 
 TEST_F(ElementsTest, ReverseGeocodingNamesTheNearestStreetWithAnInterpolatedNumber) {

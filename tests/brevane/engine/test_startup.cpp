@@ -176,6 +176,24 @@ TEST_F(EngineTest, SmallDeviceCallsGiveTheirFixedAnswersAndAreJournaled) {
     EXPECT_TRUE(Journal(line)) << line;
 }
 
+TEST_F(EngineTest, TheMapPagesQuestionsAboutNavigationHaveTheDemosAnswers) {
+  EXPECT_FALSE(engine_->HayMapasRutablesOnRoad());
+  Arranca();
+  EXPECT_TRUE(engine_->HayMapasRutablesOnRoad());
+  EXPECT_FALSE(engine_->Navegacion_Activada());
+  engine_->SetNavegacionActivada(true);
+  EXPECT_TRUE(engine_->Navegacion_Activada());
+  EXPECT_FALSE(engine_->ControlFlota_EsActivo());
+  EXPECT_TRUE(engine_->IsOkToRepaint());
+  EXPECT_EQ(engine_->GetTrainingConfig(), nullptr);
+  engine_->PauseMovingMapCentering(false);
+  engine_->SD_Changed(true);
+  engine_->SaveGPSParams();
+  EXPECT_TRUE(Journal("call PauseMovingMapCentering(false)"));
+  EXPECT_TRUE(Journal("call SD_Changed(true)"));
+  EXPECT_TRUE(Journal("call SaveGPSParams -> saved"));
+}
+
 TEST_F(EngineTest, TheDiskFreeSourceIsTheScenariosWhileItIsApplied) {
   DString error;
   ASSERT_TRUE(engine_->AplicaEscenario(R"({"diskFree": {"/data": 1000, "*": 5000000}})", error)) << error.c_str();
