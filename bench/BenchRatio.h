@@ -44,4 +44,34 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<std::pair<std:
   return 0;
 }
 
+// A pair with its goal: the time ratio ours / reference must stay at or below maxRatio
+// (a goal of "10x faster" is 0.1; "at most 2x the reference" is 2.0).
+struct RatioGoal {
+  std::string ours;
+  std::string reference;
+  double maxRatio;
+  std::string goal;  // the goal in words, printed beside the ratio
+};
+
+// Runs the benchmarks and prints, for each pair, the ratio, the speed-up and the goal with
+// whether this run meets it.
+inline int RunWithGoals(int argc, char** argv, const std::vector<RatioGoal>& pairs) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\nRatios (time of ours / time of reference; below 1 means ours is faster):\n");
+  for (const RatioGoal& p : pairs) {
+    auto a = reporter.Times().find(p.ours);
+    auto b = reporter.Times().find(p.reference);
+    if (a == reporter.Times().end() || b == reporter.Times().end() || b->second <= 0 || a->second <= 0) continue;
+    const double ratio = a->second / b->second;
+    std::printf("  %-32s / %-32s = %.3f (%.2fx faster); goal: %s (ratio <= %.3f): %s\n", p.ours.c_str(),
+                p.reference.c_str(), ratio, 1.0 / ratio, p.goal.c_str(), p.maxRatio,
+                ratio <= p.maxRatio ? "met" : "NOT met");
+  }
+  benchmark::Shutdown();
+  return 0;
+}
+
 }  // namespace ondrel_bench

@@ -115,5 +115,7 @@ BENCHMARK(BM_ListScroll)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return ondrel_bench::RunWithRatios(argc, argv, {{"BM_ListScroll/10000", "BM_ListScroll/100"}});
+  return ondrel_bench::RunWithGoals(
+      argc, argv,
+      {{"BM_ListScroll/10000", "BM_ListScroll/100", 1.1, "a frame of 10,000 rows within 10% of one of 100 rows"}});
 }
