@@ -53,21 +53,40 @@ struct RatioGoal {
   std::string goal;  // the goal in words, printed beside the ratio
 };
 
-// Runs the benchmarks and prints, for each pair, the ratio, the speed-up and the goal with
-// whether this run meets it.
+// The CPU time of each run as well, for RunWithGoals: on a machine shared with other work the
+// wall-clock time of a single-threaded benchmark mostly measures the other work.
+class CpuRatioReporter : public RatioReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Iteration && !r.error_occurred) cpu_[r.benchmark_name()] = r.GetAdjustedCPUTime();
+    RatioReporter::ReportRuns(runs);
+  }
+  const std::map<std::string, double>& CpuTimes() const { return cpu_; }
+
+ private:
+  std::map<std::string, double> cpu_;
+};
+
+// Runs the benchmarks and prints, for each pair, the ratio of their CPU times, the speed-up and
+// the goal with whether this run meets it (the wall-clock ratio beside it).
 inline int RunWithGoals(int argc, char** argv, const std::vector<RatioGoal>& pairs) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  CpuRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nRatios (time of ours / time of reference; below 1 means ours is faster):\n");
+  std::printf("\nRatios (CPU time of ours / CPU time of reference; below 1 means ours is faster):\n");
   for (const RatioGoal& p : pairs) {
-    auto a = reporter.Times().find(p.ours);
-    auto b = reporter.Times().find(p.reference);
-    if (a == reporter.Times().end() || b == reporter.Times().end() || b->second <= 0 || a->second <= 0) continue;
+    auto a = reporter.CpuTimes().find(p.ours);
+    auto b = reporter.CpuTimes().find(p.reference);
+    auto wa = reporter.Times().find(p.ours);
+    auto wb = reporter.Times().find(p.reference);
+    if (a == reporter.CpuTimes().end() || b == reporter.CpuTimes().end() || b->second <= 0 || a->second <= 0)
+      continue;
     const double ratio = a->second / b->second;
-    std::printf("  %-32s / %-32s = %.3f (%.2fx faster); goal: %s (ratio <= %.3f): %s\n", p.ours.c_str(),
-                p.reference.c_str(), ratio, 1.0 / ratio, p.goal.c_str(), p.maxRatio,
+    const double wall = wb->second > 0 ? wa->second / wb->second : 0.0;
+    std::printf("  %-28s / %-28s = %.3f (%.2fx faster; wall clock %.3f); goal: %s (ratio <= %.3f): %s\n",
+                p.ours.c_str(), p.reference.c_str(), ratio, 1.0 / ratio, wall, p.goal.c_str(), p.maxRatio,
                 ratio <= p.maxRatio ? "met" : "NOT met");
   }
   benchmark::Shutdown();

@@ -1,5 +1,6 @@
 #include "DibIG.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -327,9 +328,29 @@ bool TDibIG::SetYDirection(bool bottomUp, int32_t /*flags*/) {
 void TDibIG::Fill(TColorIG colour, int32_t alpha) {
   if (!pixels_) return;
   if (alpha >= 0) colour.SetAlpha(alpha);
-  std::vector<uint32_t> row(static_cast<size_t>(width_), colour.ToBGRA());
-  int32_t h = GetAbsHeight();
-  for (int32_t y = 0; y < h; ++y) WriteRowBGRA(y, 0, width_, row.data());
+  // One pixel converted to the format, then the rows filled with it: a word fill for 32 bits,
+  // the first row copied to the others for the rest (row padding left as it is).
+  const uint32_t bgra = colour.ToBGRA();
+  const int32_t h = GetAbsHeight();
+  if (bits_ == 32) {
+    uint32_t word = 0;
+    WriteRowBGRA(0, 0, 1, &bgra);
+    std::memcpy(&word, GetRow(0), 4);
+    std::fill_n(reinterpret_cast<uint32_t*>(pixels_), static_cast<size_t>(width_) * static_cast<size_t>(h), word);
+  } else {
+    std::vector<uint32_t> row(static_cast<size_t>(width_), bgra);
+    WriteRowBGRA(0, 0, width_, row.data());
+    const size_t bytes = static_cast<size_t>(width_) * static_cast<size_t>(bits_ / 8);
+    const uint8_t* first = GetRow(0);
+    for (int32_t y = 1; y < h; ++y) std::memcpy(GetRow(y), first, bytes);
+    // The alpha plane (16 bits) has the same row order: every stored row like the first.
+    if (alpha_) {
+      const uint8_t* firstAlpha = GetAlphaRow(0);
+      for (int32_t y = 1; y < h; ++y)
+        std::memcpy(alpha_ + static_cast<size_t>(height_ < 0 ? y : h - 1 - y) * alphaRowSize_, firstAlpha,
+                    static_cast<size_t>(width_));
+    }
+  }
   preMultiplied_ = false;
 }
 

@@ -22,6 +22,7 @@
 
 #include "IDC.h"
 #include "IDCRaster.h"
+#include "IDCRows.h"
 
 using idc_raster::BlendPixel;
 using idc_raster::Div255;
@@ -58,6 +59,63 @@ bool IDC::BlitNearest(const TRectIG& dst, const TRectIG& src, const TDibIG* bmp,
   if (d.IsEmpty() || !d.Intersecta(dst)) return true;
   const int64_t dw = dst.Width(), dh = dst.Height(), sw = src.Width(), sh = src.Height();
   const int32_t bw = bmp->GetWidth(), bh = bmp->GetAbsHeight();
+  const uint32_t opacityU = static_cast<uint32_t>(opacity);
+  const uint32_t maskBGRA = maskColour.ToBGRA();
+  const uint32_t maskAlpha = Div255(opacityU * maskColour.GetAlpha());
+
+  // Unscaled across: destination column x shows source column x - shift, so each row is one
+  // run handed whole to the row routines (no column table, no per-pixel dispatch).
+  const bool direct32 = bmp->GetBits() == 32 && !bmp->IsPreMultiplied();
+  const bool mask8 = kind == kMask && bmp->GetBits() == 8;
+  if (sw == dw && bmp != target_ && (kind == kCopy || mask8 || kind != kMask)) {
+    const int64_t shift = int64_t{dst.left} - src.left;
+    const int32_t x0 = static_cast<int32_t>(std::max<int64_t>(d.left, shift));
+    const int32_t x1 = static_cast<int32_t>(std::min<int64_t>(d.right, shift + bw));
+    if (x0 >= x1) return true;
+    const int32_t n = x1 - x0;
+    const int32_t sx0 = static_cast<int32_t>(x0 - shift);
+    std::vector<uint32_t> converted;
+    if (!direct32 && !mask8 && kind != kCopy) converted.resize(static_cast<size_t>(n));
+    if (mask8 && sh == dh) {
+      // Unscaled both ways (glyphs): the rows in view and their source rows stepped through
+      // by pointer.
+      const int32_t y0 = static_cast<int32_t>(std::max<int64_t>(d.top, int64_t{dst.top} - src.top));
+      const int32_t y1 = static_cast<int32_t>(std::min<int64_t>(d.bottom, int64_t{dst.top} - src.top + bh));
+      if (y0 >= y1) return true;
+      const int32_t sy0 = y0 - (dst.top - src.top);
+      const uint8_t* srow = bmp->GetRow(sy0) + sx0;
+      const ptrdiff_t sstep = bmp->IsTopDown() ? bmp->GetRowSize() : -ptrdiff_t{bmp->GetRowSize()};
+      uint8_t* drow = target_->GetRow(y0) + int64_t{x0} * 4;
+      const ptrdiff_t dstep = target_->IsTopDown() ? target_->GetRowSize() : -ptrdiff_t{target_->GetRowSize()};
+      for (int32_t y = y0; y < y1; ++y, srow += sstep, drow += dstep)
+        idc_rows::BlendMask(reinterpret_cast<uint32_t*>(drow), srow, n, maskBGRA, maskAlpha);
+      return true;
+    }
+    for (int32_t y = d.top; y < d.bottom; ++y) {
+      const int64_t sy = NearestSource(src.top, y - dst.top, dh, sh);
+      if (sy < 0 || sy >= bh) continue;
+      uint32_t* drow = reinterpret_cast<uint32_t*>(target_->GetRow(y));
+      if (!drow) continue;
+      if (mask8) {
+        idc_rows::BlendMask(drow + x0, bmp->GetRow(static_cast<int32_t>(sy)) + sx0, n, maskBGRA, maskAlpha);
+      } else if (kind == kCopy) {
+        if (direct32)
+          std::memcpy(drow + x0, bmp->GetRow(static_cast<int32_t>(sy)) + int64_t{sx0} * 4, static_cast<size_t>(n) * 4);
+        else
+          bmp->ReadRowBGRA(static_cast<int32_t>(sy), sx0, n, drow + x0);
+      } else {
+        const uint32_t* srow;
+        if (direct32) {
+          srow = reinterpret_cast<const uint32_t*>(bmp->GetRow(static_cast<int32_t>(sy))) + sx0;
+        } else {
+          bmp->ReadRowBGRA(static_cast<int32_t>(sy), sx0, n, converted.data());
+          srow = converted.data();
+        }
+        idc_rows::BlendPixels(drow + x0, srow, n, key, kind == kKeyBlend, opacityU);
+      }
+    }
+    return true;
+  }
 
   // Source column of every visible destination column (-1: outside the bitmap).
   std::vector<int32_t> cols(static_cast<size_t>(d.Width()));
@@ -78,9 +136,6 @@ bool IDC::BlitNearest(const TRectIG& dst, const TRectIG& src, const TDibIG* bmp,
   std::vector<uint32_t> buffer;
   if (!direct) buffer.resize(static_cast<size_t>(maxSx - minSx + 1));
   const uint32_t keyBits = key & 0x00FFFFFFu;
-  const uint32_t opacityU = static_cast<uint32_t>(opacity);
-  const uint32_t maskBGRA = maskColour.ToBGRA();
-  const uint32_t maskAlpha = Div255(opacityU * maskColour.GetAlpha());
 
   for (int32_t y = d.top; y < d.bottom; ++y) {
     const int64_t sy = NearestSource(src.top, y - dst.top, dh, sh);

@@ -14,6 +14,7 @@
 
 #include "IDC.h"
 #include "IDCRaster.h"
+#include "IDCRows.h"
 
 using idc_raster::BlendPixel;
 using idc_raster::Div255;
@@ -50,7 +51,7 @@ void FillSpan(uint8_t* row, int32_t x0, int32_t x1, int32_t y, uint32_t bgra, ui
     return;
   }
   if (!hatch) {
-    idc_raster::BlendSpan(reinterpret_cast<uint32_t*>(row) + x0, x1 - x0, bgra, alpha);
+    idc_rows::BlendColour(reinterpret_cast<uint32_t*>(row) + x0, x1 - x0, bgra, alpha);
     return;
   }
   for (int32_t x = x0; x < x1; ++x)

@@ -9,6 +9,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <climits>
@@ -57,12 +58,16 @@ void BM_RendererWarmCache(benchmark::State& state) {
   style.size = kSize;
   const DString text(kParagraph);
   TRectIG rect(0, 0, kWidth, kHeight);
-  renderer.DrawText(&dc, style, TColorIG(0u), nullptr, text, rect, kTextWordBreak, -1);  // warms the cache
+  // Warms the cache; the heap it takes (glyphs, sizes, layouts) is reported as cacheBytes.
+  const size_t heapBefore = mallinfo2().uordblks;
+  renderer.DrawText(&dc, style, TColorIG(0u), nullptr, text, rect, kTextWordBreak, -1);
+  const double cacheBytes = static_cast<double>(mallinfo2().uordblks - heapBefore);
   bitmap.Fill(TColoresIG::F_White, 255);
   for (auto _ : state) {
     TRectIG r(0, 0, kWidth, kHeight);
     benchmark::DoNotOptimize(renderer.DrawText(&dc, style, TColorIG(0u), nullptr, text, r, kTextWordBreak, -1));
   }
+  state.counters["cacheBytes"] = cacheBytes;
   dc.EndPaintDBuffer();
 }
 

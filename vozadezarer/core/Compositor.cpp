@@ -4,6 +4,8 @@
 // touch crosses, busy hourglass). Also the busy clock and the screenshot.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "DibIGformat.h"
 #include "elements/Element.h"
@@ -45,7 +47,64 @@ int32_t LongPressFrame(uint32_t now, uint32_t start, int32_t longPressTime) {
   return static_cast<int32_t>(std::clamp<int64_t>(frame, 0, kStripLastFrame));
 }
 
+// The index of the top page the compositor shows (the highest visible, open page); 0 when
+// there is none.
+int32_t ShownTop(const VectorP<TVOZADEzarerElementPage>& pages) {
+  for (int32_t i = pages.Count() - 1; i >= 0; i--) {
+    const TVOZADEzarerElementPage* page = pages.At(i);
+    if (page->visible && !page->closed) return i;
+  }
+  return 0;
+}
+
+// What the picture of pages base..top - 1 (and the veil over them) depends on: the screen and
+// target sizes, the count of invalidations below the top, the pages with their place and
+// state, and whether the top page keeps the veil off. Empty when such a picture must not be
+// kept at all: a page reloads, animates, lays out, or shows a transition image, whose look
+// changes without an invalidation.
+std::vector<int64_t> BelowTopKey(TVOZADEzarer& engine, int32_t base, int32_t top, const TRectIG& screen) {
+  std::vector<int64_t> key;
+  const TDibIG* target = engine.backBuffer.GetTarget();
+  if (top <= base || !target || !target->IsValid()) return key;
+  const TVOZADEzarerElementPage* topPage = engine.pages.At(top);
+  if (topPage->transitionImage) return key;
+  key.reserve(static_cast<size_t>(8 + 10 * (top - base)));
+  key.insert(key.end(), {screen.left, screen.top, screen.right, screen.bottom, target->GetWidth(),
+                         target->GetHeight(), static_cast<int64_t>(engine.belowTopChanges),
+                         static_cast<int64_t>(reinterpret_cast<intptr_t>(topPage)),
+                         topPage->avoidPreviousPageBackgroundEffect ? 1 : 0});
+  for (int32_t i = base; i < top; i++) {
+    TVOZADEzarerElementPage* page = engine.pages.At(i);
+    if (page->transitionImage || page->reloadMark || page->layoutPending || page->pageAnimating ||
+        page->animations.animations.Count() > 0 || (page->NeedsReload() && !page->closed))
+      return {};
+    key.insert(key.end(), {static_cast<int64_t>(reinterpret_cast<intptr_t>(page)), page->loaded ? 1 : 0,
+                           page->visible ? 1 : 0, page->closed ? 1 : 0, page->left, page->top, page->width,
+                           page->height});
+  }
+  return key;
+}
+
+// Copies the whole picture of target into picture (made or remade at the target's size).
+bool KeepPicture(const TDibIG& target, TDibIG*& picture) {
+  if (!picture) picture = new TDibIG();
+  if (!picture->IsValid() || picture->GetWidth() != target.GetWidth() || picture->GetHeight() != target.GetHeight() ||
+      picture->GetBits() != target.GetBits()) {
+    if (!picture->Create(target.GetWidth(), target.GetHeight(), target.GetBits())) return false;
+  }
+  std::memcpy(picture->GetPixels(), target.GetPixels(), static_cast<size_t>(target.GetPixelBytesSize()));
+  return true;
+}
+
 }  // namespace
+
+void TVOZADEzarer::NoteElementInvalidated(TVOZADEzarerElement* element) {
+  if (belowTopKey.empty() || !element) return;
+  TVOZADEzarerElementPage* page = element->GetPage();
+  if (page) page = page->GetOutermostPage();
+  if (page && pages.Count() > 0 && page == pages.At(ShownTop(pages))) return;
+  belowTopChanges++;
+}
 
 void TVOZADEzarer::Paint() {
   if (paintSuspended && paintCount > 1) return;
@@ -101,11 +160,41 @@ void TVOZADEzarer::PaintPages() {
         backBuffer.StretchDIBits(size, size, backgroundSnapshot, IDC_SRCCOPY);
       }
 
+      // The pages below the top page, as the last frame composed them, while nothing they
+      // depend on has changed.
+      const bool snapshotShown = snapshotWanted && backgroundSnapshot;
+      bool keepBelow = false;
+      int32_t first = base;
+      if (!snapshotShown && top > base) {
+        const std::vector<int64_t> key = BelowTopKey(*this, base, top, screen);
+        keepBelow = !key.empty();
+        if (keepBelow && belowTopPicture && key == belowTopKey) {
+          const TRectIG size(0, 0, belowTopPicture->GetWidth(), belowTopPicture->GetAbsHeight());
+          backBuffer.StretchDIBits(size, size, belowTopPicture, IDC_SRCCOPY);
+          first = top;
+          keepBelow = false;
+        } else {
+          belowTopKey.clear();
+        }
+      } else {
+        belowTopKey.clear();
+        if (top <= base) {
+          delete belowTopPicture;
+          belowTopPicture = nullptr;
+        }
+      }
+
       bool dimmed = false;
       // A page's Reload or Paint may run application code that closes pages (they are only
       // marked) but never removes them here; the bounds are still re-checked.
-      for (int32_t i = base; i <= top && i < pages.Count(); i++) {
+      for (int32_t i = first; i <= top && i < pages.Count(); i++) {
         TVOZADEzarerElementPage* page = pages.At(i);
+        if (i == top && keepBelow) {
+          // The pages below are composed: kept, with what they were composed from, for the
+          // next frames.
+          belowTopKey = BelowTopKey(*this, base, top, screen);
+          if (!belowTopKey.empty() && !KeepPicture(*backBuffer.GetTarget(), belowTopPicture)) belowTopKey.clear();
+        }
         // Not while exiting: a page whose description failed to load would otherwise be
         // rebuilt, and report its failure, on every frame until the loops end.
         if ((page->NeedsReload() || page->reloadMark) && !page->closed && !exiting) page->Reload();

@@ -52,6 +52,8 @@ TVOZADEzarer::~TVOZADEzarer() {
   }
   delete backgroundSnapshot;
   backgroundSnapshot = nullptr;
+  delete belowTopPicture;
+  belowTopPicture = nullptr;
   if (TVOZADEzarerConfiguration::current == &configuration) TVOZADEzarerConfiguration::current = nullptr;
 }
 

@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <thread>
+#include <vector>
 
 #include "core/Command.h"
 #include "Config.h"
@@ -475,6 +476,15 @@ class TVOZADEzarer {
   float mpaSize = 7.0f;                    // mm of the touch unit "mpa"
   bool snapshotWanted = false;
   TDibIG* backgroundSnapshot = nullptr;    // owned
+  // The pages below the top page as the last frame composed them (the veil included), and
+  // what they were composed from: a frame starts from a copy of the picture while none of
+  // that changes (see PaintPages), so it costs one copy plus the top page.
+  TDibIG* belowTopPicture = nullptr;       // owned; null while no page lies below the top
+  std::vector<int64_t> belowTopKey;        // empty: the picture is not to be used
+  uint32_t belowTopChanges = 0;            // invalidations of elements below the top page
+  // An element asks to be repainted: when it is not on the top page the picture of the pages
+  // below the top page is out of date. Called by the element's Invalidate.
+  void NoteElementInvalidated(TVOZADEzarerElement* element);
   bool busyMode = false;
 
   // Application state kept on the engine (plain values the engine does not interpret).

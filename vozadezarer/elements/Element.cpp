@@ -365,7 +365,9 @@ void TVOZADEzarerElement::SetAnimating(bool value) {
 }
 
 void TVOZADEzarerElement::Invalidate() {
-  if (engine) engine->InvalidateElement(this);
+  if (!engine) return;
+  engine->NoteElementInvalidated(this);
+  engine->InvalidateElement(this);
 }
 
 void TVOZADEzarerElement::StartTimer() {

@@ -215,16 +215,46 @@ TVOZADEzarerFontRendererTTF::TCachedSize* TVOZADEzarerFontRendererTTF::GetCached
   return size;
 }
 
+void TVOZADEzarerFontRendererTTF::TGlyphTable::Insert(TCachedChar* entry) {
+  if (2 * (used + 1) > static_cast<int32_t>(slots.size())) {
+    std::vector<TCachedChar*> old(std::max<size_t>(16, slots.size() * 2), nullptr);
+    old.swap(slots);
+    used = 0;
+    for (TCachedChar* c : old)
+      if (c) Insert(c);
+  }
+  const size_t mask = slots.size() - 1;
+  size_t i = Slot(entry->code, mask);
+  while (slots[i]) i = (i + 1) & mask;
+  slots[i] = entry;
+  used++;
+}
+
+TVOZADEzarerFontRendererTTF::TCachedSize::~TCachedSize() {
+  for (TGlyphTable* table : tables) delete table;
+}
+
+TVOZADEzarerFontRendererTTF::TGlyphTable* TVOZADEzarerFontRendererTTF::TCachedSize::TableFor(
+    const TVOZADEzarerFontStyle& style) {
+  for (TGlyphTable* table : tables)
+    if (table->style.IsEqual(style)) return table;
+  auto* table = new TGlyphTable();
+  table->style = style;
+  tables.push_back(table);
+  return table;
+}
+
 TVOZADEzarerFontRendererTTF::TCachedChar* TVOZADEzarerFontRendererTTF::GetCachedChar(
     const TVOZADEzarerFontStyle& style, TCachedSize* size, uint16_t code) {
   if (!size) return nullptr;
-  for (int32_t i = 0; i < size->chars.Count(); i++) {
-    TCachedChar* c = size->chars.Get(i);
-    if (c->code == code && c->style.IsEqual(style)) return c;
-  }
+  return GetCachedChar(size->TableFor(style), size, code);
+}
+
+TVOZADEzarerFontRendererTTF::TCachedChar* TVOZADEzarerFontRendererTTF::RenderChar(TGlyphTable* table,
+                                                                                TCachedSize* size, uint16_t code) {
   auto* entry = new TCachedChar();
   entry->code = code;
-  entry->style = style;
+  entry->style = table->style;
   entry->owner = size;
   FT_Face face = size->face;
   if (face && SetPixelSize(face, size->pixelSize) && FT_Load_Char(face, code, FT_LOAD_RENDER) == 0) {
@@ -262,6 +292,7 @@ TVOZADEzarerFontRendererTTF::TCachedChar* TVOZADEzarerFontRendererTTF::GetCached
     }
   }
   size->chars.Add(entry);
+  table->Insert(entry);
   return entry;
 }
 

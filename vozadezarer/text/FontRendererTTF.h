@@ -56,10 +56,33 @@ class TVOZADEzarerFontRendererTTF : public TVOZADEzarerFontManager::TFontRendere
     TCachedSize* owner = nullptr; // non-owning
   };
 
+  // The glyphs of one style at one size, found by character code: an open-addressing table
+  // (a power of two of slots, at most half of them used) of entries of the size's chars.
+  class TGlyphTable {
+   public:
+    TVOZADEzarerFontStyle style;
+    std::vector<TCachedChar*> slots;  // non-owning; null: free
+    int32_t used = 0;
+    // The entry for code, or null.
+    TCachedChar* Find(uint16_t code) const {
+      if (slots.empty()) return nullptr;
+      const size_t mask = slots.size() - 1;
+      for (size_t i = Slot(code, mask);; i = (i + 1) & mask) {
+        TCachedChar* c = slots[i];
+        if (!c || c->code == code) return c;
+      }
+    }
+    void Insert(TCachedChar* entry);
+
+   private:
+    static size_t Slot(uint16_t code, size_t mask) { return (code * 0x9E3779B1u >> 16) & mask; }
+  };
+
   // One requested size of one face variant.
   class TCachedSize {
    public:
     TCachedSize() : chars(50, 50, true) {}
+    ~TCachedSize();
     int32_t requestedSize = 0;      // the style size it serves (lookup key)
     int32_t pixelSize = 0;          // the FreeType pixel size chosen for it
     int32_t ascender = 0;           // size metrics / 64
@@ -69,6 +92,9 @@ class TVOZADEzarerFontRendererTTF : public TVOZADEzarerFontManager::TFontRendere
     int32_t lineHeight = 0;         // requested size + 1
     FT_Face face = nullptr;         // the face it belongs to (non-owning)
     VectorP<TCachedChar> chars;     // owning
+    std::vector<TGlyphTable*> tables;  // owning; one per style that asked for glyphs
+    // The table of style's glyphs (made on first use).
+    TGlyphTable* TableFor(const TVOZADEzarerFontStyle& style);
   };
 
   // Finds file (as given, in "../base" beside it, else by name in extraFontsFolder), reads it
@@ -105,6 +131,11 @@ class TVOZADEzarerFontRendererTTF : public TVOZADEzarerFontManager::TFontRendere
   // The cached glyph of code for style at size (rendered on first use; a glyph FreeType
   // cannot load is cached with zero metrics). Never null for a non-null size.
   TCachedChar* GetCachedChar(const TVOZADEzarerFontStyle& style, TCachedSize* size, uint16_t code);
+  // The same with the style's table already found (size->TableFor(style)).
+  TCachedChar* GetCachedChar(TGlyphTable* table, TCachedSize* size, uint16_t code) {
+    TCachedChar* c = table->Find(code);
+    return c ? c : RenderChar(table, size, code);
+  }
   // Whether text begins with the rich-text marker (a UTF-16 text, code page 1200, with the
   // wide marker).
   static bool IsRichText(const DString& text);
@@ -162,12 +193,34 @@ class TVOZADEzarerFontRendererTTF : public TVOZADEzarerFontManager::TFontRendere
   bool SetPixelSize(FT_Face face, int32_t pixelSize);
   // Opens one file into a face; false (buffer emptied) on failure.
   bool OpenFace(const char* path, std::vector<uint8_t>& data, FT_Face& face);
+  // Renders code at size for the table's style and enters it in the size and the table.
+  TCachedChar* RenderChar(TGlyphTable* table, TCachedSize* size, uint16_t code);
   // A copy of style with richText set from the text's marker and the size held in range.
   static TVOZADEzarerFontStyle WorkStyle(const TVOZADEzarerFontStyle& style, const TWorkText& text);
 
   // The pixel size each of the four faces was last set to (-1: unknown), so that the same
   // FreeType call is not repeated for every glyph.
   int32_t sizedPixels_[4] = {-1, -1, -1, -1};
+
+  // The last layouts DrawText made (plain texts only: rich text may hold images), so that a
+  // text drawn again in the same style and width is not laid out again. A few entries,
+  // replaced in turn.
+  struct TLayoutEntry {
+    std::u16string text;          // the working text as decoded, before layout
+    TVOZADEzarerFontStyle style;  // the working style
+    int32_t flags = 0;            // as asked
+    int32_t width = 0;
+    int32_t maximumLines = 0;
+    bool rightToLeft = false;
+    float scale = 1.0f;
+    TWorkText work;               // laid out
+    TLineLists lines;
+    TVOZADEzarerTextSize laid;
+    int32_t laidFlags = 0;        // the flags the layout ended with
+  };
+  static constexpr size_t kLayoutCacheSize = 16;
+  std::vector<TLayoutEntry> layouts_;
+  size_t nextLayout_ = 0;
 
   friend class TTextDrawerTTF;
 };

@@ -49,7 +49,15 @@ int32_t Kerning(bool bold, char16_t previous, char16_t current) {
   static const char* const kTighter[] = {"vo", "so"};
   static const char* const kWider[] = {"es", "os", "eg", "rs", "od", "ac", "ed", "oc", "ec",
                                        "ad", "rc", "as", "23", "73", "rd", "og", "pd", "PS"};
-  if (previous == 0) return 0;
+  // Every pair begins with one of these characters: the rest are answered at once.
+  constexpr uint64_t kFirstLow = (1ull << '2') | (1ull << '7');
+  constexpr uint64_t kFirstHigh = (1ull << ('C' - 64)) | (1ull << ('P' - 64)) | (1ull << ('S' - 64)) |
+                                  (1ull << ('a' - 64)) | (1ull << ('c' - 64)) | (1ull << ('d' - 64)) |
+                                  (1ull << ('e' - 64)) | (1ull << ('m' - 64)) | (1ull << ('o' - 64)) |
+                                  (1ull << ('p' - 64)) | (1ull << ('r' - 64)) | (1ull << ('s' - 64)) |
+                                  (1ull << ('v' - 64));
+  if (previous == 0 || previous >= 128) return 0;
+  if (!(((previous < 64 ? kFirstLow : kFirstHigh) >> (previous & 63)) & 1)) return 0;
   int32_t k = 0;
   if (bold) {
     if (PairIn(kBoldTighter, std::size(kBoldTighter), previous, current)) k -= 1;
@@ -301,6 +309,7 @@ TVOZADEzarerTextSize TVOZADEzarerFontRendererTTF::Layout(const TVOZADEzarerFontS
   if (lists) lists->Clear();
   TCachedSize* size = GetCachedSize(style);
   if (!size) return result;
+  TGlyphTable* table = size->TableFor(style);
   const bool rightToLeft = IsRightToLeft();
   // 1. Shaping or Hebrew runs.
   if (rightToLeft)
@@ -380,6 +389,7 @@ TVOZADEzarerTextSize TVOZADEzarerFontRendererTTF::Layout(const TVOZADEzarerFontS
         if (IsStyleCode(code.kind)) {
           ApplyStyleCode(code, running, style.size);
           size = GetCachedSize(running);
+          table = size->TableFor(running);
           i = next;
           continue;
         }
@@ -429,12 +439,12 @@ TVOZADEzarerTextSize TVOZADEzarerFontRendererTTF::Layout(const TVOZADEzarerFontS
       continue;
     }
     // A glyph.
-    TCachedChar* glyph = GetCachedChar(running, size, c);
+    TCachedChar* glyph = GetCachedChar(table, size, c);
     const int64_t penBefore = x;
     x += Kerning(running.bold, previous, c);
     int64_t newX;
     if (c == u'\t') {
-      TCachedChar* a = GetCachedChar(running, size, u'a');
+      TCachedChar* a = GetCachedChar(table, size, u'a');
       const int64_t tab = 4 * static_cast<int64_t>(a->bitmapWidth);
       newX = tab > 0 ? (x / tab + 1) * tab : x;
     } else {
@@ -492,7 +502,7 @@ TVOZADEzarerTextSize TVOZADEzarerFontRendererTTF::Layout(const TVOZADEzarerFontS
           ((maximumLines <= 0 && (brk.pos >= 0 || noBreakRule)) || (lastAllowed && wordBreak))) {
         // The ellipsis: "..." replaces the overflowing glyph and as few glyphs before it as
         // make room; what follows becomes blank.
-        TCachedChar* dot = GetCachedChar(running, size, u'.');
+        TCachedChar* dot = GetCachedChar(table, size, u'.');
         const int64_t dotsWidth = 3 * static_cast<int64_t>(dot->advance) - dot->bitmapLeft;
         const int64_t base = style.paddingEllipsis + dotsWidth + x;
         size_t k = 0;
@@ -668,19 +678,58 @@ bool TVOZADEzarerFontRendererTTF::DrawText(IDC* idc, const TVOZADEzarerFontStyle
   // 5. The layout rectangle (turned for a turned text).
   const TRectIG box = drawer.LayoutRect();
   const int32_t boxW = box.Width();
-  // 3. Layout.
+  // 3. Layout (or the same layout made before).
   const TVOZADEzarerFontStyle workStyle = WorkStyle(style, original);
-  TWorkText work = original;
-  TLineLists lines;
-  TVOZADEzarerTextSize laid = Layout(workStyle, work, flags, boxW, maximumLines, &lines);
-  if (lines.widths.empty()) return false;
-  // 7. A centred text too wide for its rectangle is cut with an ellipsis instead.
-  if ((flags & kTextCenter) && laid.width > boxW && lines.widths.size() <= 3) {
-    flags = (flags & ~kTextCenter) | kTextWordEllipsis;
-    work = original;
-    laid = Layout(workStyle, work, flags, boxW, maximumLines, &lines);
-    if (lines.widths.empty()) return false;
+  const bool rightToLeft = IsRightToLeft();
+  const float layoutScale = SkinScale(Settings());
+  const TLayoutEntry* kept = nullptr;
+  if (!workStyle.richText) {
+    for (const TLayoutEntry& entry : layouts_)
+      if (entry.flags == flags && entry.width == boxW && entry.maximumLines == maximumLines &&
+          entry.rightToLeft == rightToLeft && entry.scale == layoutScale && entry.text == original.text &&
+          entry.style.IsEqual(workStyle)) {
+        kept = &entry;
+        break;
+      }
   }
+  TWorkText laidText;
+  TLineLists laidLines;
+  TVOZADEzarerTextSize laid;
+  if (kept) {
+    laid = kept->laid;
+    flags = kept->laidFlags;
+  } else {
+    const int32_t askedFlags = flags;
+    laidText = original;
+    laid = Layout(workStyle, laidText, flags, boxW, maximumLines, &laidLines);
+    if (laidLines.widths.empty()) return false;
+    // 7. A centred text too wide for its rectangle is cut with an ellipsis instead.
+    if ((flags & kTextCenter) && laid.width > boxW && laidLines.widths.size() <= 3) {
+      flags = (flags & ~kTextCenter) | kTextWordEllipsis;
+      laidText = original;
+      laid = Layout(workStyle, laidText, flags, boxW, maximumLines, &laidLines);
+      if (laidLines.widths.empty()) return false;
+    }
+    if (!workStyle.richText) {
+      if (layouts_.size() < kLayoutCacheSize) layouts_.emplace_back();
+      TLayoutEntry& entry = layouts_[nextLayout_];
+      nextLayout_ = (nextLayout_ + 1) % kLayoutCacheSize;
+      entry.text = original.text;
+      entry.style = workStyle;
+      entry.flags = askedFlags;
+      entry.width = boxW;
+      entry.maximumLines = maximumLines;
+      entry.rightToLeft = rightToLeft;
+      entry.scale = layoutScale;
+      entry.work = std::move(laidText);
+      entry.lines = std::move(laidLines);
+      entry.laid = laid;
+      entry.laidFlags = flags;
+      kept = &entry;
+    }
+  }
+  const TWorkText& work = kept ? kept->work : laidText;
+  const TLineLists& lines = kept ? kept->lines : laidLines;
   const bool wordBreak = (flags & kTextWordBreak) != 0;
   const size_t lineCount = lines.widths.size();
   const size_t shownLines = maximumLines > 0 ? std::min(lineCount, static_cast<size_t>(maximumLines)) : lineCount;
@@ -748,6 +797,7 @@ bool TVOZADEzarerFontRendererTTF::DrawText(IDC* idc, const TVOZADEzarerFontStyle
   const bool limitToMeasured = !wordBreak && !(flags & kTextWordEllipsis);
   TVOZADEzarerFontStyle running = workStyle;
   TCachedSize* size = baseSize;
+  TGlyphTable* table = size->TableFor(running);
   TColorIG textColour = colour;
   bool highlight = false;
   TColorIG highlightColour;
@@ -817,6 +867,7 @@ bool TVOZADEzarerFontRendererTTF::DrawText(IDC* idc, const TVOZADEzarerFontStyle
             if (IsStyleCode(code.kind)) {
               ApplyStyleCode(code, running, workStyle.size);
               size = GetCachedSize(running);
+              table = size->TableFor(running);
             }
             break;
         }
@@ -849,14 +900,14 @@ bool TVOZADEzarerFontRendererTTF::DrawText(IDC* idc, const TVOZADEzarerFontStyle
       continue;
     }
     // 11. A glyph.
-    TCachedChar* glyph = GetCachedChar(running, size, c);
+    TCachedChar* glyph = GetCachedChar(table, size, c);
     x += Kerning(running.bold, previous, c);
     if (lineStart) x -= glyph->bitmapLeft;
     lineStart = false;
     previous = c;
     int64_t advance;
     if (c == u'\t') {
-      TCachedChar* a = GetCachedChar(running, size, u'a');
+      TCachedChar* a = GetCachedChar(table, size, u'a');
       const int64_t tab = 4 * static_cast<int64_t>(a->bitmapWidth);
       const int64_t origin = x - box.left;
       advance = tab > 0 ? (origin / tab + 1) * tab - origin : 0;
