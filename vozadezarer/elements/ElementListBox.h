@@ -84,8 +84,9 @@ class TVOZADEzarerElementListBox : public TVOZADEzarerElement {
   int32_t GetPreferredHeight(int32_t forWidth) override;
   // Recomputes itemHeight and the bar's geometry, heights and visibility.
   void SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) override;
-  // Background, border, the visible rows (cellRect of every row), the after-paint hook, then
-  // the bar. Never lays out.
+  // Background, border, the visible rows (cellRect of the rows in view and of those next to
+  // it; rows far from the view keep theirs), the after-paint hook, then the bar. Never lays
+  // out.
   void Paint(IDC* idc, int32_t originX, int32_t originY) override;
   // The list box or its embedded scroll bar.
   TVOZADEzarerElement* FindByUniqueId(int32_t id_) override;

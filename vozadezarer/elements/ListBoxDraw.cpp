@@ -1,5 +1,6 @@
 // TVOZADEzarerElementListBox: Paint and PaintItem (see ElementListBox.h).
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "DibIG.h"
@@ -70,10 +71,23 @@ void TVOZADEzarerElementListBox::Paint(IDC* idc, int32_t originX, int32_t origin
   const int32_t marginRight = marginItem.GetRight(), marginBottom = marginItem.GetBottom();
   const double offset = scrollBar.scrollOffset;
 
+  // Rows are placed in order and only those in view are painted: rows well above the view are
+  // only counted (their cellRect is left as it was), and the walk stops at the first row below
+  // the view (see there).
   int32_t visibleSoFar = 0;
   bool ownHeights = false;
   int64_t stacked = 0;  // sum of the previous visible rows' heights
-  for (int32_t index = 0; index < items.Count(); index++) {
+  // Visible rows before this ordinal lie wholly above the view while every row has the common
+  // height (a row further down the screen cannot be above it).
+  const int64_t pitch = int64_t{inner} + itemHeight;
+  int64_t firstInView = 0;
+  if (!showHorizontal && pitch > 0 && offset > 0) {
+    const double rowsAbove = std::floor((offset - itemHeight - std::abs(marginTop) - std::abs(marginBottom)) /
+                                        static_cast<double>(pitch)) - 1.0;
+    if (rowsAbove > 0) firstInView = static_cast<int64_t>(std::min(rowsAbove, 1.0e15)) * columns;
+  }
+  const int32_t count = items.Count();
+  for (int32_t index = 0; index < count; index++) {
     ListBoxItem* row = items.At(index);
     if (!row->visible) continue;
     const int32_t v = visibleSoFar++;
@@ -81,6 +95,10 @@ void TVOZADEzarerElementListBox::Paint(IDC* idc, int32_t originX, int32_t origin
     if (row->height >= 0) {
       rowH = row->height;
       ownHeights = true;
+    }
+    if (!showHorizontal && !ownHeights && v < firstInView) {
+      stacked += rowH;
+      continue;
     }
     int32_t* cell = row->cellRect;
     if (showHorizontal) {
@@ -100,7 +118,25 @@ void TVOZADEzarerElementListBox::Paint(IDC* idc, int32_t originX, int32_t origin
       cell[3] = VOZADEzarerSaturateInt32(int64_t{cellTop} + rowH - marginTop - marginBottom);
     }
     stacked += rowH;
-    if (cell[3] > content.top && cell[1] < content.bottom) PaintItem(idc, originX, originY, row, index, 0, -1);
+    if (cell[3] > content.top && cell[1] < content.bottom) {
+      PaintItem(idc, originX, originY, row, index, 0, -1);
+    } else if (!showHorizontal && cell[1] >= content.bottom && rowH >= 0) {
+      // Below the view: so is every later row, unless one of its own height is still to come
+      // while the rows are placed by the common height with a gap or in columns (the stacked
+      // heights then fall short of the common places, so that row and the rows after it may
+      // come back into view).
+      if (ownHeights || (inner <= 0 && columns == 1)) break;
+      int32_t next = index + 1;
+      while (next < count && !(items.At(next)->visible && items.At(next)->height >= 0)) next++;
+      if (next >= count) break;
+      // Rows up to that one are counted without being placed.
+      for (int32_t k = index + 1; k < next; k++)
+        if (items.At(k)->visible) {
+          visibleSoFar++;
+          stacked += itemHeight;
+        }
+      index = next - 1;
+    }
   }
 
   if (afterPaintCallback) afterPaintCallback(callbackData, idc, outer, 0, -1, false, false);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -208,6 +210,60 @@ TEST_F(Compositor, SnapshotIsTakenOnceAndPaintingStartsAtItsPage) {
   EXPECT_EQ(bottom->paints, 1);
   EXPECT_EQ(top->paints, 2);
   EXPECT_TRUE(Near(Pixel(50, 50), Dimmed(0x0000FF))) << std::hex << Pixel(50, 50);
+}
+
+TEST_F(Compositor, PagesBelowTheTopAreComposedOnceWhileNothingOfThemChanges) {
+  ColourPage* bottom = Push(0x808080, true);
+  ColourPage* middle = Push(0x00FF00, false);
+  ColourPage* top = Push(0xFF0000, false);
+  Frame();
+  const TDibIG& frame = engine.backBuffer.GetBackBuffer();
+  TDibIG first;
+  ASSERT_TRUE(first.CopyFrom(frame));
+  auto sameFrame = [&]() {
+    return std::memcmp(first.GetPixels(), frame.GetPixels(), static_cast<size_t>(first.GetPixelBytesSize())) == 0;
+  };
+  // Frames with nothing changed below: only the top page paints, over the kept picture.
+  Frame();
+  top->Invalidate();  // the top page's own changes need nothing below
+  Frame();
+  EXPECT_EQ(bottom->paints, 1);
+  EXPECT_EQ(middle->paints, 1);
+  EXPECT_EQ(top->paints, 3);
+  EXPECT_TRUE(sameFrame());
+
+  // Each of these makes the next frame compose the pages below again, with the same picture.
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    std::function<void()> undo;
+  } changes[] = {
+      {"an element below asks to be repainted", [&] { middle->Invalidate(); }, [] {}},
+      {"a page below waits for its layout", [&] { middle->layoutPending = true; },
+       [&] { middle->layoutPending = false; }},  // (these pages never lay out)
+      {"a page below animates", [&] { bottom->pageAnimating = true; }, [&] { bottom->pageAnimating = false; }},
+      {"a page below moves", [&] { middle->left = 1; }, [&] { middle->left = 0; }},
+      {"the top page keeps the veil off", [&] { top->avoidPreviousPageBackgroundEffect = true; },
+       [&] { top->avoidPreviousPageBackgroundEffect = false; }},
+      {"another page is on top", [&] { top->closed = true; }, [&] { top->closed = false; }},
+  };
+  for (const Change& change : changes) {
+    const int32_t before = middle->paints;
+    change.make();
+    Frame();
+    EXPECT_EQ(middle->paints, before + 1) << change.what;
+    change.undo();
+    Frame();  // composed again after the undo, then kept
+    const int32_t settled = middle->paints;
+    Frame();
+    EXPECT_EQ(middle->paints, settled) << change.what;
+    EXPECT_TRUE(sameFrame()) << change.what;
+  }
+  EXPECT_EQ(bottom->paints, middle->paints);
+  engine.pages.Clear(false);
+  Push(0x0000FF, true);
+  Frame();
+  EXPECT_EQ(engine.belowTopPicture, nullptr);  // no page below the top: nothing kept
 }
 
 TEST_F(Compositor, BusyModeWithoutTheHourglassKeepsTheLastFrame) {

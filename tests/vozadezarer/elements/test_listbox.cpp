@@ -86,6 +86,33 @@ TEST_F(ListFixture, ListRowsStackDownTheContentAndTheBarAppearsWhenTheyOverflow)
   EXPECT_EQ(Cell(list->items.At(5)), "0 175 224 215");
 }
 
+// Only the rows in view and the first row below it are placed (rows far from the view keep
+// their rectangles); a row of its own height further down, whose stacked place brings it and
+// the rows after it back into view, is still found.
+TEST_F(ListFixture, ALongListPlacesTheRowsInViewWhereverItIsScrolled) {
+  ListBox* list = Show("pageList", "list");
+  AddRows(list, 2000);
+  Relayout();
+  list->scrollBar.scrollOffset = 1000 * 30 + 10;
+  driver.Paint();
+  EXPECT_EQ(Cell(list->items.At(1000)), "0 -10 224 20");
+  EXPECT_EQ(Cell(list->items.At(1006)), "0 170 224 200");
+  EXPECT_EQ(Cell(list->items.At(1007)), "0 200 224 230");  // the first below the view
+  EXPECT_EQ(Cell(list->items.At(5)), "0 0 0 0");
+  EXPECT_EQ(Cell(list->items.At(1500)), "0 0 0 0");
+
+  // With a gap of 5 the common rows lie 35 apart, while the rows from one of its own height
+  // on are stacked by their heights (30): row 1500 comes back at 45000, beside row 1285.
+  list->padding.values[TVOZADEzarerPadding::Inner] = 5;
+  list->items.At(1500)->height = 30;
+  Relayout();
+  list->scrollBar.scrollOffset = 45000;
+  driver.Paint();
+  EXPECT_EQ(Cell(list->items.At(1286)), "0 10 224 40");
+  EXPECT_EQ(Cell(list->items.At(1500)), "0 0 224 30");
+  EXPECT_EQ(Cell(list->items.At(1501)), "0 30 224 60");
+}
+
 TEST_F(ListFixture, HiddenRowsTakeNoPlaceAndOwnHeightsStackTheRowsAfterThem) {
   ListBox* list = Show("pageList", "list");
   AddRows(list, 4);

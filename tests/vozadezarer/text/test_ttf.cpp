@@ -211,6 +211,22 @@ TEST(TtfRenderer, GlyphsAreCachedAsGreyMasksWithAMargin) {
   EXPECT_EQ(renderer.GetCachedChar(Style(24), size, u'\t')->bitmapLeft, 0);
 }
 
+// Many glyphs of one size and style (the look-up table grows several times) are each found
+// again as the same entry, and each once in the size's list.
+TEST(TtfRenderer, EveryCachedGlyphIsFoundAgain) {
+  TTF renderer(SansRegular().c_str(), "", "");
+  TTF::TCachedSize* size = renderer.GetCachedSize(Style(14));
+  std::vector<TTF::TCachedChar*> glyphs;
+  std::vector<char16_t> codes;
+  for (char16_t code = 32; code < 600; code += (code < 256 ? 1 : 7)) codes.push_back(code);
+  for (char16_t code : codes) glyphs.push_back(renderer.GetCachedChar(Style(14), size, code));
+  for (size_t i = 0; i < codes.size(); i++) {
+    ASSERT_EQ(renderer.GetCachedChar(Style(14), size, codes[i]), glyphs[i]) << int(codes[i]);
+    EXPECT_EQ(glyphs[i]->code, codes[i]);
+  }
+  EXPECT_EQ(size->chars.Count(), static_cast<int32_t>(codes.size()));
+}
+
 TEST(TtfRenderer, GlyphBitmapForTheDrawingContext) {
   TTF renderer(SansRegular().c_str(), "", "");
   TRectIG rect;

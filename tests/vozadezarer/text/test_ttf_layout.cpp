@@ -154,7 +154,9 @@ TEST_F(TtfLayout, KerningPairs) {
     bool bold;
     int32_t adjustment;
   } cases[] = {{"vo", false, -1}, {"so", false, -1}, {"es", false, +1}, {"PS", false, +1}, {"ab", false, 0},
-               {"ok", true, -1},  {"ma", true, +1},  {"ca", true, 0},   {"vo", true, 0}};
+               {"ok", true, -1},  {"ma", true, +1},  {"ca", true, 0},   {"vo", true, 0},
+               {"73", false, +1}, {"pd", false, +1}, {"do", true, -1},  {"Se", true, +1}, {"Ca", true, +1},
+               {"ko", false, 0},  {"Sa", false, 0}};
   for (const Case& c : cases) {
     const TVOZADEzarerFontStyle style = Style(14, c.bold);
     const int32_t together = Width(c.pair, style);
@@ -162,6 +164,35 @@ TEST_F(TtfLayout, KerningPairs) {
     const int32_t apart = Width(first.c_str(), style) + Advance(static_cast<char16_t>(c.pair[1]), style);
     EXPECT_EQ(together - apart, c.adjustment) << c.pair << (c.bold ? " bold" : "");
   }
+}
+
+// Drawing keeps its last layouts: a text drawn again (after others, in other widths, flags and
+// styles) looks exactly as a renderer drawing it for the first time draws it.
+TEST_F(TtfLayout, TextsDrawnAgainLookAsWhenFirstDrawn) {
+  const char* text = "Turn left onto the main road, then keep right at the fork";
+  struct Case {
+    int32_t width;
+    int32_t flags;
+    bool bold;
+  } cases[] = {{200, kTextWordBreak, false}, {90, kTextWordBreak, false},  {200, kTextWordBreak, true},
+               {200, kTextCenter, false},    {90, kTextWordEllipsis, false}, {200, kTextWordBreak, false}};
+  for (int32_t round = 0; round < 3; round++)
+    for (const Case& c : cases) {
+      const TRectIG rect(0, 0, c.width, 80);
+      Canvas drawn(220, 80), fresh(220, 80);
+      ASSERT_TRUE(Draw(drawn, text, rect, c.flags, kRed, Style(12, c.bold)));
+      TVOZADEzarerFontManager freshManager(&engine);
+      auto* freshRenderer = new TTF(SansRegular().c_str(), "", "");
+      freshRenderer->owner = &freshManager;
+      freshManager.renderers.Add(freshRenderer);
+      TRectIG freshRect = rect;
+      ASSERT_TRUE(freshRenderer->DrawText(&fresh.dc, Style(12, c.bold), kRed, nullptr, DString(text), freshRect,
+                                          c.flags, -1));
+      ASSERT_EQ(std::memcmp(drawn.bitmap.GetPixels(), fresh.bitmap.GetPixels(),
+                            static_cast<size_t>(drawn.bitmap.GetPixelBytesSize())),
+                0)
+          << "round " << round << ", width " << c.width << ", flags " << c.flags << (c.bold ? ", bold" : "");
+    }
 }
 
 TEST_F(TtfLayout, BorderedGlyphsAdvanceTwoMore) {
