@@ -1,36 +1,46 @@
-// Renders the SVG fixtures through ZarnPlugIn_SVG (loaded by file name from
-// beside this program, as the engine loads it) and through rsvg-convert at the
-// same output size, then prints the time ratio per file.
+// Renders SVG files through ZarnPlugIn_SVG (loaded by file name from beside this program, as
+// the engine loads it) and through librsvg in the same process, on the same files at the same
+// output size: each iteration reads the file and renders the whole document into a new image
+// of that size (for librsvg a cairo image surface, the document scaled to cover it). Prints
+// the time ratio per file with its goal: map files (thousands of paths) at least 3x faster,
+// no file slower.
 //
-// rsvg-convert runs as a process and writes a PNG, so its time includes process
-// start and PNG encoding; the table shows that start-up cost separately
-// (rsvg-convert --version) so the ratio can be read both ways.
+// Besides the test fixtures, a map file is generated at start: a few thousand roads (stroked
+// polylines, cased), land areas (some translucent) and building blocks over a background, as
+// a map tile drawn in SVG has them.
+//
+// As a side note only, rsvg-convert is timed as a process on the map file (its start, the
+// PNG encoding and the shell included), with its start-up alone.
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 #include <dlfcn.h>
+#include <librsvg/rsvg.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "../BenchRatio.h"
 #include "ZarnPlugIn.h"
 
 namespace {
 
-const char* kFiles[] = {"shapes.svg", "gradients.svg", "blur.svg", "paths.svg"};
 constexpr int kOutputWidth = 1024;  // every file is rendered this wide
+const char* kFixtures[] = {"shapes.svg", "gradients.svg", "blur.svg", "paths.svg", "path256.svg"};
 
 struct Exports {
   PFN_ZarnPlugIn_Abre_Raster open = nullptr;
   PFN_ZarnPlugIn_Abre_Zona zone = nullptr;
   PFN_ZarnPlugIn_Cierra_Raster close = nullptr;
 } g_svg;
-
-std::map<std::string, double> g_seconds;  // per benchmark name: seconds per iteration
 
 std::string ProgramFolder() {
   char buf[4096];
@@ -54,6 +64,58 @@ bool LoadPlugIn() {
   return g_svg.open && g_svg.zone && g_svg.close;
 }
 
+// A map tile of 2000 x 2000 user units: background, land areas, building blocks and cased
+// roads, from a fixed pseudo-random sequence (the same file on every run).
+std::string MapFile(const std::filesystem::path& folder) {
+  uint32_t seed = 12345;
+  auto next = [&seed](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
+  };
+  std::string svg =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2000\" height=\"2000\">\n"
+      "<rect x=\"0\" y=\"0\" width=\"2000\" height=\"2000\" fill=\"#f2efe9\"/>\n";
+  const char* areaColours[] = {"#c8facc", "#aad3df", "#e0dfdf", "#f5dcba", "#d6d99f"};
+  for (int i = 0; i < 400; i++) {  // land areas: irregular polygons, a third translucent
+    const int cx = next(2000), cy = next(2000), r = 20 + next(120);
+    svg += "<path fill=\"" + std::string(areaColours[i % 5]) + "\"" + (i % 3 == 0 ? " fill-opacity=\"0.6\"" : "") +
+           " d=\"M";
+    for (int k = 0; k < 8; k++) {
+      const double a = k * 0.785398, rr = r * (0.6 + next(40) / 100.0);
+      svg += std::to_string(static_cast<int>(cx + rr * std::cos(a))) + " " +
+             std::to_string(static_cast<int>(cy + rr * std::sin(a))) + (k == 0 ? " L" : " ");
+    }
+    svg += "Z\"/>\n";
+  }
+  for (int i = 0; i < 1200; i++) {  // building blocks
+    const int x = next(1980), y = next(1980), w = 6 + next(30), h = 6 + next(30);
+    svg += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" + std::to_string(w) +
+           "\" height=\"" + std::to_string(h) + "\" fill=\"#d9d0c9\" stroke=\"#c4b6ab\" stroke-width=\"0.8\"/>\n";
+  }
+  std::string roads;
+  for (int i = 0; i < 900; i++) {  // roads: polylines, drawn twice (casing, then the road)
+    std::string d = "M" + std::to_string(next(2000)) + " " + std::to_string(next(2000));
+    const int points = 3 + next(8);
+    int x = next(2000), y = next(2000);
+    for (int k = 0; k < points; k++) {
+      x += next(160) - 80;
+      y += next(160) - 80;
+      d += " L" + std::to_string(x) + " " + std::to_string(y);
+    }
+    const int width = 2 + next(10);
+    svg += "<path fill=\"none\" stroke=\"#b0a89a\" stroke-linejoin=\"round\" stroke-linecap=\"round\" stroke-width=\"" +
+           std::to_string(width + 2) + "\" d=\"" + d + "\"/>\n";
+    roads += "<path fill=\"none\" stroke=\"" + std::string(i % 4 == 0 ? "#f7fabf" : "#ffffff") +
+             "\" stroke-linejoin=\"round\" stroke-linecap=\"round\" stroke-width=\"" + std::to_string(width) +
+             "\" d=\"" + d + "\"/>\n";
+  }
+  svg += roads + "</svg>\n";
+  const std::filesystem::path file = folder / "map.svg";
+  std::ofstream(file, std::ios::binary) << svg;
+  return file.string();
+}
+
 struct Pixels {
   TBufferBits bits;
   std::vector<unsigned char> memory;
@@ -69,8 +131,10 @@ void Allocate(TBufferBits* b) {
 
 void PrintError(TCallbackTexto*, const char* text) { std::fprintf(stderr, "bench_svg: %s\n", text); }
 
-// Opens, renders and closes one file at the output width; returns the height.
-int RenderOnce(const std::string& path, const std::string& params) {
+// Opens, renders and closes one file through the plug-in at the output width; returns the
+// height (-1 on failure).
+int RenderPlugIn(const std::string& path) {
+  const std::string params = "/x=" + std::to_string(kOutputWidth);
   TCallbackTexto errors{&PrintError};
   TInfoRaster info;
   std::memset(&info, 0, sizeof info);
@@ -88,80 +152,102 @@ int RenderOnce(const std::string& path, const std::string& params) {
   return height;
 }
 
-void Record(benchmark::State& state, const std::string& key, double seconds) {
-  if (state.iterations() > 0) g_seconds[key] = seconds / static_cast<double>(state.iterations());
+// Reads the file with librsvg and renders the whole document, scaled to the output width, into
+// a new cairo image surface of width x height. False on failure.
+bool RenderLibrsvg(const std::string& path, int height) {
+  GError* error = nullptr;
+  RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &error);
+  if (!handle) {
+    if (error) g_error_free(error);
+    return false;
+  }
+  gdouble docWidth = 0, docHeight = 0;
+  if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &docWidth, &docHeight) || docWidth <= 0) docWidth = kOutputWidth;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kOutputWidth, height);
+  cairo_t* cr = cairo_create(surface);
+  const double scale = kOutputWidth / docWidth;
+  cairo_scale(cr, scale, scale);
+  const RsvgRectangle viewport = {0.0, 0.0, docWidth, docHeight > 0 ? docHeight : height / scale};
+  const bool ok = rsvg_handle_render_document(handle, cr, &viewport, &error);
+  if (error) g_error_free(error);
+  cairo_surface_flush(surface);
+  benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  g_object_unref(handle);
+  return ok;
 }
 
-void BM_PlugIn(benchmark::State& state, const std::string& file) {
-  const std::string path = std::string(ONDREL_SVG_FIXTURES) + "/" + file;
-  const std::string params = "/x=" + std::to_string(kOutputWidth);
-  auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    if (RenderOnce(path, params) < 0) {
+void BM_PlugIn(benchmark::State& state, const std::string& path) {
+  for (auto _ : state)
+    if (RenderPlugIn(path) < 0) {
       state.SkipWithError("plug-in failed");
       return;
     }
-  }
-  Record(state, "PlugIn/" + file, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 
-void BM_Rsvg(benchmark::State& state, const std::string& file) {
-  const std::string path = std::string(ONDREL_SVG_FIXTURES) + "/" + file;
-  const std::string cmd = std::string(RSVG_CONVERT) + " -w " + std::to_string(kOutputWidth) + " '" +
-                          path + "' > /dev/null";
-  auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
+void BM_Librsvg(benchmark::State& state, const std::string& path, int height) {
+  for (auto _ : state)
+    if (!RenderLibrsvg(path, height)) {
+      state.SkipWithError("librsvg failed");
+      return;
+    }
+}
+
+// Side note: rsvg-convert as a process on a file, and its start-up alone (empty file name).
+void BM_RsvgConvertProcess(benchmark::State& state, const std::string& path) {
+  const std::string cmd = path.empty() ? std::string(RSVG_CONVERT) + " --version > /dev/null"
+                                       : std::string(RSVG_CONVERT) + " -w " + std::to_string(kOutputWidth) + " '" +
+                                             path + "' > /dev/null";
+  for (auto _ : state)
     if (std::system(cmd.c_str()) != 0) {
       state.SkipWithError("rsvg-convert failed");
       return;
     }
-  }
-  Record(state, "Rsvg/" + file, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-}
-
-void BM_RsvgStartup(benchmark::State& state) {
-  const std::string cmd = std::string(RSVG_CONVERT) + " --version > /dev/null";
-  auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    if (std::system(cmd.c_str()) != 0) {
-      state.SkipWithError("rsvg-convert failed");
-      return;
-    }
-  }
-  Record(state, "RsvgStartup", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (!LoadPlugIn()) return 1;
-  const bool haveRsvg = std::strlen(RSVG_CONVERT) > 0 && std::strstr(RSVG_CONVERT, "NOTFOUND") == nullptr;
-  for (const char* file : kFiles) {
-    benchmark::RegisterBenchmark((std::string("PlugIn/") + file).c_str(), BM_PlugIn, std::string(file))
-        ->Unit(benchmark::kMillisecond)->UseRealTime();
-    if (haveRsvg) {
-      benchmark::RegisterBenchmark((std::string("Rsvg/") + file).c_str(), BM_Rsvg, std::string(file))
-          ->Unit(benchmark::kMillisecond)->UseRealTime();
-    }
-  }
-  if (haveRsvg) benchmark::RegisterBenchmark("RsvgStartup", BM_RsvgStartup)->Unit(benchmark::kMillisecond)->UseRealTime();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("ondrel_bench_svg_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::vector<std::pair<std::string, std::string>> files;  // name, path
+  files.emplace_back("map.svg", MapFile(folder));
+  for (const char* name : kFixtures) files.emplace_back(name, std::string(ONDREL_SVG_FIXTURES) + "/" + name);
 
-  if (!haveRsvg) {
-    std::printf("rsvg-convert not found: no ratio\n");
-    return 0;
+  std::vector<ondrel_bench::RatioGoal> goals;
+  for (const auto& [name, path] : files) {
+    const int height = RenderPlugIn(path);
+    if (height <= 0) {
+      std::fprintf(stderr, "bench_svg: %s does not render\n", name.c_str());
+      continue;
+    }
+    // Process CPU time on both sides: any worker thread of either renderer is counted.
+    benchmark::RegisterBenchmark(("PlugIn/" + name).c_str(), BM_PlugIn, path)
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime();
+    benchmark::RegisterBenchmark(("Librsvg/" + name).c_str(), BM_Librsvg, path, height)
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime();
+    const bool map = name == "map.svg";
+    goals.push_back({"PlugIn/" + name + "/process_time", "Librsvg/" + name + "/process_time", map ? 1.0 / 3.0 : 1.0,
+                     map ? "a map file at least 3x faster than librsvg" : "no slower than librsvg"});
   }
-  const double startup = g_seconds.count("RsvgStartup") ? g_seconds["RsvgStartup"] : 0.0;
-  std::printf("\n%-16s %12s %12s %10s %18s\n", "file", "plug-in ms", "rsvg ms", "rsvg/ours", "(rsvg-start)/ours");
-  for (const char* file : kFiles) {
-    const std::string f(file);
-    auto ours = g_seconds.find("PlugIn/" + f), theirs = g_seconds.find("Rsvg/" + f);
-    if (ours == g_seconds.end() || theirs == g_seconds.end() || ours->second <= 0.0) continue;
-    std::printf("%-16s %12.3f %12.3f %10.2f %18.2f\n", file, ours->second * 1e3, theirs->second * 1e3,
-                theirs->second / ours->second, (theirs->second - startup) / ours->second);
+  const bool haveConvert = std::strlen(RSVG_CONVERT) > 0 && std::strstr(RSVG_CONVERT, "NOTFOUND") == nullptr;
+  if (haveConvert) {
+    benchmark::RegisterBenchmark("SideNote/RsvgConvertProcess/map.svg", BM_RsvgConvertProcess, files[0].second)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("SideNote/RsvgConvertStartUp", BM_RsvgConvertProcess, std::string())
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
   }
-  std::printf("rsvg-convert start-up alone: %.3f ms\n", startup * 1e3);
-  return 0;
+  const int result = ondrel_bench::RunWithGoals(argc, argv, goals);
+  std::printf("(Side note: rsvg-convert as a process, above, includes its start-up, a shell and PNG encoding;\n"
+              " it is not a reference for the goals.)\n");
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  return result;
 }
