@@ -19,7 +19,7 @@
 #include "agg_renderer_base.h"
 #include "agg_renderer_scanline.h"
 #include "agg_rendering_buffer.h"
-#include "agg_scanline_u.h"
+#include "agg_scanline_p.h"
 #include "agg_span_allocator.h"
 #include "agg_span_gradient.h"
 
@@ -71,25 +71,93 @@ struct blender_bgra_plain : conv_rgba_plain<rgba8, order_bgra> {
 
 typedef pixfmt_alpha_blend_rgba<blender_bgra_plain, rendering_buffer> pixfmt_type;
 typedef renderer_base<pixfmt_type> renderer_base_type;
-typedef renderer_scanline_aa_solid<renderer_base_type> renderer_solid;
+
+// The solid-colour renderer with a fast path for runs of one coverage (packed scanlines give
+// the inside of a shape as such runs): an opaque run is filled with the pixel word, a
+// translucent one blended in one pass, two channels per multiply, with exactly the blender's
+// arithmetic. Spans of varying coverage (the edges) go through the blender pixel by pixel.
+class renderer_solid {
+ public:
+  explicit renderer_solid(renderer_base_type& rb) : m_ren(rb) {}
+  void color(const rgba8& c) { m_color = c; }
+  void prepare() {}
+
+  template <class Scanline>
+  void render(const Scanline& sl) {
+    const int y = sl.y();
+    if (y < m_ren.ymin() || y > m_ren.ymax()) return;
+    unsigned num_spans = sl.num_spans();
+    typename Scanline::const_iterator span = sl.begin();
+    // Shapes go on below this row at much the same places: asking for those pixels now
+    // hides most of the wait for them (each row of the image lies in other memory).
+    const bool prefetch = y + 1 <= m_ren.ymax();
+    uint8_t* below = prefetch ? m_ren.ren().row_ptr(y + 1) : nullptr;
+    for (;;) {
+      const int x = span->x;
+      if (prefetch && x >= m_ren.xmin() && x <= m_ren.xmax()) __builtin_prefetch(below + x * 4, 1);
+      if (span->len > 0) {
+        m_ren.blend_solid_hspan(x, y, static_cast<unsigned>(span->len), m_color, span->covers);
+      } else {
+        const int x1 = std::max(x, m_ren.xmin());
+        const int x2 = std::min(x - span->len - 1, m_ren.xmax());
+        if (x1 <= x2) run(x1, y, static_cast<unsigned>(x2 - x1 + 1), *span->covers);
+      }
+      if (--num_spans == 0) break;
+      ++span;
+    }
+  }
+
+ private:
+  void run(int x, int y, unsigned len, unsigned cover) {
+    if (m_color.a == 0) return;
+    const unsigned a = (unsigned(m_color.a) * (cover + 1)) >> 8;
+    uint32_t* p = reinterpret_cast<uint32_t*>(m_ren.ren().row_ptr(y)) + x;
+    const uint32_t rgb = uint32_t(m_color.b) | (uint32_t(m_color.g) << 8) | (uint32_t(m_color.r) << 16);
+    if (a == 255) {
+      std::fill_n(p, len, rgb | 0xFF000000u);
+      return;
+    }
+    if (a == 0) {
+      // The blender at alpha 0: colours unchanged, alpha recomputed (da - (da * 0 + 255) >> 8).
+      for (unsigned i = 0; i < len; ++i) {
+        const uint32_t d = p[i];
+        const uint32_t da = d >> 24;
+        p[i] = (d & 0x00FFFFFFu) | ((da - ((da * a + 255) >> 8) + a) << 24);
+      }
+      return;
+    }
+    // Blue and red, then green, each (s x a + d x (256 - a)) >> 8 in its own 16 bits (at most
+    // 255 x 256, so the lanes never carry into each other); alpha as the blender has it.
+    const uint32_t na = 256 - a;
+    const uint32_t srb = (rgb & 0x00FF00FFu) * a;
+    const uint32_t sg = ((rgb >> 8) & 0xFFu) * a;
+    for (unsigned i = 0; i < len; ++i) {
+      const uint32_t d = p[i];
+      const uint32_t rb = ((srb + (d & 0x00FF00FFu) * na) >> 8) & 0x00FF00FFu;
+      const uint32_t g = ((sg + ((d >> 8) & 0xFFu) * na) >> 8) & 0xFFu;
+      const uint32_t da = d >> 24;
+      p[i] = rb | (g << 8) | ((a + da - ((da * a + 255) >> 8)) << 24);
+    }
+  }
+
+  renderer_base_type& m_ren;
+  rgba8 m_color;
+};
 typedef rasterizer_scanline_aa<rasterizer_sl_clip_dbl> rasterizer_type;
 
-// Gradient functions behind one interface, each reflected: with D = 2 * d2 the
-// distance d becomes d mod D (non-negative), then D - d when d >= d2.
-class gradient_polymorphic_wrapper_base {
- public:
-  virtual ~gradient_polymorphic_wrapper_base() = default;
-  virtual int calculate(int x, int y, int d2) const = 0;
-};
-
+// A gradient function reflected: with D = 2 * d2 the distance d becomes d mod D
+// (non-negative), then D - d when d >= d2.
 template <class GradientF>
-class gradient_polymorphic_wrapper : public gradient_polymorphic_wrapper_base {
+class gradient_reflected {
  public:
-  int calculate(int x, int y, int d2) const override {
+  int calculate(int x, int y, int d2) const {
     if (d2 <= 0) return 0;
     const long long period = 2LL * d2;
-    long long d = m_gradient.calculate(x, y, d2) % period;
-    if (d < 0) d += period;
+    long long d = m_gradient.calculate(x, y, d2);
+    if (d < 0 || d >= period) {  // (the division only where it changes something)
+      d %= period;
+      if (d < 0) d += period;
+    }
     if (d >= d2) d = period - d;
     return static_cast<int>(d);
   }
@@ -145,6 +213,62 @@ class span_interpolator_clamped {
   }
   trans_affine m_mtx;
   double m_x = 0.0, m_y = 0.0;
+};
+
+// The span generator of the gradients, computing what AGG's span_gradient computes pixel by
+// pixel. A linear gradient depends on the first mapped coordinate only, which grows (or
+// shrinks) steadily along a span: when it is the same at both ends of a span it is the same
+// all along, and the span takes one colour.
+template <class GradientF, bool Linear, class ColorF>
+class span_gradient_runs {
+ public:
+  enum { downscale_shift = span_interpolator_clamped::subpixel_shift - gradient_subpixel_shift };
+  span_gradient_runs(span_interpolator_clamped& inter, const GradientF& function, const ColorF& colors, double d1,
+                     double d2)
+      : m_interpolator(&inter),
+        m_function(&function),
+        m_colors(&colors),
+        m_d1(iround(d1 * gradient_subpixel_scale)),
+        m_d2(iround(d2 * gradient_subpixel_scale)) {}
+  void prepare() {}
+
+  void generate(rgba8* span, int x, int y, unsigned len) {
+    int dd = m_d2 - m_d1;
+    if (dd < 1) dd = 1;
+    if (Linear && len > 1) {
+      int fx, fy, lx, ly;
+      m_interpolator->begin(x + 0.5, y + 0.5, len);
+      m_interpolator->coordinates(&fx, &fy);
+      m_interpolator->begin(x + 0.5 + (len - 1), y + 0.5, 1);
+      m_interpolator->coordinates(&lx, &ly);
+      if ((fx >> downscale_shift) == (lx >> downscale_shift)) {
+        const rgba8 c = color_at(fx, fy, dd);
+        std::fill_n(span, len, c);
+        return;
+      }
+    }
+    m_interpolator->begin(x + 0.5, y + 0.5, len);
+    do {
+      m_interpolator->coordinates(&x, &y);
+      *span++ = color_at(x, y, dd);
+      ++(*m_interpolator);
+    } while (--len);
+  }
+
+ private:
+  rgba8 color_at(int x, int y, int dd) const {
+    int d = m_function->calculate(x >> downscale_shift, y >> downscale_shift, m_d2);
+    d = ((d - m_d1) * static_cast<int>(m_colors->size())) / dd;
+    if (d < 0) d = 0;
+    if (d >= static_cast<int>(m_colors->size())) d = static_cast<int>(m_colors->size()) - 1;
+    return (*m_colors)[static_cast<unsigned>(d)];
+  }
+
+  span_interpolator_clamped* m_interpolator;
+  const GradientF* m_function;
+  const ColorF* m_colors;
+  int m_d1;
+  int m_d2;
 };
 
 struct gradient_lut {
@@ -351,7 +475,10 @@ void svg_document::RenderPaths(uint8_t* block, int32_t width, int32_t height, in
   rasterizer_type ras;
   ras.clip_box(0.0, 0.0, static_cast<double>(width), static_cast<double>(height));
   ras.gamma(gamma_power(1.0));
-  scanline_u8 sl;
+  // Solid colours go through packed scanlines: a run of equal coverage (the inside of a
+  // shape) arrives as one span, copied at once when opaque and blended in one pass when not;
+  // each pixel gets what the unpacked scanline would give it.
+  scanline_p8 solid;
   span_allocator<rgba8> alloc;
 
   const trans_affine doc_mtx = trans_affine_scaling(m_scale);
@@ -387,7 +514,7 @@ void svg_document::RenderPaths(uint8_t* block, int32_t width, int32_t height, in
       color.a = scaled_alpha(color.a, opacity);
       if (color.a != 0) {
         ren.color(color);
-        render_scanlines(ras, sl, ren);
+        render_scanlines(ras, solid, ren);
       }
     }
 
@@ -422,7 +549,7 @@ void svg_document::RenderPaths(uint8_t* block, int32_t width, int32_t height, in
       color.a = scaled_alpha(color.a, opacity);
       if (color.a != 0) {
         ren.color(color);
-        render_scanlines(ras, sl, ren);
+        render_scanlines(ras, solid, ren);
       }
     }
 
@@ -474,19 +601,22 @@ void svg_document::RenderPaths(uint8_t* block, int32_t width, int32_t height, in
         // last stop's own colour and opacity (the table's colour for fewer than two
         // stops, as the ramp itself does).
         ren.color(g.stops.size() >= 2 ? g.stops.back().color : lut.colors[255]);
-        render_scanlines(ras, sl, ren);
+        render_scanlines(ras, solid, ren);
       } else {
         gmtx.invert();
         span_interpolator_clamped interpolator(gmtx);
-        gradient_polymorphic_wrapper<gradient_linear_x> linear;
-        gradient_polymorphic_wrapper<gradient_radial_wide> radial;
-        gradient_polymorphic_wrapper_base* func =
-            g.type == 0 ? static_cast<gradient_polymorphic_wrapper_base*>(&linear) : &radial;
-        typedef span_gradient<rgba8, span_interpolator_clamped, gradient_polymorphic_wrapper_base,
-                              gradient_lut>
-            span_gen_type;
-        span_gen_type span_gen(interpolator, *func, lut, 0.0, length);
-        render_scanlines_aa(ras, sl, rb, alloc, span_gen);
+        // Packed scanlines: the inside of the shape comes as runs of one coverage.
+        if (g.type == 0) {
+          const gradient_reflected<gradient_linear_x> linear;
+          span_gradient_runs<gradient_reflected<gradient_linear_x>, true, gradient_lut> span_gen(
+              interpolator, linear, lut, 0.0, length);
+          render_scanlines_aa(ras, solid, rb, alloc, span_gen);
+        } else {
+          const gradient_reflected<gradient_radial_wide> radial;
+          span_gradient_runs<gradient_reflected<gradient_radial_wide>, false, gradient_lut> span_gen(
+              interpolator, radial, lut, 0.0, length);
+          render_scanlines_aa(ras, solid, rb, alloc, span_gen);
+        }
       }
     }
 
