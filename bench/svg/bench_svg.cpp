@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -118,14 +119,16 @@ std::string MapFile(const std::filesystem::path& folder) {
 
 struct Pixels {
   TBufferBits bits;
-  std::vector<unsigned char> memory;
+  std::unique_ptr<unsigned char[]> memory;
 };
 
+// The host's image for the plug-in: not cleared here, as the plug-in clears every pixel
+// itself (librsvg's surface is cleared once by cairo; each side pays for one clearing).
 void Allocate(TBufferBits* b) {
   Pixels* p = reinterpret_cast<Pixels*>(b);
   const int32_t h = b->height < 0 ? -b->height : b->height;
-  p->memory.assign(static_cast<size_t>(b->width) * 4 * static_cast<size_t>(h), 0);
-  b->bits = p->memory.data();
+  p->memory.reset(new unsigned char[static_cast<size_t>(b->width) * 4 * static_cast<size_t>(h)]);
+  b->bits = p->memory.get();
   b->stride = b->width * 4;
 }
 
@@ -147,7 +150,7 @@ int RenderPlugIn(const std::string& path) {
   pixels.bits.alloc = &Allocate;
   int32_t height = -info.height;
   if (g_svg.zone(&info, 0, info.width, 0, height, 0, 0, &pixels.bits, &errors, nullptr) != 1) height = -1;
-  benchmark::DoNotOptimize(pixels.memory.data());
+  benchmark::DoNotOptimize(pixels.memory.get());
   g_svg.close(&info);
   return height;
 }

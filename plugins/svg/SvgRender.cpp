@@ -71,6 +71,9 @@ struct blender_bgra_plain : conv_rgba_plain<rgba8, order_bgra> {
 
 typedef pixfmt_alpha_blend_rgba<blender_bgra_plain, rendering_buffer> pixfmt_type;
 typedef renderer_base<pixfmt_type> renderer_base_type;
+typedef rasterizer_scanline_aa<rasterizer_sl_clip_dbl> rasterizer_type;
+
+inline uint32_t blend_word(uint32_t d, uint32_t rgb, unsigned a);
 
 // The solid-colour renderer with a fast path for runs of one coverage (packed scanlines give
 // the inside of a shape as such runs): an opaque run is filled with the pixel word, a
@@ -126,24 +129,77 @@ class renderer_solid {
       }
       return;
     }
-    // Blue and red, then green, each (s x a + d x (256 - a)) >> 8 in its own 16 bits (at most
-    // 255 x 256, so the lanes never carry into each other); alpha as the blender has it.
-    const uint32_t na = 256 - a;
-    const uint32_t srb = (rgb & 0x00FF00FFu) * a;
-    const uint32_t sg = ((rgb >> 8) & 0xFFu) * a;
-    for (unsigned i = 0; i < len; ++i) {
-      const uint32_t d = p[i];
-      const uint32_t rb = ((srb + (d & 0x00FF00FFu) * na) >> 8) & 0x00FF00FFu;
-      const uint32_t g = ((sg + ((d >> 8) & 0xFFu) * na) >> 8) & 0xFFu;
-      const uint32_t da = d >> 24;
-      p[i] = rb | (g << 8) | ((a + da - ((da * a + 255) >> 8)) << 24);
-    }
+    for (unsigned i = 0; i < len; ++i) p[i] = blend_word(p[i], rgb, a);
   }
 
   renderer_base_type& m_ren;
   rgba8 m_color;
 };
-typedef rasterizer_scanline_aa<rasterizer_sl_clip_dbl> rasterizer_type;
+
+// The blender on one pixel word d, for the colour rgb (blue in the low byte) at alpha a
+// (0-254): blue and red, then green, each (s x a + d x (256 - a)) >> 8 in its own 16 bits (at
+// most 255 x 256, so the lanes never carry into each other); alpha as the blender has it.
+inline uint32_t blend_word(uint32_t d, uint32_t rgb, unsigned a) {
+  const uint32_t na = 256 - a;
+  const uint32_t rb = (((rgb & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * na) >> 8) & 0x00FF00FFu;
+  const uint32_t g = ((((rgb >> 8) & 0xFFu) * a + ((d >> 8) & 0xFFu) * na) >> 8) & 0xFFu;
+  const uint32_t da = d >> 24;
+  return rb | (g << 8) | ((a + da - ((da * a + 255) >> 8)) << 24);
+}
+
+// render_scanlines_aa for the gradients over packed scanlines: a run of full coverage stores
+// each opaque colour as a word and blends the others in place (what the blender does with
+// them); other spans go through the renderer.
+template <class SpanGenerator>
+void render_gradient(rasterizer_type& ras, scanline_p8& sl, renderer_base_type& rb, span_allocator<rgba8>& alloc,
+                     SpanGenerator& gen) {
+  if (!ras.rewind_scanlines()) return;
+  sl.reset(ras.min_x(), ras.max_x());
+  gen.prepare();
+  while (ras.sweep_scanline(sl)) {
+    const int y = sl.y();
+    unsigned num_spans = sl.num_spans();
+    typename scanline_p8::const_iterator span = sl.begin();
+    for (;;) {
+      const int x = span->x;
+      const int len = span->len < 0 ? -span->len : span->len;
+      const unsigned cover = *span->covers;
+      const bool run = span->len < 0 && cover == cover_full && y >= rb.ymin() && y <= rb.ymax();
+      const int x1 = std::max(x, rb.xmin());
+      const int x2 = std::min(x + len - 1, rb.xmax());
+      uint32_t* p = run ? reinterpret_cast<uint32_t*>(rb.ren().row_ptr(y)) : nullptr;
+      rgba8 one;
+      if (run && gen.uniform(x, y, static_cast<unsigned>(len), &one)) {
+        // One colour all along: stored or blended at once.
+        const uint32_t rgb = uint32_t(one.b) | (uint32_t(one.g) << 8) | (uint32_t(one.r) << 16);
+        if (one.a == 255 && x1 <= x2)
+          std::fill_n(p + x1, x2 - x1 + 1, rgb | 0xFF000000u);
+        else if (one.a != 0)
+          for (int i = x1; i <= x2; ++i) p[i] = blend_word(p[i], rgb, one.a);
+        if (--num_spans == 0) break;
+        ++span;
+        continue;
+      }
+      rgba8* colors = alloc.allocate(static_cast<unsigned>(len));
+      gen.generate(colors, x, y, static_cast<unsigned>(len));
+      if (run) {
+        for (int i = x1; i <= x2; ++i) {
+          const rgba8& c = colors[i - x];
+          const uint32_t rgb = uint32_t(c.b) | (uint32_t(c.g) << 8) | (uint32_t(c.r) << 16);
+          if (c.a == 255)
+            p[i] = rgb | 0xFF000000u;
+          else if (c.a != 0)
+            p[i] = blend_word(p[i], rgb, c.a);
+        }
+      } else {
+        rb.blend_color_hspan(x, y, static_cast<unsigned>(len), colors, span->len < 0 ? nullptr : span->covers,
+                             static_cast<int8u>(cover));
+      }
+      if (--num_spans == 0) break;
+      ++span;
+    }
+  }
+}
 
 // A gradient function reflected: with D = 2 * d2 the distance d becomes d mod D
 // (non-negative), then D - d when d >= d2.
@@ -232,20 +288,29 @@ class span_gradient_runs {
         m_d2(iround(d2 * gradient_subpixel_scale)) {}
   void prepare() {}
 
+  // True, with the colour, when every pixel of the span has that one colour (a linear
+  // gradient whose coordinate is the same at both ends).
+  bool uniform(int x, int y, unsigned len, rgba8* color) {
+    if (!Linear || len < 2) return false;
+    int fx, fy, lx, ly;
+    m_interpolator->begin(x + 0.5, y + 0.5, len);
+    m_interpolator->coordinates(&fx, &fy);
+    m_interpolator->begin(x + 0.5 + (len - 1), y + 0.5, 1);
+    m_interpolator->coordinates(&lx, &ly);
+    if ((fx >> downscale_shift) != (lx >> downscale_shift)) return false;
+    int dd = m_d2 - m_d1;
+    if (dd < 1) dd = 1;
+    *color = color_at(fx, fy, dd);
+    return true;
+  }
+
   void generate(rgba8* span, int x, int y, unsigned len) {
     int dd = m_d2 - m_d1;
     if (dd < 1) dd = 1;
-    if (Linear && len > 1) {
-      int fx, fy, lx, ly;
-      m_interpolator->begin(x + 0.5, y + 0.5, len);
-      m_interpolator->coordinates(&fx, &fy);
-      m_interpolator->begin(x + 0.5 + (len - 1), y + 0.5, 1);
-      m_interpolator->coordinates(&lx, &ly);
-      if ((fx >> downscale_shift) == (lx >> downscale_shift)) {
-        const rgba8 c = color_at(fx, fy, dd);
-        std::fill_n(span, len, c);
-        return;
-      }
+    rgba8 one;
+    if (uniform(x, y, len, &one)) {
+      std::fill_n(span, len, one);
+      return;
     }
     m_interpolator->begin(x + 0.5, y + 0.5, len);
     do {
@@ -453,15 +518,11 @@ constexpr double kMaxDeviceExtent = 1e7;
 void svg_document::Render(uint8_t* block, int32_t width, int32_t height, int32_t stride) {
   if (block == nullptr || width <= 0 || height <= 0) return;
   rendering_buffer rbuf(block, static_cast<unsigned>(width), static_cast<unsigned>(height), stride);
-  for (int32_t y = 0; y < height; ++y) {
-    int8u* p = rbuf.row_ptr(y);
-    for (int32_t x = 0; x < width; ++x, p += 4) {
-      p[0] = 255;
-      p[1] = 255;
-      p[2] = 255;
-      p[3] = 0;
-    }
-  }
+  // White and clear: bytes 255, 255, 255, 0 in every pixel.
+  uint32_t clear = 0;
+  const int8u clearBytes[4] = {255, 255, 255, 0};
+  std::memcpy(&clear, clearBytes, 4);
+  for (int32_t y = 0; y < height; ++y) std::fill_n(reinterpret_cast<uint32_t*>(rbuf.row_ptr(y)), width, clear);
   RenderPaths(block, width, height, stride, 1.0);
 }
 
@@ -610,12 +671,12 @@ void svg_document::RenderPaths(uint8_t* block, int32_t width, int32_t height, in
           const gradient_reflected<gradient_linear_x> linear;
           span_gradient_runs<gradient_reflected<gradient_linear_x>, true, gradient_lut> span_gen(
               interpolator, linear, lut, 0.0, length);
-          render_scanlines_aa(ras, solid, rb, alloc, span_gen);
+          render_gradient(ras, solid, rb, alloc, span_gen);
         } else {
           const gradient_reflected<gradient_radial_wide> radial;
           span_gradient_runs<gradient_reflected<gradient_radial_wide>, false, gradient_lut> span_gen(
               interpolator, radial, lut, 0.0, length);
-          render_scanlines_aa(ras, solid, rb, alloc, span_gen);
+          render_gradient(ras, solid, rb, alloc, span_gen);
         }
       }
     }
