@@ -45,7 +45,8 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<std::pair<std:
 }
 
 // A pair with its goal: the time ratio ours / reference must stay at or below maxRatio
-// (a goal of "10x faster" is 0.1; "at most 2x the reference" is 2.0).
+// (a goal of "10x faster" is 0.1; "at most 2x the reference" is 2.0). A maxRatio of 0 shows
+// the ratio for information, with the text given as goal.
 struct RatioGoal {
   std::string ours;
   std::string reference;
@@ -85,6 +86,11 @@ inline int RunWithGoals(int argc, char** argv, const std::vector<RatioGoal>& pai
       continue;
     const double ratio = a->second / b->second;
     const double wall = wb->second > 0 ? wa->second / wb->second : 0.0;
+    if (p.maxRatio <= 0) {  // shown for information, without a goal
+      std::printf("  %-28s / %-28s = %.3f (%.2fx faster; wall clock %.3f); %s\n", p.ours.c_str(),
+                  p.reference.c_str(), ratio, 1.0 / ratio, wall, p.goal.c_str());
+      continue;
+    }
     std::printf("  %-28s / %-28s = %.3f (%.2fx faster; wall clock %.3f); goal: %s (ratio <= %.3f): %s\n",
                 p.ours.c_str(), p.reference.c_str(), ratio, 1.0 / ratio, wall, p.goal.c_str(), p.maxRatio,
                 ratio <= p.maxRatio ? "met" : "NOT met");

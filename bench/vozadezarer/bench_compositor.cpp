@@ -96,12 +96,18 @@ struct Stack {
   }
 };
 
+// state.range(2): 1 when something on the full-size page changes before every frame, so that
+// each frame composes every page again (the first frame after a change costs that much).
 void BM_Compositor(benchmark::State& state) {
   const int32_t width = static_cast<int32_t>(state.range(0));
   const int32_t height = static_cast<int32_t>(state.range(1));
+  const bool changing = state.range(2) != 0;
   Stack stack(width, height);
   stack.Frame();
-  for (auto _ : state) stack.Frame();
+  for (auto _ : state) {
+    if (changing) stack.pages[1]->Invalidate();
+    stack.Frame();
+  }
   // The frame must show all three pages: the dialog and the full-size page as they are, and
   // through the band the screen page under the veil (the engine lays it over the lowest
   // page painted).
@@ -134,7 +140,12 @@ void BM_FrameMemcpy(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_Compositor)->Args({800, 480})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Compositor)
+    ->Args({800, 480, 0})
+    ->Args({1920, 1080, 0})
+    ->Args({800, 480, 1})
+    ->Args({1920, 1080, 1})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameMemcpy)->Args({800, 480})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
@@ -142,6 +153,8 @@ BENCHMARK(BM_FrameMemcpy)->Args({800, 480})->Args({1920, 1080})->Unit(benchmark:
 int main(int argc, char** argv) {
   return ondrel_bench::RunWithGoals(
       argc, argv,
-      {{"BM_Compositor/800/480", "BM_FrameMemcpy/800/480", 2.0, "at most 2x a memcpy of the frame"},
-       {"BM_Compositor/1920/1080", "BM_FrameMemcpy/1920/1080", 2.0, "at most 2x a memcpy of the frame"}});
+      {{"BM_Compositor/800/480/0", "BM_FrameMemcpy/800/480", 2.0, "at most 2x a memcpy of the frame"},
+       {"BM_Compositor/1920/1080/0", "BM_FrameMemcpy/1920/1080", 2.0, "at most 2x a memcpy of the frame"},
+       {"BM_Compositor/800/480/1", "BM_FrameMemcpy/800/480", 0.0, "every page composed again (no goal)"},
+       {"BM_Compositor/1920/1080/1", "BM_FrameMemcpy/1920/1080", 0.0, "every page composed again (no goal)"}});
 }
