@@ -58,8 +58,8 @@ int32_t ShownTop(const VectorP<TVOZADEzarerElementPage>& pages) {
 }
 
 // What the picture of pages base..top - 1 (and the veil over them) depends on: the screen and
-// target sizes, the count of invalidations below the top, the pages with their place and
-// state, and whether the top page keeps the veil off. Empty when such a picture must not be
+// target sizes, the count of invalidations below the top and of pages made, the pages (their
+// address and creation time, place and state), and whether the top page keeps the veil off. Empty when such a picture must not be
 // kept at all: a page reloads, animates, lays out, or shows a transition image, whose look
 // changes without an invalidation.
 std::vector<int64_t> BelowTopKey(TVOZADEzarer& engine, int32_t base, int32_t top, const TRectIG& screen) {
@@ -68,7 +68,7 @@ std::vector<int64_t> BelowTopKey(TVOZADEzarer& engine, int32_t base, int32_t top
   if (top <= base || !target || !target->IsValid()) return key;
   const TVOZADEzarerElementPage* topPage = engine.pages.At(top);
   if (topPage->transitionImage) return key;
-  key.reserve(static_cast<size_t>(8 + 10 * (top - base)));
+  key.reserve(static_cast<size_t>(9 + 9 * (top - base)));
   key.insert(key.end(), {screen.left, screen.top, screen.right, screen.bottom, target->GetWidth(),
                          target->GetHeight(), static_cast<int64_t>(engine.belowTopChanges),
                          static_cast<int64_t>(reinterpret_cast<intptr_t>(topPage)),
@@ -78,7 +78,8 @@ std::vector<int64_t> BelowTopKey(TVOZADEzarer& engine, int32_t base, int32_t top
     if (page->transitionImage || page->reloadMark || page->layoutPending || page->pageAnimating ||
         page->animations.animations.Count() > 0 || (page->NeedsReload() && !page->closed))
       return {};
-    key.insert(key.end(), {static_cast<int64_t>(reinterpret_cast<intptr_t>(page)), page->loaded ? 1 : 0,
+    key.insert(key.end(), {static_cast<int64_t>(reinterpret_cast<intptr_t>(page)), page->creationTime,
+                           page->loaded ? 1 : 0,
                            page->visible ? 1 : 0, page->closed ? 1 : 0, page->left, page->top, page->width,
                            page->height});
   }

@@ -59,7 +59,10 @@ TVOZADEzarer::~TVOZADEzarer() {
 
 // ---- Small platform slots ------------------------------------------------------------------
 
-void TVOZADEzarer::OnPageCreated(TVOZADEzarerElementPage*) {}
+void TVOZADEzarer::OnPageCreated(TVOZADEzarerElementPage*) {
+  // A page made (or made again) may take the place of one below the top page.
+  belowTopChanges++;
+}
 void TVOZADEzarer::Wake() {}
 bool TVOZADEzarer::HasFocus() { return hasFocus; }
 bool TVOZADEzarer::ShowSplash() { return false; }

@@ -116,7 +116,8 @@ class TVOZADEzarer {
   // background snapshot), then the long-press strip and the touch crosses; in busy mode only
   // the hourglass. Counts the frame.
   virtual void PaintPages();
-  // A page's Create reports itself here; nothing in the base engine.
+  // A page's Create reports itself here; the base engine counts it as a change that the pages
+  // below the top page may show (see belowTopChanges).
   virtual void OnPageCreated(TVOZADEzarerElementPage* page);
 
   // ---- Platform (pure here: the window layer or a test engine supplies them) --------------
@@ -481,7 +482,7 @@ class TVOZADEzarer {
   // that changes (see PaintPages), so it costs one copy plus the top page.
   TDibIG* belowTopPicture = nullptr;       // owned; null while no page lies below the top
   std::vector<int64_t> belowTopKey;        // empty: the picture is not to be used
-  uint32_t belowTopChanges = 0;            // invalidations of elements below the top page
+  uint32_t belowTopChanges = 0;            // invalidations below the top page, pages made
   // An element asks to be repainted: when it is not on the top page the picture of the pages
   // below the top page is out of date. Called by the element's Invalidate.
   void NoteElementInvalidated(TVOZADEzarerElement* element);

@@ -239,6 +239,7 @@ TEST_F(Compositor, PagesBelowTheTopAreComposedOnceWhileNothingOfThemChanges) {
     std::function<void()> undo;
   } changes[] = {
       {"an element below asks to be repainted", [&] { middle->Invalidate(); }, [] {}},
+      {"a page is made (it may stand where one below stood)", [&] { engine.OnPageCreated(middle); }, [] {}},
       {"a page below waits for its layout", [&] { middle->layoutPending = true; },
        [&] { middle->layoutPending = false; }},  // (these pages never lay out)
       {"a page below animates", [&] { bottom->pageAnimating = true; }, [&] { bottom->pageAnimating = false; }},
