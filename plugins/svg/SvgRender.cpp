@@ -99,7 +99,7 @@ class renderer_solid {
       const int x = span->x;
       if (prefetch && x >= m_ren.xmin() && x <= m_ren.xmax()) __builtin_prefetch(below + x * 4, 1);
       if (span->len > 0) {
-        m_ren.blend_solid_hspan(x, y, static_cast<unsigned>(span->len), m_color, span->covers);
+        edge(x, y, span->len, span->covers);
       } else {
         const int x1 = std::max(x, m_ren.xmin());
         const int x2 = std::min(x - span->len - 1, m_ren.xmax());
@@ -111,6 +111,19 @@ class renderer_solid {
   }
 
  private:
+  // A span of varying coverage: each pixel as the blender draws it, on whole words.
+  void edge(int x, int y, int len, const int8u* covers) {
+    if (m_color.a == 0) return;
+    const int x1 = std::max(x, m_ren.xmin());
+    const int x2 = std::min(x + len - 1, m_ren.xmax());
+    uint32_t* p = reinterpret_cast<uint32_t*>(m_ren.ren().row_ptr(y));
+    const uint32_t rgb = uint32_t(m_color.b) | (uint32_t(m_color.g) << 8) | (uint32_t(m_color.r) << 16);
+    for (int i = x1; i <= x2; ++i) {
+      const unsigned a = (unsigned(m_color.a) * (unsigned(covers[i - x]) + 1)) >> 8;
+      p[i] = a == 255 ? (rgb | 0xFF000000u) : blend_word(p[i], rgb, a);
+    }
+  }
+
   void run(int x, int y, unsigned len, unsigned cover) {
     if (m_color.a == 0) return;
     const unsigned a = (unsigned(m_color.a) * (cover + 1)) >> 8;
