@@ -125,18 +125,37 @@ void BlendMaskSse2(uint32_t* dst, const uint8_t* grey, int32_t count, uint32_t b
     // The last one to three pixels through a copy of four (grey 255, no coverage, beyond the
     // run): glyph rows are short, so the tail is a good part of the work.
     const int32_t rest = count - i;
+    // (Spelled out: a loop of one to three copies would become a call to memcpy.)
     uint32_t four = 0xFFFFFFFFu;
     uint32_t d[4] = {0, 0, 0, 0};
-    for (int32_t k = 0; k < rest; ++k) {
-      four = (four & ~(0xFFu << (8 * k))) | (uint32_t{grey[i + k]} << (8 * k));
-      d[k] = dst[i + k];
+    switch (rest) {
+      case 3:
+        four = (four & 0xFF00FFFFu) | (uint32_t{grey[i + 2]} << 16);
+        d[2] = dst[i + 2];
+        [[fallthrough]];
+      case 2:
+        four = (four & 0xFFFF00FFu) | (uint32_t{grey[i + 1]} << 8);
+        d[1] = dst[i + 1];
+        [[fallthrough]];
+      default:
+        four = (four & 0xFFFFFF00u) | grey[i];
+        d[0] = dst[i];
     }
     if (four == 0xFFFFFFFFu) return;
     __m128i a = _mm_sub_epi32(c255, _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), zero), zero));
     if (maskAlpha < 255)
       a = Div255Lanes(_mm_add_epi16(_mm_mullo_epi16(a, _mm_set1_epi32(static_cast<int>(maskAlpha))), _mm_set1_epi32(128)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d), Blend4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d)), s, a));
-    for (int32_t k = 0; k < rest; ++k) dst[i + k] = d[k];
+    switch (rest) {
+      case 3:
+        dst[i + 2] = d[2];
+        [[fallthrough]];
+      case 2:
+        dst[i + 1] = d[1];
+        [[fallthrough]];
+      default:
+        dst[i] = d[0];
+    }
   }
 }
 
