@@ -120,7 +120,7 @@ void TVOZADEzarerElementListBox::Paint(IDC* idc, int32_t originX, int32_t origin
     stacked += rowH;
     if (cell[3] > content.top && cell[1] < content.bottom) {
       PaintItem(idc, originX, originY, row, index, 0, -1);
-    } else if (!showHorizontal && cell[1] >= content.bottom && rowH >= 0) {
+    } else if (!showHorizontal && cell[1] >= content.bottom && rowH >= 0 && pitch > 0) {
       // Below the view: so is every later row, unless one of its own height is still to come
       // while the rows are placed by the common height with a gap or in columns (the stacked
       // heights then fall short of the common places, so that row and the rows after it may
