@@ -37,22 +37,35 @@ bool TJsonReader::Parse(const std::string& text, const char* name) {
   name_ = name ? name : "";
   lines_.clear();
   error_ = "";
+  auto fail = [&](size_t end, std::string reason) {
+    int32_t line = 1;
+    end = end < text.size() ? end : text.size();
+    for (size_t i = 0; i + 1 < end; i++)
+      if (text[i] == '\n') line++;
+    error_ = name_.c_str();
+    error_ << ", line " << static_cast<int>(line) << ": " << reason.c_str();
+    root_ = TJson();
+    return false;
+  };
   try {
     root_ = TJson::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
-    int32_t line = 1;
-    const size_t end = e.byte < text.size() ? e.byte : text.size();
-    for (size_t i = 0; i + 1 < end; i++)
-      if (text[i] == '\n') line++;
     std::string reason = e.what();
     // The library's message starts with its own error code and position; keep the reason.
     const size_t column = reason.find("column ");
     const size_t colon = reason.find(": ", column == std::string::npos ? 0 : column);
     if (colon != std::string::npos) reason = reason.substr(colon + 2);
-    error_ = name_.c_str();
-    error_ << ", line " << static_cast<int>(line) << ": " << reason.c_str();
-    root_ = TJson();
-    return false;
+    return fail(e.byte, reason);
+  } catch (const nlohmann::json::exception& e) {
+    // A number too large for a double ("number overflow parsing '<number>'"): the message
+    // carries no position, so the line is the one where that number first stands.
+    std::string reason = e.what();
+    const size_t code = reason.find("] ");
+    if (code != std::string::npos) reason = reason.substr(code + 2);
+    const size_t open = reason.find('\''), close = reason.rfind('\'');
+    size_t at = std::string::npos;
+    if (open != std::string::npos && close > open + 1) at = text.find(reason.substr(open + 1, close - open - 1));
+    return fail(at == std::string::npos ? 0 : at + 1, reason);
   }
   IndexLines(text);
   return true;

@@ -96,6 +96,15 @@ TEST_F(BadInputTest, AScenarioWithAbsurdValuesIsRefusedWhole) {
   EXPECT_STREQ(error.c_str(), "/no/such/scenario.json: the scenario cannot be read");
 }
 
+TEST_F(BadInputTest, ANumberTooLargeForADoubleIsAnErrorWithItsLine) {
+  // The parser reports such a number apart from its syntax errors; it once escaped the reader.
+  EXPECT_EQ(Tail(StartWith("fields.json", "{\"fields\": [\n {\"n\": 1, \"name\": \"Odometer\",\n  \"default\": {\"value\": 1e400}}]}")),
+            "fields.json, line 3: number overflow parsing '1e400'");
+  DString error;
+  EXPECT_FALSE(engine_->AplicaEscenario("{\"fields\": {\"21\":\n {\"value\": -7E99999}}}", error));
+  EXPECT_STREQ(error.c_str(), "scenario, line 2: number overflow parsing '-7E99999'");
+}
+
 TEST_F(BadInputTest, StartUpFailuresOfAScenarioAreReported) {
   DString error;
   ASSERT_TRUE(engine_->AplicaEscenario(R"({"startup": {"inicializa2": "The map data is damaged"}})", error));
