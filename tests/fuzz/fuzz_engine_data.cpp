@@ -18,6 +18,7 @@
 #include "SysUtils.h"
 #include "engine/Commands.h"
 #include "engine/Fields.h"
+#include "engine/Journal.h"
 #include "engine/Languages.h"
 #include "engine/Town.h"
 
@@ -54,8 +55,7 @@ void Comprueba(bool ok, const DString& error) {
   if (!ok && error.IsEmpty()) __builtin_trap();
 }
 
-void UsaIdiomas() {
-  const TIdiomas& idiomas = TIdiomas::Global();
+void UsaIdiomas(const TIdiomas& idiomas) {
   for (int32_t i = -1; i <= idiomas.Count(); i++) {
     DString text("{G86} {H170} {R109} {A1}{Z99999999999}");
     idiomas.Sustituye(i, text);
@@ -117,7 +117,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         !fuzzfiles::WriteBytes(Carpeta() + "/" + f.nombre, reinterpret_cast<const uint8_t*>(text.data()), text.size()))
       std::abort();  // the demo data is missing
   }
-  // The languages of the real data, for the catalogues' names.
+  // The languages of the real data, for the catalogues' names (the fuzzed ones are read into
+  // a set of their own).
   DString error;
   if (!TIdiomas::Global().Carga(TStringNomFitx(Carpeta().c_str()), error)) std::abort();
   return 0;
@@ -138,10 +139,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DString error;
   switch (f.lector) {
     case Lector::kIdiomas: {
-      const bool ok = TIdiomas::Global().Carga(folder, error);
+      // A set of its own: the catalogues' names keep the real languages.
+      TIdiomas idiomas;
+      const bool ok = idiomas.Carga(folder, error);
       Comprueba(ok, error);
-      UsaIdiomas();
-      UsaComandas();
+      UsaIdiomas(idiomas);
       break;
     }
     case Lector::kCampos: {
@@ -165,9 +167,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  // The real file again, and the languages of the real data when they were the ones fuzzed.
+  // The real file again.
   const std::string& original = g_originales[k];
   fuzzfiles::WriteBytes(path, reinterpret_cast<const uint8_t*>(original.data()), original.size());
-  if (f.lector == Lector::kIdiomas && !TIdiomas::Global().Carga(folder, error)) __builtin_trap();
+  TEngineJournal::Global().Clear();  // unknown commands' names are journaled
   return 0;
 }
