@@ -2,9 +2,12 @@
 
 #include <zlib.h>
 
+#include <climits>
+#include <cstddef>
 #include <deque>
 #include <mutex>
 #include <random>
+#include <vector>
 
 #include "DibIG.h"
 #include "IDC.h"
@@ -79,6 +82,13 @@ namespace {
 struct TColaPost {
   std::mutex mutex;
   std::deque<TBasePostExecute*> cola;
+  struct Hook {
+    int32_t id;
+    TBasePostExecute::THookBeat fn;
+    void* user;
+  };
+  std::vector<Hook> hooks;
+  int32_t ultimoHook = 0;
 };
 
 TColaPost& ColaPost() {
@@ -108,6 +118,42 @@ void TBasePostExecute::BeatTimer() {
     work->Execute();
     delete work;
   }
+  // The hooks of this moment; one removed by an earlier hook of the same beat still runs
+  // only when it is still registered.
+  std::vector<TColaPost::Hook> hooks;
+  {
+    TColaPost& c = ColaPost();
+    std::lock_guard<std::mutex> g(c.mutex);
+    hooks = c.hooks;
+  }
+  for (const TColaPost::Hook& h : hooks) {
+    bool vivo = false;
+    {
+      TColaPost& c = ColaPost();
+      std::lock_guard<std::mutex> g(c.mutex);
+      for (const TColaPost::Hook& x : c.hooks) vivo = vivo || x.id == h.id;
+    }
+    if (vivo) h.fn(h.user);
+  }
+}
+
+int32_t TBasePostExecute::AddBeatHook(THookBeat fn, void* user) {
+  if (!fn) return 0;
+  TColaPost& c = ColaPost();
+  std::lock_guard<std::mutex> g(c.mutex);
+  c.ultimoHook = c.ultimoHook == INT32_MAX ? 1 : c.ultimoHook + 1;
+  c.hooks.push_back({c.ultimoHook, fn, user});
+  return c.ultimoHook;
+}
+
+void TBasePostExecute::RemoveBeatHook(int32_t id) {
+  TColaPost& c = ColaPost();
+  std::lock_guard<std::mutex> g(c.mutex);
+  for (size_t i = 0; i < c.hooks.size(); i++)
+    if (c.hooks[i].id == id) {
+      c.hooks.erase(c.hooks.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
 }
 
 void TBasePostExecute::DropPending() {

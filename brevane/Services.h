@@ -53,6 +53,12 @@ class TBasePostExecute {
   // Runs the work posted before this call (work posted while it runs waits for the next
   // beat). User-interface thread only.
   static void BeatTimer();
+  // Periodic work on the beat: fn(user) runs at the end of every BeatTimer, on the
+  // user-interface thread, until removed. Returns the hook's id (above 0). The engine's own
+  // timers (the position simulation) hang here; each decides itself how often it acts.
+  using THookBeat = void (*)(void* user);
+  static int32_t AddBeatHook(THookBeat fn, void* user);
+  static void RemoveBeatHook(int32_t id);
   // Deletes queued work without running it (shutdown).
   static void DropPending();
   static int32_t PendingCount();

@@ -15,6 +15,7 @@
 #include "Services.h"
 #include "engine/Journal.h"
 #include "engine/Scenario.h"
+#include "engine/viewer/Visor.h"
 
 namespace {
 
@@ -244,6 +245,7 @@ bool TVelmoraEngineInterface::Inicializa2(DString& error) {
         v.tieneObjeto = v.objeto != nullptr;
         valores_.SetEscenario(c.campo, v);
       }
+  CreaVisor();
   config_.listo = true;
   J().Addf("call Inicializa2 -> true");
   return true;

@@ -16,9 +16,9 @@
 // over through TBasePostExecute::Post. Only the test driver (TestDriver.h) calls the program
 // from a worker thread, for the four requests that check the thread themselves.
 //
-// The map viewer, the position simulation and the gadgets' drawing objects are not here yet:
-// the command-run and command-state operations below are the facade's own, for the viewer
-// to build on.
+// The map viewer (with the position simulation) exists once Inicializa2 succeeded
+// (engine/viewer/Visor.h); the facade's viewer calls forward to it and answer the "without a
+// viewer" results before.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +42,9 @@
 #include "engine/Town.h"
 
 class TEscenario;
+class TVisor_VelmoraTarvo;
+class TDatos_Velmora;
+class TDibIG;
 
 // The program's command line as the engine sees it first: true lets the program start (the
 // stand-in answers true unless a scenario says otherwise). Journaled.
@@ -297,6 +300,36 @@ class TVelmoraEngineInterface {
                         int32_t d = 0, double e = -1.0);
   // The current position and whether it is a fix (the position simulation sets it).
   void SetPosicionActual(const TPuntoCoord& point, bool fix);
+  bool GetPosicionActual(TPuntoCoord& point) const {
+    point = posicion_;
+    return fix_;
+  }
+
+  // ==== Map viewer ===========================================================================
+  // The map viewer: null before Inicializa2 succeeded.
+  TVisor_VelmoraTarvo* Visor() const { return visor_.get(); }
+  // The gadget's marker points (see TVisor_VelmoraTarvo::SetPixelPosMobile).
+  void SetPixelPosMobile(const TPointIG& middle, const TPointIG& marker);
+  // The wheel: a positive delta zooms out, a negative one in, around the point.
+  void ZoomWheel(int32_t delta, const TPointIG& point);
+  // Opens dropped or named files at a point (maps, our tracks and routes); false without a
+  // viewer or when none opened.
+  bool Abre_Archivos(const VectorS<TStringNomFitx>& files, const TPointIG& point, int32_t flag);
+  // 0 flat, 1 and 2 the two 3-D views; 0 without a viewer.
+  int32_t Get3DMode() const;
+  bool DatosEscala(TPointIG& p1, TPointIG& p2, DString& text, double& value) const;
+  bool CurrentFileName(DString& name) const;
+  // Beat: whether the screen needs refreshing since last asked (the position moved);
+  // OnTimerBeat and Comprobar_Alarmas are journaled.
+  bool Actu_Pantalla();
+  void OnTimerBeat();
+  void Comprobar_Alarmas();
+  // Whether the speed-camera bar is shown: while a camera lies within 500 m ahead.
+  bool SpeedRadarBar_Visible() const;
+  // The engine-owned glyph of a lane character; null for a character without one.
+  const TDibIG* GetDibLaneInfoChar(char16_t c) const;
+  // The engine's data object (the track animation); null without a viewer.
+  TDatos_Velmora* GetDatos() const;
 
  private:
   template <class F>
@@ -312,6 +345,8 @@ class TVelmoraEngineInterface {
   int32_t Compat(const char* name, int32_t value) const;
   DString CompatTexto(const char* name, const DString& value) const;
   void AplicaLeido(std::unique_ptr<TEscenario> escenario);
+  // Creates the viewer (end of Inicializa2): the engine bitmaps, the town map, the drive.
+  void CreaVisor();
 
   TConfig config_;
   TStringNomFitx carpetaDatos_;
@@ -356,4 +391,5 @@ class TVelmoraEngineInterface {
   double relojNumero_ = 0;
   TOpenFileNameZarn peticionArchivo_;  // the demo's file request
   VectorS<DString> opcionesDemo_;
+  std::unique_ptr<TVisor_VelmoraTarvo> visor_;  // last: it refers to everything above
 };

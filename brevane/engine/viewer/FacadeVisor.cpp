@@ -1,0 +1,62 @@
+// The facade's viewer calls: the viewer's creation at the end of start-up and the calls the
+// pages make on the facade that the viewer answers.
+#include <string>
+
+#include "engine/Facade.h"
+#include "engine/Journal.h"
+#include "engine/drawing/BitmapsMotor.h"
+#include "engine/viewer/Visor.h"
+
+namespace {
+TEngineJournal& J() { return TEngineJournal::Global(); }
+}  // namespace
+
+void TVelmoraEngineInterface::CreaVisor() {
+  DString error;
+  TStringNomFitx bitmaps;
+  bitmaps.Set_Path_y_Fitx(carpetaDatos_.c_str(), "bitmaps");
+  if (!TBitmapsMotor::Global().Carga(bitmaps, error)) Log((DString("Engine bitmaps: ") << error).c_str(), true);
+  visor_.reset(new TVisor_VelmoraTarvo(*this));
+  J().Add("viewer created");
+}
+
+void TVelmoraEngineInterface::SetPixelPosMobile(const TPointIG& middle, const TPointIG& marker) {
+  if (visor_) visor_->SetPixelPosMobile(middle, marker);
+}
+
+void TVelmoraEngineInterface::ZoomWheel(int32_t delta, const TPointIG& point) {
+  if (visor_) visor_->ZoomWheel(delta, point);
+}
+
+bool TVelmoraEngineInterface::Abre_Archivos(const VectorS<TStringNomFitx>& files, const TPointIG& point,
+                                            int32_t flag) {
+  if (!visor_) {
+    J().Add("call Abre_Archivos -> false (no viewer)");
+    return false;
+  }
+  return visor_->Abre_Archivos(files, point, flag);
+}
+
+int32_t TVelmoraEngineInterface::Get3DMode() const { return visor_ ? visor_->Get3DMode() : 0; }
+
+bool TVelmoraEngineInterface::DatosEscala(TPointIG& p1, TPointIG& p2, DString& text, double& value) const {
+  return visor_ && visor_->DatosEscala(p1, p2, text, value);
+}
+
+bool TVelmoraEngineInterface::CurrentFileName(DString& name) const { return visor_ && visor_->CurrentFileName(name); }
+
+bool TVelmoraEngineInterface::Actu_Pantalla() { return visor_ && visor_->Actu_Pantalla(); }
+
+void TVelmoraEngineInterface::OnTimerBeat() { J().Add("call OnTimerBeat"); }
+
+void TVelmoraEngineInterface::Comprobar_Alarmas() { J().Add("call Comprobar_Alarmas"); }
+
+bool TVelmoraEngineInterface::SpeedRadarBar_Visible() const {
+  if (!visor_) return false;
+  const TEstadoSim& e = visor_->EstadoSimulacion();
+  return e.valido && e.camara >= 0 && e.distCamara <= 500;
+}
+
+const TDibIG* TVelmoraEngineInterface::GetDibLaneInfoChar(char16_t c) const { return ::GetDibLaneInfoChar(c); }
+
+TDatos_Velmora* TVelmoraEngineInterface::GetDatos() const { return visor_ ? &visor_->Datos() : nullptr; }

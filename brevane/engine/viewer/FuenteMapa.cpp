@@ -1,0 +1,547 @@
+#include "engine/viewer/FuenteMapa.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "DibIGformat.h"
+#include "HttpFetch.h"
+#include "NomFitx.h"
+#include "ZarnPlugIn.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+std::mutex gModulosMutex;
+DString gCarpetaPlugIns;  // empty: the program's folder
+
+// A text sink that hands the plug-in's texts to a function.
+struct TSumidero {
+  TCallbackTexto cb;
+  std::function<void(const char*)>* destino;
+  DString ultimo;
+};
+
+void RecibeTexto(TCallbackTexto* self, const char* text) {
+  TSumidero* s = reinterpret_cast<TSumidero*>(self);
+  s->ultimo = text ? text : "";
+  if (s->destino && *s->destino) (*s->destino)(s->ultimo.c_str());
+}
+
+// The bit buffer the plug-in fills, allocated into a TDibIG.
+struct TBufferDib {
+  TBufferBits buf;
+  TDibIG* dib;
+};
+
+void AsignaBits(TBufferBits* self) {
+  TBufferDib* b = reinterpret_cast<TBufferDib*>(self);
+  self->bits = nullptr;
+  const int32_t h = self->height < 0 ? self->height : -self->height;
+  if (self->bitsPerPixel != 32 || self->width < 1 || h == 0) return;
+  if (static_cast<int64_t>(self->width) * -h > TFuenteMapa::kMaxPixelesRender) return;
+  if (!b->dib->Create(self->width, h, 32)) return;
+  self->bits = b->dib->GetPixels();
+  self->stride = b->dib->GetRowSize();
+}
+
+DString CarpetaTemporal() {
+  const char* tmp = std::getenv("TMPDIR");
+  DString c = (tmp && tmp[0]) ? tmp : "/tmp";
+  return c;
+}
+
+// A plain folder name made of a map's file name.
+std::string NombreCache(const char* path) {
+  std::string n = std::filesystem::path(path ? path : "").stem().string();
+  for (char& c : n)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_')) c = '_';
+  if (n.empty()) n = "map";
+  return n;
+}
+
+}  // namespace
+
+double MercatorX(double lon) { return kRadioMercator * lon * kPi / 180.0; }
+double MercatorY(double lat) {
+  if (lat > 85.05112878) lat = 85.05112878;
+  if (lat < -85.05112878) lat = -85.05112878;
+  return kRadioMercator * std::log(std::tan(kPi / 4 + lat * kPi / 360.0));
+}
+double LonDeMercator(double x) { return x / kRadioMercator * 180.0 / kPi; }
+double LatDeMercator(double y) { return (2 * std::atan(std::exp(y / kRadioMercator)) - kPi / 2) * 180.0 / kPi; }
+
+// A loaded module and its exports; modules stay loaded for the life of the process (nothing
+// may still point into one that was unloaded).
+struct TFuenteMapa::TModulo {
+  void* handle = nullptr;
+  DString ruta;
+  PFN_ZarnPlugIn_Version version = nullptr;
+  PFN_ZarnPlugIn_Init init = nullptr;
+  PFN_ZarnPlugIn_VersionStr versionStr = nullptr;
+  PFN_ZarnPlugIn_SetTempFolder setTemp = nullptr;
+  PFN_ZarnPlugIn_Abre_Raster abre = nullptr;
+  PFN_ZarnPlugIn_Abre_Zona zona = nullptr;
+  PFN_ZarnPlugIn_Cierra_Raster cierra = nullptr;
+};
+
+namespace {
+std::map<std::string, std::unique_ptr<TFuenteMapa::TModulo>>& Modulos() {
+  static std::map<std::string, std::unique_ptr<TFuenteMapa::TModulo>> m;
+  return m;
+}
+}  // namespace
+
+void TFuenteMapa::SetCarpetaPlugIns(const char* folder) {
+  std::lock_guard<std::mutex> g(gModulosMutex);
+  gCarpetaPlugIns = folder ? folder : "";
+}
+
+TFuenteMapa::TFuenteMapa(TLog log) : log_(std::move(log)) {}
+
+TFuenteMapa::~TFuenteMapa() { Cierra(); }
+
+void TFuenteMapa::Registra(const char* texto) {
+  if (log_) log_(texto);
+}
+
+TFuenteMapa::TModulo* TFuenteMapa::CargaModulo(const char* nombre, DString& error) {
+  std::lock_guard<std::mutex> g(gModulosMutex);
+  DString carpeta = gCarpetaPlugIns;
+  if (carpeta.IsEmpty()) {
+    TStringNomFitx exe;
+    if (exe.Set_Path_Exe()) carpeta = exe.npath();
+  }
+  TStringNomFitx path;
+  path.Set_Path_y_Fitx(carpeta.c_str(), nombre);
+  const DString sys = Path_Sistema(path);
+  auto it = Modulos().find(sys.c_str());
+  if (it != Modulos().end()) return it->second.get();
+  struct stat st;
+  if (::stat(sys.c_str(), &st) != 0) {
+    error.Dsprintf("The map plug-in %s is missing (%s)", nombre, sys.c_str());
+    return nullptr;
+  }
+  void* h = ::dlopen(sys.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!h) {
+    const char* why = ::dlerror();
+    error.Dsprintf("The map plug-in %s cannot be loaded: %s", sys.c_str(), why ? why : "");
+    return nullptr;
+  }
+  std::unique_ptr<TModulo> m(new TModulo());
+  m->handle = h;
+  m->ruta = sys;
+  m->version = reinterpret_cast<PFN_ZarnPlugIn_Version>(::dlsym(h, "ZarnPlugIn_Version"));
+  m->init = reinterpret_cast<PFN_ZarnPlugIn_Init>(::dlsym(h, "ZarnPlugIn_Init"));
+  m->versionStr = reinterpret_cast<PFN_ZarnPlugIn_VersionStr>(::dlsym(h, "ZarnPlugIn_VersionStr"));
+  m->setTemp = reinterpret_cast<PFN_ZarnPlugIn_SetTempFolder>(::dlsym(h, "ZarnPlugIn_SetTempFolder"));
+  m->abre = reinterpret_cast<PFN_ZarnPlugIn_Abre_Raster>(::dlsym(h, "ZarnPlugIn_Abre_Raster"));
+  m->zona = reinterpret_cast<PFN_ZarnPlugIn_Abre_Zona>(::dlsym(h, "ZarnPlugIn_Abre_Zona"));
+  m->cierra = reinterpret_cast<PFN_ZarnPlugIn_Cierra_Raster>(::dlsym(h, "ZarnPlugIn_Cierra_Raster"));
+  if (!m->version || !m->abre || !m->zona || !m->cierra) {
+    ::dlclose(h);
+    error.Dsprintf("The map plug-in %s does not offer the raster functions", sys.c_str());
+    return nullptr;
+  }
+  if (m->version() != kZarnPlugInInterfaceVersion) {
+    error.Dsprintf("The map plug-in %s speaks interface %d, not %d", sys.c_str(), static_cast<int>(m->version()),
+                   static_cast<int>(kZarnPlugInInterfaceVersion));
+    ::dlclose(h);
+    return nullptr;
+  }
+  if (m->init && !m->init()) {
+    ::dlclose(h);
+    error.Dsprintf("The map plug-in %s refused to start", sys.c_str());
+    return nullptr;
+  }
+  if (m->versionStr) Registra((DString("Map plug-in loaded: ") << m->versionStr()).c_str());
+  TModulo* out = m.get();
+  Modulos()[sys.c_str()] = std::move(m);
+  return out;
+}
+
+bool TFuenteMapa::AbreSvg(const char* path, const TCalibracionSvg& cal, DString& error) {
+  Cierra();
+  error = "";
+  TModulo* m = CargaModulo(kPlugInSvg, error);
+  if (!m) {
+    Registra(error.c_str());
+    return false;
+  }
+  TLog sink = [this](const char* t) { Registra((DString("SVG map: ") << t).c_str()); };
+  TSumidero err{{RecibeTexto}, &sink, DString()};
+  std::unique_ptr<TInfoRaster> info(new TInfoRaster());
+  std::memset(info.get(), 0, sizeof(TInfoRaster));
+  info->size = static_cast<int32_t>(sizeof(TInfoRaster));
+  info->params = nullptr;
+  bool ok;
+  {
+    std::lock_guard<std::mutex> g(plugInMutex_);
+    ok = m->abre(path, info.get(), &err.cb);
+  }
+  if (!ok) {
+    error.Dsprintf("The map %s cannot be opened: %s", path, err.ultimo.c_str());
+    Registra(error.c_str());
+    return false;
+  }
+  const int32_t w = info->width, h = info->height < 0 ? -info->height : info->height;
+  if (w < 1 || h < 1 || !(cal.metrosPorUnidad > 0) || !std::isfinite(cal.metrosPorUnidad) || !std::isfinite(cal.oeste) ||
+      !std::isfinite(cal.norte)) {
+    std::lock_guard<std::mutex> g(plugInMutex_);
+    m->cierra(info.get());
+    error.Dsprintf("The map %s has no usable size or calibration", path);
+    Registra(error.c_str());
+    return false;
+  }
+  // The size at scale 1 is all that is kept: each render opens the drawing at its scale.
+  {
+    std::lock_guard<std::mutex> g(plugInMutex_);
+    m->cierra(info.get());
+  }
+  modulo_ = m;
+  anchoSvg_ = w;
+  altoSvg_ = h;
+  cal_ = cal;
+  archivo_ = path;
+  tipo_ = ETipo::Svg;
+  return true;
+}
+
+bool TFuenteMapa::Extension(double& x0, double& y0, double& x1, double& y1) const {
+  if (tipo_ == ETipo::Svg) {
+    x0 = MercatorX(cal_.oeste);
+    y0 = MercatorY(cal_.norte);
+    x1 = x0 + anchoSvg_ * cal_.metrosPorUnidad;
+    y1 = y0 - altoSvg_ * cal_.metrosPorUnidad;
+    return true;
+  }
+  if (tipo_ == ETipo::Teselas) {
+    x0 = -kPi * kRadioMercator;
+    y0 = kPi * kRadioMercator;
+    x1 = -x0;
+    y1 = -y0;
+    return true;
+  }
+  return false;
+}
+
+double TFuenteMapa::MppRenderSvg(double mpp) const {
+  if (!(mpp > 0) || !std::isfinite(mpp)) mpp = cal_.metrosPorUnidad;
+  // percent = 100 x metres-per-unit / metres-per-pixel, at least 1, within the pixel limit.
+  double pct = std::floor(100.0 * cal_.metrosPorUnidad / mpp + 0.5);
+  const double area = static_cast<double>(anchoSvg_) * altoSvg_;
+  const double maxPct = std::floor(100.0 * std::sqrt(static_cast<double>(kMaxPixelesRender) / (area > 1 ? area : 1)));
+  if (pct > maxPct) pct = maxPct;
+  if (pct < 1) pct = 1;
+  return 100.0 * cal_.metrosPorUnidad / pct;
+}
+
+bool TFuenteMapa::RenderSvg(double mpp, TRasterMundo& out) {
+  if (tipo_ != ETipo::Svg || !modulo_) return false;
+  const double mppR = MppRenderSvg(mpp);
+  const int pct = static_cast<int>(std::floor(100.0 * cal_.metrosPorUnidad / mppR + 0.5));
+  char params[32];
+  std::snprintf(params, sizeof params, "/s=%d", pct);
+  TLog sink = [this](const char* t) { Registra((DString("SVG map: ") << t).c_str()); };
+  TSumidero err{{RecibeTexto}, &sink, DString()};
+  TInfoRaster info;
+  std::memset(&info, 0, sizeof info);
+  info.size = static_cast<int32_t>(sizeof info);
+  info.params = params;
+  TDibIG dib;
+  bool ok = false;
+  {
+    std::lock_guard<std::mutex> g(plugInMutex_);
+    if (modulo_->abre(archivo_.c_str(), &info, &err.cb)) {
+      const int32_t w = info.width, h = info.height < 0 ? -info.height : info.height;
+      TBufferDib b;
+      std::memset(&b.buf, 0, sizeof b.buf);
+      b.buf.version = kVersionHost;
+      b.buf.alloc = AsignaBits;
+      b.dib = &dib;
+      llamadasZona_++;
+      ok = modulo_->zona(&info, 0, w, 0, h, 0, 0, &b.buf, &err.cb, nullptr) == 1 && dib.IsValid();
+      modulo_->cierra(&info);
+    }
+  }
+  if (!ok) {
+    DString e;
+    e.Dsprintf("The map %s was not drawn at scale %d%%: %s", archivo_.c_str(), pct, err.ultimo.c_str());
+    Registra(e.c_str());
+    return false;
+  }
+  out.dib.Swap(dib);
+  out.x0 = MercatorX(cal_.oeste);
+  out.y0 = MercatorY(cal_.norte);
+  out.mpp = 100.0 * cal_.metrosPorUnidad / pct;
+  return true;
+}
+
+// ---- Online maps ---------------------------------------------------------------------------
+
+bool TFuenteMapa::AbreTeselas(const char* path, DString& error) {
+  Cierra();
+  error = "";
+  TModulo* m = CargaModulo(kPlugInTeselas, error);
+  if (!m) {
+    Registra(error.c_str());
+    return false;
+  }
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const std::string cache = std::string(CarpetaTemporal().c_str()) + "/ondrel-tiles/" + NombreCache(path);
+  fs::create_directories(cache, ec);
+  if (m->setTemp) m->setTemp(cache.c_str());
+  http_.reset(new THttpServicioDescarga());
+  http_->opciones.cancelar = &cancelar_;
+  http_->opciones.timeoutTotalMs = 30000;
+  http_->opciones.lentoSegundos = 10;
+  TLog sink = [this](const char* t) { Registra((DString("Online map: ") << t).c_str()); };
+  TSumidero err{{RecibeTexto}, &sink, DString()};
+  TSumidero ajustes{{RecibeTexto}, nullptr, DString()};
+  std::unique_ptr<TInfoRaster> info(new TInfoRaster());
+  std::memset(info.get(), 0, sizeof(TInfoRaster));
+  info->size = static_cast<int32_t>(sizeof(TInfoRaster));
+  info->settings = &ajustes.cb;
+  info->http = http_->Servicio();
+  bool ok;
+  {
+    std::lock_guard<std::mutex> g(plugInMutex_);
+    ok = m->abre(path, info.get(), &err.cb);
+  }
+  info->settings = nullptr;
+  const int64_t w = info->width, h = info->height < 0 ? -static_cast<int64_t>(info->height) : info->height;
+  if (ok && (w < 256 || h < 256)) {
+    std::lock_guard<std::mutex> g(plugInMutex_);
+    m->cierra(info.get());
+    err.ultimo = "the virtual raster is smaller than one tile";
+    ok = false;
+  }
+  if (!ok) {
+    http_.reset();
+    error.Dsprintf("The online map %s cannot be opened: %s", path, err.ultimo.c_str());
+    Registra(error.c_str());
+    return false;
+  }
+  modulo_ = m;
+  info_ = std::move(info);
+  pixWidth_ = w;
+  pixHeight_ = h;
+  carpetaCache_ = cache.c_str();
+  archivo_ = path;
+  tipo_ = ETipo::Teselas;
+  {
+    std::lock_guard<std::mutex> g(mutex_);
+    parar_ = false;
+  }
+  cancelar_ = false;
+  hilo_ = std::thread([this] { Trabajador(); });
+  return true;
+}
+
+void TFuenteMapa::ParaTrabajador() {
+  {
+    std::lock_guard<std::mutex> g(mutex_);
+    parar_ = true;
+    cola_.clear();
+  }
+  cancelar_ = true;
+  cv_.notify_all();
+  if (hilo_.joinable()) hilo_.join();
+}
+
+void TFuenteMapa::Cierra() {
+  ParaTrabajador();
+  if (info_ && modulo_) {
+    std::lock_guard<std::mutex> g(plugInMutex_);
+    modulo_->cierra(info_.get());
+  }
+  info_.reset();
+  http_.reset();
+  {
+    std::lock_guard<std::mutex> g(mutex_);
+    teselas_.clear();
+    pedidas_.clear();
+  }
+  modulo_ = nullptr;
+  tipo_ = ETipo::Ninguno;
+  archivo_ = "";
+}
+
+int64_t TFuenteMapa::TeselasPorLado(int32_t z) const {
+  const double n = static_cast<double>(pixWidth_) / (256.0 * std::ldexp(1.0, z));
+  return n < 1 ? 1 : static_cast<int64_t>(n);
+}
+
+double TFuenteMapa::MppNivel(int32_t z) const {
+  if (pixWidth_ <= 0) return 1;
+  return std::ldexp(1.0, z) * 2 * kPi * kRadioMercator / static_cast<double>(pixWidth_);
+}
+
+int32_t TFuenteMapa::NivelTesela(double mpp) const {
+  if (pixWidth_ <= 0) return 0;
+  int32_t zmax = 0;
+  while (256.0 * std::ldexp(1.0, zmax + 1) <= static_cast<double>(pixWidth_) && zmax < 40) zmax++;
+  if (!(mpp > 0) || !std::isfinite(mpp)) return zmax;
+  const double base = 2 * kPi * kRadioMercator / static_cast<double>(pixWidth_);
+  // The level whose pixels are at most as large as the view's (sharp), within range.
+  double z = std::floor(std::log2(mpp / base) + 1e-9);
+  if (z < 0) z = 0;
+  if (z > zmax) z = zmax;
+  return static_cast<int32_t>(z);
+}
+
+void TFuenteMapa::SetAviso(TAviso aviso) {
+  std::lock_guard<std::mutex> g(mutex_);
+  aviso_ = std::move(aviso);
+}
+
+int32_t TFuenteMapa::TeselasEnMemoria() const {
+  std::lock_guard<std::mutex> g(mutex_);
+  return static_cast<int32_t>(teselas_.size());
+}
+
+int32_t TFuenteMapa::TeselasPendientes() const {
+  std::lock_guard<std::mutex> g(mutex_);
+  return static_cast<int32_t>(pedidas_.size());
+}
+
+void TFuenteMapa::Mosaico(int32_t z, double x0, double y0, double x1, double y1, bool pedir, TRasterMundo& out,
+                          uint32_t fondoBGRA) {
+  out.dib.Destroy();
+  if (tipo_ != ETipo::Teselas) return;
+  const double mppZ = MppNivel(z);
+  const double tam = 256.0 * mppZ;  // metres per tile
+  const double ox = -kPi * kRadioMercator, oy = kPi * kRadioMercator;
+  const int64_t n = TeselasPorLado(z);
+  auto col = [&](double x) { return static_cast<int64_t>(std::floor((x - ox) / tam)); };
+  auto fila = [&](double y) { return static_cast<int64_t>(std::floor((oy - y) / tam)); };
+  int64_t c0 = col(x0), c1 = col(x1), f0 = fila(y0), f1 = fila(y1);
+  if (c0 < 0) c0 = 0;
+  if (f0 < 0) f0 = 0;
+  if (c1 > n - 1) c1 = n - 1;
+  if (f1 > n - 1) f1 = n - 1;
+  if (c1 < c0 || f1 < f0 || (c1 - c0 + 1) * (f1 - f0 + 1) > 400) return;
+  const int32_t w = static_cast<int32_t>((c1 - c0 + 1) * 256), h = static_cast<int32_t>((f1 - f0 + 1) * 256);
+  if (!out.dib.Create(w, -h, 32)) return;
+  std::vector<uint32_t> fila32(static_cast<size_t>(w), fondoBGRA);
+  for (int32_t y = 0; y < h; y++) out.dib.WriteRowBGRA(y, 0, w, fila32.data());
+  out.x0 = ox + c0 * tam;
+  out.y0 = oy - f0 * tam;
+  out.mpp = mppZ;
+  std::vector<uint32_t> linea(256);
+  bool nuevas = false;
+  std::lock_guard<std::mutex> g(mutex_);
+  for (int64_t f = f0; f <= f1; f++)
+    for (int64_t c = c0; c <= c1; c++) {
+      const TClave k(z, c, f);
+      auto it = teselas_.find(k);
+      if (it == teselas_.end()) {
+        if (pedir && !parar_ && pedidas_.insert(k).second) {
+          cola_.push_back(k);
+          nuevas = true;
+        }
+        continue;
+      }
+      const TDibIG* t = it->second.dib.get();
+      if (!t) continue;
+      const int32_t dx = static_cast<int32_t>((c - c0) * 256), dy = static_cast<int32_t>((f - f0) * 256);
+      const int32_t tw = t->GetWidth() < 256 ? t->GetWidth() : 256;
+      const int32_t th = t->GetAbsHeight() < 256 ? t->GetAbsHeight() : 256;
+      for (int32_t y = 0; y < th; y++) {
+        t->ReadRowBGRA(y, 0, tw, linea.data());
+        out.dib.WriteRowBGRA(dy + y, dx, tw, linea.data());
+      }
+    }
+  if (nuevas) cv_.notify_all();
+}
+
+bool TFuenteMapa::TraeTesela(const TClave& k, TDibIG& out) {
+  namespace fs = std::filesystem;
+  const int32_t z = std::get<0>(k);
+  const int64_t x = std::get<1>(k), y = std::get<2>(k);
+  char nombre[96];
+  std::snprintf(nombre, sizeof nombre, "%d_%lld_%lld", static_cast<int>(z), static_cast<long long>(x),
+                static_cast<long long>(y));
+  const std::string base = std::string(carpetaCache_.c_str()) + "/" + nombre;
+  // The cache first.
+  for (const char* ext : {".png", ".jpg", ".jpeg"}) {
+    std::error_code ec;
+    if (!fs::is_regular_file(base + ext, ec)) continue;
+    TDibIGformat f;
+    if (f.Lee(TStringNomFitx((base + ext).c_str())) && f.ConvertDIB_Bits(32) && f.SetYDirection(false)) {
+      out.Swap(f);
+      return true;
+    }
+    fs::remove(base + ext, ec);  // a broken cache file is fetched again
+  }
+  const double tam = 256.0 * std::ldexp(1.0, z);
+  TSumidero err{{RecibeTexto}, nullptr, DString()};
+  TBufferBits buf;
+  std::memset(&buf, 0, sizeof buf);
+  buf.version = kVersionHost;
+  int32_t r;
+  {
+    std::lock_guard<std::mutex> g(plugInMutex_);
+    if (!info_ || !modulo_) return false;
+    llamadasZona_++;
+    r = modulo_->zona(info_.get(), static_cast<int32_t>(x * tam), static_cast<int32_t>(x * tam + tam),
+                      static_cast<int32_t>(y * tam), static_cast<int32_t>(y * tam + tam), 0, 0, &buf, &err.cb, nullptr);
+  }
+  if (r != 1) {
+    DString e;
+    e.Dsprintf("Online map: tile %s not delivered (%d): %s", nombre, static_cast<int>(r), err.ultimo.c_str());
+    Registra(e.c_str());
+    return false;
+  }
+  buf.path_dib[sizeof buf.path_dib - 1] = 0;
+  const std::string llegada = buf.path_dib;
+  std::string ext = fs::path(llegada).extension().string();
+  if (ext.empty()) ext = ".png";
+  const std::string destino = base + ext;
+  std::error_code ec;
+  fs::rename(llegada, destino, ec);
+  const std::string leer = ec ? llegada : destino;
+  TDibIGformat f;
+  DString why;
+  if (!f.Lee(TStringNomFitx(leer.c_str()), &why) || !f.ConvertDIB_Bits(32) || !f.SetYDirection(false)) {
+    fs::remove(leer, ec);
+    DString e;
+    e.Dsprintf("Online map: tile %s is no picture: %s", nombre, why.c_str());
+    Registra(e.c_str());
+    return false;
+  }
+  out.Swap(f);
+  return true;
+}
+
+void TFuenteMapa::Trabajador() {
+  for (;;) {
+    TClave k;
+    {
+      std::unique_lock<std::mutex> g(mutex_);
+      cv_.wait(g, [this] { return parar_ || !cola_.empty(); });
+      if (parar_) return;
+      k = cola_.front();
+      cola_.pop_front();
+    }
+    std::unique_ptr<TDibIG> dib(new TDibIG());
+    const bool ok = TraeTesela(k, *dib);
+    TAviso aviso;
+    {
+      std::lock_guard<std::mutex> g(mutex_);
+      if (parar_) return;
+      teselas_[k].dib = ok ? std::move(dib) : nullptr;
+      pedidas_.erase(k);
+      aviso = aviso_;
+    }
+    if (aviso) aviso();
+  }
+}

@@ -1,0 +1,896 @@
+// The viewer's view, drawing and files.
+#include "engine/viewer/Visor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "Services.h"
+#include "SysUtils.h"
+#include "engine/Facade.h"
+#include "engine/Journal.h"
+#include "engine/JsonReader.h"
+#include "engine/drawing/BitmapsMotor.h"
+
+namespace {
+
+TEngineJournal& J() { return TEngineJournal::Global(); }
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr uint32_t kFondo = 0xFFE4E0D8u;       // BGRA: the plain background
+constexpr uint32_t kCielo = 0xFFF0DCC0u;       // BGRA: above the 3-D horizon
+constexpr uint32_t kRejilla = 0xFFC8C2B8u;     // BGRA: the grid of a missing map
+// The two 3-D views: depth factor and vertical compression.
+constexpr double k3DProfundidad[3] = {0, 1.0, 1.6};
+constexpr double k3DCompresion[3] = {1, 0.55, 0.75};
+
+double CosLat(double my) {
+  const double c = std::cos(LatDeMercator(my) * kPi / 180.0);
+  return c > 0.01 ? c : 0.01;
+}
+
+// The heading as a label for the journal.
+const char* SiNo(bool b) { return b ? "on" : "off"; }
+
+std::string Extension(const TStringNomFitx& f) {
+  std::string n = f.c_str();
+  const size_t punto = n.rfind('.');
+  const size_t barra = n.find_last_of("/\\");
+  if (punto == std::string::npos || (barra != std::string::npos && punto < barra)) return "";
+  std::string e = n.substr(punto + 1);
+  for (char& c : e) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return e;
+}
+
+// Reads one of our track or route files (the demo data's format).
+TTrackRutaBase* LeeTrackRuta(const TStringNomFitx& file, DString& error) {
+  TJsonReader r;
+  if (!r.Load(file)) {
+    error = r.Error();
+    return nullptr;
+  }
+  const TJson& root = r.Root();
+  DString nombre;
+  if (!root.is_object() || !r.Text(root, "name", nombre)) {
+    error = r.Error().IsEmpty() ? DString("not a track or route") : r.Error();
+    return nullptr;
+  }
+  const TJson* pts = r.Array(root, "points");
+  if (!pts) {
+    error = r.Error();
+    return nullptr;
+  }
+  std::vector<TPuntoTrack> puntos;
+  for (const TJson& p : *pts) {
+    TPuntoTrack t;
+    if (p.is_object()) {
+      const TJson* xy = r.Array(p, "p");
+      if (!xy || !r.Point(*xy, t.punto.x, t.punto.y)) {
+        error = r.Error();
+        return nullptr;
+      }
+      r.Num(p, "alt", t.altitud, false);
+      r.Num(p, "t", t.tiempo, false);
+    } else if (!r.Point(p, t.punto.x, t.punto.y)) {
+      error = r.Error();
+      return nullptr;
+    }
+    puntos.push_back(t);
+  }
+  if (puntos.empty()) {
+    error = file;
+    error << ": no points";
+    return nullptr;
+  }
+  if (const TJson* man = r.Array(root, "manoeuvres", false)) {
+    std::vector<TManiobra> ms;
+    for (const TJson& m : *man) {
+      TManiobra x;
+      if (!r.Int(m, "at", x.indicePunto) || !r.Int(m, "kind", x.tipo) || !r.Text(m, "text", x.texto, false) ||
+          !r.Text(m, "street", x.calle, false)) {
+        error = r.Error();
+        return nullptr;
+      }
+      if (x.indicePunto < 0 || static_cast<size_t>(x.indicePunto) >= puntos.size()) {
+        r.Fail(m, "a manoeuvre lies outside the points");
+        error = r.Error();
+        return nullptr;
+      }
+      ms.push_back(x);
+    }
+    TRuta* ruta = new TRuta(nombre.c_str());
+    ruta->SetPuntos(std::move(puntos));
+    ruta->SetManiobras(std::move(ms));
+    return ruta;
+  }
+  TTrack* track = new TTrack(nombre.c_str());
+  track->SetPuntos(std::move(puntos));
+  return track;
+}
+
+// A tile arrived: the viewer (when it still exists) takes it at the next beat.
+class TLlegadaTesela : public TBasePostExecute {
+ public:
+  TLlegadaTesela(std::weak_ptr<int> vida, TVisor_VelmoraTarvo* visor) : vida_(std::move(vida)), visor_(visor) {}
+  void Execute() override;
+
+ private:
+  std::weak_ptr<int> vida_;
+  TVisor_VelmoraTarvo* visor_;
+};
+
+}  // namespace
+
+bool TVisor_VelmoraTarvo::TVista::operator==(const TVista& o) const {
+  return cx == o.cx && cy == o.cy && mpp == o.mpp && rot == o.rot && modo3D == o.modo3D && ax == o.ax && ay == o.ay &&
+         w == o.w && h == o.h && noche == o.noche;
+}
+
+const std::vector<double>& TVisor_VelmoraTarvo::Escalas() {
+  static const std::vector<double> e = {0.25, 0.5, 1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192};
+  return e;
+}
+
+static void HookBeat(void* user) { static_cast<TVisor_VelmoraTarvo*>(user)->Pulso(); }
+
+TVisor_VelmoraTarvo::TVisor_VelmoraTarvo(TVelmoraEngineInterface& motor)
+    : TVisor_Velmora_Comun(motor), fuente_([&motor](const char* t) { motor.Log(t, true); }) {
+  // The view starts on the town's first city (or the route's start).
+  TPuntoCoord inicio(-28.0, 46.0);
+  if (!motor.Pueblo().Ciudades().empty()) inicio = motor.Pueblo().Ciudades().front().centro;
+  cx_ = MercatorX(inicio.x);
+  cy_ = MercatorY(inicio.y);
+  std::weak_ptr<int> vida = vida_;
+  fuente_.SetAviso([vida, this]() { TBasePostExecute::Post(new TLlegadaTesela(vida, this)); });
+  DString error;
+  TRecorridoSim r;
+  TStringNomFitx rutaJson;
+  rutaJson.Set_Path_y_Fitx(motor.CarpetaDatos().c_str(), "route.json");
+  if (RecorridoDemo(motor.Pueblo().Ruta(), Path_Sistema(rutaJson).c_str(), r, error))
+    SetRecorridoSimulacion(r);
+  else
+    Registra((DString("Simulation: ") << error).c_str());
+  if (motor.Pueblo().Track()) datos_.StartAnimation(motor.Pueblo().Track(), TTemps64_UTC());
+  hookBeat_ = TBasePostExecute::AddBeatHook(&HookBeat, this);
+}
+
+TVisor_VelmoraTarvo::~TVisor_VelmoraTarvo() {
+  TBasePostExecute::RemoveBeatHook(hookBeat_);
+  vida_.reset();
+  fuente_.SetAviso(nullptr);
+  fuente_.Cierra();
+}
+
+void TLlegadaTesela::Execute() {
+  if (vida_.expired()) return;
+  visor_->AvisoTesela();
+}
+
+void TVisor_VelmoraTarvo::AvisoTesela() {
+  generacion_++;
+  // Never at once: the tile shows with the next paint.
+  if (motor_.CallbackInstalado(ECallback::Invalidate)) {
+    TArgsCallback a;
+    a.flag = false;
+    motor_.Dispara(ECallback::Invalidate, a);
+  }
+}
+
+void TVisor_VelmoraTarvo::Registra(const char* text) { motor_.Log(text, true); }
+
+// ---- View ----------------------------------------------------------------------------------
+
+TPuntoCoord TVisor_VelmoraTarvo::GetCentro() const { return TPuntoCoord(LonDeMercator(cx_), LatDeMercator(cy_)); }
+
+bool TVisor_VelmoraTarvo::SetCentro(const TPuntoCoord& p) {
+  if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::fabs(p.x) > 180 || std::fabs(p.y) > 85.05) return false;
+  cx_ = MercatorX(p.x);
+  cy_ = MercatorY(p.y);
+  autoCentro_ = false;
+  return true;
+}
+
+void TVisor_VelmoraTarvo::CentraEn(const TPuntoCoord& p) { SetCentro(p); }
+
+void TVisor_VelmoraTarvo::SetPasoEscala(int32_t step) {
+  const int32_t n = static_cast<int32_t>(Escalas().size());
+  paso_ = step < 0 ? 0 : step >= n ? n - 1 : step;
+}
+
+void TVisor_VelmoraTarvo::ZoomPasos(int32_t steps, const TPointIG* around) {
+  TPuntoCoord antes;
+  const bool fijo = around && !autoCentro_ && !cursorFlecha_ && PixelAMundo(*around, antes);
+  SetPasoEscala(paso_ + steps);
+  if (fijo) {
+    // Keep the world point under the pointer where it is.
+    TPuntoCoord despues;
+    if (PixelAMundo(*around, despues)) {
+      cx_ += MercatorX(antes.x) - MercatorX(despues.x);
+      cy_ += MercatorY(antes.y) - MercatorY(despues.y);
+    }
+  }
+}
+
+void TVisor_VelmoraTarvo::ZoomWheel(int32_t delta, const TPointIG& point) {
+  if (delta == 0) return;
+  int32_t pasos = std::abs(delta) / 120;
+  if (pasos < 1) pasos = 1;
+  if (pasos > 4) pasos = 4;
+  ZoomPasos(delta > 0 ? pasos : -pasos, &point);
+}
+
+double TVisor_VelmoraTarvo::GetRotacion() const {
+  if (!rumboArriba_ || !estado_.valido) return 0;
+  return estado_.rumbo;
+}
+
+void TVisor_VelmoraTarvo::SetAutoCentro(bool on) {
+  autoCentro_ = on;
+  if (on) cursorFlecha_ = false;
+}
+
+void TVisor_VelmoraTarvo::Set3DMode(int32_t mode) { modo3D_ = mode < 0 || mode > 2 ? 0 : mode; }
+
+bool TVisor_VelmoraTarvo::GetModoNoche() const { return motor_.Config().modoNoche.GetValor() != 0; }
+
+void TVisor_VelmoraTarvo::SetPixelPosMobile(const TPointIG& /*middle*/, const TPointIG& marker) {
+  marcador_ = marker;
+  hayMarcador_ = true;
+}
+
+void TVisor_VelmoraTarvo::Pan(int32_t dx, int32_t dy) {
+  if (dx == 0 && dy == 0) return;
+  if (autoCentro_) {
+    // Panning leaves the position: the view keeps the centre it showed.
+    autoCentro_ = false;
+  }
+  const double mpp = GetMetrosPorPixel() / CosLat(cy_);
+  const double th = GetRotacion() * kPi / 180.0;
+  const double u = -dx, v = -dy;
+  cx_ += mpp * (u * std::cos(th) - v * std::sin(th));
+  cy_ += mpp * (-u * std::sin(th) - v * std::cos(th));
+  // Keep within the world.
+  const double lim = kPi * kRadioMercator;
+  cx_ = std::max(-lim, std::min(lim, cx_));
+  cy_ = std::max(-lim, std::min(lim, cy_));
+}
+
+TVisor_VelmoraTarvo::TVista TVisor_VelmoraTarvo::VistaActual(const TRectIG& rect) const {
+  TVista v;
+  v.w = rect.Width();
+  v.h = rect.Height();
+  double cx = cx_, cy = cy_;
+  if (autoCentro_ && estado_.valido) {
+    cx = MercatorX(estado_.punto.x);
+    cy = MercatorY(estado_.punto.y);
+  }
+  v.cx = cx;
+  v.cy = cy;
+  v.mpp = GetMetrosPorPixel() / CosLat(cy);
+  v.rot = GetRotacion();
+  v.modo3D = modo3D_;
+  v.ax = v.w / 2.0;
+  v.ay = v.h / 2.0;
+  if (autoCentro_ && hayMarcador_ && !cursorFlecha_) {
+    const double mx = marcador_.x - rect.left, my = marcador_.y - rect.top;
+    if (mx >= 0 && my >= 0 && mx < v.w && my < v.h) {
+      v.ax = mx;
+      v.ay = my;
+    }
+  }
+  v.noche = GetModoNoche();
+  return v;
+}
+
+bool TVisor_VelmoraTarvo::Proyecta(const TVista& v, double mx, double my, double& x, double& y) const {
+  const double e = (mx - v.cx) / v.mpp, n = (my - v.cy) / v.mpp;
+  const double th = v.rot * kPi / 180.0;
+  const double u = e * std::cos(th) - n * std::sin(th);
+  const double w = -(e * std::sin(th) + n * std::cos(th));
+  if (v.modo3D == 0) {
+    x = v.ax + u;
+    y = v.ay + w;
+    return true;
+  }
+  const double a = k3DProfundidad[v.modo3D], c = k3DCompresion[v.modo3D];
+  const double H = v.h > 0 ? v.h : 1;
+  const double d = 1 - a * w / H;
+  if (d <= 0.05) return false;
+  const double s = 1 / d;
+  x = v.ax + u * s;
+  y = v.ay + w * s * c;
+  return true;
+}
+
+bool TVisor_VelmoraTarvo::Desproyecta(const TVista& v, double x, double y, double& mx, double& my) const {
+  double u = x - v.ax, w = y - v.ay;
+  if (v.modo3D != 0) {
+    const double a = k3DProfundidad[v.modo3D], c = k3DCompresion[v.modo3D];
+    const double H = v.h > 0 ? v.h : 1;
+    const double Y = w / c;
+    const double s = 1 + a * Y / H;
+    if (s <= 0.05) return false;  // above the horizon
+    w = Y / s;
+    u = u / s;
+  }
+  const double th = v.rot * kPi / 180.0;
+  mx = v.cx + v.mpp * (u * std::cos(th) - w * std::sin(th));
+  my = v.cy + v.mpp * (-u * std::sin(th) - w * std::cos(th));
+  return true;
+}
+
+bool TVisor_VelmoraTarvo::PixelAMundo(const TPointIG& p, TPuntoCoord& out) const {
+  if (!hayRect_) return false;
+  const TVista v = VistaActual(rect_);
+  double mx, my;
+  if (!Desproyecta(v, p.x - rect_.left + 0.5, p.y - rect_.top + 0.5, mx, my)) return false;
+  out = TPuntoCoord(LonDeMercator(mx), LatDeMercator(my));
+  return true;
+}
+
+bool TVisor_VelmoraTarvo::MundoAPixel(const TPuntoCoord& p, TPointIG& out) const {
+  if (!hayRect_) return false;
+  const TVista v = VistaActual(rect_);
+  double x, y;
+  if (!Proyecta(v, MercatorX(p.x), MercatorY(p.y), x, y)) return false;
+  if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e6 || std::fabs(y) > 1e6) return false;
+  out = TPointIG(static_cast<int32_t>(std::floor(x)) + rect_.left, static_cast<int32_t>(std::floor(y)) + rect_.top);
+  return true;
+}
+
+bool TVisor_VelmoraTarvo::DatosEscala(TPointIG& p1, TPointIG& p2, DString& text, double& metres) const {
+  const double mpp = GetMetrosPorPixel();
+  const int32_t ancho = p2.x - p1.x;
+  if (ancho < 4) return false;
+  // The longest round length (1, 2 or 5 times a power of ten) within the given width.
+  const double max = ancho * mpp;
+  double base = std::pow(10.0, std::floor(std::log10(max)));
+  double largo = base;
+  for (double f : {5.0, 2.0, 1.0})
+    if (f * base <= max) {
+      largo = f * base;
+      break;
+    }
+  metres = largo;
+  p2.x = p1.x + static_cast<int32_t>(std::lround(largo / mpp));
+  p2.y = p1.y;
+  int32_t unidad = 0;
+  TUnidades::Convierte_a_Longitud_Oportuna(largo, unidad, text, true, 1, true);
+  return true;
+}
+
+bool TVisor_VelmoraTarvo::CurrentFileName(DString& name) const {
+  if (fuente_.Tipo() == TFuenteMapa::ETipo::Ninguno) return false;
+  TStringNomFitx f(fuente_.Archivo().c_str());
+  name = f.nom_fitx_ext();
+  return true;
+}
+
+// ---- Commands on the view ------------------------------------------------------------------
+
+bool TVisor_VelmoraTarvo::EfectoComanda(const TCommandVelmoraadv& c) {
+  const int32_t param = c.parametro.IsEmpty() ? -1 : c.parametro.atoi();
+  switch (c.comanda) {
+    case 101:
+      SetPasoEscala(paso_ - 1);
+      break;
+    case 102:
+      SetPasoEscala(paso_ + 1);
+      break;
+    case 105:
+      rumboArriba_ = false;
+      break;
+    case 142:
+      rumboArriba_ = true;
+      break;
+    case 2512:
+      SetAutoCentro(!autoCentro_);
+      break;
+    case 269:
+      Set3DMode(param >= 0 && param <= 2 ? param : (modo3D_ + 1) % 3);
+      break;
+    case 130:
+      cursorFlecha_ = !cursorFlecha_;
+      if (cursorFlecha_) {
+        // The cross stands at the view's centre: the view stops following the position.
+        if (autoCentro_ && estado_.valido) {
+          cx_ = MercatorX(estado_.punto.x);
+          cy_ = MercatorY(estado_.punto.y);
+        }
+        autoCentro_ = false;
+      }
+      break;
+    case 129: {
+      const int32_t noche = param == 0 || param == 1 ? param : (GetModoNoche() ? 0 : 1);
+      motor_.Config().modoNoche.SetValor(noche);
+      break;
+    }
+    case 276:
+      motor_.Config().modoOnRoad.SetValor(motor_.Config().modoOnRoad.GetValor() == 1 ? 0 : 1);
+      break;
+    case 202:
+    case 290:
+      grabacion_ = 1;
+      break;
+    case 708:
+    case 291:
+      grabacion_ = 0;
+      break;
+    case 292:
+      if (grabacion_ != 0) grabacion_ = grabacion_ == 1 ? 2 : 1;
+      break;
+    case 123: {
+      TElementoGPS* e = c.elemento ? c.elemento : seleccionado_;
+      if (e && e->TienePunto()) {
+        SetCentro(e->GetPunto());
+        FijaSeleccion(e);
+      }
+      break;
+    }
+    case 1517:
+      if (param >= 0) motor_.CambiaIdioma(param);
+      break;
+    default:
+      return false;
+  }
+  J().Addf("viewer: command %d applied (scale step %d, heading-up %s, auto-centre %s, 3-D %d, cursor %s, "
+           "recording %d)",
+           static_cast<int>(c.comanda), static_cast<int>(paso_), SiNo(rumboArriba_), SiNo(autoCentro_),
+           static_cast<int>(modo3D_), SiNo(cursorFlecha_), static_cast<int>(grabacion_));
+  return true;
+}
+
+bool TVisor_VelmoraTarvo::EstadoVista(const TCommandVelmoraadv& c, TEstadoComanda& e) const {
+  const int32_t n = static_cast<int32_t>(Escalas().size());
+  switch (c.comanda) {
+    case 101:
+      e.habilitado = paso_ > 0;
+      return true;
+    case 102:
+      e.habilitado = paso_ < n - 1;
+      return true;
+    case 105:
+      e.tipo = 1;
+      e.activo = rumboArriba_ ? 0 : 1;
+      return true;
+    case 142:
+      e.tipo = 1;
+      e.activo = rumboArriba_ ? 1 : 0;
+      return true;
+    case 2512:
+      e.tipo = 1;
+      e.activo = autoCentro_ ? 1 : 0;
+      return true;
+    case 269:
+      e.tipo = 1;
+      e.activo = modo3D_ != 0 ? 1 : 0;
+      return true;
+    case 130:
+      e.tipo = 1;
+      e.activo = cursorFlecha_ ? 1 : 0;
+      return true;
+    case 129:
+      e.tipo = 1;
+      e.activo = GetModoNoche() ? 1 : 0;
+      return true;
+    case 276:
+      e.tipo = 1;
+      e.activo = motor_.Config().modoOnRoad.GetValor() == 1 ? 1 : 0;
+      return true;
+    case 202:
+    case 290:
+      e.tipo = 1;
+      e.activo = grabacion_ != 0 ? 1 : 0;
+      return true;
+    case 708:
+    case 291:
+      e.habilitado = grabacion_ != 0;
+      return true;
+    case 292:
+      e.tipo = 1;
+      e.activo = grabacion_;
+      e.habilitado = grabacion_ != 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---- Elements under a point ----------------------------------------------------------------
+
+TElementoGPS* TVisor_VelmoraTarvo::ElementoEn(const TPointIG& p) const {
+  TElementoGPS* mejor = nullptr;
+  int64_t mejorD = static_cast<int64_t>(kToleranciaToque) * kToleranciaToque * 4;
+  std::vector<TElementoGPS*> pila;
+  if (motor_.Pueblo().POIs()) pila.push_back(motor_.Pueblo().POIs());
+  if (motor_.Pueblo().Balizas()) pila.push_back(motor_.Pueblo().Balizas());
+  while (!pila.empty()) {
+    TElementoGPS* e = pila.back();
+    pila.pop_back();
+    for (int32_t i = 0; i < e->NumHijos(); i++) pila.push_back(e->Hijo(i));
+    if (e->GetTipo() != TElementoGPS::kTipoPOI && e->GetTipo() != TElementoGPS::kTipoBaliza) continue;
+    if (!e->TienePunto()) continue;
+    TPointIG q;
+    if (!MundoAPixel(e->GetPunto(), q)) continue;
+    const int64_t dx = q.x - p.x, dy = q.y - p.y;
+    const int64_t d = dx * dx + dy * dy;
+    if (d < mejorD) {
+      mejorD = d;
+      mejor = e;
+    }
+  }
+  return mejor;
+}
+
+// ---- Drawing -------------------------------------------------------------------------------
+
+void TVisor_VelmoraTarvo::PreparaFuente(const TVista& v, bool zoomHeld) {
+  if (zoomHeld) return;  // the rasters at hand only
+  if (fuente_.Tipo() == TFuenteMapa::ETipo::Svg) {
+    const double quiero = fuente_.MppRenderSvg(v.mpp);
+    if (raster_.Valido() && std::fabs(raster_.mpp - quiero) < 1e-9 && generacionRaster_ == generacion_) return;
+    TRasterMundo r;
+    if (fuente_.RenderSvg(v.mpp, r)) {
+      raster_.dib.Swap(r.dib);
+      raster_.x0 = r.x0;
+      raster_.y0 = r.y0;
+      raster_.mpp = r.mpp;
+      J().Addf("viewer: map drawn by the plug-in at %.4f m per pixel (%d x %d)", raster_.mpp,
+               static_cast<int>(raster_.dib.GetWidth()), static_cast<int>(raster_.dib.GetAbsHeight()));
+    } else {
+      raster_.dib.Destroy();
+    }
+    generacionRaster_ = generacion_;
+  } else if (fuente_.Tipo() == TFuenteMapa::ETipo::Teselas) {
+    // The view's box in the world, with a margin, in tiles of the view's level.
+    double x0 = 1e300, y0 = -1e300, x1 = -1e300, y1 = 1e300;
+    const double esquinas[4][2] = {{0, 0}, {1.0 * v.w, 0}, {0, 1.0 * v.h}, {1.0 * v.w, 1.0 * v.h}};
+    TVista plana = v;
+    plana.modo3D = 0;
+    for (const auto& e : esquinas) {
+      double mx, my;
+      // A 3-D view shows more ground towards the horizon: the flat view of twice the size
+      // covers it.
+      const double fx = v.modo3D ? (e[0] - v.ax) * 2 + v.ax : e[0];
+      const double fy = v.modo3D ? (e[1] - v.ay) * 3 + v.ay : e[1];
+      if (!Desproyecta(plana, fx, fy, mx, my)) continue;
+      x0 = std::min(x0, mx);
+      x1 = std::max(x1, mx);
+      y0 = std::max(y0, my);
+      y1 = std::min(y1, my);
+    }
+    const int32_t z = fuente_.NivelTesela(v.mpp);
+    fuente_.Mosaico(z, x0, y0, x1, y1, true, raster_, kFondo);
+    generacionRaster_ = generacion_;
+  }
+}
+
+void TVisor_VelmoraTarvo::Compone(const TVista& v) {
+  composiciones_++;
+  if (!marco_.IsValid() || marco_.GetWidth() != v.w || marco_.GetAbsHeight() != v.h) marco_.Create(v.w, -v.h, 32);
+  if (!marco_.IsValid()) return;
+  std::vector<uint32_t> fila(static_cast<size_t>(v.w));
+  const bool hay = raster_.Valido() && fuente_.Tipo() != TFuenteMapa::ETipo::Ninguno;
+  const int32_t rw = hay ? raster_.dib.GetWidth() : 0, rh = hay ? raster_.dib.GetAbsHeight() : 0;
+  const double th = v.rot * kPi / 180.0, cs = std::cos(th), sn = std::sin(th);
+  const double a = k3DProfundidad[v.modo3D], c = k3DCompresion[v.modo3D];
+  const double H = v.h > 0 ? v.h : 1;
+  std::vector<const uint32_t*> filas(static_cast<size_t>(rh));
+  for (int32_t y = 0; y < rh; y++) filas[static_cast<size_t>(y)] = reinterpret_cast<const uint32_t*>(raster_.dib.GetRow(y));
+  // Grid of a missing map: lines every 100 m of the world, so it moves with the view.
+  const double paso = 100.0 / CosLat(v.cy) * CosLat(v.cy);
+  for (int32_t y = 0; y < v.h; y++) {
+    double u0, w, s = 1;
+    double Y = y + 0.5 - v.ay;
+    if (v.modo3D != 0) {
+      Y /= c;
+      s = 1 + a * Y / H;
+      if (s <= 0.05) {
+        std::fill(fila.begin(), fila.end(), kCielo);
+        marco_.WriteRowBGRA(y, 0, v.w, fila.data());
+        continue;
+      }
+      w = Y / s;
+    } else {
+      w = Y;
+    }
+    u0 = (0.5 - v.ax) / s;
+    const double du = 1.0 / s;
+    // World of pixel x: e = mpp (u cs - w sn), n = mpp (-u sn - w cs); linear in x.
+    const double mx0 = v.cx + v.mpp * (u0 * cs - w * sn), my0 = v.cy + v.mpp * (-u0 * sn - w * cs);
+    const double dmx = v.mpp * du * cs, dmy = -v.mpp * du * sn;
+    if (hay) {
+      const double k = 1.0 / raster_.mpp;
+      double sx = (mx0 - raster_.x0) * k, sy = (raster_.y0 - my0) * k;
+      const double dsx = dmx * k, dsy = -dmy * k;
+      for (int32_t x = 0; x < v.w; x++, sx += dsx, sy += dsy) {
+        const int32_t ix = static_cast<int32_t>(std::floor(sx)), iy = static_cast<int32_t>(std::floor(sy));
+        fila[static_cast<size_t>(x)] =
+            (ix >= 0 && iy >= 0 && ix < rw && iy < rh) ? (filas[static_cast<size_t>(iy)][ix] | 0xFF000000u) : kFondo;
+      }
+    } else {
+      double mx = mx0, my = my0;
+      const double gp = paso > 0 ? paso : 100;
+      for (int32_t x = 0; x < v.w; x++, mx += dmx, my += dmy) {
+        const double fx = std::fmod(std::fabs(mx), gp), fy = std::fmod(std::fabs(my), gp);
+        const double lim = v.mpp / s;
+        fila[static_cast<size_t>(x)] = (fx < lim || fy < lim) ? kRejilla : kFondo;
+      }
+    }
+    if (v.noche)
+      for (uint32_t& p : fila) p = 0xFF000000u | ((p >> 2) & 0x003F3F3Fu) | ((p >> 3) & 0x001F1F1Fu);
+    marco_.WriteRowBGRA(y, 0, v.w, fila.data());
+  }
+}
+
+void TVisor_VelmoraTarvo::PintaLinea(IDC& dc, const TRectIG& rect, const TVista& v, const std::vector<TPuntoTrack>& puntos,
+                                     TColorIG colour, int32_t width) {
+  dc.SetPen(colour, width);
+  bool hayPrevio = false;
+  double px = 0, py = 0;
+  for (const TPuntoTrack& p : puntos) {
+    double x, y;
+    const bool ok = std::isfinite(p.punto.x) && std::isfinite(p.punto.y) &&
+                    Proyecta(v, MercatorX(p.punto.x), MercatorY(p.punto.y), x, y) && std::fabs(x) < 1e5 &&
+                    std::fabs(y) < 1e5;
+    if (ok && hayPrevio)
+      dc.Line(rect.left + static_cast<int32_t>(std::lround(px)), rect.top + static_cast<int32_t>(std::lround(py)),
+              rect.left + static_cast<int32_t>(std::lround(x)), rect.top + static_cast<int32_t>(std::lround(y)));
+    hayPrevio = ok;
+    px = x;
+    py = y;
+  }
+}
+
+void TVisor_VelmoraTarvo::PintaCapas(IDC& dc, const TRectIG& rect, const TVista& v) {
+  auto pixel = [&](const TPuntoCoord& p, TPointIG& out) {
+    double x, y;
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !Proyecta(v, MercatorX(p.x), MercatorY(p.y), x, y)) return false;
+    if (std::fabs(x) > 1e5 || std::fabs(y) > 1e5) return false;
+    out = TPointIG(rect.left + static_cast<int32_t>(std::floor(x)), rect.top + static_cast<int32_t>(std::floor(y)));
+    return true;
+  };
+  const TPueblo& pueblo = motor_.Pueblo();
+  // Track, then route (the opened ones after the demo's).
+  if (pueblo.Track()) PintaLinea(dc, rect, v, pueblo.Track()->Puntos(), TColorIG(0x00D08020u), 3);
+  for (const auto& a : abiertos_)
+    if (a->GetTipo() == TElementoGPS::kTipoTrack) PintaLinea(dc, rect, v, a->Puntos(), TColorIG(0x00D08020u), 3);
+  const TTrackRutaBase* ruta = pueblo.Ruta();
+  for (const auto& a : abiertos_)
+    if (a->GetTipo() == TElementoGPS::kTipoRuta) ruta = a.get();
+  if (ruta) {
+    PintaLinea(dc, rect, v, ruta->Puntos(), TColorIG(0x00B02090u), 6);
+  }
+  // The next manoeuvre point.
+  if (estado_.valido && estado_.maniobra >= 0) {
+    const TManiobraSim& m = sim_.Recorrido().maniobras[static_cast<size_t>(estado_.maniobra)];
+    TPointIG q;
+    if (pixel(m.punto, q)) {
+      dc.SetBrush(TColorIG(0x00FFFFFFu));
+      dc.SetPen(TColorIG(0x00B02090u), 3);
+      dc.CircleSolid(q.x, q.y, 8);
+      dc.Circle(q.x, q.y, 8);
+    }
+  }
+  // Points of interest and waypoints in view.
+  std::vector<TElementoGPS*> pila;
+  if (pueblo.POIs()) pila.push_back(pueblo.POIs());
+  if (pueblo.Balizas()) pila.push_back(pueblo.Balizas());
+  while (!pila.empty()) {
+    TElementoGPS* e = pila.back();
+    pila.pop_back();
+    for (int32_t i = 0; i < e->NumHijos(); i++) pila.push_back(e->Hijo(i));
+    TElementoPunto* p = dynamic_cast<TElementoPunto*>(e);
+    if (!p) continue;
+    TPointIG q;
+    if (!pixel(p->GetPunto(), q) || !rect.PtInRect(q.x, q.y)) continue;
+    const TDibIG* icono = p->GetTipo() == TElementoGPS::kTipoPOI ? TBitmapsMotor::Global().GetCategoriaPOI(p->GetCategoria())
+                                                                 : nullptr;
+    if (icono) {
+      const int32_t w = icono->GetWidth(), h = icono->GetAbsHeight();
+      dc.StretchDIBits_Transparent(TRectIG(q.x - w / 2, q.y - h / 2, q.x - w / 2 + w, q.y - h / 2 + h), TRectIG(0, 0, w, h),
+                                   icono);
+    } else {
+      dc.SetBrush(TColorIG(0x002060E0u));
+      dc.SetPen(TColorIG(0x00FFFFFFu), 2);
+      dc.CircleSolid(q.x, q.y, 6);
+      dc.Circle(q.x, q.y, 6);
+    }
+  }
+  // The selected object.
+  if (seleccionado_ && seleccionado_->TienePunto()) {
+    TPointIG q;
+    if (pixel(seleccionado_->GetPunto(), q)) {
+      dc.SetPen(TColorIG(0x000000E0u), 3);
+      dc.Circle(q.x, q.y, 16);
+    }
+  }
+  // The arrow cursor: a cross at the view's centre.
+  if (cursorFlecha_) {
+    TPointIG q;
+    if (pixel(GetCentro(), q)) {
+      dc.SetPen(TColorIG(0x00202020u), 2);
+      dc.Line(q.x - 14, q.y, q.x + 15, q.y);
+      dc.Line(q.x, q.y - 14, q.x, q.y + 15);
+    }
+  }
+  // The position marker, turned by the heading (relative to the map's rotation).
+  if (estado_.valido) {
+    TPointIG q;
+    bool ok;
+    if (autoCentro_ && hayMarcador_ && !cursorFlecha_ && rect.PtInRect(marcador_.x, marcador_.y)) {
+      q = marcador_;
+      ok = true;
+    } else {
+      ok = pixel(estado_.punto, q);
+    }
+    if (ok) {
+      const double giro = estado_.rumbo - v.rot;
+      const TDibIG* m = TBitmapsMotor::Global().GetMarcador();
+      if (m) {
+        const int32_t w = m->GetWidth(), h = m->GetAbsHeight();
+        const TRectIG dst(q.x - w / 2, q.y - h / 2, q.x - w / 2 + w, q.y - h / 2 + h);
+        TMatriz3RodAdv mat(dst, TRectIG(0, 0, w, h), giro * kPi / 180.0);
+        TAdvStetchDIBitsData d;
+        d.mode = ADV_STRETCH_ROTATE;
+        d.matriz = &mat;
+        d.opacity = 255;
+        dc.StretchDIBits_Adv(mat.RectDestino(TRectIG(0, 0, w, h)), TRectIG(0, 0, w, h), m, d);
+      } else {
+        dc.SetPen(TColorIG(0x000000C0u), 2);
+        dc.Flecha(q.x, q.y, 14, giro + 90, 12, 14, 4, 0.3);
+      }
+    }
+  }
+}
+
+void TVisor_VelmoraTarvo::RepintateI(IDC& dc, const TRectIG& rect, bool zoomHeld) {
+  if (rect.Width() <= 0 || rect.Height() <= 0 || rect.Width() > 16384 || rect.Height() > 16384) {
+    if (J().Wants(TEngineJournal::kPintado)) J().Add("viewer: paint of an empty or absurd rectangle ignored");
+    return;
+  }
+  rect_ = rect;
+  hayRect_ = true;
+  const TVista v = VistaActual(rect);
+  const bool valido = hayMarco_ && vistaMarco_ == v && generacionMarco_ == generacion_;
+  if (!valido) {
+    PreparaFuente(v, zoomHeld);
+    Compone(v);
+    vistaMarco_ = v;
+    generacionMarco_ = generacion_;
+    hayMarco_ = marco_.IsValid();
+  }
+  if (J().Wants(TEngineJournal::kPintado))
+    J().Addf("viewer: paint %d x %d%s%s", static_cast<int>(v.w), static_cast<int>(v.h), valido ? " from the frame cache" : "",
+             zoomHeld ? " (zoom held)" : "");
+  dc.PushClipRect(rect);
+  if (marco_.IsValid()) dc.StretchDIBits(rect, TRectIG(0, 0, v.w, v.h), &marco_);
+  PintaCapas(dc, rect, v);
+  dc.PopClipRect();
+}
+
+// ---- Files ---------------------------------------------------------------------------------
+
+bool TVisor_VelmoraTarvo::AbreMapaPueblo(DString& error) {
+  TStringNomFitx townJson;
+  townJson.Set_Path_y_Fitx(motor_.CarpetaDatos().c_str(), "town.json");
+  TJsonReader r;
+  if (!r.Load(townJson)) {
+    error = r.Error();
+    Registra(error.c_str());
+    return false;
+  }
+  const TJson* m = r.Object(r.Root(), "map", false);
+  DString file;
+  TCalibracionSvg cal;
+  if (!m || !r.Text(*m, "file", file) || !r.Num(*m, "west", cal.oeste) || !r.Num(*m, "north", cal.norte) ||
+      !r.Num(*m, "metresPerUnit", cal.metrosPorUnidad)) {
+    error = m ? r.Error() : DString("The town data names no map");
+    Registra(error.c_str());
+    return false;
+  }
+  TStringNomFitx svg;
+  svg.Set_Path_y_Fitx(motor_.CarpetaDatos().c_str(), file.c_str());
+  const bool ok = fuente_.AbreSvg(Path_Sistema(svg).c_str(), cal, error);
+  generacion_++;
+  raster_.dib.Destroy();
+  J().Addf("viewer: town map %s -> %s", file.c_str(), ok ? "opened" : error.c_str());
+  return ok;
+}
+
+bool TVisor_VelmoraTarvo::AbreArchivo(const TStringNomFitx& file, DString& error) {
+  const std::string ext = Extension(file);
+  bool ok = false;
+  if (ext == "svg") {
+    // A map of our own beside the town: placed as the town's map is.
+    TCalibracionSvg cal;
+    TStringNomFitx townJson;
+    townJson.Set_Path_y_Fitx(motor_.CarpetaDatos().c_str(), "town.json");
+    TJsonReader r;
+    if (r.Load(townJson))
+      if (const TJson* m = r.Object(r.Root(), "map", false)) {
+        r.Num(*m, "west", cal.oeste, false);
+        r.Num(*m, "north", cal.norte, false);
+        r.Num(*m, "metresPerUnit", cal.metrosPorUnidad, false);
+      }
+    ok = fuente_.AbreSvg(Path_Sistema(file).c_str(), cal, error);
+    generacion_++;
+    raster_.dib.Destroy();
+  } else if (ext == "rmtx") {
+    ok = fuente_.AbreTeselas(Path_Sistema(file).c_str(), error);
+    generacion_++;
+    raster_.dib.Destroy();
+  } else if (ext == "json") {
+    TTrackRutaBase* t = LeeTrackRuta(file, error);
+    if (t) {
+      abiertos_.emplace_back(t);
+      ok = true;
+      if (TRuta* ruta = dynamic_cast<TRuta*>(t)) {
+        // An opened route becomes the route the drive follows.
+        TRecorridoSim rec;
+        DString e2;
+        if (RecorridoDemo(ruta, nullptr, rec, e2)) SetRecorridoSimulacion(rec);
+      }
+    }
+  } else {
+    error = file;
+    error << ": not a map, track or route this viewer opens";
+  }
+  J().Addf("viewer: open \"%s\" -> %s", file.c_str(), ok ? "opened" : (DString("refused: ") << error).c_str());
+  if (!ok) Registra(error.c_str());
+  return ok;
+}
+
+bool TVisor_VelmoraTarvo::Abre_Archivos(const VectorS<TStringNomFitx>& files, const TPointIG& point, int32_t flag) {
+  J().Addf("call Abre_Archivos(%d files, (%d, %d), %d)", static_cast<int>(files.Count()), static_cast<int>(point.x),
+           static_cast<int>(point.y), static_cast<int>(flag));
+  bool alguno = false;
+  for (int32_t i = 0; i < files.Count(); i++) {
+    DString error;
+    if (AbreArchivo(*files.At(i), error)) alguno = true;
+  }
+  return alguno;
+}
+
+void TVisor_VelmoraTarvo::Carga_AutoOpen1(const DString& commandLine, int32_t width, int32_t height,
+                                          const DString& argument) {
+  J().Addf("viewer: Carga_AutoOpen1(\"%s\", %d, %d, \"%s\")", commandLine.c_str(), static_cast<int>(width),
+           static_cast<int>(height), argument.c_str());
+  // Words of the command line (quotes group), then the argument: those with an extension
+  // this viewer opens.
+  std::vector<std::string> palabras;
+  std::string actual;
+  bool comillas = false, hay = false;
+  const std::string linea = commandLine.c_str();
+  for (char ch : linea) {
+    if (ch == '"') {
+      comillas = !comillas;
+      hay = true;
+    } else if ((ch == ' ' || ch == '\t') && !comillas) {
+      if (hay) palabras.push_back(actual);
+      actual.clear();
+      hay = false;
+    } else {
+      actual += ch;
+      hay = true;
+    }
+  }
+  if (hay) palabras.push_back(actual);
+  if (!argument.IsEmpty()) palabras.push_back(argument.c_str());
+  for (const std::string& p : palabras) {
+    const TStringNomFitx f(p.c_str());
+    const std::string ext = Extension(f);
+    if (ext != "svg" && ext != "rmtx" && ext != "json") continue;
+    DString error;
+    AbreArchivo(f, error);
+  }
+}
+
+void TVisor_VelmoraTarvo::Carga_AutoOpen2() {
+  J().Add("viewer: Carga_AutoOpen2");
+  if (!simActiva_) IniciaSimulacion();
+  if (fuente_.Tipo() != TFuenteMapa::ETipo::Ninguno) return;
+  DString error;
+  AbreMapaPueblo(error);
+}

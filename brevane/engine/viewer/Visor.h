@@ -1,0 +1,357 @@
+// The engine's map viewer. TVisor_Velmora_Comun is its command and pointer side (command
+// run and state, selected, held and root elements, the small queries the pages make, the
+// pointer); TVisor_VelmoraTarvo adds the view (centre, scale steps, rotation, auto-centre,
+// 3-D mode), the map source and the drawing (RepintateI), the files it opens and the GPS
+// simulation that moves the position.
+//
+// The facade creates the viewer once Inicializa2 succeeded (TVelmoraEngineInterface::Visor;
+// null before). The viewer keeps a reference to the facade: its fields, journal, log,
+// callbacks and demo data.
+//
+// Coordinates: pointer positions and drawing rectangles are screen pixels (the drawing
+// context's coordinates). The world is Web Mercator metres. The scale is the ground metres
+// one pixel spans at the view's centre, chosen among kEscalas.
+//
+// Drawing: RepintateI paints the visible zone. The map layer (the plug-in's render resampled
+// for the centre, scale, rotation and 3-D mode) is kept in a frame cache and recomposed only
+// when the view or the source changed; while a zoom button is held (zoom-held flag) the
+// layer is made from the rasters already at hand, without a plug-in call. On top, on every
+// paint: the track, the route with its next manoeuvre point, the points of interest of the
+// view with their category symbols, the selected object, the arrow cursor (command 130) and
+// the position marker turned by the heading.
+//
+// Journal: every command run, mode change, file opened or refused, and each plug-in render;
+// state queries and paints only when the journal asks for them.
+//
+// Threads: the user-interface thread, except the tile worker of the map source, which only
+// posts its arrivals to the beat.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DString.h"
+#include "DibIG.h"
+#include "IDC.h"
+#include "NomFitx.h"
+#include "Values.h"
+#include "Vectors.h"
+#include "engine/Commands.h"
+#include "engine/Elements.h"
+#include "engine/drawing/DatosVelmora.h"
+#include "engine/sim/SimulacionGPS.h"
+#include "engine/viewer/FuenteMapa.h"
+
+class TVelmoraEngineInterface;
+
+// The member object the map gadget notifies (with 1) after every release.
+class TNotificacionVisor {
+ public:
+  void Notifica(int32_t valor);
+  int32_t Cuenta() const { return cuenta_; }
+  int32_t Ultimo() const { return ultimo_; }
+
+ private:
+  int32_t cuenta_ = 0;
+  int32_t ultimo_ = 0;
+};
+
+// The four values of the speed-camera bar: the current speed, the reference (the limit), the
+// camera's limit and its text.
+struct TRadarBarVisor {
+  double actual = 0;
+  double referencia = 0;
+  double camara = 0;
+  DString texto;
+};
+
+class TVisor_Velmora_Comun {
+ public:
+  explicit TVisor_Velmora_Comun(TVelmoraEngineInterface& motor);
+  virtual ~TVisor_Velmora_Comun();
+  TVisor_Velmora_Comun(const TVisor_Velmora_Comun&) = delete;
+  TVisor_Velmora_Comun& operator=(const TVisor_Velmora_Comun&) = delete;
+
+  // ---- Members the map gadget reads and writes ----
+  int32_t ultimaPulsacionX = 0;       // last press position (screen)
+  int32_t ultimaPulsacionY = 0;
+  uint8_t pulsacionAbreContexto = 0;  // a press opens the context menu (set by a long press)
+  int32_t modoInteraccion = 0;        // 0 normal; 19, 20, 24, 26 (see SetModoInteraccion)
+  TNotificacionVisor notificacion;
+  TRadarBarVisor radarBar;
+  uint8_t cerrarPaginas = 0;          // the engine asked for all pages to close
+
+  // ---- Commands ----
+  // The pre-run check: false drops the command (a scenario refusal).
+  virtual bool PreCommandLog(const TCommandVelmoraadv& command);
+  // Runs a command (journaled): the answer of the command table, and the viewer's effects
+  // (zoom 101/102, north-up 105, heading-up 142, auto-centre 2512, 3-D 269, arrow cursor
+  // 130, night 129, on-road 276, track recording 202/290/708/291/292, show object 123,
+  // language 1517). Non-zero on success. A null element means the selected one.
+  virtual int32_t EjecutaComanda(TCommandVelmoraadv& command);
+  // The command-state query: kind (1 on/off), on, shown, enabled.
+  virtual void EstadoComanda(const TCommandVelmoraadv& command, int32_t* kind, int32_t* on, uint8_t* shown,
+                             uint8_t* enabled);
+
+  // ---- Elements ----
+  TElementoGPS* GetObjetoSeleccionado() const { return seleccionado_; }
+  // Selects an element (null clears); index and flag as the pages pass them. Fires the
+  // selection callback when the selection changed.
+  void SetObjetoSeleccionado(TElementoGPS* element, int32_t index, bool flag);
+  // Selects a place (kept by the viewer as a point element).
+  void SetObjetoSeleccionado(const TGeoCode& place, int32_t index, bool flag);
+  // The element the viewer holds (the one under the last focused point, else the selected
+  // one); null for none.
+  TElementoGPS* GetElementoRetenido() const;
+  // The viewer's own root element (the demo data's tree).
+  TElementoGPS* GetRaiz() const;
+  TElementoGPS* GetConfigManager(int32_t command, const char* name, DString& error);
+  // Whether the viewer still accepts an element (it belongs to the data tree, is the point
+  // record, a settings element or the selected place).
+  virtual bool AceptaElemento(const TElementoGPS* element) const;
+  // The point record: the cursor point (or last focused point) as an element.
+  TElementoGPS* GetPuntoRegistro();
+  // The cursor position: the arrow cursor's point (command 130) or the last press. False
+  // when the viewer has no view yet.
+  bool GetCursorPos(TPuntoCoord& point) const;
+  // Focuses the point at a screen position (the last press when the point is (0, 0) is not
+  // given): the point record moves there and the element under it becomes the held one.
+  bool SetFocus_Objeto_Coords(const TPointIG& pixel, bool centre);
+  // Whether the element is where the view is centred (within 2 pixels).
+  bool isObjectCentered(const TElementoGPS* element) const;
+
+  // ---- Small queries and operations (journaled) ----
+  // The exit request: true lets the program end.
+  bool PideSalida(bool flag);
+  // The confirm-exit query: true, the user needs no question here.
+  bool ConfirmaSalida(int32_t flag);
+  // The tool-mode query: whether the viewer wants the map's tool bars shown (never here).
+  bool ModoHerramientas() const { return false; }
+  // The real-time data handler: true when the data changed (never: no real-time feed).
+  bool TiempoReal(intptr_t a, intptr_t b);
+  int32_t Ejec_Velmora_API(intptr_t a, intptr_t b);
+  // Stops a moving-map demonstration: the simulation holds and auto-centre ends.
+  void CancelMovingMap();
+  // The mode operation (4 is the map-only mode the dispatcher sets).
+  void SetModo(int32_t mode, bool flag);
+  int32_t GetModo() const { return modo_; }
+  // The interaction mode: 19 and 24 make a tap choose a point (the page reads it), 26 keeps
+  // taps from raising the gadget's command, 20 keeps the shown object where the page put it;
+  // 0 normal.
+  virtual void SetModoInteraccion(int32_t mode);
+  void EndImagePicker(const char* text);
+  void OpenPhotoFolder();
+  // The friends notice (command 3204): whether the friends client is active, and whether
+  // the notice was accepted (and its acceptance).
+  bool Friends_ClienteActivo() const { return false; }
+  bool Friends_AvisoAceptado() const { return avisoAmigosAceptado_; }
+  void Friends_AceptaAviso();
+  void Click_Command_Friends_DownloadAtach(const void* message);
+  void Click_Command_Facebook_ScreenshotWall(const TDibIG* picture);
+
+  // ---- Pointer (screen coordinates; button codes 1 main, 2 right, 3 middle) ----
+  virtual void MouseDown(int32_t x, int32_t y, int32_t button, int32_t pressure);
+  virtual void MouseMove(int32_t x, int32_t y, int32_t button, int32_t pressure);
+  virtual void MouseUp(int32_t x, int32_t y, int32_t button);
+  virtual void MouseDblClick(int32_t x, int32_t y);
+
+  TVelmoraEngineInterface& Motor() { return motor_; }
+
+ protected:
+  // Hooks of the view for the command and pointer side.
+  virtual void Pan(int32_t dx, int32_t dy) = 0;
+  virtual void ZoomPasos(int32_t steps, const TPointIG* around) = 0;
+  virtual bool PixelAMundo(const TPointIG& p, TPuntoCoord& out) const = 0;
+  virtual bool MundoAPixel(const TPuntoCoord& p, TPointIG& out) const = 0;
+  virtual void CentraEn(const TPuntoCoord& p) = 0;
+  // The element drawn under a screen point (points of interest, waypoints), null for none.
+  virtual TElementoGPS* ElementoEn(const TPointIG& p) const = 0;
+  // The command effects on the view; true when the command is one of the viewer's.
+  virtual bool EfectoComanda(const TCommandVelmoraadv& command) = 0;
+  virtual bool EstadoVista(const TCommandVelmoraadv& command, TEstadoComanda& e) const = 0;
+  void FijaSeleccion(TElementoGPS* element);
+
+  TVelmoraEngineInterface& motor_;
+  TElementoGPS* seleccionado_ = nullptr;
+  TElementoGPS* retenido_ = nullptr;
+  std::unique_ptr<TElementoPunto> puntoRegistro_;
+  std::unique_ptr<TElementoPunto> lugarSeleccionado_;
+  int32_t modo_ = 0;
+  bool avisoAmigosAceptado_ = false;
+  // Pointer state.
+  bool pulsado_ = false;
+  bool arrastrado_ = false;
+  int32_t pulsaX_ = 0, pulsaY_ = 0, previoX_ = 0, previoY_ = 0;
+};
+
+class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
+ public:
+  // Ground metres per pixel of the scale steps.
+  static const std::vector<double>& Escalas();
+  static constexpr int32_t kEscalaInicial = 3;  // 2 m per pixel
+  static constexpr int32_t kToleranciaToque = 12;
+
+  explicit TVisor_VelmoraTarvo(TVelmoraEngineInterface& motor);
+  ~TVisor_VelmoraTarvo() override;
+
+  // ---- Drawing ----
+  // Paints the visible zone into rect of dc (see the header comment).
+  void RepintateI(IDC& dc, const TRectIG& rect, bool zoomHeld);
+  // The marker points the gadget gives: the first at the marker's x and the gadget's middle,
+  // the second the marker itself (screen).
+  void SetPixelPosMobile(const TPointIG& middle, const TPointIG& marker);
+  TPointIG GetPixelPosMobile() const { return marcador_; }
+
+  // ---- View ----
+  TPuntoCoord GetCentro() const;
+  // Centres the view on a point (auto-centre ends); non-finite or out-of-range points are
+  // refused (false).
+  bool SetCentro(const TPuntoCoord& p);
+  int32_t GetPasoEscala() const { return paso_; }
+  // Sets the scale step (limited to the steps there are).
+  void SetPasoEscala(int32_t step);
+  double GetMetrosPorPixel() const { return Escalas()[static_cast<size_t>(paso_)]; }
+  // Wheel: a positive delta zooms out, a negative one in (120 a notch, at least one step),
+  // around the point unless the view follows the position.
+  void ZoomWheel(int32_t delta, const TPointIG& point);
+  // Rotation of the map in degrees (the direction shown up); heading-up follows the heading.
+  double GetRotacion() const;
+  bool GetRumboArriba() const { return rumboArriba_; }
+  bool GetAutoCentro() const { return autoCentro_; }
+  void SetAutoCentro(bool on);
+  int32_t Get3DMode() const { return modo3D_; }
+  void Set3DMode(int32_t mode);
+  bool GetCursorFlecha() const { return cursorFlecha_; }
+  bool GetModoNoche() const;
+  // The scale bar: moves the two points to the bar's ends (p1 keeps its place), gives its
+  // text and length in metres. False without a view.
+  bool DatosEscala(TPointIG& p1, TPointIG& p2, DString& text, double& metres) const;
+  // The map's file name (without folder); false when no map is open.
+  bool CurrentFileName(DString& name) const;
+
+  // ---- Files ----
+  // Opens maps (".svg", ".rmtx") and our tracks and routes (".json"); other files are
+  // journaled and refused. True when at least one opened.
+  bool Abre_Archivos(const VectorS<TStringNomFitx>& files, const TPointIG& point, int32_t flag);
+  bool AbreArchivo(const TStringNomFitx& file, DString& error);
+  // Start-up: the documents named on the command line and the auto-open argument.
+  void Carga_AutoOpen1(const DString& commandLine, int32_t width, int32_t height, const DString& argument);
+  // After the main page loaded: the default map when none is open yet, and the GPS
+  // simulation starts.
+  void Carga_AutoOpen2();
+  // Opens the demo town's map (the data's "map" section).
+  bool AbreMapaPueblo(DString& error);
+  TFuenteMapa& Fuente() { return fuente_; }
+  // Tracks and routes opened from files.
+  const std::vector<std::unique_ptr<TTrackRutaBase>>& Abiertos() const { return abiertos_; }
+
+  // ---- GPS simulation ----
+  TSimulacionGPS& Simulacion() { return sim_; }
+  // The route driven: replaces the drive (the position starts again at its first point).
+  void SetRecorridoSimulacion(const TRecorridoSim& r);
+  // Starts the GPS simulation (the drive begins at the route's start now); before, the
+  // engine has no position and the live fields keep their defaults.
+  void IniciaSimulacion();
+  bool SimulacionIniciada() const { return simActiva_; }
+  // Advances the simulation when 200 ms passed since the last step (the beat calls it); a
+  // moved position updates the live fields and asks for a repaint through the repaint
+  // callback (never at once). True when the position moved.
+  bool Pulso();
+  // Whether the position moved since the last call.
+  bool Actu_Pantalla();
+  // Holds the drive (true) or lets it go on.
+  void RetenerSimulacion(bool hold);
+  // Moves the position to a point with a heading (a scenario or a test; the drive holds
+  // there). Non-finite values are refused.
+  bool MuevePosicion(const TPuntoCoord& p, double heading);
+  const TEstadoSim& EstadoSimulacion() const { return estado_; }
+  const std::vector<TInfoSatelite>& Satelites() const { return satelites_; }
+  // The power-supply folder the battery field reads (tests give a fixture).
+  void SetCarpetaBateria(const char* folder) { carpetaBateria_ = folder ? folder : ""; }
+  TDatos_Velmora& Datos() { return datos_; }
+  // Track recording: 0 off, 1 recording, 2 paused.
+  int32_t EstadoGrabacion() const { return grabacion_; }
+  // The track profile the chart reads for the demo track (distance summed).
+  double DistanciaEnTrack() const { return distTrack_; }
+
+  // Number of frame compositions (the map layer made again) so far.
+  int32_t Composiciones() const { return composiciones_; }
+  // A tile arrived (the beat runs this): the map layer is made again and a repaint asked.
+  void AvisoTesela();
+
+ protected:
+  void Pan(int32_t dx, int32_t dy) override;
+  void ZoomPasos(int32_t steps, const TPointIG* around) override;
+  bool PixelAMundo(const TPointIG& p, TPuntoCoord& out) const override;
+  bool MundoAPixel(const TPuntoCoord& p, TPointIG& out) const override;
+  void CentraEn(const TPuntoCoord& p) override;
+  TElementoGPS* ElementoEn(const TPointIG& p) const override;
+  bool EfectoComanda(const TCommandVelmoraadv& command) override;
+  bool EstadoVista(const TCommandVelmoraadv& command, TEstadoComanda& e) const override;
+
+ private:
+  struct TVista {
+    double cx = 0, cy = 0;    // Mercator centre
+    double mpp = 1;           // Mercator metres per pixel
+    double rot = 0;           // degrees shown up
+    int32_t modo3D = 0;
+    double ax = 0, ay = 0;    // anchor pixel (the centre's pixel), relative to the rectangle
+    int32_t w = 0, h = 0;
+    bool noche = false;
+    bool operator==(const TVista& o) const;
+  };
+  TVista VistaActual(const TRectIG& rect) const;
+  bool Proyecta(const TVista& v, double mx, double my, double& x, double& y) const;
+  bool Desproyecta(const TVista& v, double x, double y, double& mx, double& my) const;
+  void PreparaFuente(const TVista& v, bool zoomHeld);
+  void Compone(const TVista& v);
+  void PintaCapas(IDC& dc, const TRectIG& rect, const TVista& v);
+  void PintaLinea(IDC& dc, const TRectIG& rect, const TVista& v, const std::vector<TPuntoTrack>& puntos,
+                  TColorIG colour, int32_t width);
+  void ActualizaCampos(double ms);
+  void Registra(const char* text);
+
+  TFuenteMapa fuente_;
+  TRasterMundo raster_;   // the source raster the frame is made from
+  int32_t generacion_ = 0;       // source changes (a tile arrived, a map opened)
+  int32_t generacionRaster_ = -1;
+  TDibIG marco_;                 // the composed map layer
+  TVista vistaMarco_;
+  int32_t generacionMarco_ = -1;
+  bool hayMarco_ = false;
+  int32_t composiciones_ = 0;
+
+  double cx_ = 0, cy_ = 0;  // Mercator centre
+  int32_t paso_ = kEscalaInicial;
+  bool rumboArriba_ = false;
+  bool autoCentro_ = true;
+  int32_t modo3D_ = 0;
+  bool cursorFlecha_ = false;
+  TPointIG marcador_{-1, -1};
+  bool hayMarcador_ = false;
+  TRectIG rect_;  // the last painted rectangle
+  bool hayRect_ = false;
+
+  std::vector<std::unique_ptr<TTrackRutaBase>> abiertos_;
+  TSimulacionGPS sim_;
+  TEstadoSim estado_;
+  bool retenida_ = false;
+  bool simActiva_ = false;
+  bool movida_ = false;       // for Actu_Pantalla
+  double ultimoPulso_ = -1e18;
+  double ultimaBateria_ = -1e18;
+  int32_t bateria_ = -100;
+  std::string carpetaBateria_ = "/sys/class/power_supply";
+  std::vector<TInfoSatelite> satelites_;
+  TDatos_Velmora datos_;
+  int32_t grabacion_ = 0;
+  double distTrack_ = 0;
+  double distTotal_ = 0;   // trip distance
+  double tiempoMov_ = 0, tiempoParado_ = 0, velMax_ = 0;
+  double ultimaDist_ = -1;
+  int32_t ultimaVuelta_ = 0;
+  int32_t hookBeat_ = 0;
+  std::shared_ptr<int> vida_ = std::make_shared<int>(0);
+};

@@ -1,0 +1,330 @@
+// The viewer's GPS simulation on the beat and the live data fields it fills.
+#include <cmath>
+#include <cstdio>
+
+#include "SysUtils.h"
+#include "engine/Facade.h"
+#include "engine/Journal.h"
+#include "engine/drawing/BitmapsMotor.h"
+#include "engine/viewer/Visor.h"
+
+namespace {
+
+TEngineJournal& J() { return TEngineJournal::Global(); }
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kIntervaloMs = 200;
+constexpr double kIntervaloBateriaMs = 10000;
+constexpr double kAvisoCamara = 500;  // metres ahead at which the camera warning shows
+
+enum : TEnumCampo {
+  kOdometro = 1,
+  kDistanciaViaje = 2,
+  kTiempoViaje = 3,
+  kTiempoMovimiento = 4,
+  kTiempoParado = 5,
+  kDistanciaRecorrida = 6,
+  kVelocidadMedia = 7,
+  kVelocidadMediaMov = 8,
+  kVelocidadMaxima = 9,
+  kAltitudTrack = 14,
+  kDistanciaDestino = 15,
+  kTiempoDestino = 16,
+  kHoraLlegada = 17,
+  kRumboDestino = 18,
+  kVelocidad = 21,
+  kAltitud = 41,
+  kCalle = 46,
+  kRumbo = 47,
+  kBateria = 98,
+  kLimite = 99,
+  kDistManiobra = 300,
+  kInstruccion = 308,
+  kCursorGrafica = 309,
+  kDireccionDestino = 313,
+  kManiobra = 314,
+  kFueraRuta = 317,
+  kSenyal = 318,
+  kCamara = 319,
+  kEstadoGPS = 330,
+  kDistCamara = 351,
+  kTrack = 355,
+  kRuta = 356,
+  kSenyalSatelites = 363,
+  kCarriles = 364,
+  kIconoManiobra = 372,
+  kSatelites = 379,
+};
+
+double Rumbo(const TPuntoCoord& a, const TPuntoCoord& b) {
+  const double la1 = a.y * kPi / 180, la2 = b.y * kPi / 180, dl = (b.x - a.x) * kPi / 180;
+  double r = std::atan2(std::sin(dl) * std::cos(la2), std::cos(la1) * std::sin(la2) - std::sin(la1) * std::cos(la2) * std::cos(dl)) *
+             180 / kPi;
+  return r < 0 ? r + 360 : r;
+}
+
+}  // namespace
+
+void TVisor_VelmoraTarvo::SetRecorridoSimulacion(const TRecorridoSim& r) {
+  sim_.SetRecorrido(r);
+  sim_.Reinicia(GetTickCountAdvD());
+  if (retenida_) sim_.Retener(true, GetTickCountAdvD());
+  ultimaDist_ = -1;
+  ultimoPulso_ = -1e18;
+  J().Addf("simulation: route \"%s\", %.0f m, %.0f s%s", sim_.Recorrido().nombre.c_str(), sim_.Longitud(), sim_.Duracion(),
+           sim_.Longitud() > 0 ? "" : " (nothing to drive)");
+}
+
+void TVisor_VelmoraTarvo::RetenerSimulacion(bool hold) {
+  retenida_ = hold;
+  sim_.Retener(hold, GetTickCountAdvD());
+  J().Addf("simulation: %s", hold ? "held" : "running");
+}
+
+bool TVisor_VelmoraTarvo::MuevePosicion(const TPuntoCoord& p, double heading) {
+  if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::fabs(p.x) > 180 || std::fabs(p.y) > 85 || !std::isfinite(heading)) {
+    J().Add("simulation: position refused (not a finite point)");
+    return false;
+  }
+  RetenerSimulacion(true);
+  simActiva_ = true;
+  estado_ = TEstadoSim();
+  estado_.valido = true;
+  estado_.punto = p;
+  estado_.rumbo = std::fmod(std::fmod(heading, 360.0) + 360.0, 360.0);
+  motor_.SetPosicionActual(p, true);
+  movida_ = true;
+  ultimaDist_ = -2;  // the next step of a running drive counts as a move
+  return true;
+}
+
+bool TVisor_VelmoraTarvo::Actu_Pantalla() {
+  const bool m = movida_;
+  movida_ = false;
+  return m;
+}
+
+void TVisor_VelmoraTarvo::IniciaSimulacion() {
+  simActiva_ = true;
+  sim_.Reinicia(GetTickCountAdvD());
+  if (retenida_) sim_.Retener(true, GetTickCountAdvD());
+  ultimaDist_ = -1;
+  ultimoPulso_ = -1e18;
+  J().Add("simulation: started");
+  Pulso();
+}
+
+bool TVisor_VelmoraTarvo::Pulso() {
+  if (!simActiva_) return false;
+  const double ahora = GetTickCountAdvD();
+  if (ahora - ultimoPulso_ < kIntervaloMs) return false;
+  ultimoPulso_ = ahora;
+  bool movio = false;
+  if (!retenida_ || ultimaDist_ == -1) {
+    const TEstadoSim e = sim_.Estado(ahora);
+    movio = e.valido && (e.distancia != ultimaDist_ || e.vuelta != ultimaVuelta_ || !estado_.valido);
+    if (e.valido || estado_.valido) {
+      if (!retenida_ || !estado_.valido) estado_ = e;
+    }
+    ultimaDist_ = e.valido ? e.distancia : -1;
+    ultimaVuelta_ = e.vuelta;
+  }
+  ActualizaCampos(ahora);
+  if (movio) {
+    movida_ = true;
+    if (motor_.CallbackInstalado(ECallback::Invalidate)) {
+      TArgsCallback a;
+      a.flag = false;
+      motor_.Dispara(ECallback::Invalidate, a);
+    }
+  }
+  return movio;
+}
+
+void TVisor_VelmoraTarvo::ActualizaCampos(double ms) {
+  TValoresCampos& val = motor_.Valores();
+  auto fija = [&](TEnumCampo campo, int32_t magnitud, double base, int32_t aviso = 0) {
+    TValCampo v;
+    FormateaValorCampo(magnitud, base, v);
+    v.aviso = aviso;
+    val.SetVivo(campo, v);
+  };
+  auto texto = [&](TEnumCampo campo, const DString& t, double numero = 0) {
+    TValCampo v;
+    v.texto = t;
+    v.numero = numero;
+    val.SetVivo(campo, v);
+  };
+  // The sky, the GPS state and the battery are there with or without a drive.
+  satelites_ = SatelitesSimulados(ms);
+  int32_t enUso = 0, senyal = 0;
+  for (const TInfoSatelite& s : satelites_)
+    if (s.enUso) {
+      enUso++;
+      senyal += s.senyal;
+    }
+  {
+    TValCampo v;
+    v.numero = enUso;
+    char b[16];
+    std::snprintf(b, sizeof b, "%d", static_cast<int>(enUso));
+    v.texto = b;
+    val.SetVivo(kSatelites, v);
+    fija(kSenyalSatelites, kMagPorcentaje, enUso ? senyal / enUso * 2.0 : 0);
+  }
+  {
+    TValCampo v;
+    v.numero = 6;  // simulating
+    v.texto = "Simulating";
+    val.SetVivo(kEstadoGPS, v);
+  }
+  if (ms - ultimaBateria_ >= kIntervaloBateriaMs) {
+    ultimaBateria_ = ms;
+    bateria_ = LeeBateria(carpetaBateria_.c_str());
+  }
+  {
+    TValCampo v;
+    v.numero = bateria_;
+    v.unidad = TUnidades::kPorcentaje;
+    char b[16];
+    if (bateria_ == -100)
+      std::snprintf(b, sizeof b, "AC");
+    else
+      std::snprintf(b, sizeof b, "%d", static_cast<int>(bateria_ < 0 ? -bateria_ : bateria_));
+    v.texto = b;
+    val.SetVivo(kBateria, v);
+  }
+  const TPueblo& pueblo = motor_.Pueblo();
+  {
+    TValCampo v;
+    v.objeto = pueblo.Track();
+    v.tieneObjeto = v.objeto != nullptr;
+    if (v.objeto) v.texto = v.objeto->GetNombre();
+    val.SetVivo(kTrack, v);
+    TValCampo r;
+    r.objeto = pueblo.Ruta();
+    for (const auto& a : abiertos_)
+      if (a->GetTipo() == TElementoGPS::kTipoRuta) r.objeto = a.get();
+    r.tieneObjeto = r.objeto != nullptr;
+    if (r.objeto) r.texto = r.objeto->GetNombre();
+    val.SetVivo(kRuta, r);
+  }
+  const TEstadoSim& e = estado_;
+  if (!e.valido) {
+    motor_.SetPosicionActual(TPuntoCoord(), false);
+    for (TEnumCampo c : {kVelocidad, kRumbo, kLimite, kDistManiobra, kInstruccion, kManiobra, kIconoManiobra, kSenyal,
+                         kCamara, kCarriles, kDistCamara, kCalle, kDireccionDestino})
+      val.BorraVivo(c);
+    radarBar = TRadarBarVisor();
+    return;
+  }
+  motor_.SetPosicionActual(e.punto, true);
+  fija(kVelocidad, kMagVelocidad, e.velocidad, e.limite > 0 && e.velocidad > e.limite + 0.5 ? 1 : 0);
+  fija(kRumbo, kMagAngulo, e.rumbo);
+  fija(kLimite, kMagVelocidad, e.limite);
+  texto(kCalle, e.calle);
+  fija(kFueraRuta, kMagDistancia, 0);
+  // The next manoeuvre: distance, instruction, icon and value; the sign or the text.
+  const std::vector<TManiobraSim>& man = sim_.Recorrido().maniobras;
+  if (e.maniobra >= 0) {
+    const TManiobraSim& m = man[static_cast<size_t>(e.maniobra)];
+    fija(kDistManiobra, kMagDistancia, e.distManiobra);
+    texto(kInstruccion, m.texto);
+    TValCampo v;
+    FormateaValorCampo(kMagDistancia, e.distManiobra, v);
+    v.bitmap = TBitmapsMotor::Global().GetManiobra(m.tipo);
+    val.SetVivo(kManiobra, v);
+    val.SetVivo(kIconoManiobra, v);
+    texto(kSenyal, e.senyal.IsEmpty() ? DString(":") << m.texto : e.senyal);
+  } else {
+    for (TEnumCampo c : {kDistManiobra, kInstruccion, kManiobra, kIconoManiobra, kSenyal}) val.BorraVivo(c);
+  }
+  texto(kCarriles, e.carriles);
+  // Speed cameras: the distance to the next one ahead (negative: none); the warning (in the
+  // manoeuvre form) only within 500 m; the radar bar's values.
+  const std::vector<TCamaraSim>& cam = sim_.Recorrido().camaras;
+  if (e.camara >= 0) {
+    const TCamaraSim& c = cam[static_cast<size_t>(e.camara)];
+    fija(kDistCamara, kMagDistancia, e.distCamara);
+    TValCampo w;
+    if (e.distCamara <= kAvisoCamara) {
+      FormateaValorCampo(kMagDistancia, e.distCamara, w);
+      w.numero = e.distCamara > 1 ? e.distCamara : 1;
+      w.bitmap = TBitmapsMotor::Global().Get("camara");
+    }
+    val.SetVivo(kCamara, w);
+    radarBar.actual = e.velocidad;
+    radarBar.referencia = e.limite;
+    radarBar.camara = c.limite;
+    char b[16];
+    std::snprintf(b, sizeof b, "%.0f", c.limite);
+    radarBar.texto = b;
+  } else {
+    TValCampo none;
+    none.numero = -1;
+    val.SetVivo(kDistCamara, none);
+    val.SetVivo(kCamara, TValCampo());
+    radarBar = TRadarBarVisor();
+    radarBar.actual = e.velocidad;
+    radarBar.referencia = e.limite;
+  }
+  // Destination and trip.
+  const std::vector<TPuntoCoord>& pts = sim_.Recorrido().puntos;
+  if (!pts.empty()) {
+    const double rumboDestino = Rumbo(e.punto, pts.back());
+    fija(kRumboDestino, kMagAngulo, rumboDestino);
+    double rel = rumboDestino - e.rumbo;
+    rel = std::fmod(std::fmod(rel, 360.0) + 360.0, 360.0);
+    fija(kDireccionDestino, kMagAngulo, rel);
+    fija(kDistanciaDestino, kMagDistancia, e.restante);
+    const double resta = sim_.Duracion() > 0 ? e.restante / 12.0 : 0;  // about 43 km/h on average
+    fija(kTiempoDestino, kMagTiempo, resta);
+  }
+  // Trip: the distance driven since start (each pass adds the route's length).
+  const double recorrida = e.vuelta * sim_.Longitud() + e.distancia;
+  const double dt = kIntervaloMs / 1000.0;
+  if (e.parado)
+    tiempoParado_ += dt;
+  else
+    tiempoMov_ += dt;
+  if (e.velocidad > velMax_) velMax_ = e.velocidad;
+  distTotal_ = recorrida;
+  fija(kDistanciaViaje, kMagDistancia, recorrida);
+  fija(kDistanciaRecorrida, kMagDistancia, recorrida);
+  fija(kOdometro, kMagDistancia, 12840.0 + recorrida);
+  fija(kTiempoMovimiento, kMagTiempo, tiempoMov_);
+  fija(kTiempoParado, kMagTiempo, tiempoParado_);
+  fija(kTiempoViaje, kMagTiempo, tiempoMov_ + tiempoParado_);
+  fija(kVelocidadMaxima, kMagVelocidad, velMax_);
+  const double total = tiempoMov_ + tiempoParado_;
+  fija(kVelocidadMedia, kMagVelocidad, total > 0 ? recorrida / total * 3.6 : 0);
+  fija(kVelocidadMediaMov, kMagVelocidad, tiempoMov_ > 0 ? recorrida / tiempoMov_ * 3.6 : 0);
+  // The chart cursor: the distance travelled along the demo track (its profile), and the
+  // track animation at the matching moment.
+  if (const TTrack* t = pueblo.Track()) {
+    const double largo = t->Longitud();
+    distTrack_ = largo > 0 ? std::min(e.distancia, largo) : 0;
+    fija(kCursorGrafica, kMagDistancia, distTrack_);
+    const std::vector<TPuntoTrack>& tp = t->Puntos();
+    if (tp.size() >= 2 && largo > 0) {
+      // Altitude and time at that distance.
+      double d = 0;
+      for (size_t i = 1; i < tp.size(); i++) {
+        const double paso = DistanciaMetros(tp[i - 1].punto, tp[i].punto);
+        if (d + paso >= distTrack_ || i + 1 == tp.size()) {
+          const double f = paso > 0 ? std::min(1.0, (distTrack_ - d) / paso) : 0;
+          const double alt = tp[i - 1].altitud + (tp[i].altitud - tp[i - 1].altitud) * f;
+          fija(kAltitud, kMagAltitud, alt);
+          fija(kAltitudTrack, kMagAltitud, alt);
+          if (tp[i - 1].tiempo > 0 && tp[i].tiempo > 0 && datos_.GetAnimationTrack()) {
+            const double s = tp[i - 1].tiempo + (tp[i].tiempo - tp[i - 1].tiempo) * f;
+            datos_.SetAnimationTime(TTemps64_UTC::DeSegs1970(s));
+            datos_.SetAnimationRunning(!retenida_);
+          }
+          break;
+        }
+        d += paso;
+      }
+    }
+  }
+}

@@ -1,0 +1,273 @@
+// The viewer's command and pointer side.
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/Facade.h"
+#include "engine/Journal.h"
+#include "engine/viewer/Visor.h"
+
+namespace {
+
+TEngineJournal& J() { return TEngineJournal::Global(); }
+
+constexpr TEnumCampo kCampoSeleccion = 374;
+
+bool EnArbol(const TElementoGPS* raiz, const TElementoGPS* e) {
+  if (!raiz || !e) return false;
+  for (const TElementoGPS* p = e; p; p = p->GetPadre())
+    if (p == raiz) return true;
+  return false;
+}
+
+}  // namespace
+
+void TNotificacionVisor::Notifica(int32_t valor) {
+  cuenta_++;
+  ultimo_ = valor;
+}
+
+TVisor_Velmora_Comun::TVisor_Velmora_Comun(TVelmoraEngineInterface& motor) : motor_(motor) {}
+
+TVisor_Velmora_Comun::~TVisor_Velmora_Comun() = default;
+
+// ---- Commands ------------------------------------------------------------------------------
+
+bool TVisor_Velmora_Comun::PreCommandLog(const TCommandVelmoraadv& command) { return motor_.PreCommandLog(command); }
+
+int32_t TVisor_Velmora_Comun::EjecutaComanda(TCommandVelmoraadv& command) {
+  if (!command.elemento) command.elemento = seleccionado_;
+  const int32_t answer = motor_.EjecutaComanda(command);
+  if (!answer) return answer;
+  if (!EfectoComanda(command)) {
+    // A plain on/off command of the state table toggles there.
+    TEstadoComanda e = motor_.TablaEstados().Get(command.comanda, command.parametro.c_str());
+    if (e.tipo == 1) {
+      e.activo = e.activo ? 0 : 1;
+      motor_.TablaEstados().Set(command.comanda, command.parametro.c_str(), e);
+    }
+  }
+  return answer;
+}
+
+void TVisor_Velmora_Comun::EstadoComanda(const TCommandVelmoraadv& command, int32_t* kind, int32_t* on,
+                                         uint8_t* shown, uint8_t* enabled) {
+  TEstadoComanda e = motor_.TablaEstados().Get(command.comanda, command.parametro.c_str());
+  EstadoVista(command, e);
+  if (kind) *kind = e.tipo;
+  if (on) *on = e.activo;
+  if (shown) *shown = e.visible ? 1 : 0;
+  if (enabled) *enabled = e.habilitado ? 1 : 0;
+  if (J().Wants(TEngineJournal::kConsultasEstado))
+    J().Addf("state %d \"%s\" -> %d, %d, %d, %d", static_cast<int>(command.comanda), command.parametro.c_str(),
+             static_cast<int>(e.tipo), static_cast<int>(e.activo), e.visible ? 1 : 0, e.habilitado ? 1 : 0);
+}
+
+// ---- Elements ------------------------------------------------------------------------------
+
+void TVisor_Velmora_Comun::FijaSeleccion(TElementoGPS* element) {
+  const bool cambio = element != seleccionado_;
+  seleccionado_ = element;
+  retenido_ = element;
+  TValCampo v;
+  if (element) {
+    v.texto = element->GetNombre();
+    v.objeto = element;
+    v.tieneObjeto = true;
+    motor_.Valores().SetVivo(kCampoSeleccion, v);
+  } else {
+    motor_.Valores().BorraVivo(kCampoSeleccion);
+  }
+  if (cambio && motor_.CallbackInstalado(ECallback::ObjetoSelecc)) motor_.Dispara(ECallback::ObjetoSelecc, TArgsCallback());
+}
+
+void TVisor_Velmora_Comun::SetObjetoSeleccionado(TElementoGPS* element, int32_t index, bool flag) {
+  J().Addf("viewer: SetObjetoSeleccionado(%s, %d, %s)", element ? element->GetNombre().c_str() : "null",
+           static_cast<int>(index), flag ? "true" : "false");
+  FijaSeleccion(element);
+}
+
+void TVisor_Velmora_Comun::SetObjetoSeleccionado(const TGeoCode& place, int32_t index, bool flag) {
+  const bool valido = std::isfinite(place.punto.x) && std::isfinite(place.punto.y) && std::fabs(place.punto.x) <= 180 &&
+                      std::fabs(place.punto.y) <= 90;
+  J().Addf("viewer: SetObjetoSeleccionado(place \"%s\", %d, %s)%s", place.A_StrTot().c_str(), static_cast<int>(index),
+           flag ? "true" : "false", valido ? "" : " -> refused (no valid point)");
+  if (!valido) return;
+  DString nombre = place.nombre.IsEmpty() ? place.A_StrTot() : place.nombre;
+  // The previous place stays alive until the selection moved away from it.
+  TElementoPunto* nuevo = new TElementoPunto(TElementoGPS::kTipoBaliza, nombre.c_str(), place.punto);
+  std::unique_ptr<TElementoPunto> viejo = std::move(lugarSeleccionado_);
+  lugarSeleccionado_.reset(nuevo);
+  FijaSeleccion(nuevo);
+  viejo.reset();
+}
+
+TElementoGPS* TVisor_Velmora_Comun::GetElementoRetenido() const { return retenido_ ? retenido_ : seleccionado_; }
+
+TElementoGPS* TVisor_Velmora_Comun::GetRaiz() const { return motor_.GetRaizDatos(); }
+
+TElementoGPS* TVisor_Velmora_Comun::GetConfigManager(int32_t command, const char* name, DString& error) {
+  return motor_.CreaConfigManager(command, name, error);
+}
+
+bool TVisor_Velmora_Comun::AceptaElemento(const TElementoGPS* element) const {
+  if (!element) return false;
+  if (EnArbol(motor_.GetRaizDatos(), element)) return true;
+  if (element == puntoRegistro_.get() || element == lugarSeleccionado_.get()) return true;
+  if (element->GetTipo() == TElementoGPS::kTipoConfig) return true;
+  const TVisor_VelmoraTarvo* self = dynamic_cast<const TVisor_VelmoraTarvo*>(this);
+  if (self)
+    for (const auto& a : self->Abiertos())
+      if (a.get() == element) return true;
+  return false;
+}
+
+TElementoGPS* TVisor_Velmora_Comun::GetPuntoRegistro() {
+  TPuntoCoord p;
+  if (!GetCursorPos(p)) return puntoRegistro_.get();
+  if (!puntoRegistro_ || puntoRegistro_->GetPunto() != p) {
+    char nombre[64];
+    std::snprintf(nombre, sizeof nombre, "%.5f, %.5f", p.y, p.x);
+    std::unique_ptr<TElementoPunto> viejo = std::move(puntoRegistro_);
+    puntoRegistro_.reset(new TElementoPunto(TElementoGPS::kTipoBaliza, nombre, p));
+    if (retenido_ == viejo.get()) retenido_ = puntoRegistro_.get();
+    if (seleccionado_ == viejo.get()) seleccionado_ = puntoRegistro_.get();
+  }
+  return puntoRegistro_.get();
+}
+
+bool TVisor_Velmora_Comun::GetCursorPos(TPuntoCoord& point) const {
+  const TVisor_VelmoraTarvo* self = dynamic_cast<const TVisor_VelmoraTarvo*>(this);
+  if (self && self->GetCursorFlecha()) {
+    point = self->GetCentro();
+    return true;
+  }
+  return PixelAMundo(TPointIG(ultimaPulsacionX, ultimaPulsacionY), point);
+}
+
+bool TVisor_Velmora_Comun::SetFocus_Objeto_Coords(const TPointIG& pixel, bool centre) {
+  TPuntoCoord p;
+  const bool ok = PixelAMundo(pixel, p);
+  if (ok) {
+    TElementoGPS* e = ElementoEn(pixel);
+    ultimaPulsacionX = pixel.x;
+    ultimaPulsacionY = pixel.y;
+    retenido_ = e ? e : GetPuntoRegistro();
+    if (centre) CentraEn(e && e->TienePunto() ? e->GetPunto() : p);
+  }
+  J().Addf("viewer: SetFocus_Objeto_Coords(%d, %d, %s) -> %s", static_cast<int>(pixel.x), static_cast<int>(pixel.y),
+           centre ? "true" : "false", ok ? (retenido_ ? retenido_->GetNombre().c_str() : "") : "no view");
+  return ok;
+}
+
+bool TVisor_Velmora_Comun::isObjectCentered(const TElementoGPS* element) const {
+  const TVisor_VelmoraTarvo* self = dynamic_cast<const TVisor_VelmoraTarvo*>(this);
+  if (!element || !element->TienePunto() || !self) return false;
+  TPointIG a, b;
+  if (!MundoAPixel(element->GetPunto(), a) || !MundoAPixel(self->GetCentro(), b)) return false;
+  return std::abs(a.x - b.x) <= 2 && std::abs(a.y - b.y) <= 2;
+}
+
+bool TVisor_Velmora_Comun::PideSalida(bool flag) {
+  J().Addf("viewer: exit request(%s) -> true", flag ? "true" : "false");
+  return true;
+}
+
+bool TVisor_Velmora_Comun::ConfirmaSalida(int32_t flag) {
+  J().Addf("viewer: confirm exit(%d) -> true", static_cast<int>(flag));
+  return true;
+}
+
+bool TVisor_Velmora_Comun::TiempoReal(intptr_t a, intptr_t b) {
+  J().Addf("viewer: real-time data(%ld, %ld) -> false", static_cast<long>(a), static_cast<long>(b));
+  return false;
+}
+
+int32_t TVisor_Velmora_Comun::Ejec_Velmora_API(intptr_t a, intptr_t b) {
+  J().Addf("viewer: Ejec_Velmora_API(%ld, %ld) -> 0", static_cast<long>(a), static_cast<long>(b));
+  return 0;
+}
+
+void TVisor_Velmora_Comun::CancelMovingMap() {
+  J().Add("viewer: CancelMovingMap");
+  TVisor_VelmoraTarvo* self = dynamic_cast<TVisor_VelmoraTarvo*>(this);
+  if (self) {
+    self->RetenerSimulacion(true);
+    self->SetAutoCentro(false);
+  }
+}
+
+void TVisor_Velmora_Comun::SetModo(int32_t mode, bool flag) {
+  modo_ = mode;
+  J().Addf("viewer: mode %d (%s)", static_cast<int>(mode), flag ? "true" : "false");
+}
+
+void TVisor_Velmora_Comun::SetModoInteraccion(int32_t mode) {
+  if (mode != modoInteraccion) J().Addf("viewer: interaction mode %d", static_cast<int>(mode));
+  modoInteraccion = mode;
+}
+
+void TVisor_Velmora_Comun::EndImagePicker(const char* text) {
+  J().Addf("viewer: EndImagePicker(\"%s\")", text ? text : "");
+}
+
+void TVisor_Velmora_Comun::OpenPhotoFolder() { J().Add("viewer: OpenPhotoFolder"); }
+
+void TVisor_Velmora_Comun::Friends_AceptaAviso() {
+  avisoAmigosAceptado_ = true;
+  J().Add("viewer: friends notice accepted");
+}
+
+void TVisor_Velmora_Comun::Click_Command_Friends_DownloadAtach(const void* message) {
+  J().Addf("viewer: Click_Command_Friends_DownloadAtach(%s)", message ? "message" : "null");
+}
+
+void TVisor_Velmora_Comun::Click_Command_Facebook_ScreenshotWall(const TDibIG* picture) {
+  J().Addf("viewer: Click_Command_Facebook_ScreenshotWall(%d x %d)", picture ? static_cast<int>(picture->GetWidth()) : 0,
+           picture ? static_cast<int>(picture->GetAbsHeight()) : 0);
+}
+
+// ---- Pointer -------------------------------------------------------------------------------
+
+void TVisor_Velmora_Comun::MouseDown(int32_t x, int32_t y, int32_t button, int32_t /*pressure*/) {
+  pulsado_ = button == 1;
+  arrastrado_ = false;
+  pulsaX_ = previoX_ = x;
+  pulsaY_ = previoY_ = y;
+}
+
+void TVisor_Velmora_Comun::MouseMove(int32_t x, int32_t y, int32_t /*button*/, int32_t /*pressure*/) {
+  if (!pulsado_) return;
+  if (!arrastrado_ && std::abs(x - pulsaX_) < TVisor_VelmoraTarvo::kToleranciaToque &&
+      std::abs(y - pulsaY_) < TVisor_VelmoraTarvo::kToleranciaToque)
+    return;
+  arrastrado_ = true;
+  Pan(x - previoX_, y - previoY_);
+  previoX_ = x;
+  previoY_ = y;
+}
+
+void TVisor_Velmora_Comun::MouseUp(int32_t x, int32_t y, int32_t button) {
+  if (pulsado_ && arrastrado_) {
+    Pan(x - previoX_, y - previoY_);
+  } else if (button == 1 && modoInteraccion != 20) {
+    // A tap: the object under it becomes the selection (none: the selection is cleared,
+    // except in the point-choosing modes, where the tapped point is the answer).
+    TElementoGPS* e = ElementoEn(TPointIG(x, y));
+    ultimaPulsacionX = x;
+    ultimaPulsacionY = y;
+    if (e)
+      FijaSeleccion(e);
+    else if (modoInteraccion == 19 || modoInteraccion == 24)
+      FijaSeleccion(GetPuntoRegistro());
+    else if (seleccionado_)
+      FijaSeleccion(nullptr);
+  }
+  pulsado_ = false;
+  arrastrado_ = false;
+}
+
+void TVisor_Velmora_Comun::MouseDblClick(int32_t x, int32_t y) {
+  J().Addf("viewer: double click (%d, %d)", static_cast<int>(x), static_cast<int>(y));
+  const TPointIG p(x, y);
+  ZoomPasos(-1, &p);
+}
