@@ -19,11 +19,11 @@ TEngineJournal& J() { return TEngineJournal::Global(); }
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr uint32_t kFondo = 0xFFE4E0D8u;       // BGRA: the plain background
-constexpr uint32_t kCielo = 0xFFF0DCC0u;       // BGRA: above the 3-D horizon
+constexpr uint32_t kCielo = 0xFFC0DCF0u;       // BGRA: above the 3-D horizon (light blue)
 constexpr uint32_t kRejilla = 0xFFC8C2B8u;     // BGRA: the grid of a missing map
 // The two 3-D views: depth factor and vertical compression.
-constexpr double k3DProfundidad[3] = {0, 1.0, 1.6};
-constexpr double k3DCompresion[3] = {1, 0.55, 0.75};
+constexpr double k3DProfundidad[3] = {0, 1.6, 2.2};
+constexpr double k3DCompresion[3] = {1, 0.5, 0.6};
 
 double CosLat(double my) {
   const double c = std::cos(LatDeMercator(my) * kPi / 180.0);
@@ -214,10 +214,10 @@ void TVisor_VelmoraTarvo::ZoomPasos(int32_t steps, const TPointIG* around) {
 
 void TVisor_VelmoraTarvo::ZoomWheel(int32_t delta, const TPointIG& point) {
   if (delta == 0) return;
-  int32_t pasos = std::abs(delta) / 120;
+  int64_t pasos = (delta < 0 ? -static_cast<int64_t>(delta) : static_cast<int64_t>(delta)) / 120;
   if (pasos < 1) pasos = 1;
   if (pasos > 4) pasos = 4;
-  ZoomPasos(delta > 0 ? pasos : -pasos, &point);
+  ZoomPasos(static_cast<int32_t>(delta > 0 ? pasos : -pasos), &point);
 }
 
 double TVisor_VelmoraTarvo::GetRotacion() const {
@@ -753,13 +753,15 @@ void TVisor_VelmoraTarvo::RepintateI(IDC& dc, const TRectIG& rect, bool zoomHeld
   rect_ = rect;
   hayRect_ = true;
   const TVista v = VistaActual(rect);
-  const bool valido = hayMarco_ && vistaMarco_ == v && generacionMarco_ == generacion_;
+  // A frame made while the zoom was held is made again once it is released.
+  const bool valido = hayMarco_ && vistaMarco_ == v && generacionMarco_ == generacion_ && (!marcoProvisional_ || zoomHeld);
   if (!valido) {
     PreparaFuente(v, zoomHeld);
     Compone(v);
     vistaMarco_ = v;
     generacionMarco_ = generacion_;
     hayMarco_ = marco_.IsValid();
+    marcoProvisional_ = zoomHeld;
   }
   if (J().Wants(TEngineJournal::kPintado))
     J().Addf("viewer: paint %d x %d%s%s", static_cast<int>(v.w), static_cast<int>(v.h), valido ? " from the frame cache" : "",

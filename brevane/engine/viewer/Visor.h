@@ -321,6 +321,7 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   TVista vistaMarco_;
   int32_t generacionMarco_ = -1;
   bool hayMarco_ = false;
+  bool marcoProvisional_ = false;  // made while the zoom was held
   int32_t composiciones_ = 0;
 
   double cx_ = 0, cy_ = 0;  // Mercator centre
