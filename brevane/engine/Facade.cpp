@@ -143,6 +143,7 @@ void TVelmoraEngineInterface::AplicaLeido(std::unique_ptr<TEscenario> e) {
   }
   for (const auto& st : s.estados) estados_.Set(st.comanda, st.parametro.c_str(), st.estado);
   if (!s.discos.empty()) TFitxUtils::SetDiskFreeSource(&TEscenario::DiskFree, escenario_.get());
+  AplicaSimulacionEscenario();
   J().Addf("scenario applied: %d settings, %d fields, %d commands", static_cast<int>(s.ajustes.size()),
            static_cast<int>(s.campos.size()), static_cast<int>(s.respuestas.size() + s.rechazos.size() + s.estados.size()));
 }

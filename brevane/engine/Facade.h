@@ -347,6 +347,8 @@ class TVelmoraEngineInterface {
   void AplicaLeido(std::unique_ptr<TEscenario> escenario);
   // Creates the viewer (end of Inicializa2): the engine bitmaps, the town map, the drive.
   void CreaVisor();
+  // The scenario's simulation section applied to the viewer (when both exist).
+  void AplicaSimulacionEscenario();
 
   TConfig config_;
   TStringNomFitx carpetaDatos_;

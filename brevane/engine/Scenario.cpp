@@ -39,7 +39,8 @@ bool TEscenario::Lee(const std::string& text, const char* name, DString& error) 
   if (!root.is_object()) return fail(root, "a scenario is one object");
   for (auto it = root.begin(); it != root.end(); ++it) {
     const std::string& k = it.key();
-    if (k != "settings" && k != "fields" && k != "commands" && k != "compat" && k != "startup" && k != "diskFree")
+    if (k != "settings" && k != "fields" && k != "commands" && k != "compat" && k != "startup" && k != "diskFree" &&
+        k != "simulation")
       return fail(root, "unknown section \"" + k + "\"");
   }
 
@@ -146,6 +147,19 @@ bool TEscenario::Lee(const std::string& text, const char* name, DString& error) 
     if (!r.Bool(*s, "cmdLine", cmdLine, false) || !r.Text(*s, "inicializa1", fallaInicializa1, false) ||
         !r.Text(*s, "inicializa2", fallaInicializa2, false))
       return failed();
+  } else if (!r.Error().IsEmpty()) {
+    return failed();
+  }
+
+  if (const TJson* sim = r.Object(root, "simulation", false)) {
+    if (!r.Bool(*sim, "hold", retenerSimulacion, false)) return failed();
+    if (sim->contains("position")) {
+      const TJson* p = r.Array(*sim, "position");
+      if (!p || !r.Point(*p, posicionSimulacion.x, posicionSimulacion.y)) return failed();
+      hayPosicionSimulacion = true;
+    }
+    if (!r.Num(*sim, "heading", rumboSimulacion, false)) return failed();
+    if (!std::isfinite(rumboSimulacion)) return fail(*sim, "the heading must be a finite number");
   } else if (!r.Error().IsEmpty()) {
     return failed();
   }

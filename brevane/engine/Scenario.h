@@ -6,7 +6,8 @@
 //                               "state": {"param", "kind", "on", "shown", "enabled"}}},
 //    "compat": {"datos", "visor", "engineinterface", "tempsUtc", "config", "mask", "version", "build"},
 //    "startup": {"cmdLine": bool, "inicializa1": "failure text", "inicializa2": "failure text"},
-//    "diskFree": {"<folder>" or "*": free bytes}}
+//    "diskFree": {"<folder>" or "*": free bytes},
+//    "simulation": {"hold": bool, "position": [lon, lat], "heading": degrees}}
 // The environment variable ONDREL_ENGINE_SCENARIO names a scenario file for the program.
 #pragma once
 
@@ -50,6 +51,11 @@ class TEscenario {
   DString fallaInicializa1;
   DString fallaInicializa2;
   std::vector<std::pair<std::string, int64_t>> discos;  // folder ("*": any) and free bytes
+  // The GPS simulation: held, and moved to a point with a heading (the drive holds there).
+  bool retenerSimulacion = false;
+  bool hayPosicionSimulacion = false;
+  TPuntoCoord posicionSimulacion;
+  double rumboSimulacion = 0;
 
   // The Disk_Free source a scenario installs (user: the scenario).
   static bool DiskFree(void* user, const char* path, int64_t& bytes);

@@ -4,6 +4,7 @@
 
 #include "engine/Facade.h"
 #include "engine/Journal.h"
+#include "engine/Scenario.h"
 #include "engine/drawing/BitmapsMotor.h"
 #include "engine/viewer/Visor.h"
 
@@ -18,6 +19,16 @@ void TVelmoraEngineInterface::CreaVisor() {
   if (!TBitmapsMotor::Global().Carga(bitmaps, error)) Log((DString("Engine bitmaps: ") << error).c_str(), true);
   visor_.reset(new TVisor_VelmoraTarvo(*this));
   J().Add("viewer created");
+  AplicaSimulacionEscenario();
+}
+
+void TVelmoraEngineInterface::AplicaSimulacionEscenario() {
+  if (!visor_ || !escenario_) return;
+  const TEscenario& e = *escenario_;
+  if (e.hayPosicionSimulacion)
+    visor_->MuevePosicion(e.posicionSimulacion, e.rumboSimulacion);
+  else if (e.retenerSimulacion)
+    visor_->RetenerSimulacion(true);
 }
 
 void TVelmoraEngineInterface::SetPixelPosMobile(const TPointIG& middle, const TPointIG& marker) {
