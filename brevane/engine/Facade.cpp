@@ -347,6 +347,7 @@ void TVelmoraEngineInterface::CancelPowerOff(intptr_t a, intptr_t b) {
 
 void TVelmoraEngineInterface::PauseMovingMapCentering(bool pause) {
   J().Addf("call PauseMovingMapCentering(%s)", pause ? "true" : "false");
+  if (visor_) visor_->PausaCentrado(pause);
 }
 
 void TVelmoraEngineInterface::SaveGPSParams() {

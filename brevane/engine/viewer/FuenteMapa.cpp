@@ -305,7 +305,8 @@ bool TFuenteMapa::AbreTeselas(const char* path, DString& error) {
   http_->opciones.lentoSegundos = 10;
   TLog sink = [this](const char* t) { Registra((DString("Online map: ") << t).c_str()); };
   TSumidero err{{RecibeTexto}, &sink, DString()};
-  TSumidero ajustes{{RecibeTexto}, nullptr, DString()};
+  TLog sinkAjustes = [this](const char* t) { Registra((DString("Online map settings: ") << t).c_str()); };
+  TSumidero ajustes{{RecibeTexto}, &sinkAjustes, DString()};
   std::unique_ptr<TInfoRaster> info(new TInfoRaster());
   std::memset(info.get(), 0, sizeof(TInfoRaster));
   info->size = static_cast<int32_t>(sizeof(TInfoRaster));

@@ -183,6 +183,11 @@ void TVisor_VelmoraTarvo::Registra(const char* text) { motor_.Log(text, true); }
 
 TPuntoCoord TVisor_VelmoraTarvo::GetCentro() const { return TPuntoCoord(LonDeMercator(cx_), LatDeMercator(cy_)); }
 
+TPuntoCoord TVisor_VelmoraTarvo::GetCentroVista() const {
+  if (autoCentro_ && !pausaCentrado_ && estado_.valido) return estado_.punto;
+  return GetCentro();
+}
+
 bool TVisor_VelmoraTarvo::SetCentro(const TPuntoCoord& p) {
   if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::fabs(p.x) > 180 || std::fabs(p.y) > 85.05) return false;
   cx_ = MercatorX(p.x);
@@ -230,6 +235,14 @@ void TVisor_VelmoraTarvo::SetAutoCentro(bool on) {
   if (on) cursorFlecha_ = false;
 }
 
+void TVisor_VelmoraTarvo::PausaCentrado(bool pause) {
+  if (pause && !pausaCentrado_ && autoCentro_ && estado_.valido) {
+    cx_ = MercatorX(estado_.punto.x);
+    cy_ = MercatorY(estado_.punto.y);
+  }
+  pausaCentrado_ = pause;
+}
+
 void TVisor_VelmoraTarvo::Set3DMode(int32_t mode) { modo3D_ = mode < 0 || mode > 2 ? 0 : mode; }
 
 bool TVisor_VelmoraTarvo::GetModoNoche() const { return motor_.Config().modoNoche.GetValor() != 0; }
@@ -261,7 +274,7 @@ TVisor_VelmoraTarvo::TVista TVisor_VelmoraTarvo::VistaActual(const TRectIG& rect
   v.w = rect.Width();
   v.h = rect.Height();
   double cx = cx_, cy = cy_;
-  if (autoCentro_ && estado_.valido) {
+  if (autoCentro_ && !pausaCentrado_ && estado_.valido) {
     cx = MercatorX(estado_.punto.x);
     cy = MercatorY(estado_.punto.y);
   }
@@ -272,7 +285,7 @@ TVisor_VelmoraTarvo::TVista TVisor_VelmoraTarvo::VistaActual(const TRectIG& rect
   v.modo3D = modo3D_;
   v.ax = v.w / 2.0;
   v.ay = v.h / 2.0;
-  if (autoCentro_ && hayMarcador_ && !cursorFlecha_) {
+  if (autoCentro_ && !pausaCentrado_ && hayMarcador_ && !cursorFlecha_) {
     const double mx = marcador_.x - rect.left, my = marcador_.y - rect.top;
     if (mx >= 0 && my >= 0 && mx < v.w && my < v.h) {
       v.ax = mx;
@@ -719,7 +732,7 @@ void TVisor_VelmoraTarvo::PintaCapas(IDC& dc, const TRectIG& rect, const TVista&
   if (estado_.valido) {
     TPointIG q;
     bool ok;
-    if (autoCentro_ && hayMarcador_ && !cursorFlecha_ && rect.PtInRect(marcador_.x, marcador_.y)) {
+    if (autoCentro_ && !pausaCentrado_ && hayMarcador_ && !cursorFlecha_ && rect.PtInRect(marcador_.x, marcador_.y)) {
       q = marcador_;
       ok = true;
     } else {
@@ -752,6 +765,11 @@ void TVisor_VelmoraTarvo::RepintateI(IDC& dc, const TRectIG& rect, bool zoomHeld
   }
   rect_ = rect;
   hayRect_ = true;
+  if (!mapaIntentado_) {
+    DString error;
+    AbreMapaPueblo(error);
+  }
+  if (!simActiva_) IniciaSimulacion();
   const TVista v = VistaActual(rect);
   // A frame made while the zoom was held is made again once it is released.
   const bool valido = hayMarco_ && vistaMarco_ == v && generacionMarco_ == generacion_ && (!marcoProvisional_ || zoomHeld);
@@ -775,6 +793,7 @@ void TVisor_VelmoraTarvo::RepintateI(IDC& dc, const TRectIG& rect, bool zoomHeld
 // ---- Files ---------------------------------------------------------------------------------
 
 bool TVisor_VelmoraTarvo::AbreMapaPueblo(DString& error) {
+  mapaIntentado_ = true;
   TStringNomFitx townJson;
   townJson.Set_Path_y_Fitx(motor_.CarpetaDatos().c_str(), "town.json");
   TJsonReader r;
@@ -804,6 +823,7 @@ bool TVisor_VelmoraTarvo::AbreMapaPueblo(DString& error) {
 bool TVisor_VelmoraTarvo::AbreArchivo(const TStringNomFitx& file, DString& error) {
   const std::string ext = Extension(file);
   bool ok = false;
+  if (ext == "svg" || ext == "rmtx") mapaIntentado_ = true;
   if (ext == "svg") {
     // A map of our own beside the town: placed as the town's map is.
     TCalibracionSvg cal;

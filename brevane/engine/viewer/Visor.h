@@ -12,6 +12,10 @@
 // context's coordinates). The world is Web Mercator metres. The scale is the ground metres
 // one pixel spans at the view's centre, chosen among kEscalas.
 //
+// The first paint opens the town's map when no map was opened or tried yet, and starts the
+// GPS simulation when it has not started (Carga_AutoOpen2 does both when the main page
+// loaded).
+//
 // Drawing: RepintateI paints the visible zone. The map layer (the plug-in's render resampled
 // for the centre, scale, rotation and 3-D mode) is kept in a frame cache and recomposed only
 // when the view or the source changed; while a zoom button is held (zoom-held flag) the
@@ -206,6 +210,8 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
 
   // ---- View ----
   TPuntoCoord GetCentro() const;
+  // The centre as shown: the position while the view follows it, else GetCentro.
+  TPuntoCoord GetCentroVista() const;
   // Centres the view on a point (auto-centre ends); non-finite or out-of-range points are
   // refused (false).
   bool SetCentro(const TPuntoCoord& p);
@@ -221,6 +227,8 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   bool GetRumboArriba() const { return rumboArriba_; }
   bool GetAutoCentro() const { return autoCentro_; }
   void SetAutoCentro(bool on);
+  // Pauses following the position (true; the view stays where it is) or resumes it.
+  void PausaCentrado(bool pause);
   int32_t Get3DMode() const { return modo3D_; }
   void Set3DMode(int32_t mode);
   bool GetCursorFlecha() const { return cursorFlecha_; }
@@ -328,6 +336,8 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   int32_t paso_ = kEscalaInicial;
   bool rumboArriba_ = false;
   bool autoCentro_ = true;
+  bool pausaCentrado_ = false;
+  bool mapaIntentado_ = false;  // a map was opened or tried
   int32_t modo3D_ = 0;
   bool cursorFlecha_ = false;
   TPointIG marcador_{-1, -1};

@@ -319,6 +319,32 @@ TEST_F(CommandsTest, AScenarioHoldsOrMovesTheDrive) {
   EXPECT_FALSE(engine_->AplicaEscenario(R"({"simulation": {"hold": "yes"}})", error));
 }
 
+TEST_F(CommandsTest, TheFirstPaintOpensTheTownMapAndStartsTheDriveAndCentringPauses) {
+  EXPECT_FALSE(visor_->SimulacionIniciada());
+  DString nombre;
+  EXPECT_FALSE(engine_->CurrentFileName(nombre));
+  Pinta();
+  EXPECT_TRUE(engine_->CurrentFileName(nombre));
+  EXPECT_STREQ(nombre.c_str(), "town.svg");
+  EXPECT_TRUE(visor_->SimulacionIniciada());
+  // Following the position; paused, the view stays while the drive goes on.
+  for (int i = 0; i < 50; i++) {
+    clock_.Advance(200);
+    visor_->Pulso();
+  }
+  EXPECT_EQ(visor_->GetCentroVista().y, visor_->EstadoSimulacion().punto.y);
+  engine_->PauseMovingMapCentering(true);
+  const TPuntoCoord antes = visor_->GetCentroVista();
+  for (int i = 0; i < 50; i++) {
+    clock_.Advance(200);
+    visor_->Pulso();
+  }
+  EXPECT_EQ(visor_->GetCentroVista().y, antes.y);
+  EXPECT_GT(visor_->EstadoSimulacion().punto.y, antes.y);
+  engine_->PauseMovingMapCentering(false);
+  EXPECT_EQ(visor_->GetCentroVista().y, visor_->EstadoSimulacion().punto.y);
+}
+
 TEST(ViewerAbsentTest, TheFacadeAnswersWithoutAViewer) {
   TVelmoraEngineInterface engine;
   EXPECT_EQ(engine.Visor(), nullptr);

@@ -136,7 +136,7 @@ TEST_F(DrawingTest, HeadingUpTurnsTheMapAndTheMarkerSitsAtTheGadgetsPointAlongTh
 TEST_F(DrawingTest, The3DViewsForeshortenTheMapBelowASky) {
   VistaFija(TPuntoCoord(-28.0013, 46.002));
   Pinta();
-  const auto plano = Tramo(280, kCalleBlanca, 100, 300, 4);
+  const auto plano = Tramo(250, kCalleBlanca, 100, 300, 4);
   for (int32_t modo : {1, 2}) {
     SCOPED_TRACE(modo);
     visor_->Set3DMode(modo);
@@ -144,7 +144,7 @@ TEST_F(DrawingTest, The3DViewsForeshortenTheMapBelowASky) {
     EXPECT_TRUE(Cerca(Px(200, 2), kCielo));
     EXPECT_FALSE(Cerca(Px(200, 299), kCielo));
     // Near the bottom the street is drawn wider and further out than in the flat view.
-    const auto cerca = Tramo(280, kCalleBlanca, 100, 399, 4);
+    const auto cerca = Tramo(250, kCalleBlanca, 100, 399, 4);
     ASSERT_GE(cerca.first, 0);
     EXPECT_GT(cerca.first, plano.first);
   }
