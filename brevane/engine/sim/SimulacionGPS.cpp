@@ -204,6 +204,7 @@ TEstadoSim TSimulacionGPS::Estado(double ms) const {
   }
   e = EstadoEnDistancia(s, v);
   e.vuelta = vuelta;
+  e.segundosRestantes = std::max(0.0, salidas_[m - 1] - t);
   return e;
 }
 

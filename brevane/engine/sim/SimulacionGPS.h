@@ -77,6 +77,7 @@ struct TEstadoSim {
   double limite = 0;      // km/h of the stretch
   double distancia = 0;   // metres from the start
   double restante = 0;    // metres to the end
+  double segundosRestantes = 0;  // seconds to the end at the profile's speeds
   int32_t maniobra = -1;  // index of the next manoeuvre ahead (-1 none)
   double distManiobra = -1;
   int32_t camara = -1;    // index of the next camera ahead (-1 none)

@@ -30,7 +30,7 @@ double CosLat(double my) {
   return c > 0.01 ? c : 0.01;
 }
 
-// The heading as a label for the journal.
+// "on" or "off" for the journal.
 const char* SiNo(bool b) { return b ? "on" : "off"; }
 
 std::string Extension(const TStringNomFitx& f) {
@@ -231,6 +231,12 @@ double TVisor_VelmoraTarvo::GetRotacion() const {
 }
 
 void TVisor_VelmoraTarvo::SetAutoCentro(bool on) {
+  if (!on && autoCentro_) {
+    // The view stays where it showed the position.
+    const TPuntoCoord c = GetCentroVista();
+    cx_ = MercatorX(c.x);
+    cy_ = MercatorY(c.y);
+  }
   autoCentro_ = on;
   if (on) cursorFlecha_ = false;
 }
@@ -254,10 +260,8 @@ void TVisor_VelmoraTarvo::SetPixelPosMobile(const TPointIG& /*middle*/, const TP
 
 void TVisor_VelmoraTarvo::Pan(int32_t dx, int32_t dy) {
   if (dx == 0 && dy == 0) return;
-  if (autoCentro_) {
-    // Panning leaves the position: the view keeps the centre it showed.
-    autoCentro_ = false;
-  }
+  // Panning leaves the position, from the centre shown.
+  SetAutoCentro(false);
   const double mpp = GetMetrosPorPixel() / CosLat(cy_);
   const double th = GetRotacion() * kPi / 180.0;
   const double u = -dx, v = -dy;
@@ -380,6 +384,23 @@ bool TVisor_VelmoraTarvo::CurrentFileName(DString& name) const {
   return true;
 }
 
+bool TVisor_VelmoraTarvo::PuntoCursorFlecha(TPuntoCoord& p) const {
+  if (!cursorFlecha_) return false;
+  p = GetCentro();
+  return true;
+}
+
+bool TVisor_VelmoraTarvo::EsAbierto(const TElementoGPS* element) const {
+  for (const auto& a : abiertos_)
+    if (a.get() == element) return true;
+  return false;
+}
+
+void TVisor_VelmoraTarvo::DetieneDemostracion() {
+  RetenerSimulacion(true);
+  SetAutoCentro(false);
+}
+
 // ---- Commands on the view ------------------------------------------------------------------
 
 bool TVisor_VelmoraTarvo::EfectoComanda(const TCommandVelmoraadv& c) {
@@ -405,14 +426,8 @@ bool TVisor_VelmoraTarvo::EfectoComanda(const TCommandVelmoraadv& c) {
       break;
     case 130:
       cursorFlecha_ = !cursorFlecha_;
-      if (cursorFlecha_) {
-        // The cross stands at the view's centre: the view stops following the position.
-        if (autoCentro_ && estado_.valido) {
-          cx_ = MercatorX(estado_.punto.x);
-          cy_ = MercatorY(estado_.punto.y);
-        }
-        autoCentro_ = false;
-      }
+      // The cross stands at the view's centre: the view stops following the position.
+      if (cursorFlecha_) SetAutoCentro(false);
       break;
     case 129: {
       const int32_t noche = param == 0 || param == 1 ? param : (GetModoNoche() ? 0 : 1);
@@ -591,8 +606,8 @@ void TVisor_VelmoraTarvo::Compone(const TVista& v) {
   const double H = v.h > 0 ? v.h : 1;
   std::vector<const uint32_t*> filas(static_cast<size_t>(rh));
   for (int32_t y = 0; y < rh; y++) filas[static_cast<size_t>(y)] = reinterpret_cast<const uint32_t*>(raster_.dib.GetRow(y));
-  // Grid of a missing map: lines every 100 m of the world, so it moves with the view.
-  const double paso = 100.0 / CosLat(v.cy) * CosLat(v.cy);
+  // Grid of a missing map: lines every 100 Mercator metres, so it moves with the view.
+  constexpr double kPasoRejilla = 100.0;
   for (int32_t y = 0; y < v.h; y++) {
     double u0, w, s = 1;
     double Y = y + 0.5 - v.ay;
@@ -624,7 +639,7 @@ void TVisor_VelmoraTarvo::Compone(const TVista& v) {
       }
     } else {
       double mx = mx0, my = my0;
-      const double gp = paso > 0 ? paso : 100;
+      const double gp = kPasoRejilla;
       for (int32_t x = 0; x < v.w; x++, mx += dmx, my += dmy) {
         const double fx = std::fmod(std::fabs(mx), gp), fy = std::fmod(std::fabs(my), gp);
         const double lim = v.mpp / s;

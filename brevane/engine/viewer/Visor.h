@@ -78,6 +78,9 @@ class TVisor_Velmora_Comun {
   TVisor_Velmora_Comun(const TVisor_Velmora_Comun&) = delete;
   TVisor_Velmora_Comun& operator=(const TVisor_Velmora_Comun&) = delete;
 
+  // Pixels a press may move and still count as a tap.
+  static constexpr int32_t kToleranciaToque = 12;
+
   // ---- Members the map gadget reads and writes ----
   int32_t ultimaPulsacionX = 0;       // last press position (screen)
   int32_t ultimaPulsacionY = 0;
@@ -175,6 +178,12 @@ class TVisor_Velmora_Comun {
   // The command effects on the view; true when the command is one of the viewer's.
   virtual bool EfectoComanda(const TCommandVelmoraadv& command) = 0;
   virtual bool EstadoVista(const TCommandVelmoraadv& command, TEstadoComanda& e) const = 0;
+  // The arrow cursor's point (false while it is off); the centre shown; whether an element
+  // is one the viewer opened from a file; the end of a moving-map demonstration.
+  virtual bool PuntoCursorFlecha(TPuntoCoord& p) const = 0;
+  virtual TPuntoCoord CentroMostrado() const = 0;
+  virtual bool EsAbierto(const TElementoGPS* element) const = 0;
+  virtual void DetieneDemostracion() = 0;
   void FijaSeleccion(TElementoGPS* element);
 
   TVelmoraEngineInterface& motor_;
@@ -195,7 +204,6 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   // Ground metres per pixel of the scale steps.
   static const std::vector<double>& Escalas();
   static constexpr int32_t kEscalaInicial = 3;  // 2 m per pixel
-  static constexpr int32_t kToleranciaToque = 12;
 
   explicit TVisor_VelmoraTarvo(TVelmoraEngineInterface& motor);
   ~TVisor_VelmoraTarvo() override;
@@ -298,6 +306,10 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   TElementoGPS* ElementoEn(const TPointIG& p) const override;
   bool EfectoComanda(const TCommandVelmoraadv& command) override;
   bool EstadoVista(const TCommandVelmoraadv& command, TEstadoComanda& e) const override;
+  bool PuntoCursorFlecha(TPuntoCoord& p) const override;
+  TPuntoCoord CentroMostrado() const override { return GetCentroVista(); }
+  bool EsAbierto(const TElementoGPS* element) const override;
+  void DetieneDemostracion() override;
 
  private:
   struct TVista {

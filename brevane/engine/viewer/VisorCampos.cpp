@@ -1,6 +1,7 @@
 // The viewer's GPS simulation on the beat and the live data fields it fills.
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 #include "SysUtils.h"
 #include "engine/Facade.h"
@@ -277,8 +278,14 @@ void TVisor_VelmoraTarvo::ActualizaCampos(double ms) {
     rel = std::fmod(std::fmod(rel, 360.0) + 360.0, 360.0);
     fija(kDireccionDestino, kMagAngulo, rel);
     fija(kDistanciaDestino, kMagDistancia, e.restante);
-    const double resta = sim_.Duracion() > 0 ? e.restante / 12.0 : 0;  // about 43 km/h on average
-    fija(kTiempoDestino, kMagTiempo, resta);
+    fija(kTiempoDestino, kMagTiempo, e.segundosRestantes);
+    // The arrival as a clock time.
+    const std::time_t llegada = std::time(nullptr) + static_cast<std::time_t>(e.segundosRestantes);
+    std::tm local{};
+    localtime_r(&llegada, &local);
+    char b[16];
+    std::strftime(b, sizeof b, "%H:%M", &local);
+    texto(kHoraLlegada, DString(b), e.segundosRestantes);
   }
   // Trip: the distance driven since start (each pass adds the route's length).
   const double recorrida = e.vuelta * sim_.Longitud() + e.distancia;

@@ -114,11 +114,7 @@ bool TVisor_Velmora_Comun::AceptaElemento(const TElementoGPS* element) const {
   if (EnArbol(motor_.GetRaizDatos(), element)) return true;
   if (element == puntoRegistro_.get() || element == lugarSeleccionado_.get()) return true;
   if (element->GetTipo() == TElementoGPS::kTipoConfig) return true;
-  const TVisor_VelmoraTarvo* self = dynamic_cast<const TVisor_VelmoraTarvo*>(this);
-  if (self)
-    for (const auto& a : self->Abiertos())
-      if (a.get() == element) return true;
-  return false;
+  return EsAbierto(element);
 }
 
 TElementoGPS* TVisor_Velmora_Comun::GetPuntoRegistro() {
@@ -136,11 +132,7 @@ TElementoGPS* TVisor_Velmora_Comun::GetPuntoRegistro() {
 }
 
 bool TVisor_Velmora_Comun::GetCursorPos(TPuntoCoord& point) const {
-  const TVisor_VelmoraTarvo* self = dynamic_cast<const TVisor_VelmoraTarvo*>(this);
-  if (self && self->GetCursorFlecha()) {
-    point = self->GetCentro();
-    return true;
-  }
+  if (PuntoCursorFlecha(point)) return true;
   return PixelAMundo(TPointIG(ultimaPulsacionX, ultimaPulsacionY), point);
 }
 
@@ -160,10 +152,9 @@ bool TVisor_Velmora_Comun::SetFocus_Objeto_Coords(const TPointIG& pixel, bool ce
 }
 
 bool TVisor_Velmora_Comun::isObjectCentered(const TElementoGPS* element) const {
-  const TVisor_VelmoraTarvo* self = dynamic_cast<const TVisor_VelmoraTarvo*>(this);
-  if (!element || !element->TienePunto() || !self) return false;
+  if (!element || !element->TienePunto()) return false;
   TPointIG a, b;
-  if (!MundoAPixel(element->GetPunto(), a) || !MundoAPixel(self->GetCentro(), b)) return false;
+  if (!MundoAPixel(element->GetPunto(), a) || !MundoAPixel(CentroMostrado(), b)) return false;
   return std::abs(a.x - b.x) <= 2 && std::abs(a.y - b.y) <= 2;
 }
 
@@ -189,11 +180,7 @@ int32_t TVisor_Velmora_Comun::Ejec_Velmora_API(intptr_t a, intptr_t b) {
 
 void TVisor_Velmora_Comun::CancelMovingMap() {
   J().Add("viewer: CancelMovingMap");
-  TVisor_VelmoraTarvo* self = dynamic_cast<TVisor_VelmoraTarvo*>(this);
-  if (self) {
-    self->RetenerSimulacion(true);
-    self->SetAutoCentro(false);
-  }
+  DetieneDemostracion();
 }
 
 void TVisor_Velmora_Comun::SetModo(int32_t mode, bool flag) {
@@ -237,8 +224,8 @@ void TVisor_Velmora_Comun::MouseDown(int32_t x, int32_t y, int32_t button, int32
 
 void TVisor_Velmora_Comun::MouseMove(int32_t x, int32_t y, int32_t /*button*/, int32_t /*pressure*/) {
   if (!pulsado_) return;
-  if (!arrastrado_ && std::abs(x - pulsaX_) < TVisor_VelmoraTarvo::kToleranciaToque &&
-      std::abs(y - pulsaY_) < TVisor_VelmoraTarvo::kToleranciaToque)
+  if (!arrastrado_ && std::abs(x - pulsaX_) < kToleranciaToque &&
+      std::abs(y - pulsaY_) < kToleranciaToque)
     return;
   arrastrado_ = true;
   Pan(x - previoX_, y - previoY_);

@@ -343,6 +343,15 @@ TEST_F(CommandsTest, TheFirstPaintOpensTheTownMapAndStartsTheDriveAndCentringPau
   EXPECT_GT(visor_->EstadoSimulacion().punto.y, antes.y);
   engine_->PauseMovingMapCentering(false);
   EXPECT_EQ(visor_->GetCentroVista().y, visor_->EstadoSimulacion().punto.y);
+  // A drag leaves the position from where the view showed it.
+  const TPuntoCoord seguida = visor_->GetCentroVista();
+  visor_->MouseDown(200, 150, 1, 0);
+  visor_->MouseMove(200, 120, 1, 0);
+  visor_->MouseUp(200, 100, 1);
+  EXPECT_FALSE(visor_->GetAutoCentro());
+  EXPECT_NEAR(visor_->GetCentroVista().x, seguida.x, 1e-9);
+  EXPECT_LT(visor_->GetCentroVista().y, seguida.y);
+  EXPECT_GT(visor_->GetCentroVista().y, seguida.y - 0.002);
 }
 
 TEST(ViewerAbsentTest, TheFacadeAnswersWithoutAViewer) {

@@ -225,6 +225,13 @@ TEST_F(SimulationTest, TheSkyGpsStateTrackObjectsAndChartCursorAreLive) {
   TGeoCode aqui;
   EXPECT_TRUE(engine_->GetGeocode(aqui, 0));
   EXPECT_STREQ(Lee(46).texto.c_str(), "Market Street");
+  // Destination: the distance left and the time it takes at the profile's speeds.
+  const TEstadoSim& e = visor_->EstadoSimulacion();
+  EXPECT_NEAR(Lee(15).numero, (visor_->Simulacion().Longitud() - e.distancia) / 1000.0, 0.05);  // km
+  EXPECT_NEAR(Lee(16).numero, e.segundosRestantes, 0.01);
+  EXPECT_LT(e.segundosRestantes, visor_->Simulacion().Duracion());
+  EXPECT_GT(e.segundosRestantes, 60);
+  EXPECT_EQ(Lee(17).texto.Strlen(), 5);
 }
 
 TEST_F(SimulationTest, TheBatteryIsReadFromThePowerSupplyFolder) {
