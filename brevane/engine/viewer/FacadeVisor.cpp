@@ -16,7 +16,12 @@ void TVelmoraEngineInterface::CreaVisor() {
   DString error;
   TStringNomFitx bitmaps;
   bitmaps.Set_Path_y_Fitx(carpetaDatos_.c_str(), "bitmaps");
-  if (!TBitmapsMotor::Global().Carga(bitmaps, error)) Log((DString("Engine bitmaps: ") << error).c_str(), true);
+  // The engine's bitmaps beside the data (the build renders them there); a data folder
+  // without them keeps whatever the store holds.
+  if (!TFitxUtils::Verifica_Existencia_Carpeta(bitmaps, false))
+    Log((DString("Engine bitmaps: no folder ") << bitmaps).c_str(), true);
+  else if (!TBitmapsMotor::Global().Carga(bitmaps, error))
+    Log((DString("Engine bitmaps: ") << error).c_str(), true);
   visor_.reset(new TVisor_VelmoraTarvo(*this));
   J().Add("viewer created");
   AplicaSimulacionEscenario();

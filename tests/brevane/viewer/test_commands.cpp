@@ -300,6 +300,9 @@ TEST_F(CommandsTest, QueriesElementsAndJournaledOperations) {
   EXPECT_EQ(metros, 200);
   EXPECT_EQ(b.x, 110);
   EXPECT_STREQ(texto.c_str(), "200 m");
+  // The engine's bitmaps were read at start-up from the data folder.
+  EXPECT_NE(TBitmapsMotor::Global().GetMarcador(), nullptr);
+  EXPECT_NE(TBitmapsMotor::Global().Get("camara"), nullptr);
   EXPECT_EQ(engine_->GetDibLaneInfoChar(u'A'), GetDibLaneInfoChar(u'A'));
   EXPECT_NE(engine_->GetDibLaneInfoChar(u'A'), nullptr);
   EXPECT_EQ(engine_->GetDibLaneInfoChar(u'Z'), nullptr);
