@@ -672,6 +672,8 @@ void TVisor_VelmoraTarvo::PintaLinea(IDC& dc, const TRectIG& rect, const TVista&
 }
 
 void TVisor_VelmoraTarvo::PintaCapas(IDC& dc, const TRectIG& rect, const TVista& v) {
+  const double k = escalaCapas_;
+  auto S = [k](int32_t n) { return static_cast<int32_t>(std::lround(n * k)) > 0 ? static_cast<int32_t>(std::lround(n * k)) : 1; };
   auto pixel = [&](const TPuntoCoord& p, TPointIG& out) {
     double x, y;
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !Proyecta(v, MercatorX(p.x), MercatorY(p.y), x, y)) return false;
@@ -681,14 +683,14 @@ void TVisor_VelmoraTarvo::PintaCapas(IDC& dc, const TRectIG& rect, const TVista&
   };
   const TPueblo& pueblo = motor_.Pueblo();
   // Track, then route (the opened ones after the demo's).
-  if (pueblo.Track()) PintaLinea(dc, rect, v, pueblo.Track()->Puntos(), TColorIG(0x00D08020u), 3);
+  if (pueblo.Track()) PintaLinea(dc, rect, v, pueblo.Track()->Puntos(), TColorIG(0x00D08020u), S(3));
   for (const auto& a : abiertos_)
-    if (a->GetTipo() == TElementoGPS::kTipoTrack) PintaLinea(dc, rect, v, a->Puntos(), TColorIG(0x00D08020u), 3);
+    if (a->GetTipo() == TElementoGPS::kTipoTrack) PintaLinea(dc, rect, v, a->Puntos(), TColorIG(0x00D08020u), S(3));
   const TTrackRutaBase* ruta = pueblo.Ruta();
   for (const auto& a : abiertos_)
     if (a->GetTipo() == TElementoGPS::kTipoRuta) ruta = a.get();
   if (ruta) {
-    PintaLinea(dc, rect, v, ruta->Puntos(), TColorIG(0x00B02090u), 6);
+    PintaLinea(dc, rect, v, ruta->Puntos(), TColorIG(0x00B02090u), S(6));
   }
   // The next manoeuvre point.
   if (estado_.valido && estado_.maniobra >= 0) {
@@ -696,9 +698,9 @@ void TVisor_VelmoraTarvo::PintaCapas(IDC& dc, const TRectIG& rect, const TVista&
     TPointIG q;
     if (pixel(m.punto, q)) {
       dc.SetBrush(TColorIG(0x00FFFFFFu));
-      dc.SetPen(TColorIG(0x00B02090u), 3);
-      dc.CircleSolid(q.x, q.y, 8);
-      dc.Circle(q.x, q.y, 8);
+      dc.SetPen(TColorIG(0x00B02090u), S(3));
+      dc.CircleSolid(q.x, q.y, S(8));
+      dc.Circle(q.x, q.y, S(8));
     }
   }
   // Points of interest and waypoints in view.
@@ -716,31 +718,32 @@ void TVisor_VelmoraTarvo::PintaCapas(IDC& dc, const TRectIG& rect, const TVista&
     const TDibIG* icono = p->GetTipo() == TElementoGPS::kTipoPOI ? TBitmapsMotor::Global().GetCategoriaPOI(p->GetCategoria())
                                                                  : nullptr;
     if (icono) {
-      const int32_t w = icono->GetWidth(), h = icono->GetAbsHeight();
-      dc.StretchDIBits_Transparent(TRectIG(q.x - w / 2, q.y - h / 2, q.x - w / 2 + w, q.y - h / 2 + h), TRectIG(0, 0, w, h),
-                                   icono);
+      const int32_t iw = icono->GetWidth(), ih = icono->GetAbsHeight();
+      const int32_t w = S(iw), h = S(ih);
+      dc.StretchDIBits_Transparent(TRectIG(q.x - w / 2, q.y - h / 2, q.x - w / 2 + w, q.y - h / 2 + h),
+                                   TRectIG(0, 0, iw, ih), icono);
     } else {
       dc.SetBrush(TColorIG(0x002060E0u));
-      dc.SetPen(TColorIG(0x00FFFFFFu), 2);
-      dc.CircleSolid(q.x, q.y, 6);
-      dc.Circle(q.x, q.y, 6);
+      dc.SetPen(TColorIG(0x00FFFFFFu), S(2));
+      dc.CircleSolid(q.x, q.y, S(6));
+      dc.Circle(q.x, q.y, S(6));
     }
   }
   // The selected object.
   if (seleccionado_ && seleccionado_->TienePunto()) {
     TPointIG q;
     if (pixel(seleccionado_->GetPunto(), q)) {
-      dc.SetPen(TColorIG(0x000000E0u), 3);
-      dc.Circle(q.x, q.y, 16);
+      dc.SetPen(TColorIG(0x000000E0u), S(3));
+      dc.Circle(q.x, q.y, S(16));
     }
   }
   // The arrow cursor: a cross at the view's centre.
   if (cursorFlecha_) {
     TPointIG q;
     if (pixel(GetCentro(), q)) {
-      dc.SetPen(TColorIG(0x00202020u), 2);
-      dc.Line(q.x - 14, q.y, q.x + 15, q.y);
-      dc.Line(q.x, q.y - 14, q.x, q.y + 15);
+      dc.SetPen(TColorIG(0x00202020u), S(2));
+      dc.Line(q.x - S(14), q.y, q.x + S(14) + 1, q.y);
+      dc.Line(q.x, q.y - S(14), q.x, q.y + S(14) + 1);
     }
   }
   // The position marker, turned by the heading (relative to the map's rotation).
@@ -757,29 +760,31 @@ void TVisor_VelmoraTarvo::PintaCapas(IDC& dc, const TRectIG& rect, const TVista&
       const double giro = estado_.rumbo - v.rot;
       const TDibIG* m = TBitmapsMotor::Global().GetMarcador();
       if (m) {
-        const int32_t w = m->GetWidth(), h = m->GetAbsHeight();
+        const int32_t iw = m->GetWidth(), ih = m->GetAbsHeight();
+        const int32_t w = S(iw), h = S(ih);
         const TRectIG dst(q.x - w / 2, q.y - h / 2, q.x - w / 2 + w, q.y - h / 2 + h);
-        TMatriz3RodAdv mat(dst, TRectIG(0, 0, w, h), giro * kPi / 180.0);
+        TMatriz3RodAdv mat(dst, TRectIG(0, 0, iw, ih), giro * kPi / 180.0);
         TAdvStetchDIBitsData d;
         d.mode = ADV_STRETCH_ROTATE;
         d.matriz = &mat;
         d.opacity = 255;
-        dc.StretchDIBits_Adv(mat.RectDestino(TRectIG(0, 0, w, h)), TRectIG(0, 0, w, h), m, d);
+        dc.StretchDIBits_Adv(mat.RectDestino(TRectIG(0, 0, iw, ih)), TRectIG(0, 0, iw, ih), m, d);
       } else {
-        dc.SetPen(TColorIG(0x000000C0u), 2);
-        dc.Flecha(q.x, q.y, 14, giro + 90, 12, 14, 4, 0.3);
+        dc.SetPen(TColorIG(0x000000C0u), S(2));
+        dc.Flecha(q.x, q.y, 14 * k, giro + 90, S(12), S(14), S(4), 0.3);
       }
     }
   }
 }
 
-void TVisor_VelmoraTarvo::RepintateI(IDC& dc, const TRectIG& rect, bool zoomHeld) {
+void TVisor_VelmoraTarvo::RepintateI(IDC& dc, const TRectIG& rect, bool zoomHeld, float scale) {
   if (rect.Width() <= 0 || rect.Height() <= 0 || rect.Width() > 16384 || rect.Height() > 16384) {
     if (J().Wants(TEngineJournal::kPintado)) J().Add("viewer: paint of an empty or absurd rectangle ignored");
     return;
   }
   rect_ = rect;
   hayRect_ = true;
+  escalaCapas_ = std::isfinite(scale) && scale >= 0.25f && scale <= 8.0f ? scale : 1.0;
   if (!mapaIntentado_) {
     DString error;
     AbreMapaPueblo(error);

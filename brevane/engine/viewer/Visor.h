@@ -159,8 +159,8 @@ class TVisor_Velmora_Comun {
   void Click_Command_Facebook_ScreenshotWall(const TDibIG* picture);
 
   // ---- Pointer (screen coordinates; button codes 1 main, 2 right, 3 middle) ----
-  virtual void MouseDown(int32_t x, int32_t y, int32_t button, int32_t pressure);
-  virtual void MouseMove(int32_t x, int32_t y, int32_t button, int32_t pressure);
+  virtual void MouseDown(int32_t x, int32_t y, int32_t button, double pressure);
+  virtual void MouseMove(int32_t x, int32_t y, int32_t button, double pressure);
   virtual void MouseUp(int32_t x, int32_t y, int32_t button);
   virtual void MouseDblClick(int32_t x, int32_t y);
 
@@ -209,8 +209,13 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   ~TVisor_VelmoraTarvo() override;
 
   // ---- Drawing ----
-  // Paints the visible zone into rect of dc (see the header comment).
-  void RepintateI(IDC& dc, const TRectIG& rect, bool zoomHeld);
+  // Paints the visible zone into rect of dc (see the header comment). scale (the skin's
+  // scale times the gadget's) sizes the symbols, the marker and the lines drawn over the map;
+  // a null context paints nothing.
+  void RepintateI(IDC& dc, const TRectIG& rect, bool zoomHeld, float scale = 1.0f);
+  void RepintateI(IDC* dc, const TRectIG& rect, bool zoomHeld, float scale = 1.0f) {
+    if (dc) RepintateI(*dc, rect, zoomHeld, scale);
+  }
   // The marker points the gadget gives: the first at the marker's x and the gadget's middle,
   // the second the marker itself (screen).
   void SetPixelPosMobile(const TPointIG& middle, const TPointIG& marker);
@@ -355,6 +360,7 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   TPointIG marcador_{-1, -1};
   bool hayMarcador_ = false;
   TRectIG rect_;  // the last painted rectangle
+  double escalaCapas_ = 1;  // the scale of the symbols and lines (RepintateI)
   bool hayRect_ = false;
 
   std::vector<std::unique_ptr<TTrackRutaBase>> abiertos_;

@@ -215,14 +215,14 @@ void TVisor_Velmora_Comun::Click_Command_Facebook_ScreenshotWall(const TDibIG* p
 
 // ---- Pointer -------------------------------------------------------------------------------
 
-void TVisor_Velmora_Comun::MouseDown(int32_t x, int32_t y, int32_t button, int32_t /*pressure*/) {
+void TVisor_Velmora_Comun::MouseDown(int32_t x, int32_t y, int32_t button, double /*pressure*/) {
   pulsado_ = button == 1;
   arrastrado_ = false;
   pulsaX_ = previoX_ = x;
   pulsaY_ = previoY_ = y;
 }
 
-void TVisor_Velmora_Comun::MouseMove(int32_t x, int32_t y, int32_t /*button*/, int32_t /*pressure*/) {
+void TVisor_Velmora_Comun::MouseMove(int32_t x, int32_t y, int32_t /*button*/, double /*pressure*/) {
   if (!pulsado_) return;
   if (!arrastrado_ && std::abs(x - pulsaX_) < kToleranciaToque &&
       std::abs(y - pulsaY_) < kToleranciaToque)

@@ -133,6 +133,24 @@ TEST_F(DrawingTest, HeadingUpTurnsTheMapAndTheMarkerSitsAtTheGadgetsPointAlongTh
   EXPECT_FALSE(Azul(Px(120, 228))) << std::hex << Px(120, 228);
 }
 
+TEST_F(DrawingTest, TheGadgetsScaleSizesTheMarker) {
+  ASSERT_TRUE(visor_->MuevePosicion(TPuntoCoord(-28.003, 46.002), 0));
+  visor_->SetAutoCentro(true);
+  visor_->SetPixelPosMobile(TPointIG(200, 150), TPointIG(200, 150));
+  for (float scale : {1.0f, 2.0f}) {
+    bmp_.Fill(TColorIG(0x00FF00FFu), 255);
+    IDCdir dc;
+    ASSERT_TRUE(dc.BeginPaintDBuffer(&bmp_));
+    visor_->RepintateI(&dc, TRectIG(0, 0, kW, kH), false, scale);
+    dc.EndPaintDBuffer();
+    // The arrow reaches 13 pixels above the marker's point at scale 1 (its white edge
+    // included), twice that at scale 2.
+    EXPECT_TRUE(Azul(Px(200, 150 - 8))) << scale;
+    EXPECT_EQ(Azul(Px(200, 150 - 16)), scale > 1.5f) << scale;
+  }
+  visor_->RepintateI(static_cast<IDC*>(nullptr), TRectIG(0, 0, kW, kH), false, 1.0f);
+}
+
 TEST_F(DrawingTest, The3DViewsForeshortenTheMapBelowASky) {
   VistaFija(TPuntoCoord(-28.0013, 46.002));
   Pinta();
