@@ -4,12 +4,17 @@
 // route the drive waits a moment and starts again.
 //
 // What it drives is a TRecorridoSim: the route's geometry, the speed limit of each stretch,
-// its manoeuvres, stops, speed cameras, lane and sign information. The facade builds one
-// from the demo route at start-up (RecorridoDemo); a routed drive replaces it with
+// its manoeuvres, stops, speed cameras, lane and sign information. The viewer builds one
+// from the demo route when it is created (RecorridoDemo); a routed drive replaces it with
 // SetRecorrido (the geometry and limits are all a router has to give; the profile follows).
 //
-// Estado(t) answers where the drive is at a moment; the facade's beat turns that into the
-// live data fields (TRellenoCampos in the viewer's glue).
+// Estado(t) answers where the drive is at a moment; the map viewer steps it from the beat and
+// turns it into the live data fields (TVisor_VelmoraTarvo::Pulso).
+//
+// For a routed drive: build a TRecorridoSim (points, the limit of each stretch, manoeuvres
+// by distance, cameras by point, stops, lanes and signs, the streets) and hand it to
+// TVisor_VelmoraTarvo::SetRecorridoSimulacion, which replaces the drive and starts it again
+// at the route's first point.
 //
 // Threads: the user-interface thread.
 #pragma once

@@ -10,7 +10,7 @@
 //
 // Coordinates: pointer positions and drawing rectangles are screen pixels (the drawing
 // context's coordinates). The world is Web Mercator metres. The scale is the ground metres
-// one pixel spans at the view's centre, chosen among kEscalas.
+// one pixel spans at the view's centre, one of the steps of Escalas().
 //
 // The first paint opens the town's map when no map was opened or tried yet, and starts the
 // GPS simulation when it has not started (Carga_AutoOpen2 does both when the main page
