@@ -19,16 +19,20 @@ namespace {
 
 // The header in front of every text block. The string points at the first text byte.
 struct BlockHeader {
-  int32_t capacity;   // text bytes the block holds, terminator included
+  int32_t capacity;   // text bytes the block holds, terminator included; negative (the
+                      // bytes negated) for a borrowed block, which the string never frees
   uint16_t codePage;  // 0 reads back as the library default
   int16_t precision;  // decimals written by operator<<(double); negative: C default form
 };
 static_assert(sizeof(BlockHeader) == 8, "the text must follow the 8-byte header");
+static_assert(sizeof(BlockHeader) == DString::kBlockHeaderBytes, "the header size callers reserve");
 
 const char kNegativePosition[] = "Error DString n<0";
 const char kEmptyText[1] = {0};
 
 BlockHeader* Header(char* txt) { return reinterpret_cast<BlockHeader*>(txt - sizeof(BlockHeader)); }
+
+int32_t Capacity(const BlockHeader* h) { return h->capacity < 0 ? -h->capacity : h->capacity; }
 
 // Allocates a block for capacity text bytes; the text bytes start zeroed.
 char* NewBlock(int64_t capacity) {
@@ -46,7 +50,7 @@ char* NewBlock(int64_t capacity) {
 }
 
 void FreeBlock(char* txt) {
-  if (txt) std::free(Header(txt));
+  if (txt && Header(txt)->capacity > 0) std::free(Header(txt));
 }
 
 int Length(const char* p) { return p ? static_cast<int>(std::strlen(p)) : 0; }
@@ -507,7 +511,7 @@ int CDString::search(const char* pattern) const { return strstrpos(pattern, 0); 
 int CDString::search(const BMString& pattern) const { return pattern.Find(c_str(), Strlen()); }
 
 int CDString::memsize() const {
-  return txt ? static_cast<int>(sizeof(BlockHeader)) + Header(txt)->capacity : 0;
+  return txt ? static_cast<int>(sizeof(BlockHeader)) + Capacity(Header(txt)) : 0;
 }
 
 // ============================================================================================
@@ -535,7 +539,7 @@ DString::~DString() {
   if (!txt) return;
   // A text without a terminator inside its block means a caller wrote past the block
   // through a raw pointer. Stop in a debugger when one is attached; never crash otherwise.
-  if (!std::memchr(txt, 0, static_cast<size_t>(Header(txt)->capacity)) && IsDebuggerPresentAdv())
+  if (!std::memchr(txt, 0, static_cast<size_t>(Capacity(Header(txt)))) && IsDebuggerPresentAdv())
     std::raise(SIGTRAP);
   FreeBlock(txt);
   txt = nullptr;
@@ -550,14 +554,26 @@ char* DString::Reserva(int n, bool grow) {
     return txt;
   }
   BlockHeader* old = Header(txt);
-  if (old->capacity >= want) return txt;
+  if (Capacity(old) >= want) return txt;
   char* fresh = NewBlock(grow ? want * 3 / 2 + 11 : want);
-  std::memcpy(fresh, txt, static_cast<size_t>(old->capacity));
+  std::memcpy(fresh, txt, static_cast<size_t>(Capacity(old)));
   BlockHeader* h = Header(fresh);
   h->precision = old->precision;
   h->codePage = old->codePage == 2 ? static_cast<uint16_t>(CODEPAGE_DEFAULT_ZARN) : old->codePage;
   FreeBlock(txt);
   txt = fresh;
+  return txt;
+}
+
+char* DString::UseBorrowedBlock(void* memory, int capacity) {
+  FreeBlock(txt);
+  if (capacity < 1) capacity = 1;
+  BlockHeader* h = static_cast<BlockHeader*>(memory);
+  h->capacity = -capacity;
+  h->codePage = static_cast<uint16_t>(CODEPAGE_DEFAULT_ZARN);
+  h->precision = 1;
+  txt = reinterpret_cast<char*>(h + 1);
+  txt[0] = 0;
   return txt;
 }
 

@@ -111,6 +111,15 @@ class DString : public CDString {
 
   void Init0() { txt = nullptr; }
 
+  // Bytes of the header in front of every text block.
+  static constexpr int kBlockHeaderBytes = 8;
+  // Makes the string use a block in memory owned by someone else (a document's arena):
+  // memory holds kBlockHeaderBytes + capacity bytes, 4-byte aligned, and outlives the
+  // string. The block is never freed by the string; a change that needs more room moves the
+  // text to a block of its own. The string's previous block is released. Returns the text
+  // pointer, holding an empty text.
+  char* UseBorrowedBlock(void* memory, int capacity);
+
   // Makes room for n bytes (terminator included). grow: amortised growth for appends.
   // A negative n does nothing. Returns the text pointer (null when no block exists).
   char* Reserva(int n, bool grow);

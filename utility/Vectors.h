@@ -52,7 +52,7 @@ class VectorI {
   virtual ~VectorI() {
     if (ownsElements) DeleteAll();
     count = 0;
-    std::free(slots);
+    if (!borrowedSlots) std::free(slots);
     slots = nullptr;
   }
 
@@ -73,7 +73,8 @@ class VectorI {
       T** fresh = static_cast<T**>(std::calloc(static_cast<size_t>(newCapacity), sizeof(T*)));
       Verifica_Ptr(fresh, sizeof(T*), newCapacity);
       if (slots && count > 0) std::memcpy(fresh, slots, sizeof(T*) * static_cast<size_t>(count));
-      std::free(slots);
+      if (!borrowedSlots) std::free(slots);
+      borrowedSlots = false;
       slots = fresh;
       capacity = newCapacity;
     }
@@ -159,7 +160,8 @@ class VectorI {
         slots[i] = nullptr;
       }
     }
-    std::free(slots);
+    if (!borrowedSlots) std::free(slots);
+    borrowedSlots = false;
     slots = nullptr;
     if (growStep <= 0) growStep = capacity;
     capacity = 0;
@@ -177,8 +179,19 @@ class VectorI {
     return true;
   }
 
+  // Serves the vector from n slots at memory owned by someone else (a document's arena),
+  // all in use: count and capacity become n. The vector's own slot array is released first;
+  // the borrowed one is never freed, and growing moves the slots to an array of its own.
+  void UseBorrowedSlots(T** memory, int n) {
+    if (!borrowedSlots) std::free(slots);
+    slots = memory;
+    count = capacity = n;
+    borrowedSlots = true;
+  }
+
   VectorI* self;        // the object's own address
   bool ownsElements;    // the destructor deletes the elements
+  bool borrowedSlots = false;  // slots belong to someone else (UseBorrowedSlots)
   int32_t count;        // slots in use, null ones included
   int32_t capacity;     // slots allocated
   int32_t growStep;     // extra slots added on growth; 0: fixed size

@@ -6,6 +6,12 @@
 #include <cerrno>
 #include <cfloat>
 #include <climits>
+#include <new>
+#include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -21,36 +27,149 @@ void AssignSpan(DString& s, const char* p, int32_t n) {
   t[n] = 0;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+// Character classes of the reader: XML white space, the ends of a tag name (white space,
+// '/', '>') and the ends of an attribute name (those and '=').
+enum : uint8_t { kBlank = 1, kTagEnd = 2, kNameEnd = 4 };
+
+struct CharClasses {
+  uint8_t of[256] = {};
+  constexpr CharClasses() {
+    for (const char c : {' ', '\t', '\n', '\r'}) of[static_cast<uint8_t>(c)] = kBlank | kTagEnd | kNameEnd;
+    of[static_cast<uint8_t>('/')] = kTagEnd | kNameEnd;
+    of[static_cast<uint8_t>('>')] = kTagEnd | kNameEnd;
+    of[static_cast<uint8_t>('=')] = kNameEnd;
+  }
+};
+constexpr CharClasses kClasses;
+
+inline bool Is(char c, uint8_t cls) { return (kClasses.of[static_cast<uint8_t>(c)] & cls) != 0; }
 
 // Prefix rule for attribute names: name begins with asked.
 bool NameMatches(const DString& name, const char* asked, size_t askedLength) {
   return std::strncmp(name.c_str(), asked, askedLength) == 0;
 }
 
-// The value between p and p + n with "&lt;" and "&gt;" decoded; nothing else is decoded.
-void AssignValue(DString& s, const char* p, int32_t n) {
-  bool hasEntity = false;
-  for (int32_t i = 0; i + 3 < n; i++)
-    if (p[i] == '&' && (p[i + 1] == 'l' || p[i + 1] == 'g') && p[i + 2] == 't' && p[i + 3] == ';') {
-      hasEntity = true;
-      break;
-    }
-  if (!hasEntity) {
-    AssignSpan(s, p, n);
-    return;
+// Writes code point c as UTF-8 at out; returns the bytes written.
+int32_t PutUtf8(char* out, uint32_t c) {
+  if (c < 0x80) {
+    out[0] = static_cast<char>(c);
+    return 1;
   }
-  std::string out;
-  out.reserve(static_cast<size_t>(n));
+  if (c < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (c >> 6));
+    out[1] = static_cast<char>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (c >> 12));
+    out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (c & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (c >> 18));
+  out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (c & 0x3F));
+  return 4;
+}
+
+// A numeric character reference "&#DDD;" or "&#xHHH;" at p[0..n): its code point and the
+// index of its ';'. False for anything else, and for NUL, surrogates and values beyond
+// U+10FFFF (such text stays as it is written).
+bool ReadNumericReference(const char* p, int32_t n, uint32_t& code, int32_t& semicolon) {
+  if (n < 4 || p[0] != '&' || p[1] != '#') return false;
+  int32_t i = 2;
+  const bool hex = p[i] == 'x' || p[i] == 'X';
+  if (hex) i++;
+  const int32_t digitsStart = i;
+  uint32_t v = 0;
+  for (; i < n && p[i] != ';'; i++) {
+    const char c = p[i];
+    uint32_t d;
+    if (c >= '0' && c <= '9')
+      d = static_cast<uint32_t>(c - '0');
+    else if (hex && c >= 'a' && c <= 'f')
+      d = static_cast<uint32_t>(c - 'a' + 10);
+    else if (hex && c >= 'A' && c <= 'F')
+      d = static_cast<uint32_t>(c - 'A' + 10);
+    else
+      return false;
+    v = v * (hex ? 16 : 10) + d;
+    if (v > 0x10FFFF) return false;
+  }
+  if (i >= n || i == digitsStart || v == 0 || (v >= 0xD800 && v <= 0xDFFF)) return false;
+  code = v;
+  semicolon = i;
+  return true;
+}
+
+// Copies the value at p (n bytes) to out with "&lt;", "&gt;" and numeric character
+// references decoded; nothing else is decoded. Returns the bytes written (never more than n:
+// every decoded form is shorter than its reference).
+int32_t DecodeValue(char* out, const char* p, int32_t n) {
+  int32_t o = 0;
   for (int32_t i = 0; i < n; i++) {
-    if (p[i] == '&' && i + 3 < n && p[i + 2] == 't' && p[i + 3] == ';' && (p[i + 1] == 'l' || p[i + 1] == 'g')) {
-      out += p[i + 1] == 'l' ? '<' : '>';
-      i += 3;
-    } else {
-      out += p[i];
+    const char c = p[i];
+    if (c == '&') {
+      if (i + 3 < n && p[i + 2] == 't' && p[i + 3] == ';' && (p[i + 1] == 'l' || p[i + 1] == 'g')) {
+        out[o++] = p[i + 1] == 'l' ? '<' : '>';
+        i += 3;
+        continue;
+      }
+      uint32_t code = 0;
+      int32_t semicolon = 0;
+      if (ReadNumericReference(p + i, n - i, code, semicolon)) {
+        o += PutUtf8(out + o, code);
+        i += semicolon;
+        continue;
+      }
     }
+    out[o++] = c;
   }
-  AssignSpan(s, out.data(), static_cast<int32_t>(out.size()));
+  return o;
+}
+
+// Blanks "<!" or "<?" at t[i] up to and including the first '>' after it (or to the end);
+// returns the index after the blanked bytes.
+size_t BlankDeclaration(char* t, size_t n, size_t i) {
+  const char* close = static_cast<const char*>(std::memchr(t + i + 2, '>', n - i - 2));
+  const size_t end = close ? static_cast<size_t>(close - t) + 1 : n;
+  std::memset(t + i, ' ', end - i);
+  return end;
+}
+
+// Blanks "<!...>" and "<?...>" (up to and including the first '>' after their start) and
+// turns tabs into spaces, sixteen bytes at a time where the processor allows.
+void BlankDeclarationsAndTabs(char* t, size_t n) {
+  size_t i = 0;
+#ifdef __SSE2__
+  const __m128i open = _mm_set1_epi8('<'), bang = _mm_set1_epi8('!'), question = _mm_set1_epi8('?');
+  const __m128i tab = _mm_set1_epi8('\t'), space = _mm_set1_epi8(' ');
+  while (i + 17 <= n) {
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + 1));
+    const __m128i tabs = _mm_cmpeq_epi8(a, tab);
+    if (_mm_movemask_epi8(tabs)) {
+      a = _mm_or_si128(_mm_andnot_si128(tabs, a), _mm_and_si128(tabs, space));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(t + i), a);
+    }
+    const int opens = _mm_movemask_epi8(
+        _mm_and_si128(_mm_cmpeq_epi8(a, open), _mm_or_si128(_mm_cmpeq_epi8(b, bang), _mm_cmpeq_epi8(b, question))));
+    if (!opens) {
+      i += 16;
+      continue;
+    }
+    i = BlankDeclaration(t, n, i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(opens))));
+  }
+#endif
+  while (i < n) {
+    if (t[i] == '\t') t[i] = ' ';
+    if (t[i] == '<' && i + 1 < n && (t[i + 1] == '!' || t[i + 1] == '?')) {
+      i = BlankDeclaration(t, n, i);
+      continue;
+    }
+    i++;
+  }
 }
 
 int32_t ClampToInt32(double v) {
@@ -73,13 +192,146 @@ void AppendSpaces(std::string& out, int32_t depth) {
   if (depth > 0) out.append(static_cast<size_t>(depth) * 4, ' ');
 }
 
+// Every node and attribute carries one word in front of it that tells where it lives.
+constexpr uint64_t kOnHeap = 0x50414548u;   // made with new: delete frees it
+constexpr uint64_t kInArena = 0x414E5241u;  // in a document's arena: freed with the arena
+constexpr size_t kPrefix = sizeof(uint64_t);
+
+void* NewOnHeap(size_t size) {
+  void* raw = std::malloc(kPrefix + size);
+  if (!raw) throw std::bad_alloc();
+  *static_cast<uint64_t*>(raw) = kOnHeap;
+  return static_cast<char*>(raw) + kPrefix;
+}
+
+void DeleteFromHeap(void* memory) {
+  if (!memory) return;
+  void* raw = static_cast<char*>(memory) - kPrefix;
+  if (*static_cast<uint64_t*>(raw) == kOnHeap) std::free(raw);
+}
+
 }  // namespace
+
+// The memory of the documents a node read: chunks of growing size, handed out front to back
+// and freed together.
+struct TVOZADEzarerXml::Arena {
+  struct Chunk {
+    Chunk* next;
+  };
+  explicit Arena(size_t firstSize) : nextSize(firstSize) {}
+  ~Arena() {
+    while (chunks) {
+      Chunk* next = chunks->next;
+      std::free(chunks);
+      chunks = next;
+    }
+  }
+  Arena(const Arena&) = delete;
+  Arena& operator=(const Arena&) = delete;
+
+  // bytes rounded up to 8, 8-byte aligned.
+  void* Allocate(size_t bytes) {
+    bytes = (bytes + 7) & ~static_cast<size_t>(7);
+    if (static_cast<size_t>(end - cursor) < bytes) NewChunk(bytes);
+    void* p = cursor;
+    cursor += bytes;
+    return p;
+  }
+  void NewChunk(size_t bytes) {
+    size_t size = nextSize > bytes ? nextSize : bytes;
+    Chunk* chunk = static_cast<Chunk*>(std::malloc(sizeof(Chunk) + size));
+    if (!chunk) throw std::bad_alloc();
+    chunk->next = chunks;
+    chunks = chunk;
+    cursor = reinterpret_cast<char*>(chunk + 1);
+    end = cursor + size;
+    if (nextSize < (size_t{8} << 20)) nextSize *= 2;
+  }
+  // A text of n bytes at p in s, its block in the arena (s has no block before).
+  void Text(DString& s, const char* p, int32_t n) {
+    if (n <= 0) return;
+    char* t = s.UseBorrowedBlock(Allocate(DString::kBlockHeaderBytes + static_cast<size_t>(n) + 1), n + 1);
+    std::memcpy(t, p, static_cast<size_t>(n));
+    t[n] = 0;
+  }
+  // An attribute value of n bytes at p decoded as DecodeValue does, in the arena.
+  void Value(DString& s, const char* p, int32_t n) {
+    if (n <= 0) return;
+    if (!std::memchr(p, '&', static_cast<size_t>(n))) {
+      Text(s, p, n);
+      return;
+    }
+    char* t = s.UseBorrowedBlock(Allocate(DString::kBlockHeaderBytes + static_cast<size_t>(n) + 1), n + 1);
+    t[DecodeValue(t, p, n)] = 0;
+  }
+  // Objects of the document carry the arena's mark in front of them.
+  void* Object(size_t size) {
+    char* raw = static_cast<char*>(Allocate(kPrefix + size));
+    *reinterpret_cast<uint64_t*>(raw) = kInArena;
+    return raw + kPrefix;
+  }
+  template <class T>
+  T** Slots(const std::vector<T*>& from, size_t first) {
+    const size_t n = from.size() - first;
+    T** slots = static_cast<T**>(Allocate(n * sizeof(T*)));
+    std::memcpy(slots, from.data() + first, n * sizeof(T*));
+    return slots;
+  }
+
+  Chunk* chunks = nullptr;
+  char* cursor = nullptr;
+  char* end = nullptr;
+  size_t nextSize;
+};
+
+// The state of one reading: the text, the arena, the nodes and attributes read for the
+// elements still open (handed to each element as one slot array when it is complete), and
+// whether the depth limit stopped the reading.
+struct TVOZADEzarerXml::Reader {
+  const char* text;
+  int32_t length;
+  Arena* arena;
+  std::vector<TVOZADEzarerXml*> children;
+  std::vector<TAttribute*> attributes;
+  bool tooDeep = false;
+
+  TVOZADEzarerXml* NewNode(TVOZADEzarerXml* parent) {
+    TVOZADEzarerXml* node = ::new (arena->Object(sizeof(TVOZADEzarerXml))) TVOZADEzarerXml(ArenaNode{});
+    node->parent = parent;
+    return node;
+  }
+  void TextRun(TVOZADEzarerXml* parent, const char* run, int32_t n) {
+    TVOZADEzarerXml* node = NewNode(parent);
+    arena->Text(node->tag, "#text", 5);
+    arena->Text(node->text, run, n);
+    children.push_back(node);
+  }
+};
+
+void* TVOZADEzarerXml::operator new(size_t size) { return NewOnHeap(size); }
+void TVOZADEzarerXml::operator delete(void* memory) { DeleteFromHeap(memory); }
+void* TVOZADEzarerXml::TAttribute::operator new(size_t size) { return NewOnHeap(size); }
+void TVOZADEzarerXml::TAttribute::operator delete(void* memory) { DeleteFromHeap(memory); }
 
 TVOZADEzarerXml::TAttribute::TAttribute(const char* name_, const char* value_) : name(name_), value(value_) {}
 
-TVOZADEzarerXml::TVOZADEzarerXml() : attributes(10, 10, true), children(10, 10, true), parent(nullptr) {}
+TVOZADEzarerXml::TVOZADEzarerXml() : attributes(0, 10, true), children(0, 10, true), parent(nullptr) {}
 
-TVOZADEzarerXml::~TVOZADEzarerXml() = default;
+TVOZADEzarerXml::TVOZADEzarerXml(ArenaNode) : attributes(0, 10, true), children(0, 10, true), parent(nullptr) {}
+
+TVOZADEzarerXml::~TVOZADEzarerXml() {
+  if (!arena_) return;
+  // What was read into the arena goes before the arena does.
+  attributes.Clear(true);
+  children.Clear(true);
+  delete arena_;
+  arena_ = nullptr;
+}
+
+TVOZADEzarerXml::Arena* TVOZADEzarerXml::ReadingArena() {
+  if (!arena_) arena_ = new Arena(4096);
+  return arena_;
+}
 
 // --- reading ---------------------------------------------------------------------------
 
@@ -88,29 +340,7 @@ bool TVOZADEzarerXml::Parse(char* t) {
   const size_t fullLength = std::strlen(t);
   if (fullLength >= static_cast<size_t>(INT32_MAX)) return false;
   const int32_t n = static_cast<int32_t>(fullLength);
-
-  // Blank "<!...>" and "<?...>" up to and including the first '>' after their start, and
-  // turn tabs into spaces.
-  bool declaration = false, instruction = false;
-  for (int32_t i = 0; i < n; i++) {
-    if (i > 0) {
-      if (t[i] == '!' && t[i - 1] == '<') {
-        t[i - 1] = ' ';
-        declaration = true;
-      }
-      if (t[i] == '?' && t[i - 1] == '<') {
-        t[i - 1] = ' ';
-        instruction = true;
-      }
-    }
-    if (declaration || instruction) {
-      const char c = t[i];
-      t[i] = ' ';
-      if (c == '>') declaration = instruction = false;
-    }
-    if (t[i] == '\t') t[i] = ' ';
-  }
-
+  BlankDeclarationsAndTabs(t, fullLength);
   const char* first = static_cast<const char*>(std::memchr(t, '<', fullLength));
   int32_t pos = first ? static_cast<int32_t>(first - t) : n;
   return ParseElement(t, pos, n);
@@ -118,135 +348,184 @@ bool TVOZADEzarerXml::Parse(char* t) {
 
 bool TVOZADEzarerXml::ParseElement(const char* text, int32_t& pos, int32_t length) {
   if (!text || length < 0) return false;
-  return ReadElement(text, pos, length, 0);
+  if (!arena_) {
+    // A page needs about twice its length in nodes, attributes and texts.
+    const size_t guess = static_cast<size_t>(length) * 2 + 1024;
+    arena_ = new Arena(guess < 4096 ? 4096 : guess > (size_t{8} << 20) ? (size_t{8} << 20) : guess);
+  }
+  Reader reader{text, length, arena_, {}, {}, false};
+  return ReadElement(reader, this, pos, 0, true);
 }
 
-bool TVOZADEzarerXml::ReadElement(const char* text, int32_t& p, int32_t n, int32_t depth) {
+namespace {
+
+// Hands the items read for one element (from index first of the reading's list) to its list:
+// one slot array in the arena when the list is empty, else appended one by one.
+template <class T, class ArenaT>
+void Attach(VectorP<T>& list, std::vector<T*>& read, size_t first, ArenaT* arena) {
+  if (read.size() > first) {
+    if (list.Count() == 0)
+      list.UseBorrowedSlots(arena->Slots(read, first), static_cast<int>(read.size() - first));
+    else
+      for (size_t i = first; i < read.size(); i++) list.Add(read[i]);
+  }
+  read.resize(first);
+}
+
+}  // namespace
+
+bool TVOZADEzarerXml::ReadElement(Reader& r, TVOZADEzarerXml* node, int32_t& p, int32_t depth, bool own) {
+  const char* text = r.text;
+  const int32_t n = r.length;
   if (p < 0 || p >= n || text[p] != '<') return false;
 
-  // Tag: up to a space, '/', '>' or the end.
+  // Tag: up to white space, '/', '>' or the end. The node that reads keeps its own texts on
+  // the heap; the nodes it reads keep theirs in the arena.
   p++;
   int32_t start = p;
-  while (p < n && text[p] != ' ' && text[p] != '/' && text[p] != '>') p++;
-  AssignSpan(tag, text + start, p - start);
+  while (p < n && !Is(text[p], kTagEnd)) p++;
+  if (own)
+    AssignSpan(node->tag, text + start, p - start);
+  else
+    r.arena->Text(node->tag, text + start, p - start);
 
-  // Attributes.
+  // Attributes: names end at white space, '=', '>' or '/'.
+  const size_t firstAttribute = r.attributes.size();
   while (p < n && text[p] != '>' && text[p] != '/') {
-    while (p < n && IsBlank(text[p])) p++;
+    while (p < n && Is(text[p], kBlank)) p++;
     if (p >= n) break;
     if (text[p] != '>' && text[p] != '/') {
-      // Name: up to '=', '>', '/' or the end, trimmed of spaces and tabs.
       start = p;
-      while (p < n && text[p] != '>' && text[p] != '=' && text[p] != '/') p++;
-      int32_t nameStart = start, nameEnd = p;
-      while (nameStart < nameEnd && (text[nameStart] == ' ' || text[nameStart] == '\t')) nameStart++;
-      while (nameEnd > nameStart && (text[nameEnd - 1] == ' ' || text[nameEnd - 1] == '\t')) nameEnd--;
-      // The attribute is filled in place: it is the bulk of a page's allocations.
-      TAttribute* attribute = new TAttribute(nullptr, nullptr);
-      attributes.Add(attribute);
-      AssignSpan(attribute->name, text + nameStart, nameEnd - nameStart);
-      if (p < n && text[p] == '=') {
-        p++;
-        while (p < n && (text[p] == ' ' || text[p] == '\n' || text[p] == '\r')) p++;
-        if (p < n && text[p] == '\'') {
-          // A single-quoted value ends at the next single quote.
-          p++;
-          start = p;
-          while (p < n && text[p] != '\'') p++;
-          AssignValue(attribute->value, text + start, p - start);
-        } else if (p < n && text[p] != '"') {
-          // An unquoted value ends at a blank, at '>' or at "/>"; the ending character is
-          // stepped over below like a closing quote unless it is '>' or the '/' of "/>".
-          start = p;
-          while (p < n && !IsBlank(text[p]) && text[p] != '>' && !(text[p] == '/' && p + 1 < n && text[p + 1] == '>'))
-            p++;
-          AssignValue(attribute->value, text + start, p - start);
-          if (p < n && text[p] == '/') continue;  // the '/' ends the attribute loop
-        } else {
-          // The ordinary double-quoted value (the quote is stepped over first).
-          if (p < n) p++;
-          start = p;
-          const char* q =
-              p < n ? static_cast<const char*>(std::memchr(text + p, '"', static_cast<size_t>(n - p))) : nullptr;
-          p = q ? static_cast<int32_t>(q - text) : n;
-          AssignValue(attribute->value, text + start, p - start);
-        }
+      while (p < n && !Is(text[p], kNameEnd)) p++;
+      TAttribute* attribute = ::new (r.arena->Object(sizeof(TAttribute))) TAttribute();
+      r.attributes.push_back(attribute);
+      r.arena->Text(attribute->name, text + start, p - start);
+      int32_t q = p;
+      while (q < n && Is(text[q], kBlank)) q++;
+      if (q >= n || text[q] != '=') {
+        // A bare name is an attribute with an empty value; what follows it is read next.
+        p = q;
+        continue;
       }
-      // A bare name (no '=') stays an attribute with an empty value.
+      p = q + 1;
+      while (p < n && Is(text[p], kBlank)) p++;
+      if (p < n && text[p] == '\'') {
+        // A single-quoted value ends at the next single quote.
+        p++;
+        start = p;
+        while (p < n && text[p] != '\'') p++;
+        r.arena->Value(attribute->value, text + start, p - start);
+      } else if (p < n && text[p] != '"') {
+        // An unquoted value ends at a blank, at '>' or at "/>"; the ending character is
+        // stepped over below like a closing quote unless it is '>' or the '/' of "/>".
+        start = p;
+        while (p < n && !Is(text[p], kBlank) && text[p] != '>' && !(text[p] == '/' && p + 1 < n && text[p + 1] == '>'))
+          p++;
+        r.arena->Value(attribute->value, text + start, p - start);
+        if (p < n && text[p] == '/') continue;  // the '/' ends the attribute loop
+      } else {
+        // The ordinary double-quoted value (the quote is stepped over first).
+        if (p < n) p++;
+        start = p;
+        const char* close =
+            p < n ? static_cast<const char*>(std::memchr(text + p, '"', static_cast<size_t>(n - p))) : nullptr;
+        p = close ? static_cast<int32_t>(close - text) : n;
+        r.arena->Value(attribute->value, text + start, p - start);
+      }
     }
     if (p >= n || text[p] == '>') break;
     p++;  // the closing quote, or the '/' of "/>"
   }
+  Attach(node->attributes, r.attributes, firstAttribute, r.arena);
 
   // The element's '>'.
-  while (p < n && text[p] != '>') p++;
+  if (p < n && text[p] != '>') {
+    const char* close = static_cast<const char*>(std::memchr(text + p, '>', static_cast<size_t>(n - p)));
+    p = close ? static_cast<int32_t>(close - text) : n;
+  }
   if (p < n && p > 0 && text[p - 1] == '/') return true;  // empty element
 
-  // Content. While reading, the child list grows geometrically so that a node with
-  // thousands of children costs linear time; its own growth step is restored at the end.
-  const int32_t childStep = children.growStep;
+  // Content. A first text run waits as a span: when nothing else follows it becomes the
+  // element's own text without a node of its own.
+  const size_t firstChild = r.children.size();
+  const char* single = nullptr;
+  int32_t singleLength = 0;
+  auto flushSingle = [&]() {
+    if (single) r.TextRun(node, single, singleLength);
+    single = nullptr;
+  };
   if (p < n) p++;
-  bool closed = false;
+  bool closed = false, failed = false;
   while (p < n && !closed) {
     if (text[p] == '<' && p + 1 < n && text[p + 1] == '/') {
       start = p + 2;
-      p = start;
-      while (p < n && text[p] != '>') p++;
+      const char* close = static_cast<const char*>(std::memchr(text + start, '>', static_cast<size_t>(n - start)));
+      p = close ? static_cast<int32_t>(close - text) : n;
       const int32_t nameLength = p - start;
-      if (nameLength != tag.Strlen() || std::memcmp(text + start, tag.c_str(), static_cast<size_t>(nameLength)) != 0) {
-        children.growStep = childStep;
-        return false;
+      if (nameLength != node->tag.Strlen() ||
+          std::memcmp(text + start, node->tag.c_str(), static_cast<size_t>(nameLength)) != 0) {
+        failed = true;
+        break;
       }
       closed = true;
     } else if (text[p] == '<') {
       if (depth >= kMaxDepth) {
-        // Too deep: this '<' begins a text run of this element.
-        start = p++;
-        while (p < n && text[p] != '<') p++;
-        AddTextRun(text + start, p - start, childStep);
-        continue;
+        // Too deep: reading stops here.
+        r.tooDeep = true;
+        failed = true;
+        break;
       }
-      TVOZADEzarerXml* child = new TVOZADEzarerXml();
-      if (child->ReadElement(text, p, n, depth + 1)) {
-        AddReadChild(child, childStep);
-        if (p < n) p++;
+      flushSingle();
+      TVOZADEzarerXml* child = r.NewNode(node);
+      const bool read = ReadElement(r, child, p, depth + 1, false);
+      if (read || r.tooDeep) {
+        r.children.push_back(child);
       } else {
-        delete child;
+        delete child;  // runs its destructor; its memory stays in the arena
       }
+      if (r.tooDeep) {
+        failed = true;
+        break;
+      }
+      if (read && p < n) p++;
     } else {
       start = p;
-      const char* q = static_cast<const char*>(std::memchr(text + p, '<', static_cast<size_t>(n - p)));
-      p = q ? static_cast<int32_t>(q - text) : n;
-      bool blank = true;
-      for (int32_t i = start; i < p && blank; i++) blank = IsBlank(text[i]);
-      if (!blank) {
-        AddTextRun(text + start, p - start, childStep);
+      const char* next = static_cast<const char*>(std::memchr(text + p, '<', static_cast<size_t>(n - p)));
+      p = next ? static_cast<int32_t>(next - text) : n;
+      int32_t i = start;
+      while (i < p && Is(text[i], kBlank)) i++;
+      if (i < p) {
+        if (r.children.size() == firstChild && !single && node->children.Count() == 0) {
+          single = text + start;
+          singleLength = p - start;
+        } else {
+          flushSingle();
+          r.TextRun(node, text + start, p - start);
+        }
       }
     }
   }
 
-  children.growStep = childStep;
-
-  // A single text run becomes the element's own text.
-  if (children.Count() == 1 && children.Get(0)->tag == "#text") {
-    this->text = children.Get(0)->text;
-    children.RemoveAndDelete(0);
+  if (failed) {
+    flushSingle();
+    Attach(node->children, r.children, firstChild, r.arena);
+    return false;
+  }
+  if (single) {
+    // A single text run becomes the element's own text.
+    if (own)
+      AssignSpan(node->text, single, singleLength);
+    else
+      r.arena->Text(node->text, single, singleLength);
+    return true;
+  }
+  Attach(node->children, r.children, firstChild, r.arena);
+  // A single child tagged "#text" becomes the element's own text, as a run does.
+  if (node->children.Count() == 1 && node->children.Get(0)->tag == "#text") {
+    node->text = node->children.Get(0)->text;
+    node->children.RemoveAndDelete(0);
   }
   return true;
-}
-
-void TVOZADEzarerXml::AddReadChild(TVOZADEzarerXml* child, int32_t baseStep) {
-  if (baseStep > 0 && children.Count() >= children.capacity && children.Count() > baseStep)
-    children.growStep = children.Count();
-  child->parent = this;
-  children.Add(child);
-}
-
-void TVOZADEzarerXml::AddTextRun(const char* run, int32_t length, int32_t baseStep) {
-  TVOZADEzarerXml* node = new TVOZADEzarerXml();
-  node->tag = "#text";
-  AssignSpan(node->text, run, length);
-  AddReadChild(node, baseStep);
 }
 
 // --- attributes ------------------------------------------------------------------------

@@ -4,9 +4,16 @@
 //
 // The reader is small, tolerant and non-validating. It knows elements, double-quoted
 // attributes and text runs; it blanks declarations, comments, DOCTYPE, CDATA and processing
-// instructions (everything from "<!" or "<?" up to the next '>'); it decodes only "&lt;" and
-// "&gt;", and only inside attribute values. It never reports where an error lies: a caller
+// instructions (everything from "<!" or "<?" up to the next '>'); any XML white space (space,
+// tab, line break) separates a tag name from its attributes and the attributes from each
+// other; it decodes "&lt;", "&gt;" and numeric character references ("&#233;", "&#xE9;", to
+// UTF-8), and only inside attribute values. It never reports where an error lies: a caller
 // gets whatever tree could be built, and a false result is not fatal.
+//
+// A document's nodes, attributes and texts are read into one arena owned by the node that
+// read it and freed at once with that node; nodes and attributes made with new, texts
+// changed later and lists grown later live on the heap as usual, so a read tree can be
+// changed and merged like any other.
 //
 // Name matching:
 //  - tags are compared exactly (byte for byte, case-sensitive);
@@ -16,6 +23,7 @@
 //    "imagePressed".
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -29,8 +37,16 @@ class TVOZADEzarerXml {
   class TAttribute {
    public:
     TAttribute(const char* name_, const char* value_);
+    // Attributes made with new are freed by delete; those of a read document stay in its
+    // arena until the document goes.
+    static void* operator new(size_t size);
+    static void operator delete(void* memory);
     DString name;
     DString value;
+
+   private:
+    friend class TVOZADEzarerXml;
+    TAttribute() = default;
   };
 
   // Empty tag, no attributes, no children, empty text, null parent.
@@ -39,6 +55,10 @@ class TVOZADEzarerXml {
   ~TVOZADEzarerXml();
   TVOZADEzarerXml(const TVOZADEzarerXml&) = delete;
   TVOZADEzarerXml& operator=(const TVOZADEzarerXml&) = delete;
+  // Nodes made with new are freed by delete; those of a read document stay in its arena
+  // until the node that read the document goes.
+  static void* operator new(size_t size);
+  static void operator delete(void* memory);
 
   // --- reading -------------------------------------------------------------------------
   // Builds this node from the document's first element. The text (zero-terminated,
@@ -52,9 +72,10 @@ class TVOZADEzarerXml {
   // '>' of an empty element). length is the number of bytes of text that may be read.
   bool ParseElement(const char* text, int32_t& pos, int32_t length);
 
-  // Elements nested deeper than this below the node being read are not built: their
-  // markup is read as text of the deepest element, so that hostile input cannot exhaust
-  // the stack of the reader or of the recursive operations on the tree.
+  // Elements nested deeper than this below the node being read are not built: reading
+  // stops at the first element beyond the limit and gives false (the tree holds what was
+  // read before it), so that hostile input can exhaust neither the stack of the reader or
+  // of the recursive operations on the tree, nor memory.
   static constexpr int32_t kMaxDepth = 400;
 
   // --- attributes ------------------------------------------------------------------------
@@ -118,11 +139,16 @@ class TVOZADEzarerXml {
   TVOZADEzarerXml* parent;              // non-owning; null for a root or a fresh node
 
  private:
-  bool ReadElement(const char* text, int32_t& pos, int32_t length, int32_t depth);
-  // Appends a child built by the reader (growing the list geometrically beyond baseStep).
-  void AddReadChild(TVOZADEzarerXml* child, int32_t baseStep);
-  void AddTextRun(const char* run, int32_t length, int32_t baseStep);
+  struct Arena;
+  struct Reader;
+  struct ArenaNode {};
+  // A node of a read document: empty lists without slots (the reader gives them theirs).
+  explicit TVOZADEzarerXml(ArenaNode);
+  Arena* ReadingArena();
+  static bool ReadElement(Reader& reader, TVOZADEzarerXml* node, int32_t& pos, int32_t depth, bool own);
   void WriteOneLine(std::string& out) const;
   void WriteIndented(std::string& out, int32_t depth) const;
   void FindAllInto(const char* tag, VectorP<TVOZADEzarerXml>& list) const;
+
+  Arena* arena_ = nullptr;  // the documents read by this node, freed with it
 };

@@ -73,7 +73,14 @@ TEST(Xml, ReadsDocumentsAndBrokenInputAsFarAsTheyGo) {
        "a\"" + std::string(9, ' ') + "y -->\""},
       {"blanks around the equals sign", "<a x = \"1\"\n y=\r\n\"2\"/>", true, "a[x=1 y=2]"},
       {"tab between tag and attribute", "<a\tx=\"1\"/>", true, "a[x=1]"},
-      {"only space, '/' and '>' end a tag name", "<a\nx=\"1\"/>", true, "a\nx=\"1\""},
+      {"line break after the tag name", "<a\nx=\"1\"/>", true, "a[x=1]"},
+      {"carriage return and line feed after the tag name", "<a\r\nx=\"1\">t</a>", true, "a[x=1]\"t\""},
+      {"line breaks and tabs between attributes", "<a\n\tx=\"1\"\n\ty=\"2\"\r\n\t/>", true, "a[x=1 y=2]"},
+      {"white space after a bare name", "<a disabled\nhidden\tx=\"1\"/>", true, "a[disabled= hidden= x=1]"},
+      {"numeric references in values", R"(<a v="&#233;&#xE9;&#XC9;&#65;&#x1F600;" w="x&#38;lt;">&#233;</a>)", true,
+       "a[v=\xC3\xA9\xC3\xA9\xC3\x89" "A\xF0\x9F\x98\x80 w=x&lt;]\"&#233;\""},
+      {"malformed numeric references stay as written", R"(<a v="&#0;&#xD800;&#;&#x110000;&#12&#x;&#1a;"/>)",
+       true, "a[v=&#0;&#xD800;&#;&#x110000;&#12&#x;&#1a;]"},
       {"value holding '/' and '>'", R"(<a x="1/>"/>)", true, "a[x=1/>]"},
       {"blank after the tag name", "<a ></a>", true, "a"},
       {"text after the first element is ignored", "<a/><b/>", true, "a"},
@@ -167,14 +174,23 @@ int32_t Depth(const TVOZADEzarerXml& node) {
   return deepest + 1;
 }
 
-TEST(Xml, DeepNestingIsCutToText) {
-  std::string text;
-  for (int i = 0; i < 5000; i++) text += "<a>";
+int32_t NodeCount(const TVOZADEzarerXml& node) {
+  int32_t count = 1;
+  for (int32_t i = 0; i < node.children.Count(); i++) count += NodeCount(*node.children.Get(i));
+  return count;
+}
+
+TEST(Xml, DeepNestingStopsReadingWithTheDepthError) {
+  std::string text = "<r x=\"1\">";
+  for (int i = 0; i < 5000; i++) text += "<a><b/>";
   TVOZADEzarerXml root;
-  EXPECT_TRUE(ParseText(root, text));
-  // The deepest element holds the rest of the markup as text runs.
-  EXPECT_LE(Depth(root), TVOZADEzarerXml::kMaxDepth + 2);
-  EXPECT_GE(Depth(root), TVOZADEzarerXml::kMaxDepth);
+  EXPECT_FALSE(ParseText(root, text));
+  // What was read before the limit stays; nothing beyond it becomes a node (every '<' past
+  // the limit used to become a text run of its own).
+  EXPECT_EQ(root.GetAttributeInt("x", 0), 1);
+  EXPECT_EQ(Depth(root), TVOZADEzarerXml::kMaxDepth + 1);
+  EXPECT_LE(NodeCount(root), 2 * (TVOZADEzarerXml::kMaxDepth + 1));
+  ExpectParentLinks(root);
 
   // Moderate nesting is read in full.
   std::string nested;
@@ -183,6 +199,25 @@ TEST(Xml, DeepNestingIsCutToText) {
   TVOZADEzarerXml tree;
   EXPECT_TRUE(ParseText(tree, nested));
   EXPECT_EQ(Depth(tree), 100);
+}
+
+// Finishing is the check: the attribute list used to grow by ten slots at a time, copying
+// the whole list each time (billions of pointer copies for this many).
+TEST(Xml, ManyAttributesOfOneElementAreReadInOnePass) {
+  const int32_t count = 300000;
+  std::string text = "<a";
+  for (int32_t i = 0; i < count; i++) text += " n" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+  text += "/>";
+  TVOZADEzarerXml root;
+  ASSERT_TRUE(ParseText(root, text));
+  ASSERT_EQ(root.GetAttributeCount(), count);
+  EXPECT_STREQ(root.GetAttribute(count - 1)->name.c_str(), ("n" + std::to_string(count - 1)).c_str());
+  EXPECT_EQ(root.GetAttributeInt("n299999", -1), count - 1);
+  EXPECT_EQ(root.attributes.growStep, 10);
+  // The read list takes new attributes like any other.
+  root.AddAttribute("last", "1");
+  EXPECT_EQ(root.GetAttributeCount(), count + 1);
+  EXPECT_STREQ(root.GetAttribute(count)->name.c_str(), "last");
 }
 
 TEST(Xml, ManyChildrenKeepTheirOrderAndTheListItsGrowthStep) {
