@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "../BenchRatio.h"
+#include "Archive.h"
 #include "BenchEngine.h"
 #include "elements/ElementPage.h"
 #include "elements/ElementUserControl.h"
@@ -133,7 +134,7 @@ void LoadPages(benchmark::State& state, Skins& skins, const char* skinName, cons
     return;
   }
   Fixture fixture(skins, skinName);
-  if (!fixture.loaded) {
+  if (!fixture.loaded || fixture.engine.configuration.skinName != skinName) {
     state.SkipWithError("the skin did not load");
     return;
   }
@@ -167,6 +168,7 @@ BENCHMARK(BM_ImagePageFromCskin)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  InstalaManejadorCSkin();  // archives stand as folders, as the window layer sets up
   return ondrel_bench::RunWithRatios(argc, argv,
                                      {{"BM_PageFromCskin", "BM_PageFromXml", "at most 0.200 (5x faster)"},
                                       {"BM_ImagePageFromCskin", "BM_ImagePageFromXml", "at most 0.200 (5x faster)"}});
