@@ -412,6 +412,9 @@ bool TFicheroUMB::AcabaApertura(int mode) {
 
 bool TFicheroUMB::CierraEx(bool commit, DString* error) {
   SetCache(false);
+  memoriaDatos = nullptr;
+  memoriaTamano = 0;
+  memoriaPosicion = nullptr;
   if (miembroHandler) {
     miembroHandler = false;
     if (g_containerHandler) g_containerHandler->CloseMember(nomFitx);
@@ -490,6 +493,15 @@ bool TFicheroUMB::LeeDirecto(void* buffer, int64_t count) {
   if (!ptrFitx || count < 0) return false;
   if (count == 0) return true;
   char* out = static_cast<char*>(buffer);
+  if (memoriaDatos && !cacheBuf && !ventanaMiembro) {
+    // Bytes in memory: what is left moves, as the back end's own read would move it.
+    int64_t avail = memoriaTamano - *memoriaPosicion;
+    if (avail < 0) avail = 0;
+    const int64_t n = count < avail ? count : avail;
+    if (n > 0) std::memcpy(out, memoriaDatos + *memoriaPosicion, static_cast<size_t>(n));
+    *memoriaPosicion += n;
+    return n == count;
+  }
   if (cacheBuf) {
     if (count <= cacheVentana) {
       if (cachePos < cacheIni || cachePos + count > cacheFin) {
@@ -869,7 +881,7 @@ uint64_t GetLE(const unsigned char* b, int n) {
 
 }  // namespace
 
-bool TFicheroUMB::LeeBytesTipo(void* buffer, int count) {
+bool TFicheroUMB::LeeBytesTipoLento(void* buffer, int count) {
   if (LeeDirecto(buffer, count)) return true;
   falloOperador = true;
   return false;
@@ -1033,7 +1045,9 @@ TFicheroUMB& TFicheroUMB::operator>>(DString& value) {
   if (!LeeBytesTipo(b, 4)) return *this;
   const int32_t len = static_cast<int32_t>(GetLE(b, 4));
   // A length that the rest of the file cannot hold is a broken file, not a request for memory.
-  if (len < 0 || len > FileSize64() - PosActual64() || len > INT32_MAX - 1) {
+  const int64_t left = memoriaDatos && !cacheBuf && !ventanaMiembro ? memoriaTamano - *memoriaPosicion
+                                                                    : FileSize64() - PosActual64();
+  if (len < 0 || len > left || len > INT32_MAX - 1) {
     falloOperador = true;
     return *this;
   }

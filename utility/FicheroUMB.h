@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "DString.h"
 #include "NomFitx.h"
@@ -246,7 +247,17 @@ class TFicheroUMB {
   bool Carga_Cache();
   bool LeeDirecto(void* buffer, int64_t count);
   bool EscribeDirecto(const void* buffer, int64_t count);
-  bool LeeBytesTipo(void* buffer, int count);
+  // A typed read: false (and Fallo) when the bytes are not all there. Bytes in memory are
+  // copied here, inline, so that a compiled record's many small fields cost a copy each.
+  bool LeeBytesTipo(void* buffer, int count) {
+    if (memoriaDatos && !cacheBuf && !ventanaMiembro && count >= 0 && count <= memoriaTamano - *memoriaPosicion) {
+      std::memcpy(buffer, memoriaDatos + *memoriaPosicion, static_cast<size_t>(count));
+      *memoriaPosicion += count;
+      return true;
+    }
+    return LeeBytesTipoLento(buffer, count);
+  }
+  bool LeeBytesTipoLento(void* buffer, int count);
   bool EscribeNumeroTexto(const char* text);
   bool LeeToken(DString& token);
   bool EsTextoLectura() const;
@@ -273,6 +284,12 @@ class TFicheroUMB {
   bool falloEscritura = false;   // a write since the open failed
   int falloErrno = 0;            // the system's error number of that write
   TStringNomFitx nomTemporal;    // the safe save's temporary
+
+  // A back end over bytes in memory (TFicheroUMBdatos) shows them here, with its position, so
+  // that reads copy straight from memory instead of going through its virtual calls.
+  const char* memoriaDatos = nullptr;
+  int64_t memoriaTamano = 0;
+  int64_t* memoriaPosicion = nullptr;
 };
 
 // Progress texts. With a total below 2 the text is "%d Kb " with the done count; otherwise

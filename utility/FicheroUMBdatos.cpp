@@ -37,6 +37,7 @@ class TMemoryBackEnd : public TFicheroUMB_Base {
   bool Fin_Fichero() override { return position_ >= size_; }
   int64_t PosActual64() override { return position_; }
   int64_t FileSize64() override { return size_; }
+  int64_t* Position() { return &position_; }
   void Flush() override {}
   bool Trunca() override { return false; }
 
@@ -53,7 +54,15 @@ TFicheroUMBdatos::~TFicheroUMBdatos() { CierraEx(false); }
 
 bool TFicheroUMBdatos::Abre(const void* data, int64_t size, int mode) {
   if (EstaAbierto() || size < 0 || !(mode & FICHUMB_READ) || (size > 0 && !data)) return false;
-  if (!SetBackEnd(new TMemoryBackEnd(data, size))) return false;
+  auto* backEnd = new TMemoryBackEnd(data, size);
+  if (!SetBackEnd(backEnd)) {
+    delete backEnd;
+    return false;
+  }
+  // Reads copy straight from the bytes (see LeeDirecto); the back end keeps the position.
+  memoriaDatos = static_cast<const char*>(data);
+  memoriaTamano = size;
+  memoriaPosicion = backEnd->Position();
   modo = mode;
   LimpiaFallo();
   return AcabaApertura(mode);

@@ -16,6 +16,7 @@
 
 #include "common/TempFolder.h"
 #include "FicheroUMB.h"
+#include "FicheroUMBdatos.h"
 #include "NomFitx.h"
 #include "SysUtils.h"
 
@@ -328,6 +329,81 @@ TEST_F(FicheroTest, TruncatedAndCorruptBinaryReadsFailCleanly) {
       EXPECT_TRUE(f.Fallo());
     }
   }
+}
+
+// The file object over bytes in memory reads the typed values, positions and broken
+// lengths as a file does.
+TEST_F(FicheroTest, MemoryFileReadsLikeTheFile) {
+  const std::string path = tmp / "typed.bin";
+  {
+    TFicheroUMB out;
+    ASSERT_TRUE(out.Abre(path.c_str(), FICHUMB_WRITE | FICHUMB_BINARY));
+    out << 'x' << true << static_cast<short>(-2) << -70000 << 3.5f << 2.25 << static_cast<int64_t>(-5) << "text"
+        << "" << static_cast<unsigned char>(200) << 7u;
+  }
+  const std::string bytes = ReadAll(path);
+  TFicheroUMB file;
+  ASSERT_TRUE(file.Abre(path.c_str(), FICHUMB_READ | FICHUMB_BINARY));
+  TFicheroUMBdatos memory;
+  ASSERT_TRUE(memory.Abre(bytes.data(), static_cast<int64_t>(bytes.size())));
+  for (int pass = 0; pass < 2; pass++) {
+    SCOPED_TRACE(pass);
+    for (TFicheroUMB* f : {static_cast<TFicheroUMB*>(&file), static_cast<TFicheroUMB*>(&memory)}) {
+      ASSERT_TRUE(f->Posicionate64(0));
+      char c = 0;
+      bool b = false;
+      short h = 0;
+      int i = 0;
+      float fl = 0;
+      double d = 0;
+      int64_t l = 0;
+      DString s1, s2("old");
+      unsigned char u = 0;
+      unsigned int ui = 0;
+      *f >> c >> b >> h >> i >> fl >> d >> l >> s1 >> s2 >> u >> ui;
+      EXPECT_EQ(c, 'x');
+      EXPECT_TRUE(b);
+      EXPECT_EQ(h, -2);
+      EXPECT_EQ(i, -70000);
+      EXPECT_EQ(fl, 3.5f);
+      EXPECT_EQ(d, 2.25);
+      EXPECT_EQ(l, -5);
+      EXPECT_STREQ(s1.c_str(), "text");
+      EXPECT_STREQ(s2.c_str(), "");
+      EXPECT_EQ(u, 200);
+      EXPECT_EQ(ui, 7u);
+      EXPECT_FALSE(f->Fallo());
+      EXPECT_EQ(f->PosActual64(), static_cast<int64_t>(bytes.size()));
+      // Past the end: the typed read fails and gives 0.
+      *f >> i;
+      EXPECT_EQ(i, 0);
+      EXPECT_TRUE(f->Fallo());
+      f->LimpiaFallo();
+      // A read beyond the end moves what is left and fails.
+      char two[2] = {0, 0};
+      ASSERT_TRUE(f->Posicionate64(static_cast<int64_t>(bytes.size()) - 1));
+      EXPECT_FALSE(f->Lee(two, 2));
+      EXPECT_EQ(two[0], bytes.back());
+      EXPECT_EQ(f->PosActual64(), static_cast<int64_t>(bytes.size()));
+    }
+  }
+  // Broken lengths and cut values fail as they do from a file.
+  const std::string cut[] = {std::string("\x10\x00\x00\x00" "abc", 7), std::string("\xFE\xFF\xFF\xFF" "abc", 7),
+                             std::string("\x05\x00", 2)};
+  for (const std::string& broken : cut) {
+    TFicheroUMBdatos m;
+    ASSERT_TRUE(m.Abre(broken.data(), static_cast<int64_t>(broken.size())));
+    DString v("old");
+    m >> v;
+    EXPECT_STREQ(v.c_str(), "");
+    EXPECT_TRUE(m.Fallo());
+  }
+  // Closed, it reads nothing.
+  memory.CierraEx();
+  int after = 5;
+  memory >> after;
+  EXPECT_EQ(after, 0);
+  EXPECT_TRUE(memory.Fallo());
 }
 
 TEST_F(FicheroTest, HeaderValueIsReadAtOpen) {

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -158,10 +159,13 @@ bool TVOZADEzarerTheme::ApplyImageRules(const char* name, TDibIG* bitmap) const 
 }
 
 bool TVOZADEzarerTheme::ReplaceColor(const char* pageName, TColorIG& colour) const {
-  const DString page(pageName ? pageName : "");
-  for (int32_t i = 0; i < colorRules.Count(); i++) {
+  // Called for every colour of every element a page builds: no copy, no work without rules.
+  const int32_t count = colorRules.Count();
+  if (count == 0) return true;
+  const char* page = pageName ? pageName : "";
+  for (int32_t i = 0; i < count; i++) {
     const TThemeRuleColor* rule = colorRules.Get(i);
-    if (!rule->page.IsEmpty() && page.strstr(rule->page.c_str()) < 0) continue;
+    if (!rule->page.IsEmpty() && !std::strstr(page, rule->page.c_str())) continue;
     if (rule->color.value != colour.value) continue;
     colour = rule->replaceBy;
     if (rule->stop) break;
