@@ -52,6 +52,49 @@ int64_t ParseInteger(const char* s) {
   return negative ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
 }
 
+// Windows-1252 bytes 0x80-0x9F as code points; the five bytes the code page leaves
+// undefined stand for the C1 controls of the same value, as the general converter has them.
+// Bytes 0xA0-0xFF are the code points of the same value.
+constexpr uint16_t k1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// Converts a Windows-1252 text (up to its first NUL) to UTF-8 in place of text, through the
+// table above: what the general converter gives, without its two passes through UTF-16.
+// False (text untouched) when a code-page table of the program's own replaces the system
+// converter for either side.
+bool Ansi1252ToUtf8(DString& text) {
+  if (ListaCodePagesZarn.FindCodepage(1252) >= 0 || ListaCodePagesZarn.FindCodepage(CODEPAGE_DEFAULT_ZARN) >= 0)
+    return false;
+  const unsigned char* in = reinterpret_cast<const unsigned char*>(text.c_str());
+  const size_t length = std::strlen(text.c_str());
+  size_t high = 0;
+  for (size_t i = 0; i < length; i++) high += in[i] >> 7;
+  if (high > 0) {
+    DString out;
+    char* o = out.Reserva(static_cast<int>(length + 2 * high + 1), false);
+    for (size_t i = 0; i < length; i++) {
+      const unsigned char b = in[i];
+      const uint32_t c = b < 0x80 ? b : b < 0xA0 ? k1252High[b - 0x80] : b;
+      if (c < 0x80) {
+        *o++ = static_cast<char>(c);
+      } else if (c < 0x800) {
+        *o++ = static_cast<char>(0xC0 | (c >> 6));
+        *o++ = static_cast<char>(0x80 | (c & 0x3F));
+      } else {
+        *o++ = static_cast<char>(0xE0 | (c >> 12));
+        *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *o++ = static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+    *o = 0;
+    text = out;
+  }
+  text.SetCodepage(CODEPAGE_DEFAULT_ZARN);
+  return true;
+}
+
 }  // namespace
 
 void SetContainerHandlerUMB(TContainerHandlerUMB* handler) { g_containerHandler = handler; }
@@ -751,8 +794,10 @@ int TFicheroUMB::Lee_Todo_Str(DString& text) {
   if (codepageDetectado >= 0 && codepageDetectado != CODEPAGE_DEFAULT_ZARN) {
     // No mark or a broken one: the system ANSI code page, Windows-1252.
     const int from = codepageDetectado <= 1 ? 1252 : codepageDetectado;
-    text.SetCodepage(from);
-    text.ConvertCodepage(CODEPAGE_DEFAULT_ZARN);
+    if (from != 1252 || !Ansi1252ToUtf8(text)) {
+      text.SetCodepage(from);
+      text.ConvertCodepage(CODEPAGE_DEFAULT_ZARN);
+    }
   } else {
     text.SetCodepage(CODEPAGE_DEFAULT_ZARN);
   }

@@ -98,6 +98,27 @@ TEST_F(FicheroTest, ReadsWholeTextsByTheirByteOrderMark) {
   }
 }
 
+// A text without a mark is read as Windows-1252 through a table: every byte, the five
+// undefined ones included, gives what the general converter gives; a NUL ends the text.
+TEST_F(FicheroTest, Windows1252TextsMatchTheGeneralConverter) {
+  std::string all;
+  for (int b = 1; b < 256; b++) all += static_cast<char>(b);
+  for (const std::string& bytes : {all, std::string("plain ascii text"), std::string("ab\0\xE9", 4)}) {
+    SCOPED_TRACE(bytes.size());
+    const std::string path = tmp / "ansi.txt";
+    WriteAll(path, bytes);
+    TFicheroUMB f;
+    ASSERT_TRUE(f.Abre(path.c_str(), FICHUMB_READ | FICHUMB_TEXT));
+    DString text;
+    f.Lee_Todo_Str(text);
+    DString general(std::string(bytes.c_str()).c_str());
+    general.SetCodepage(1252);
+    general.ConvertCodepage(65001);
+    EXPECT_EQ(std::string(text.c_str()), std::string(general.c_str()));
+    EXPECT_EQ(text.GetCodepage(), 65001);
+  }
+}
+
 TEST_F(FicheroTest, TextWritesStartWithTheUtf8MarkUnlessAskedNotTo) {
   struct Case {
     int extra;
