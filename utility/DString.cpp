@@ -26,6 +26,9 @@ struct BlockHeader {
 };
 static_assert(sizeof(BlockHeader) == 8, "the text must follow the 8-byte header");
 static_assert(sizeof(BlockHeader) == DString::kBlockHeaderBytes, "the header size callers reserve");
+static_assert(offsetof(BlockHeader, capacity) == 0 && offsetof(BlockHeader, codePage) == 4 &&
+                  offsetof(BlockHeader, precision) == 6,
+              "the layout DString::UseBorrowedBlock and OwnsNoBlock write and read");
 
 const char kNegativePosition[] = "Error DString n<0";
 const char kEmptyText[1] = {0};
@@ -537,6 +540,10 @@ DString::DString(const CDString& other) {
 
 DString::~DString() {
   if (!txt) return;
+  if (Header(txt)->capacity < 0) {
+    txt = nullptr;  // a borrowed block stays with its owner
+    return;
+  }
   // A text without a terminator inside its block means a caller wrote past the block
   // through a raw pointer. Stop in a debugger when one is attached; never crash otherwise.
   if (!std::memchr(txt, 0, static_cast<size_t>(Capacity(Header(txt)))) && IsDebuggerPresentAdv())
@@ -565,16 +572,9 @@ char* DString::Reserva(int n, bool grow) {
   return txt;
 }
 
-char* DString::UseBorrowedBlock(void* memory, int capacity) {
+void DString::ReleaseBlock() {
   FreeBlock(txt);
-  if (capacity < 1) capacity = 1;
-  BlockHeader* h = static_cast<BlockHeader*>(memory);
-  h->capacity = -capacity;
-  h->codePage = static_cast<uint16_t>(CODEPAGE_DEFAULT_ZARN);
-  h->precision = 1;
-  txt = reinterpret_cast<char*>(h + 1);
-  txt[0] = 0;
-  return txt;
+  txt = nullptr;
 }
 
 DString& DString::operator=(const char* text) {

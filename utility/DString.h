@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "Vectors.h"
 
@@ -111,14 +112,36 @@ class DString : public CDString {
 
   void Init0() { txt = nullptr; }
 
-  // Bytes of the header in front of every text block.
+  // Bytes of the header in front of every text block: the capacity (int32, negative for a
+  // borrowed block), the code page (uint16) and the float precision (int16).
   static constexpr int kBlockHeaderBytes = 8;
   // Makes the string use a block in memory owned by someone else (a document's arena):
   // memory holds kBlockHeaderBytes + capacity bytes, 4-byte aligned, and outlives the
   // string. The block is never freed by the string; a change that needs more room moves the
   // text to a block of its own. The string's previous block is released. Returns the text
   // pointer, holding an empty text.
-  char* UseBorrowedBlock(void* memory, int capacity);
+  char* UseBorrowedBlock(void* memory, int capacity) {
+    if (txt) ReleaseBlock();
+    if (capacity < 1) capacity = 1;
+    const int32_t negated = -capacity;
+    const uint16_t codePage = static_cast<uint16_t>(CODEPAGE_DEFAULT_ZARN);
+    const int16_t precision = 1;
+    char* header = static_cast<char*>(memory);
+    std::memcpy(header, &negated, 4);
+    std::memcpy(header + 4, &codePage, 2);
+    std::memcpy(header + 6, &precision, 2);
+    txt = header + kBlockHeaderBytes;
+    txt[0] = 0;
+    return txt;
+  }
+  // Whether the string holds no block of its own (none, or a borrowed one): it then frees
+  // nothing when it goes.
+  bool OwnsNoBlock() const {
+    if (!txt) return true;
+    int32_t capacity;
+    std::memcpy(&capacity, txt - kBlockHeaderBytes, 4);
+    return capacity < 0;
+  }
 
   // Makes room for n bytes (terminator included). grow: amortised growth for appends.
   // A negative n does nothing. Returns the text pointer (null when no block exists).
@@ -182,6 +205,10 @@ class DString : public CDString {
   const char* Elimina_Umpersand();
   void Elimina_Ultimo();
   void SkipFirsts(int n);
+
+ private:
+  // Frees the string's own block (not a borrowed one) and leaves it without a block.
+  void ReleaseBlock();
 };
 
 // A pattern prepared once for repeated Boyer-Moore-Horspool searches (case-sensitive).

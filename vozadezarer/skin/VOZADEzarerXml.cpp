@@ -29,7 +29,7 @@ void AssignSpan(DString& s, const char* p, int32_t n) {
 
 // Character classes of the reader: XML white space, the ends of a tag name (white space,
 // '/', '>') and the ends of an attribute name (those and '=').
-enum : uint8_t { kBlank = 1, kTagEnd = 2, kNameEnd = 4 };
+enum : uint8_t { kBlank = 1, kTagEnd = 2, kNameEnd = 4, kValueStop = 8 };
 
 struct CharClasses {
   uint8_t of[256] = {};
@@ -38,6 +38,8 @@ struct CharClasses {
     of[static_cast<uint8_t>('/')] = kTagEnd | kNameEnd;
     of[static_cast<uint8_t>('>')] = kTagEnd | kNameEnd;
     of[static_cast<uint8_t>('=')] = kNameEnd;
+    of[static_cast<uint8_t>('"')] |= kValueStop;
+    of[static_cast<uint8_t>('&')] |= kValueStop;
   }
 };
 constexpr CharClasses kClasses;
@@ -47,6 +49,15 @@ inline bool Is(char c, uint8_t cls) { return (kClasses.of[static_cast<uint8_t>(c
 // Prefix rule for attribute names: name begins with asked.
 bool NameMatches(const DString& name, const char* asked, size_t askedLength) {
   return std::strncmp(name.c_str(), asked, askedLength) == 0;
+}
+
+// memcpy for the short texts of a page (names, values), without a call for the shortest.
+inline void CopyText(char* to, const char* from, int32_t n) {
+  if (n > 16) {
+    std::memcpy(to, from, static_cast<size_t>(n));
+    return;
+  }
+  for (int32_t i = 0; i < n; i++) to[i] = from[i];
 }
 
 // Writes code point c as UTF-8 at out; returns the bytes written.
@@ -251,13 +262,14 @@ struct TVOZADEzarerXml::Arena {
   void Text(DString& s, const char* p, int32_t n) {
     if (n <= 0) return;
     char* t = s.UseBorrowedBlock(Allocate(DString::kBlockHeaderBytes + static_cast<size_t>(n) + 1), n + 1);
-    std::memcpy(t, p, static_cast<size_t>(n));
+    CopyText(t, p, n);
     t[n] = 0;
   }
-  // An attribute value of n bytes at p decoded as DecodeValue does, in the arena.
-  void Value(DString& s, const char* p, int32_t n) {
+  // An attribute value of n bytes at p decoded as DecodeValue does, in the arena (entity:
+  // whether the value holds a '&').
+  void Value(DString& s, const char* p, int32_t n, bool entity) {
     if (n <= 0) return;
-    if (!std::memchr(p, '&', static_cast<size_t>(n))) {
+    if (!entity) {
       Text(s, p, n);
       return;
     }
@@ -322,10 +334,57 @@ TVOZADEzarerXml::TVOZADEzarerXml(ArenaNode) : attributes(0, 10, true), children(
 TVOZADEzarerXml::~TVOZADEzarerXml() {
   if (!arena_) return;
   // What was read into the arena goes before the arena does.
-  attributes.Clear(true);
-  children.Clear(true);
+  ReleaseContent(this);
   delete arena_;
   arena_ = nullptr;
+}
+
+namespace {
+
+bool InArena(const void* object) {
+  return *reinterpret_cast<const uint64_t*>(static_cast<const char*>(object) - kPrefix) == kInArena;
+}
+
+// Empties a list whose items were released: its slots are freed unless they are borrowed.
+template <class T>
+void DropSlots(VectorP<T>& list) {
+  if (!list.borrowedSlots) std::free(list.slots);
+  list.slots = nullptr;
+  list.borrowedSlots = false;
+  list.count = list.capacity = 0;
+}
+
+}  // namespace
+
+// Releases the attributes and children of node. Those in the arena are not destroyed one by
+// one (the arena goes at once): only what they hold outside it is freed (texts changed
+// later, lists grown later, nodes and attributes made with new, documents they read).
+void TVOZADEzarerXml::ReleaseContent(TVOZADEzarerXml* node) {
+  for (int32_t i = 0; i < node->attributes.count; i++) {
+    TAttribute* a = node->attributes.slots[i];
+    if (!a) continue;
+    if (InArena(a)) {
+      if (!a->name.OwnsNoBlock()) a->name.~DString();
+      if (!a->value.OwnsNoBlock()) a->value.~DString();
+    } else {
+      delete a;
+    }
+  }
+  DropSlots(node->attributes);
+  for (int32_t i = 0; i < node->children.count; i++) {
+    TVOZADEzarerXml* child = node->children.slots[i];
+    if (!child) continue;
+    if (InArena(child)) {
+      ReleaseContent(child);
+      if (!child->tag.OwnsNoBlock()) child->tag.~DString();
+      if (!child->text.OwnsNoBlock()) child->text.~DString();
+      delete child->arena_;
+      child->arena_ = nullptr;
+    } else {
+      delete child;
+    }
+  }
+  DropSlots(node->children);
 }
 
 TVOZADEzarerXml::Arena* TVOZADEzarerXml::ReadingArena() {
@@ -354,6 +413,8 @@ bool TVOZADEzarerXml::ParseElement(const char* text, int32_t& pos, int32_t lengt
     arena_ = new Arena(guess < 4096 ? 4096 : guess > (size_t{8} << 20) ? (size_t{8} << 20) : guess);
   }
   Reader reader{text, length, arena_, {}, {}, false};
+  reader.children.reserve(64);
+  reader.attributes.reserve(64);
   return ReadElement(reader, this, pos, 0, true);
 }
 
@@ -374,10 +435,17 @@ void Attach(VectorP<T>& list, std::vector<T*>& read, size_t first, ArenaT* arena
 
 }  // namespace
 
-bool TVOZADEzarerXml::ReadElement(Reader& r, TVOZADEzarerXml* node, int32_t& p, int32_t depth, bool own) {
+bool TVOZADEzarerXml::ReadElement(Reader& r, TVOZADEzarerXml* node, int32_t& pos, int32_t depth, bool own) {
   const char* text = r.text;
   const int32_t n = r.length;
-  if (p < 0 || p >= n || text[p] != '<') return false;
+  if (pos < 0 || pos >= n || text[pos] != '<') return false;
+  // The position is kept in a local while reading, written back on every way out.
+  int32_t p = pos;
+  struct WriteBack {
+    int32_t& to;
+    const int32_t& from;
+    ~WriteBack() { to = from; }
+  } writeBack{pos, p};
 
   // Tag: up to white space, '/', '>' or the end. The node that reads keeps its own texts on
   // the heap; the nodes it reads keep theirs in the arena.
@@ -414,23 +482,27 @@ bool TVOZADEzarerXml::ReadElement(Reader& r, TVOZADEzarerXml* node, int32_t& p, 
         p++;
         start = p;
         while (p < n && text[p] != '\'') p++;
-        r.arena->Value(attribute->value, text + start, p - start);
+        r.arena->Value(attribute->value, text + start, p - start, true);
       } else if (p < n && text[p] != '"') {
         // An unquoted value ends at a blank, at '>' or at "/>"; the ending character is
         // stepped over below like a closing quote unless it is '>' or the '/' of "/>".
         start = p;
         while (p < n && !Is(text[p], kBlank) && text[p] != '>' && !(text[p] == '/' && p + 1 < n && text[p + 1] == '>'))
           p++;
-        r.arena->Value(attribute->value, text + start, p - start);
+        r.arena->Value(attribute->value, text + start, p - start, true);
         if (p < n && text[p] == '/') continue;  // the '/' ends the attribute loop
       } else {
         // The ordinary double-quoted value (the quote is stepped over first).
         if (p < n) p++;
         start = p;
-        const char* close =
-            p < n ? static_cast<const char*>(std::memchr(text + p, '"', static_cast<size_t>(n - p))) : nullptr;
-        p = close ? static_cast<int32_t>(close - text) : n;
-        r.arena->Value(attribute->value, text + start, p - start);
+        bool entity = false;
+        while (p < n) {
+          while (p < n && !Is(text[p], kValueStop)) p++;
+          if (p >= n || text[p] == '"') break;
+          entity = true;  // a '&'
+          p++;
+        }
+        r.arena->Value(attribute->value, text + start, p - start, entity);
       }
     }
     if (p >= n || text[p] == '>') break;
@@ -477,7 +549,9 @@ bool TVOZADEzarerXml::ReadElement(Reader& r, TVOZADEzarerXml* node, int32_t& p, 
       }
       flushSingle();
       TVOZADEzarerXml* child = r.NewNode(node);
-      const bool read = ReadElement(r, child, p, depth + 1, false);
+      int32_t childPos = p;
+      const bool read = ReadElement(r, child, childPos, depth + 1, false);
+      p = childPos;
       if (read || r.tooDeep) {
         r.children.push_back(child);
       } else {

@@ -146,6 +146,7 @@ class TVOZADEzarerXml {
   explicit TVOZADEzarerXml(ArenaNode);
   Arena* ReadingArena();
   static bool ReadElement(Reader& reader, TVOZADEzarerXml* node, int32_t& pos, int32_t depth, bool own);
+  static void ReleaseContent(TVOZADEzarerXml* node);
   void WriteOneLine(std::string& out) const;
   void WriteIndented(std::string& out, int32_t depth) const;
   void FindAllInto(const char* tag, VectorP<TVOZADEzarerXml>& list) const;

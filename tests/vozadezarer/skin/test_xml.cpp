@@ -220,6 +220,39 @@ TEST(Xml, ManyAttributesOfOneElementAreReadInOnePass) {
   EXPECT_STREQ(root.GetAttribute(count)->name.c_str(), "last");
 }
 
+// A read tree lives in its document's memory until the reading node goes; changes made to
+// it afterwards (longer texts, more attributes and children, removals, documents read into
+// its nodes) live beside it and go with it.
+TEST(Xml, ReadTreesTakeChangesLikeBuiltOnes) {
+  auto root = std::make_unique<TVOZADEzarerXml>();
+  ASSERT_TRUE(ParseText(*root, R"(<r a="1"><b x="short">t</b><c/><d/></r>)"));
+  TVOZADEzarerXml* b = root->children.Get(0);
+  b->SetAttribute("x", "a value much longer than the one that was read");
+  b->AddAttribute("y", "2");
+  b->tag = "bb";
+  b->text = "a text much longer than the one that was read";
+  TVOZADEzarerXml* c = root->children.Get(1);
+  auto* blank = new TVOZADEzarerXml();
+  blank->parent = c;
+  c->children.Add(blank);
+  root->children.RemoveAndDelete(2);
+  auto* added = new TVOZADEzarerXml();
+  added->tag = "e";
+  added->parent = root.get();
+  root->children.Add(added);
+  std::string inner = "<inner k=\"v\"><deep/></inner>";
+  ASSERT_TRUE(c->Parse(&inner[0]));
+  TVOZADEzarerXml copy;
+  copy.CopyFrom(root.get());
+  EXPECT_EQ(Dump(*root),
+            "r[a=1](bb[x=a value much longer than the one that was read y=2]"
+            "\"a text much longer than the one that was read\" inner[k=v]( deep) e)");
+  EXPECT_EQ(Dump(copy), "[a=1](bb[x=a value much longer than the one that was read y=2] inner[k=v]( deep) e)");
+  ExpectParentLinks(*root);
+  root.reset();
+  EXPECT_EQ(Dump(copy).substr(0, 5), "[a=1]");
+}
+
 TEST(Xml, ManyChildrenKeepTheirOrderAndTheListItsGrowthStep) {
   std::string text = "<list>";
   for (int i = 0; i < 1000; i++) text += "<item n=\"" + std::to_string(i) + "\"/>" + (i % 100 == 0 ? "run" : "");
