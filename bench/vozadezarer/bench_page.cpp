@@ -3,8 +3,9 @@
 // TVOZADEzarerElementPage::LoadFromFile, the way the engine opens a page. Two pages: a
 // generated page of 281 elements (boxes, user controls, a stylesheet), and the skin
 // compiler's fixture page of 24 elements with fonts and images. Prints the time ratio
-// compiled / XML beside the goal.
+// compiled / XML beside the goal, and the heap bytes one loaded page holds (page_bytes).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -127,6 +128,17 @@ struct Fixture {
   bool loaded = false;
 };
 
+size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+TVOZADEzarerElementPage* LoadOnce(BenchEngine& engine, const char* pageName) {
+  auto* page = new TVOZADEzarerElementPage(&engine, pageName);
+  page->LoadFromFile(&engine, page, nullptr, pageName);
+  return page;
+}
+
 // Times LoadFromFile of a new page; the page is deleted outside the timed region.
 void LoadPages(benchmark::State& state, Skins& skins, const char* skinName, const char* pageName) {
   if (!skins.Compiled()) {
@@ -138,6 +150,13 @@ void LoadPages(benchmark::State& state, Skins& skins, const char* skinName, cons
     state.SkipWithError("the skin did not load");
     return;
   }
+  // Heap bytes held by one loaded page (measured once, outside the timed loop, after a first
+  // load has filled the engine's shared caches).
+  delete LoadOnce(fixture.engine, pageName);
+  const size_t before = HeapInUse();
+  TVOZADEzarerElementPage* measured = LoadOnce(fixture.engine, pageName);
+  const size_t pageBytes = HeapInUse() - before;
+  delete measured;
   int32_t elements = 0;
   for (auto _ : state) {
     auto* page = new TVOZADEzarerElementPage(&fixture.engine, pageName);
@@ -151,6 +170,7 @@ void LoadPages(benchmark::State& state, Skins& skins, const char* skinName, cons
     state.ResumeTiming();
   }
   state.counters["elements"] = elements;
+  state.counters["page_bytes"] = static_cast<double>(pageBytes);
 }
 
 void BM_PageFromXml(benchmark::State& state) { LoadPages(state, GeneratedSkins(), "default", "pageBench"); }
