@@ -1062,7 +1062,7 @@ TFicheroUMB& TFicheroUMB::operator<<(int64_t value) {
   DString token;                                 \
   if (!LeeToken(token)) falloOperador = true
 
-TFicheroUMB& TFicheroUMB::operator>>(bool& value) {
+TFicheroUMB& TFicheroUMB::LeeTipo(bool& value) {
   if (modo & FICHUMB_TEXT) {
     FICHUMB_READ_TOKEN(t);
     value = t.atoi() != 0;
@@ -1074,7 +1074,7 @@ TFicheroUMB& TFicheroUMB::operator>>(bool& value) {
   return *this;
 }
 
-TFicheroUMB& TFicheroUMB::operator>>(char& value) {
+TFicheroUMB& TFicheroUMB::LeeTipo(char& value) {
   value = 0;
   LeeBytesTipo(&value, 1);
   return *this;
@@ -1107,7 +1107,7 @@ TFicheroUMB& TFicheroUMB::operator>>(DString& value) {
   return *this;
 }
 
-TFicheroUMB& TFicheroUMB::operator>>(float& value) {
+TFicheroUMB& TFicheroUMB::LeeTipo(float& value) {
   if (modo & FICHUMB_TEXT) {
     FICHUMB_READ_TOKEN(t);
     value = static_cast<float>(t.atof(false));
@@ -1137,7 +1137,7 @@ TFicheroUMB& TFicheroUMB::operator>>(double& value) {
   return *this;
 }
 
-TFicheroUMB& TFicheroUMB::operator>>(int& value) {
+TFicheroUMB& TFicheroUMB::LeeTipo(int& value) {
   if (modo & FICHUMB_TEXT) {
     FICHUMB_READ_TOKEN(t);
     value = t.atoi();
@@ -1148,7 +1148,7 @@ TFicheroUMB& TFicheroUMB::operator>>(int& value) {
   return *this;
 }
 
-TFicheroUMB& TFicheroUMB::operator>>(short& value) {
+TFicheroUMB& TFicheroUMB::LeeTipo(short& value) {
   if (modo & FICHUMB_TEXT) {
     FICHUMB_READ_TOKEN(t);
     value = static_cast<short>(ParseInteger(t.c_str()));
@@ -1159,7 +1159,7 @@ TFicheroUMB& TFicheroUMB::operator>>(short& value) {
   return *this;
 }
 
-TFicheroUMB& TFicheroUMB::operator>>(unsigned char& value) {
+TFicheroUMB& TFicheroUMB::LeeTipo(unsigned char& value) {
   if (modo & FICHUMB_TEXT) {
     FICHUMB_READ_TOKEN(t);
     value = static_cast<unsigned char>(ParseInteger(t.c_str()));
@@ -1170,7 +1170,7 @@ TFicheroUMB& TFicheroUMB::operator>>(unsigned char& value) {
   return *this;
 }
 
-TFicheroUMB& TFicheroUMB::operator>>(unsigned int& value) {
+TFicheroUMB& TFicheroUMB::LeeTipo(unsigned int& value) {
   if (modo & FICHUMB_TEXT) {
     FICHUMB_READ_TOKEN(t);
     value = static_cast<unsigned int>(ParseInteger(t.c_str()));

@@ -220,15 +220,60 @@ class TFicheroUMB {
   TFicheroUMB& operator<<(unsigned int value);
   TFicheroUMB& operator<<(int64_t value);
 
-  TFicheroUMB& operator>>(bool& value);
-  TFicheroUMB& operator>>(char& value);
+  // The small binary values of a file in memory are read inline, straight from its bytes
+  // (a compiled page reads tens of thousands of them); everything else goes through LeeTipo.
+  TFicheroUMB& operator>>(bool& value) {
+    if (const unsigned char* b = BytesEnMemoria(1)) {
+      value = b[0] != 0;
+      return *this;
+    }
+    return LeeTipo(value);
+  }
+  TFicheroUMB& operator>>(char& value) {
+    if (const unsigned char* b = BytesEnMemoria(1)) {
+      value = static_cast<char>(b[0]);
+      return *this;
+    }
+    return LeeTipo(value);
+  }
+  TFicheroUMB& operator>>(unsigned char& value) {
+    if (const unsigned char* b = BytesEnMemoria(1)) {
+      value = b[0];
+      return *this;
+    }
+    return LeeTipo(value);
+  }
+  TFicheroUMB& operator>>(short& value) {
+    if (const unsigned char* b = BytesEnMemoria(2)) {
+      value = static_cast<short>(static_cast<uint16_t>(b[0] | (b[1] << 8)));
+      return *this;
+    }
+    return LeeTipo(value);
+  }
+  TFicheroUMB& operator>>(int& value) {
+    if (const unsigned char* b = BytesEnMemoria(4)) {
+      value = static_cast<int32_t>(Le32(b));
+      return *this;
+    }
+    return LeeTipo(value);
+  }
+  TFicheroUMB& operator>>(unsigned int& value) {
+    if (const unsigned char* b = BytesEnMemoria(4)) {
+      value = Le32(b);
+      return *this;
+    }
+    return LeeTipo(value);
+  }
+  TFicheroUMB& operator>>(float& value) {
+    if (const unsigned char* b = BytesEnMemoria(4)) {
+      const uint32_t bits = Le32(b);
+      std::memcpy(&value, &bits, 4);
+      return *this;
+    }
+    return LeeTipo(value);
+  }
   TFicheroUMB& operator>>(DString& value);
-  TFicheroUMB& operator>>(float& value);
   TFicheroUMB& operator>>(double& value);
-  TFicheroUMB& operator>>(int& value);
-  TFicheroUMB& operator>>(short& value);
-  TFicheroUMB& operator>>(unsigned char& value);
-  TFicheroUMB& operator>>(unsigned int& value);
   TFicheroUMB& operator>>(int64_t& value);
 
   // Settings of the text-mode writers: the separator written after each number, and a
@@ -258,6 +303,27 @@ class TFicheroUMB {
     return LeeBytesTipoLento(buffer, count);
   }
   bool LeeBytesTipoLento(void* buffer, int count);
+  // count bytes of a binary typed read in memory, the position moved past them; null when
+  // the file is not binary bytes in memory or fewer bytes are left (the general read then
+  // answers, failing as it does).
+  const unsigned char* BytesEnMemoria(int count) {
+    if ((modo & FICHUMB_TEXT) || !memoriaDatos || cacheBuf || ventanaMiembro || count > memoriaTamano - *memoriaPosicion)
+      return nullptr;
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(memoriaDatos + *memoriaPosicion);
+    *memoriaPosicion += count;
+    return b;
+  }
+  static uint32_t Le32(const unsigned char* b) {
+    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
+           (static_cast<uint32_t>(b[3]) << 24);
+  }
+  TFicheroUMB& LeeTipo(bool& value);
+  TFicheroUMB& LeeTipo(char& value);
+  TFicheroUMB& LeeTipo(unsigned char& value);
+  TFicheroUMB& LeeTipo(short& value);
+  TFicheroUMB& LeeTipo(int& value);
+  TFicheroUMB& LeeTipo(unsigned int& value);
+  TFicheroUMB& LeeTipo(float& value);
   bool EscribeNumeroTexto(const char* text);
   bool LeeToken(DString& token);
   bool EsTextoLectura() const;
