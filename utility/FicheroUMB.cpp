@@ -1085,7 +1085,7 @@ TFicheroUMB& TFicheroUMB::operator>>(DString& value) {
     if (!LeeToken(value)) falloOperador = true;
     return *this;
   }
-  value = "";
+  if (!value.IsEmpty()) value = "";  // most stored texts are empty: no work for those
   unsigned char b[4];
   if (!LeeBytesTipo(b, 4)) return *this;
   const int32_t len = static_cast<int32_t>(GetLE(b, 4));
