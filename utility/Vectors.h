@@ -183,7 +183,7 @@ class VectorI {
   // all in use: count and capacity become n. The vector's own slot array is released first;
   // the borrowed one is never freed, and growing moves the slots to an array of its own.
   void UseBorrowedSlots(T** memory, int n) {
-    if (!borrowedSlots) std::free(slots);
+    if (!borrowedSlots && slots) std::free(slots);
     slots = memory;
     count = capacity = n;
     borrowedSlots = true;

@@ -530,16 +530,23 @@ bool TVOZADEzarerXml::ReadElement(Reader& r, TVOZADEzarerXml* node, int32_t& pos
   bool closed = false, failed = false;
   while (p < n && !closed) {
     if (text[p] == '<' && p + 1 < n && text[p + 1] == '/') {
+      // The closing tag: the name up to the next '>' must be this element's tag.
       start = p + 2;
+      const int32_t tagLength = node->tag.Strlen();
+      if (tagLength < n - start && text[start + tagLength] == '>' &&
+          std::memcmp(text + start, node->tag.c_str(), static_cast<size_t>(tagLength)) == 0) {
+        p = start + tagLength;
+        closed = true;
+        continue;
+      }
       const char* close = static_cast<const char*>(std::memchr(text + start, '>', static_cast<size_t>(n - start)));
       p = close ? static_cast<int32_t>(close - text) : n;
-      const int32_t nameLength = p - start;
-      if (nameLength != node->tag.Strlen() ||
-          std::memcmp(text + start, node->tag.c_str(), static_cast<size_t>(nameLength)) != 0) {
-        failed = true;
-        break;
+      if (p - start == tagLength && std::memcmp(text + start, node->tag.c_str(), static_cast<size_t>(tagLength)) == 0) {
+        closed = true;  // the tag cut off by the end of the text
+        continue;
       }
-      closed = true;
+      failed = true;
+      break;
     } else if (text[p] == '<') {
       if (depth >= kMaxDepth) {
         // Too deep: reading stops here.
@@ -563,12 +570,13 @@ bool TVOZADEzarerXml::ReadElement(Reader& r, TVOZADEzarerXml* node, int32_t& pos
       }
       if (read && p < n) p++;
     } else {
+      // A run up to the next '<': white space between tags is stepped over in place.
       start = p;
+      while (p < n && Is(text[p], kBlank)) p++;
+      if (p >= n || text[p] == '<') continue;
       const char* next = static_cast<const char*>(std::memchr(text + p, '<', static_cast<size_t>(n - p)));
       p = next ? static_cast<int32_t>(next - text) : n;
-      int32_t i = start;
-      while (i < p && Is(text[i], kBlank)) i++;
-      if (i < p) {
+      {
         if (r.children.size() == firstChild && !single && node->children.Count() == 0) {
           single = text + start;
           singleLength = p - start;
