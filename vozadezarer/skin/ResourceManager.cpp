@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <climits>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,7 +48,63 @@ TVOZADEzarerResource::~TVOZADEzarerResource() { delete object; }
 TVOZADEzarerResourceManager::TVOZADEzarerResourceManager(TVOZADEzarer* engine_)
     : engine(engine_), resources(20, 20, true), missingNames(20, 20) {}
 
-TVOZADEzarerResourceManager::~TVOZADEzarerResourceManager() = default;
+TVOZADEzarerResourceManager::~TVOZADEzarerResourceManager() { ClearStore(); }
+
+// ---- the store of decoded page images ----
+
+std::string TVOZADEzarerResourceManager::StoreKey(const char* name) const {
+  const TVOZADEzarerConfiguration& config = engine->configuration;
+  std::string key;
+  for (const char* part : {engine->skinsPath.c_str(), config.skinName.c_str(), config.defaultSkinName.c_str(),
+                           config.bitmapExtension.c_str(), config.themeName.c_str(), config.secondThemeName.c_str()}) {
+    key += part;
+    key += '\n';
+  }
+  key += config.landscape ? 'L' : 'P';
+  key += engine->fixedScale ? 'F' : 'T';
+  key += '\n';
+  key += name;
+  return key;
+}
+
+const TDibIG* TVOZADEzarerResourceManager::FindStored(const std::string& key) const {
+  for (const StoredBitmap& entry : stored_)
+    if (entry.key == key) return entry.bitmap;
+  return nullptr;
+}
+
+void TVOZADEzarerResourceManager::Store(const std::string& key, const TDibIG& bitmap) {
+  const int64_t bytes = bitmap.GetMemorySize();
+  if (bytes > kStoreBytes / 4 || FindStored(key)) return;  // large images are not worth holding twice
+  auto* copy = new TDibIGformat();
+  if (!copy->CopyFrom(bitmap)) {
+    delete copy;
+    return;
+  }
+  stored_.push_back({key, copy});
+  storedBytes_ += bytes;
+  while (storedBytes_ > kStoreBytes && !stored_.empty()) {
+    storedBytes_ -= stored_.front().bitmap->GetMemorySize();
+    delete stored_.front().bitmap;
+    stored_.erase(stored_.begin());
+  }
+}
+
+void TVOZADEzarerResourceManager::Unstore(const std::string& key) {
+  for (size_t i = 0; i < stored_.size(); i++) {
+    if (stored_[i].key != key) continue;
+    storedBytes_ -= stored_[i].bitmap->GetMemorySize();
+    delete stored_[i].bitmap;
+    stored_.erase(stored_.begin() + static_cast<std::ptrdiff_t>(i));
+    return;
+  }
+}
+
+void TVOZADEzarerResourceManager::ClearStore() {
+  for (StoredBitmap& entry : stored_) delete entry.bitmap;
+  stored_.clear();
+  storedBytes_ = 0;
+}
 
 bool TVOZADEzarerResourceManager::IsEngineWide() const { return !engine || this == &engine->resourceManager; }
 
@@ -214,6 +271,22 @@ TDibIG* TVOZADEzarerResourceManager::GetBitmap(const char* nameText, bool litera
   if (!reload && cached) return cached->object;
   if (IsMissing(nameText)) return nullptr;
 
+  // A page image that another page read with the same skin settings: a copy of its own.
+  std::string storeKey;
+  if (!IsEngineWide()) {
+    storeKey = StoreKey(nameText);
+    if (reload) {
+      EngineWide().Unstore(storeKey);
+    } else if (const TDibIG* stored = EngineWide().FindStored(storeKey)) {
+      auto* copy = new TDibIGformat();
+      if (copy->CopyFrom(*stored)) {
+        resources.Add(new TVOZADEzarerResource(nameText, copy, false));
+        return copy;
+      }
+      delete copy;
+    }
+  }
+
   const TVOZADEzarerConfiguration& config = engine->configuration;
   const TStringNomFitx asked(name);
   const bool backslash = name[0] == '\\';
@@ -277,6 +350,7 @@ TDibIG* TVOZADEzarerResourceManager::GetBitmap(const char* nameText, bool litera
     return cached->object;
   }
   resources.Add(new TVOZADEzarerResource(nameText, bitmap, false));
+  if (!storeKey.empty()) EngineWide().Store(storeKey, *bitmap);
   return bitmap;
 }
 
@@ -302,6 +376,7 @@ TDibIG* TVOZADEzarerResourceManager::GetImageListFrame(const char* strip, int32_
 }
 
 void TVOZADEzarerResourceManager::ReloadBitmaps() {
+  ClearStore();  // a skin was loaded: page images are read again
   for (int32_t i = resources.Count() - 1; i >= 0; i--) {
     if (i >= resources.Count()) continue;
     const TVOZADEzarerResource* entry = resources.Get(i);
@@ -311,7 +386,10 @@ void TVOZADEzarerResourceManager::ReloadBitmaps() {
   }
 }
 
-void TVOZADEzarerResourceManager::Clear() { resources.Clear(true); }
+void TVOZADEzarerResourceManager::Clear() {
+  resources.Clear(true);
+  ClearStore();
+}
 
 int32_t TVOZADEzarerResourceManager::GetMemorySize() const {
   int64_t total = 0;

@@ -7,12 +7,17 @@
 // manager hands every bitmap name containing "common" to the engine-wide manager, so shared
 // images are read once while page images die with their page.
 //
+// Page images that one page read are kept decoded by the engine-wide manager (a bounded
+// store, emptied when a skin loads): a later page of the same skin, orientation and themes
+// takes a copy of its own instead of reading and decoding the file again.
+//
 // Paths are composed as SKINS/SKIN/NAME, with SKINS the engine's skins folder, SKIN the
 // configuration's skinName (an archive "x.cskin" stands as a folder) and DEFAULT its
 // defaultSkinName. The file layer resolves them without regard to case.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -100,6 +105,24 @@ class TVOZADEzarerResourceManager {
   TVOZADEzarerResource* FindCached(const char* name) const;
   bool IsMissing(const char* name) const;
 
+  // The store of decoded page images (engine-wide manager only): what a page's manager
+  // read, under its name and the skin settings it was read with, oldest first.
+  struct StoredBitmap {
+    std::string key;
+    TDibIG* bitmap;  // owned
+  };
+  std::string StoreKey(const char* name) const;
+  const TDibIG* FindStored(const std::string& key) const;
+  void Store(const std::string& key, const TDibIG& bitmap);
+  void Unstore(const std::string& key);
+  void ClearStore();
+
   std::vector<std::pair<uint32_t, TDibIG*>> handles_;  // engine-wide manager only
   uint32_t nextHandle_ = 1;
+  std::vector<StoredBitmap> stored_;  // engine-wide manager only
+  int64_t storedBytes_ = 0;
+
+ public:
+  // Bytes of pixels the store of decoded page images keeps at most.
+  static constexpr int64_t kStoreBytes = 8 << 20;
 };

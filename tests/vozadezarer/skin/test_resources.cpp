@@ -276,6 +276,42 @@ TEST_F(Resources, PageManagersShareCommonImages) {
   EXPECT_EQ(page.resources.Count(), 1);
 }
 
+// A page image read by one page is kept decoded by the engine: the next page of the same
+// skin settings takes a copy of its own without reading the file; a skin load, another
+// orientation and a reload read the file again.
+TEST_F(Resources, PagesTakeCopiesOfImagesOtherPagesDecoded) {
+  skins.WriteBitmap("own/pic.png", 0xFF000010);
+  TDibIG* first = nullptr;
+  {
+    TVOZADEzarerResourceManager page(&engine);
+    first = page.GetBitmap("pic");
+    ASSERT_NE(first, nullptr);
+    first->SetPixelBGRA(1, 1, 0xFF0000FF);  // a page's changes stay with that page
+  }
+  skins.Remove("own/pic.png");  // from now on only the engine's copy holds the picture
+  TVOZADEzarerResourceManager second(&engine), third(&engine);
+  TDibIG* copy = second.GetBitmap("pic");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetPixelBGRA(0, 0), 0xFF000010u);
+  EXPECT_EQ(copy->GetPixelBGRA(1, 1), 0xFF000011u);
+  EXPECT_EQ(resources.resources.Count(), 0);  // not an engine-wide image
+  TDibIG* other = third.GetBitmap("pic");
+  ASSERT_NE(other, nullptr);
+  EXPECT_NE(other, copy);
+  config.landscape = true;  // other settings: the file is asked for
+  TVOZADEzarerResourceManager landscape(&engine);
+  EXPECT_EQ(landscape.GetBitmap("pic"), nullptr);
+  config.landscape = false;
+  skins.WriteBitmap("own/pic.png", 0xFF000030);
+  EXPECT_EQ(third.GetBitmap("pic", false, true)->GetPixelBGRA(0, 0), 0xFF000030u);  // a reload reads the file
+  TVOZADEzarerResourceManager afterReload(&engine);
+  EXPECT_EQ(afterReload.GetBitmap("pic")->GetPixelBGRA(0, 0), 0xFF000030u);
+  skins.WriteBitmap("own/pic.png", 0xFF000040);
+  resources.ReloadBitmaps();  // what a skin load does
+  TVOZADEzarerResourceManager afterSkin(&engine);
+  EXPECT_EQ(afterSkin.GetBitmap("pic")->GetPixelBGRA(0, 0), 0xFF000040u);
+}
+
 TEST_F(Resources, ReloadKeepsAddressesAndTakesTheNewSkin) {
   skins.WriteBitmap("own/pic.png", 0xFF000001);
   skins.WriteBitmap("own/gone.png", 0xFF000002);
