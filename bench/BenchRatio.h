@@ -1,7 +1,6 @@
 // Shared main for the benchmarks: runs every registered benchmark with the console
 // reporter, then prints the time ratio of each pair declared with ratio pairs
-// {ours, reference} or {ours, reference, goal}, so a reader sees at once how our code
-// compares and what it is meant to reach.
+// {ours, reference}, so a reader sees at once how our code compares.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -13,13 +12,6 @@
 #include <vector>
 
 namespace ondrel_bench {
-
-// One printed ratio: time of ours / time of reference, and the goal printed beside it.
-struct RatioPair {
-  std::string ours;
-  std::string reference;
-  std::string goal;
-};
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -35,20 +27,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> nsPerIteration_;
 };
 
-// Runs the benchmarks and prints "ours / reference = ratio" (and the goal) for each pair.
-inline int RunWithRatios(int argc, char** argv, const std::vector<RatioPair>& pairs) {
+// Runs the benchmarks and prints "ours / reference = ratio" for each pair.
+inline int RunWithRatios(int argc, char** argv, const std::vector<std::pair<std::string, std::string>>& pairs) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nRatios (time of ours / time of reference; below 1 means ours is faster):\n");
   for (const auto& p : pairs) {
-    auto a = reporter.Times().find(p.ours);
-    auto b = reporter.Times().find(p.reference);
+    auto a = reporter.Times().find(p.first);
+    auto b = reporter.Times().find(p.second);
     if (a == reporter.Times().end() || b == reporter.Times().end() || b->second <= 0) continue;
-    std::printf("  %-40s / %-40s = %.3f", p.ours.c_str(), p.reference.c_str(), a->second / b->second);
-    if (!p.goal.empty()) std::printf("   goal: %s", p.goal.c_str());
-    std::printf("\n");
+    std::printf("  %-40s / %-40s = %.3f\n", p.first.c_str(), p.second.c_str(), a->second / b->second);
   }
   benchmark::Shutdown();
   return 0;

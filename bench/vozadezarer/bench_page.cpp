@@ -189,7 +189,7 @@ BENCHMARK(BM_ImagePageFromCskin)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   InstalaManejadorCSkin();  // archives stand as folders, as the window layer sets up
-  return ondrel_bench::RunWithRatios(argc, argv,
-                                     {{"BM_PageFromCskin", "BM_PageFromXml", "at most 0.200 (5x faster)"},
-                                      {"BM_ImagePageFromCskin", "BM_ImagePageFromXml", "at most 0.200 (5x faster)"}});
+  return ondrel_bench::RunWithGoals(argc, argv,
+                                    {{"BM_PageFromCskin", "BM_PageFromXml", 0.2, "at least 5x faster"},
+                                     {"BM_ImagePageFromCskin", "BM_ImagePageFromXml", 0.2, "at least 5x faster"}});
 }

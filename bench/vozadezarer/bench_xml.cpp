@@ -117,9 +117,9 @@ int main(int argc, char** argv) {
   std::printf("Documents: /0 the skins' %zu pages, %lld bytes; /1 a generated page of %lld bytes; /2 %lld bytes\n",
               Documents(0).size(), static_cast<long long>(TotalBytes(Documents(0))),
               static_cast<long long>(TotalBytes(Documents(1))), static_cast<long long>(TotalBytes(Documents(2))));
-  const char* goal = "at most 1.000 (pugixml's throughput)";
-  return ondrel_bench::RunWithRatios(argc, argv,
-                                     {{"BM_VOZADEzarerXml/0", "BM_pugixml/0", goal},
-                                      {"BM_VOZADEzarerXml/1", "BM_pugixml/1", goal},
-                                      {"BM_VOZADEzarerXml/2", "BM_pugixml/2", goal}});
+  const char* goal = "at least pugixml's throughput";
+  return ondrel_bench::RunWithGoals(argc, argv,
+                                    {{"BM_VOZADEzarerXml/0", "BM_pugixml/0", 1.0, goal},
+                                     {"BM_VOZADEzarerXml/1", "BM_pugixml/1", 1.0, goal},
+                                     {"BM_VOZADEzarerXml/2", "BM_pugixml/2", 1.0, goal}});
 }
