@@ -862,3 +862,32 @@ TEST(DStringOverrun, DestructorDoesNotStopWithoutADebugger) {
   delete s;
   SUCCEED();
 }
+
+// A string over a borrowed block reads like any other, never frees the block, and moves to a
+// block of its own when a change needs more room (the sanitizer checks the frees).
+TEST(DStringBorrowed, BorrowedBlocksAreUsedInPlaceAndLeftWithTheirOwner) {
+  alignas(8) char memory[DString::kBlockHeaderBytes + 8];
+  {
+    DString s("old");
+    EXPECT_FALSE(s.OwnsNoBlock());
+    char* t = s.UseBorrowedBlock(memory, 8);
+    EXPECT_EQ(t, memory + DString::kBlockHeaderBytes);
+    EXPECT_TRUE(s.OwnsNoBlock());
+    std::strcpy(t, "abc");
+    EXPECT_STREQ(s.c_str(), "abc");
+    EXPECT_EQ(s.GetCodepage(), 65001);
+    s = "wxyz";  // fits: written in place
+    EXPECT_STREQ(memory + DString::kBlockHeaderBytes, "wxyz");
+    DString copy(s);
+    EXPECT_FALSE(copy.OwnsNoBlock());
+    s << " and a much longer tail";  // moves to a block of its own
+    EXPECT_FALSE(s.OwnsNoBlock());
+    EXPECT_STREQ(s.c_str(), "wxyz and a much longer tail");
+    EXPECT_STREQ(memory + DString::kBlockHeaderBytes, "wxyz");
+    EXPECT_STREQ(copy.c_str(), "wxyz");
+  }
+  DString other;
+  EXPECT_TRUE(other.OwnsNoBlock());
+  other.UseBorrowedBlock(memory, 8);
+  EXPECT_STREQ(other.c_str(), "");
+}

@@ -447,3 +447,27 @@ TEST_F(VectorOwnership, VectorSDeletesItsCopies) {
   }
   EXPECT_EQ(Counted::destroyed, 3);  // two copies and the local item
 }
+
+// Borrowed slots serve the vector until it grows; they are never freed by it.
+TEST(VectorBorrowed, BorrowedSlotsServeUntilTheVectorGrows) {
+  Counted a(1), b(2), c(3);
+  Counted* memory[2] = {&a, &b};
+  {
+    VectorP<Counted> v(4, 10, false);
+    v.UseBorrowedSlots(memory, 2);
+    EXPECT_EQ(v.Count(), 2);
+    EXPECT_EQ(v.Get(1)->value, 2);
+    v.Add(&c);  // grows into slots of its own
+    EXPECT_FALSE(v.borrowedSlots);
+    EXPECT_NE(v.slots, memory);
+    EXPECT_EQ(v.Get(0)->value, 1);
+    EXPECT_EQ(v.Get(2)->value, 3);
+    v.UseBorrowedSlots(memory, 2);
+    EXPECT_TRUE(v.borrowedSlots);
+    v.Clear(false);  // empties the lent slots and gives them back
+    EXPECT_EQ(v.Count(), 0);
+    EXPECT_EQ(v.slots, nullptr);
+    EXPECT_FALSE(v.borrowedSlots);
+    v.UseBorrowedSlots(memory, 1);
+  }  // the destructor leaves the lent slots alone
+}
