@@ -387,11 +387,6 @@ void TVOZADEzarerXml::ReleaseContent(TVOZADEzarerXml* node) {
   DropSlots(node->children);
 }
 
-TVOZADEzarerXml::Arena* TVOZADEzarerXml::ReadingArena() {
-  if (!arena_) arena_ = new Arena(4096);
-  return arena_;
-}
-
 // --- reading ---------------------------------------------------------------------------
 
 bool TVOZADEzarerXml::Parse(char* t) {

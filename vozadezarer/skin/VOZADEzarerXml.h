@@ -144,7 +144,6 @@ class TVOZADEzarerXml {
   struct ArenaNode {};
   // A node of a read document: empty lists without slots (the reader gives them theirs).
   explicit TVOZADEzarerXml(ArenaNode);
-  Arena* ReadingArena();
   static bool ReadElement(Reader& reader, TVOZADEzarerXml* node, int32_t& pos, int32_t depth, bool own);
   static void ReleaseContent(TVOZADEzarerXml* node);
   void WriteOneLine(std::string& out) const;
