@@ -133,6 +133,21 @@ TEST_F(DrawingTest, HeadingUpTurnsTheMapAndTheMarkerSitsAtTheGadgetsPointAlongTh
   EXPECT_FALSE(Azul(Px(120, 228))) << std::hex << Px(120, 228);
 }
 
+TEST_F(DrawingTest, NightModeDarkensTheMap) {
+  VistaFija(TPuntoCoord(-28.0013, 46.002));
+  Pinta();
+  const uint32_t dia = Px(20, 20);
+  TCommandVelmoraadv noche(129, "1");
+  ASSERT_NE(visor_->EjecutaComanda(noche), 0);
+  Pinta();
+  const uint32_t oscuro = Px(20, 20);
+  EXPECT_LT(R(oscuro) + G(oscuro) + B(oscuro), (R(dia) + G(dia) + B(dia)) / 2);
+  TCommandVelmoraadv dia2(129, "0");
+  visor_->EjecutaComanda(dia2);
+  Pinta();
+  EXPECT_EQ(Px(20, 20), dia);
+}
+
 TEST_F(DrawingTest, TheGadgetsScaleSizesTheMarker) {
   ASSERT_TRUE(visor_->MuevePosicion(TPuntoCoord(-28.003, 46.002), 0));
   visor_->SetAutoCentro(true);
