@@ -880,7 +880,8 @@ bool TVisor_VelmoraTarvo::AbreArchivo(const TStringNomFitx& file, DString& error
     error << ": not a map, track or route this viewer opens";
   }
   J().Addf("viewer: open \"%s\" -> %s", file.c_str(), ok ? "opened" : (DString("refused: ") << error).c_str());
-  if (!ok) Registra(error.c_str());
+  // A map source logs its own failure; the others are logged here (one line each).
+  if (!ok && ext != "svg" && ext != "rmtx") Registra(error.c_str());
   return ok;
 }
 

@@ -243,7 +243,7 @@ TEST_F(DrawingTest, ABrokenMapOrAMissingPlugInLeavesTheGridAndOneLogLine) {
   DString error;
   EXPECT_FALSE(visor_->AbreArchivo(TStringNomFitx(roto.c_str()), error));
   EXPECT_FALSE(error.IsEmpty());
-  EXPECT_GE(engine_->LineasLog().size(), lineas + 1);
+  EXPECT_EQ(engine_->LineasLog().size(), lineas + 1);
   DString nombre;
   EXPECT_FALSE(visor_->CurrentFileName(nombre));
   VistaFija(TPuntoCoord(-28.0, 46.0));
@@ -253,7 +253,9 @@ TEST_F(DrawingTest, ABrokenMapOrAMissingPlugInLeavesTheGridAndOneLogLine) {
   // The plug-in missing from the program's folder.
   TempFolder vacia("viewer");
   TFuenteMapa::SetCarpetaPlugIns(vacia.path().c_str());
+  const size_t antes = engine_->LineasLog().size();
   EXPECT_FALSE(visor_->AbreMapaPueblo(error));
+  EXPECT_EQ(engine_->LineasLog().size(), antes + 1);
   EXPECT_NE(std::string(error.c_str()).find("missing"), std::string::npos) << error.c_str();
   Pinta();
   EXPECT_GT(Cuenta(kRejilla, 2), 200);
