@@ -175,8 +175,8 @@ bool TFuenteMapa::AbreSvg(const char* path, const TCalibracionSvg& cal, DString&
     Registra(error.c_str());
     return false;
   }
-  TLog sink = [this](const char* t) { Registra((DString("SVG map: ") << t).c_str()); };
-  TSumidero err{{RecibeTexto}, &sink, DString()};
+  // The plug-in's error text goes into the one log line of a failure.
+  TSumidero err{{RecibeTexto}, nullptr, DString()};
   std::unique_ptr<TInfoRaster> info(new TInfoRaster());
   std::memset(info.get(), 0, sizeof(TInfoRaster));
   info->size = static_cast<int32_t>(sizeof(TInfoRaster));
@@ -249,8 +249,8 @@ bool TFuenteMapa::RenderSvg(double mpp, TRasterMundo& out) {
   const int pct = static_cast<int>(std::floor(100.0 * cal_.metrosPorUnidad / mppR + 0.5));
   char params[32];
   std::snprintf(params, sizeof params, "/s=%d", pct);
-  TLog sink = [this](const char* t) { Registra((DString("SVG map: ") << t).c_str()); };
-  TSumidero err{{RecibeTexto}, &sink, DString()};
+  // The plug-in's error text goes into the one log line of a failure.
+  TSumidero err{{RecibeTexto}, nullptr, DString()};
   TInfoRaster info;
   std::memset(&info, 0, sizeof info);
   info.size = static_cast<int32_t>(sizeof info);
@@ -303,8 +303,7 @@ bool TFuenteMapa::AbreTeselas(const char* path, DString& error) {
   http_->opciones.cancelar = &cancelar_;
   http_->opciones.timeoutTotalMs = 30000;
   http_->opciones.lentoSegundos = 10;
-  TLog sink = [this](const char* t) { Registra((DString("Online map: ") << t).c_str()); };
-  TSumidero err{{RecibeTexto}, &sink, DString()};
+  TSumidero err{{RecibeTexto}, nullptr, DString()};
   TLog sinkAjustes = [this](const char* t) { Registra((DString("Online map settings: ") << t).c_str()); };
   TSumidero ajustes{{RecibeTexto}, &sinkAjustes, DString()};
   std::unique_ptr<TInfoRaster> info(new TInfoRaster());

@@ -2,8 +2,9 @@
 // raster sources. The module is loaded by its file name from the program's folder
 // ("ZarnPlugIn_SVG.so" for ".svg" maps, "ZarnPlugIn_Google.so" for ".rmtx" online-map
 // definitions), its ZarnPlugIn_ exports are looked up (never linked), and the host records of
-// ZarnPlugIn.h are filled for it. Every text the plug-in sends (errors, settings) goes to the
-// log sink given at construction.
+// ZarnPlugIn.h are filled for it. The plug-in's texts go to the log sink given at
+// construction: a failure is one line that carries the plug-in's own error text; its settings
+// text is logged as it comes.
 //
 // Projection: Web Mercator metres (x east, y north). A raster in world terms (TRasterMundo)
 // is a 32-bit top-down bitmap, the Mercator point of its top-left corner and the Mercator

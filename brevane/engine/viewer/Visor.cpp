@@ -439,6 +439,7 @@ bool TVisor_VelmoraTarvo::EfectoComanda(const TCommandVelmoraadv& c) {
       break;
     case 202:
     case 290:
+      if (grabacion_ == 0) grabado_.SetPuntos({});
       grabacion_ = 1;
       break;
     case 708:
@@ -686,6 +687,7 @@ void TVisor_VelmoraTarvo::PintaCapas(IDC& dc, const TRectIG& rect, const TVista&
   if (pueblo.Track()) PintaLinea(dc, rect, v, pueblo.Track()->Puntos(), TColorIG(0x00D08020u), S(3));
   for (const auto& a : abiertos_)
     if (a->GetTipo() == TElementoGPS::kTipoTrack) PintaLinea(dc, rect, v, a->Puntos(), TColorIG(0x00D08020u), S(3));
+  PintaLinea(dc, rect, v, grabado_.Puntos(), TColorIG(0x0030A030u), S(3));
   const TTrackRutaBase* ruta = pueblo.Ruta();
   for (const auto& a : abiertos_)
     if (a->GetTipo() == TElementoGPS::kTipoRuta) ruta = a.get();
@@ -880,7 +882,8 @@ bool TVisor_VelmoraTarvo::AbreArchivo(const TStringNomFitx& file, DString& error
     error << ": not a map, track or route this viewer opens";
   }
   J().Addf("viewer: open \"%s\" -> %s", file.c_str(), ok ? "opened" : (DString("refused: ") << error).c_str());
-  if (!ok) Registra(error.c_str());
+  // A map source logs its own failure; the others are logged here (one line each).
+  if (!ok && ext != "svg" && ext != "rmtx") Registra(error.c_str());
   return ok;
 }
 

@@ -292,8 +292,11 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   // The power-supply folder the battery field reads (tests give a fixture).
   void SetCarpetaBateria(const char* folder) { carpetaBateria_ = folder ? folder : ""; }
   TDatos_Velmora& Datos() { return datos_; }
-  // Track recording: 0 off, 1 recording, 2 paused.
+  // Track recording: 0 off, 1 recording, 2 paused. While recording, each step of the drive
+  // adds its point to the recorded track (a new recording starts it empty; it is drawn over
+  // the map).
   int32_t EstadoGrabacion() const { return grabacion_; }
+  const TTrack& TrackGrabado() const { return grabado_; }
   // The track profile the chart reads for the demo track (distance summed).
   double DistanciaEnTrack() const { return distTrack_; }
 
@@ -376,6 +379,7 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   std::vector<TInfoSatelite> satelites_;
   TDatos_Velmora datos_;
   int32_t grabacion_ = 0;
+  TTrack grabado_{"Recorded track"};
   double distTrack_ = 0;
   double distTotal_ = 0;   // trip distance
   double tiempoMov_ = 0, tiempoParado_ = 0, velMax_ = 0;

@@ -131,6 +131,16 @@ bool TVisor_VelmoraTarvo::Pulso() {
     ultimaVuelta_ = e.vuelta;
   }
   ActualizaCampos(ahora);
+  if (movio && grabacion_ == 1 && estado_.valido) {
+    std::vector<TPuntoTrack> p = grabado_.Puntos();
+    TPuntoTrack t;
+    t.punto = estado_.punto;
+    t.tiempo = static_cast<double>(std::time(nullptr));
+    TValCampo alt;
+    if (motor_.Retorna_Val_Campo_Global(kAltitud, alt)) t.altitud = alt.numero;
+    p.push_back(t);
+    grabado_.SetPuntos(std::move(p));
+  }
   if (movio) {
     movida_ = true;
     if (motor_.CallbackInstalado(ECallback::Invalidate)) {

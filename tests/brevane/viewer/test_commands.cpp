@@ -105,19 +105,35 @@ TEST_F(CommandsTest, EngineStateCommandsChangeSettingsRecordingSelectionAndLangu
   Run(276);
   EXPECT_NE(engine_->Config().modoOnRoad.GetValor(), onRoad);
 
-  // Track recording: start, pause, resume, stop.
+  // Track recording: start, pause, resume, stop; the drive's points are recorded meanwhile.
+  visor_->IniciaSimulacion();
+  auto conduce = [&]() {
+    for (int i = 0; i < 25; i++) {
+      clock_.Advance(200);
+      visor_->Pulso();
+    }
+    return visor_->TrackGrabado().Puntos().size();
+  };
   EXPECT_EQ(State(292, "0").activo, 0);
   EXPECT_FALSE(State(292, "0").habilitado);
+  EXPECT_EQ(conduce(), 0u);
   Run(202);
   EXPECT_EQ(visor_->EstadoGrabacion(), 1);
   EXPECT_EQ(State(292, "0").activo, 1);
+  const size_t grabados = conduce();
+  EXPECT_GE(grabados, 20u);
+  EXPECT_EQ(visor_->TrackGrabado().Puntos().back().punto, visor_->EstadoSimulacion().punto);
   Run(292);
   EXPECT_EQ(visor_->EstadoGrabacion(), 2);
   EXPECT_EQ(State(292, "0").activo, 2);
+  EXPECT_EQ(conduce(), grabados);
   Run(292);
   EXPECT_EQ(visor_->EstadoGrabacion(), 1);
+  EXPECT_GT(conduce(), grabados);
   Run(291);
   EXPECT_EQ(visor_->EstadoGrabacion(), 0);
+  const size_t final = conduce();
+  EXPECT_EQ(conduce(), final);
   Run(290);
   Run(708);
   EXPECT_EQ(visor_->EstadoGrabacion(), 0);

@@ -133,6 +133,21 @@ TEST_F(DrawingTest, HeadingUpTurnsTheMapAndTheMarkerSitsAtTheGadgetsPointAlongTh
   EXPECT_FALSE(Azul(Px(120, 228))) << std::hex << Px(120, 228);
 }
 
+TEST_F(DrawingTest, NightModeDarkensTheMap) {
+  VistaFija(TPuntoCoord(-28.0013, 46.002));
+  Pinta();
+  const uint32_t dia = Px(20, 20);
+  TCommandVelmoraadv noche(129, "1");
+  ASSERT_NE(visor_->EjecutaComanda(noche), 0);
+  Pinta();
+  const uint32_t oscuro = Px(20, 20);
+  EXPECT_LT(R(oscuro) + G(oscuro) + B(oscuro), (R(dia) + G(dia) + B(dia)) / 2);
+  TCommandVelmoraadv dia2(129, "0");
+  visor_->EjecutaComanda(dia2);
+  Pinta();
+  EXPECT_EQ(Px(20, 20), dia);
+}
+
 TEST_F(DrawingTest, TheGadgetsScaleSizesTheMarker) {
   ASSERT_TRUE(visor_->MuevePosicion(TPuntoCoord(-28.003, 46.002), 0));
   visor_->SetAutoCentro(true);
@@ -228,7 +243,7 @@ TEST_F(DrawingTest, ABrokenMapOrAMissingPlugInLeavesTheGridAndOneLogLine) {
   DString error;
   EXPECT_FALSE(visor_->AbreArchivo(TStringNomFitx(roto.c_str()), error));
   EXPECT_FALSE(error.IsEmpty());
-  EXPECT_GE(engine_->LineasLog().size(), lineas + 1);
+  EXPECT_EQ(engine_->LineasLog().size(), lineas + 1);
   DString nombre;
   EXPECT_FALSE(visor_->CurrentFileName(nombre));
   VistaFija(TPuntoCoord(-28.0, 46.0));
@@ -238,7 +253,9 @@ TEST_F(DrawingTest, ABrokenMapOrAMissingPlugInLeavesTheGridAndOneLogLine) {
   // The plug-in missing from the program's folder.
   TempFolder vacia("viewer");
   TFuenteMapa::SetCarpetaPlugIns(vacia.path().c_str());
+  const size_t antes = engine_->LineasLog().size();
   EXPECT_FALSE(visor_->AbreMapaPueblo(error));
+  EXPECT_EQ(engine_->LineasLog().size(), antes + 1);
   EXPECT_NE(std::string(error.c_str()).find("missing"), std::string::npos) << error.c_str();
   Pinta();
   EXPECT_GT(Cuenta(kRejilla, 2), 200);

@@ -158,6 +158,17 @@ TEST_F(TilesTest, TilesArriveOnTheWorkerAndArePlacedAtTheirPixels) {
       comprobados++;
     }
   EXPECT_GT(comprobados, 100);
+  // A zoom-held paint at another level asks for nothing.
+  const int enZoom = Peticiones();
+  TCommandVelmoraadv zoomIn(101);
+  visor_->EjecutaComanda(zoomIn);
+  Pinta(true);
+  EXPECT_EQ(visor_->Fuente().TeselasPendientes(), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(Peticiones(), enZoom);
+  EXPECT_EQ(B(Px(200, 150)), 64 + z);  // the level at hand, stretched
+  TCommandVelmoraadv zoomOut(102);
+  visor_->EjecutaComanda(zoomOut);
   // The tiles went into the cache folder: opened again, none is fetched.
   const int antes = Peticiones();
   visor_->Fuente().Cierra();
