@@ -477,6 +477,10 @@ void SetWindowTopmost(bool topmost) {
   if (TPlatformBackend* b = WithWindow()) b->SetTopmost(topmost);
 }
 
+void RaiseMainWindow() {
+  if (TPlatformBackend* b = WithWindow()) b->Raise();
+}
+
 bool PresentFrame(const uint8_t* bgra, int32_t width, int32_t height, int32_t stride) {
   TPlatformBackend* b = WithWindow();
   if (!b || bgra == nullptr || width <= 0 || height <= 0 || stride < width * 4) return false;

@@ -264,6 +264,8 @@ void ScreenToClient(int32_t& x, int32_t& y);
 void SetWindowShowMode(TShowMode mode);
 TShowMode GetWindowShowMode();
 void SetWindowTopmost(bool topmost);
+// Brings the main window to the front (restoring it when minimised) and asks for the focus.
+void RaiseMainWindow();
 // Copies a 32-bit frame (B, G, R, A bytes, stride in bytes) to the client area at (0, 0); the
 // part outside the client area is cut. False when there is no window or the frame is invalid.
 bool PresentFrame(const uint8_t* bgra, int32_t width, int32_t height, int32_t stride);

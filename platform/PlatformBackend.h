@@ -64,6 +64,8 @@ class TPlatformBackend {
   virtual void SetShowMode(TShowMode mode) = 0;
   virtual TShowMode ShowMode() = 0;
   virtual void SetTopmost(bool topmost) = 0;
+  // Brings the main window to the front (restored when minimised).
+  virtual void Raise() = 0;
   virtual bool Present(const uint8_t* bgra, int32_t width, int32_t height, int32_t stride) = 0;
   // The picture the window shows now, as B, G, R, A rows without padding.
   virtual bool ReadPresentedFrame(std::vector<uint8_t>& bgra, int32_t& width,

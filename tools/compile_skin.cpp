@@ -10,7 +10,7 @@
 
 #include "Archive.h"
 #include "DString.h"
-#include "elements/ElementUserControl.h"
+#include "OndrelApp.h"
 #include "core/VOZADEzarer.h"
 
 namespace {
@@ -34,14 +34,6 @@ class TToolEngine : public TVOZADEzarer {
   void SetWindowMode(int32_t, bool) override {}
 };
 
-// The application's create-element hook for the tags it owns: "usercontrol..." tags become
-// user controls, so pages keep them when compiled.
-TVOZADEzarerElement* MakeUserControl(void*, const DString& tag) {
-  auto* control = new TVOZADEzarerElementUserControl();
-  control->tag = tag;
-  return control;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,7 +43,8 @@ int main(int argc, char** argv) {
   }
   InstalaManejadorCSkin();
   TToolEngine engine;
-  engine.callbackCreateElement = &MakeUserControl;
+  // The application's own hook, so that compiled pages keep each user control's record.
+  engine.callbackCreateElement = &OndrelCreateElement;
   engine.splashSourcePath = argc == 4 ? argv[3] : "";
   if (!engine.CompileSplashes()) {
     std::fprintf(stderr, "compile_skin: %s\n", engine.skinCompilerError.c_str());

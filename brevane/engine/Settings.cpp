@@ -129,6 +129,8 @@ TConfig::TConfig(TConfigStore* store)
       pantallaCompleta("map.fullScreen", false, store_),
       bloqueoPaginaEstado("map.blockStatusPage", false, store_),
       zoomRepetido("map.zoomAutoRepeat", true, store_),
+      dobleClick("map.doubleClick", true, store_),
+      toleranciaToque("map.tapTolerance", 8, store_),
       limiteBloqueoVelocidad("safety.speedLockLimit", 0.0, store_),
       barrasNavegacion("map.navigationBars", true, store_),
       reglaSlider("map.viewSliderRule", 0, store_),
@@ -152,7 +154,8 @@ TConfig::TConfig(TConfigStore* store)
       estiloSubmenu("menu.subMenuStyle", 0, store_),
       ocultarSalir("menu.hideQuit", false, store_),
       servidorWeb("web.server", DString("https://ondrel.example"), store_),
-      avisoAmigosAceptado("friends.noticeAccepted", false, store_) {}
+      avisoAmigosAceptado("friends.noticeAccepted", false, store_),
+      pasosIniciales("startup.initialSteps", DString(""), store_) {}
 
 std::vector<TStringNomFitx> TConfig::Carpetas() const {
   TStringNomFitx files("files");

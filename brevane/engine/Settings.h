@@ -158,6 +158,8 @@ class TConfig {
   TvarConfigBool pantallaCompleta;    // "map.fullScreen" | false
   TvarConfigBool bloqueoPaginaEstado; // "map.blockStatusPage" | false
   TvarConfigBool zoomRepetido;        // "map.zoomAutoRepeat" | true
+  TvarConfigBool dobleClick;          // "map.doubleClick" | true | the map gadget's double tap
+  TvarConfigInt toleranciaToque;      // "map.tapTolerance" | 8 | pixels: a release nearer than twice this is a tap
   TvarConfigFloat limiteBloqueoVelocidad;  // "safety.speedLockLimit" | 0 (off)
   TvarConfigBool barrasNavegacion;    // "map.navigationBars" | true
   TvarConfigInt reglaSlider;          // "map.viewSliderRule" | 0
@@ -185,4 +187,6 @@ class TConfig {
   // ---- Online services ----
   TvarConfigTexto servidorWeb;        // "web.server" | "https://ondrel.example" | friends notice (3204)
   TvarConfigBool avisoAmigosAceptado; // "friends.noticeAccepted" | false
+  // ---- Start-up ----
+  TvarConfigTexto pasosIniciales;     // "startup.initialSteps" | "" | the main page opens the start-up steps when not empty
 };

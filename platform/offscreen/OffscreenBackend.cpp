@@ -297,6 +297,11 @@ void TOffscreenBackend::SetTopmost(bool topmost) {
   Op(topmost ? "topmost 1" : "topmost 0");
 }
 
+void TOffscreenBackend::Raise() {
+  if (mode_ == TShowMode::Minimised) SetShowMode(TShowMode::Normal);
+  Op("raise");
+}
+
 bool TOffscreenBackend::Present(const uint8_t* bgra, int32_t width, int32_t height,
                                 int32_t stride) {
   frameWidth_ = std::max(client_.Width(), 0);

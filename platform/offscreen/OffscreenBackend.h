@@ -105,6 +105,7 @@ class TOffscreenBackend : public TPlatformBackend {
   void SetShowMode(TShowMode mode) override;
   TShowMode ShowMode() override { return mode_; }
   void SetTopmost(bool topmost) override;
+  void Raise() override;
   bool Present(const uint8_t* bgra, int32_t width, int32_t height, int32_t stride) override;
   bool ReadPresentedFrame(std::vector<uint8_t>& bgra, int32_t& width, int32_t& height) override;
   void Capture(bool on) override;

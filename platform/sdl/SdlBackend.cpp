@@ -33,6 +33,10 @@ class TSdlBackend : public TPlatformBackend {
   void SetTopmost(bool topmost) override {
     SDL_SetWindowAlwaysOnTop(window_, topmost ? SDL_TRUE : SDL_FALSE);
   }
+  void Raise() override {
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
+    SDL_RaiseWindow(window_);
+  }
   bool Present(const uint8_t* bgra, int32_t width, int32_t height, int32_t stride) override;
   bool ReadPresentedFrame(std::vector<uint8_t>& bgra, int32_t& width, int32_t& height) override;
   void Capture(bool on) override;

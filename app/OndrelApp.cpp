@@ -1,0 +1,396 @@
+#include "OndrelApp.h"
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "PageSplash.h"
+#include "elements/ElementUserControl.h"
+#include "engine/Journal.h"
+#include "map/MapViewerPlaceholder.h"
+#include "map/PageMain.h"
+#include "window/VOZADEzarerWinCE.h"
+
+int32_t gSavedScreenRotation = 0;
+const char* const kBackupFolderLogBegin =
+    "TOndrelApp::Clean_And_Refresh_System_Files Deleting backup folder Ondrel_1E3F03B. Begin.";
+const char* const kBackupFolderLogEnd =
+    "TOndrelApp::Clean_And_Refresh_System_Files Deleting backup folder Ondrel_1E3F03B. End.";
+
+namespace {
+
+constexpr const char* kVersionLiteral = "_Version__2.9";
+constexpr const char* kBuildLiteral = "554435";
+
+TOndrelApp* App(void* user) { return static_cast<TOndrelApp*>(user); }
+
+// ---- Host hooks of the UI engine ----
+// Those that forward to the facade are complete; the others wait for the request slots and
+// the dispatcher and answer "not taken" meanwhile.
+void HookTranslate(void* user, DString& text) { App(user)->Engine().Sustituye_Id_Idioma(text); }
+void HookPlaySound(void* user, const DString& file, int32_t flags) {
+  App(user)->Engine().PlaySound(file.c_str(), flags);
+}
+void HookSetSoundVolume(void* user, int32_t volume) { App(user)->Engine().SetSoundVolume(volume); }
+int32_t HookGetSoundVolume(void* user) { return App(user)->Engine().GetSoundVolume(); }
+bool HookGetSoundMute(void* user) { return App(user)->Engine().GetSoundMute(); }
+void HookSetSoundMute(void* user, int32_t mute) { App(user)->Engine().SetSoundMute(mute != 0); }
+void HookSkinChanged(void* user) {
+  App(user)->ApplyUITheme();
+  App(user)->OnLanguageChanged();
+}
+bool HookWakeUpClick(void* user) { return App(user)->Engine().WakeUpClick(); }
+void HookExitModal(void* user) { App(user)->OnPlatformNotify(0, 0); }
+bool HookShowKeyboardInput(void*, TVOZADEzarerElement*) {
+  // Placeholder until the keyboard rule and the input pages exist: the element keeps the
+  // engine's own keyboard.
+  return false;
+}
+bool HookShowComboInput(void* user, TVOZADEzarerElementComboBox* comboBox) {
+  App(user)->ShowInputComboBox(comboBox, "");
+  return true;
+}
+bool HookNotify3(void* user, TVOZADEzarerElement*, int32_t, int32_t) {
+  App(user)->IgnoreHostRequest();
+  return true;
+}
+void HookSetBrightness(void* user, int32_t level) { App(user)->Engine().SetBrightness(level); }
+int32_t HookGetBrightness(void* user) { return App(user)->Engine().GetBrightness(); }
+// Placeholder of the posted-text handling: no command is taken yet.
+void HookCommand(void*, const DString&, const DString&, int32_t, bool* handled, void*) {
+  if (handled) *handled = false;
+}
+bool HookInputLocked(void*) { return false; }  // placeholder: the lock page comes with the dispatcher
+void HookWindowPlacement(void* user, int32_t mode, int32_t x, int32_t y, int32_t width, int32_t height) {
+  DString text;
+  text << mode << "," << x << "," << y << "," << width << "," << height;
+  App(user)->Engine().Config().colocacionVentana.SetValor(text);
+}
+void HookScreenRotation(void*, int32_t) {}  // placeholder: the rotation rule comes with the request slots
+
+std::string JoinPath(const std::string& folder, const char* name) {
+  if (folder.empty() || folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+}  // namespace
+
+// Placeholder of the user-control factory: a plain user control for every "usercontrol"
+// tag, so pages keep each control's own record.
+TVOZADEzarerElement* OndrelCreateElement(void*, const DString& tag) {
+  auto* control = new TVOZADEzarerElementUserControl();
+  control->tag = tag;
+  return control;
+}
+
+// ---- Construction and shutdown -----------------------------------------------------------
+
+TOndrelApp* TOndrelApp::running = nullptr;
+
+TOndrelApp::TOndrelApp() : mapViewer(std::make_unique<TMapViewerPlaceholder>(&engine)) {
+  running = this;
+  version = kVersionLiteral;
+  version.Sustituye("_Version__", "");
+  build = kBuildLiteral;
+}
+
+TOndrelApp::~TOndrelApp() {
+  if (running == this) running = nullptr;
+  engine.Close(true);
+  delete splashPage;
+  splashPage = nullptr;
+  if (uiEngine) uiEngine->pages.Clear(false);
+  delete mainPage;
+  mainPage = nullptr;
+  delete uiEngine;
+  uiEngine = nullptr;
+}
+
+DString TOndrelApp::ProgramFolder() {
+  TStringNomFitx exe;
+  exe.Set_Path_Exe();
+  return exe.npath();
+}
+
+// ---- UI start-up --------------------------------------------------------------------------
+
+bool TOndrelApp::InitUI() {
+  TVOZADEzarerWinCE& ui = *uiEngine;
+  TConfig& config = engine.Config();
+  // 1. The slow-process callbacks: installed with the other engine callbacks once the
+  //    request slots exist (placeholder).
+  TEngineJournal::Global().Add("app InitUI");
+  // 2. Host hooks.
+  ui.callbackUserData = this;
+  ui.callbackTranslate = &HookTranslate;
+  ui.callbackPlaySound = &HookPlaySound;
+  ui.callbackSetSoundVolume = &HookSetSoundVolume;
+  ui.callbackGetSoundVolume = &HookGetSoundVolume;
+  ui.callbackGetSoundMute = &HookGetSoundMute;
+  ui.callbackSetSoundMute = &HookSetSoundMute;
+  ui.callbackSkinChanged = &HookSkinChanged;
+  ui.callbackWakeUpClick = &HookWakeUpClick;
+  ui.callbackExitModal = &HookExitModal;
+  ui.callbackShowKeyboardInput = &HookShowKeyboardInput;
+  ui.callbackShowComboInput = &HookShowComboInput;
+  ui.callbackNotify3 = &HookNotify3;
+  ui.callbackSetBrightness = &HookSetBrightness;
+  ui.callbackGetBrightness = &HookGetBrightness;
+  ui.callbackCreateElement = &OndrelCreateElement;
+  ui.callbackCommand = &HookCommand;
+  ui.callbackInputLocked = &HookInputLocked;
+  ui.callbackWindowPlacement = &HookWindowPlacement;
+  ui.callbackScreenRotation = &HookScreenRotation;
+  ui.configuration.productName = "Ondrel";
+  // 3. Drawing depth and interface sounds.
+  ui.backBufferMode = config.profundidadDibujo.GetValor();
+  ui.uiSoundsEnabled = config.sonidosInterfaz.GetValor();
+  // 4. The application-data folder.
+  TStringNomFitx appData;
+  if (!appData.Set_Path_AppData() || !engine.Crea_Carpetas(false)) {
+    DString text("The application-data folder cannot be written: ");
+    text << appData;
+    engine.Log(text.c_str(), true);
+    ui.ShowErrorMessage(text.c_str(), "Ondrel");
+    return false;
+  }
+  // 5. Skins, sounds and temporary folders.
+  const std::string program(ProgramFolder().c_str());
+  ui.skinsPath = JoinPath(JoinPath(program, "symbols"), "skins").c_str();
+  ui.soundsPath = JoinPath(JoinPath(program, "symbols"), "sounds").c_str();
+  ui.tempPath = config.carpetaTemporal.GetValor();
+  if (ui.tempPath.IsEmpty()) {
+    const char* tmp = std::getenv("TMPDIR");
+    ui.tempPath = tmp && *tmp ? tmp : "/tmp";
+  }
+  // 6. The key map: the user's, else the default beside the program.
+  const DString userKeys(JoinPath(appData.c_str(), "OlKeys.cxml").c_str());
+  if (!ui.keysManager.Load(userKeys)) {
+    DString line("Key map not read: ");
+    line << userKeys << "; the default key map is used";
+    engine.Log(line.c_str(), true);
+    const DString defaultKeys(JoinPath(program, "OlKeys_D.cxml").c_str());
+    if (!ui.keysManager.Load(defaultKeys)) {
+      DString none("Key map not read: ");
+      none << defaultKeys << "; no keys are assigned";
+      engine.Log(none.c_str(), true);
+    }
+  }
+  // 7. The skin name.
+  DString skin = config.nombreSkin.GetValor();
+  if (skin.IsEmpty()) skin = "default";
+  ui.configuration.skinName = skin;
+  // 8. Theme and skin.
+  if (!ApplyUITheme()) return false;
+  // 9. The main page and the program's window messages.
+  mainPage = new TPageMain(this);
+  ui.RegisterNativeMessage(0x1452, "WM_POSTIEMPOREAL", mainPage);
+  ui.RegisterNativeMessage(0x17D7, "WM_ACTU_FRAME_GRAFICAS", mainPage);
+  ui.RegisterNativeMessage(0x17E2, "WM_ACTU_PINTA_POLIVALENTE", mainPage);
+  ui.RegisterNativeMessage(0x17E1, "WM_CANCEL_MOVINGMAP_DEMO", mainPage);
+  ui.RegisterNativeMessage(0x4522, "WM_VELMORA_API", mainPage);
+  ui.RegisterNativeMessage(0x17A2, "WM_UMB_RELOADMENU", mainPage);
+  ui.RegisterNativeMessage(0x10, "WM_CLOSE", mainPage);
+  // 10. Language.
+  ui.configuration.language = config.idioma.GetValor();
+  ui.configuration.extraFontName = engine.ExtraFontsName(ui.configuration.language);
+  OnLanguageChanged();
+  // 11. Touch points, sound extension, page transitions.
+  ui.touchPointsSetting = &config.mostrarToques;
+  ui.configuration.soundExtension = "wav";
+  ui.configuration.pageTransitionsEnabled =
+      ui.configuration.pageTransitionsEnabled && config.transicionesPagina.GetValor();
+  // 12. Text through the drawing context, the busy clock.
+  ui.SetTextCallbacks(true);
+  ui.InstallBusyClock();
+  // 13. The splash page.
+  splashPage = new TPageSplash(this);
+  bool result = true;
+  if (ui.platformKind == 1) {
+    result = ui.ShowModal(splashPage);
+  } else {
+    splashPage->openerOwned = true;
+    ui.ShowPage(splashPage);
+  }
+  // 14. Physical resolution.
+  ui.GetPhysicalDpi();
+  return result;
+}
+
+// ---- Engine start-up ----------------------------------------------------------------------
+
+bool TOndrelApp::CheckEngineCompatibility(TVelmoraEngineInterface& facade, DString& error) {
+  struct Record {
+    const char* label;
+    int32_t reported;
+    int32_t expected;
+  };
+  const Record records[] = {
+      {"datos: ", facade.GetSizeofDatos(), 3136},
+      {"visor: ", facade.GetSizeofVisor(), 4992},
+      {"engineinterface: ", facade.GetSizeofEngineInterface(), 84},
+      {"temps utc: ", facade.GetSizeofTempsUTC(), 28},
+      {"config: ", facade.GetSizeofConfig(), 22696},
+  };
+  const int32_t mask = facade.CalcMaskDefineC();
+  bool mismatch = mask != 282;
+  for (const Record& r : records) mismatch = mismatch || r.reported != r.expected;
+  if (mismatch) {
+    DString line("Error sizeof dll ");
+    for (const Record& r : records)
+      if (r.reported != r.expected) line << r.label << r.reported << ":" << r.expected;
+    if (mask != 282) line << "mask 1:" << 282 << " 2: " << mask;
+    facade.Log(line.c_str(), true);
+    error = "sizeof error dll";
+    return false;
+  }
+  if (facade.GetVersionAppDll().Strcmp(kVersionLiteral) != 0) {
+    error = "Incorrect dll-exe versions. Version";
+    return false;
+  }
+  if (facade.GetBuildNumberDll().Strcmp(kBuildLiteral) != 0) {
+    error = "Incorrect dll-exe versions. Build ";
+    return false;
+  }
+  return facade.Inicializa1(error);
+}
+
+bool TOndrelApp::InitEngine() {
+  TVOZADEzarerWinCE& ui = *uiEngine;
+  TEngineJournal::Global().Add("app InitEngine");
+  DString error;
+  // 1. Compatibility.
+  if (!CheckEngineCompatibility(engine, error)) {
+    DString text("Error: ");
+    text << error;
+    ui.ShowErrorMessage(text.c_str(), ui.configuration.productName.c_str());
+    return false;
+  }
+  // 2. Writing direction and the error-box title.
+  ui.configuration.rightToLeft = engine.GetIdioma_IsRightToLeft();
+  ui.errorBoxTitle = engine.Get_Idioma_GPS(1);
+  // 3. The engine's data.
+  if (!engine.Inicializa2(error)) {
+    ui.ShowErrorMessage(error.c_str(), ui.errorBoxTitle.c_str());
+    return false;
+  }
+  // 4. The engine callbacks: installed once the request slots exist (placeholder).
+  // 5. The eight command lists.
+  engine.comandasMenuOnRoad.Lee();
+  engine.comandasMenuOffRoad.Lee();
+  engine.comandasMenuRouting3.Lee();
+  engine.comandasToolbarOnRoad.Lee();
+  engine.comandasToolbarOffRoad.Lee();
+  engine.comandasToolbarRouting3.Lee();
+  engine.comandasContextMapa.Lee();
+  engine.comandasContextCampos.Lee();
+  // 6. Keyboard layout, context menus, engine started.
+  DString layouts;
+  const std::u16string keyboard = engine.GetCountryKeyboard();
+  layouts.Lee_Unicode(keyboard.c_str(), static_cast<int>(keyboard.size()));
+  ui.keyboardLayouts = layouts;
+  ui.rightButtonContextMenu = engine.CanShowContextMenu();
+  ui.engineStarted = true;
+  return true;
+}
+
+void TOndrelApp::ApplyHardwareSettings() {
+  TVOZADEzarerWinCE& ui = *uiEngine;
+  TConfig& config = engine.Config();
+  int32_t wanted = config.rotacionPantalla.GetValor();
+  ui.PlatformQuery50(&wanted, &gSavedScreenRotation);
+  ui.SetBrightness(config.modoNoche.GetValor() != 0 ? config.brilloNoche.GetValor() : config.brilloDia.GetValor());
+  ui.SetSoundVolume(config.volumen.GetValor());
+  engine.InicializaHWSettings();
+}
+
+void TOndrelApp::CargaAutoOpen1() {
+  mapViewer->Carga_AutoOpen1(commandLine, uiEngine->configuration.screenWidth, uiEngine->configuration.screenHeight,
+                             autoOpenArgument);
+}
+
+DString TOndrelApp::GetSplashImagePath() {
+  std::string name = "pageSplashNormalTablet";
+  if (uiEngine && uiEngine->configuration.screenWidth == uiEngine->configuration.screenHeight)
+    name += "Square";
+  else if (uiEngine && uiEngine->configuration.landscape)
+    name += "Landscape";
+  name += ".cbmp";
+  const std::string path = JoinPath(JoinPath(JoinPath(ProgramFolder().c_str(), "symbols"), "internal"), name.c_str());
+  if (!TFitxUtils::Verifica_Existencia_Archivo(TStringNomFitx(path.c_str()))) return DString();
+  return DString(path.c_str());
+}
+
+// ---- Run ----------------------------------------------------------------------------------
+
+void TOndrelApp::Clean_And_Refresh_System_Files() {
+  // Only the exact backup folder of the application-data folder, when it is a real folder:
+  // a link of that name is left alone, and the removal never follows links inside it.
+  TStringNomFitx folder;
+  folder.Set_Path_AppData();
+  const std::string path = JoinPath(folder.npath().c_str(), "Ondrel_1E3F03B");
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return;
+  engine.Log(kBackupFolderLogBegin, true);
+  engine.Borra_Carpeta(TStringNomFitx(path.c_str()));
+  engine.Log(kBackupFolderLogEnd, true);
+}
+
+int32_t TOndrelApp::Run() {
+  TVOZADEzarerWinCE& ui = *uiEngine;
+  TEngineJournal::Global().Add("app Run");
+  // 1. The splash page goes.
+  delete splashPage;
+  splashPage = nullptr;
+  // 2. The left-over backup folder.
+  Clean_And_Refresh_System_Files();
+  // 3. The main page until the program ends; keys act from now on.
+  if (!ui.exiting) {
+    ui.keysEnabled = true;
+    if (ui.platformKind == 1) {
+      ui.ShowModal(mainPage);
+    } else {
+      mainPage->openerOwned = true;
+      ui.ShowPage(mainPage);
+    }
+  }
+  // 4. The rotation in force before the start-up.
+  int32_t saved = gSavedScreenRotation;
+  ui.PlatformQuery50(&saved, &gSavedScreenRotation);
+  return 0;
+}
+
+// ---- Placeholders of later work -----------------------------------------------------------
+
+int32_t TOndrelApp::ShowSlowProcess(void*, const char*, const char*, bool*, int32_t, bool) { return 0; }
+int32_t TOndrelApp::ShowMessageBox(const char*, const char*, int32_t, void*) { return 0; }
+int32_t TOndrelApp::ShowAlertBox(const char*, int32_t) { return 0; }
+int32_t TOndrelApp::ShowProperties(void*, int32_t) { return 0; }
+int32_t TOndrelApp::ShowLists(void*, int32_t) { return 0; }
+int32_t TOndrelApp::ShowFileOpen(void*) { return 0; }
+int32_t TOndrelApp::ShowInputBox(const char*, const char*) { return 0; }
+int32_t TOndrelApp::ShowInputBoxForElement(TVOZADEzarerElement*) { return 0; }
+int32_t TOndrelApp::ShowInputText(const char*, const char*, int32_t) { return 0; }
+int32_t TOndrelApp::ShowInputTime(const char*, int32_t) { return 0; }
+int32_t TOndrelApp::ShowAskRadio(const char*, void*, int32_t) { return 0; }
+int32_t TOndrelApp::ShowInputComboBox(TVOZADEzarerElementComboBox*, const char*) { return 0; }
+int32_t TOndrelApp::IgnoreHostRequest() { return 0; }
+int32_t TOndrelApp::ShowPhotoViews(void*, int32_t) { return 0; }
+int32_t TOndrelApp::ShowTextViews(void*, int32_t) { return 0; }
+int32_t TOndrelApp::ShowAttachments(void*, const char*, const char*, int32_t) { return 0; }
+int32_t TOndrelApp::ShowAlertDownload(const char*, const char*) { return 0; }
+int32_t TOndrelApp::FillMenuFromCommands(TVOZADEzarerElementBox*, TVOZADEzarerElement*, TVectorComandas*, int32_t,
+                                         const char*, int32_t, int32_t, int32_t, bool, bool) {
+  return 0;
+}
+void TOndrelApp::RefreshMenuItems(TVOZADEzarerElementBox*, bool*) {}
+int32_t TOndrelApp::ShowAskGeoCode(const char*, int32_t) { return 0; }
+bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command) {
+  TEngineJournal::Global().Addf("app ExecuteCommand %d (placeholder: not run)", static_cast<int>(command.comanda));
+  return false;
+}
+
+bool TOndrelApp::ApplyScreenMode() {
+  uiEngine->SetWindowMode(engine.Config().modoVentana.GetValor(), false);
+  return true;
+}

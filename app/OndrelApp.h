@@ -1,0 +1,148 @@
+// TOndrelApp: the application object. It owns the navigation engine's facade, the UI engine,
+// the main page and the splash page; pages and user controls keep a pointer to it to open
+// pages, run commands by number and reach the engine.
+//
+// Start-up: TOndrelAppWinCE::InitUI (the desktop part: one instance, the facade, the
+// developer switches, the window) calls InitUI below (hooks, folders, key map, theme and
+// skin, main page, window messages, language, splash page). The splash page's timer runs
+// InitEngine and the hardware settings; Run then shows the main page until the program ends.
+//
+// The engine requests (Show...), the dispatcher (ExecuteCommand) and the command menus
+// (FillMenuFromCommands, RefreshMenuItems) are placeholders here: they answer "nothing done"
+// until the request slots, the dispatcher and the menus are built.
+//
+// Threads: user-interface thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "DString.h"
+#include "NomFitx.h"
+#include "engine/Facade.h"
+
+class TVOZADEzarer;
+class TVOZADEzarerWinCE;
+class TVOZADEzarerElement;
+class TVOZADEzarerElementBox;
+class TVOZADEzarerElementComboBox;
+class TVOZADEzarerElementPage;
+class TPageMain;
+class TPageSplash;
+class TMapViewerPlaceholder;
+
+class TOndrelApp {
+ public:
+  TOndrelApp();
+  TOndrelApp(const TOndrelApp&) = delete;
+  TOndrelApp& operator=(const TOndrelApp&) = delete;
+
+  // ---- virtual operations, in slot order ----
+  // Shutdown: the facade's Close(true), then the splash page, the main page and the UI
+  // engine are deleted.
+  virtual ~TOndrelApp();
+  // The UI start-up (fourteen steps); true when the program may run.
+  virtual bool InitUI();
+  // The engine start-up, run by the splash page's timer; true when the engine started.
+  virtual bool InitEngine();
+  // Deletes the splash page, removes the left-over backup folder, shows the main page until
+  // the program ends; 0.
+  virtual int32_t Run();
+  // Engine requests: placeholders (nothing shown, 0 answered) until their pages exist.
+  virtual int32_t ShowSlowProcess(void* monitor, const char* title, const char* text, bool* out, int32_t kind, bool flag);
+  virtual int32_t ShowMessageBox(const char* text, const char* title, int32_t flags, void* callback);
+  virtual int32_t ShowAlertBox(const char* text, int32_t kind);
+  virtual int32_t ShowProperties(void* element, int32_t kind);
+  virtual int32_t ShowLists(void* element, int32_t kind);
+  virtual int32_t ShowFileOpen(void* request);
+  virtual int32_t ShowInputBox(const char* text, const char* title);
+  virtual int32_t ShowInputBoxForElement(TVOZADEzarerElement* element);
+  virtual int32_t ShowInputText(const char* title, const char* text, int32_t flags);
+  virtual int32_t ShowInputTime(const char* title, int32_t seconds);
+  virtual int32_t ShowAskRadio(const char* title, void* options, int32_t selected);
+  virtual int32_t ShowInputComboBox(TVOZADEzarerElementComboBox* comboBox, const char* text);
+  virtual int32_t IgnoreHostRequest();
+  virtual int32_t ShowPhotoViews(void* element, int32_t kind);
+  virtual int32_t ShowTextViews(void* element, int32_t kind);
+  virtual int32_t ShowAttachments(void* element, const char* file, const char* text, int32_t index);
+  virtual int32_t ShowAlertDownload(const char* text1, const char* text2);
+  // Command menus: placeholders (0 items).
+  virtual int32_t FillMenuFromCommands(TVOZADEzarerElementBox* menu, TVOZADEzarerElement* itemTemplate,
+                                       TVectorComandas* list, int32_t level, const char* itemCommand, int32_t n1,
+                                       int32_t n2, int32_t n3, bool toolBar, bool noIcons);
+  virtual void RefreshMenuItems(TVOZADEzarerElementBox* menu, bool* changed);
+  virtual int32_t ShowAskGeoCode(const char* title, int32_t flags);
+  // The dispatcher: placeholder (false, nothing run) until it is built.
+  virtual bool ExecuteCommand(TCommandVelmoraadv& command);
+  // Chooses the two themes and the fallback, reloads the skin with them, marks the top page
+  // for reload; false (logged and shown) when the skin did not load.
+  virtual bool ApplyUITheme();
+  // The engine names a theme: it becomes the theme name and a theme change is posted
+  // ("ZarnEngCommand:169"). Always true.
+  virtual bool ChangeUITheme(const char* themeName);
+  virtual bool ApplyScreenMode();
+  virtual void OnPlatformNotify(int32_t what, intptr_t value) = 0;
+  // The splash picture beside the program for the screen's shape, or an empty text when the
+  // file does not exist.
+  virtual DString GetSplashImagePath();
+
+  // ---- further operations ----
+  // Language in force, right-to-left flag and the language's font (the start-up runs it).
+  void OnLanguageChanged();
+  // The facade's compatibility check: record sizes, mask, version, build, Inicializa1.
+  static bool CheckEngineCompatibility(TVelmoraEngineInterface& engine, DString& error);
+  // Pushes the saved rotation, brightness and volume to the UI engine, then
+  // InicializaHWSettings.
+  void ApplyHardwareSettings();
+  // Removes the left-over backup folder "Ondrel_1E3F03B" of the application-data folder.
+  void Clean_And_Refresh_System_Files();
+  // The auto-open step of the splash page: the documents named on the command line.
+  void CargaAutoOpen1();
+
+  TVelmoraEngineInterface& Engine() { return engine; }
+  TVOZADEzarerWinCE* UI() const { return uiEngine; }
+  TPageMain* MainPage() const { return mainPage; }
+  TPageSplash* SplashPage() const { return splashPage; }
+  // The map viewer the gadgets draw with (a placeholder until the engine's viewer exists).
+  TMapViewerPlaceholder* MapViewer() { return mapViewer.get(); }
+  // The folder of the running program.
+  static DString ProgramFolder();
+  // The newest application object alive (null when none): tests and the engine's
+  // trampolines find the program through it.
+  static TOndrelApp* running;
+
+  // ---- members, in order ----
+  DString commandLine;
+  TVelmoraEngineInterface engine;
+  TVOZADEzarerWinCE* uiEngine = nullptr;  // owned
+  TPageMain* mainPage = nullptr;          // owned
+  TPageSplash* splashPage = nullptr;      // owned while alive
+  TVOZADEzarerElementPage* chatPage = nullptr;  // not owned
+  DString version;
+  DString build;
+  DString themeName;
+  DString autoOpenArgument;
+  bool externalPower = false;
+  bool fastLightSensor = false;
+  bool alarmCheckSuppressed = false;
+  bool batteryLow = false;
+  int32_t batteryLowTick = 0;
+  bool diskLow = false;
+  int32_t diskLowTick = 0;
+
+ protected:
+  std::unique_ptr<TMapViewerPlaceholder> mapViewer;
+};
+
+// The application's create-element hook of the UI engine: the element for a "usercontrol"
+// tag (owned by the caller). Until the user controls are built, a plain user control keeping
+// its tag. The build's skin compiler installs it too.
+TVOZADEzarerElement* OndrelCreateElement(void* user, const DString& tag);
+
+// Process-wide: the screen rotation in force before ApplyHardwareSettings asked for the saved
+// one; handed back when Run ends.
+extern int32_t gSavedScreenRotation;
+
+// The engine log line of the backup-folder removal ("Begin." or "End.").
+extern const char* const kBackupFolderLogBegin;
+extern const char* const kBackupFolderLogEnd;

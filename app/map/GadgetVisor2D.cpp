@@ -1,0 +1,136 @@
+#include "GadgetVisor2D.h"
+
+#include "OndrelApp.h"
+#include "core/VOZADEzarer.h"
+#include "map/MapViewerPlaceholder.h"
+
+TGadgetVisor2D::TGadgetVisor2D(TOndrelApp* app_) : app(app_) {
+  onContextMenuCommand = "";
+  isFocusable = true;
+}
+
+TGadgetVisor2D::~TGadgetVisor2D() = default;
+
+TPointIG TGadgetVisor2D::MarkerPoint(const TRectIG& screen, const char* setting, bool landscape) {
+  DString text(setting ? setting : "");
+  VectorS<DString> parts;
+  text.Separa_En_Palabras(";", parts);
+  if (parts.Count() != 4) return TPointIG(0, 0);
+  const int32_t px = parts.At(landscape ? 2 : 0)->atoi();
+  const int32_t py = parts.At(landscape ? 3 : 1)->atoi();
+  return TPointIG(screen.left + px * (screen.right - screen.left) / 100,
+                  py * (screen.bottom - screen.top) / 100 + screen.top);
+}
+
+void TGadgetVisor2D::SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) {
+  TVOZADEzarerElementCanvas::SetBounds(left_, top_, width_, height_);
+  GetScreenRect(screenRect);
+  if (width <= 0 || height <= 0 || !engine) return;
+  int32_t kind = 0, on = 0;
+  uint8_t shown = 0, enabledOut = 0;
+  TCommandVelmoraadv query(269);
+  app->MapViewer()->EstadoComanda(query, &kind, &on, &shown, &enabledOut);
+  const bool view3D = on != 0;
+  const TVOZADEzarerConfiguration& config = engine->configuration;
+  const DString& setting = view3D && fullScreen  ? config.carMapPosition3DFullScreen
+                           : view3D              ? config.carMapPosition3D
+                           : fullScreen          ? config.carMapPositionFullScreen
+                                                 : config.carMapPosition;
+  const TPointIG marker = MarkerPoint(screenRect, setting.c_str(), config.landscape);
+  const TPointIG middle(marker.x, (screenRect.bottom - screenRect.top) / 2 + screenRect.top);
+  app->MapViewer()->SetPixelPosMobile(middle, marker);
+}
+
+void TGadgetVisor2D::Paint(IDC* idc, int32_t originX, int32_t originY) {
+  TVOZADEzarerElementCanvas::Paint(idc, originX, originY);
+  const TVOZADEzarerBorder& border = borders[GetPaintState()];
+  const int32_t b = border.width;
+  TRectIG inner(originX + left + padding.GetLeft() + b, originY + top + padding.GetTop() + b,
+                originX + left + width - padding.GetRight() - b, originY + top + height - padding.GetBottom() - b);
+  const float scale = TVOZADEzarerElement::SkinScale() * elementScale;
+  app->MapViewer()->RepintateI(idc, inner, engine && engine->zoomHeld, scale);
+  if (engine) engine->zoomHeld = false;
+}
+
+void TGadgetVisor2D::OnMouseDown(int32_t x, int32_t y, int32_t button, uint32_t) {
+  moved = 0;
+  const int32_t X = x + screenRect.left, Y = y + screenRect.top;
+  TMapViewerPlaceholder* viewer = app->MapViewer();
+  if (button == 0 && viewer->pressOpensContext) {
+    bool handled = false;
+    OnContextMenu(x, y, handled);
+  } else {
+    viewer->lastPressX = X;
+    viewer->lastPressY = Y;
+    viewer->MouseDown(X, Y, button + 1, 0.0);
+    Invalidate();
+  }
+  lastPressX = X;
+  lastPressY = Y;
+}
+
+void TGadgetVisor2D::OnMouseMove(int32_t x, int32_t y, int32_t button, bool& handled, uint32_t) {
+  moved = 1;
+  app->MapViewer()->MouseMove(x + screenRect.left, y + screenRect.top, button + 1, 0.0);
+  handled = true;
+  Invalidate();
+}
+
+void TGadgetVisor2D::OnMouseWheel(int32_t x, int32_t y, int32_t delta) {
+  moved = 1;
+  TPointIG point(x + screenRect.left, y + screenRect.top);
+  // A point below the gadget (the wheel outside its rectangle) zooms around its middle.
+  if (point.y > screenRect.bottom) point.y = screenRect.top + (screenRect.bottom - screenRect.top) / 2;
+  app->MapViewer()->ZoomWheel(-delta, point);
+  Invalidate();
+}
+
+void TGadgetVisor2D::OnMouseUp(int32_t x, int32_t y, int32_t button, bool& handled) {
+  const int32_t X = x + screenRect.left, Y = y + screenRect.top;
+  TMapViewerPlaceholder* viewer = app->MapViewer();
+  viewer->lastPressX = X;
+  viewer->lastPressY = Y;
+  const int32_t tolerance = app->Engine().Config().toleranciaToque.GetValor();
+  const auto near = [&](int32_t a, int32_t b) { return (a > b ? a - b : b - a) < 2 * tolerance; };
+  const bool tap = button == 0 && near(X, lastPressX) && near(Y, lastPressY);
+  const bool toolMode = engine && engine->toolMode;
+  if (tap && !onCommand.IsEmpty() && !toolMode && viewer->interactionMode != 26) {
+    RaiseCommand(onCommand.c_str(), X, Y, false);
+    viewer->MouseUp(X, Y, 1);
+  } else if (viewer->interactionMode == 19) {
+    RaiseCommand(onCommand.c_str(), X, Y, false);
+  } else {
+    viewer->MouseUp(X, Y, button + 1);
+  }
+  viewer->NotifyRelease(1);
+  Invalidate();
+  handled = button == 0 ? moved != 0 : false;
+  moved = 0;
+}
+
+void TGadgetVisor2D::OnGesture(int32_t x, int32_t y, double) {
+  if (app->Engine().Config().dobleClick.GetValor())
+    app->MapViewer()->MouseDblClick(x + screenRect.left, y + screenRect.top);
+}
+
+void TGadgetVisor2D::OnContextMenu(int32_t x, int32_t y, bool& handled) {
+  pressed = 1;
+  const int32_t X = x + screenRect.left, Y = y + screenRect.top;
+  TMapViewerPlaceholder* viewer = app->MapViewer();
+  if (X != 0 || Y != 0) {
+    viewer->pressOpensContext = 0;
+    viewer->lastPressX = X;
+    viewer->lastPressY = Y;
+  }
+  RaiseCommand(onContextMenuCommand.c_str(), X, Y, false);
+  handled = true;
+  pressed = 0;
+}
+
+bool TGadgetVisor2D::OnDragDrop(int32_t x, int32_t y, const VectorS<TStringNomFitx>* files, const DString&,
+                                bool isDrop) {
+  if (!isDrop) return true;
+  if (!files || files->Count() == 0) return false;
+  app->MapViewer()->Abre_Archivos(*files, TPointIG(x + screenRect.left, y + screenRect.top), 0);
+  return true;
+}

@@ -1,0 +1,47 @@
+#include "PageMap.h"
+
+#include "OndrelApp.h"
+#include "map/GadgetVisor2D.h"
+#include "map/MapViewerPlaceholder.h"
+#include "window/VOZADEzarerWinCE.h"
+
+TPageMap::TPageMap(TOndrelApp* app_) : TVOZADEzarerElementPage(app_->UI(), "pageMap"), app(app_) {}
+
+void TPageMap::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
+                      TVOZADEzarerXml*, TFicheroUMB*) {
+  gadget = nullptr;
+  creations++;
+  LoadFromFile(engine_, page_, parent_, "pageMap");
+  auto* box = dynamic_cast<TVOZADEzarerElementBox*>(FindById("boxGadgetVisor2D", true));
+  if (!box) return;
+  gadget = new TGadgetVisor2D(app);
+  gadget->id = "gadgetVisor2D";
+  gadget->flex = 1;
+  gadget->onCommand = "switchMapView";
+  gadget->onContextMenuCommand = "showGadgetVisor2DContextMenu";
+  box->AddChild(gadget, nullptr, nullptr);
+  timerInterval = kRefreshMs;
+}
+
+void TPageMap::OnCommand(TVOZADEzarerCommand& command) {
+  if (command.name == "load") {
+    StartTimer();
+    return;
+  }
+  if ((command.name == "zoomIn" || command.name == "zoomOut") && gadget) {
+    const TRectIG& r = gadget->screenRect;
+    const TPointIG middle((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    app->MapViewer()->ZoomWheel(command.name == "zoomIn" ? -120 : 120, middle);
+    gadget->Invalidate();
+    return;
+  }
+  unhandled.push_back(command.name.c_str());
+  command.handled = false;
+}
+
+void TPageMap::OnTimer() { Refresh(); }
+
+void TPageMap::Refresh() {
+  refreshes++;
+  if (gadget) gadget->Invalidate();
+}

@@ -1,0 +1,33 @@
+// TPageMap: PLACEHOLDER of the map page until the real one is built. It loads "pageMap", puts
+// the map gadget into "boxGadgetVisor2D", passes its zoom buttons to the viewer and repaints
+// on its element timer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "elements/ElementPage.h"
+
+class TOndrelApp;
+class TGadgetVisor2D;
+
+class TPageMap : public TVOZADEzarerElementPage {
+ public:
+  explicit TPageMap(TOndrelApp* app);
+
+  void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
+              TVOZADEzarerXml* node, TFicheroUMB* stream) override;
+  void OnCommand(TVOZADEzarerCommand& command) override;
+  void OnTimer() override;
+  // Repaints the map.
+  void Refresh();
+
+  static constexpr uint32_t kRefreshMs = 1000;
+
+  TOndrelApp* app;
+  TGadgetVisor2D* gadget = nullptr;  // owned by its box
+  int32_t refreshes = 0;
+  int32_t creations = 0;             // Create calls (a reload builds the page again)
+  std::vector<std::string> unhandled;  // commands this placeholder does not take yet
+};

@@ -1,0 +1,349 @@
+// The running program's main page, its map gadget, its themes and its language, through the
+// application driver.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AppDriver.h"
+#include "elements/ElementIFrame.h"
+#include "map/GadgetVisor2D.h"
+#include "map/MapViewerPlaceholder.h"
+#include "map/PageMain.h"
+#include "map/PageMap.h"
+#include "pages/dialogs/PagePlaceholder.h"
+#include "window/VOZADEzarerWinCE.h"
+
+namespace {
+
+TPageMain* Main(AppDriver& d) { return d.App()->MainPage(); }
+TPageMap* Map(AppDriver& d) { return Main(d)->mapPage; }
+
+}  // namespace
+
+// ---- Main page ----------------------------------------------------------------------------
+
+TEST(AppMainPage, FramesTheMapPageInItsFramesOrientation) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageMain* main = Main(d);
+    ASSERT_EQ(main->frames.Count(), 1);
+    TVOZADEzarerElementIFrame* frame = *main->frames.At(0);
+    EXPECT_STREQ(frame->id.c_str(), "pageMap");
+    ASSERT_NE(main->mapPage, nullptr);
+    EXPECT_EQ(frame->innerPage, main->mapPage);
+    EXPECT_TRUE(main->mapPage->landscapeOnly);  // the 800 x 600 window
+    EXPECT_FALSE(main->mapPage->portraitOnly);
+    EXPECT_NE(d.Find("pageMap"), nullptr);
+    EXPECT_NE(main->FindById("gadgetVisor2D", false), nullptr);
+    EXPECT_EQ(main->chainEnds, 1);
+  });
+  EXPECT_TRUE(driver.mainPageReached);
+}
+
+TEST(AppMainPage, StartUpChainWithAndWithoutInitialSteps) {
+  {
+    AppDriver driver(R"({"settings": {"startup.initialSteps": "language,keys"}})");
+    std::string stack;
+    int32_t whileOpen = -1, after = -1;
+    EXPECT_EQ(driver.Run("",
+                         [&](AppDriver& d) {
+                           stack = d.PageStack();
+                           whileOpen = Main(d)->chainEnds;
+                           d.Command("ok");
+                           d.After(300, [&](AppDriver& dd) { after = Main(dd)->chainEnds; });
+                         }),
+              0);
+    EXPECT_EQ(stack, "TPageMain pagemain 0\nTPageInitialSteps pageplaceholder 0\n");
+    EXPECT_TRUE(driver.JournalHas("app placeholder page TPageInitialSteps(\"language,keys\")"));
+    EXPECT_EQ(whileOpen, 0);
+    EXPECT_EQ(after, 1);
+  }
+  {
+    AppDriver driver;
+    int32_t ends = -1;
+    driver.Run("", [&](AppDriver& d) { ends = Main(d)->chainEnds; });
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(driver.JournalHas("TPageInitialSteps"));
+  }
+}
+
+TEST(AppMainPage, RefreshWhileShuttingDownClosesTheMainPage) {
+  AppDriver driver;
+  bool closed = false;
+  EXPECT_EQ(driver.Run("",
+                       [&](AppDriver& d) {
+                         EXPECT_FALSE(d.Command("refresh") && d.UI()->exiting);  // forwarded while running
+                         d.UI()->shuttingDown = true;
+                         d.Command("refresh");
+                         closed = Main(d)->closed && Main(d)->result;
+                       }),
+            0);
+  EXPECT_TRUE(closed);
+}
+
+TEST(AppMainPage, ReloadsAFramedPageOncePerOrientationCrossing) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageMain* main = Main(d);
+    TVOZADEzarerElementIFrame* frame = *main->frames.At(0);
+    const int32_t created = Map(d)->creations;
+    // Taller than wide: the map page is reloaded in portrait, once.
+    frame->width = 300;
+    frame->height = 500;
+    d.Command("splitterMoved");
+    EXPECT_EQ(Map(d)->creations, created + 1);
+    EXPECT_TRUE(Map(d)->portraitOnly);
+    EXPECT_FALSE(Map(d)->landscapeOnly);
+    EXPECT_EQ(Map(d)->parent, frame);
+    frame->height = 600;
+    d.Command("pageSizeChanged");
+    EXPECT_EQ(Map(d)->creations, created + 1);
+    // With a dialog above the main page nothing is reloaded; after it closed, the next change is.
+    auto* dialog = new TPagePlaceholder(d.App(), "TPageTest", {});
+    d.UI()->ShowPage(dialog);
+    frame->width = 900;
+    frame->height = 400;
+    TVOZADEzarerCommand sized(main, "pageSizeChanged");
+    main->OnCommand(sized);
+    EXPECT_EQ(Map(d)->creations, created + 1);
+    dialog->ClosePage(false);
+    d.After(200, [frame, created](AppDriver& dd) {
+      EXPECT_EQ(dd.UI()->pages.Count(), 1);
+      TVOZADEzarerCommand command(Main(dd), "pageSizeChanged");
+      Main(dd)->OnCommand(command);
+      EXPECT_EQ(Map(dd)->creations, created + 2);
+      EXPECT_TRUE(Map(dd)->landscapeOnly);
+      (void)frame;
+    });
+  });
+}
+
+TEST(AppMainPage, ForwardsUnknownCommandsAndRegisteredMessagesToTheMapPage) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    EXPECT_FALSE(d.Command("zarnEngine_loadGraphData"));
+    d.Message(0x1452);  // WM_POSTIEMPOREAL
+    const std::vector<std::string>& seen = Map(d)->unhandled;
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[seen.size() - 2], "zarnEngine_loadGraphData");
+    EXPECT_EQ(seen.back(), "WM_POSTIEMPOREAL");
+    EXPECT_EQ(d.UI()->NativeMessageCount(), 7);
+  });
+}
+
+// ---- Map gadget ---------------------------------------------------------------------------
+
+TEST(AppMapGadget, MarkerPointFromTheCarPositionSetting) {
+  const TRectIG screen(100, 50, 500, 450);  // 400 x 400
+  struct Case {
+    const char* setting;
+    bool landscape;
+    int32_t x, y;
+  };
+  const Case cases[] = {
+      {"50;80;40;75", false, 300, 370}, {"50;80;40;75", true, 260, 350}, {"50;80", false, 0, 0},
+      {"", false, 0, 0},                {"1;2;3;4;5", true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const TPointIG p = TGadgetVisor2D::MarkerPoint(screen, c.setting, c.landscape);
+    EXPECT_EQ(p.x, c.x) << c.setting;
+    EXPECT_EQ(p.y, c.y) << c.setting;
+  }
+}
+
+TEST(AppMapGadget, MarkerFollowsThe3DAndFullScreenSettings) {
+  AppDriver driver(R"({"commands": {"269": {"state": {"kind": 1, "on": 1, "shown": true, "enabled": true}}}})");
+  driver.Run("", [](AppDriver& d) {
+    TGadgetVisor2D* g = Map(d)->gadget;
+    TMapViewerPlaceholder* viewer = d.App()->MapViewer();
+    const TVOZADEzarerConfiguration& config = d.UI()->configuration;
+    g->fullScreen = 0;
+    g->SetBounds(g->left, g->top, g->width, g->height);
+    const TRectIG& r = g->screenRect;
+    EXPECT_EQ(viewer->markerPoint, TGadgetVisor2D::MarkerPoint(r, config.carMapPosition3D.c_str(), true));
+    EXPECT_EQ(viewer->middlePoint, TPointIG(viewer->markerPoint.x, (r.bottom - r.top) / 2 + r.top));
+    g->fullScreen = 1;
+    g->SetBounds(g->left, g->top, g->width, g->height);
+    EXPECT_EQ(viewer->markerPoint, TGadgetVisor2D::MarkerPoint(r, config.carMapPosition3DFullScreen.c_str(), true));
+    EXPECT_NE(config.carMapPosition3D, config.carMapPosition3DFullScreen);
+  });
+}
+
+TEST(AppMapGadget, TapsToolModeAndInteractionModes) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TGadgetVisor2D* g = Map(d)->gadget;
+    TMapViewerPlaceholder* viewer = d.App()->MapViewer();
+    const int32_t tolerance = d.App()->Engine().Config().toleranciaToque.GetValor();
+    const int32_t X = g->screenRect.left, Y = g->screenRect.top;
+    struct Case {
+      int32_t dx;
+      bool toolMode;
+      int32_t mode;
+      bool command;         // "switchMapView" raised
+      const char* release;  // the viewer's release, or "" for none
+    };
+    const Case cases[] = {
+        {2 * tolerance - 1, false, 0, true, "MouseUp %d,%d button 1"},
+        {2 * tolerance, false, 0, false, "MouseUp %d,%d button 1"},
+        {0, true, 0, false, "MouseUp %d,%d button 1"},
+        {40, false, 19, true, ""},
+        {0, false, 26, false, "MouseUp %d,%d button 1"},
+    };
+    for (const Case& c : cases) {
+      d.UI()->toolMode = c.toolMode;
+      viewer->interactionMode = c.mode;
+      viewer->calls.clear();
+      Map(d)->unhandled.clear();
+      g->OnMouseDown(20, 30, 0, 0);
+      bool handled = false;
+      g->OnMouseUp(20 + c.dx, 30, 0, handled);
+      const bool raised = !Map(d)->unhandled.empty() && Map(d)->unhandled.back() == "switchMapView";
+      EXPECT_EQ(raised, c.command) << c.dx << " " << c.mode;
+      char release[64] = "";
+      if (*c.release) std::snprintf(release, sizeof(release), c.release, X + 20 + c.dx, Y + 30);
+      bool found = false;
+      for (const std::string& call : viewer->calls) found = found || (*release && call == release);
+      EXPECT_EQ(found, *c.release != '\0') << c.dx << " " << c.mode;
+      EXPECT_EQ(viewer->calls.back(), "NotifyRelease 1");
+      EXPECT_EQ(viewer->lastPressX, X + 20 + c.dx);
+    }
+    d.UI()->toolMode = false;
+    viewer->interactionMode = 0;
+  });
+}
+
+TEST(AppMapGadget, WheelDoubleTapContextMenuAndDrops) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TGadgetVisor2D* g = Map(d)->gadget;
+    TMapViewerPlaceholder* viewer = d.App()->MapViewer();
+    const TRectIG r = g->screenRect;
+    char line[96];
+    // Wheel: the point in screen coordinates; below the gadget, its middle.
+    g->OnMouseWheel(10, 20, 120);
+    std::snprintf(line, sizeof(line), "ZoomWheel -120 at %d,%d", r.left + 10, r.top + 20);
+    EXPECT_EQ(viewer->calls.back(), line);
+    g->OnMouseWheel(10, r.bottom - r.top + 5, -120);
+    std::snprintf(line, sizeof(line), "ZoomWheel 120 at %d,%d", r.left + 10, r.top + (r.bottom - r.top) / 2);
+    EXPECT_EQ(viewer->calls.back(), line);
+    // Double tap, with the setting on and off.
+    g->OnGesture(5, 6, 1.0);
+    std::snprintf(line, sizeof(line), "MouseDblClick %d,%d", r.left + 5, r.top + 6);
+    EXPECT_EQ(viewer->calls.back(), line);
+    d.App()->Engine().Config().dobleClick.SetValor(false);
+    const size_t calls = viewer->calls.size();
+    g->OnGesture(5, 6, 1.0);
+    EXPECT_EQ(viewer->calls.size(), calls);
+    // Context menu: the press position changes except at the screen's corner (0, 0).
+    viewer->lastPressX = 7;
+    viewer->lastPressY = 8;
+    viewer->pressOpensContext = 1;
+    bool handled = false;
+    g->OnContextMenu(-r.left, -r.top, handled);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(viewer->lastPressX, 7);
+    EXPECT_EQ(viewer->lastPressY, 8);
+    EXPECT_EQ(viewer->pressOpensContext, 1);
+    EXPECT_EQ(Map(d)->unhandled.back(), "showGadgetVisor2DContextMenu");
+    g->OnContextMenu(3, 4, handled);
+    EXPECT_EQ(viewer->lastPressX, r.left + 3);
+    EXPECT_EQ(viewer->pressOpensContext, 0);
+    // Drops: a query answers yes, no files answer no, files are opened at the drop point.
+    VectorS<TStringNomFitx> none;
+    VectorS<TStringNomFitx> files;
+    files.Add(TStringNomFitx("/tmp/a.gpx"), -1);
+    const size_t before = viewer->calls.size();
+    EXPECT_TRUE(g->OnDragDrop(1, 2, &files, DString(), false));
+    EXPECT_EQ(viewer->calls.size(), before);
+    EXPECT_FALSE(g->OnDragDrop(1, 2, &none, DString(), true));
+    EXPECT_FALSE(g->OnDragDrop(1, 2, nullptr, DString(), true));
+    EXPECT_TRUE(g->OnDragDrop(1, 2, &files, DString(), true));
+    std::snprintf(line, sizeof(line), "Abre_Archivos at %d,%d flags 0 /tmp/a.gpx", r.left + 1, r.top + 2);
+    EXPECT_EQ(viewer->calls.back(), line);
+  });
+}
+
+// ---- Themes and language -----------------------------------------------------------------
+
+TEST(AppTheme, ThemeTable) {
+  struct Case {
+    const char* themeName;  // the application's
+    int32_t onRoad;
+    int32_t night;
+    const char* first;
+    const char* second;
+    const char* exempt;  // the first of the four exempt names
+  };
+  const Case cases[] = {
+      {"", 0, 0, "green", "gray", "pagemenuheaderon"},
+      {"", 1, 0, "gray", "green", "pagemenuheaderoff"},
+      {"", 0, 1, "greendark", "graydark", "pagemenuheaderon"},
+      {"gray", 0, 1, "graydark", "graydark", "pagemenuheaderoff"},
+      // A theme the skin lacks: the fallback ("gray" for a named theme) stands in.
+      {"blue", 0, 0, "gray", "gray", "pagemenuheaderoff"},
+  };
+  AppDriver driver;
+  driver.Run("", [&](AppDriver& d) {
+    TConfig& config = d.App()->Engine().Config();
+    TVOZADEzarerConfiguration& ui = d.UI()->configuration;
+    for (const Case& c : cases) {
+      d.App()->themeName = c.themeName;
+      config.modoOnRoad.SetValor(c.onRoad);
+      config.modoNoche.SetValor(c.night);
+      Main(d)->reloadMark = false;
+      EXPECT_TRUE(d.App()->ApplyUITheme()) << c.themeName << c.onRoad << c.night;
+      EXPECT_STREQ(ui.themeName.c_str(), c.first) << c.themeName << c.onRoad << c.night;
+      EXPECT_STREQ(ui.secondThemeName.c_str(), c.second) << c.themeName << c.onRoad << c.night;
+      ASSERT_GE(ui.theme.excludedImages.Count(), 4);
+      EXPECT_STREQ(ui.theme.excludedImages.At(0)->c_str(), c.exempt);
+      EXPECT_TRUE(Main(d)->reloadMark);
+    }
+    // A skin that fails: logged, shown, the top page still marked.
+    d.App()->themeName = "";
+    config.modoNoche.SetValor(0);
+    const DString skins = d.UI()->skinsPath;
+    d.UI()->skinsPath = "/nonexistent/skins";
+    Main(d)->reloadMark = false;
+    EXPECT_FALSE(d.App()->ApplyUITheme());
+    EXPECT_TRUE(Main(d)->reloadMark);
+    d.UI()->skinsPath = skins;
+    EXPECT_TRUE(d.App()->ApplyUITheme());
+  });
+  ASSERT_EQ(driver.ErrorBoxes().size(), 1u);
+  EXPECT_EQ(driver.ErrorBoxes()[0].first, "Ondrel");
+  EXPECT_TRUE(driver.LogHas(driver.ErrorBoxes()[0].second));
+}
+
+TEST(AppTheme, ChangeUIThemePostsTheThemeCommand) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    const int32_t queued = d.UI()->GetPostedEventCount();
+    EXPECT_TRUE(d.App()->ChangeUITheme("gray"));
+    EXPECT_STREQ(d.App()->themeName.c_str(), "gray");
+    EXPECT_EQ(d.UI()->GetPostedEventCount(), queued + 1);
+  });
+}
+
+TEST(AppLanguage, FontRuleOfTheLanguageChange) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TVOZADEzarerConfiguration& ui = d.UI()->configuration;
+    // A language without a font of its own: the first renderer's face, no message.
+    d.App()->Engine().CambiaIdioma(1);
+    d.App()->OnLanguageChanged();
+    EXPECT_EQ(ui.language, 1);
+    EXPECT_TRUE(ui.extraFontName.IsEmpty());
+    // A language whose font is missing, once the engine runs: the engine is asked to switch
+    // back to the language before (command 1517 with its number).
+    d.UI()->fontManager.UseFirstRendererAsDefault();
+    ui.extraFontName = "";
+    d.App()->Engine().CambiaIdioma(2);
+    d.App()->OnLanguageChanged();
+    EXPECT_TRUE(ui.rightToLeft);
+    if (!d.UI()->fontManager.SetDefaultFace(ui.extraFontName.c_str())) {
+      EXPECT_TRUE(d.JournalHas("app ExecuteCommand 1517"));
+    }
+  });
+}
