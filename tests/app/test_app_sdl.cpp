@@ -2,7 +2,7 @@
 // starts it with the demo data, the splash page runs the engine start-up, the main page comes
 // up with the map gadget, and the window's picture is read back: the map fills the gadget and
 // the vehicle marker sits at the skin's car position. The picture is written beside the test
-// ("app_sdl_frame.png") for a person to look at. Exit code 0: passed; 1: failed; 77: no
+// ("app_sdl_frame.png", and the splash page as "app_sdl_splash.png") for a person to look at. Exit code 0: passed; 1: failed; 77: no
 // display.
 #include <chrono>
 #include <cstdio>
@@ -28,6 +28,8 @@ namespace {
 int g_failures = 0;
 std::vector<uint8_t> g_frame;
 int32_t g_width = 0, g_height = 0;
+std::vector<uint8_t> g_splash;
+int32_t g_splashWidth = 0, g_splashHeight = 0;
 TRectIG g_gadget;
 std::string g_title;
 
@@ -41,6 +43,13 @@ void Check(bool ok, const std::string& what) {
 class SdlApp : public TOndrelAppWinCE {
  public:
   using TOndrelAppWinCE::TOndrelAppWinCE;
+  // The splash page once the engine has started (its next tick): painted and read back.
+  bool InitEngine() override {
+    const bool started = TOndrelAppWinCE::InitEngine();
+    UI()->Invalidate(1);
+    PlatformActiveBackend()->ReadPresentedFrame(g_splash, g_splashWidth, g_splashHeight);
+    return started;
+  }
   int32_t Run() override {
     TVOZADEzarerWinCE& ui = *UI();
     delete splashPage;
@@ -71,13 +80,13 @@ uint32_t Pixel(int32_t x, int32_t y) {
   return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
 }
 
-void SavePicture(const char* file) {
+void SavePicture(const char* file, const std::vector<uint8_t>& frame, int32_t width, int32_t height) {
   TDibIGformat picture;
-  if (!picture.Create(g_width, -g_height, 32)) return;
-  for (int32_t y = 0; y < g_height; y++)
+  if (width <= 0 || height <= 0 || !picture.Create(width, -height, 32)) return;
+  for (int32_t y = 0; y < height; y++)
     std::memcpy(picture.GetPixels() + static_cast<size_t>(y) * picture.GetRowSize(),
-                &g_frame[static_cast<size_t>(y) * g_width * 4], static_cast<size_t>(g_width) * 4);
-  for (int32_t i = 0; i < g_width * g_height; i++) picture.GetPixels()[i * 4 + 3] = 255;
+                &frame[static_cast<size_t>(y) * width * 4], static_cast<size_t>(width) * 4);
+  for (int32_t i = 0; i < width * height; i++) picture.GetPixels()[i * 4 + 3] = 255;
   picture.Guarda(TStringNomFitx(file));
 }
 
@@ -97,7 +106,9 @@ int main() {
   PlatformShutdown();
   Check(code == 0, "the program ends with exit code 0");
   Check(g_width > 0 && g_height > 0, "the window's picture was read back");
-  if (g_width > 0) SavePicture("app_sdl_frame.png");
+  SavePicture("app_sdl_frame.png", g_frame, g_width, g_height);
+  SavePicture("app_sdl_splash.png", g_splash, g_splashWidth, g_splashHeight);
+  Check(g_splashWidth > 0, "the splash page was painted in the window");
   const int32_t w = g_gadget.right - g_gadget.left, h = g_gadget.bottom - g_gadget.top;
   Check(w > 100 && h > 100, "the map gadget has a size");
   // The map fills the gadget: a point near its top-left corner shows the land colour.

@@ -68,6 +68,27 @@ TEST(AppStartup, SplashShowsVersionAndBuild) {
   EXPECT_EQ(seen.build, "Build: 554435");
 }
 
+TEST(AppStartup, SplashPictureFillsTheImageBoxOrLeavesItEmpty) {
+  static int32_t kinds[2];
+  static bool noPicture;
+  struct App : TOndrelAppWinCE {
+    using TOndrelAppWinCE::TOndrelAppWinCE;
+    DString GetSplashImagePath() override { return noPicture ? DString() : TOndrelAppWinCE::GetSplashImagePath(); }
+    bool InitEngine() override {
+      kinds[noPicture ? 1 : 0] = splashPage->imageBox->backgrounds[0].kind;
+      return TOndrelAppWinCE::InitEngine();
+    }
+  };
+  for (bool absent : {false, true}) {
+    noPicture = absent;
+    AppDriver driver;
+    EXPECT_EQ(driver.Run("", {}, [](void* i, const char16_t* l) -> TOndrelAppWinCE* { return new App(i, l); }), 0);
+  }
+  // The 800 x 480 picture is not narrower than the 800 x 600 window: stretched over the box.
+  EXPECT_EQ(kinds[0], TVOZADEzarerBackground::Bitmap);
+  EXPECT_EQ(kinds[1], TVOZADEzarerBackground::None);
+}
+
 TEST(AppStartup, CompatibilityFailuresEndWithTheirTexts) {
   struct Case {
     const char* compat;

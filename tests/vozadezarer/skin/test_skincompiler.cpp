@@ -715,7 +715,8 @@ TEST_F(DefaultSkinCompiled, ACopyCompilesToTheSameMembersAndItsPagesLayOutAlike)
   // The fixture's pages, user control and bitmaps put into the copy of the default skin.
   for (const char* file : {"pageMain.xml", "pageOriented.xml", "pageOrientedLandscape.xml", "usercontrolRow.xml",
                            "logo.png", "arrow.bmp"})
-    fs::copy_file(kFixtures + "/skins/default/" + file, copy.skins + "/default/" + file);
+    fs::copy_file(kFixtures + "/skins/default/" + file, copy.skins + "/default/" + file,
+                  fs::copy_options::overwrite_existing);  // the default skin has its own main page
   fs::copy_file(kFixtures + "/skins/base/pageBase.xml", copy.skins + "/base/pageBase.xml");
   TestEngine engine;
   copy.Prepare(engine);
@@ -725,7 +726,8 @@ TEST_F(DefaultSkinCompiled, ACopyCompilesToTheSameMembersAndItsPagesLayOutAlike)
   for (const char* added : {"arrow.cbmp", "logo.cbmp", "pageBase.cpage", "pageBaseLandscape.cpage", "pageMain.cpage",
                             "pageMainLandscape.cpage", "pageOriented.cpage", "pageOrientedLandscape.cpage",
                             "usercontrolRow.cpage", "usercontrolRowLandscape.cpage"})
-    builtMembers.emplace_back(added);
+    if (std::find(builtMembers.begin(), builtMembers.end(), added) == builtMembers.end())
+      builtMembers.emplace_back(added);
   std::sort(builtMembers.begin(), builtMembers.end());
   EXPECT_EQ(Members(copy.skins + "/default.cskin"), builtMembers);
   EXPECT_EQ(Member(copy.skins + "/default.cskin", "skin.xml"), Member(built + "/default.cskin", "skin.xml"));
