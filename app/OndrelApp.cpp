@@ -56,9 +56,12 @@ bool HookNotify3(void* user, TVOZADEzarerElement*, int32_t, int32_t) {
 }
 void HookSetBrightness(void* user, int32_t level) { App(user)->Engine().SetBrightness(level); }
 int32_t HookGetBrightness(void* user) { return App(user)->Engine().GetBrightness(); }
-// Placeholder of the posted-text handling: no command is taken yet.
-void HookCommand(void*, const DString&, const DString&, int32_t, bool* handled, void*) {
-  if (handled) *handled = false;
+// Placeholder of the posted-text handling until the dispatcher exists: only the theme change
+// that ChangeUITheme posts is taken (it applies the theme); every other text is left.
+void HookCommand(void* user, const DString& name, const DString&, int32_t, bool* handled, void*) {
+  const bool theme = name == "ZarnEngCommand:169";
+  if (theme) App(user)->ApplyUITheme();
+  if (handled) *handled = theme;
 }
 bool HookInputLocked(void*) { return false; }  // placeholder: the lock page comes with the dispatcher
 void HookWindowPlacement(void* user, int32_t mode, int32_t x, int32_t y, int32_t width, int32_t height) {

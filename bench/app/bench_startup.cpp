@@ -9,7 +9,7 @@
 #include <string>
 
 #include "AppDriver.h"
-#include "BenchRatio.h"
+#include "../BenchRatio.h"
 
 namespace {
 

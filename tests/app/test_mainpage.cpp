@@ -323,6 +323,9 @@ TEST(AppTheme, ChangeUIThemePostsTheThemeCommand) {
     EXPECT_TRUE(d.App()->ChangeUITheme("gray"));
     EXPECT_STREQ(d.App()->themeName.c_str(), "gray");
     EXPECT_EQ(d.UI()->GetPostedEventCount(), queued + 1);
+    // Applied when the posted command is handled.
+    EXPECT_STRNE(d.UI()->configuration.themeName.c_str(), "gray");
+    d.After(300, [](AppDriver& dd) { EXPECT_STREQ(dd.UI()->configuration.themeName.c_str(), "gray"); });
   });
 }
 
