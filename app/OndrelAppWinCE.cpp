@@ -117,6 +117,8 @@ bool TOndrelAppWinCE::InitUI() {
     DString line("Single instance not checked: ");
     line << (haveAppData ? single_->Reason().c_str() : "no application-data folder");
     engine.Log(line.c_str(), true);
+  } else if (!single_->Reason().empty()) {
+    engine.Log(single_->Reason().c_str(), true);  // the lock is held, but a second start cannot reach us
   }
   TConfig& config = engine.Config();
   // 3. Window mode and developer switches.

@@ -28,6 +28,12 @@ void TPageMap::OnCommand(TVOZADEzarerCommand& command) {
     StartTimer();
     return;
   }
+  if (command.name == "WM_CLOSE") {
+    // Closing the window: the real page asks the dispatcher's quit question (command 506);
+    // until it exists the program ends at once.
+    engine->Exit();
+    return;
+  }
   if ((command.name == "zoomIn" || command.name == "zoomOut") && gadget) {
     const TRectIG& r = gadget->screenRect;
     const TPointIG middle((r.left + r.right) / 2, (r.top + r.bottom) / 2);

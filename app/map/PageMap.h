@@ -1,6 +1,6 @@
 // TPageMap: PLACEHOLDER of the map page until the real one is built. It loads "pageMap", puts
-// the map gadget into "boxGadgetVisor2D", passes its zoom buttons to the viewer and repaints
-// on its element timer.
+// the map gadget into "boxGadgetVisor2D", passes its zoom buttons to the viewer, repaints on
+// its element timer and ends the program when the window is closed ("WM_CLOSE").
 #pragma once
 
 #include <cstdint>

@@ -98,7 +98,10 @@ void AppDriver::Close() {
   if (UI() && !UI()->exiting) off_->InjectClose();
   // Should nothing take the close, the program still ends.
   off_->After(500, [this]() {
-    if (UI() && !UI()->exiting) UI()->Exit();
+    if (UI() && !UI()->exiting) {
+      closeIgnored = true;
+      UI()->Exit();
+    }
   });
 }
 

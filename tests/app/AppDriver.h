@@ -84,6 +84,7 @@ class AppDriver {
   // The window operations of the offscreen backend.
   std::vector<std::string> WindowOps() const { return ops_; }
   bool mainPageReached = false;
+  bool closeIgnored = false;  // closing the window did not end the program (the driver ended it)
 
  private:
   void Probe();
