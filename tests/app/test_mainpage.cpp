@@ -329,6 +329,27 @@ TEST(AppTheme, ChangeUIThemePostsTheThemeCommand) {
   });
 }
 
+TEST(AppLanguage, MissingLanguageFontAtStartUpFallsBackToEnglish) {
+  AppDriver driver(R"({"settings": {"language": 2}})");
+  int32_t language = -1;
+  bool faceFound = true;
+  EXPECT_EQ(driver.Run("",
+                       [&](AppDriver& d) {
+                         language = d.App()->Engine().Config().idioma.GetValor();
+                         faceFound = d.UI()->fontManager.SetDefaultFace("DejaVu Sans");
+                       }),
+            0);
+  if (faceFound) {
+    EXPECT_EQ(language, 2);  // the language's font exists: nothing to fall back from
+    EXPECT_TRUE(driver.ErrorBoxes().empty());
+  } else {
+    EXPECT_EQ(language, 0);
+    ASSERT_EQ(driver.ErrorBoxes().size(), 1u);
+    EXPECT_EQ(driver.ErrorBoxes()[0].second,
+              "Font file for the selected language has not been found. Application will run in english.");
+  }
+}
+
 TEST(AppLanguage, FontRuleOfTheLanguageChange) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
