@@ -22,7 +22,16 @@ class TOndrelUIEngine : public TVOZADEzarerWinCE {
                   const char* placement, const char* splash)
       : TVOZADEzarerWinCE(instance, className, title, mode, zoom, fixedWidth, fixedHeight, x, y, keyboardKind,
                           placement, splash),
-        single_(single) {}
+        single_(single) {
+    // The client size from the start: a desktop reports it only once the window is mapped,
+    // after the splash page has laid itself out and the settings took the screen size.
+    TWinRect client;
+    if (HasWindow() && GetClientRect(client) && client.Width() > 0 && client.Height() > 0) {
+      int32_t ox = 0, oy = 0;
+      ClientToScreen(ox, oy);
+      OnSize(ox, oy, client.Width(), client.Height());
+    }
+  }
   void OnTimer() override {
     if (single_ && single_->Poll()) {
       TEngineJournal::Global().Add("app raise request from a second start");
