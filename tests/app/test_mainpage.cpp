@@ -371,3 +371,56 @@ TEST(AppLanguage, FontRuleOfTheLanguageChange) {
     }
   });
 }
+
+// ---- Placeholder pages and host hooks -----------------------------------------------------
+
+TEST(AppPlaceholderPage, ShowsClassAndArgumentsAndAnswers) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    for (const char* answer : {"ok", "cancel"}) {
+      auto* page = new TPageArbolDeDatos(d.App(), nullptr, 3, "root", 0, "Data", 1);
+      d.UI()->ShowPage(page);
+      ASSERT_NE(d.Find("lblClass"), nullptr);
+      EXPECT_STREQ(d.Find("lblClass")->label.c_str(), "TPageArbolDeDatos");
+      EXPECT_STREQ(d.Find("lblArguments")->label.c_str(), "null\n3\n\"root\"\n0\n\"Data\"\n1");
+      EXPECT_EQ(page->Describe(), "TPageArbolDeDatos(null, 3, \"root\", 0, \"Data\", 1)");
+      EXPECT_TRUE(d.Command(answer));
+      EXPECT_EQ(d.PageStack(), std::string("TPageMain pagemain 0\nTPageArbolDeDatos pageplaceholder ") +
+                                   (std::string(answer) == "ok" ? "1" : "0") + "\n");
+      EXPECT_TRUE(page->closed);
+      d.UI()->CloseMarkedPages(false);  // the tick's removal, now
+    }
+    EXPECT_FALSE(d.Command("other"));
+  });
+}
+
+TEST(AppHooks, HooksForwardToTheEngine) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TVOZADEzarerWinCE& ui = *d.UI();
+    void* user = ui.callbackUserData;
+    EXPECT_EQ(user, d.App());
+    DString text("{E1}");
+    ui.callbackTranslate(user, text);
+    EXPECT_STREQ(text.c_str(), d.App()->Engine().Get_Idioma_GPS(1).c_str());
+    ui.callbackSetSoundVolume(user, 33);
+    EXPECT_EQ(ui.callbackGetSoundVolume(user), 33);
+    ui.callbackSetSoundMute(user, 1);
+    EXPECT_TRUE(ui.callbackGetSoundMute(user));
+    ui.callbackSetBrightness(user, 44);
+    EXPECT_EQ(ui.callbackGetBrightness(user), 44);
+    EXPECT_FALSE(ui.callbackWakeUpClick(user));
+    ui.callbackWindowPlacement(user, 1, 10, 20, 640, 480);
+    EXPECT_STREQ(d.App()->Engine().Config().colocacionVentana.GetValor().c_str(), "1,10,20,640,480");
+    TVOZADEzarerElement* control = ui.callbackCreateElement(user, DString("usercontrol/usercontrolSpeed"));
+    ASSERT_NE(control, nullptr);
+    EXPECT_STREQ(control->tag.c_str(), "usercontrol/usercontrolSpeed");
+    delete control;
+    // Posted texts other than the theme change are not taken yet.
+    bool handled = true;
+    ui.callbackCommand(user, DString("ZarnEngCommand:12"), DString(), 0, &handled, nullptr);
+    EXPECT_FALSE(handled);
+    EXPECT_TRUE(ui.keysEnabled);
+  });
+  EXPECT_TRUE(driver.JournalHas("call SetSoundVolume(33)"));
+}
