@@ -424,3 +424,25 @@ TEST(AppHooks, HooksForwardToTheEngine) {
   });
   EXPECT_TRUE(driver.JournalHas("call SetSoundVolume(33)"));
 }
+
+TEST(AppMainPage, ReloadBuildsTheFramesAgainInPlace) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageMain* main = Main(d);
+    const int32_t l = main->left, t = main->top, w = main->width, h = main->height;
+    main->Reload();
+    EXPECT_EQ(main->frames.Count(), 1);
+    ASSERT_NE(main->mapPage, nullptr);
+    EXPECT_EQ((*main->frames.At(0))->innerPage, main->mapPage);
+    EXPECT_EQ(main->mapPage->creations, 1);  // a new map page
+    EXPECT_EQ(main->left, l);
+    EXPECT_EQ(main->top, t);
+    EXPECT_EQ(main->width, w);
+    EXPECT_EQ(main->height, h);
+    VectorP<TVOZADEzarerElement> all(5, 5, false);
+    main->CollectDescendants(all, false);
+    int32_t gadgets = 0;
+    for (int32_t i = 0; i < all.Count(); i++) gadgets += all.At(i)->id == "gadgetVisor2D" ? 1 : 0;
+    EXPECT_EQ(gadgets, 1);
+  });
+}
