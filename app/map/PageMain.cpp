@@ -111,7 +111,11 @@ void TPageMain::Reload() {
 int32_t TPageMain::NeedsTicks() { return mapPage ? mapPage->NeedsTicks() : 0; }
 
 void TPageMain::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if (mapPage) mapPage->OnKeyDown(key, handled, handled2);
+  // A key the map page does not take climbs from it back to this page: it ends here.
+  if (!mapPage || forwarding_) return;
+  forwarding_ = true;
+  mapPage->OnKeyDown(key, handled, handled2);
+  forwarding_ = false;
 }
 
 int32_t TPageMain::RequiresOpenGL() {
@@ -119,10 +123,14 @@ int32_t TPageMain::RequiresOpenGL() {
 }
 
 void TPageMain::OnMouseWheel(int32_t x, int32_t y, int32_t delta) {
-  if (mapPage)
+  if (forwarding_) return;  // climbed back from the map page
+  if (mapPage) {
+    forwarding_ = true;
     mapPage->OnMouseWheel(x, y, delta);
-  else
+    forwarding_ = false;
+  } else {
     TVOZADEzarerElement::OnMouseWheel(x, y, delta);
+  }
 }
 
 void TPageMain::SetKeepAlive(bool value) {

@@ -46,4 +46,5 @@ class TPageMain : public TVOZADEzarerElementPage {
 
  private:
   void RunOnSelf(const char* name);
+  bool forwarding_ = false;  // a key or wheel is being handed to the map page
 };

@@ -47,6 +47,12 @@ void TPageMap::OnCommand(TVOZADEzarerCommand& command) {
 
 void TPageMap::OnTimer() { Refresh(); }
 
+void TPageMap::OnMouseWheel(int32_t x, int32_t y, int32_t delta) {
+  if (popups.Count() > 0 || !gadget) return;
+  gadget->OnMouseWheel(x, y, delta);
+  Refresh();
+}
+
 void TPageMap::Refresh() {
   refreshes++;
   if (gadget) gadget->Invalidate();

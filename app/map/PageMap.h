@@ -20,6 +20,8 @@ class TPageMap : public TVOZADEzarerElementPage {
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   void OnCommand(TVOZADEzarerCommand& command) override;
   void OnTimer() override;
+  // The wheel goes to the map gadget as it came (none while a popup is open), then a refresh.
+  void OnMouseWheel(int32_t x, int32_t y, int32_t delta) override;
   // Repaints the map.
   void Refresh();
 

@@ -11,6 +11,7 @@
 #include "map/MapViewerPlaceholder.h"
 #include "map/PageMain.h"
 #include "map/PageMap.h"
+#include "offscreen/OffscreenBackend.h"
 #include "pages/dialogs/PagePlaceholder.h"
 #include "window/VOZADEzarerWinCE.h"
 
@@ -445,4 +446,44 @@ TEST(AppMainPage, ReloadBuildsTheFramesAgainInPlace) {
     for (int32_t i = 0; i < all.Count(); i++) gadgets += all.At(i)->id == "gadgetVisor2D" ? 1 : 0;
     EXPECT_EQ(gadgets, 1);
   });
+}
+
+TEST(AppMapGadget, WheelAndDragThroughTheWindowReachTheViewer) {
+  AppDriver driver;
+  std::vector<std::string> calls;
+  driver.Run("", [&](AppDriver& d) {
+    d.App()->MapViewer()->calls.clear();
+    TOffscreenBackend* off = d.Offscreen();
+    off->InjectWheel(200, 200, 1);
+    off->InjectMouseButton(TOffscreenBackend::TMouseButton::Left, true, 100, 100);
+    off->InjectMouseMove(140, 130);
+    off->InjectMouseMove(180, 160);
+    off->InjectMouseButton(TOffscreenBackend::TMouseButton::Left, false, 180, 160);
+    d.After(300, [&](AppDriver& dd) { calls = dd.App()->MapViewer()->calls; });
+  });
+  auto has = [&](const std::string& prefix) {
+    for (const std::string& c : calls)
+      if (c.rfind(prefix, 0) == 0) return true;
+    return false;
+  };
+  // A notch away from the user: the elements' wheel is turned (-120) and the gadget hands the
+  // viewer its opposite, at the point in screen coordinates.
+  EXPECT_TRUE(has("ZoomWheel 120 at 200,200")) << ::testing::PrintToString(calls);
+  EXPECT_TRUE(has("MouseDown 100,100 button 1")) << ::testing::PrintToString(calls);
+  EXPECT_TRUE(has("MouseMove 180,160 button 1")) << ::testing::PrintToString(calls);
+  EXPECT_TRUE(has("MouseUp 180,160 button 1")) << ::testing::PrintToString(calls);
+}
+
+TEST(AppMainPage, KeysReachTheMapPageWithoutLooping) {
+  AppDriver driver;
+  bool reached = false;
+  EXPECT_EQ(driver.Run("",
+                       [&](AppDriver& d) {
+                         TOffscreenBackend* off = d.Offscreen();
+                         for (uint32_t key : {uint32_t('A'), VK_LEFT, VK_DOWN, VK_TAB, VK_RETURN, VK_F1 + 4})
+                           off->InjectKeyPress(key);
+                         d.After(300, [&](AppDriver&) { reached = true; });
+                       }),
+            0);
+  EXPECT_TRUE(reached);
 }
