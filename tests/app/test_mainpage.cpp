@@ -2,6 +2,7 @@
 // application driver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -486,4 +487,25 @@ TEST(AppMainPage, KeysReachTheMapPageWithoutLooping) {
                        }),
             0);
   EXPECT_TRUE(reached);
+}
+
+TEST(AppMapPage, ZoomButtonsAndATapThroughTheWindow) {
+  AppDriver driver;
+  std::vector<std::string> calls, unhandled;
+  driver.Run("", [&](AppDriver& d) {
+    TVOZADEzarerElement* plus = Main(d)->FindById("btnZoomIn", false);
+    ASSERT_NE(plus, nullptr);
+    TRectIG r;
+    plus->GetScreenRect(r);
+    d.App()->MapViewer()->calls.clear();
+    d.Offscreen()->InjectClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    d.Offscreen()->InjectClick(200, 200);  // a tap on the map
+    d.After(300, [&](AppDriver& dd) {
+      calls = dd.App()->MapViewer()->calls;
+      unhandled = Map(dd)->unhandled;
+    });
+  });
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls[0].rfind("ZoomWheel -120 at ", 0), 0u) << ::testing::PrintToString(calls);
+  EXPECT_NE(std::find(unhandled.begin(), unhandled.end(), "switchMapView"), unhandled.end());
 }
