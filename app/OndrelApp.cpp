@@ -7,7 +7,7 @@
 #include "PageSplash.h"
 #include "elements/ElementUserControl.h"
 #include "engine/Journal.h"
-#include "map/MapViewerPlaceholder.h"
+#include "map/MapViewerLink.h"
 #include "map/PageMain.h"
 #include "window/VOZADEzarerWinCE.h"
 
@@ -90,7 +90,7 @@ TVOZADEzarerElement* OndrelCreateElement(void*, const DString& tag) {
 
 TOndrelApp* TOndrelApp::running = nullptr;
 
-TOndrelApp::TOndrelApp() : mapViewer(std::make_unique<TMapViewerPlaceholder>(&engine)) {
+TOndrelApp::TOndrelApp() : mapViewer(std::make_unique<TMapViewerLink>(&engine)) {
   running = this;
   version = kVersionLiteral;
   version.Sustituye("_Version__", "");

@@ -29,7 +29,7 @@ class TVOZADEzarerElementComboBox;
 class TVOZADEzarerElementPage;
 class TPageMain;
 class TPageSplash;
-class TMapViewerPlaceholder;
+class TMapViewerLink;
 
 class TOndrelApp {
  public:
@@ -103,8 +103,8 @@ class TOndrelApp {
   TVOZADEzarerWinCE* UI() const { return uiEngine; }
   TPageMain* MainPage() const { return mainPage; }
   TPageSplash* SplashPage() const { return splashPage; }
-  // The map viewer the gadgets draw with (a placeholder until the engine's viewer exists).
-  TMapViewerPlaceholder* MapViewer() { return mapViewer.get(); }
+  // The path to the engine's map viewer that the gadgets draw with.
+  TMapViewerLink* MapViewer() { return mapViewer.get(); }
   // The folder of the running program.
   static DString ProgramFolder();
   // The newest application object alive (null when none): tests and the engine's
@@ -131,7 +131,7 @@ class TOndrelApp {
   int32_t diskLowTick = 0;
 
  protected:
-  std::unique_ptr<TMapViewerPlaceholder> mapViewer;
+  std::unique_ptr<TMapViewerLink> mapViewer;
 };
 
 // The application's create-element hook of the UI engine: the element for a "usercontrol"

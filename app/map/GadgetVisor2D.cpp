@@ -2,7 +2,7 @@
 
 #include "OndrelApp.h"
 #include "core/VOZADEzarer.h"
-#include "map/MapViewerPlaceholder.h"
+#include "map/MapViewerLink.h"
 
 TGadgetVisor2D::TGadgetVisor2D(TOndrelApp* app_) : app(app_) {
   onContextMenuCommand = "";
@@ -55,13 +55,12 @@ void TGadgetVisor2D::Paint(IDC* idc, int32_t originX, int32_t originY) {
 void TGadgetVisor2D::OnMouseDown(int32_t x, int32_t y, int32_t button, uint32_t) {
   moved = 0;
   const int32_t X = x + screenRect.left, Y = y + screenRect.top;
-  TMapViewerPlaceholder* viewer = app->MapViewer();
-  if (button == 0 && viewer->pressOpensContext) {
+  TMapViewerLink* viewer = app->MapViewer();
+  if (button == 0 && viewer->PressOpensContext()) {
     bool handled = false;
     OnContextMenu(x, y, handled);
   } else {
-    viewer->lastPressX = X;
-    viewer->lastPressY = Y;
+    viewer->SetLastPress(X, Y);
     viewer->MouseDown(X, Y, button + 1, 0.0);
     Invalidate();
   }
@@ -87,17 +86,16 @@ void TGadgetVisor2D::OnMouseWheel(int32_t x, int32_t y, int32_t delta) {
 
 void TGadgetVisor2D::OnMouseUp(int32_t x, int32_t y, int32_t button, bool& handled) {
   const int32_t X = x + screenRect.left, Y = y + screenRect.top;
-  TMapViewerPlaceholder* viewer = app->MapViewer();
-  viewer->lastPressX = X;
-  viewer->lastPressY = Y;
+  TMapViewerLink* viewer = app->MapViewer();
+  viewer->SetLastPress(X, Y);
   const int32_t tolerance = app->Engine().Config().toleranciaToque.GetValor();
   const auto near = [&](int32_t a, int32_t b) { return (a > b ? a - b : b - a) < 2 * tolerance; };
   const bool tap = button == 0 && near(X, lastPressX) && near(Y, lastPressY);
   const bool toolMode = engine && engine->toolMode;
-  if (tap && !onCommand.IsEmpty() && !toolMode && viewer->interactionMode != 26) {
+  if (tap && !onCommand.IsEmpty() && !toolMode && viewer->InteractionMode() != 26) {
     RaiseCommand(onCommand.c_str(), X, Y, false);
     viewer->MouseUp(X, Y, 1);
-  } else if (viewer->interactionMode == 19) {
+  } else if (viewer->InteractionMode() == 19) {
     RaiseCommand(onCommand.c_str(), X, Y, false);
   } else {
     viewer->MouseUp(X, Y, button + 1);
@@ -116,11 +114,10 @@ void TGadgetVisor2D::OnGesture(int32_t x, int32_t y, double) {
 void TGadgetVisor2D::OnContextMenu(int32_t x, int32_t y, bool& handled) {
   pressed = 1;
   const int32_t X = x + screenRect.left, Y = y + screenRect.top;
-  TMapViewerPlaceholder* viewer = app->MapViewer();
+  TMapViewerLink* viewer = app->MapViewer();
   if (X != 0 || Y != 0) {
-    viewer->pressOpensContext = 0;
-    viewer->lastPressX = X;
-    viewer->lastPressY = Y;
+    viewer->SetPressOpensContext(0);
+    viewer->SetLastPress(X, Y);
   }
   RaiseCommand(onContextMenuCommand.c_str(), X, Y, false);
   handled = true;

@@ -2,7 +2,7 @@
 
 #include "OndrelApp.h"
 #include "elements/ElementIFrame.h"
-#include "map/MapViewerPlaceholder.h"
+#include "map/MapViewerLink.h"
 #include "map/PageMap.h"
 #include "pages/dialogs/PagePlaceholder.h"
 #include "window/VOZADEzarerWinCE.h"

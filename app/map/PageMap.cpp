@@ -2,7 +2,7 @@
 
 #include "OndrelApp.h"
 #include "map/GadgetVisor2D.h"
-#include "map/MapViewerPlaceholder.h"
+#include "map/MapViewerLink.h"
 #include "window/VOZADEzarerWinCE.h"
 
 TPageMap::TPageMap(TOndrelApp* app_) : TVOZADEzarerElementPage(app_->UI(), "pageMap"), app(app_) {}

@@ -25,7 +25,7 @@ class TPageMap : public TVOZADEzarerElementPage {
   // Repaints the map.
   void Refresh();
 
-  static constexpr uint32_t kRefreshMs = 1000;
+  static constexpr uint32_t kRefreshMs = 200;  // the GPS simulation moves the position as often
 
   TOndrelApp* app;
   TGadgetVisor2D* gadget = nullptr;  // owned by its box

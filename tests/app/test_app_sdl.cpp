@@ -1,13 +1,14 @@
 // The whole program in-process on the SDL backend in a real X server (xvfb-run): the entry
 // starts it with the demo data, the splash page runs the engine start-up, the main page comes
-// up with the map gadget, and the window's picture is read back: the map fills the gadget and
-// the vehicle marker sits at the skin's car position. The picture is written beside the test
+// up with the map gadget, and the window's picture is read back: the town map fills the
+// gadget and the vehicle marker sits at the skin's car position. The picture is written beside the test
 // ("app_sdl_frame.png", and the splash page as "app_sdl_splash.png") for a person to look at. Exit code 0: passed; 1: failed; 77: no
 // display.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,14 +112,19 @@ int main() {
   Check(g_splashWidth > 0, "the splash page was painted in the window");
   const int32_t w = g_gadget.right - g_gadget.left, h = g_gadget.bottom - g_gadget.top;
   Check(w > 100 && h > 100, "the map gadget has a size");
-  // The map fills the gadget: a point near its top-left corner shows the land colour.
-  Check(Pixel(g_gadget.left + w / 10, g_gadget.top + h / 10) == 0xDCE8D8, "the map is painted in the gadget");
+  // The town map fills the gadget: streets, blocks, parks and symbols in many colours.
+  std::set<uint32_t> colours;
+  for (int32_t y = g_gadget.top; y < g_gadget.bottom; y += 3)
+    for (int32_t x = g_gadget.left; x < g_gadget.right; x += 3) colours.insert(Pixel(x, y));
+  Check(colours.size() >= 8, "the town map is painted in the gadget (" + std::to_string(colours.size()) + " colours)");
   // The marker at the skin's car position (portrait: 50 %, 80 %; landscape: 50 %, 75 %).
   const bool landscape = g_width > g_height;
   const int32_t mx = g_gadget.left + 50 * w / 100;
   const int32_t my = (landscape ? 75 : 80) * h / 100 + g_gadget.top;
   char what[96];
   std::snprintf(what, sizeof(what), "the vehicle marker at %d,%d (pixel %06X)", mx, my, Pixel(mx, my));
-  Check(Pixel(mx, my) == 0x1E6AD0, what);
+  const uint32_t p = Pixel(mx, my);
+  const int32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+  Check(b > r + 60 && b > g + 30, what);  // the blue position marker
   return g_failures == 0 ? 0 : 1;
 }

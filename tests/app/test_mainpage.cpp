@@ -9,8 +9,9 @@
 #include "AppDriver.h"
 #include "elements/ElementIFrame.h"
 #include "map/GadgetVisor2D.h"
-#include "map/MapViewerPlaceholder.h"
+#include "map/MapViewerLink.h"
 #include "map/PageMain.h"
+#include "engine/viewer/Visor.h"
 #include "map/PageMap.h"
 #include "offscreen/OffscreenBackend.h"
 #include "pages/dialogs/PagePlaceholder.h"
@@ -155,10 +156,12 @@ TEST(AppMapGadget, MarkerPointFromTheCarPositionSetting) {
 }
 
 TEST(AppMapGadget, MarkerFollowsThe3DAndFullScreenSettings) {
-  AppDriver driver(R"({"commands": {"269": {"state": {"kind": 1, "on": 1, "shown": true, "enabled": true}}}})");
+  AppDriver driver;
   driver.Run("", [](AppDriver& d) {
+    TCommandVelmoraadv view3D(269);  // the viewer's 3-D view
+    d.App()->Engine().Visor()->EjecutaComanda(view3D);
     TGadgetVisor2D* g = Map(d)->gadget;
-    TMapViewerPlaceholder* viewer = d.App()->MapViewer();
+    TMapViewerLink* viewer = d.App()->MapViewer();
     const TVOZADEzarerConfiguration& config = d.UI()->configuration;
     g->fullScreen = 0;
     g->SetBounds(g->left, g->top, g->width, g->height);
@@ -176,7 +179,7 @@ TEST(AppMapGadget, TapsToolModeAndInteractionModes) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     TGadgetVisor2D* g = Map(d)->gadget;
-    TMapViewerPlaceholder* viewer = d.App()->MapViewer();
+    TMapViewerLink* viewer = d.App()->MapViewer();
     const int32_t tolerance = d.App()->Engine().Config().toleranciaToque.GetValor();
     const int32_t X = g->screenRect.left, Y = g->screenRect.top;
     struct Case {
@@ -195,7 +198,7 @@ TEST(AppMapGadget, TapsToolModeAndInteractionModes) {
     };
     for (const Case& c : cases) {
       d.UI()->toolMode = c.toolMode;
-      viewer->interactionMode = c.mode;
+      d.App()->Engine().Visor()->modoInteraccion = c.mode;
       viewer->calls.clear();
       Map(d)->unhandled.clear();
       g->OnMouseDown(20, 30, 0, 0);
@@ -209,10 +212,10 @@ TEST(AppMapGadget, TapsToolModeAndInteractionModes) {
       for (const std::string& call : viewer->calls) found = found || (*release && call == release);
       EXPECT_EQ(found, *c.release != '\0') << c.dx << " " << c.mode;
       EXPECT_EQ(viewer->calls.back(), "NotifyRelease 1");
-      EXPECT_EQ(viewer->lastPressX, X + 20 + c.dx);
+      EXPECT_EQ(viewer->LastPressX(), X + 20 + c.dx);
     }
     d.UI()->toolMode = false;
-    viewer->interactionMode = 0;
+    d.App()->Engine().Visor()->modoInteraccion = 0;
   });
 }
 
@@ -220,7 +223,7 @@ TEST(AppMapGadget, WheelDoubleTapContextMenuAndDrops) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     TGadgetVisor2D* g = Map(d)->gadget;
-    TMapViewerPlaceholder* viewer = d.App()->MapViewer();
+    TMapViewerLink* viewer = d.App()->MapViewer();
     const TRectIG r = g->screenRect;
     char line[96];
     // Wheel: the point in screen coordinates; below the gadget, its middle.
@@ -239,19 +242,18 @@ TEST(AppMapGadget, WheelDoubleTapContextMenuAndDrops) {
     g->OnGesture(5, 6, 1.0);
     EXPECT_EQ(viewer->calls.size(), calls);
     // Context menu: the press position changes except at the screen's corner (0, 0).
-    viewer->lastPressX = 7;
-    viewer->lastPressY = 8;
-    viewer->pressOpensContext = 1;
+    viewer->SetLastPress(7, 8);
+    viewer->SetPressOpensContext(1);
     bool handled = false;
     g->OnContextMenu(-r.left, -r.top, handled);
     EXPECT_TRUE(handled);
-    EXPECT_EQ(viewer->lastPressX, 7);
-    EXPECT_EQ(viewer->lastPressY, 8);
-    EXPECT_EQ(viewer->pressOpensContext, 1);
+    EXPECT_EQ(viewer->LastPressX(), 7);
+    EXPECT_EQ(viewer->LastPressY(), 8);
+    EXPECT_EQ(viewer->PressOpensContext(), 1);
     EXPECT_EQ(Map(d)->unhandled.back(), "showGadgetVisor2DContextMenu");
     g->OnContextMenu(3, 4, handled);
-    EXPECT_EQ(viewer->lastPressX, r.left + 3);
-    EXPECT_EQ(viewer->pressOpensContext, 0);
+    EXPECT_EQ(viewer->LastPressX(), r.left + 3);
+    EXPECT_EQ(viewer->PressOpensContext(), 0);
     // Drops: a query answers yes, no files answer no, files are opened at the drop point.
     VectorS<TStringNomFitx> none;
     VectorS<TStringNomFitx> files;

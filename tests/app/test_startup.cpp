@@ -42,6 +42,8 @@ TEST(AppStartup, ReachesTheMainPageInOrderAndEndsWithZero) {
     EXPECT_GT(at, previous) << step;
     previous = at;
   }
+  // The drive along the demo route starts with the map.
+  EXPECT_GT(driver.JournalIndex("simulation: started"), driver.JournalIndex("app Run"));
   EXPECT_TRUE(driver.ErrorBoxes().empty());
   // The window's title, shown once the main page came up.
   bool shown = false;
