@@ -58,6 +58,7 @@ int32_t AppDriver::Run(const std::string& commandLine, Step onMainPage, TOndrelA
   const int32_t code = OndrelEntry(nullptr, DString(commandLine.c_str()), factory);
   errorBoxes_ = off_->MessageBoxes();
   ops_ = off_->WindowOps();
+  title_ = off_->Title();
   PlatformShutdown();
   off_ = nullptr;
   return code;

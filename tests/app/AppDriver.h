@@ -83,6 +83,8 @@ class AppDriver {
   std::vector<std::pair<std::string, std::string>> ErrorBoxes() const { return errorBoxes_; }
   // The window operations of the offscreen backend.
   std::vector<std::string> WindowOps() const { return ops_; }
+  // The main window's title.
+  std::string Title() const { return title_; }
   bool mainPageReached = false;
   bool closeIgnored = false;  // closing the window did not end the program (the driver ended it)
 
@@ -100,6 +102,7 @@ class AppDriver {
   int32_t screenHeight_ = 1080;
   std::vector<std::pair<std::string, std::string>> errorBoxes_;
   std::vector<std::string> ops_;
+  std::string title_;
   std::string savedXdg_;
   bool hadXdg_ = false;
 };

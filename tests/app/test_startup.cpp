@@ -45,7 +45,8 @@ TEST(AppStartup, ReachesTheMainPageInOrderAndEndsWithZero) {
   // The drive along the demo route starts with the map.
   EXPECT_GT(driver.JournalIndex("simulation: started"), driver.JournalIndex("app Run"));
   EXPECT_TRUE(driver.ErrorBoxes().empty());
-  // The window's title, shown once the main page came up.
+  // The window, titled "Ondrel", was shown.
+  EXPECT_EQ(driver.Title(), "Ondrel");
   bool shown = false;
   for (const std::string& op : driver.WindowOps()) shown = shown || op.rfind("show", 0) == 0;
   EXPECT_TRUE(shown);
