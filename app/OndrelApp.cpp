@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "EngineRequests.h"
 #include "PageSplash.h"
 #include "elements/ElementUserControl.h"
 #include "engine/Journal.h"
@@ -25,8 +26,8 @@ constexpr const char* kBuildLiteral = "554435";
 TOndrelApp* App(void* user) { return static_cast<TOndrelApp*>(user); }
 
 // ---- Host hooks of the UI engine ----
-// Those that forward to the facade are complete; the others wait for the request slots and
-// the dispatcher and answer "not taken" meanwhile.
+// Those that forward to the facade are here; the keyboard and rotation rules are with the
+// request slots (EngineRequests.cpp), the posted texts with PostedEvents.cpp.
 void HookTranslate(void* user, DString& text) { App(user)->Engine().Sustituye_Id_Idioma(text); }
 void HookPlaySound(void* user, const DString& file, int32_t flags) {
   App(user)->Engine().PlaySound(file.c_str(), flags);
@@ -40,36 +41,41 @@ void HookSkinChanged(void* user) {
   App(user)->OnLanguageChanged();
 }
 bool HookWakeUpClick(void* user) { return App(user)->Engine().WakeUpClick(); }
-void HookExitModal(void* user) { App(user)->OnPlatformNotify(0, 0); }
-bool HookShowKeyboardInput(void*, TVOZADEzarerElement*) {
-  // Placeholder until the keyboard rule and the input pages exist: the element keeps the
-  // engine's own keyboard.
-  return false;
+void HookExitModal(void* user) {
+  TThreadUMB::VerifyInMainThreadNow();
+  App(user)->OnPlatformNotify(0, 0);
+}
+bool HookShowKeyboardInput(void* user, TVOZADEzarerElement* element) {
+  return HostShowKeyboardInput(App(user), element);
 }
 bool HookShowComboInput(void* user, TVOZADEzarerElementComboBox* comboBox) {
-  App(user)->ShowInputComboBox(comboBox, "");
+  TThreadUMB::VerifyInMainThreadNow();
+  App(user)->ShowInputComboBox("", comboBox);
   return true;
 }
 bool HookNotify3(void* user, TVOZADEzarerElement*, int32_t, int32_t) {
+  TThreadUMB::VerifyInMainThreadNow();
   App(user)->IgnoreHostRequest();
   return true;
 }
 void HookSetBrightness(void* user, int32_t level) { App(user)->Engine().SetBrightness(level); }
 int32_t HookGetBrightness(void* user) { return App(user)->Engine().GetBrightness(); }
-// Placeholder of the posted-text handling until the dispatcher exists: only the theme change
-// that ChangeUITheme posts is taken (it applies the theme); every other text is left.
-void HookCommand(void* user, const DString& name, const DString&, int32_t, bool* handled, void*) {
-  const bool theme = name == "ZarnEngCommand:169";
-  if (theme) App(user)->ApplyUITheme();
-  if (handled) *handled = theme;
+void HookCommand(void* user, const DString& command, const DString& argument, int32_t integer, bool* handled,
+                 void* object) {
+  App(user)->OnPostedEvent(command, argument, integer, handled, object);
 }
-bool HookInputLocked(void*) { return false; }  // placeholder: the lock page comes with the dispatcher
+bool HookInputLocked(void* user) {
+  TThreadUMB::VerifyInMainThreadNow();
+  App(user)->ExecuteCommandNumber(548);
+  return true;
+}
 void HookWindowPlacement(void* user, int32_t mode, int32_t x, int32_t y, int32_t width, int32_t height) {
+  TThreadUMB::VerifyInMainThreadNow();
   DString text;
   text << mode << "," << x << "," << y << "," << width << "," << height;
   App(user)->Engine().Config().colocacionVentana.SetValor(text);
 }
-void HookScreenRotation(void*, int32_t) {}  // placeholder: the rotation rule comes with the request slots
+void HookScreenRotation(void* user, int32_t degrees) { HostScreenRotation(App(user), degrees); }
 
 std::string JoinPath(const std::string& folder, const char* name) {
   if (folder.empty() || folder.back() == '/') return folder + name;
@@ -120,9 +126,9 @@ DString TOndrelApp::ProgramFolder() {
 bool TOndrelApp::InitUI() {
   TVOZADEzarerWinCE& ui = *uiEngine;
   TConfig& config = engine.Config();
-  // 1. The slow-process callbacks: installed with the other engine callbacks once the
-  //    request slots exist (placeholder).
+  // 1. The slow-process callbacks.
   TEngineJournal::Global().Add("app InitUI");
+  InstallSlowProcessCallbacks();
   // 2. Host hooks.
   ui.callbackUserData = this;
   ui.callbackTranslate = &HookTranslate;
@@ -277,7 +283,8 @@ bool TOndrelApp::InitEngine() {
     ui.ShowErrorMessage(error.c_str(), ui.errorBoxTitle.c_str());
     return false;
   }
-  // 4. The engine callbacks: installed once the request slots exist (placeholder).
+  // 4. The engine callbacks.
+  InstallEngineCallbacks();
   // 5. The eight command lists.
   engine.comandasMenuOnRoad.Lee();
   engine.comandasMenuOffRoad.Lee();
@@ -365,34 +372,11 @@ int32_t TOndrelApp::Run() {
 
 // ---- Placeholders of later work -----------------------------------------------------------
 
-int32_t TOndrelApp::ShowSlowProcess(void*, const char*, const char*, bool*, int32_t, bool) { return 0; }
-int32_t TOndrelApp::ShowMessageBox(const char*, const char*, int32_t, void*) { return 0; }
-int32_t TOndrelApp::ShowAlertBox(const char*, int32_t) { return 0; }
-int32_t TOndrelApp::ShowProperties(void*, int32_t) { return 0; }
-int32_t TOndrelApp::ShowLists(void*, int32_t) { return 0; }
-int32_t TOndrelApp::ShowFileOpen(void*) { return 0; }
-int32_t TOndrelApp::ShowInputBox(const char*, const char*) { return 0; }
-int32_t TOndrelApp::ShowInputBoxForElement(TVOZADEzarerElement*) { return 0; }
-int32_t TOndrelApp::ShowInputText(const char*, const char*, int32_t) { return 0; }
-int32_t TOndrelApp::ShowInputTime(const char*, int32_t) { return 0; }
-int32_t TOndrelApp::ShowAskRadio(const char*, void*, int32_t) { return 0; }
-int32_t TOndrelApp::ShowInputComboBox(TVOZADEzarerElementComboBox*, const char*) { return 0; }
-int32_t TOndrelApp::IgnoreHostRequest() { return 0; }
-int32_t TOndrelApp::ShowPhotoViews(void*, int32_t) { return 0; }
-int32_t TOndrelApp::ShowTextViews(void*, int32_t) { return 0; }
-int32_t TOndrelApp::ShowAttachments(void*, const char*, const char*, int32_t) { return 0; }
-int32_t TOndrelApp::ShowAlertDownload(const char*, const char*) { return 0; }
 int32_t TOndrelApp::FillMenuFromCommands(TVOZADEzarerElementBox*, TVOZADEzarerElement*, TVectorComandas*, int32_t,
                                          const char*, int32_t, int32_t, int32_t, bool, bool) {
   return 0;
 }
 void TOndrelApp::RefreshMenuItems(TVOZADEzarerElementBox*, bool*) {}
-int32_t TOndrelApp::ShowAskGeoCode(const char*, int32_t) { return 0; }
-bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command) {
-  TEngineJournal::Global().Addf("app ExecuteCommand %d (placeholder: not run)", static_cast<int>(command.comanda));
-  return false;
-}
-
 bool TOndrelApp::ApplyScreenMode() {
   uiEngine->SetWindowMode(engine.Config().modoVentana.GetValor(), false);
   return true;

@@ -7,16 +7,18 @@
 // skin, main page, window messages, language, splash page). The splash page's timer runs
 // InitEngine and the hardware settings; Run then shows the main page until the program ends.
 //
-// The engine requests (Show...), the dispatcher (ExecuteCommand) and the command menus
-// (FillMenuFromCommands, RefreshMenuItems) are placeholders here: they answer "nothing done"
-// until the request slots, the dispatcher and the menus are built.
+// The engine requests (Show..., EngineRequests.cpp), the dispatcher (ExecuteCommand,
+// Dispatcher.cpp), the posted texts and broadcasts (PostedEvents.cpp) and the beat (Beat.cpp)
+// have files of their own. The command menus (FillMenuFromCommands, RefreshMenuItems) are
+// placeholders here until the menus are built.
 //
-// Threads: user-interface thread only.
+// Threads: user-interface thread, except where an operation says otherwise.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "CommandArgs.h"
 #include "DString.h"
 #include "NomFitx.h"
 #include "engine/Facade.h"
@@ -30,6 +32,8 @@ class TVOZADEzarerElementPage;
 class TPageMain;
 class TPageSplash;
 class TMapViewerLink;
+class TVOZADEzarerCommand;
+class TMonitorProc;
 
 class TOndrelApp {
  public:
@@ -48,32 +52,49 @@ class TOndrelApp {
   // Deletes the splash page, removes the left-over backup folder, shows the main page until
   // the program ends; 0.
   virtual int32_t Run();
-  // Engine requests: placeholders (nothing shown, 0 answered) until their pages exist.
-  virtual int32_t ShowSlowProcess(void* monitor, const char* title, const char* text, bool* out, int32_t kind, bool flag);
-  virtual int32_t ShowMessageBox(const char* text, const char* title, int32_t flags, void* callback);
-  virtual int32_t ShowAlertBox(const char* text, int32_t kind);
-  virtual int32_t ShowProperties(void* element, int32_t kind);
-  virtual int32_t ShowLists(void* element, int32_t kind);
-  virtual int32_t ShowFileOpen(void* request);
-  virtual int32_t ShowInputBox(const char* text, const char* title);
-  virtual int32_t ShowInputBoxForElement(TVOZADEzarerElement* element);
-  virtual int32_t ShowInputText(const char* title, const char* text, int32_t flags);
-  virtual int32_t ShowInputTime(const char* title, int32_t seconds);
-  virtual int32_t ShowAskRadio(const char* title, void* options, int32_t selected);
-  virtual int32_t ShowInputComboBox(TVOZADEzarerElementComboBox* comboBox, const char* text);
+  // ---- Engine requests (EngineRequests.cpp): each opens the page that answers it ----
+  // Slow-process progress: the splash's status text during the start-up, else a loading page
+  // (kind 0 modal, 1 modeless, 2 step, 3 close, 4 only wakes the loop).
+  virtual bool ShowSlowProcess(TMonitorProc* monitor, const char* text1, const char* text2, bool* out, int32_t kind,
+                               bool flag);
+  // A message box; with flag 0x1000 modeless (0 at once), else modal (its result). Only a box
+  // opened for the engine's own request (the trampoline marks it) answers EndMessageBox.
+  virtual int32_t ShowMessageBox(const char* message, const char* title, int32_t flags, int32_t seconds,
+                                 TCallbackZarn* record, const char* returnCommand = "", const char* yesCommand = "",
+                                 const char* yesArgument = "", const char* cancelCommand = "",
+                                 const char* cancelArgument = "");
+  virtual int32_t ShowAlertBox(const char* text1, const char* text2, const char* text3, int32_t kind);
+  virtual int32_t ShowProperties(TElementoGPS* element, int32_t kind, TVOZADEzarerCommand* resultEvent,
+                                 const char* title);
+  virtual int32_t ShowLists(TElementoGPS* element, int32_t listFlags, int32_t objectKinds, int32_t contextFlags,
+                            const char* text);
+  virtual int32_t ShowFileOpen(TOpenFileNameZarn* request);
+  virtual int32_t ShowInputBox(const char* title, const char* message, const char* value, const char* units,
+                               int32_t mode, TVOZADEzarerCommand* resultEvent, bool selectAll);
+  virtual int32_t ShowInputBoxForElement(const char* title, const char* message, const char* units,
+                                         TVOZADEzarerElement* element, int32_t mode, bool closeToFirst);
+  virtual int32_t ShowInputText(const char* title, const char* message, const char* value, const char* units,
+                                int32_t mode, bool closeToFirst);
+  virtual int32_t ShowInputTime(const char* text1, const char* text2, const char* text3);
+  virtual int32_t ShowAskRadio(const char* title, const char* message, VectorS<DString>* options, int32_t selected,
+                               int32_t flag);
+  virtual int32_t ShowInputComboBox(const char* text, TVOZADEzarerElementComboBox* comboBox);
   virtual int32_t IgnoreHostRequest();
-  virtual int32_t ShowPhotoViews(void* element, int32_t kind);
-  virtual int32_t ShowTextViews(void* element, int32_t kind);
-  virtual int32_t ShowAttachments(void* element, const char* file, const char* text, int32_t index);
-  virtual int32_t ShowAlertDownload(const char* text1, const char* text2);
+  virtual int32_t ShowPhotoViews(const char* file, const char* text, int32_t kind);
+  virtual int32_t ShowTextViews(const char* text, const char* title, int32_t kind);
+  virtual int32_t ShowAttachments(TElementoGPS* element, const char* file, const char* text, int32_t index);
+  virtual int32_t ShowAlertDownload(const char* name, const char* message);
   // Command menus: placeholders (0 items).
   virtual int32_t FillMenuFromCommands(TVOZADEzarerElementBox* menu, TVOZADEzarerElement* itemTemplate,
                                        TVectorComandas* list, int32_t level, const char* itemCommand, int32_t n1,
                                        int32_t n2, int32_t n3, bool toolBar, bool noIcons);
   virtual void RefreshMenuItems(TVOZADEzarerElementBox* menu, bool* changed);
-  virtual int32_t ShowAskGeoCode(const char* title, int32_t flags);
-  // The dispatcher: placeholder (false, nothing run) until it is built.
-  virtual bool ExecuteCommand(TCommandVelmoraadv& command);
+  virtual int32_t ShowAskGeoCode(const char* title, int32_t flags, const char* category);
+  // The dispatcher (Dispatcher.cpp): opens the page that belongs to the command or hands it
+  // to the engine; the result event, when given, learns the result.
+  virtual bool ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand* resultEvent = nullptr,
+                              const TExtraArg& first = TExtraArg(), const TExtraArg& second = TExtraArg(),
+                              TVOZADEzarerElementBox* frame = nullptr, const TExtraArg& third = TExtraArg());
   // Chooses the two themes and the fallback, reloads the skin with them, marks the top page
   // for reload; false (logged and shown) when the skin did not load.
   virtual bool ApplyUITheme();
@@ -87,6 +108,27 @@ class TOndrelApp {
   virtual DString GetSplashImagePath();
 
   // ---- further operations ----
+  // The dispatcher's shortcut: a record of the number and parameter with the value.
+  bool ExecuteCommandNumber(int32_t command, TVOZADEzarerCommand* resultEvent = nullptr, int32_t value = -1,
+                            const char* parameter = "", const TExtraArg& first = TExtraArg(),
+                            const TExtraArg& second = TExtraArg(), TVOZADEzarerElementBox* frame = nullptr,
+                            const TExtraArg& third = TExtraArg());
+  // Posted texts and broadcasts (PostedEvents.cpp).
+  void PostCommand(const TCommandVelmoraadv& command);
+  void OnPostedEvent(const DString& command, const DString& argument, int32_t integer, bool* handled, void* object);
+  void NotifyDataModified(TElementoGPS* element, int32_t flags);
+  void SendLoadGraphData();
+  void OnEngineDatosModif(TElementoGPS* element, int32_t flags);
+  // The beat (Beat.cpp), run by the map page's refresh.
+  void AppTimerBeat();
+  void CheckBattery();
+  void CheckDiskSpace();
+  // The engine callbacks (InitEngine) and the slow-process pair (InitUI).
+  void InstallEngineCallbacks();
+  void InstallSlowProcessCallbacks();
+  // Set by the message-box and properties trampolines for the page they open: only that page
+  // answers the engine with its end call (boxes and pages the program opens itself do not).
+  bool engineRequestMark = false;
   // Language in force, right-to-left flag and the language's font (the start-up runs it).
   void OnLanguageChanged();
   // The facade's compatibility check: record sizes, mask, version, build, Inicializa1.
@@ -117,7 +159,7 @@ class TOndrelApp {
   TVOZADEzarerWinCE* uiEngine = nullptr;  // owned
   TPageMain* mainPage = nullptr;          // owned
   TPageSplash* splashPage = nullptr;      // owned while alive
-  TVOZADEzarerElementPage* chatPage = nullptr;  // not owned
+  TVOZADEzarerElementPage* chatPage = nullptr;  // not owned; cleared when that page goes
   DString version;
   DString build;
   DString themeName;

@@ -56,4 +56,8 @@ void TPageMap::OnMouseWheel(int32_t x, int32_t y, int32_t delta) {
 void TPageMap::Refresh() {
   refreshes++;
   if (gadget) gadget->Invalidate();
+  if (engine && engine->GetTicks() - lastBeatTick >= kBeatMs) {
+    lastBeatTick = engine->GetTicks();
+    app->AppTimerBeat();
+  }
 }

@@ -22,7 +22,7 @@ class TPageMap : public TVOZADEzarerElementPage {
   void OnTimer() override;
   // The wheel goes to the map gadget as it came (none while a popup is open), then a refresh.
   void OnMouseWheel(int32_t x, int32_t y, int32_t delta) override;
-  // Repaints the map.
+  // Repaints the map; every kBeatMs it runs the application beat.
   void Refresh();
 
   static constexpr uint32_t kRefreshMs = 200;  // the GPS simulation moves the position as often
@@ -30,6 +30,8 @@ class TPageMap : public TVOZADEzarerElementPage {
   TOndrelApp* app;
   TGadgetVisor2D* gadget = nullptr;  // owned by its box
   int32_t refreshes = 0;
+  uint32_t lastBeatTick = 0;         // the application beat runs every kBeatMs
+  static constexpr uint32_t kBeatMs = 2000;
   int32_t creations = 0;             // Create calls (a reload builds the page again)
   std::vector<std::string> unhandled;  // commands this placeholder does not take yet
 };

@@ -420,9 +420,9 @@ TEST(AppHooks, HooksForwardToTheEngine) {
     ASSERT_NE(control, nullptr);
     EXPECT_STREQ(control->tag.c_str(), "usercontrol/usercontrolSpeed");
     delete control;
-    // Posted texts other than the theme change are not taken yet.
+    // Posted texts that nobody takes are left.
     bool handled = true;
-    ui.callbackCommand(user, DString("ZarnEngCommand:12"), DString(), 0, &handled, nullptr);
+    ui.callbackCommand(user, DString("notAPostedText"), DString(), 0, &handled, nullptr);
     EXPECT_FALSE(handled);
     EXPECT_TRUE(ui.keysEnabled);
   });

@@ -59,5 +59,10 @@ TPageArbolDeDatos::TPageArbolDeDatos(TOndrelApp* app_, TElementoGPS* element_, i
                         std::to_string(flags), Quoted(title), std::to_string(single)}),
       element(element_) {}
 
+int32_t TPageArbolDeDatos::SingleInstanceMatch(const TVOZADEzarerElementPage& newer) const {
+  const auto* other = dynamic_cast<const TPageArbolDeDatos*>(&newer);
+  return other && other->element == element ? kSingleInstanceRefuseNew : kSingleInstanceUnrelated;
+}
+
 TPageInitialSteps::TPageInitialSteps(TOndrelApp* app_, const char* steps)
     : TPagePlaceholder(app_, "TPageInitialSteps", {Quoted(steps)}) {}

@@ -36,6 +36,8 @@ class TPageArbolDeDatos : public TPagePlaceholder {
  public:
   TPageArbolDeDatos(TOndrelApp* app, TElementoGPS* element, int32_t kind, const char* parameter, int32_t flags,
                     const char* title, int32_t single);
+  // A data tree of the same element already open refreshes instead of a second one.
+  int32_t SingleInstanceMatch(const TVOZADEzarerElementPage& newer) const override;
   TElementoGPS* element;
 };
 

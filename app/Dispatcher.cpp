@@ -1,0 +1,766 @@
+// The command dispatcher: TOndrelApp::ExecuteCommandNumber and TOndrelApp::ExecuteCommand.
+// About a hundred numbers open their page or act here; every other number goes to the engine.
+#include "Dispatcher.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "EngineCalls.h"
+#include "Services.h"
+#include "EngineRequests.h"
+#include "OndrelApp.h"
+#include "engine/Journal.h"
+#include "map/PageMain.h"
+#include "map/PageMap.h"
+#include "pages/dialogs/Placeholders.h"
+#include "window/VOZADEzarerWinCE.h"
+
+std::string RemoveFieldFromLayout(const std::string& layout, int32_t field) {
+  const std::string id = std::to_string(field);
+  std::string text = layout + ";";
+  std::string out;
+  // Walk the ids: an id that equals the field is dropped together with the delimiter that
+  // follows it when it is a comma (a list's first or middle id); a last id leaves the comma
+  // before it, which is dropped instead.
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t end = text.find_first_of(",;:", i);
+    if (end == std::string::npos) end = text.size();
+    const std::string token = text.substr(i, end - i);
+    const char delimiter = end < text.size() ? text[end] : '\0';
+    if (token == id) {
+      if (delimiter == ',') {
+        i = end + 1;  // the id and its comma go
+        continue;
+      }
+      // The last id of a list: the comma before it goes, the delimiter stays.
+      if (!out.empty() && out.back() == ',') out.pop_back();
+      if (delimiter) out += delimiter;
+      i = end + 1;
+      continue;
+    }
+    out += token;
+    if (delimiter) out += delimiter;
+    i = end + 1;
+  }
+  if (!out.empty() && out.back() == ';') out.pop_back();
+  // A list left empty shows the default field.
+  for (size_t at = out.find(";;"); at != std::string::npos; at = out.find(";;", at + 2)) out.replace(at, 2, ";86;");
+  return out;
+}
+
+namespace {
+
+bool SkinIsDarkness(TVOZADEzarer* ui) { return std::string(ui->configuration.skinName.c_str()).find("darkness") != std::string::npos; }
+
+// The caller's result event, with its handled byte, to its sender.
+void ToSender(TVOZADEzarerCommand* event, bool handled) {
+  if (!event || !event->sender) return;
+  TVOZADEzarerCommand copy(*event);
+  copy.handled = handled;
+  event->handled = handled;
+  event->sender->OnCommand(copy);
+}
+
+int32_t ParseInt(const DString& text, int32_t empty) {
+  if (text.IsEmpty()) return empty;
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  return end == text.c_str() ? empty : static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+bool TOndrelApp::ExecuteCommandNumber(int32_t command, TVOZADEzarerCommand* resultEvent, int32_t value,
+                                      const char* parameter, const TExtraArg& first, const TExtraArg& second,
+                                      TVOZADEzarerElementBox* frame, const TExtraArg& third) {
+  TCommandVelmoraadv record(command, parameter ? parameter : "", nullptr, 0, 0);
+  record.valor = value;
+  return ExecuteCommand(record, resultEvent, first, second, frame, third);
+}
+
+bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand* resultEvent, const TExtraArg& first,
+                                const TExtraArg& second, TVOZADEzarerElementBox* frame, const TExtraArg& third) {
+  const int32_t number = command.comanda;
+  TEngineJournal::Global().Addf("app ExecuteCommand %d", static_cast<int>(number));
+  const bool viewer = EngineCalls::HasViewer(engine);
+  // Without a viewer (before the engine start-up) nothing is asked of it.
+  if (viewer && !EngineCalls::PreCommandLog(engine, command)) return false;
+  TVOZADEzarerWinCE* ui = uiEngine;
+  if (!ui) return false;
+  TConfig& config = engine.Config();
+  const DString& parameter = command.parametro;
+  const bool force = parameter == "force";
+
+  // ---- helpers of the rows ----
+  const auto withEvent = [resultEvent](TVOZADEzarerElementPage* page) {
+    if (resultEvent) page->resultEvent = *resultEvent;
+    return page;
+  };
+  const auto shown = [&](TVOZADEzarerElementPage* page) { ui->ShowPage(withEvent(page)); };
+  const auto inFrame = [&](TVOZADEzarerElementPage* page) { ui->ShowPage(withEvent(page), frame); };
+  // A message box of the dispatcher (never an answer to the engine), shown.
+  const auto box = [&](int32_t style, const DString& text, const DString& title, int32_t yesNumber) {
+    auto* page = new TPageMessageBox(this, 0);
+    page->style = style;
+    page->text = text;
+    page->title = title;
+    page->commandNumber = yesNumber;
+    shown(page);
+    return page;
+  };
+  const auto mapWarning = [&] { box(1, engine.Get_Idioma_Movingmap(105), "", -1); };
+  const auto confirmation = [&](const DString& text) {
+    DString yes("ZarnEngCommand:");
+    yes << number;
+    ShowMessageBox(text.c_str(), engine.Get_Idioma_GPS(1).c_str(), 0x1001, 0, nullptr, "", yes.c_str(), "force");
+  };
+  const auto wakeAndSound = [&] {
+    engine.WakeUpClick();
+    DString sound = ui->soundsPath;
+    sound << "/soundMessageBox.wav";
+    ui->PlaySound(sound, 1);
+  };
+  // The engine runs the command (the default's steps 2 and 3).
+  const auto engineRuns = [&]() -> bool {
+    if (!viewer) return false;
+    if (!command.elemento) command.elemento = EngineCalls::SelectedElement(engine);
+    return EngineCalls::RunCommand(engine, command) != 0;
+  };
+  const auto routeResult = [&](bool result) {
+    if (!resultEvent) return;
+    TVOZADEzarerElementPage* top = ui->GetTopPage();
+    int32_t at = -1;
+    for (int32_t i = 0; i < ui->pages.Count(); i++)
+      if (ui->pages.At(i) == resultEvent->sender) at = i;
+    TVOZADEzarerElementPage* target = top;
+    if (at >= 0 && ui->pages.At(at) != top) {
+      TVOZADEzarerElementPage* above = ui->pages.At(at + 1);
+      if (above->resultEvent.name.IsEmpty()) {
+        // The answer waits until the page above closes, and then reaches the sender.
+        above->resultEvent = *resultEvent;
+        above->resultEvent.sender = above;
+        return;
+      }
+      target = ui->pages.At(at);
+    }
+    resultEvent->handled = result;
+    if (target) {
+      TVOZADEzarerCommand copy(*resultEvent);
+      target->OnCommand(copy);
+    }
+  };
+  const auto darkness = SkinIsDarkness(ui);
+  TVOZADEzarerElementPage* top = ui->GetTopPage();
+  TVOZADEzarerElementPage* bottom = ui->pages.Count() ? ui->pages.At(0) : nullptr;
+
+  switch (number) {
+    case 11:
+      if (top) {
+        TVOZADEzarerCommand cancel(nullptr, "cancel");
+        top->OnCommand(cancel);
+      }
+      return true;
+    case 12:
+    case 3007:
+      if (ui->pages.Count() == 1 && dynamic_cast<TPageMain*>(top)) {
+        const int32_t start = number == 12 ? -1 : number;
+        if (darkness) {
+          auto* menu = new TPageMenu3(this, start);
+          menu->resultEvent.name = "refresh";
+          ui->ShowPage(menu);
+        } else {
+          shown(new TPageMenu(this, start));
+        }
+      } else if (ui->pages.Count() >= 2) {
+        if (dynamic_cast<TPageShowInMap*>(top)) {
+          TVOZADEzarerCommand ok(nullptr, "ok");
+          top->OnCommand(ok);
+        } else {
+          bool handled = false;
+          top->OnContextMenu(0, 0, handled);
+        }
+      }
+      return true;
+    case 115:
+      if (mainPage && mainPage->mapPage) {
+        TVOZADEzarerCommand change(nullptr, "changeView");
+        mainPage->mapPage->OnCommand(change);
+      }
+      return false;
+    case 123:
+    case 157: {
+      auto* page = new TPageShowInMap(this, EngineCalls::SelectedElement(engine));
+      withEvent(page);
+      ui->ShowModal(page, true);
+      const bool result = page->result;
+      delete page;
+      return result;
+    }
+    case 126: {
+      auto* page = new TPageArbolDeDatos(this, EngineCalls::RootElement(engine), 0, nullptr, 0, "", 1);
+      inFrame(page);
+      return false;
+    }
+    case 128: {
+      const int32_t mode = config.modoVentana.GetValor() == 3 ? 1 : 3;
+      ui->SetWindowMode(mode, false);
+      config.modoVentana.SetValor(mode);
+      ToSender(resultEvent, true);
+      return false;
+    }
+    case 129:
+    case 276: {
+      // The wait notice belongs to this command: closed and deleted here once it has run.
+      auto* notice = new TPageMessageBox(this, 0);
+      notice->style = 6;
+      notice->title = ui->Translate("{E1}");
+      notice->text = ui->Translate("{E283}");
+      notice->openerOwned = true;
+      ui->ShowPage(notice);
+      ui->Invalidate(1);
+      EngineCalls::ClearRasterCache(engine);
+      const bool result = engineRuns();
+      int32_t rotation = config.rotacionPantalla.GetValor();
+      int32_t saved = 0;
+      ui->PlatformQuery50(&rotation, &saved);
+      notice->answer = 6;
+      if (ui->GetTopPage() == notice && ui->ClosePage(notice, false)) {
+        delete notice;
+      } else {
+        // Something opened above it meanwhile: it closes with the stack and the UI engine
+        // deletes it then.
+        notice->openerOwned = false;
+        notice->ClosePage(true);
+      }
+      ToSender(resultEvent, result);
+      return result;
+    }
+    case 136:
+      if (dynamic_cast<TPageMain*>(bottom)) {
+        TVOZADEzarerCommand full(nullptr, "showFullScreenSoft");
+        bottom->OnCommand(full);
+      }
+      ToSender(resultEvent, false);
+      return false;
+    case 147:
+      inFrame(new TPageMenuSkinManager(this));
+      return false;
+    case 151:
+    case 354:
+    case 451:
+    case 751:
+    case 851:
+      if (TElementoGPS* selected = EngineCalls::SelectedElement(engine)) shown(new TPageProperties3(this, selected, 0));
+      return false;
+    case 169:
+      ApplyUITheme();
+      return false;
+    case 174:
+      inFrame(new TPageWeather(this));
+      return false;
+    case 183:
+      if (!force) {
+        confirmation(ui->Translate("{H296}"));
+      } else {
+        bool answer = false;
+        if (ui->CanCalibrateTouchScreen()) {
+          const bool saved = config.calibracionTactil.GetValor();
+          config.calibracionTactil.SetValor(false);
+          answer = ui->CalibrateTouchScreen();
+          engine.WakeUpClick();
+          config.calibracionTactil.SetValor(saved);
+        }
+        ToSender(resultEvent, answer);
+      }
+      return false;
+    case 184: {
+      int32_t rotation = ParseInt(parameter, -1);
+      int32_t saved = 0;
+      if (ui->PlatformQuery50(&rotation, &saved)) config.rotacionPantalla.SetValor(rotation);
+      return false;
+    }
+    case 185:
+      if (const TGeoCode* home = engine.GetHomeGeocode())
+        inFrame(new TPageShowInMap(this, home));
+      else
+        box(3, engine.Get_Idioma_Movingmap(202), "", 367);
+      return false;
+    case 187:
+    case 562:
+    case 596: {
+      const char* name = number == 187 ? "brightness" : number == 562 ? "audio" : "autonomy";
+      DString error;
+      if (TElementoGPS* settings = engine.CreaConfigManager(number, name, error))
+        ShowProperties(settings, 2, resultEvent, "");
+      else
+        ui->ShowErrorMessage(error.c_str(), ui->errorBoxTitle.c_str());
+      return false;
+    }
+    case 188:
+      inFrame(new TPageWhereIAm(this));
+      return false;
+    case 193:
+      if (auto* data = dynamic_cast<TPagePolivalentData*>(top))
+        data->ChangeView();
+      else
+        inFrame(new TPagePolivalentData(this, first.Present(), second.Present()));
+      return true;
+    case 194:
+      ui->SetZoom(config.zoom.GetValor());
+      return false;
+    case 197:
+      // The UI engine keeps no use of its own for the first integer setting yet.
+      TEngineJournal::Global().Addf("app setting ui.engineValue1 copied: %d", static_cast<int>(config.uiEntero1.GetValor()));
+      return false;
+    case 198: {
+      // The roadbook alarm texts come from the resource pack, which is not read yet: empty.
+      DString text;
+      text << "\n" << ui->Translate("{H180}") << ":" << "\n";
+      TValCampo position;
+      if (engine.Retorna_Val_Campo_Global(19, position, true, true)) text << position.texto;
+      box(0, text, ui->Translate("{E1}"), -1);
+      return false;
+    }
+    case 199:
+      ui->ShowPage(new TPageChooseLanguage(this));
+      return false;
+    case 205: {
+      // The engine answers with an object whose text is put into the translated notice.
+      engineRuns();
+      const DString text = FormatTranslated(ui->Translate("{R212}").c_str(), {TExtraArg(command.parametro)});
+      ShowMessageBox(text.c_str(), "", 0x1000, 1, nullptr);
+      return false;
+    }
+    case 230:
+      inFrame(new TPagePolivalentDataSelector(this, ParseInt(parameter, 0)));
+      return false;
+    case 232:
+      inFrame(new TPageSatellites(this));
+      return false;
+    case 240: {
+      TstringConfigRtng& layout = engine.LayoutCampos();
+      const std::string changed = RemoveFieldFromLayout(layout.GetValor().c_str(), static_cast<int32_t>(second.Integer()));
+      layout.SetValorTexto(changed.c_str());
+      NotifyDataModified(nullptr, 0);
+      ToSender(resultEvent, true);
+      return true;
+    }
+    case 247:
+      inFrame(new TPageListas(this, nullptr, nullptr, 4, 0));
+      return false;
+    case 271:
+      if (engine.GetHomeGeocode()) {
+        const bool result = engineRuns();
+        ToSender(resultEvent, result);
+        return result;
+      }
+      box(3, engine.Get_Idioma_Movingmap(202), "", 367);
+      return false;
+    case 272:
+    case 278:
+      if (!EngineCalls::Carga_Mapa_Vectorial_Routing(engine, 3)) {
+        mapWarning();
+      } else if (number == 272) {
+        inFrame(new TPageMenuAddress(this, "", 0));
+      } else {
+        shown(new TPageMenuAddress(this, "", 1));
+      }
+      return false;
+    case 273:
+      inFrame(new TPageMenuHistoric(this, nullptr));
+      return false;
+    case 274:
+      inFrame(new TPageMenuMyDestinations(this, nullptr));
+      return false;
+    case 275:
+    case 279: {
+      DString name;
+      NomComanda(number, name);
+      inFrame(new TPageMenuChooseWithMap(this, name.c_str(), number == 275 ? 0 : 1));
+      return false;
+    }
+    case 312:
+      if (EngineCalls::Carga_Mapa_Vectorial_Routing(engine, 0)) return engineRuns();
+      box(0, engine.Get_Idioma_Movingmap(105), "", -1);
+      return false;
+    case 367:
+    case 2519:
+      inFrame(new TPageMenuMyDestinationsManager(this, number == 367 ? 1 : 0));
+      return false;
+    case 401:
+      inFrame(new TPagePolivalentDataSelector(this, "fields", "dataFields.selection"));
+      return false;
+    case 405:
+    case 578:
+    case 702:
+    case 802:
+    case 2438: {
+      DString name;
+      NomComanda(number, name);
+      inFrame(new TPageArbolDeDatos(this, nullptr, 0, nullptr, 0, name.c_str(), 0));
+      return false;
+    }
+    case 501:
+    case 561:
+    case 1013: {
+      TRelojTierra busy(true);
+      DString error;
+      if (TElementoGPS* settings = engine.CreaConfigManager(number, parameter.c_str(), error)) {
+        inFrame(new TPageProperties3(this, settings, 0));
+        return false;
+      }
+      return ShowMessageBox(error.c_str(), ui->errorBoxTitle.c_str(), 0x1000, 0, nullptr) != 0;
+    }
+    case 502:
+      inFrame(new TPageInputSaveFiles(this, parameter == "saveAndQuit" ? 2 : parameter == "saveAndClose" ? 1 : 0));
+      return false;
+    case 503:
+      inFrame(new TPageInputSaveFiles(this, 1));
+      return false;
+    case 506: {
+      auto* open = dynamic_cast<TPageMessageBox*>(top);
+      if ((open && open->style == 5) || ui->inputLocked || ui->screenOff) return false;
+      auto* question = new TPageMessageBox(this, 0);
+      question->style = 5;
+      question->text = engine.Get_Idioma_GPS(2);
+      ui->ShowPage(question);
+      return false;
+    }
+    case 508:
+      inFrame(new TPageToolbarButtonsSelector(this));
+      return false;
+    case 545: {
+      auto* page = new TPageLoginPasswordInputBox(this, parameter.c_str());
+      page->resultEvent.name = "ZarnEngCommand:675";
+      ui->ShowPage(page, frame);
+      return false;
+    }
+    case 546:
+      inFrame(new TPageKeysSelector(this));
+      return false;
+    case 547:
+      if (ui->screenOff) {
+        ExecuteCommandNumber(549);
+        engine.WakeUpClick();
+      } else if (ui->inputLocked) {
+        ExecuteCommandNumber(551);
+        engine.WakeUpClick();
+      }
+      return false;
+    case 548:
+    case 549:
+    case 551: {
+      // The lock's notice page switches the lock; the command picks its mode.
+      int32_t mode = -1;
+      if (number == 551 && !ui->screenOff) {
+        mode = ui->inputLocked ? 3 : 0;
+        ui->lockText = ui->inputLocked ? DString() : DString(first.Text().c_str());
+      } else if (number == 549 && !(ui->inputLocked && !ui->screenOff)) {
+        mode = ui->inputLocked ? 4 : 1;
+      } else if (number == 548 && ui->inputLocked && !dynamic_cast<TPageBlocker*>(top)) {
+        mode = 2;
+      }
+      if (mode < 0) return false;
+      if (mode == 2)
+        inFrame(new TPageBlocker(this, 2, parameter.c_str(), ui->lockText.c_str(), "", ""));
+      else
+        inFrame(new TPageBlocker(this, mode, parameter.c_str(), first.Text().c_str(), second.Text().c_str(),
+                                 third.Text().c_str()));
+      return false;
+    }
+    case 550: {
+      const std::vector<TStringNomFitx> folders = config.Carpetas();
+      const std::string folder = folders.empty() ? std::string() : std::string(folders[0].c_str());
+      std::string path;
+      for (int32_t n = 1;; n++) {
+        path = folder + "/screenshot-" + std::to_string(n) + ".png";
+        if (!TFitxUtils::Verifica_Existencia_Archivo(TStringNomFitx(path.c_str()))) break;
+      }
+      if (config.comandoCaptura.GetValor()) {
+        TCommandVelmoraadv share(205, path.c_str());
+        if (viewer) EngineCalls::RunCommand(engine, share);
+      }
+      if (!ui->SaveScreenshot(path.c_str())) {
+        engine.Log(("Screenshot not saved: " + path).c_str(), true);
+        return false;
+      }
+      ShowMessageBox(ui->Translate("{R209}").c_str(), "", 0x1000, 1, nullptr);
+      return false;
+    }
+    case 564:
+      ui->SetWindowMode(4, false);
+      ToSender(resultEvent, true);
+      return false;
+    case 577:
+      inFrame(new TPageUIEngineStatus(this));
+      return false;
+    case 595:
+    case 612:
+      if (!force) {
+        confirmation(engine.Get_Idioma_GPS(243));
+        return false;
+      }
+      if (number == 595) engineRuns();
+      engine.ResetMenus();
+      ui->ClosePagesUntilFirst(0);
+      if (mainPage) {
+        TVOZADEzarerCommand modified(nullptr, "zarnEngine_datosModificados");
+        mainPage->OnCommand(modified);
+      }
+      ShowMessageBox(engine.Get_Idioma_GPS(317).c_str(), engine.Get_Idioma_GPS(1).c_str(), 0x1000, 0, nullptr);
+      return false;
+    case 600:
+      if (darkness)
+        inFrame(new TPageStatus3(this));
+      else
+        inFrame(new TPageStatus(this));
+      return false;
+    case 615:
+      if (darkness)
+        inFrame(new TPageControl3(this));
+      else
+        inFrame(new TPageStatus(this));
+      return false;
+    case 616:
+      inFrame(new TPageTriplog3(this));
+      return false;
+    case 617:
+      inFrame(new TPageDestination3(this));
+      return false;
+    case 671:
+      engine.WakeUpClick();
+      if (engine.GetBrightness() > 50) engine.SetBrightness(50);
+      {
+        DString sound = ui->soundsPath;
+        sound << "/soundMessageBox.wav";
+        ui->PlaySound(sound, 1);
+      }
+      inFrame(new TPageBatteryLow(this));
+      return false;
+    case 672:
+      if (config.avisoPerdidaCorriente.GetValor() && config.sinBateria.GetValor() == 0) {
+        wakeAndSound();
+        ShowMessageBox(engine.Get_Idioma_GPS(260).c_str(), engine.Get_Idioma_GPS(1).c_str(), 0x5000, 1800, nullptr, "",
+                       "", "", "ZarnEngCommand:675", "");
+      }
+      return false;
+    case 673:
+      wakeAndSound();
+      ShowMessageBox(engine.Get_Idioma_GPS(268).c_str(), engine.Get_Idioma_GPS(1).c_str(), 0x1000, 10, nullptr,
+                     "ZarnEngCommand:675");
+      return false;
+    case 674:
+      if (config.sinBateria.GetValor() == 0) {
+        wakeAndSound();
+        ShowMessageBox(engine.Get_Idioma_GPS(270).c_str(), engine.Get_Idioma_GPS(1).c_str(), 0x5000, 10, nullptr,
+                       "ZarnEngCommand:675");
+      }
+      return false;
+    case 675:
+      ui->ClosePagesUntilFirst(0);
+      if (EngineCalls::ExitRequest(engine, true)) ui->Exit();
+      return false;
+    case 680:
+      wakeAndSound();
+      ShowMessageBox(parameter.c_str(), engine.Get_Idioma_GPS(1).c_str(), 0x1000, 0, nullptr);
+      return false;
+    case 755:
+    case 865: {
+      TElementoGPS* selected = EngineCalls::SelectedElement(engine);
+      if (dynamic_cast<TTrackRutaBase*>(selected)) inFrame(new TPageTrackGraph(this, selected));
+      return false;
+    }
+    case 807:
+      if (config.modoOnRoad.GetValor() == 1 && !EngineCalls::Carga_Mapa_Vectorial_Routing(engine, 1))
+        mapWarning();
+      else
+        inFrame(new TPageRouteSimulator(this));
+      return true;
+    case 870:
+      inFrame(new TPageListas(this, EngineCalls::SelectedElement(engine), nullptr, 2, 0));
+      return false;
+    case 1101: {
+      TGeoCode place;
+      TPuntoCoord cursor;
+      if (EngineCalls::CursorPosition(engine, cursor)) {
+        place.punto = cursor;
+        engine.Coords_a_Geocode(cursor, 0, place, 16, 0, 0, -1.0);
+      }
+      shown(new TPageMenuMyDestinationsManagerNew(this, place, 1));
+      return false;
+    }
+    case 1504:
+      inFrame(new TPageHelpAbout(this));
+      return false;
+    case 2302: {
+      DString name;
+      NomComanda(number, name);
+      TEngineJournal::Global().Add("engine-placeholder OpenPhotoFolder");
+      inFrame(new TPageArbolDeDatos(this, nullptr, 0, nullptr, 0, name.c_str(), 0));
+      return false;
+    }
+    case 2434:
+    case 2435: {
+      auto* volume = dynamic_cast<TPageVolume*>(top);
+      if (!volume) {
+        volume = new TPageVolume(this, true);
+        inFrame(volume);
+      }
+      if (number == 2434)
+        volume->VolumeUp();
+      else
+        volume->VolumeDown();
+      return false;
+    }
+    case 2437:
+      for (int32_t i = ui->pages.Count() - 1; i >= 0; i--)
+        if (dynamic_cast<TPageArbolDeDatos*>(ui->pages.At(i))) {
+          TVOZADEzarerCommand filter(nullptr, "filterSelect", resultEvent ? resultEvent->object : nullptr);
+          ui->pages.At(i)->OnCommand(filter);
+          break;
+        }
+      return true;
+    case 2439:
+      if (ui->inputLocked || ui->screenOff) {
+        ui->ClosePageByName("pageShutdown", 0);
+        ExecuteCommandNumber(547);
+      } else {
+        ui->ShowPage(new TPageShutdown(this), nullptr, true);
+      }
+      return false;
+    case 2443: {
+      TValCampo value;
+      if (engine.Retorna_Val_Campo_Global(356, value) && value.objeto)
+        ShowProperties(value.objeto, 7, resultEvent, engine.Get_Idioma_Menu(1011).c_str());
+      return false;
+    }
+    case 2445:
+    case 2447:
+      if (top) {
+        TVOZADEzarerCommand ask(nullptr, number == 2445 ? "showToolsMenu" : "centerOrShowDataPage");
+        top->OnCommand(ask);
+      }
+      return false;
+    case 2463:
+      shown(new TPageMenuPOIS(this, "", 4, "", parameter.c_str()));
+      return false;
+    case 2464:
+      inFrame(new TPagePolivalentDataSelectorField(this, first.Integer(), second.Integer()));
+      return false;
+    case 2465:
+      EngineCalls::PrepareItinerary(engine);
+      if (EngineCalls::Carga_Mapa_Vectorial_Routing(engine, 3)) {
+        auto* page = new TPageMenuItinerary(this);
+        page->openedFromMenu = true;
+        inFrame(page);
+      } else {
+        mapWarning();
+      }
+      return false;
+    case 2470:
+      inFrame(new TPageMenuGotoByCourseAndDistance(this, nullptr));
+      return false;
+    case 2486:
+      EngineCalls::ViewerMode(engine, 4, false);
+      return false;
+    case 2508:
+      if (!EngineCalls::Carga_Mapa_Vectorial_Routing(engine, 2, parameter.c_str())) {
+        box(0, engine.Get_Idioma_Movingmap(105), "", -1);
+        return false;
+      }
+      {
+        DString title = ui->Translate("{E223}");
+        title << " / " << ui->Translate("{Y9}");
+        shown(new TPageMenuPOIS(this, title.c_str(), 0, parameter.c_str(), ""));
+      }
+      return false;
+    case 2528:
+      if (!EngineCalls::Carga_Mapa_Vectorial_Routing(engine, 4, parameter.c_str())) {
+        box(0, engine.Get_Idioma_Movingmap(105), "", -1);
+      } else if (parameter == "Noms de lieux IGN.vmap") {
+        shown(new TPageMenuPOISBdQuorv(this, "", 0, parameter.c_str()));
+      } else {
+        DString title = ui->Translate("{E223}");
+        title << " / " << ui->Translate("{Y10}");
+        shown(new TPageMenuPOISByName(this, title.c_str(), 0, parameter.c_str()));
+      }
+      return false;
+    case 2611:
+      // 0x8004: the device-removal-complete event code.
+      EngineCalls::SD_Changed(engine, first.Integer() == 0x8004);
+      NotifyDataModified(nullptr, 0);
+      return false;
+    case 2634: {
+      int32_t kind = ParseInt(parameter, -1);
+      if (parameter.IsEmpty()) {
+        TElementoGPS* selected = EngineCalls::SelectedElement(engine);
+        kind = selected ? selected->GetTipo() : 0;
+      }
+      const char* target = (kind == 0 || kind == 26) ? "dataFields.element"
+                           : kind == 17               ? "dataFields.elementTrack"
+                                                      : "dataFields.elementOther";
+      inFrame(new TPagePolivalentDataSelector(this, "element fields", target));
+      return false;
+    }
+    case 3001:
+      if (dynamic_cast<TPageMain*>(bottom)) {
+        if (darkness) {
+          auto* menu = new TPageMenu3(this, 3001);
+          menu->resultEvent.name = "refresh";
+          ui->ShowPage(menu);
+        } else {
+          shown(new TPageMenu(this, 3001));
+        }
+      }
+      return false;
+    case 3068:
+      if (mainPage) {
+        TVOZADEzarerCommand change(nullptr, "switchMapView");
+        mainPage->OnCommand(change);
+      }
+      return false;
+    case 3204: {
+      if (!config.avisoAmigosAceptado.GetValor()) {
+        DString address = config.ServidorWeb();
+        address << "/shop/friends.php?webview=0&lang=" << config.idioma.GetValor();
+        auto* advice = new TPageAdviceFriends(this, address.c_str());
+        ui->ShowModal(advice);
+        const bool accepted = advice->result;
+        delete advice;
+        if (!accepted) return false;
+      }
+      TEngineJournal::Global().Add(parameter.c_str()[0] == '0' ? "engine-placeholder friends operation 1"
+                                                               : "engine-placeholder friends operation 2");
+      return false;
+    }
+    case 3304:
+      if (ui->pages.Count() > 1) top->ClosePage(true);
+      ui->Invalidate(1);
+      TEngineJournal::Global().Add("engine-placeholder Click_Command_Facebook_ScreenshotWall");
+      return false;
+    case 4500:
+      ui->ShowPage(new TPageCredentials(this));
+      return false;
+    case 4700: {
+      auto* page = new TPageAlertDownload(this, "un nombre", "un tamanyo");
+      ui->ShowModal(page);
+      const bool result = page->result;
+      delete page;
+      return result;
+    }
+    case 2522:
+    case 2540:
+    case 2541:
+    case 4523:
+    case 4524:
+    case 4525:
+    case 4526:
+      return false;
+    default: {
+      const bool result = engineRuns();
+      if (viewer) routeResult(result);
+      return result;
+    }
+  }
+}

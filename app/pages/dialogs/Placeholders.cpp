@@ -1,0 +1,407 @@
+#include "Placeholders.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <utility>
+
+#include "OndrelApp.h"
+#include "engine/Journal.h"
+#include "window/VOZADEzarerWinCE.h"
+
+std::string PlaceholderText(const char* text) { return std::string("\"") + (text ? text : "") + "\""; }
+
+std::string PlaceholderPointer(const void* pointer) {
+  if (!pointer) return "null";
+  char buffer[32];
+  std::snprintf(buffer, sizeof(buffer), "%p", pointer);
+  return buffer;
+}
+
+namespace {
+std::string Int(intptr_t value) { return std::to_string(static_cast<long long>(value)); }
+std::string Bool(bool value) { return value ? "true" : "false"; }
+using Q = std::string;
+Q T(const char* text) { return PlaceholderText(text); }
+Q P(const void* pointer) { return PlaceholderPointer(pointer); }
+}  // namespace
+
+// ---- TPageStandIn ---------------------------------------------------------------------------
+
+TPageStandIn::TPageStandIn(TOndrelApp* app_, const char* className_, const char* pageName_,
+                           std::vector<std::string> arguments_)
+    : TPagePlaceholder(app_, className_, std::move(arguments_)), pageName(pageName_) {
+  id = pageName.c_str();
+}
+
+TPageStandIn::~TPageStandIn() {
+  if (engineRequest >= 0 && !answered_) {
+    answered_ = true;
+    TPageStandIn::EndEngineRequest();
+  }
+}
+
+void TPageStandIn::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
+                          TVOZADEzarerXml* node, TFicheroUMB* stream) {
+  TPagePlaceholder::Create(engine_, page_, parent_, node, stream);
+  // The description is the placeholder's; the id stays the real page's name.
+  id = pageName.c_str();
+}
+
+void TPageStandIn::AnswersEngine(TVelmoraEngineInterface::EPeticion kind, TElementoGPS* element) {
+  engineRequest = static_cast<int32_t>(kind);
+  requestElement = element;
+}
+
+void TPageStandIn::Note(const char* operation) const {
+  TEngineJournal::Global().Add(("app placeholder " + className + "::" + operation).c_str());
+}
+
+void TPageStandIn::EndEngineRequest() {
+  using E = TVelmoraEngineInterface::EPeticion;
+  TVelmoraEngineInterface& engine = app->Engine();
+  switch (static_cast<E>(engineRequest)) {
+    case E::MessageBox:
+      engine.EndMessageBox(2);
+      break;
+    case E::InputText:
+      engine.EndInputText(false, "");
+      break;
+    case E::AskRadio:
+      engine.EndAskRadio(false, -1);
+      break;
+    case E::FileOpen:
+      engine.EndFileOpen(false, "", 0);
+      break;
+    case E::Lists: {
+      bool out = false;
+      engine.EndLists(requestElement, 0, nullptr, &out);  // choice 0: none taken
+      break;
+    }
+    case E::AskGeoCode:
+      engine.EndAskGeoCode(false, nullptr);
+      break;
+    case E::Properties:
+      engine.EndProperties(requestElement, 0);
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- Menus ----------------------------------------------------------------------------------
+
+TPageMenu::TPageMenu(TOndrelApp* a, int32_t start) : TPageStandIn(a, "TPageMenu", "pageMenu", {Int(start)}) {}
+TPageMenu3::TPageMenu3(TOndrelApp* a, int32_t start) : TPageStandIn(a, "TPageMenu3", "pageMenu3", {Int(start)}) {}
+TPageToolsMenu::TPageToolsMenu(TOndrelApp* a, TElementoGPS* element, int32_t flags)
+    : TPageStandIn(a, "TPageToolsMenu", "pageToolsMenu", {P(element), Int(flags)}) {}
+TPageToolbarButtonsSelector::TPageToolbarButtonsSelector(TOndrelApp* a)
+    : TPageStandIn(a, "TPageToolbarButtonsSelector", "pageToolbarButtonsSelector", {}) {}
+TPageListas::TPageListas(TOndrelApp* a, TElementoGPS* element, TElementoGPS* second, int32_t flags, int32_t extra)
+    : TPageStandIn(a, "TPageListas", "pageListas", {P(element), P(second), Int(flags), Int(extra)}) {}
+
+// ---- Show in map ----------------------------------------------------------------------------
+
+TPageShowInMap::TPageShowInMap(TOndrelApp* a, TElementoGPS* element_)
+    : TPageStandIn(a, "TPageShowInMap", "pageShowInMap", {P(element_)}), element(element_) {}
+TPageShowInMap::TPageShowInMap(TOndrelApp* a, const TGeoCode* place)
+    : TPageStandIn(a, "TPageShowInMap", "pageShowInMap", {"place " + P(place)}) {}
+
+int32_t TPageShowInMap::SingleInstanceMatch(const TVOZADEzarerElementPage& newer) const {
+  const auto* other = dynamic_cast<const TPageShowInMap*>(&newer);
+  return other && other->element == element ? kSingleInstanceCloseOlder : kSingleInstanceUnrelated;
+}
+
+void TPageShowInMap::OnCommand(TVOZADEzarerCommand& command) {
+  if (command.name != "load") received.push_back(command.name.c_str());
+  TPageStandIn::OnCommand(command);
+}
+
+TPageWhereIAm::TPageWhereIAm(TOndrelApp* a) : TPageStandIn(a, "TPageWhereIAm", "pageWhereIAm", {}) {}
+
+// ---- Message box ----------------------------------------------------------------------------
+
+TPageMessageBox::TPageMessageBox(TOndrelApp* a, int32_t seconds_)
+    : TPageStandIn(a, "TPageMessageBox", "pageMessageBox", {Int(seconds_)}), seconds(seconds_) {
+  record.palabra[3] = -1;
+}
+
+TPageMessageBox::~TPageMessageBox() {
+  // A box that answers an engine request and went without an answer path answers now.
+  if (answerThroughEngine && style != 5 && !answered_) EndEngineRequest();
+  answered_ = true;
+}
+
+void TPageMessageBox::OfferToOpener(const DString& command, const DString& argument) {
+  TVOZADEzarer* ui = app->UI();
+  bool handled = false;
+  const int32_t count = ui->pages.Count();
+  if (count >= 2) {
+    TVOZADEzarerCommand offer(this, command.c_str());
+    offer.argument = argument;
+    ui->pages.At(count - 2)->OnCommand(offer);
+    handled = offer.handled;
+  }
+  if (!handled && ui->callbackCommand) ui->callbackCommand(ui->callbackUserData, command, argument, 0, &handled, nullptr);
+}
+
+void TPageMessageBox::Close(bool resultByte) {
+  if (answerThroughEngine && style != 5 && !answered_) {
+    answered_ = true;
+    EndEngineRequest();
+  }
+  ClosePage(resultByte);
+}
+
+void TPageMessageBox::EndEngineRequest() { app->Engine().EndMessageBox(answer); }
+
+void TPageMessageBox::OnCommand(TVOZADEzarerCommand& command) {
+  const auto callRecord = [this] {
+    if (!record.funcion) return;
+    record.palabra[0] = answer;
+    record.funcion(&record, answer);
+  };
+  if (command.name == "yes") {
+    answer = 6;
+    if (!yesCommand.IsEmpty()) OfferToOpener(yesCommand, yesArgument);
+    if (style == 1) {
+      callRecord();
+      Close(false);
+    } else if (commandNumber >= 0 || style == 5) {
+      // Until the save page exists, the quit question's "yes" leaves the program (675).
+      const int32_t number = commandNumber >= 0 ? commandNumber : 675;
+      callRecord();
+      Close(true);
+      app->ExecuteCommandNumber(number, nullptr, -1, "");
+    } else {
+      callRecord();
+      Close(true);
+    }
+  } else if (command.name == "no") {
+    answer = 7;
+    callRecord();
+    Close(false);
+  } else if (command.name == "cancel") {
+    answer = 2;
+    OfferToOpener(cancelCommand, cancelArgument);
+    callRecord();
+    Close(false);
+  } else {
+    command.handled = false;
+  }
+}
+
+// ---- Other dialogs --------------------------------------------------------------------------
+
+TPageInputBox::TPageInputBox(TOndrelApp* a, const char* title, const char* message, const char* value,
+                             const char* units, int32_t mode, TVOZADEzarerElement* target_, bool selectAll,
+                             bool closeToFirst)
+    : TPageStandIn(a, "TPageInputBox", "pageInputBox",
+                   {T(title), T(message), T(value), T(units), Int(mode), P(target_), Bool(selectAll),
+                    Bool(closeToFirst)}),
+      target(target_) {}
+TPageTimeInputBox::TPageTimeInputBox(TOndrelApp* a, const char* t1, const char* t2, const char* t3, void* value)
+    : TPageStandIn(a, "TPageTimeInputBox", "pageTimeInputBox", {T(t1), T(t2), T(t3), P(value)}) {}
+
+namespace {
+std::string Options(const VectorS<DString>* options) {
+  if (!options) return "null";
+  std::string text = "[";
+  for (int32_t i = 0; i < options->Count(); i++) text += (i ? "," : "") + T(options->Get(i)->c_str());
+  return text + "]";
+}
+}  // namespace
+
+TPageInputOptionsBox::TPageInputOptionsBox(TOndrelApp* a, const char* title, const char* message,
+                                           const VectorS<DString>* options, int32_t selected, bool fullScreen_,
+                                           int32_t flag)
+    : TPageStandIn(a, "TPageInputOptionsBox", "pageInputOptionsBox",
+                   {T(title), T(message), Options(options), Int(selected), Bool(fullScreen_), Int(flag)}),
+      fullScreen(fullScreen_) {}
+TPageInputComboBox::TPageInputComboBox(TOndrelApp* a, const char* text, TVOZADEzarerElementComboBox* comboBox)
+    : TPageStandIn(a, "TPageInputComboBox", "pageInputComboBox", {T(text), P(comboBox)}) {}
+TPageInputSaveFiles::TPageInputSaveFiles(TOndrelApp* a, int32_t mode)
+    : TPageStandIn(a, "TPageInputSaveFiles", "pageInputSaveFiles", {Int(mode)}) {}
+TPageAlertPopup::TPageAlertPopup(TOndrelApp* a, const char* t1, const char* t2, const char* t3, int32_t kind)
+    : TPageStandIn(a, "TPageAlertPopup", "pageAlertPopup", {T(t1), T(t2), T(t3), Int(kind)}) {}
+int32_t TPageAlertPopup::SingleInstanceMatch(const TVOZADEzarerElementPage& newer) const {
+  return dynamic_cast<const TPageAlertPopup*>(&newer) ? kSingleInstanceCloseOlder : kSingleInstanceUnrelated;
+}
+TPageAlertDownload::TPageAlertDownload(TOndrelApp* a, const char* name, const char* message)
+    : TPageStandIn(a, "TPageAlertDownload", "pageAlertDownload", {T(name), T(message)}) {}
+TPageHelpAbout::TPageHelpAbout(TOndrelApp* a) : TPageStandIn(a, "TPageHelpAbout", "pageHelpAbout", {}) {}
+
+// ---- Properties and files -------------------------------------------------------------------
+
+TPageProperties3::TPageProperties3(TOndrelApp* a, TElementoGPS* element_, int32_t kind)
+    : TPageStandIn(a, "TPageProperties3", "pageProperties3", {P(element_), Int(kind)}), element(element_) {}
+int32_t TPageProperties3::SingleInstanceMatch(const TVOZADEzarerElementPage& newer) const {
+  const auto* other = dynamic_cast<const TPageProperties3*>(&newer);
+  return other && other->element == element ? kSingleInstanceCloseOlder : kSingleInstanceUnrelated;
+}
+void TPageProperties3::RefreshProperties() {
+  refreshes++;
+  Note("RefreshProperties");
+}
+TPageFileOpen::TPageFileOpen(TOndrelApp* a, TOpenFileNameZarn* request)
+    : TPageStandIn(a, "TPageFileOpen", "pageFileOpen", {P(request)}) {}
+
+// ---- Places ---------------------------------------------------------------------------------
+
+TPageMenuAddress::TPageMenuAddress(TOndrelApp* a, const char* title, int32_t mode)
+    : TPageStandIn(a, "TPageMenuAddress", "pageMenuAddress", {T(title), Int(mode)}) {}
+TPageChooseLocation::TPageChooseLocation(TOndrelApp* a, const char* title, int32_t x, int32_t y)
+    : TPageStandIn(a, "TPageChooseLocation", "pageChooseLocation", {T(title), Int(x), Int(y)}) {}
+TPageMenuChooseWithMap::TPageMenuChooseWithMap(TOndrelApp* a, const char* name, int32_t mode)
+    : TPageStandIn(a, "TPageMenuChooseWithMap", "pageMenuChooseWithMap", {T(name), Int(mode)}) {}
+TPageMenuGotoByCourseAndDistance::TPageMenuGotoByCourseAndDistance(TOndrelApp* a, TVOZADEzarerElementPage* opener)
+    : TPageStandIn(a, "TPageMenuGotoByCourseAndDistance", "pageMenuGotoByCourseAndDistance", {P(opener)}) {}
+TPageMenuPOIS::TPageMenuPOIS(TOndrelApp* a, const char* title, int32_t mode, const char* category,
+                             const char* categoryList)
+    : TPageStandIn(a, "TPageMenuPOIS", "pageMenuPOIS", {T(title), Int(mode), T(category), T(categoryList)}) {}
+TPageMenuPOISByName::TPageMenuPOISByName(TOndrelApp* a, const char* title, int32_t mode, const char* category)
+    : TPageStandIn(a, "TPageMenuPOISByName", "pageMenuPOISByName", {T(title), Int(mode), T(category)}) {}
+TPageMenuPOISBdQuorv::TPageMenuPOISBdQuorv(TOndrelApp* a, const char* title, int32_t mode, const char* category)
+    : TPageStandIn(a, "TPageMenuPOISBdQuorv", "pageMenuPOISBdQuorv", {T(title), Int(mode), T(category)}) {}
+
+// ---- Data pages -----------------------------------------------------------------------------
+
+TPagePolivalentData::TPagePolivalentData(TOndrelApp* a, bool first, bool last)
+    : TPageStandIn(a, "TPagePolivalentData", "pagePolivalentData", {Bool(first), Bool(last)}),
+      firstPage(first),
+      lastPage(last) {}
+void TPagePolivalentData::ChangeView() {
+  viewChanges++;
+  Note("ChangeView");
+}
+TPageTriplog3::TPageTriplog3(TOndrelApp* a) : TPageStandIn(a, "TPageTriplog3", "pageTriplog3", {}) {}
+TPagePolivalentDataSelector::TPagePolivalentDataSelector(TOndrelApp* a, int32_t pageIndex)
+    : TPageStandIn(a, "TPagePolivalentDataSelector", "pagePolivalentDataSelector", {"page " + Int(pageIndex)}) {}
+TPagePolivalentDataSelector::TPagePolivalentDataSelector(TOndrelApp* a, const char* supplier, const char* target)
+    : TPageStandIn(a, "TPagePolivalentDataSelector", "pagePolivalentDataSelector",
+                   {"single " + T(supplier), T(target)}) {}
+TPagePolivalentDataSelectorField::TPagePolivalentDataSelectorField(TOndrelApp* a, intptr_t position,
+                                                                   intptr_t field)
+    : TPageStandIn(a, "TPagePolivalentDataSelectorField", "pagePolivalentDataSelectorField",
+                   {Int(position), Int(field)}) {}
+TPageSatellites::TPageSatellites(TOndrelApp* a) : TPageStandIn(a, "TPageSatellites", "pageSatellites", {}) {}
+TPageTrackGraph::TPageTrackGraph(TOndrelApp* a, TElementoGPS* element)
+    : TPageStandIn(a, "TPageTrackGraph", "pageTrackGraph", {P(element)}) {}
+TPageControl3::TPageControl3(TOndrelApp* a) : TPageStandIn(a, "TPageControl3", "pageControl3", {}) {}
+TPageDestination3::TPageDestination3(TOndrelApp* a) : TPageStandIn(a, "TPageDestination3", "pageDestination3", {}) {}
+
+// ---- Destinations and routes ----------------------------------------------------------------
+
+TPageMenuHistoric::TPageMenuHistoric(TOndrelApp* a, TVOZADEzarerElementPage* opener)
+    : TPageStandIn(a, "TPageMenuHistoric", "pageMenuHistoric", {P(opener)}) {}
+TPageMenuMyDestinations::TPageMenuMyDestinations(TOndrelApp* a, TVOZADEzarerElementPage* opener)
+    : TPageStandIn(a, "TPageMenuMyDestinations", "pageMenuMyDestinations", {P(opener)}) {}
+TPageMenuMyDestinationsManager::TPageMenuMyDestinationsManager(TOndrelApp* a, int32_t mode)
+    : TPageStandIn(a, "TPageMenuMyDestinationsManager", "pageMenuMyDestinationsManager", {Int(mode)}) {}
+TPageMenuMyDestinationsManagerNew::TPageMenuMyDestinationsManagerNew(TOndrelApp* a, const TGeoCode& place,
+                                                                     int32_t mode)
+    : TPageStandIn(a, "TPageMenuMyDestinationsManagerNew", "pageMenuMyDestinationsManagerNew",
+                   {"place kind " + Int(place.tipo), Int(mode)}) {}
+TPageMenuItinerary::TPageMenuItinerary(TOndrelApp* a) : TPageStandIn(a, "TPageMenuItinerary", "pageMenuItinerary", {}) {}
+TPageRouteSimulator::TPageRouteSimulator(TOndrelApp* a)
+    : TPageStandIn(a, "TPageRouteSimulator", "pageRouteSimulator", {}) {}
+
+// ---- Skins, status and viewers --------------------------------------------------------------
+
+TPageMenuSkinManager::TPageMenuSkinManager(TOndrelApp* a)
+    : TPageStandIn(a, "TPageMenuSkinManager", "pageMenuSkinManager", {}) {}
+TPageStatus3::TPageStatus3(TOndrelApp* a) : TPageStandIn(a, "TPageStatus3", "pageStatus3", {}) {}
+TPageImageViewer::TPageImageViewer(TOndrelApp* a, const char* file, const char* text)
+    : TPageStandIn(a, "TPageImageViewer", "pageImageViewer", {T(file), T(text)}) {}
+TPageTextViewer::TPageTextViewer(TOndrelApp* a, const char* title, const char* text, bool flag)
+    : TPageStandIn(a, "TPageTextViewer", "pageTextViewer", {T(title), T(text), Bool(flag)}) {}
+TPageAttachmentViewer::TPageAttachmentViewer(TOndrelApp* a)
+    : TPageStandIn(a, "TPageAttachmentViewer", "pageAttachmentViewer", {}) {}
+void TPageAttachmentViewer::SetAttachment(TElementoGPS*, const char* file, const char* text, int32_t index) {
+  attachments.push_back(std::string(file ? file : "") + "|" + (text ? text : "") + "|" + Int(index));
+  Note("SetAttachment");
+}
+TPageUIEngineStatus::TPageUIEngineStatus(TOndrelApp* a)
+    : TPageStandIn(a, "TPageUIEngineStatus", "pageUIEngineStatus", {}) {}
+TPageWeather::TPageWeather(TOndrelApp* a) : TPageStandIn(a, "TPageWeather", "pageWeather", {}) {}
+
+// ---- Start-up, keys, lock and device pages --------------------------------------------------
+
+TPageChooseLanguage::TPageChooseLanguage(TOndrelApp* a)
+    : TPageStandIn(a, "TPageChooseLanguage", "pageChooseLanguage", {}) {}
+TPageKeysSelector::TPageKeysSelector(TOndrelApp* a) : TPageStandIn(a, "TPageKeysSelector", "pageKeysSelector", {}) {}
+TPageLoading::TPageLoading(TOndrelApp* a, bool modal_, bool flag)
+    : TPageStandIn(a, "TPageLoading", "pageLoading", {Bool(modal_), Bool(flag)}) {}
+void TPageLoading::TimerStep() {
+  steps++;
+  Note("TimerStep");
+}
+TPageBlocker::TPageBlocker(TOndrelApp* a, int32_t mode_, const char* lockText, const char* noticeText,
+                           const char* unlockText, const char* fourthText)
+    : TPageStandIn(a, "TPageBlocker", "pageBlocker",
+                   {Int(mode_), T(lockText), T(noticeText), T(unlockText), T(fourthText)}),
+      mode(mode_) {}
+
+void TPageBlocker::OnCommand(TVOZADEzarerCommand& command) {
+  if (command.name != "load") {
+    TPageStandIn::OnCommand(command);
+    return;
+  }
+  TVOZADEzarer* ui = app->UI();
+  switch (mode) {
+    case 0:
+      ui->inputLocked = true;
+      ui->screenOff = false;
+      break;
+    case 1:
+      ui->inputLocked = true;
+      ui->screenOff = true;
+      Note("SetVideoPower(false, true)");
+      break;
+    case 3:
+    case 4:
+      ui->inputLocked = false;
+      ui->screenOff = false;
+      if (mode == 4) Note("SetVideoPower(true, false)");
+      break;
+    default:
+      break;
+  }
+  // The notice closes itself after one second.
+  timerInterval = 1000;
+  StartTimer();
+}
+
+void TPageBlocker::OnTimer() {
+  StopTimer();
+  ClosePage(true);
+}
+TPageBatteryLow::TPageBatteryLow(TOndrelApp* a) : TPageStandIn(a, "TPageBatteryLow", "pageBatteryLow", {}) {}
+TPageShutdown::TPageShutdown(TOndrelApp* a) : TPageStandIn(a, "TPageShutdown", "pageShutdown", {}) {}
+int32_t TPageShutdown::SingleInstanceMatch(const TVOZADEzarerElementPage& newer) const {
+  return dynamic_cast<const TPageShutdown*>(&newer) ? kSingleInstanceCloseOlder : kSingleInstanceUnrelated;
+}
+TPageVolume::TPageVolume(TOndrelApp* a, bool flag) : TPageStandIn(a, "TPageVolume", "pageVolume", {Bool(flag)}) {}
+void TPageVolume::VolumeUp() {
+  ups++;
+  Note("VolumeUp");
+}
+void TPageVolume::VolumeDown() {
+  downs++;
+  Note("VolumeDown");
+}
+TPageStatus::TPageStatus(TOndrelApp* a) : TPageStandIn(a, "TPageStatus", "pageStatus", {}) {}
+
+// ---- Online account and chat ----------------------------------------------------------------
+
+TPageChat::TPageChat(TOndrelApp* a, TElementoGPS* element, const char* text)
+    : TPageStandIn(a, "TPageChat", "pageChat", {P(element), T(text)}) {}
+TPageChat::~TPageChat() {
+  // The application holds its chat page weakly.
+  if (app->chatPage == this) app->chatPage = nullptr;
+}
+TPageLoginPasswordInputBox::TPageLoginPasswordInputBox(TOndrelApp* a, const char* parameter)
+    : TPageStandIn(a, "TPageLoginPasswordInputBox", "pageLoginPasswordInputBox", {T(parameter)}) {}
+TPageCredentials::TPageCredentials(TOndrelApp* a) : TPageStandIn(a, "TPageCredentials", "pageCredentials", {}) {}
+TPageAdviceFriends::TPageAdviceFriends(TOndrelApp* a, const char* address)
+    : TPageStandIn(a, "TPageAdviceFriends", "pageAdviceFriends", {T(address)}) {}

@@ -1,0 +1,367 @@
+// Recording PLACEHOLDERS of the pages that the engine requests, the dispatcher and the beat
+// open before those pages are built. Each keeps its real class name and constructor
+// arguments (TPagePlaceholder), carries the real page's name as its id (so that closing by
+// name and the name rules find it), has the members and operations the application reads or
+// calls, and, when it answers an engine request, makes one "cancelled" end call when it goes
+// (the message box answers with its own result). Each class gives way to the real page.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "DString.h"
+#include "Vectors.h"
+#include "engine/EngineTypes.h"
+#include "engine/Facade.h"
+#include "pages/dialogs/PagePlaceholder.h"
+
+class TVOZADEzarerElementComboBox;
+class TMonitorProc;
+
+// The base of the placeholders below: the real page's name and the engine request it answers.
+class TPageStandIn : public TPagePlaceholder {
+ public:
+  TPageStandIn(TOndrelApp* app, const char* className, const char* pageName, std::vector<std::string> arguments);
+  ~TPageStandIn() override;
+
+  void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
+              TVOZADEzarerXml* node, TFicheroUMB* stream) override;
+
+  // The page answers this engine request with a "cancelled" end call when it goes.
+  void AnswersEngine(TVelmoraEngineInterface::EPeticion kind, TElementoGPS* element = nullptr);
+  // Journals "app placeholder <class>::<operation>".
+  void Note(const char* operation) const;
+
+  std::string pageName;
+  int32_t engineRequest = -1;  // TVelmoraEngineInterface::EPeticion, -1: none
+  TElementoGPS* requestElement = nullptr;
+
+ protected:
+  // The end call (once).
+  virtual void EndEngineRequest();
+  bool answered_ = false;
+};
+
+// Text helpers of the placeholders' argument lists.
+std::string PlaceholderText(const char* text);
+std::string PlaceholderPointer(const void* pointer);
+
+// ---- Menus ----
+class TPageMenu : public TPageStandIn {
+ public:
+  TPageMenu(TOndrelApp* app, int32_t startEntry);
+};
+class TPageMenu3 : public TPageStandIn {
+ public:
+  TPageMenu3(TOndrelApp* app, int32_t startEntry);
+};
+class TPageToolsMenu : public TPageStandIn {
+ public:
+  TPageToolsMenu(TOndrelApp* app, TElementoGPS* element, int32_t flags);
+};
+class TPageToolbarButtonsSelector : public TPageStandIn {
+ public:
+  explicit TPageToolbarButtonsSelector(TOndrelApp* app);
+};
+class TPageListas : public TPageStandIn {
+ public:
+  TPageListas(TOndrelApp* app, TElementoGPS* element, TElementoGPS* second, int32_t flags, int32_t extra = 0);
+};
+
+// ---- Show in map ----
+class TPageShowInMap : public TPageStandIn {
+ public:
+  TPageShowInMap(TOndrelApp* app, TElementoGPS* element);
+  TPageShowInMap(TOndrelApp* app, const TGeoCode* place);
+  int32_t SingleInstanceMatch(const TVOZADEzarerElementPage& newer) const override;
+  TElementoGPS* element = nullptr;
+  std::vector<std::string> received;  // commands it was sent
+  void OnCommand(TVOZADEzarerCommand& command) override;
+};
+class TPageWhereIAm : public TPageStandIn {
+ public:
+  explicit TPageWhereIAm(TOndrelApp* app);
+};
+
+// ---- Dialogs ----
+// The message box: "yes", "no" and "cancel" answer 6, 7 and 2.
+class TPageMessageBox : public TPageStandIn {
+ public:
+  TPageMessageBox(TOndrelApp* app, int32_t seconds);
+  ~TPageMessageBox() override;
+  void OnCommand(TVOZADEzarerCommand& command) override;
+  // Answers: the engine (only a box that answers an engine request), the callback record,
+  // then the page closes with the result byte.
+  void Close(bool resultByte);
+
+  int32_t style = 0;
+  DString title;
+  DString text;
+  int32_t answer = 2;  // 6 yes, 7 no, 2 cancel
+  int32_t seconds = 0;
+  bool answerThroughEngine = false;
+  bool closeOnExternalPower = false;
+  int32_t commandNumber = -1;
+  DString yesCommand, yesArgument, cancelCommand, cancelArgument;
+  TCallbackZarn record;
+
+ protected:
+  void EndEngineRequest() override;
+
+ private:
+  void OfferToOpener(const DString& command, const DString& argument);
+};
+class TPageInputBox : public TPageStandIn {
+ public:
+  TPageInputBox(TOndrelApp* app, const char* title, const char* message, const char* value, const char* units,
+                int32_t mode, TVOZADEzarerElement* target, bool selectAll, bool closeToFirst);
+  TVOZADEzarerElement* target;
+};
+class TPageTimeInputBox : public TPageStandIn {
+ public:
+  TPageTimeInputBox(TOndrelApp* app, const char* text1, const char* text2, const char* text3, void* value);
+};
+class TPageInputOptionsBox : public TPageStandIn {
+ public:
+  TPageInputOptionsBox(TOndrelApp* app, const char* title, const char* message, const VectorS<DString>* options,
+                       int32_t selected, bool fullScreen, int32_t flag);
+  bool fullScreen;
+};
+class TPageInputComboBox : public TPageStandIn {
+ public:
+  TPageInputComboBox(TOndrelApp* app, const char* text, TVOZADEzarerElementComboBox* comboBox);
+};
+class TPageInputSaveFiles : public TPageStandIn {
+ public:
+  TPageInputSaveFiles(TOndrelApp* app, int32_t mode);
+};
+class TPageAlertPopup : public TPageStandIn {
+ public:
+  TPageAlertPopup(TOndrelApp* app, const char* text1, const char* text2, const char* text3, int32_t kind);
+  int32_t SingleInstanceMatch(const TVOZADEzarerElementPage& newer) const override;
+};
+class TPageAlertDownload : public TPageStandIn {
+ public:
+  TPageAlertDownload(TOndrelApp* app, const char* name, const char* message);
+};
+class TPageHelpAbout : public TPageStandIn {
+ public:
+  explicit TPageHelpAbout(TOndrelApp* app);
+};
+
+// ---- Properties and files ----
+class TPageProperties3 : public TPageStandIn {
+ public:
+  TPageProperties3(TOndrelApp* app, TElementoGPS* element, int32_t kind);
+  int32_t SingleInstanceMatch(const TVOZADEzarerElementPage& newer) const override;
+  void RefreshProperties();
+  TElementoGPS* element;
+  DString titleOverride;
+  int32_t refreshes = 0;
+};
+class TPageFileOpen : public TPageStandIn {
+ public:
+  TPageFileOpen(TOndrelApp* app, TOpenFileNameZarn* request);
+  DString fileName;
+  int32_t filterIndex = 1;
+};
+
+// ---- Places ----
+class TPageMenuAddress : public TPageStandIn {
+ public:
+  TPageMenuAddress(TOndrelApp* app, const char* title, int32_t mode);
+};
+class TPageChooseLocation : public TPageStandIn {
+ public:
+  TPageChooseLocation(TOndrelApp* app, const char* title, int32_t a, int32_t b);
+};
+class TPageMenuChooseWithMap : public TPageStandIn {
+ public:
+  TPageMenuChooseWithMap(TOndrelApp* app, const char* name, int32_t mode);
+};
+class TPageMenuGotoByCourseAndDistance : public TPageStandIn {
+ public:
+  TPageMenuGotoByCourseAndDistance(TOndrelApp* app, TVOZADEzarerElementPage* opener);
+};
+class TPageMenuPOIS : public TPageStandIn {
+ public:
+  TPageMenuPOIS(TOndrelApp* app, const char* title, int32_t mode, const char* category, const char* categoryList);
+};
+class TPageMenuPOISByName : public TPageStandIn {
+ public:
+  TPageMenuPOISByName(TOndrelApp* app, const char* title, int32_t mode, const char* category);
+};
+class TPageMenuPOISBdQuorv : public TPageStandIn {
+ public:
+  TPageMenuPOISBdQuorv(TOndrelApp* app, const char* title, int32_t mode, const char* category);
+};
+
+// ---- Data pages ----
+class TPagePolivalentData : public TPageStandIn {
+ public:
+  TPagePolivalentData(TOndrelApp* app, bool firstPage, bool lastPage);
+  void ChangeView();
+  bool firstPage;
+  bool lastPage;
+  int32_t viewChanges = 0;
+};
+class TPageTriplog3 : public TPageStandIn {
+ public:
+  explicit TPageTriplog3(TOndrelApp* app);
+};
+class TPagePolivalentDataSelector : public TPageStandIn {
+ public:
+  // Page use: the data page of that index.
+  TPagePolivalentDataSelector(TOndrelApp* app, int32_t pageIndex);
+  // Single-variable use: the fields offered and the setting the choice is written to.
+  TPagePolivalentDataSelector(TOndrelApp* app, const char* fieldSupplier, const char* targetSetting);
+};
+class TPagePolivalentDataSelectorField : public TPageStandIn {
+ public:
+  TPagePolivalentDataSelectorField(TOndrelApp* app, intptr_t position, intptr_t field);
+};
+class TPageSatellites : public TPageStandIn {
+ public:
+  explicit TPageSatellites(TOndrelApp* app);
+};
+class TPageTrackGraph : public TPageStandIn {
+ public:
+  TPageTrackGraph(TOndrelApp* app, TElementoGPS* element);
+};
+class TPageControl3 : public TPageStandIn {
+ public:
+  explicit TPageControl3(TOndrelApp* app);
+};
+class TPageDestination3 : public TPageStandIn {
+ public:
+  explicit TPageDestination3(TOndrelApp* app);
+};
+
+// ---- Destinations and routes ----
+class TPageMenuHistoric : public TPageStandIn {
+ public:
+  TPageMenuHistoric(TOndrelApp* app, TVOZADEzarerElementPage* opener);
+};
+class TPageMenuMyDestinations : public TPageStandIn {
+ public:
+  TPageMenuMyDestinations(TOndrelApp* app, TVOZADEzarerElementPage* opener);
+};
+class TPageMenuMyDestinationsManager : public TPageStandIn {
+ public:
+  TPageMenuMyDestinationsManager(TOndrelApp* app, int32_t mode);
+};
+class TPageMenuMyDestinationsManagerNew : public TPageStandIn {
+ public:
+  TPageMenuMyDestinationsManagerNew(TOndrelApp* app, const TGeoCode& place, int32_t mode);
+};
+class TPageMenuItinerary : public TPageStandIn {
+ public:
+  explicit TPageMenuItinerary(TOndrelApp* app);
+  bool openedFromMenu = false;
+};
+class TPageRouteSimulator : public TPageStandIn {
+ public:
+  explicit TPageRouteSimulator(TOndrelApp* app);
+};
+
+// ---- Skins, status and viewers ----
+class TPageMenuSkinManager : public TPageStandIn {
+ public:
+  explicit TPageMenuSkinManager(TOndrelApp* app);
+};
+class TPageStatus3 : public TPageStandIn {
+ public:
+  explicit TPageStatus3(TOndrelApp* app);
+};
+class TPageImageViewer : public TPageStandIn {
+ public:
+  TPageImageViewer(TOndrelApp* app, const char* file, const char* text);
+};
+class TPageTextViewer : public TPageStandIn {
+ public:
+  TPageTextViewer(TOndrelApp* app, const char* title, const char* text, bool flag);
+};
+class TPageAttachmentViewer : public TPageStandIn {
+ public:
+  explicit TPageAttachmentViewer(TOndrelApp* app);
+  void SetAttachment(TElementoGPS* element, const char* file, const char* text, int32_t index);
+  std::vector<std::string> attachments;  // "file|text|index" per call
+};
+class TPageUIEngineStatus : public TPageStandIn {
+ public:
+  explicit TPageUIEngineStatus(TOndrelApp* app);
+};
+class TPageWeather : public TPageStandIn {
+ public:
+  explicit TPageWeather(TOndrelApp* app);
+};
+
+// ---- Start-up, keys, lock and device pages ----
+class TPageChooseLanguage : public TPageStandIn {
+ public:
+  explicit TPageChooseLanguage(TOndrelApp* app);
+};
+class TPageKeysSelector : public TPageStandIn {
+ public:
+  explicit TPageKeysSelector(TOndrelApp* app);
+};
+class TPageLoading : public TPageStandIn {
+ public:
+  TPageLoading(TOndrelApp* app, bool modal, bool flag);
+  // The progress refresh of its timer.
+  void TimerStep();
+  TMonitorProc* monitor = nullptr;
+  DString text1, text2;
+  bool* out = nullptr;
+  int32_t steps = 0;
+};
+// The one-second notice of every change of the screen lock; it switches the lock itself.
+// Modes: 0 lock, 1 lock with the screen off, 2 locked notice, 3 unlock, 4 unlock and screen on.
+class TPageBlocker : public TPageStandIn {
+ public:
+  TPageBlocker(TOndrelApp* app, int32_t mode, const char* lockText, const char* noticeText, const char* unlockText,
+               const char* fourthText);
+  void OnCommand(TVOZADEzarerCommand& command) override;
+  void OnTimer() override;
+  int32_t mode;
+};
+class TPageBatteryLow : public TPageStandIn {
+ public:
+  explicit TPageBatteryLow(TOndrelApp* app);
+};
+class TPageShutdown : public TPageStandIn {
+ public:
+  explicit TPageShutdown(TOndrelApp* app);
+  int32_t SingleInstanceMatch(const TVOZADEzarerElementPage& newer) const override;
+};
+class TPageVolume : public TPageStandIn {
+ public:
+  TPageVolume(TOndrelApp* app, bool flag);
+  void VolumeUp();
+  void VolumeDown();
+  int32_t ups = 0, downs = 0;
+};
+class TPageStatus : public TPageStandIn {
+ public:
+  explicit TPageStatus(TOndrelApp* app);
+};
+
+// ---- Online account and chat ----
+class TPageChat : public TPageStandIn {
+ public:
+  TPageChat(TOndrelApp* app, TElementoGPS* element, const char* text);
+  ~TPageChat() override;
+};
+class TPageLoginPasswordInputBox : public TPageStandIn {
+ public:
+  TPageLoginPasswordInputBox(TOndrelApp* app, const char* parameter);
+};
+class TPageCredentials : public TPageStandIn {
+ public:
+  explicit TPageCredentials(TOndrelApp* app);
+};
+class TPageAdviceFriends : public TPageStandIn {
+ public:
+  TPageAdviceFriends(TOndrelApp* app, const char* address);
+};

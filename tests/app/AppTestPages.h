@@ -1,0 +1,56 @@
+// Small helpers of the application tests of engine requests, commands and broadcasts.
+#pragma once
+
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "AppDriver.h"
+#include "OndrelApp.h"
+#include "elements/ElementPage.h"
+#include "pages/dialogs/PagePlaceholder.h"
+#include "window/VOZADEzarerWinCE.h"
+
+// A page that records the commands it receives ("name|argument|secondValue|object") and asks
+// for a paint while it handles a data change.
+class TRecorderPage : public TPagePlaceholder {
+ public:
+  TRecorderPage(TOndrelApp* app, const char* pageId) : TPagePlaceholder(app, "TRecorderPage", {}), name(pageId) {
+    id = pageId;
+    openerOwned = true;
+  }
+  void Create(TVOZADEzarer* e, TVOZADEzarerElementPage* p, TVOZADEzarerElement* parent, TVOZADEzarerXml* node,
+              TFicheroUMB* stream) override {
+    TPagePlaceholder::Create(e, p, parent, node, stream);
+    id = name.c_str();
+  }
+  void OnCommand(TVOZADEzarerCommand& command) override {
+    if (command.name == "load") return;
+    received.push_back(std::string(command.name.c_str()) + "|" + command.argument.c_str() + "|" +
+                       std::to_string(command.secondValue) + "|" + (command.object ? "object" : "null"));
+    if (command.name == "zarnEngine_datosModificados" && engine) {
+      paintAskedDuringBroadcast = engine->broadcasting;
+      if (engine->broadcasting) engine->paintAsked = true;
+    }
+    command.handled = handles;
+  }
+  std::string name;
+  std::vector<std::string> received;
+  bool handles = true;
+  bool paintAskedDuringBroadcast = false;
+};
+
+// The class and the recorded constructor arguments of the top page ("TClass(args)"), or the
+// class alone for a page that records none.
+inline std::string TopPage(AppDriver& d) {
+  TVOZADEzarerElementPage* top = d.UI()->GetTopPage();
+  if (!top) return "none";
+  if (auto* placeholder = dynamic_cast<TPagePlaceholder*>(top)) return placeholder->Describe();
+  return DemangledName(typeid(*top));
+}
+
+// Removes the top page at once (deleted unless its opener owns it).
+inline void DropTop(AppDriver& d) {
+  TVOZADEzarerElementPage* top = d.UI()->GetTopPage();
+  if (top && d.UI()->pages.Count() > 1) d.UI()->ClosePage(top, !top->openerOwned);
+}
