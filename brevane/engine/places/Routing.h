@@ -29,18 +29,28 @@ class TRouter {
     double segundos = -1;
     std::vector<TTramo> puntos;
   };
-  // The path from a to b: both ends join the street node nearest to them (within 300 m);
-  // outside the streets' box enlarged by 5 km an end is off the map.
+  // The path from a to b: each end joins the nearest street (within 300 m) where it comes
+  // closest to it; outside the streets' box enlarged by 5 km an end is off the map.
   TCamino Calcula(const TPuntoCoord& a, const TPuntoCoord& b) const;
   bool DentroDelMapa(const TPuntoCoord& p) const;
 
  private:
-  int32_t NodoCercano(const TPuntoCoord& p, double maxMetros) const;
+  // Where a point joins the streets: the stretch (its two nodes), the joining point and its
+  // distance to each node, the street's speed. ok false: no street within 300 m.
+  struct TEnganche {
+    bool ok = false;
+    int32_t u = -1, v = -1;
+    TPuntoCoord punto;
+    double mu = 0, mv = 0, velocidad = 0;
+  };
+  TEnganche Engancha(const TPuntoCoord& p) const;
   struct TArista {
     int32_t destino;
     double metros;
     double velocidad;
   };
+  const TNomenclator* nom_ = nullptr;
+  std::vector<std::vector<int32_t>> nodosCalle_;  // per street, the node of each point
   std::vector<TPuntoCoord> nodos_;
   std::vector<std::vector<TArista>> aristas_;
   double minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0;
