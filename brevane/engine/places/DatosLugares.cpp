@@ -2,7 +2,9 @@
 
 #include <cctype>
 #include <cmath>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <sys/stat.h>
 
 #include "engine/JsonReader.h"
@@ -85,14 +87,23 @@ bool TDatosLugares::Carga(const TStringNomFitx& folder, const TPueblo& pueblo, D
   Vacia();
   TStringNomFitx path;
   path.Set_Path_y_Fitx(folder, "places.json");
+  const std::string sys = Path_Sistema(path).c_str();
   struct stat st {};
-  if (::stat(Path_Sistema(path).c_str(), &st) != 0) return true;
-  TJsonReader r;
-  if (!r.Load(path)) {
-    error = r.Error();
+  if (::stat(sys.c_str(), &st) != 0) return true;
+  if (!S_ISREG(st.st_mode) || st.st_size > 16 * 1024 * 1024) {
+    error = path;
+    error << ": not a places data file (kind or size)";
     return false;
   }
-  return Lee(r.Root().dump(), path.c_str(), &pueblo, error);
+  std::ifstream f(sys, std::ios::binary);
+  std::ostringstream text;
+  text << f.rdbuf();
+  if (!f && !f.eof()) {
+    error = path;
+    error << ": cannot be read";
+    return false;
+  }
+  return Lee(text.str(), path.c_str(), &pueblo, error);
 }
 
 bool TDatosLugares::Lee(const std::string& text, const char* name, const TPueblo* pueblo, DString& error) {

@@ -1,6 +1,7 @@
 // Points of interest around a place, the category tree, countries and their keyboard, and
 // the map-data questions.
 #include "PlacesFixture.h"
+#include "engine/TestDriver.h"
 
 namespace {
 
@@ -179,4 +180,28 @@ TEST_F(PlacesTest, ScenarioMakesPlaceCallsFail) {
   engine_->AplicaEscenario(R"({"places": {"failGeocode": ["x"]}})", error);
   EXPECT_TRUE(Journal("scenario places refused: scenario places, line 1: \"failGeocode\" lists kinds (integers)"));
   EXPECT_TRUE(engine_->GetGeocode(g, 5));  // nothing of it applied
+}
+
+TEST_F(PlacesTest, TestDriverMakesPlaceCallsFail) {
+  Arranca();
+  TEngineTestDriver driver(*engine_);
+  TGeoCode g;
+  DString error;
+  driver.FallaGeocode(4);
+  driver.FallaRouting(0);
+  driver.SetCapsGeocoding(3);
+  driver.FallaProximoGuardado("Disk full");
+  driver.FallaProximoRefresh("Roads closed");
+  EXPECT_FALSE(engine_->GetGeocode(g, 4));
+  EXPECT_FALSE(engine_->Carga_Mapa_Vectorial_Routing(0));
+  EXPECT_EQ(engine_->GetAdvGeocodingCaps(), 3);
+  EXPECT_FALSE(engine_->SaveMyDestinations(1, error));
+  EXPECT_STREQ(error.c_str(), "Disk full");
+  EXPECT_FALSE(engine_->RefreshItinerary(1, error, true));
+  EXPECT_STREQ(error.c_str(), "Roads closed");
+  driver.FallaGeocode(4, false);
+  driver.FallaRouting(0, false);
+  EXPECT_TRUE(engine_->GetGeocode(g, 4));
+  EXPECT_TRUE(engine_->Carga_Mapa_Vectorial_Routing(0));
+  EXPECT_TRUE(Journal("driver next SaveMyDestinations fails: Disk full"));
 }
