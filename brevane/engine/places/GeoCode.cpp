@@ -127,9 +127,10 @@ void TListaGeoCodes::Sort_By(int32_t kind) {
 }
 
 void TListaGeoCodes::Anyade_Home(const TGeoCode& place) {
+  // Copied first: the place may be one of the list's own entries.
+  auto* home = new TGeoCode(place);
   for (int i = Count() - 1; i >= 0; i--)
     if (At(i) && At(i)->tipo == 5) RemoveAndDelete(i);
-  auto* home = new TGeoCode(place);
   home->tipo = 5;
   Add(home, 0);
 }

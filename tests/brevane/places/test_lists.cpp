@@ -196,3 +196,13 @@ TEST_F(PlacesTest, ItineraryLegsAndTheirStates) {
   EXPECT_TRUE(Journal("call RefreshItinerary(1, false) -> true"));
   EXPECT_TRUE(Journal("call Moving_Map_Goto_Itinerary -> true"));
 }
+
+TEST_F(PlacesTest, AListWithANumberTooLargeForAnyTypeIsBroken) {
+  std::filesystem::create_directories(AppData());
+  Escribe(AppData() + "/itinerary.json", "{\"places\": [{\"point\": [0, 0], \"number\": 5E55555}]}");
+  Arranca();
+  EXPECT_EQ(engine_->GetMyDestinations(1).Count(), 0);
+  bool logged = false;
+  for (const std::string& l : engine_->LineasLog()) logged = logged || l.find("itinerary.json") != std::string::npos;
+  EXPECT_TRUE(logged);
+}

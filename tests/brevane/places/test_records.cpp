@@ -195,3 +195,16 @@ TEST_F(PlacesTest, NewWaypointElementAndRouteTest) {
   EXPECT_EQ(RutaDeElemento(engine_->Pueblo().Track()), nullptr);
   EXPECT_EQ(RutaDeElemento(nullptr), nullptr);
 }
+
+TEST(GeoCodeTest, HomeFromAnEntryOfTheListItself) {
+  TListaGeoCodes l;
+  l.Anyade(Lugar(5, "Old home"));
+  l.Anyade(Lugar(8, "Harbour"));
+  l.Anyade_Home(*l.At(0));  // the entry it replaces
+  ASSERT_EQ(l.Count(), 2);
+  EXPECT_STREQ(l.At(0)->nombre.c_str(), "Old home");
+  l.Anyade_Home(*l.At(1));
+  EXPECT_EQ(l.Count(), 2);
+  EXPECT_STREQ(l.At(0)->nombre.c_str(), "Harbour");
+  EXPECT_EQ(l.At(0)->tipo, 5);
+}
