@@ -29,14 +29,14 @@ DString TPuntoCoord::Coord_a_String() const {
 DString TGeoCode::GetNombreBitmap() const {
   if (!simbolo_.IsEmpty()) return simbolo_;
   switch (tipo) {
-    case 1: return DString("place_address");
-    case 2: return DString("place_map");
-    case 3: return DString("place_poi");
-    case 4: return DString("place_history");
-    case 5: return DString("place_home");
-    case 7: return DString("place_waypoint");
-    case 8: return DString("place_destination");
-    case 10: return DString("place_coordinates");
+    case 1: return DString("lugar_direccion");
+    case 2: return DString("lugar_mapa");
+    case 3: return DString("poi_0");
+    case 4: return DString("lugar_historia");
+    case 5: return DString("lugar_casa");
+    case 7: return DString("lugar_baliza");
+    case 8: return DString("lugar_destino");
+    case 10: return DString("lugar_coordenadas");
     default: return DString();
   }
 }

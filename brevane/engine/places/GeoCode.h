@@ -62,8 +62,9 @@ class TGeoCode {
 
   // Back to an empty place (kind 0, no texts, nothing measured).
   virtual void Reset() { *this = TGeoCode(); }
-  // The name of the symbol bitmap that stands for the place in lists ("" none); its kind's
-  // symbol unless CalculaSimbolo set another.
+  // The name of the engine bitmap that stands for the place in lists ("lugar_casa" for home,
+  // "poi_<category>" for a point of interest...; "" none): its kind's symbol unless
+  // CalculaSimbolo set another.
   virtual DString GetNombreBitmap() const;
   // Chooses the symbol by the kind (and category) and keeps it; returns it.
   const DString& CalculaSimbolo();

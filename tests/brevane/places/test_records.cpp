@@ -1,6 +1,7 @@
 // The place record and list, coordinate texts, the recent-cities list, and the point at a
 // course and distance.
 #include <cmath>
+#include <fstream>
 
 #include "PlacesFixture.h"
 #include "engine/Settings.h"
@@ -63,11 +64,17 @@ TEST(GeoCodeTest, EqualityCopyResetAndTexts) {
   EXPECT_EQ(a.numero, -1);
   // Symbols by kind; a point of interest by its category.
   TGeoCode home = Lugar(5, "Home");
-  EXPECT_STREQ(home.CalculaSimbolo().c_str(), "place_home");
+  EXPECT_STREQ(home.CalculaSimbolo().c_str(), "lugar_casa");
   TGeoCode poi = Lugar(3, "Fuel");
   poi.categoria = 4613;
   EXPECT_STREQ(poi.CalculaSimbolo().c_str(), "poi_4613");
   EXPECT_STREQ(poi.GetNombreBitmap().c_str(), "poi_4613");
+  // Every symbol a place can name is one of the engine's bitmaps.
+  for (int32_t kind : {1, 2, 3, 4, 5, 7, 8, 10}) {
+    TGeoCode g = Lugar(kind, "");
+    const std::string file = std::string(ONDREL_ENGINE_DATA) + "/bitmaps/" + g.CalculaSimbolo().c_str() + ".svg";
+    EXPECT_TRUE(std::ifstream(file).good()) << file;
+  }
 }
 
 TEST(GeoCodeTest, CoordinateTexts) {
