@@ -301,7 +301,8 @@ int32_t TLugares::Geocode_a_Coords(TGeoCode& query, VectorP<TGeoCode>& places, i
   TNomenclator::TResultado r;
   enum { kCiudad, kCalle, kCruce, kPOI } what;
   const TCalleN* given = nullptr;
-  if (!query.nombre.IsEmpty() || query.tipo == 3) {
+  // Kind 1 asks for an address (city, street, crossing); any other kind for a name.
+  if (query.tipo != 1) {
     what = kPOI;
     const int32_t f = Fuente(query.fuente);
     if (f < 0) return 0;

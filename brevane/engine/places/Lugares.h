@@ -48,6 +48,12 @@ class TLugares {
   bool AplicaEscenario(const std::string& json, DString& error);
 
   // ---- Searches ----
+  // Option 0: a query of kind 1 finds cities by the start of the city text, or with a city
+  // (its number, else its exact name) that city's streets by the start of the street text,
+  // or with a cross street the streets crossing the given one ("*": all); a query of another
+  // kind finds points of interest by the start of the name, in the query's source and (when
+  // not 0) layer. Alphabetical; more than count: count - 1 and a "..." placeholder. Option 1:
+  // the full record of the place; option 9: the places of its name nearest its point first.
   int32_t Geocode_a_Coords(TGeoCode& query, VectorP<TGeoCode>& places, int32_t option, int32_t count, DString& allowed);
   bool ReCalcula_Coord_Geocode(TGeoCode& place);
   bool Coords_a_Geocode(const TPuntoCoord& point, TGeoCode& place) const;

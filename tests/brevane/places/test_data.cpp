@@ -61,6 +61,7 @@ TEST_F(PlacesTest, MissingPlacesDataStartsWithTheTownAlone) {
   engine_->SetCarpetaDatos(path.c_str());
   Arranca();
   TGeoCode q;
+  q.tipo = 1;
   q.ciudad = "K";
   TListaGeoCodes found;
   DString allowed;

@@ -95,6 +95,7 @@ TEST_F(PlacesTest, DriveWithoutRoadsOrBeforeAnyIsRefused) {
 TEST_F(PlacesTest, TheJournalShowsEveryPlaceCall) {
   Arranca();
   TGeoCode q;
+  q.tipo = 1;
   q.ciudad = "K";
   TListaGeoCodes found;
   DString text;

@@ -197,7 +197,7 @@ TEST_F(PlacesTest, NameSearchesCountSameNamesAndKeepToSourceAndLayer) {
       {"zz", "", 0, {}},
   };
   for (const Case& c : cases) {
-    TGeoCode q;
+    TGeoCode q;  // kind 0: a name
     q.nombre = c.name;
     q.fuente = c.source;
     q.capa = c.layer;
@@ -206,10 +206,16 @@ TEST_F(PlacesTest, NameSearchesCountSameNamesAndKeepToSourceAndLayer) {
     EXPECT_EQ(engine_->Geocode_a_Coords(q, found, 0, 10, allowed), static_cast<int32_t>(c.names.size())) << c.name;
     EXPECT_EQ(Nombres(found), c.names) << c.name << " " << c.source;
   }
+  // An empty name lists every point of interest of the town's database, not the cities.
+  TGeoCode all;
+  TListaGeoCodes every;
+  DString allowed;
+  EXPECT_EQ(engine_->Geocode_a_Coords(all, every, 0, 5, allowed), 13);
+  EXPECT_STREQ(every.At(4)->nombre.c_str(), "...");
+  EXPECT_TRUE(every.At(0)->ciudad.IsEmpty() || every.At(0)->tipo == 3);
   TGeoCode q;
   q.nombre = "Harbour";
   TListaGeoCodes found;
-  DString allowed;
   engine_->Geocode_a_Coords(q, found, 0, 10, allowed);
   ASSERT_EQ(found.Count(), 3);
   EXPECT_STREQ(allowed.c_str(), " M");
