@@ -378,10 +378,11 @@ class TVelmoraEngineInterface {
   // always is, unless a scenario makes a kind fail.
   bool Carga_Mapa_Vectorial_Routing(int32_t kind, const char* file = nullptr);
   bool GetLastSimulateGeocodes(TGeoCode& start, TGeoCode& end);
-  // Drives from start to end along the streets (the position follows the engine's clock).
+  // Drives from start to end along the streets: the route goes to the viewer's GPS
+  // simulation (the position follows the engine's clock); false without a road between them.
   bool Simulate(const TGeoCode& start, const TGeoCode& end);
-  // Steps the simulated drive to the clock's time (the engine's beat calls it); true while
-  // a drive runs.
+  // A step of that simulation at the clock's time (the beat makes the same steps); true
+  // while a drive runs.
   bool PasoSimulacion();
   // The point at a distance (metres) and course (radians clockwise from north) from a
   // point, on a sphere of 6,371,000 m.

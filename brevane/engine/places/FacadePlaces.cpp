@@ -5,6 +5,7 @@
 #include "engine/Facade.h"
 #include "engine/Journal.h"
 #include "engine/places/Lugares.h"
+#include "engine/viewer/Visor.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ bool TVelmoraEngineInterface::Moving_Map_Goto_Geocode(const TGeoCode& place) {
   if (ok) {
     lugares_->centroVista = place.punto;
     lugares_->centroVistaFijado = true;
+    if (visor_) visor_->SetCentro(place.punto);
     lugares_->AnyadeHistoria(place);
   }
   J().Addf("call Moving_Map_Goto_Geocode(%s) -> %s", P(place).c_str(), B(ok));

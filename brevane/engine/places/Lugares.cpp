@@ -8,6 +8,7 @@
 #include "engine/Facade.h"
 #include "engine/JsonReader.h"
 #include "engine/Town.h"
+#include "engine/viewer/Visor.h"
 #include "engine/places/TextoLugares.h"
 
 namespace {
@@ -34,7 +35,7 @@ bool TextoValido(const DString& t) {
 
 }  // namespace
 
-TLugares::TLugares(TVelmoraEngineInterface& motor) : motor_(motor), simulador_(new TSimuladorRuta()) {}
+TLugares::TLugares(TVelmoraEngineInterface& motor) : motor_(motor) {}
 TLugares::~TLugares() = default;
 
 bool TLugares::Carga(const TPueblo& pueblo, const TStringNomFitx& folder, DString& error) {
@@ -121,7 +122,6 @@ bool TLugares::Carga(const TPueblo& pueblo, const TStringNomFitx& folder, DStrin
     }
   nom_.Indexa();
   router_.Construye(nom_);
-  simulador_->SetRadares(datos_.radares);
   ConstruyeCategorias();
   if (paisActual_ == 0 && !nom_.paises.empty()) paisActual_ = nom_.paises.front().id;
   cargado_ = true;
@@ -525,7 +525,9 @@ bool TLugares::GetGeocode(TGeoCode& place, int32_t kind) {
     }
     case 6: {
       TPuntoCoord p = centroVista;
-      if (!centroVistaFijado) {
+      if (TVisor_VelmoraTarvo* visor = motor_.Visor()) {
+        p = visor->GetCentroVista();
+      } else if (!centroVistaFijado) {
         const TGeoCode* home = Casa();
         if (home) p = home->punto;
         else if (!nom_.ciudades.empty()) p = nom_.ciudades.front().centro;
@@ -757,17 +759,35 @@ bool TLugares::Simulate(const TGeoCode& start, const TGeoCode& end) {
   ends.Anyade(end);
   DString error;
   if (!archivoSimulacion_.Guarda(ends, error)) motor_.Log((DString("Simulation ends not saved: ") << error).c_str(), true);
-  if (c.estado != 0) {
-    simulador_->Para();
-    return false;
-  }
+  TVisor_VelmoraTarvo* visor = motor_.Visor();
+  if (c.estado != 0 || !visor) return false;
   ruta_.reset(new TRuta("Simulation"));
   std::vector<TPuntoTrack> pts;
   for (const auto& t : c.puntos) pts.push_back({t.punto, 0, 0});
   ruta_->SetPuntos(std::move(pts));
-  simulador_->Arranca(c.puntos);
+  // The viewer's GPS simulation drives it: the route's points, each stretch at its street's
+  // speed, the cameras (the simulation keeps those along the route), the arrival.
+  TRecorridoSim r;
+  r.nombre = "Simulation";
+  for (size_t i = 0; i < c.puntos.size(); i++) {
+    r.puntos.push_back(c.puntos[i].punto);
+    if (i + 1 < c.puntos.size()) r.limites.push_back(c.puntos[i + 1].velocidad);
+  }
+  for (const TRadar& radar : datos_.radares) {
+    TCamaraSim cam;
+    cam.punto = radar.punto;
+    cam.limite = radar.limite;
+    r.camaras.push_back(cam);
+  }
+  TManiobraSim arrival;
+  arrival.distancia = c.metros;
+  arrival.punto = c.puntos.back().punto;
+  arrival.tipo = 6;
+  arrival.texto = end.A_StrCurt();
+  r.maniobras.push_back(arrival);
+  visor->SetRecorridoSimulacion(r);
+  visor->IniciaSimulacion();
   AnyadeHistoria(end);
-  PasoSimulacion();
   return true;
 }
 
@@ -781,33 +801,9 @@ bool TLugares::GetLastSimulateGeocodes(TGeoCode& start, TGeoCode& end) {
 }
 
 bool TLugares::PasoSimulacion() {
-  if (!simulador_->Activo()) return false;
-  const TSimuladorRuta::TEstado e = simulador_->Estado();
-  motor_.SetPosicionActual(e.punto, true);
-  TValoresCampos& v = motor_.Valores();
-  TValCampo speed;
-  speed.numero = e.velocidad;
-  speed.texto.Dsprintf("%.0f", e.velocidad);
-  speed.unidad = TUnidades::Unidad_Por_Defecto(kMagVelocidad);
-  v.SetVivo(21, speed);
-  TValCampo heading;
-  heading.numero = e.rumbo;
-  heading.texto.Dsprintf("%.0f", e.rumbo);
-  v.SetVivo(47, heading);
-  const TSimuladorRuta::TRadarDelante r = simulador_->EstadoRadar(e.recorrido);
-  const bool near = r.distancia >= 0 && r.distancia <= 500;
-  TValCampo limit;
-  limit.numero = near ? r.limite : 0;
-  if (near) limit.texto.Dsprintf("%.0f", r.limite);
-  v.SetVivo(99, limit);
-  TValCampo cam;
-  cam.numero = near ? 1 : 0;
-  if (near) cam.texto.Dsprintf("%.0f", r.limite);
-  v.SetVivo(319, cam);
-  TValCampo dist;
-  dist.numero = r.distancia;
-  if (r.distancia >= 0) dist.texto = TextoDistancia(r.distancia);
-  v.SetVivo(351, dist);
-  if (e.llegado) simulador_->Para();
-  return true;
+  // The viewer's simulation runs on the beat; a step here is that same step.
+  TVisor_VelmoraTarvo* visor = motor_.Visor();
+  if (!visor) return false;
+  visor->Pulso();
+  return visor->SimulacionIniciada();
 }

@@ -19,7 +19,6 @@
 #include "engine/places/ListasLugares.h"
 #include "engine/places/Nomenclator.h"
 #include "engine/places/Routing.h"
-#include "engine/places/Simulacion.h"
 
 class TPueblo;
 class TVelmoraEngineInterface;
@@ -79,17 +78,18 @@ class TLugares {
   const TGeoCode* Casa();
 
   // ---- Simulation ----
+  // Hands the routed drive to the map viewer's GPS simulation (which moves the position and
+  // fills the live fields, the cameras' 319, 351 and 352 included); false when no road joins
+  // the ends or there is no viewer. The ends are kept for GetLastSimulateGeocodes either way.
   bool Simulate(const TGeoCode& start, const TGeoCode& end);
   bool GetLastSimulateGeocodes(TGeoCode& start, TGeoCode& end);
-  // Moves the simulated position to the clock's time and sets the live fields (position,
-  // speed 21, heading 47, limit 99, cameras 319 and 351; 352 follows from 21 and 99). True
-  // when a drive is running.
+  // A step of the viewer's GPS simulation at the clock's time (the beat makes the same
+  // steps); true while a drive runs.
   bool PasoSimulacion();
-  TSimuladorRuta& Simulador() { return *simulador_; }
   // The route of the last drive or itinerary (owned here; null before one).
   TRuta* RutaActual() const { return ruta_.get(); }
 
-  // The centre of the main map view (kind 6); the viewer sets it.
+  // The centre of the main map view (kind 6) while there is no viewer: the last goto.
   TPuntoCoord centroVista;
   bool centroVistaFijado = false;
 
@@ -114,7 +114,6 @@ class TLugares {
   TListaGeoCodes destinos_, itinerario_, historia_;
   TArchivoLista archivoDestinos_{"destinations.json"}, archivoItinerario_{"itinerary.json"},
       archivoHistoria_{"history.json"}, archivoSimulacion_{"simulation.json"};
-  std::unique_ptr<TSimuladorRuta> simulador_;
   std::unique_ptr<TRuta> ruta_;
   TGeoCode casaCache_;
 };

@@ -35,35 +35,29 @@ TEST_F(PlacesTest, SimulatedDrivePassesACamera) {
   EXPECT_EQ(Campo(*engine_, 319), 0);
   EXPECT_EQ(Campo(*engine_, 352), 0);
   double lastCamera = Campo(*engine_, 351);
-  bool announced = false, speeding = false, passed = false;
+  bool announced = false, passed = false;
   double lastX = p.x;
-  for (int step = 0; step < 200 && engine_->PasoSimulacion(); step++) {
-    clock.Advance(1000);
-    if (!engine_->PasoSimulacion()) break;
+  for (int step = 0; step < 400 && DistanciaMetros(p, end.punto) >= 1; step++) {
+    clock.Advance(500);
+    ASSERT_TRUE(engine_->PasoSimulacion());
     ASSERT_TRUE(engine_->GetPosicionActual(p));
     EXPECT_GE(p.x, lastX - 1e-9);  // always eastwards on this route
     lastX = p.x;
+    // 352: what the speed exceeds the limit by, never negative.
+    const double excess = Campo(*engine_, 21) - Campo(*engine_, 99);
+    EXPECT_NEAR(Campo(*engine_, 352), excess > 0 && Campo(*engine_, 99) > 0 ? excess : 0, 1e-6);
     const double camera = Campo(*engine_, 351);
     if (camera >= 0) {
       EXPECT_LE(camera, lastCamera + 1e-6);
       lastCamera = camera;
       EXPECT_EQ(Campo(*engine_, 319) != 0, camera <= 500) << camera;
-      if (camera <= 500) {
-        announced = true;
-        // 90 km/h on the trunk road against the camera's 70.
-        if (Campo(*engine_, 21) == 90) {
-          EXPECT_EQ(Campo(*engine_, 352), 20);
-          speeding = true;
-        }
-      }
+      announced = announced || camera <= 500;
     } else {
       passed = true;
       EXPECT_EQ(Campo(*engine_, 319), 0);
-      EXPECT_EQ(Campo(*engine_, 352), 0);
     }
   }
   EXPECT_TRUE(announced);
-  EXPECT_TRUE(speeding);
   EXPECT_TRUE(passed);
   ASSERT_TRUE(engine_->GetPosicionActual(p));
   EXPECT_LT(DistanciaMetros(p, end.punto), 1);

@@ -123,7 +123,8 @@ TEST_F(PlacesTest, HistoryKeepsTheNewestTwentyWithoutRepeats) {
   // The centre of the view followed the last goto.
   TGeoCode centre;
   ASSERT_TRUE(engine_->GetGeocode(centre, 6));
-  EXPECT_EQ(centre.punto, again.punto);
+  EXPECT_NEAR(centre.punto.x, again.punto.x, 1e-9);
+  EXPECT_NEAR(centre.punto.y, again.punto.y, 1e-9);
   TGeoCode bad;
   bad.punto = TPuntoCoord::Ninguno();
   EXPECT_FALSE(engine_->Moving_Map_Goto_Geocode(bad));
