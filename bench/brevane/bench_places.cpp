@@ -213,8 +213,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "The indexed searches differ from the linear scans\n");
     return 1;
   }
-  return ondrel_bench::RunWithRatios(argc, argv,
-                                     {{"BM_AddressCharacter_Index", "BM_AddressCharacter_Linear"},
-                                      {"BM_PlaceNameCharacter_Index", "BM_PlaceNameCharacter_Linear"},
-                                      {"BM_NamedPoint_Grid", "BM_NamedPoint_Linear"}});
+  // The ratios are reported for information (no goal is set for them).
+  const char* goal = "for information";
+  return ondrel_bench::RunWithGoals(argc, argv,
+                                    {{"BM_AddressCharacter_Index", "BM_AddressCharacter_Linear", 0.0, goal},
+                                     {"BM_PlaceNameCharacter_Index", "BM_PlaceNameCharacter_Linear", 0.0, goal},
+                                     {"BM_NamedPoint_Grid", "BM_NamedPoint_Linear", 0.0, goal}});
 }
