@@ -150,25 +150,3 @@ bool TRuta::Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor) const {
   return true;
 }
 
-// ---- TGeoCode ------------------------------------------------------------------------------
-
-DString TGeoCode::A_StrTot() const {
-  DString s;
-  auto add = [&s](const DString& part) {
-    if (part.IsEmpty()) return;
-    if (!s.IsEmpty()) s << ", ";
-    s << part;
-  };
-  add(nombre);
-  DString street = calle;
-  if (!street.IsEmpty() && numero >= 0) street << " " << static_cast<int>(numero);
-  add(street);
-  add(ciudad);
-  add(pais);
-  if (s.IsEmpty()) {
-    char buf[80];
-    std::snprintf(buf, sizeof buf, "%.5f, %.5f", punto.y, punto.x);
-    s = buf;
-  }
-  return s;
-}

@@ -19,6 +19,7 @@
 #include "Vectors.h"
 #include "engine/EngineTypes.h"
 #include "engine/Fields.h"
+#include "engine/places/GeoCode.h"
 
 class IDC;
 
@@ -116,8 +117,10 @@ class TElementoPunto : public TElementoGPS {
   int32_t GetCategoria() const { return categoria_; }
   bool Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor) const override;
 
- private:
+ protected:
   TPuntoCoord punto_;
+
+ private:
   double altitud_;
   int32_t categoria_ = 0;
   DString nombreCategoria_;
@@ -189,23 +192,6 @@ class TElementoConfig : public TElementoGPS {
 
  private:
   std::vector<TvarConfig*> ajustes_;
-};
-
-// A place as the program reads it: kind (1 address, 2 point picked on the map, 5 home,
-// 7 waypoint, 8 saved destination, 10 typed coordinates), point, address texts, name.
-class TGeoCode {
- public:
-  int32_t tipo = 0;
-  TPuntoCoord punto;
-  DString pais;
-  DString ciudad;
-  DString calle;
-  int32_t numero = -1;  // house number; -1 none
-  DString nombre;
-
-  // The whole place in one line: the name, then street and number, city, country, each
-  // part only when set, joined by ", "; the coordinates when nothing else is known.
-  DString A_StrTot() const;
 };
 
 // Distance in metres between two points (on a sphere of 6,371,000 m).

@@ -23,6 +23,13 @@ struct TPuntoCoord {
   constexpr TPuntoCoord(double lon, double lat) : x(lon), y(lat) {}
   bool operator==(const TPuntoCoord& o) const { return x == o.x && y == o.y; }
   bool operator!=(const TPuntoCoord& o) const { return !(*this == o); }
+
+  // The "none" point: no position at all (0, 2147483647), outside any map.
+  static constexpr TPuntoCoord Ninguno() { return TPuntoCoord(0, 2147483647.0); }
+  bool EsNinguno() const { return x == 0 && y == 2147483647.0; }
+  // Degrees and decimal minutes with the degree mark: "46\u00BA00.120'N 28\u00BA00.000'W";
+  // "" for the none point or coordinates out of range.
+  DString Coord_a_String() const;
 };
 
 // The slow-process callback's kinds: 0 a modal progress page, 1 a modeless one, 2 a progress

@@ -16,6 +16,7 @@
 #include "engine/Journal.h"
 #include "engine/Scenario.h"
 #include "engine/viewer/Visor.h"
+#include "engine/places/Lugares.h"
 
 namespace {
 
@@ -63,7 +64,8 @@ bool Ejecuta_CmdLine(const char16_t* lineaComandos, const char* claseVentana) {
 
 // ---- Construction --------------------------------------------------------------------------
 
-TVelmoraEngineInterface::TVelmoraEngineInterface() : valores_(TCatalogoCampos::Global()) {
+TVelmoraEngineInterface::TVelmoraEngineInterface()
+    : lugares_(new TLugares(*this)), valores_(TCatalogoCampos::Global()) {
   TStringNomFitx folder("engine");
   if (folder.Set_Path_Exe()) {
     folder = folder.npath();
@@ -134,6 +136,8 @@ void TVelmoraEngineInterface::AplicaLeido(std::unique_ptr<TEscenario> e) {
   if (!s.version.IsEmpty()) version_ = s.version;
   if (!s.build.IsEmpty()) build_ = s.build;
   valores_.BorraEscenarios();
+  DString placesError;
+  if (!lugares_->AplicaEscenario(s.lugares, placesError)) J().Addf("scenario places refused: %s", placesError.c_str());
   for (const auto& c : s.campos) {
     TValCampo v = c.valor;
     if (c.objeto == "track") v.objeto = pueblo_.Track();
@@ -217,7 +221,7 @@ bool TVelmoraEngineInterface::Inicializa2(DString& error) {
   DString loadError;
   bool loaded = false;
   std::thread worker([&]() {
-    loaded = pueblo_.Carga(carpetaDatos_, loadError);
+    loaded = pueblo_.Carga(carpetaDatos_, loadError) && lugares_->Carga(pueblo_, carpetaDatos_, loadError);
     TCriticalSectionUMBEntra lock(DStringMPcs::LibraryLock());
     monitor.done = monitor.total;
   });

@@ -45,6 +45,7 @@ class TEscenario;
 class TVisor_VelmoraTarvo;
 class TDatos_Velmora;
 class TDibIG;
+class TLugares;
 
 // The program's command line as the engine sees it first: true lets the program start (the
 // stand-in answers true unless a scenario says otherwise). Journaled.
@@ -290,12 +291,13 @@ class TVelmoraEngineInterface {
   // owned by the facade and lives until Close.
   TElementoGPS* CreaConfigManager(int32_t command, const char* name, DString& error);
   // Home (null when there is none).
-  const TGeoCode* GetHomeGeocode() const { return pueblo_.Casa(); }
-  // A place of a kind: 0 the current position (false without a fix), 5 home; other kinds
-  // fail.
+  const TGeoCode* GetHomeGeocode();
+  // A place of a kind: 0 the current position (false without a fix), 4 the newest history
+  // entry, 5 home, 6 the centre of the main map view; other kinds fail.
   bool GetGeocode(TGeoCode& place, int32_t kind);
-  // Names a point: the nearest street within 250 m with an interpolated house number. The
-  // other arguments are accepted as the callers pass them.
+  // Names a point: the nearest street within 250 m with an interpolated house number (-1
+  // without numbers), else the city whose centre lies within 5 km (city only), else false.
+  // The other arguments are accepted as the callers pass them.
   bool Coords_a_Geocode(const TPuntoCoord& point, int32_t a, TGeoCode& place, int32_t b = 16, int32_t c = 0,
                         int32_t d = 0, double e = -1.0);
   // The current position and whether it is a fix (the position simulation sets it).
@@ -331,6 +333,64 @@ class TVelmoraEngineInterface {
   // The engine's data object (the track animation); null without a viewer.
   TDatos_Velmora* GetDatos() const;
 
+  // ==== Places: searches, points of interest, lists, itinerary, simulation (FacadePlaces.cpp)
+  // Searches places (rules in places/Lugares.h); the places found are appended to places
+  // (owned by the caller's vector); allowed gets the characters that may follow the typed
+  // text. Returns the number of all matches (0: none).
+  int32_t Geocode_a_Coords(TGeoCode& query, VectorP<TGeoCode>& places, int32_t option, int32_t count, DString& allowed);
+  // Completes a place's point (and texts) from its city, street, number or crossing.
+  bool ReCalcula_Coord_Geocode(TGeoCode& place);
+  // Centres the map on the place and puts it first in the history.
+  bool Moving_Map_Goto_Geocode(const TGeoCode& place);
+  // Starts the itinerary (its route becomes the current route).
+  bool Moving_Map_Goto_Itinerary();
+  // Home becomes the place (stored at once); false with a log line when it cannot be saved.
+  bool SetHomePosition(const TGeoCode& place, bool store);
+  void ClearRasterCache();
+  void ClearGeocodeCache();
+  // The keyboard views of the country in force: "@" letters with the accented letters of
+  // its names, "|", "#" digits (UTF-16).
+  std::u16string GetCountryMapKeyboard();
+  // 2: countries can be chosen (a scenario may change it).
+  int32_t GetAdvGeocodingCaps();
+  void GetCountryList(VectorS<DString>& names, int32_t& current);
+  // False for an unknown country or one without a map.
+  bool SetDefaultCountry(const char* name);
+  // Kind 4: the places of a category (sub-categories included) within 20 km of place's
+  // point, nearest first; kinds 20 and 52: the category root of the database named by
+  // category (empty or "/routingmap": the town's) into elements. The element form takes the
+  // category from a category element.
+  bool GetProximityPOIS(int32_t kind, TElementoGPS* element, int32_t nearFlag, TGeoCode& place, const DString& category,
+                        VectorP<TElementoGPS>& elements, VectorP<TGeoCode>& places);
+  bool GetProximityPOIS(int32_t kind, int32_t category, int32_t nearFlag, TGeoCode& place, const DString& categoryText,
+                        VectorP<TElementoGPS>& elements, VectorP<TGeoCode>& places);
+  // The recent places (newest first, 20 at most).
+  TListaGeoCodes& GetListaBalizasHistorics();
+  // 0 the saved destinations, 1 the itinerary.
+  TListaGeoCodes& GetMyDestinations(int32_t kind);
+  // Stores a list; false with a text naming the file and the reason.
+  bool SaveMyDestinations(int32_t kind, DString& error);
+  // Routes the itinerary's legs from the current position (route state, distance and time
+  // of each place); start: the itinerary begins.
+  bool RefreshItinerary(int32_t kind, DString& error, bool start);
+  void PrepareItinerary();
+  // Whether the map data of a kind is ready (0-4, with a file for some); the demo data
+  // always is, unless a scenario makes a kind fail.
+  bool Carga_Mapa_Vectorial_Routing(int32_t kind, const char* file = nullptr);
+  bool GetLastSimulateGeocodes(TGeoCode& start, TGeoCode& end);
+  // Drives from start to end along the streets: the route goes to the viewer's GPS
+  // simulation (the position follows the engine's clock); false without a road between them.
+  bool Simulate(const TGeoCode& start, const TGeoCode& end);
+  // A step of that simulation at the clock's time (the beat makes the same steps); true
+  // while a drive runs.
+  bool PasoSimulacion();
+  // The point at a distance (metres) and course (radians clockwise from north) from a
+  // point, on a sphere of 6,371,000 m.
+  bool GetPointByCourseAndDistance(const TPuntoCoord& from, TPuntoCoord& to, double course, double metres);
+  // Whether the points of interest are loaded (they are once the data is read).
+  bool POIsCargados() const;
+  TLugares& Lugares() { return *lugares_; }
+
  private:
   template <class F>
   void Pon(ECallback cb, F fn, void* user) {
@@ -353,6 +413,7 @@ class TVelmoraEngineInterface {
   TConfig config_;
   TStringNomFitx carpetaDatos_;
   TPueblo pueblo_;
+  std::unique_ptr<TLugares> lugares_;
   TValoresCampos valores_;
   TTablaEstados estados_;
   std::unique_ptr<TEscenario> escenario_;

@@ -134,29 +134,6 @@ TElementoGPS* TVelmoraEngineInterface::CreaConfigManager(int32_t command, const 
   return configManagers_.back().get();
 }
 
-bool TVelmoraEngineInterface::GetGeocode(TGeoCode& place, int32_t kind) {
-  bool ok = false;
-  if (kind == 0 && fix_) {
-    place = TGeoCode();
-    place.tipo = 2;
-    place.punto = posicion_;
-    pueblo_.Coords_a_Geocode(posicion_, place);
-    ok = true;
-  } else if (kind == 5 && pueblo_.Casa()) {
-    place = *pueblo_.Casa();
-    ok = true;
-  }
-  J().Addf("call GetGeocode(%d) -> %s", static_cast<int>(kind), ok ? place.A_StrTot().c_str() : "false");
-  return ok;
-}
-
-bool TVelmoraEngineInterface::Coords_a_Geocode(const TPuntoCoord& point, int32_t, TGeoCode& place, int32_t, int32_t,
-                                               int32_t, double) {
-  const bool ok = pueblo_.Coords_a_Geocode(point, place);
-  J().Addf("call Coords_a_Geocode(%.6f, %.6f) -> %s", point.y, point.x, ok ? place.A_StrTot().c_str() : "false");
-  return ok;
-}
-
 void TVelmoraEngineInterface::SetPosicionActual(const TPuntoCoord& point, bool fix) {
   posicion_ = point;
   fix_ = fix;

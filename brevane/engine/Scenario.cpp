@@ -40,7 +40,7 @@ bool TEscenario::Lee(const std::string& text, const char* name, DString& error) 
   for (auto it = root.begin(); it != root.end(); ++it) {
     const std::string& k = it.key();
     if (k != "settings" && k != "fields" && k != "commands" && k != "compat" && k != "startup" && k != "diskFree" &&
-        k != "simulation")
+        k != "places" && k != "simulation")
       return fail(root, "unknown section \"" + k + "\"");
   }
 
@@ -170,6 +170,12 @@ bool TEscenario::Lee(const std::string& text, const char* name, DString& error) 
         return fail(*d, "free space of \"" + it.key() + "\" must be a whole number of bytes, 0 or more");
       discos.emplace_back(it.key(), it.value().get<int64_t>());
     }
+  } else if (!r.Error().IsEmpty()) {
+    return failed();
+  }
+
+  if (const TJson* p = r.Object(root, "places", false)) {
+    lugares = p->dump();
   } else if (!r.Error().IsEmpty()) {
     return failed();
   }

@@ -7,7 +7,8 @@
 //    "compat": {"datos", "visor", "engineinterface", "tempsUtc", "config", "mask", "version", "build"},
 //    "startup": {"cmdLine": bool, "inicializa1": "failure text", "inicializa2": "failure text"},
 //    "diskFree": {"<folder>" or "*": free bytes},
-//    "simulation": {"hold": bool, "position": [lon, lat], "heading": degrees}}
+//    "simulation": {"hold": bool, "position": [lon, lat], "heading": degrees},
+//    "places": {...}}   (what the place calls make fail: places/Lugares.h)
 // The environment variable ONDREL_ENGINE_SCENARIO names a scenario file for the program.
 #pragma once
 
@@ -56,6 +57,7 @@ class TEscenario {
   bool hayPosicionSimulacion = false;
   TPuntoCoord posicionSimulacion;
   double rumboSimulacion = 0;
+  std::string lugares;  // the "places" section as JSON text ("" none)
 
   // The Disk_Free source a scenario installs (user: the scenario).
   static bool DiskFree(void* user, const char* path, int64_t& bytes);

@@ -82,6 +82,15 @@ void TConfigRecent::SetRecents(const std::vector<DString>& paths) {
   ReadRecents();
 }
 
+void TConfigRecent::Nuevo_Archivo(const DString& entry) {
+  if (entry.IsEmpty() || std::string(entry.c_str()).find_first_of("\r\n") != std::string::npos) return;
+  ReadRecents();
+  std::vector<DString> paths{entry};
+  for (const DString& p : rutas_)
+    if (p != entry && !p.IsEmpty()) paths.push_back(p);
+  SetRecents(paths);
+}
+
 // ---- TConfig -------------------------------------------------------------------------------
 
 TConfig::TConfig(TConfigStore* store)

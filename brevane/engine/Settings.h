@@ -78,6 +78,9 @@ class TConfigRecent {
   DString Get(int32_t index) const;
   // Replaces the whole list (at most 10 entries are kept).
   void SetRecents(const std::vector<DString>& paths);
+  // Puts an entry first; an equal older entry is dropped, and the oldest beyond 10. An
+  // empty entry (or one with a line break, which the stored list cannot hold) is ignored.
+  void Nuevo_Archivo(const DString& entry);
   static constexpr int32_t kMaximo = 10;
 
  private:

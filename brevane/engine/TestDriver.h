@@ -22,6 +22,16 @@ class TEngineTestDriver {
 
   int64_t Dispara(ECallback cb, const TArgsCallback& args, EHilo hilo = EHilo::Interfaz);
 
+  // The place calls' failures (places/DriverLugares.cpp): a GetGeocode kind or a
+  // Carga_Mapa_Vectorial_Routing kind fails (or works again), the answer of
+  // GetAdvGeocodingCaps, and the text the next SaveMyDestinations or RefreshItinerary fails
+  // with.
+  void FallaGeocode(int32_t kind, bool falla = true);
+  void FallaRouting(int32_t kind, bool falla = true);
+  void SetCapsGeocoding(int32_t caps);
+  void FallaProximoGuardado(const char* text);
+  void FallaProximoRefresh(const char* text);
+
  private:
   TVelmoraEngineInterface& engine_;
 };

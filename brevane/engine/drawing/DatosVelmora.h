@@ -8,6 +8,7 @@
 
 #include "engine/drawing/Temps.h"
 
+class TElementoGPS;
 class TTrackRutaBase;
 
 class TDatos_Velmora {
@@ -25,6 +26,10 @@ class TDatos_Velmora {
   TTrackRutaBase* GetAnimationTrack() const { return track_; }
   bool IsAnimationRunning() const { return running_; }
   TTemps64_UTC GetAnimationTime() const { return time_; }
+
+  // A new element of a kind, owned by the caller: 2 a waypoint (TBaliza) at no position;
+  // null for other kinds.
+  static TElementoGPS* CreaElementoGPS(int32_t kind);
 
  private:
   TTrackRutaBase* track_ = nullptr;

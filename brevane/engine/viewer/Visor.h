@@ -123,6 +123,9 @@ class TVisor_Velmora_Comun {
   // The cursor position: the arrow cursor's point (command 130) or the last press. False
   // when the viewer has no view yet.
   bool GetCursorPos(TPuntoCoord& point) const;
+  // The place at the cursor position (the arrow cursor's point, else the last press), named
+  // as Coords_a_Geocode names it (kind 2); false outside the map's area (places/VisorLugares.cpp).
+  bool GetSelectedPos(TGeoCode& place) const;
   // Focuses the point at a screen position (the last press when the point is (0, 0) is not
   // given): the point record moves there and the element under it becomes the held one.
   bool SetFocus_Objeto_Coords(const TPointIG& pixel, bool centre);

@@ -139,8 +139,8 @@ TEST_F(ElementsTest, HomeAndTheCurrentPositionArePlaces) {
   engine_->SetPosicionActual(TPuntoCoord(-28.0, 46.004), true);
   ASSERT_TRUE(engine_->GetGeocode(place, 0));
   EXPECT_STREQ(place.calle.c_str(), "Market Street");
-  EXPECT_FALSE(engine_->GetGeocode(place, 4));
-  EXPECT_TRUE(Journal("call GetGeocode(4) -> false"));
+  EXPECT_FALSE(engine_->GetGeocode(place, 7));
+  EXPECT_TRUE(Journal("call GetGeocode(7) -> false"));
 }
 
 TEST_F(ElementsTest, SettingsElementsGroupTheSettingsOfACommand) {

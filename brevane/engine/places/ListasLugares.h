@@ -1,0 +1,56 @@
+// The place lists kept in files: history, saved destinations and the itinerary, each a JSON
+// file in the application-data folder:
+//   {"places": [{"kind", "name", "point": [lon, lat], "country", "region", "city",
+//                "cityQualifier", "cityExtra", "secondCity", "cityId", "street",
+//                "crossStreet", "number", "low", "high", "description", "detail",
+//                "source", "label", "note", "category", "layer"}]}
+// Only "point" is required of a place.
+//
+// A file is replaced only by a complete new one (written beside it, then renamed over it).
+// A missing file starts the list from its seeds; a broken one (empty, truncated, misshapen,
+// over 4 MB) gives an empty list and a log line, and is renamed "<name>.broken" before the
+// next save writes the file again.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "DString.h"
+#include "engine/JsonReader.h"
+#include "engine/places/GeoCode.h"
+
+namespace lugares {
+
+constexpr int64_t kMaxBytesLista = 4 * 1024 * 1024;
+
+// A place from its JSON object; false with the reason in the reader's error.
+bool LeeLugar(TJsonReader& r, const TJson& node, TGeoCode& place);
+TJson EscribeLugar(const TGeoCode& place);
+// A whole list from a text; false (list empty) with "<name>, line <n>: <reason>" in error.
+bool LeeLista(const std::string& text, const char* name, TListaGeoCodes& list, DString& error);
+// The text of a list.
+std::string TextoLista(const TListaGeoCodes& list);
+
+}  // namespace lugares
+
+// One list file.
+class TArchivoLista {
+ public:
+  // fileName: a name inside the application-data folder ("destinations.json").
+  explicit TArchivoLista(const char* fileName) : nombre_(fileName) {}
+
+  const char* Nombre() const { return nombre_.c_str(); }
+  // The full path (empty when the application-data folder cannot be made).
+  std::string Ruta() const;
+
+  // Reads the file into list. Missing: list = a copy of seeds, true. Broken: list empty,
+  // the reason in error, the file marked to be put aside at the next save; false.
+  bool Carga(TListaGeoCodes& list, const TListaGeoCodes& seeds, DString& error);
+  // Writes list as a complete new file; a broken file is first renamed "<name>.broken".
+  // False with a text naming the file and the reason.
+  bool Guarda(const TListaGeoCodes& list, DString& error);
+
+ private:
+  std::string nombre_;
+  bool roto_ = false;
+};

@@ -1,0 +1,119 @@
+// TLugares: the engine's places. The gazetteer built from the town and the places data, the
+// point-of-interest category tree, the place lists and their files, itineraries routed on
+// the streets, the simulated drive and its speed cameras, and what a scenario or the test
+// driver makes fail. The facade's place calls (FacadePlaces.cpp) land here.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "DString.h"
+#include "NomFitx.h"
+#include "Vectors.h"
+#include "engine/places/DatosLugares.h"
+#include "engine/places/ElementosLugares.h"
+#include "engine/places/GeoCode.h"
+#include "engine/places/ListasLugares.h"
+#include "engine/places/Nomenclator.h"
+#include "engine/places/Routing.h"
+
+class TPueblo;
+class TVelmoraEngineInterface;
+
+class TLugares {
+ public:
+  explicit TLugares(TVelmoraEngineInterface& motor);
+  ~TLugares();
+
+  // Builds everything from the read town and the places data of folder; false with the
+  // file, line and reason in error.
+  bool Carga(const TPueblo& pueblo, const TStringNomFitx& folder, DString& error);
+  bool Cargado() const { return cargado_; }
+  const TNomenclator& Nomenclator() const { return nom_; }
+  const TDatosLugares& Datos() const { return datos_; }
+  const TRouter& Router() const { return router_; }
+
+  // ---- What tests and scenarios make fail ----
+  std::set<int32_t> fallaGeocode;    // GetGeocode kinds that fail
+  std::set<int32_t> fallaRouting;    // Carga_Mapa_Vectorial_Routing kinds that fail
+  int32_t caps = 2;                  // GetAdvGeocodingCaps
+  DString fallaGuardar;              // the next SaveMyDestinations fails with this text
+  DString fallaRefresh;              // the next RefreshItinerary fails with this text
+  // The scenario's "places" section: {"failGeocode": [kinds], "failRouting": [kinds],
+  // "caps": n, "failSave": text, "failRefresh": text}. False with the reason in error.
+  bool AplicaEscenario(const std::string& json, DString& error);
+
+  // ---- Searches ----
+  // Option 0: a query of kind 1 finds cities by the start of the city text, or with a city
+  // (its number, else its exact name) that city's streets by the start of the street text,
+  // or with a cross street the streets crossing the given one ("*": all); a query of another
+  // kind finds points of interest by the start of the name, in the query's source and (when
+  // not 0) layer. Alphabetical; more than count: count - 1 and a "..." placeholder. Option 1:
+  // the full record of the place; option 9: the places of its name nearest its point first.
+  int32_t Geocode_a_Coords(TGeoCode& query, VectorP<TGeoCode>& places, int32_t option, int32_t count, DString& allowed);
+  bool ReCalcula_Coord_Geocode(TGeoCode& place);
+  bool Coords_a_Geocode(const TPuntoCoord& point, TGeoCode& place) const;
+  bool GetGeocode(TGeoCode& place, int32_t kind);
+  bool GetProximityPOIS(int32_t kind, int32_t category, int32_t near, TGeoCode& place, const DString& source,
+                        VectorP<TElementoGPS>& elements, VectorP<TGeoCode>& places);
+  TElementoGPS* RaizCategorias(const DString& source) const;
+  // The category number of a category element of the tree (0 for anything else).
+  int32_t CategoriaDeElemento(const TElementoGPS* element) const;
+
+  // ---- Countries ----
+  std::u16string GetCountryMapKeyboard() const;
+  void GetCountryList(VectorS<DString>& names, int32_t& current) const;
+  bool SetDefaultCountry(const char* name);
+  int32_t PaisActual() const { return paisActual_; }
+
+  // ---- Lists ----
+  TListaGeoCodes& Lista(int32_t kind);  // 0 destinations, 1 itinerary, 2 history
+  bool Guarda(int32_t kind, DString& error);
+  bool RefreshItinerary(int32_t kind, DString& error, bool start);
+  void AnyadeHistoria(const TGeoCode& place);
+  bool SetHomePosition(const TGeoCode& place, bool store, DString& error);
+  const TGeoCode* Casa();
+
+  // ---- Simulation ----
+  // Hands the routed drive to the map viewer's GPS simulation (which moves the position and
+  // fills the live fields, the cameras' 319, 351 and 352 included); false when no road joins
+  // the ends or there is no viewer. The ends are kept for GetLastSimulateGeocodes either way.
+  bool Simulate(const TGeoCode& start, const TGeoCode& end);
+  bool GetLastSimulateGeocodes(TGeoCode& start, TGeoCode& end);
+  // A step of the viewer's GPS simulation at the clock's time (the beat makes the same
+  // steps); true while a drive runs.
+  bool PasoSimulacion();
+  // The route of the last drive or itinerary (owned here; null before one).
+  TRuta* RutaActual() const { return ruta_.get(); }
+
+  // The centre of the main map view (kind 6) while there is no viewer: the last goto.
+  TPuntoCoord centroVista;
+  bool centroVistaFijado = false;
+
+ private:
+  void LlenaCiudad(const TCiudadN& c, TGeoCode& g) const;
+  void LlenaCalle(const TCalleN& c, TGeoCode& g) const;
+  void LlenaPOI(int32_t index, TGeoCode& g) const;
+  int32_t Fuente(const DString& source) const;  // -1 unknown
+  void Mide(const TGeoCode& query, TGeoCode& g) const;
+  void CargaListas();
+  void ConstruyeCategorias();
+
+  TVelmoraEngineInterface& motor_;
+  bool cargado_ = false;
+  TNomenclator nom_;
+  TDatosLugares datos_;
+  TRouter router_;
+  std::vector<std::unique_ptr<TElementoGPS>> raices_;  // category roots: town, then each database
+  std::vector<std::vector<TCategoriaLugar>> arboles_;   // category trees of the roots
+  int32_t paisActual_ = 0;
+  bool listasCargadas_ = false;
+  TListaGeoCodes destinos_, itinerario_, historia_;
+  TArchivoLista archivoDestinos_{"destinations.json"}, archivoItinerario_{"itinerary.json"},
+      archivoHistoria_{"history.json"}, archivoSimulacion_{"simulation.json"};
+  std::unique_ptr<TRuta> ruta_;
+  TGeoCode casaCache_;
+};

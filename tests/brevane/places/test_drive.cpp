@@ -1,0 +1,137 @@
+// The simulated drive on the virtual clock: the position follows the route, the camera
+// fields change near a camera, the ends are remembered across a restart; every place call
+// is journaled.
+#include "PlacesFixture.h"
+#include "SysUtils.h"
+
+namespace {
+
+double Campo(TVelmoraEngineInterface& e, TEnumCampo f) {
+  TValCampo v;
+  e.Retorna_Val_Campo_Global(f, v);
+  return v.numero;
+}
+
+}  // namespace
+
+TEST_F(PlacesTest, SimulatedDrivePassesACamera) {
+  TVirtualClock clock(1000);
+  Arranca();
+  TGeoCode start, end;
+  start.tipo = 5;
+  start.nombre = "Home";
+  start.punto = kCasa;
+  end.tipo = 3;
+  end.nombre = "Kestrel Lighthouse";
+  end.punto = TPuntoCoord(-27.98, 46.0062);
+  ASSERT_TRUE(engine_->Simulate(start, end));
+  TPuntoCoord p;
+  ASSERT_TRUE(engine_->GetPosicionActual(p));
+  EXPECT_NEAR(DistanciaMetros(p, kCasa), 0, 1);
+  // At the start the camera on Lighthouse Road (limit 70) lies ahead by the way to the street
+  // (22 m), 386 m of Harbour Street and half of Lighthouse Road's first stretch (677 m): not
+  // yet announced.
+  EXPECT_NEAR(Campo(*engine_, 351), 22.2 + 386.2 + 677.3 / 2, 2);
+  EXPECT_EQ(Campo(*engine_, 319), 0);
+  EXPECT_EQ(Campo(*engine_, 352), 0);
+  double lastCamera = Campo(*engine_, 351);
+  bool announced = false, passed = false;
+  double lastX = p.x;
+  for (int step = 0; step < 400 && DistanciaMetros(p, end.punto) >= 1; step++) {
+    clock.Advance(500);
+    ASSERT_TRUE(engine_->PasoSimulacion());
+    ASSERT_TRUE(engine_->GetPosicionActual(p));
+    EXPECT_GE(p.x, lastX - 1e-9);  // always eastwards on this route
+    lastX = p.x;
+    // 352: what the speed exceeds the limit by, never negative.
+    const double excess = Campo(*engine_, 21) - Campo(*engine_, 99);
+    EXPECT_NEAR(Campo(*engine_, 352), excess > 0 && Campo(*engine_, 99) > 0 ? excess : 0, 1e-6);
+    const double camera = Campo(*engine_, 351);
+    if (camera >= 0) {
+      EXPECT_LE(camera, lastCamera + 1e-6);
+      lastCamera = camera;
+      EXPECT_EQ(Campo(*engine_, 319) != 0, camera <= 500) << camera;
+      announced = announced || camera <= 500;
+    } else {
+      passed = true;
+      EXPECT_EQ(Campo(*engine_, 319), 0);
+    }
+  }
+  EXPECT_TRUE(announced);
+  EXPECT_TRUE(passed);
+  ASSERT_TRUE(engine_->GetPosicionActual(p));
+  EXPECT_LT(DistanciaMetros(p, end.punto), 1);
+  // The destination went into the history.
+  EXPECT_STREQ(engine_->GetListaBalizasHistorics().At(0)->nombre.c_str(), "Kestrel Lighthouse");
+
+  // After a restart the simulator page gets the same ends.
+  engine_.reset(new TVelmoraEngineInterface());
+  engine_->SetCarpetaDatos(ONDREL_ENGINE_DATA);
+  Arranca();
+  TGeoCode s2, e2;
+  ASSERT_TRUE(engine_->GetLastSimulateGeocodes(s2, e2));
+  EXPECT_TRUE(s2 == start);
+  EXPECT_TRUE(e2 == end);
+  EXPECT_TRUE(Journal("call GetLastSimulateGeocodes -> true [5] Home"));
+}
+
+TEST_F(PlacesTest, DriveWithoutRoadsOrBeforeAnyIsRefused) {
+  Arranca();
+  TGeoCode s, e;
+  EXPECT_FALSE(engine_->GetLastSimulateGeocodes(s, e));
+  s.punto = kCasa;
+  e.punto = TPuntoCoord(10, 50);  // off the map
+  EXPECT_FALSE(engine_->Simulate(s, e));
+  EXPECT_FALSE(engine_->PasoSimulacion());
+  EXPECT_TRUE(Journal("call Simulate("));
+}
+
+TEST_F(PlacesTest, TheJournalShowsEveryPlaceCall) {
+  Arranca();
+  TGeoCode q;
+  q.tipo = 1;
+  q.ciudad = "K";
+  TListaGeoCodes found;
+  DString text;
+  VectorP<TElementoGPS> elements(0, 10, false);
+  VectorS<DString> names;
+  int32_t current = 0;
+  TPuntoCoord to;
+  engine_->Geocode_a_Coords(q, found, 0, 10, text);
+  engine_->ReCalcula_Coord_Geocode(q);
+  engine_->Moving_Map_Goto_Geocode(*found.At(0));
+  engine_->Moving_Map_Goto_Itinerary();
+  engine_->SetHomePosition(*found.At(0), true);
+  engine_->ClearRasterCache();
+  engine_->ClearGeocodeCache();
+  engine_->GetCountryMapKeyboard();
+  engine_->GetAdvGeocodingCaps();
+  engine_->GetCountryList(names, current);
+  engine_->SetDefaultCountry("Velmaria");
+  engine_->GetProximityPOIS(4, 4613, 0, q, DString(), elements, found);
+  engine_->GetProximityPOIS(20, nullptr, 0, q, DString(), elements, found);
+  engine_->GetListaBalizasHistorics();
+  engine_->GetMyDestinations(0);
+  engine_->SaveMyDestinations(0, text);
+  engine_->RefreshItinerary(1, text, false);
+  engine_->PrepareItinerary();
+  engine_->Carga_Mapa_Vectorial_Routing(3, nullptr);
+  engine_->GetLastSimulateGeocodes(q, q);
+  engine_->Simulate(q, q);
+  engine_->GetPointByCourseAndDistance(kCasa, to, 0, 10);
+  engine_->POIsCargados();
+  engine_->GetGeocode(q, 6);
+  engine_->Coords_a_Geocode(kCasa, 0, q);
+  engine_->EndAskGeoCode(true, &q);
+  for (const char* call :
+       {"call Geocode_a_Coords(", "call ReCalcula_Coord_Geocode ->", "call Moving_Map_Goto_Geocode(",
+        "call Moving_Map_Goto_Itinerary ->", "call SetHomePosition(", "call ClearRasterCache", "call ClearGeocodeCache",
+        "call GetCountryMapKeyboard ->", "call GetAdvGeocodingCaps -> 2", "call GetCountryList -> 3 countries",
+        "call SetDefaultCountry(\"Velmaria\") -> true", "call GetProximityPOIS(4, 4613,",
+        "call GetProximityPOIS(20, element \"none\"", "call GetListaBalizasHistorics ->", "call GetMyDestinations(0) ->",
+        "call SaveMyDestinations(0) -> true", "call RefreshItinerary(1, false) -> true", "call PrepareItinerary",
+        "call Carga_Mapa_Vectorial_Routing(3, \"\") -> true", "call GetLastSimulateGeocodes ->", "call Simulate(",
+        "call GetPointByCourseAndDistance(", "call POIsCargados -> true", "call GetGeocode(6) ->",
+        "call Coords_a_Geocode(46.000200, -27.995000) -> Harbour Street 75", "EndAskGeoCode(true, Harbour Street 75"})
+    EXPECT_TRUE(Journal(call)) << call;
+}
