@@ -372,11 +372,6 @@ int32_t TOndrelApp::Run() {
 
 // ---- Placeholders of later work -----------------------------------------------------------
 
-int32_t TOndrelApp::FillMenuFromCommands(TVOZADEzarerElementBox*, TVOZADEzarerElement*, TVectorComandas*, int32_t,
-                                         const char*, int32_t, int32_t, int32_t, bool, bool) {
-  return 0;
-}
-void TOndrelApp::RefreshMenuItems(TVOZADEzarerElementBox*, bool*) {}
 bool TOndrelApp::ApplyScreenMode() {
   uiEngine->SetWindowMode(engine.Config().modoVentana.GetValor(), false);
   return true;

@@ -9,8 +9,8 @@
 //
 // The engine requests (Show..., EngineRequests.cpp), the dispatcher (ExecuteCommand,
 // Dispatcher.cpp), the posted texts and broadcasts (PostedEvents.cpp) and the beat (Beat.cpp)
-// have files of their own. The command menus (FillMenuFromCommands, RefreshMenuItems) are
-// placeholders here until the menus are built.
+// have files of their own, and so have the command menus (FillMenuFromCommands,
+// RefreshMenuItems and the command-state query, CommandMenus.cpp).
 //
 // Threads: user-interface thread, except where an operation says otherwise.
 #pragma once
@@ -84,7 +84,11 @@ class TOndrelApp {
   virtual int32_t ShowTextViews(const char* text, const char* title, int32_t kind);
   virtual int32_t ShowAttachments(TElementoGPS* element, const char* file, const char* text, int32_t index);
   virtual int32_t ShowAlertDownload(const char* name, const char* message);
-  // Command menus: placeholders (0 items).
+  // Command menus (CommandMenus.cpp). FillMenuFromCommands turns a command list into the
+  // menu's (or tool bar's) items, separators and sub-menus and answers how many of its
+  // children stay visible; the items point at the list's entries, so the list must outlive
+  // the menu. RefreshMenuItems brings the items' states up to date and sets *changed when
+  // an item's visibility changed (it never clears it).
   virtual int32_t FillMenuFromCommands(TVOZADEzarerElementBox* menu, TVOZADEzarerElement* itemTemplate,
                                        TVectorComandas* list, int32_t level, const char* itemCommand, int32_t n1,
                                        int32_t n2, int32_t n3, bool toolBar, bool noIcons);
@@ -108,6 +112,13 @@ class TOndrelApp {
   virtual DString GetSplashImagePath();
 
   // ---- further operations ----
+  // The state of a command as every menu, tool bar and page shows it: kind (1: on/off),
+  // on/off, shown and enabled; any output may be null. Nothing is shown or enabled without
+  // a map viewer.
+  void CommandState(int32_t number, const char* parameter, int32_t* kind, int32_t* on, uint8_t* shown,
+                    uint8_t* enabled);
+  // The viewer's 3-D mode (0 without a viewer).
+  int32_t Get3DMode();
   // The dispatcher's shortcut: a record of the number and parameter with the value.
   bool ExecuteCommandNumber(int32_t command, TVOZADEzarerCommand* resultEvent = nullptr, int32_t value = -1,
                             const char* parameter = "", const TExtraArg& first = TExtraArg(),

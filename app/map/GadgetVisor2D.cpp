@@ -28,8 +28,7 @@ void TGadgetVisor2D::SetBounds(int32_t left_, int32_t top_, int32_t width_, int3
   if (width <= 0 || height <= 0 || !engine) return;
   int32_t kind = 0, on = 0;
   uint8_t shown = 0, enabledOut = 0;
-  TCommandVelmoraadv query(269);
-  app->MapViewer()->EstadoComanda(query, &kind, &on, &shown, &enabledOut);
+  app->CommandState(269, "", &kind, &on, &shown, &enabledOut);
   const bool view3D = on != 0;
   const TVOZADEzarerConfiguration& config = engine->configuration;
   const DString& setting = view3D && fullScreen  ? config.carMapPosition3DFullScreen

@@ -9,6 +9,7 @@
 #include "OndrelApp.h"
 #include "elements/ElementPage.h"
 #include "pages/dialogs/PagePlaceholder.h"
+#include "pages/navigation/PageMenu.h"
 #include "window/VOZADEzarerWinCE.h"
 
 // A page that records the commands it receives ("name|argument|secondValue|object") and asks
@@ -46,6 +47,8 @@ inline std::string TopPage(AppDriver& d) {
   TVOZADEzarerElementPage* top = d.UI()->GetTopPage();
   if (!top) return "none";
   if (auto* placeholder = dynamic_cast<TPagePlaceholder*>(top)) return placeholder->Describe();
+  if (auto* menu = dynamic_cast<TPageMenu*>(top))
+    return DemangledName(typeid(*top)) + "(" + std::to_string(menu->startEntry) + ")";
   return DemangledName(typeid(*top));
 }
 

@@ -1,9 +1,11 @@
 // The whole program in-process on the SDL backend in a real X server (xvfb-run): the entry
 // starts it with the demo data, the splash page runs the engine start-up, the main page comes
 // up with the map gadget, and the window's picture is read back: the town map fills the
-// gadget and the vehicle marker sits at the skin's car position. The picture is written beside the test
-// ("app_sdl_frame.png", and the splash page as "app_sdl_splash.png") for a person to look at. Exit code 0: passed; 1: failed; 77: no
-// display.
+// gadget and the vehicle marker sits at the skin's car position. The picture is written beside
+// the test ("app_sdl_frame.png", and the splash page as "app_sdl_splash.png") for a person to
+// look at. Then the main menu is opened over the map (command 12, as F2 does) and read back
+// too ("app_sdl_menu.png"): the first entry's icon and label are drawn in their boxes.
+// Exit code 0: passed; 1: failed; 77: no display.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +24,7 @@
 #include "map/GadgetVisor2D.h"
 #include "map/PageMain.h"
 #include "map/PageMap.h"
+#include "pages/navigation/PageMenu.h"
 #include "window/VOZADEzarerWinCE.h"
 
 namespace {
@@ -33,6 +36,10 @@ std::vector<uint8_t> g_splash;
 int32_t g_splashWidth = 0, g_splashHeight = 0;
 TRectIG g_gadget;
 std::string g_title;
+std::vector<uint8_t> g_menu;
+int32_t g_menuWidth = 0, g_menuHeight = 0;
+TRectIG g_icon, g_label;
+bool g_menuShown = false;
 
 void Check(bool ok, const std::string& what) {
   std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
@@ -66,6 +73,24 @@ class SdlApp : public TOndrelAppWinCE {
     ui.Invalidate(1);
     PlatformActiveBackend()->ReadPresentedFrame(g_frame, g_width, g_height);
     if (mainPage->mapPage && mainPage->mapPage->gadget) mainPage->mapPage->gadget->GetScreenRect(g_gadget);
+    // The main menu over the map.
+    ExecuteCommandNumber(12);
+    const auto menuStart = std::chrono::steady_clock::now();
+    while (!ui.exiting && std::chrono::steady_clock::now() - menuStart < std::chrono::seconds(1)) {
+      while (PeekMessage(msg, true)) DispatchMessage(msg);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ui.Invalidate(1);
+    PlatformActiveBackend()->ReadPresentedFrame(g_menu, g_menuWidth, g_menuHeight);
+    if (auto* menu = dynamic_cast<TPageMenu*>(ui.GetTopPage())) {
+      g_menuShown = true;
+      if (menu->boxMenuItems->childElements.Count() > 0) {
+        auto* first = dynamic_cast<TVOZADEzarerElementBox*>(menu->boxMenuItems->childElements.At(0));
+        if (TVOZADEzarerElement* icon = first ? first->FindById("imgImage", false) : nullptr) icon->GetScreenRect(g_icon);
+        if (TVOZADEzarerElement* label = first ? first->FindById("lblLabel", false) : nullptr)
+          label->GetScreenRect(g_label);
+      }
+    }
     ui.Exit();
     ui.pages.Clear(false);
     return 0;
@@ -74,12 +99,14 @@ class SdlApp : public TOndrelAppWinCE {
 
 TOndrelAppWinCE* MakeApp(void* instance, const char16_t* line) { return new SdlApp(instance, line); }
 
-// 0xRRGGBB of a pixel of the frame read back (B, G, R, A bytes).
-uint32_t Pixel(int32_t x, int32_t y) {
-  if (x < 0 || y < 0 || x >= g_width || y >= g_height) return 0xFFFFFFFF;
-  const uint8_t* p = &g_frame[(static_cast<size_t>(y) * g_width + x) * 4];
+// 0xRRGGBB of a pixel of a frame read back (B, G, R, A bytes).
+uint32_t PixelOf(const std::vector<uint8_t>& frame, int32_t width, int32_t height, int32_t x, int32_t y) {
+  if (x < 0 || y < 0 || x >= width || y >= height) return 0xFFFFFFFF;
+  const uint8_t* p = &frame[(static_cast<size_t>(y) * width + x) * 4];
   return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
 }
+uint32_t Pixel(int32_t x, int32_t y) { return PixelOf(g_frame, g_width, g_height, x, y); }
+uint32_t MenuPixel(int32_t x, int32_t y) { return PixelOf(g_menu, g_menuWidth, g_menuHeight, x, y); }
 
 void SavePicture(const char* file, const std::vector<uint8_t>& frame, int32_t width, int32_t height) {
   TDibIGformat picture;
@@ -126,5 +153,25 @@ int main() {
   const uint32_t p = Pixel(mx, my);
   const int32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
   Check(b > r + 60 && b > g + 30, what);  // the blue position marker
+  // The main menu: the first entry's icon tile (green, with its white glyph) and its label's
+  // dark letters inside their boxes.
+  SavePicture("app_sdl_menu.png", g_menu, g_menuWidth, g_menuHeight);
+  Check(g_menuShown, "command 12 opened the main menu");
+  int32_t green = 0, white = 0, dark = 0;
+  for (int32_t y = g_icon.top; y < g_icon.bottom; y++)
+    for (int32_t x = g_icon.left; x < g_icon.right; x++) {
+      const uint32_t p = MenuPixel(x, y);
+      if (p == 0x2E9E4F) green++;
+      if (p == 0xFFFFFF) white++;
+    }
+  for (int32_t y = g_label.top; y < g_label.bottom; y++)
+    for (int32_t x = g_label.left; x < g_label.right; x++) {
+      const uint32_t p = MenuPixel(x, y);
+      if (((p >> 16) & 255) < 96 && ((p >> 8) & 255) < 96 && (p & 255) < 96) dark++;
+    }
+  std::snprintf(what, sizeof(what), "the first entry's icon is drawn (%d green, %d white pixels)", green, white);
+  Check(green > 500 && white > 100, what);
+  std::snprintf(what, sizeof(what), "the first entry's label is drawn (%d dark pixels)", dark);
+  Check(dark > 20, what);
   return g_failures == 0 ? 0 : 1;
 }

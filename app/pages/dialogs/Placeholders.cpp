@@ -91,8 +91,6 @@ void TPageStandIn::EndEngineRequest() {
 
 // ---- Menus ----------------------------------------------------------------------------------
 
-TPageMenu::TPageMenu(TOndrelApp* a, int32_t start) : TPageStandIn(a, "TPageMenu", "pageMenu", {Int(start)}) {}
-TPageMenu3::TPageMenu3(TOndrelApp* a, int32_t start) : TPageStandIn(a, "TPageMenu3", "pageMenu3", {Int(start)}) {}
 TPageToolsMenu::TPageToolsMenu(TOndrelApp* a, TElementoGPS* element, int32_t flags)
     : TPageStandIn(a, "TPageToolsMenu", "pageToolsMenu", {P(element), Int(flags)}) {}
 TPageToolbarButtonsSelector::TPageToolbarButtonsSelector(TOndrelApp* a)

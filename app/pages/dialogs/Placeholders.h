@@ -15,6 +15,7 @@
 #include "engine/EngineTypes.h"
 #include "engine/Facade.h"
 #include "pages/dialogs/PagePlaceholder.h"
+#include "pages/navigation/PageMenu.h"
 
 class TVOZADEzarerElementComboBox;
 class TMonitorProc;
@@ -48,14 +49,6 @@ std::string PlaceholderText(const char* text);
 std::string PlaceholderPointer(const void* pointer);
 
 // ---- Menus ----
-class TPageMenu : public TPageStandIn {
- public:
-  TPageMenu(TOndrelApp* app, int32_t startEntry);
-};
-class TPageMenu3 : public TPageStandIn {
- public:
-  TPageMenu3(TOndrelApp* app, int32_t startEntry);
-};
 class TPageToolsMenu : public TPageStandIn {
  public:
   TPageToolsMenu(TOndrelApp* app, TElementoGPS* element, int32_t flags);

@@ -1,0 +1,120 @@
+// The main menu pages, built at run time from the engine's command lists:
+//   TPageMenu ("pageMenu"): item boxes cloned from templates on pages of at most itemsPerPage
+//     slots with a next-page box, the on-road/off-road header, the quit button; deeper levels
+//     in a separate sub-menu box when the engine's sub-menu style asks for it;
+//   TPageMenu3 ("pageMenu3"): a grid of icons for the first two levels, a vertical list from
+//     the third level on, always one page.
+// A tap on an entry with a sub-list descends a level inside the page; any other entry runs
+// its command through the dispatcher, after which the menu closes when the engine says so.
+//
+// The lists belong to the engine (levels points into them); item boxes keep a pointer to
+// their entry in tagValue, so the engine keeps every entry it handed out while a menu lives.
+#pragma once
+
+#include <cstdint>
+
+#include "DString.h"
+#include "Vectors.h"
+#include "elements/ElementPage.h"
+
+class TOndrelApp;
+class TItemComanda;
+class TVectorComandas;
+class TVOZADEzarerElementBox;
+
+class TPageMenu : public TVOZADEzarerElementPage {
+ public:
+  TPageMenu(TOndrelApp* app, int32_t startEntry);
+  ~TPageMenu() override;
+ protected:
+  // A menu page on another page description (the grid menu).
+  TPageMenu(TOndrelApp* app, int32_t startEntry, const char* description);
+
+ public:
+
+  void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
+              TVOZADEzarerXml* node, TFicheroUMB* stream) override;
+  void OnCommand(TVOZADEzarerCommand& command) override;
+  // Enter or Space runs the focused element's command; other keys: the page's.
+  void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
+
+  // Shows a level (list) with the remembered entry's box focused when it can be.
+  virtual void ShowLevel(TVectorComandas* list, TItemComanda* remembered);
+  // Fills a cloned item box: id, label, icon, entry and command, check marks by the
+  // command's state.
+  virtual void FillItemBox(const DString& label, const DString& icon, const DString& checkedIcon,
+                           const char* commandName, TItemComanda* entry, TVOZADEzarerElementBox* box);
+
+  // The root list of the mode in force: on-road, else routing profile 3, else off-road.
+  TVectorComandas* RootList();
+  // The number of pages for n visible entries (1 to 4).
+  static int32_t PageCountFor(int32_t n, int32_t itemsPerPage);
+  // The icon name of an entry and its checked form.
+  static DString IconName(const TItemComanda* entry);
+  // The label of an entry as the item box shows it (language ids, '>' as blank, trimmed).
+  DString BoxLabel(const DString& text);
+
+  TOndrelApp* app;
+  int32_t startEntry;
+  VectorP<TVectorComandas> levels;   // not owning
+  VectorS<DString> titles;
+  VectorP<TItemComanda> path;        // not owning
+  int32_t itemsPerPage = 6;
+  int32_t pageCount = 1;
+  int32_t pageIndex = -1;
+  bool returnedFromCommand = false;
+  TVectorComandas* shownList = nullptr;
+  bool subMenuStyle = false;
+  int32_t creations = 0;  // Create calls (a reload builds the page again)
+
+  TVOZADEzarerElement* lblTitle = nullptr;
+  TVOZADEzarerElement* boxCaption = nullptr;
+  TVOZADEzarerElementBox* boxHeader = nullptr;
+  TVOZADEzarerElement* boxHeaderBackgroundOn = nullptr;
+  TVOZADEzarerElement* boxHeaderBackgroundOff = nullptr;
+  TVOZADEzarerElement* boxHeaderBackground = nullptr;
+  TVOZADEzarerElement* btnOnRoad = nullptr;
+  TVOZADEzarerElement* btnOffRoad = nullptr;
+  TVOZADEzarerElement* btnQuit = nullptr;
+  TVOZADEzarerElementBox* boxMenuItems = nullptr;
+  TVOZADEzarerElementBox* boxMenuItemTemplate = nullptr;
+  TVOZADEzarerElementBox* boxMenuItemMainTemplate = nullptr;
+  TVOZADEzarerElementBox* boxSubMenuItems = nullptr;
+  TVOZADEzarerElementBox* boxSubMenuItemTemplate = nullptr;
+  TVOZADEzarerElement* btnCancel = nullptr;
+  TVOZADEzarerElement* btnMap = nullptr;
+  TVOZADEzarerElementBox* boxButtons = nullptr;
+  TVOZADEzarerElement* sliderMenu = nullptr;
+
+ protected:
+  // The command rules shared by the menu pages; false for a name they do not know.
+  bool HandleMenuCommand(TVOZADEzarerCommand& command);
+  // Runs the entry's command with the result event "menuItemClickedEnd".
+  void RunEntry(TItemComanda* entry);
+  // The last chosen entry is 3006 and a command ran: command 2462.
+  void Rule3006();
+  // The breadcrumb and the page numbers.
+  void SetTitle();
+  // Focus after a rebuild: none with a hardware mouse, else the target.
+  void FocusAfterBuild(TVOZADEzarerElement* target);
+  // Whether the command state says the entry is shown.
+  bool EntryShown(TItemComanda* entry);
+  bool OnRoad();
+  bool loaded = false;
+};
+
+class TPageMenu3 : public TPageMenu {
+ public:
+  TPageMenu3(TOndrelApp* app, int32_t startEntry);
+
+  void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
+              TVOZADEzarerXml* node, TFicheroUMB* stream) override;
+  void ShowLevel(TVectorComandas* list, TItemComanda* remembered) override;
+  void FillItemBox(const DString& label, const DString& icon, const DString& checkedIcon, const char* commandName,
+                   TItemComanda* entry, TVOZADEzarerElementBox* box) override;
+
+  TVOZADEzarerElementBox* boxContainer = nullptr;
+  TVOZADEzarerElementBox* boxMenuItemTemplateLevel3 = nullptr;
+  TVOZADEzarerElement* btnDown = nullptr;
+  TVOZADEzarerElement* btnUp = nullptr;
+};
