@@ -9,6 +9,7 @@
 #include "Services.h"
 #include "EngineRequests.h"
 #include "OndrelApp.h"
+#include "pages/dialogs/ResourcePack.h"
 #include "engine/Journal.h"
 #include "map/PageMain.h"
 #include "map/PageMap.h"
@@ -314,8 +315,11 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
       TEngineJournal::Global().Addf("app setting ui.engineValue1 copied: %d", static_cast<int>(config.uiEntero1.GetValor()));
       return false;
     case 198: {
-      // The roadbook alarm texts come from the resource pack, which is not read yet: empty.
-      DString text;
+      // The roadbook alarm text of the language from the resource pack, else the English one.
+      DString name("roadbookAlarm_");
+      name << engine.NomCurtIdioma2() << ".txt";
+      DString text = ReadResourceText(this, ui->resourceManager, name.c_str());
+      if (text.IsEmpty()) text = ReadResourceText(this, ui->resourceManager, "roadbookAlarm_en.txt");
       text << "\n" << ui->Translate("{H180}") << ":" << "\n";
       TValCampo position;
       if (engine.Retorna_Val_Campo_Global(19, position, true, true)) text << position.texto;

@@ -542,8 +542,7 @@ int32_t TOndrelApp::ShowMessageBox(const char* message, const char* title, int32
   box->title = title ? title : "";
   box->text = message ? message : "";
   const bool modeless = (flags & 0x1000) != 0;
-  box->answerThroughEngine = modeless && engineRequest;
-  if (box->answerThroughEngine) box->AnswersEngine(E::MessageBox);
+  if (modeless && engineRequest) box->AnswersEngine();
   box->closeOnExternalPower = (flags & 0x4000) != 0;
   const int32_t buttons = flags & 0xF;
   if (buttons == 0) box->style = 0;
@@ -658,13 +657,17 @@ int32_t TOndrelApp::ShowInputText(const char* title, const char* message, const 
                                   int32_t mode, bool closeToFirst) {
   if (!uiEngine) return 0;
   auto* page = new TPageInputBox(this, title, message, value, units, mode, nullptr, true, closeToFirst);
-  page->AnswersEngine(E::InputText);
+  page->AnswersEngine();
   uiEngine->ShowPage(page);
   return 0;
 }
 
 int32_t TOndrelApp::ShowInputTime(const char* text1, const char* text2, const char* text3) {
-  if (uiEngine) uiEngine->ShowPage(new TPageTimeInputBox(this, text1, text2, text3, nullptr));
+  if (!uiEngine) return 0;
+  // The request's first text is the message, its second the title, its third the value.
+  auto* page = new TPageTimeInputBox(this, text1, text2, text3, 0);
+  page->AnswersEngine();
+  uiEngine->ShowPage(page);
   return 0;
 }
 
@@ -673,8 +676,8 @@ int32_t TOndrelApp::ShowAskRadio(const char* title, const char* message, VectorS
   if (!uiEngine) return 0;
   const size_t length = message ? std::string(message).size() : 0;
   const bool fullScreen = length > 50 || (options && options->Count() > 4);
-  auto* page = new TPageInputOptionsBox(this, title, message, options, selected, fullScreen, flag);
-  page->AnswersEngine(E::AskRadio);
+  auto* page = new TPageInputOptionsBox(this, title, message, options, selected, fullScreen, flag ? 1 : 0);
+  page->AnswersEngine();
   uiEngine->ShowPage(page);
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "Archive.h"
 
+#include <strings.h>
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -328,7 +330,8 @@ bool TArchivoMultipleWrite::CloseCreate(DString* error) {
 bool TManejadorCSkin::Recognise(const char* containerPath) {
   if (!containerPath || !containerPath[0]) return false;
   const TStringNomFitx path(containerPath);
-  if (!path.es_extension("cskin")) return false;
+  // The program's resource pack "res.res" is a .cskin archive under its own name.
+  if (!path.es_extension("cskin") && strcasecmp(path.nom_fitx_ext(), "res.res") != 0) return false;
   const TIdentidad id = Identidad(RutaSistema(containerPath));
   return id.existe && id.regular;
 }

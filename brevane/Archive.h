@@ -118,7 +118,7 @@ class TArchivoMultipleWrite {
 
 // The container handler for ".cskin" archives. A path is recognised when its container half
 // (TStringNomFitx::npath_contenedor) names an existing regular file with the extension
-// "cskin" (case ignored). Members are served through the file object's own window on the
+// "cskin" (case ignored), or the program's resource pack "res.res" (same format). Members are served through the file object's own window on the
 // archive file. Parsed directories are kept per file (one read per archive, however many
 // members are opened) and read again when the file changes.
 class TManejadorCSkin : public TContainerHandlerUMB {

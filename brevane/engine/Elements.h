@@ -59,6 +59,9 @@ class TElementoGPS {
   const DString& GetDescripcion() const { return descripcion_; }
   void SetDescripcion(const char* d) { descripcion_ = d; }
   int32_t GetTipo() const { return tipo_; }
+  // Changed since it was last saved: the data store offers it for saving.
+  bool GetModificado() const { return modificado_; }
+  void SetModificado(bool modificado) { modificado_ = modificado; }
 
   // The icon: a frame index of "elements32_od" (0 or more), or -1 with a bitmap name.
   int32_t GetIcono() const { return icono_; }
@@ -101,6 +104,7 @@ class TElementoGPS {
   TElementoGPS* padre_ = nullptr;
   VectorP<TElementoGPS> hijos_;
   std::vector<TEnumCampo> campos_;
+  bool modificado_ = false;
 };
 
 // An element at a point: a waypoint or a point of interest.

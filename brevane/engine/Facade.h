@@ -40,6 +40,7 @@
 #include "engine/Languages.h"
 #include "engine/Settings.h"
 #include "engine/Town.h"
+#include "engine/drawing/DatosVelmora.h"
 
 class TEscenario;
 class TVisor_VelmoraTarvo;
@@ -97,6 +98,9 @@ class TVelmoraEngineInterface {
   DString GetVersionAppDll() const { return CompatTexto("GetVersionAppDll", version_); }
   DString GetBuildNumberDll() const { return CompatTexto("GetBuildNumberDll", build_); }
   DString GetBuildNumber() const { return CompatTexto("GetBuildNumber", build_); }
+  // The extra version text the about page shows: the stand-in and its data (tests set others).
+  DString GetExtraVersionInfo() const { return extraVersion_; }
+  void SetExtraVersionInfo(const char* text) { extraVersion_ = text ? text : ""; }
   // Reads the field and command catalogues (and reports a language failure of Inicializa0).
   // False with "<file>, line <n>: <reason>" in error.
   bool Inicializa1(DString& error);
@@ -167,6 +171,9 @@ class TVelmoraEngineInterface {
   DString Texto(char grupo, int32_t numero) const;
   void Sustituye_Id_Idioma(DString& text) const;
   bool GetIdioma_IsRightToLeft() const;
+  // A duration for people: "45 s" under a minute, else "m:ss min" (with hours "h:mm:ss h").
+  // The flags are kept for the callers' sake: hours allowed, minutes asked, units shown.
+  DString FormateaTiempo(int32_t segundos, bool horas, bool minutos, bool unidades) const;
   DString ExtraFontsName(int32_t idioma) const;
   // Makes a language the one in force (the language setting); false for an unknown number.
   bool CambiaIdioma(int32_t idioma);
@@ -285,6 +292,8 @@ class TVelmoraEngineInterface {
   // ==== Elements and places ==================================================================
   // The demo data's element tree (null before Inicializa2).
   TElementoGPS* GetRaizDatos() const { return pueblo_.Raiz(); }
+  // The data object over the element tree (saving follows the scenario's "save").
+  TDatos_Velmora& Datos();
   const TPueblo& Pueblo() const { return pueblo_; }
   // A settings element for a command and a group name ("brightness", "audio", "autonomy",
   // or a command's own); null with the reason in error for an unknown group. The element is
@@ -417,10 +426,12 @@ class TVelmoraEngineInterface {
   TValoresCampos valores_;
   TTablaEstados estados_;
   std::unique_ptr<TEscenario> escenario_;
+  TDatos_Velmora datos_;
   DString errorIdiomas_;
   int32_t sizes_[5] = {3136, 4992, 84, 28, 22696};
   int32_t mask_ = 282;
   DString version_ = "_Version__2.9";
+  DString extraVersion_ = "Velmora engine stand-in with the Ondrel demo data";
   DString build_ = "554435";
   void* ventana_ = nullptr;
   void* instancia_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include "engine/Facade.h"
 #include "engine/Journal.h"
+#include "engine/Scenario.h"
 
 namespace {
 
@@ -137,4 +138,29 @@ TElementoGPS* TVelmoraEngineInterface::CreaConfigManager(int32_t command, const 
 void TVelmoraEngineInterface::SetPosicionActual(const TPuntoCoord& point, bool fix) {
   posicion_ = point;
   fix_ = fix;
+}
+
+DString TVelmoraEngineInterface::FormateaTiempo(int32_t segundos, bool horas, bool minutos, bool unidades) const {
+  (void)horas;
+  const bool negativo = segundos < 0;
+  const int64_t total = negativo ? -static_cast<int64_t>(segundos) : segundos;
+  char buffer[64];
+  if (total < 60 && !minutos) {
+    std::snprintf(buffer, sizeof(buffer), "%s%lld%s", negativo ? "-" : "", static_cast<long long>(total),
+                  unidades ? " s" : "");
+  } else if (total < 3600) {
+    std::snprintf(buffer, sizeof(buffer), "%s%lld:%02lld%s", negativo ? "-" : "", static_cast<long long>(total / 60),
+                  static_cast<long long>(total % 60), unidades ? " min" : "");
+  } else {
+    std::snprintf(buffer, sizeof(buffer), "%s%lld:%02lld:%02lld%s", negativo ? "-" : "",
+                  static_cast<long long>(total / 3600), static_cast<long long>(total / 60 % 60),
+                  static_cast<long long>(total % 60), unidades ? " h" : "");
+  }
+  return DString(buffer);
+}
+
+TDatos_Velmora& TVelmoraEngineInterface::Datos() {
+  datos_.SetRaiz(GetRaizDatos());
+  datos_.SetFalloGuardado(escenario_ ? escenario_->fallaGuardado : DString());
+  return datos_;
 }

@@ -40,7 +40,7 @@ bool TEscenario::Lee(const std::string& text, const char* name, DString& error) 
   for (auto it = root.begin(); it != root.end(); ++it) {
     const std::string& k = it.key();
     if (k != "settings" && k != "fields" && k != "commands" && k != "compat" && k != "startup" && k != "diskFree" &&
-        k != "places" && k != "simulation")
+        k != "places" && k != "simulation" && k != "save")
       return fail(root, "unknown section \"" + k + "\"");
   }
 
@@ -160,6 +160,12 @@ bool TEscenario::Lee(const std::string& text, const char* name, DString& error) 
     }
     if (!r.Num(*sim, "heading", rumboSimulacion, false)) return failed();
     if (!std::isfinite(rumboSimulacion)) return fail(*sim, "the heading must be a finite number");
+  } else if (!r.Error().IsEmpty()) {
+    return failed();
+  }
+
+  if (const TJson* g = r.Object(root, "save", false)) {
+    if (!r.Text(*g, "fails", fallaGuardado, false)) return failed();
   } else if (!r.Error().IsEmpty()) {
     return failed();
   }

@@ -8,7 +8,8 @@
 //    "startup": {"cmdLine": bool, "inicializa1": "failure text", "inicializa2": "failure text"},
 //    "diskFree": {"<folder>" or "*": free bytes},
 //    "simulation": {"hold": bool, "position": [lon, lat], "heading": degrees},
-//    "places": {...}}   (what the place calls make fail: places/Lugares.h)
+//    "places": {...},   (what the place calls make fail: places/Lugares.h)
+//    "save": {"fails": "error text"}}
 // The environment variable ONDREL_ENGINE_SCENARIO names a scenario file for the program.
 #pragma once
 
@@ -49,6 +50,7 @@ class TEscenario {
   DString version;
   DString build;
   bool cmdLine = true;
+  DString fallaGuardado;  // every save of data elements fails with this text
   DString fallaInicializa1;
   DString fallaInicializa2;
   std::vector<std::pair<std::string, int64_t>> discos;  // folder ("*": any) and free bytes

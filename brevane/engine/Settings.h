@@ -150,6 +150,10 @@ class TConfig {
   TvarConfigBool avisoPerdidaCorriente;  // "power.lossWarning" | false | beat, 672
   TvarConfigTexto carpetaVigilada;    // "disk.watchedFolder" | "" | beat (second folder watched for space)
   TvarConfigBool comandoCaptura;      // "screenshot.runCommand" | false | 550
+  // ---- Dialog pages ----
+  TvarConfigBool botonesPortapapeles; // "input.clipboardButtons" | false | the text input box's copy and paste
+  TvarConfigInt duracionAlerta;       // "alert.seconds" | 10 | the alert popup closes after it; negative: stays
+  TvarConfigBool consejoAlInicio;     // "advice.atStart" | true | the tip page at start-up
   // ---- Modes and themes ----
   TvarConfigInt modoOnRoad;           // "mode.onRoad" | 0 | 1 on-road: menus, tool bars, theme, "OnRoadMode"
   TintConfigRtngMode perfilRouting;   // "mode.routingProfile" | 0, 0 | 3 picks the third menu and tool-bar lists

@@ -8,6 +8,8 @@
 #include "AppDriver.h"
 #include "OndrelApp.h"
 #include "elements/ElementPage.h"
+#include "pages/dialogs/PageAlert.h"
+#include "pages/dialogs/PageInputSaveFiles.h"
 #include "pages/dialogs/PagePlaceholder.h"
 #include "pages/navigation/PageMenu.h"
 #include "window/VOZADEzarerWinCE.h"
@@ -49,6 +51,10 @@ inline std::string TopPage(AppDriver& d) {
   if (auto* placeholder = dynamic_cast<TPagePlaceholder*>(top)) return placeholder->Describe();
   if (auto* menu = dynamic_cast<TPageMenu*>(top))
     return DemangledName(typeid(*top)) + "(" + std::to_string(menu->startEntry) + ")";
+  if (auto* save = dynamic_cast<TPageInputSaveFiles*>(top)) return "TPageInputSaveFiles(" + std::to_string(save->mode) + ")";
+  if (auto* alert = dynamic_cast<TPageAlertPopup*>(top))
+    return "TPageAlertPopup(\"" + std::string(alert->title.c_str()) + "\", \"" + alert->value.c_str() + "\", \"" +
+           alert->unit.c_str() + "\", " + std::to_string(alert->kind) + ")";
   return DemangledName(typeid(*top));
 }
 
@@ -56,4 +62,13 @@ inline std::string TopPage(AppDriver& d) {
 inline void DropTop(AppDriver& d) {
   TVOZADEzarerElementPage* top = d.UI()->GetTopPage();
   if (top && d.UI()->pages.Count() > 1) d.UI()->ClosePage(top, !top->openerOwned);
+}
+
+// Marks the first element of the engine's data as changed, so that the save page has
+// something to offer and stays open.
+inline TElementoGPS* MarkFirstElementModified(AppDriver& d) {
+  TElementoGPS* root = d.App()->Engine().GetRaizDatos();
+  TElementoGPS* first = root ? root->Hijo(0) : nullptr;
+  if (first) first->SetModificado(true);
+  return first;
 }

@@ -56,7 +56,7 @@ TEST(AppDispatcher, CommandsOpenTheirPages) {
         {616, "", "TPageTriplog3()", false},
         {617, "", "TPageDestination3()", false},
         {807, "", "TPageRouteSimulator()", true},
-        {1504, "", "TPageHelpAbout()", false},
+        {1504, "", "TPageHelpAbout", false},
         {2463, "cats", "TPageMenuPOIS(\"\", 4, \"\", \"cats\")", false},
         {2470, "", "TPageMenuGotoByCourseAndDistance(null)", false},
         {4500, "", "TPageCredentials()", false},
@@ -64,6 +64,7 @@ TEST(AppDispatcher, CommandsOpenTheirPages) {
         {12, "", "TPageMenu(-1)", true},
         {3007, "", "TPageMenu(3007)", true},
     };
+    MarkFirstElementModified(d);  // the save page stays open
     for (const Row& row : rows) {
       TVOZADEzarerCommand event(d.App()->MainPage(), "answer");
       EXPECT_EQ(d.App()->ExecuteCommandNumber(row.command, &event, -1, row.parameter), row.result) << row.command;
@@ -224,7 +225,7 @@ TEST(AppDispatcher, NoticesWaitNoticeScreenshotsAndQuit) {
     // 129: the wait notice is closed and deleted once the engine ran the command.
     TVOZADEzarerCommand event(d.App()->MainPage(), "night");
     d.App()->ExecuteCommandNumber(129, &event, -1, "1");
-    EXPECT_TRUE(d.JournalHas("app placeholder page TPageMessageBox(0)"));
+    EXPECT_TRUE(d.JournalHas("app ExecuteCommand 129"));
     EXPECT_TRUE(d.JournalHas("engine-placeholder ClearRasterCache"));
     EXPECT_EQ(d.UI()->pages.Count(), 1);
     // 205: the translation is a format only for its "%s" or "%d".
@@ -257,17 +258,20 @@ TEST(AppDispatcher, NoticesWaitNoticeScreenshotsAndQuit) {
     EXPECT_STREQ(question->yesCommand.c_str(), "ZarnEngCommand:183");
     EXPECT_STREQ(question->yesArgument.c_str(), "force");
     DropTop(d);
-    // 506: the quit question (style 5); "yes" leaves the program until the save page exists.
+    // 506: the quit question (style 5); "yes" opens the save page in its save-and-quit mode,
+    // whose end closes the question.
     d.App()->ExecuteCommandNumber(506);
     auto* quit = dynamic_cast<TPageMessageBox*>(d.UI()->GetTopPage());
     ASSERT_NE(quit, nullptr);
     EXPECT_EQ(quit->style, 5);
     d.App()->ExecuteCommandNumber(506);  // not twice
     EXPECT_EQ(d.UI()->pages.Count(), 2);
+    MarkFirstElementModified(d);  // the save page stays open
     d.Command("yes");
-    EXPECT_TRUE(d.UI()->exiting);
+    EXPECT_EQ(TopPage(d), "TPageInputSaveFiles(2)");
+    d.Command("cancel");
+    d.After(100, [](AppDriver& dd) { EXPECT_EQ(dd.UI()->pages.Count(), 1) << dd.PageStack(); });
   });
-  EXPECT_TRUE(driver.JournalHas("app ExecuteCommand 675"));
 }
 
 TEST(AppDispatcher, MoreRowsOfTheTable) {

@@ -68,16 +68,16 @@ TEST(AppRequests, EachCallbackOpensItsPage) {
       TArgsCallback a = Texts("Title", "Message", "Value", "km");
       a.entero1 = 1;
       a.flag = true;
-      add(ECallback::InputText, a, "TPageInputBox(\"Title\", \"Message\", \"Value\", \"km\", 1, null, true, true)", 0,
+      add(ECallback::InputText, a, "TPageInputBox", 0,
           static_cast<int32_t>(P::InputText));
     }
-    add(ECallback::InputTime, Texts("h", "m", "s"), "TPageTimeInputBox(\"h\", \"m\", \"s\", null)");
+    add(ECallback::InputTime, Texts("h", "m", "s"), "TPageTimeInputBox", 0, static_cast<int32_t>(P::InputText));
     {
       TArgsCallback a = Texts("Pick", "Which?");
       a.opciones = &options;
       a.entero1 = 1;
       a.entero2 = 3;
-      add(ECallback::AskRadio, a, "TPageInputOptionsBox(\"Pick\", \"Which?\", [\"one\",\"two\"], 1, false, 3)", 0,
+      add(ECallback::AskRadio, a, "TPageInputOptionsBox", 0,
           static_cast<int32_t>(P::AskRadio));
     }
     {
@@ -129,7 +129,7 @@ TEST(AppRequests, EachCallbackOpensItsPage) {
     {
       TArgsCallback a = Texts("Question?", "Title");
       a.entero1 = 0x1003;
-      add(ECallback::MessageBox, a, "TPageMessageBox(0)", 0, static_cast<int32_t>(P::MessageBox));
+      add(ECallback::MessageBox, a, "TPageMessageBox", 0, static_cast<int32_t>(P::MessageBox));
     }
     {
       TArgsCallback a = Texts("/nowhere/file.png", "note");
@@ -314,7 +314,13 @@ TEST(AppRequests, KeyboardRotationAndSlowProcessRules) {
     edit.value = "12";
     edit.onlyAcceptKeyCharNumbers = true;
     ASSERT_TRUE(HostShowKeyboardInput(d.App(), &edit));
-    EXPECT_EQ(TopPage(d), "TPageInputBox(\"\", \"\", \"12\", \"\", 2, " + PlaceholderPointer(&edit) + ", true, false)");
+    auto* input = dynamic_cast<TPageInputBox*>(d.UI()->GetTopPage());
+    ASSERT_NE(input, nullptr);
+    EXPECT_STREQ(input->initialValue.c_str(), "12");
+    EXPECT_EQ(input->mode, 2);
+    EXPECT_EQ(input->target, &edit);
+    EXPECT_TRUE(input->selectAll);
+    EXPECT_FALSE(input->closeToFirst);
     // With an input page on top nothing more is opened.
     HostShowKeyboardInput(d.App(), &edit);
     EXPECT_EQ(d.UI()->pages.Count(), 2);
@@ -347,13 +353,13 @@ TEST(AppRequests, NullAndOddValuesFromTheEngine) {
     TOndrelApp* app = d.App();
     // Null texts become empty texts.
     EXPECT_EQ(T::MessageBox(app, nullptr, nullptr, 0x1000, 0, nullptr), 0);
-    EXPECT_EQ(TopPage(d), "TPageMessageBox(0)");
+    EXPECT_EQ(TopPage(d), "TPageMessageBox");
     DropTop(d);
     EXPECT_EQ(T::InputText(app, nullptr, nullptr, nullptr, nullptr, 0, false), 0);
-    EXPECT_EQ(TopPage(d), "TPageInputBox(\"\", \"\", \"\", \"\", 0, null, true, false)");
+    EXPECT_EQ(TopPage(d), "TPageInputBox");
     DropTop(d);
     EXPECT_EQ(T::AskRadio(app, nullptr, nullptr, nullptr, -1, 0), 0);  // no options, negative index
-    EXPECT_EQ(TopPage(d), "TPageInputOptionsBox(\"\", \"\", null, -1, false, 0)");
+    EXPECT_EQ(TopPage(d), "TPageInputOptionsBox");
     DropTop(d);
     EXPECT_FALSE(T::TextViews(app, nullptr, nullptr, 2));
     DropTop(d);

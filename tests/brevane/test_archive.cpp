@@ -222,6 +222,27 @@ TEST_F(ArchiveTest, MissingMembersAndPlainFoldersAreNotMembers) {
   EXPECT_FALSE(w.Abre((dir + "/x.cskin/new.txt").c_str(), FICHUMB_WRITE | FICHUMB_BINARY));
 }
 
+TEST_F(ArchiveTest, TheResourcePackIsAnArchiveUnderItsOwnName) {
+  CreaArchivo("res.res");
+  std::string got;
+  ASSERT_TRUE(LeeFichero(dir + "/res.res/empty.txt", got));
+  EXPECT_EQ(got, "");
+  ASSERT_TRUE(LeeFichero(dir + "/RES.RES/logo.cbmp", got));
+  EXPECT_EQ(got.size(), 70000u);
+  EXPECT_FALSE(LeeFichero(dir + "/res.res/missing.txt", got));
+  // A broken or hostile pack is refused, never read as a folder.
+  EscribeDisco(dir + "/res.res", "CSKN\x01\x00\xff\xff");
+  TManejadorCSkin::VaciaCache();
+  DString error;
+  EXPECT_FALSE(LeeFichero(dir + "/res.res/empty.txt", got, &error));
+  EscribeDisco(dir + "/res.res", "");
+  TManejadorCSkin::VaciaCache();
+  EXPECT_FALSE(LeeFichero(dir + "/res.res/empty.txt", got, &error));
+  // Other names stay plain files.
+  EscribeDisco(dir + "/res.bin", "plain");
+  EXPECT_FALSE(LeeFichero(dir + "/res.bin/empty.txt", got));
+}
+
 TEST_F(ArchiveTest, TheArchiveIsReadAgainWhenItChanges) {
   CreaArchivo();
   std::string got;

@@ -34,12 +34,7 @@ TPageStandIn::TPageStandIn(TOndrelApp* app_, const char* className_, const char*
   id = pageName.c_str();
 }
 
-TPageStandIn::~TPageStandIn() {
-  if (engineRequest >= 0 && !answered_) {
-    answered_ = true;
-    TPageStandIn::EndEngineRequest();
-  }
-}
+TPageStandIn::~TPageStandIn() { engineAnswer.CancelIfOwed(); }
 
 void TPageStandIn::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
                           TVOZADEzarerXml* node, TFicheroUMB* stream) {
@@ -49,44 +44,11 @@ void TPageStandIn::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_,
 }
 
 void TPageStandIn::AnswersEngine(TVelmoraEngineInterface::EPeticion kind, TElementoGPS* element) {
-  engineRequest = static_cast<int32_t>(kind);
-  requestElement = element;
+  engineAnswer.Arm(&app->Engine(), kind, element);
 }
 
 void TPageStandIn::Note(const char* operation) const {
   TEngineJournal::Global().Add(("app placeholder " + className + "::" + operation).c_str());
-}
-
-void TPageStandIn::EndEngineRequest() {
-  using E = TVelmoraEngineInterface::EPeticion;
-  TVelmoraEngineInterface& engine = app->Engine();
-  switch (static_cast<E>(engineRequest)) {
-    case E::MessageBox:
-      engine.EndMessageBox(2);
-      break;
-    case E::InputText:
-      engine.EndInputText(false, "");
-      break;
-    case E::AskRadio:
-      engine.EndAskRadio(false, -1);
-      break;
-    case E::FileOpen:
-      engine.EndFileOpen(false, "", 0);
-      break;
-    case E::Lists: {
-      bool out = false;
-      engine.EndLists(requestElement, 0, nullptr, &out);  // choice 0: none taken
-      break;
-    }
-    case E::AskGeoCode:
-      engine.EndAskGeoCode(false, nullptr);
-      break;
-    case E::Properties:
-      engine.EndProperties(requestElement, 0);
-      break;
-    default:
-      break;
-  }
 }
 
 // ---- Menus ----------------------------------------------------------------------------------
@@ -117,117 +79,7 @@ void TPageShowInMap::OnCommand(TVOZADEzarerCommand& command) {
 
 TPageWhereIAm::TPageWhereIAm(TOndrelApp* a) : TPageStandIn(a, "TPageWhereIAm", "pageWhereIAm", {}) {}
 
-// ---- Message box ----------------------------------------------------------------------------
-
-TPageMessageBox::TPageMessageBox(TOndrelApp* a, int32_t seconds_)
-    : TPageStandIn(a, "TPageMessageBox", "pageMessageBox", {Int(seconds_)}), seconds(seconds_) {
-  record.palabra[3] = -1;
-}
-
-TPageMessageBox::~TPageMessageBox() {
-  // A box that answers an engine request and went without an answer path answers now.
-  if (answerThroughEngine && style != 5 && !answered_) EndEngineRequest();
-  answered_ = true;
-}
-
-void TPageMessageBox::OfferToOpener(const DString& command, const DString& argument) {
-  TVOZADEzarer* ui = app->UI();
-  bool handled = false;
-  const int32_t count = ui->pages.Count();
-  if (count >= 2) {
-    TVOZADEzarerCommand offer(this, command.c_str());
-    offer.argument = argument;
-    ui->pages.At(count - 2)->OnCommand(offer);
-    handled = offer.handled;
-  }
-  if (!handled && ui->callbackCommand) ui->callbackCommand(ui->callbackUserData, command, argument, 0, &handled, nullptr);
-}
-
-void TPageMessageBox::Close(bool resultByte) {
-  if (answerThroughEngine && style != 5 && !answered_) {
-    answered_ = true;
-    EndEngineRequest();
-  }
-  ClosePage(resultByte);
-}
-
-void TPageMessageBox::EndEngineRequest() { app->Engine().EndMessageBox(answer); }
-
-void TPageMessageBox::OnCommand(TVOZADEzarerCommand& command) {
-  const auto callRecord = [this] {
-    if (!record.funcion) return;
-    record.palabra[0] = answer;
-    record.funcion(&record, answer);
-  };
-  if (command.name == "yes") {
-    answer = 6;
-    if (!yesCommand.IsEmpty()) OfferToOpener(yesCommand, yesArgument);
-    if (style == 1) {
-      callRecord();
-      Close(false);
-    } else if (commandNumber >= 0 || style == 5) {
-      // Until the save page exists, the quit question's "yes" leaves the program (675).
-      const int32_t number = commandNumber >= 0 ? commandNumber : 675;
-      callRecord();
-      Close(true);
-      app->ExecuteCommandNumber(number, nullptr, -1, "");
-    } else {
-      callRecord();
-      Close(true);
-    }
-  } else if (command.name == "no") {
-    answer = 7;
-    callRecord();
-    Close(false);
-  } else if (command.name == "cancel") {
-    answer = 2;
-    OfferToOpener(cancelCommand, cancelArgument);
-    callRecord();
-    Close(false);
-  } else {
-    command.handled = false;
-  }
-}
-
 // ---- Other dialogs --------------------------------------------------------------------------
-
-TPageInputBox::TPageInputBox(TOndrelApp* a, const char* title, const char* message, const char* value,
-                             const char* units, int32_t mode, TVOZADEzarerElement* target_, bool selectAll,
-                             bool closeToFirst)
-    : TPageStandIn(a, "TPageInputBox", "pageInputBox",
-                   {T(title), T(message), T(value), T(units), Int(mode), P(target_), Bool(selectAll),
-                    Bool(closeToFirst)}),
-      target(target_) {}
-TPageTimeInputBox::TPageTimeInputBox(TOndrelApp* a, const char* t1, const char* t2, const char* t3, void* value)
-    : TPageStandIn(a, "TPageTimeInputBox", "pageTimeInputBox", {T(t1), T(t2), T(t3), P(value)}) {}
-
-namespace {
-std::string Options(const VectorS<DString>* options) {
-  if (!options) return "null";
-  std::string text = "[";
-  for (int32_t i = 0; i < options->Count(); i++) text += (i ? "," : "") + T(options->Get(i)->c_str());
-  return text + "]";
-}
-}  // namespace
-
-TPageInputOptionsBox::TPageInputOptionsBox(TOndrelApp* a, const char* title, const char* message,
-                                           const VectorS<DString>* options, int32_t selected, bool fullScreen_,
-                                           int32_t flag)
-    : TPageStandIn(a, "TPageInputOptionsBox", "pageInputOptionsBox",
-                   {T(title), T(message), Options(options), Int(selected), Bool(fullScreen_), Int(flag)}),
-      fullScreen(fullScreen_) {}
-TPageInputComboBox::TPageInputComboBox(TOndrelApp* a, const char* text, TVOZADEzarerElementComboBox* comboBox)
-    : TPageStandIn(a, "TPageInputComboBox", "pageInputComboBox", {T(text), P(comboBox)}) {}
-TPageInputSaveFiles::TPageInputSaveFiles(TOndrelApp* a, int32_t mode)
-    : TPageStandIn(a, "TPageInputSaveFiles", "pageInputSaveFiles", {Int(mode)}) {}
-TPageAlertPopup::TPageAlertPopup(TOndrelApp* a, const char* t1, const char* t2, const char* t3, int32_t kind)
-    : TPageStandIn(a, "TPageAlertPopup", "pageAlertPopup", {T(t1), T(t2), T(t3), Int(kind)}) {}
-int32_t TPageAlertPopup::SingleInstanceMatch(const TVOZADEzarerElementPage& newer) const {
-  return dynamic_cast<const TPageAlertPopup*>(&newer) ? kSingleInstanceCloseOlder : kSingleInstanceUnrelated;
-}
-TPageAlertDownload::TPageAlertDownload(TOndrelApp* a, const char* name, const char* message)
-    : TPageStandIn(a, "TPageAlertDownload", "pageAlertDownload", {T(name), T(message)}) {}
-TPageHelpAbout::TPageHelpAbout(TOndrelApp* a) : TPageStandIn(a, "TPageHelpAbout", "pageHelpAbout", {}) {}
 
 // ---- Properties and files -------------------------------------------------------------------
 

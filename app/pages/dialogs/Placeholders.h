@@ -3,7 +3,9 @@
 // arguments (TPagePlaceholder), carries the real page's name as its id (so that closing by
 // name and the name rules find it), has the members and operations the application reads or
 // calls, and, when it answers an engine request, makes one "cancelled" end call when it goes
-// (the message box answers with its own result). Each class gives way to the real page.
+// (through TEngineAnswer, as the real pages do). Each class gives way to the real page; the
+// real dialog pages built so far are included here, so the openers find every page in one
+// header.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,16 @@
 #include "Vectors.h"
 #include "engine/EngineTypes.h"
 #include "engine/Facade.h"
+#include "pages/dialogs/EngineAnswer.h"
+#include "pages/dialogs/PageAdvice.h"
+#include "pages/dialogs/PageAlert.h"
+#include "pages/dialogs/PageHelpAbout.h"
+#include "pages/dialogs/PageInputBox.h"
+#include "pages/dialogs/PageInputComboBox.h"
+#include "pages/dialogs/PageInputOptionsBox.h"
+#include "pages/dialogs/PageInputSaveFiles.h"
+#include "pages/dialogs/PageMessageBox.h"
+#include "pages/dialogs/PageTimeInputBox.h"
 #include "pages/dialogs/PagePlaceholder.h"
 #include "pages/navigation/PageMenu.h"
 
@@ -35,13 +47,7 @@ class TPageStandIn : public TPagePlaceholder {
   void Note(const char* operation) const;
 
   std::string pageName;
-  int32_t engineRequest = -1;  // TVelmoraEngineInterface::EPeticion, -1: none
-  TElementoGPS* requestElement = nullptr;
-
- protected:
-  // The end call (once).
-  virtual void EndEngineRequest();
-  bool answered_ = false;
+  TEngineAnswer engineAnswer;
 };
 
 // Text helpers of the placeholders' argument lists.
@@ -78,71 +84,6 @@ class TPageWhereIAm : public TPageStandIn {
 };
 
 // ---- Dialogs ----
-// The message box: "yes", "no" and "cancel" answer 6, 7 and 2.
-class TPageMessageBox : public TPageStandIn {
- public:
-  TPageMessageBox(TOndrelApp* app, int32_t seconds);
-  ~TPageMessageBox() override;
-  void OnCommand(TVOZADEzarerCommand& command) override;
-  // Answers: the engine (only a box that answers an engine request), the callback record,
-  // then the page closes with the result byte.
-  void Close(bool resultByte);
-
-  int32_t style = 0;
-  DString title;
-  DString text;
-  int32_t answer = 2;  // 6 yes, 7 no, 2 cancel
-  int32_t seconds = 0;
-  bool answerThroughEngine = false;
-  bool closeOnExternalPower = false;
-  int32_t commandNumber = -1;
-  DString yesCommand, yesArgument, cancelCommand, cancelArgument;
-  TCallbackZarn record;
-
- protected:
-  void EndEngineRequest() override;
-
- private:
-  void OfferToOpener(const DString& command, const DString& argument);
-};
-class TPageInputBox : public TPageStandIn {
- public:
-  TPageInputBox(TOndrelApp* app, const char* title, const char* message, const char* value, const char* units,
-                int32_t mode, TVOZADEzarerElement* target, bool selectAll, bool closeToFirst);
-  TVOZADEzarerElement* target;
-};
-class TPageTimeInputBox : public TPageStandIn {
- public:
-  TPageTimeInputBox(TOndrelApp* app, const char* text1, const char* text2, const char* text3, void* value);
-};
-class TPageInputOptionsBox : public TPageStandIn {
- public:
-  TPageInputOptionsBox(TOndrelApp* app, const char* title, const char* message, const VectorS<DString>* options,
-                       int32_t selected, bool fullScreen, int32_t flag);
-  bool fullScreen;
-};
-class TPageInputComboBox : public TPageStandIn {
- public:
-  TPageInputComboBox(TOndrelApp* app, const char* text, TVOZADEzarerElementComboBox* comboBox);
-};
-class TPageInputSaveFiles : public TPageStandIn {
- public:
-  TPageInputSaveFiles(TOndrelApp* app, int32_t mode);
-};
-class TPageAlertPopup : public TPageStandIn {
- public:
-  TPageAlertPopup(TOndrelApp* app, const char* text1, const char* text2, const char* text3, int32_t kind);
-  int32_t SingleInstanceMatch(const TVOZADEzarerElementPage& newer) const override;
-};
-class TPageAlertDownload : public TPageStandIn {
- public:
-  TPageAlertDownload(TOndrelApp* app, const char* name, const char* message);
-};
-class TPageHelpAbout : public TPageStandIn {
- public:
-  explicit TPageHelpAbout(TOndrelApp* app);
-};
-
 // ---- Properties and files ----
 class TPageProperties3 : public TPageStandIn {
  public:

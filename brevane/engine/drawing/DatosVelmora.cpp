@@ -1,5 +1,8 @@
 #include "engine/drawing/DatosVelmora.h"
 
+#include "engine/Elements.h"
+#include "engine/Journal.h"
+
 void TDatos_Velmora::StartAnimation(TTrackRutaBase* track, TTemps64_UTC start) {
   if (!track) {
     StopAnimation();
@@ -20,4 +23,38 @@ void TDatos_Velmora::StopAnimation() {
   track_ = nullptr;
   running_ = false;
   time_ = TTemps64_UTC();
+}
+
+void TDatos_Velmora::Guarda_Elementos_autoguardar() { TEngineJournal::Global().Add("datos Guarda_Elementos_autoguardar"); }
+
+namespace {
+void Modificados(TElementoGPS* elemento, VectorP<TElementoGPS>& out) {
+  if (!elemento) return;
+  if (elemento->GetModificado()) out.Add(elemento);
+  for (int32_t i = 0; i < elemento->NumHijos(); i++) Modificados(elemento->Hijo(i), out);
+}
+}  // namespace
+
+void TDatos_Velmora::GetElemParaGuardar(VectorP<TElementoGPS>& out) const {
+  out.Clear(false);
+  Modificados(raiz_, out);
+}
+
+bool TDatos_Velmora::Guarda_Elementos(const VectorP<TElementoGPS>& elements, bool, DString& error) {
+  DString line("datos Guarda_Elementos ");
+  for (int32_t i = 0; i < elements.Count(); i++) {
+    if (i) line << ",";
+    if (elements.IsValid(i)) line << elements.At(i)->GetNombre();
+  }
+  if (!falloGuardado_.IsEmpty()) {
+    error = falloGuardado_;
+    line << " failed: " << falloGuardado_;
+    TEngineJournal::Global().Add(line.c_str());
+    return false;
+  }
+  error = "";
+  for (int32_t i = 0; i < elements.Count(); i++)
+    if (elements.IsValid(i)) elements.At(i)->SetModificado(false);
+  TEngineJournal::Global().Add(line.c_str());
+  return true;
 }

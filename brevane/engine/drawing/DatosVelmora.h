@@ -6,10 +6,13 @@
 // Threads: the user-interface thread only.
 #pragma once
 
+#include "DString.h"
+#include "Vectors.h"
 #include "engine/drawing/Temps.h"
 
 class TElementoGPS;
 class TTrackRutaBase;
+class TElementoGPS;
 
 class TDatos_Velmora {
  public:
@@ -31,7 +34,22 @@ class TDatos_Velmora {
   // null for other kinds.
   static TElementoGPS* CreaElementoGPS(int32_t kind);
 
+  // ---- Saving data elements ----
+  // The tree whose elements are saved (not owned; null: nothing to save) and the text every
+  // save fails with (empty: saves succeed).
+  void SetRaiz(TElementoGPS* raiz) { raiz_ = raiz; }
+  void SetFalloGuardado(const DString& error) { falloGuardado_ = error; }
+  // Saves the elements that save themselves automatically (here: none are; journaled).
+  void Guarda_Elementos_autoguardar();
+  // The elements with a modified mark, in tree order (out is emptied first; not owning).
+  void GetElemParaGuardar(VectorP<TElementoGPS>& out) const;
+  // Saves the given elements and clears their marks; false with the reason in error (no mark
+  // cleared) when the save fails. Journaled with the elements' names.
+  bool Guarda_Elementos(const VectorP<TElementoGPS>& elements, bool preguntar, DString& error);
+
  private:
+  TElementoGPS* raiz_ = nullptr;
+  DString falloGuardado_;
   TTrackRutaBase* track_ = nullptr;
   bool running_ = false;
   TTemps64_UTC time_;

@@ -1,0 +1,27 @@
+// TPageAdvice ("pageAdvice"): the tip of the current language from the resource pack (the
+// English one when it has none) with a box to stop showing tips at start. The answer text is
+// "ok" or "cancel" once the page closed.
+#pragma once
+
+#include "DString.h"
+#include "elements/ElementPage.h"
+
+class TOndrelApp;
+class TVOZADEzarerElementCheckBox;
+
+class TPageAdvice : public TVOZADEzarerElementPage {
+ public:
+  explicit TPageAdvice(TOndrelApp* app);
+
+  void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
+              TVOZADEzarerXml* node, TFicheroUMB* stream) override;
+  void OnCommand(TVOZADEzarerCommand& command) override;
+
+  TOndrelApp* app;
+  DString answer;
+  TVOZADEzarerElement* lblTitle = nullptr;
+  TVOZADEzarerElement* lblAdvice = nullptr;
+  TVOZADEzarerElementCheckBox* chkCheckBox = nullptr;
+  TVOZADEzarerElement* btnOk = nullptr;
+  TVOZADEzarerElement* btnCancel = nullptr;
+};

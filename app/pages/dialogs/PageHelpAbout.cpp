@@ -1,0 +1,116 @@
+#include "PageHelpAbout.h"
+
+#include <cstdlib>
+
+#include "OndrelApp.h"
+#include "pages/dialogs/ResourcePack.h"
+#include "window/VOZADEzarerWinCE.h"
+
+TPageHelpAbout::TPageHelpAbout(TOndrelApp* app_) : TVOZADEzarerElementPage(app_->UI(), "pageHelpAbout"), app(app_) {}
+
+void TPageHelpAbout::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
+                            TVOZADEzarerXml*, TFicheroUMB*) {
+  LoadFromFile(engine_, page_, parent_, "pageHelpAbout");
+  picture = nullptr;
+  lblVersion = FindById("lblVersion", true);
+  lblIBoot = FindById("lblIBoot", true);
+  lblExtraData = FindById("lblExtraData", true);
+  lblBuildNumber = FindById("lblBuildNumber", true);
+  boxImage = FindById("boxImage", true);
+  if (!lblVersion || !lblIBoot || !lblExtraData || !lblBuildNumber || !boxImage) return;  // reported
+
+  TVOZADEzarerBackground& normal = boxImage->backgrounds[0];
+  if (normal.kind == TVOZADEzarerBackground::None) {
+    const DString path = app->GetSplashImagePath();
+    TDibIG* bitmap = path.IsEmpty() ? nullptr : resourceManager.GetBitmap(path.c_str());
+    if (bitmap && engine) {
+      const TVOZADEzarerConfiguration& config = engine->configuration;
+      int32_t kind = TVOZADEzarerBackground::Bitmap;
+      if (config.skinScale <= 1.5f && bitmap->GetWidth() < config.screenWidth &&
+          std::abs(bitmap->GetHeight()) < config.screenHeight)
+        kind = TVOZADEzarerBackground::ScaledCentred;
+      for (int state : {0, 1}) {  // normal and pressed
+        TVOZADEzarerBackground& b = boxImage->backgrounds[state];
+        b.kind = kind;
+        b.imageName = path;
+        b.bitmap = bitmap;
+      }
+      picture = bitmap;
+    }
+  } else {
+    picture = normal.bitmap;
+  }
+
+  lblVersion->label = "v. ";
+  lblVersion->label << app->version;
+  // "<extra>Eboot..." : the part from "Eboot" on has a label of its own.
+  DString extra = app->Engine().GetExtraVersionInfo();
+  const int eboot = extra.IsEmpty() ? -1 : extra.strstrpos("Eboot", 1);
+  if (eboot > 0) {
+    lblIBoot->label = extra.SubString(eboot);
+    lblIBoot->visible = true;
+    extra = extra.SubString(0, eboot - 1);
+  } else {
+    lblIBoot->visible = false;
+  }
+  lblExtraData->label << extra;
+  lblExtraData->visible = true;
+  lblBuildNumber->label = engine ? engine->Translate("{H1157} ") : DString("{H1157} ");
+  lblBuildNumber->label << app->Engine().GetBuildNumber();
+}
+
+void TPageHelpAbout::SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) {
+  if (picture && boxImage && height_ > 0 && picture->GetWidth() > 0 && picture->GetHeight() != 0) {
+    const double aspect = static_cast<double>(picture->GetWidth()) / std::abs(picture->GetHeight());
+    int32_t w, h;
+    if (width_ > height_) {
+      h = height_;
+      w = static_cast<int32_t>(h * aspect);
+      if (w > width_) {
+        w = width_;
+        h = static_cast<int32_t>(w / aspect);
+      }
+    } else {
+      w = width_;
+      h = static_cast<int32_t>(w / aspect);
+      if (h > height_) {
+        h = height_;
+        w = static_cast<int32_t>(h * aspect);
+      }
+    }
+    boxImage->minimumWidth = boxImage->maximumWidth = w;
+    boxImage->minimumHeight = boxImage->maximumHeight = h;
+    boxImage->ClearSizeCache();
+  }
+  TVOZADEzarerElementPage::SetBounds(left_, top_, width_, height_);
+}
+
+void TPageHelpAbout::OnKeyUp(int32_t, bool& handled, int32_t) {
+  handled = true;
+  ClosePage(true);
+}
+
+void TPageHelpAbout::OnCommand(TVOZADEzarerCommand& command) {
+  const DString& name = command.name;
+  if (name == "load") {
+  } else if ((name == "showDetail1" || name == "showDetail2") && boxImage) {
+    const char* bitmapName = name == "showDetail1" ? "pageHelpAboutDetail1" : "pageHelpAboutDetail2";
+    if (TDibIG* detail = resourceManager.GetBitmap(bitmapName)) {
+      for (int state : {0, 1}) {
+        TVOZADEzarerBackground& b = boxImage->backgrounds[state];
+        if (b.kind == TVOZADEzarerBackground::None) b.kind = TVOZADEzarerBackground::ScaledCentred;
+        b.imageName = bitmapName;
+        b.bitmap = detail;
+      }
+      Invalidate();
+    }
+  } else if (name == "showCredits") {
+    const DString licences = ReadResourceText(app, resourceManager, "licenses.txt");
+    const DString title = engine ? engine->Translate("{H595}") : DString("{H595}");
+    app->ShowTextViews(licences.c_str(), title.c_str(), 1);
+  } else if (name == "cancel") {
+    ClosePage(true);
+  } else {
+    command.handled = false;
+  }
+}

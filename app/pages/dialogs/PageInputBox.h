@@ -1,0 +1,70 @@
+// TPageInputBox ("pageInputBox"): edits one line of text or a number with the on-screen
+// keyboard, clipboard copy and paste, and a question before an edited text is thrown away.
+// It answers the engine's text request (EndInputText, once), the edit element it was opened
+// for (its text and its command), or the page that opened it with a return command.
+//
+// Mode: the low nibble picks the keyboard (0 letters, 1 symbols and numbers only, 2 digits
+// and numbers only, 3 digits with the message as the title in large figures); 0x40 turns the
+// cancel question off, 0x80 lets the text only grow at its end, 0x100 keeps the cursor at the
+// end.
+#pragma once
+
+#include <cstdint>
+
+#include "DString.h"
+#include "elements/ElementPage.h"
+#include "pages/dialogs/EngineAnswer.h"
+
+class TOndrelApp;
+class TVOZADEzarerElementTextBox;
+class TVOZADEzarerElementKeyboardBox;
+
+class TPageInputBox : public TVOZADEzarerElementPage {
+ public:
+  TPageInputBox(TOndrelApp* app, const char* title, const char* message, const char* value, const char* units,
+                int32_t mode, TVOZADEzarerElement* target, bool selectAll, bool closeToFirst);
+  ~TPageInputBox() override;
+
+  void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
+              TVOZADEzarerXml* node, TFicheroUMB* stream) override;
+  void OnCommand(TVOZADEzarerCommand& command) override;
+  // The icon stays hidden at every layout.
+  void SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) override;
+
+  // Marks the box as the answer to the engine's text request.
+  void AnswersEngine();
+
+  TOndrelApp* app;
+  DString title;
+  DString message;
+  DString initialValue;
+  int32_t mode;
+  bool selectAll;
+  bool edited = false;
+  DString currentText;
+  int32_t savedCursor = 0;
+  int32_t savedSelectionStart = -1;
+  bool closeToFirst;
+  DString resultText;
+  TVOZADEzarerElement* imgIcon = nullptr;
+  TVOZADEzarerElement* lblTitle = nullptr;
+  TVOZADEzarerElement* lblMessage = nullptr;
+  TVOZADEzarerElement* lblUnits = nullptr;
+  TVOZADEzarerElementKeyboardBox* kbbKeyboardBox = nullptr;
+  TVOZADEzarerElementTextBox* txtValue = nullptr;
+  TVOZADEzarerElement* btnOk = nullptr;
+  TVOZADEzarerElement* btnCopy = nullptr;
+  TVOZADEzarerElement* btnPaste = nullptr;
+  TVOZADEzarerElement* btnCancel = nullptr;
+  TVOZADEzarerElement* target;
+  bool cancelAdvice = true;
+  DString units;
+  TEngineAnswer engineAnswer;
+
+ private:
+  void SaveText();
+  void SaveCursor();
+  void RefreshKeys();
+  void PressKey(int32_t key);
+  void Cancel();
+};

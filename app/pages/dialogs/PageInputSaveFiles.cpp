@@ -1,0 +1,94 @@
+#include "PageInputSaveFiles.h"
+
+#include "OndrelApp.h"
+#include "controls/ElementCheckBox.h"
+#include "elements/ElementBox.h"
+#include "engine/Elements.h"
+#include "window/VOZADEzarerWinCE.h"
+
+TPageInputSaveFiles::TPageInputSaveFiles(TOndrelApp* app_, int32_t mode_, const char* title_, const char* message_)
+    : TVOZADEzarerElementPage(app_->UI(), "pageInputSaveFiles"),
+      app(app_),
+      mode(mode_),
+      title(title_ ? title_ : ""),
+      message(message_ ? message_ : ""),
+      hasTitle(title_ != nullptr),
+      hasMessage(message_ != nullptr) {}
+
+void TPageInputSaveFiles::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
+                                 TVOZADEzarerXml*, TFicheroUMB*) {
+  LoadFromFile(engine_, page_, parent_, "pageInputSaveFiles");
+  imgIcon = FindById("imgIcon", true);
+  lblTitle = FindById("lblTitle", true);
+  lblMessage = FindById("lblMessage", true);
+  boxOptions = dynamic_cast<TVOZADEzarerElementBox*>(FindById("boxOptions", true));
+  chkTemplate = dynamic_cast<TVOZADEzarerElementCheckBox*>(FindById("chkTemplate", true));
+  btnYes = FindById("btnYes", true);
+  btnNo = FindById("btnNo", true);
+  btnCancel = FindById("btnCancel", true);
+  if (!imgIcon || !lblTitle || !lblMessage || !boxOptions || !chkTemplate || !btnYes || !btnNo || !btnCancel) return;
+  chkTemplate->visible = false;
+  if (hasTitle) lblTitle->label = title;
+  if (hasMessage) lblMessage->label = message;
+  btnCancel->visible = mode == 2;
+}
+
+void TPageInputSaveFiles::ClosingStep() {
+  if (mode == 1) app->ExecuteCommandNumber(2613);
+  else if (mode == 2) app->ExecuteCommandNumber(675);
+  ClosePage(true);
+}
+
+void TPageInputSaveFiles::OnCommand(TVOZADEzarerCommand& command) {
+  if (!btnYes) {
+    command.handled = false;
+    return;
+  }
+  const DString& name = command.name;
+  if (name == "load") {
+    TDatos_Velmora& data = app->Engine().Datos();
+    data.Guarda_Elementos_autoguardar();
+    data.GetElemParaGuardar(elements);
+    for (int32_t i = 0; i < elements.Count(); i++) {
+      auto* box = dynamic_cast<TVOZADEzarerElementCheckBox*>(chkTemplate->Clone());
+      if (!box) continue;
+      box->id = "";
+      box->label = elements.At(i)->GetNombre();
+      box->onCommand = "optionChecked";
+      box->visible = true;
+      boxOptions->AddChild(box, nullptr, nullptr);
+      box->LoadFonts();
+      box->checked = true;
+      if (i == 0 && focusToFirstVisibleElementOnLoad) SetFocusedElement(box);
+    }
+    Relayout();
+    if (elements.Count() == 0) {
+      TVOZADEzarerCommand no(this, "no");
+      OnCommand(no);
+    }
+  } else if (name == "optionChecked") {
+  } else if (name == "yes") {
+    // The check boxes follow the template, one per element in order.
+    VectorP<TVOZADEzarerElementCheckBox> boxes(10, 10, false);
+    for (int32_t i = 0; i < boxOptions->childElements.Count(); i++) {
+      auto* box = dynamic_cast<TVOZADEzarerElementCheckBox*>(boxOptions->childElements.At(i));
+      if (box && box != chkTemplate) boxes.Add(box);
+    }
+    for (int32_t i = boxes.Count() - 1; i >= 0; i--)
+      if (i < elements.Count() && !boxes.At(i)->checked) elements.Remove(i);
+    DString error;
+    if (!app->Engine().Datos().Guarda_Elementos(elements, false, error)) {
+      // Nothing is closed or left while data is unsaved: the error, and the page stays.
+      app->ShowMessageBox(error.c_str(), "", 0x3000, 0, nullptr);
+      app->Engine().Datos().GetElemParaGuardar(elements);
+      return;
+    }
+    ClosingStep();
+  } else if (name == "no") {
+    ClosingStep();
+  } else if (name == "cancel") {
+    ClosePage(false);
+  } else {
+    command.handled = false;
+  }
+}

@@ -1,0 +1,166 @@
+#include "PageMessageBox.h"
+
+#include "OndrelApp.h"
+#include "pages/dialogs/Placeholders.h"
+#include "window/VOZADEzarerWinCE.h"
+
+TPageMessageBox::TPageMessageBox(TOndrelApp* app_, int32_t seconds_)
+    : TVOZADEzarerElementPage(app_->UI(), "pageMessageBox"),
+      app(app_),
+      seconds(seconds_ > 0 ? seconds_ : 0),
+      initialSeconds(seconds_ > 0 ? seconds_ : 0) {
+  record.palabra[3] = -1;
+}
+
+TPageMessageBox::~TPageMessageBox() {
+  // A box that answers the engine and went without an answer path (its opener closed it,
+  // the program ended) answers with the result it has.
+  if (engineAnswer.Armed() && style != 5 && engineAnswer.Take()) app->Engine().EndMessageBox(answer);
+}
+
+void TPageMessageBox::AnswersEngine() {
+  answerThroughEngine = true;
+  engineAnswer.Arm(&app->Engine(), TVelmoraEngineInterface::EPeticion::MessageBox);
+}
+
+void TPageMessageBox::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
+                             TVOZADEzarerXml*, TFicheroUMB*) {
+  LoadFromFile(engine_, page_, parent_, "pageMessageBox");
+  imgIcon = FindById("imgIcon", true);
+  lblTitle = FindById("lblTitle", true);
+  lblText = FindById("lblText", true);
+  lblSubText = FindById("lblSubText", true);
+  lblSeconds = FindById("lblSeconds", true);
+  btnYes = FindById("btnYes", true);
+  btnNo = FindById("btnNo", true);
+  btnCancel = FindById("btnCancel", true);
+  boxBody = FindById("boxBody", true);
+  boxMessage = FindById("boxMessage", true);
+  boxImage = FindById("boxImage", true);
+  if (!imgIcon || !lblTitle || !lblText || !lblSubText || !lblSeconds || !btnYes || !btnNo || !btnCancel ||
+      !boxBody || !boxMessage || !boxImage)
+    return;  // reported; the engine is ending
+  if (engine) engine->HideSplash();
+  lblText->label = text;
+  ApplyStyle();
+}
+
+void TPageMessageBox::ApplyStyle() {
+  static const char* const kIcons[] = {"commonInformation", "commonWarning", "commonError", "commonQuestion",
+                                       "commonQuestion",    "commonQuestion", "commonInformation"};
+  if (style < 0 || style > 6) return;  // left as loaded
+  imgIcon->image = kIcons[style];
+  imgIcon->imageBitmap = resourceManager.GetBitmap(kIcons[style]);
+  lblTitle->label = title.IsEmpty() && engine ? engine->Translate("{E1}") : title;
+  bool yes = true, no = false, cancel = false;
+  switch (style) {
+    case 0:
+      yes = !(seconds >= 1 && seconds <= 5);
+      break;
+    case 3:
+    case 5:
+      no = true;
+      break;
+    case 4:
+      no = cancel = true;
+      break;
+    case 6:
+      yes = false;
+      break;
+    default:
+      break;
+  }
+  btnYes->visible = yes;
+  btnNo->visible = no;
+  btnCancel->visible = cancel;
+  lblSubText->visible = false;
+  lblSeconds->visible = initialSeconds > 3;
+}
+
+void TPageMessageBox::OfferToOpener(const DString& command, const DString& argument) {
+  TVOZADEzarer* ui = app->UI();
+  bool handled = false;
+  const int32_t count = ui->pages.Count();
+  if (count >= 2) {
+    TVOZADEzarerCommand offer(this, command.c_str());
+    offer.argument = argument;
+    ui->pages.At(count - 2)->OnCommand(offer);
+    handled = offer.handled;
+  }
+  if (!handled && ui->callbackCommand) ui->callbackCommand(ui->callbackUserData, command, argument, 0, &handled, nullptr);
+}
+
+void TPageMessageBox::CallRecord() {
+  if (!record.funcion) return;
+  record.palabra[0] = answer;
+  record.funcion(&record, answer);
+}
+
+void TPageMessageBox::Close(bool resultByte) {
+  if (answerThroughEngine && style != 5 && engineAnswer.Take()) app->Engine().EndMessageBox(answer);
+  ClosePage(resultByte);
+}
+
+void TPageMessageBox::OnTimer() {
+  seconds--;
+  if (app->externalPower && closeOnExternalPower) {
+    StopTimer();
+    Close(false);
+    return;
+  }
+  if (seconds < 1 && initialSeconds != 0) {
+    StopTimer();
+    answer = 2;
+    OfferToOpener(cancelCommand, cancelArgument);
+    Close(false);
+    return;
+  }
+  if (lblSeconds)
+    lblSeconds->label = initialSeconds > 3 ? app->Engine().FormateaTiempo(seconds, false, seconds > 60, true) : "";
+  Invalidate();
+}
+
+void TPageMessageBox::OnCommand(TVOZADEzarerCommand& command) {
+  if (command.name == "load") {
+    Layout();
+    if (seconds != 0) {
+      timerInterval = 1000;
+      StartTimer();
+    }
+  } else if (command.name == "yes") {
+    answer = 6;
+    if (!yesCommand.IsEmpty()) OfferToOpener(yesCommand, yesArgument);
+    if (style == 1) {
+      CallRecord();
+      Close(false);
+    } else if (commandNumber >= 0) {
+      app->ExecuteCommandNumber(commandNumber, nullptr, -1, "");
+      CallRecord();
+      Close(true);
+    } else if (style == 5) {
+      TVOZADEzarerCommand save(this, "showPageInputSaveFiles");
+      OnCommand(save);
+    } else {
+      CallRecord();
+      Close(true);
+    }
+  } else if (command.name == "no") {
+    answer = 7;
+    CallRecord();
+    Close(false);
+  } else if (command.name == "cancel") {
+    answer = 2;
+    OfferToOpener(cancelCommand, cancelArgument);
+    CallRecord();
+    Close(false);
+  } else if (command.name == "showPageInputSaveFiles") {
+    auto* save = new TPageInputSaveFiles(app, 2);
+    save->resultEvent.name = "showPageInputSaveFilesEnd";
+    app->UI()->ShowPage(save);
+  } else if (command.name == "showPageInputSaveFilesEnd") {
+    CallRecord();
+    Close(true);
+  } else {
+    command.handled = false;
+  }
+}

@@ -1,0 +1,186 @@
+// The text input box through the application: numeric keys offered by the cursor, the
+// cancel question, the clipboard, a rebuild, the title of mode 3, the keyboard rule and the
+// three ways of answering (the engine's text request once, an edit element, a return
+// command).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AppTestPages.h"
+#include "controls/ElementKeyboardBox.h"
+#include "controls/ElementTextBox.h"
+#include "engine/TestDriver.h"
+#include "pages/dialogs/PageInputBox.h"
+#include "pages/dialogs/PageMessageBox.h"
+
+namespace {
+
+using P = TVelmoraEngineInterface::EPeticion;
+
+int32_t Count(const AppDriver& d, const std::string& text) {
+  int32_t n = 0;
+  for (const std::string& line : d.Journal())
+    if (line.find(text) != std::string::npos) n++;
+  return n;
+}
+
+TPageInputBox* TopInput(AppDriver& d) { return dynamic_cast<TPageInputBox*>(d.UI()->GetTopPage()); }
+
+std::string Allowed(TPageInputBox* box) { return box->kbbKeyboardBox->allowedCharacters.c_str(); }
+
+// The engine's text request (title, message, value, units, mode, close-to-first).
+void RequestText(AppDriver& d, const char* value, int32_t mode, bool closeToFirst = false) {
+  TArgsCallback a;
+  a.texto1 = "Name";
+  a.texto2 = "Type a name";
+  a.texto3 = value;
+  a.entero1 = mode;
+  a.flag = closeToFirst;
+  TEngineTestDriver(d.App()->Engine()).Dispara(ECallback::InputText, a);
+}
+
+// A page below that keeps the return commands it gets with their result byte.
+class TOpenerPage : public TRecorderPage {
+ public:
+  explicit TOpenerPage(TOndrelApp* app) : TRecorderPage(app, "pageOpener") {}
+  void OnCommand(TVOZADEzarerCommand& command) override {
+    if (command.name == "load") return;
+    events.push_back(std::string(command.name.c_str()) + (command.result ? "|1" : "|0"));
+  }
+  std::vector<std::string> events;
+};
+
+}  // namespace
+
+TEST(AppInputBox, NumericModeOffersSignAndSeparatorOnce) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    d.App()->ShowInputText("Value", "", "", "", 1, false);
+    TPageInputBox* box = TopInput(d);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->txtValue->onlyAcceptKeyCharNumbers);
+    EXPECT_EQ(Allowed(box), "1234567890-");  // cursor 0, no sign yet
+    d.Command("key45");
+    EXPECT_EQ(Allowed(box), "1234567890.,");  // after the sign
+    d.Command("key49");
+    d.Command("key44");
+    EXPECT_STREQ(box->txtValue->value.c_str(), "-1,");
+    EXPECT_EQ(Allowed(box), "1234567890");  // a separator is there
+    d.Command("left");
+    d.Command("left");
+    d.Command("left");
+    EXPECT_EQ(box->txtValue->cursorPos, 0);
+    EXPECT_EQ(Allowed(box), "1234567890");  // the sign is there already
+    EXPECT_FALSE(box->kbbKeyboardBox->backKey->enabled);
+    EXPECT_FALSE(box->kbbKeyboardBox->leftKey->enabled);
+    EXPECT_TRUE(box->kbbKeyboardBox->rightKey->enabled);
+    d.Command("ok");
+  });
+  EXPECT_EQ(Count(driver, "EndInputText(true, \"-1,\")"), 1);
+}
+
+TEST(AppInputBox, CancelAfterTypingAsksFirst) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    RequestText(d, "", 0);
+    ASSERT_NE(TopInput(d), nullptr);
+    d.Command("key97");
+    d.Command("key98");
+    d.Command("cancel");
+    auto* question = dynamic_cast<TPageMessageBox*>(d.UI()->GetTopPage());
+    ASSERT_NE(question, nullptr);
+    EXPECT_STREQ(question->text.c_str(), d.UI()->Translate("{E318}").c_str());
+    EXPECT_EQ(question->style, 3);
+    d.Command("no");
+    d.After(100, [](AppDriver& dd) {
+      ASSERT_NE(TopInput(dd), nullptr);  // "no" keeps the box
+      EXPECT_TRUE(dd.App()->Engine().Pendiente(P::InputText));
+      dd.Command("cancel");
+      dd.Command("yes");
+      dd.After(100, [](AppDriver& d3) { EXPECT_EQ(d3.UI()->pages.Count(), 1) << d3.PageStack(); });
+    });
+  });
+  EXPECT_EQ(Count(driver, "EndInputText(false, \"ab\")"), 1);
+  EXPECT_EQ(Count(driver, "EndInputText("), 1);
+  EXPECT_EQ(Count(driver, "EndMessageBox("), 0);  // the question is the box's own
+}
+
+TEST(AppInputBox, ClipboardReloadTitleAndKeyboard) {
+  AppDriver driver(R"({"settings": {"input.clipboardButtons": true}})");
+  driver.Run("", [](AppDriver& d) {
+    d.App()->ShowInputBox("Title", "", "hello", "", 0, nullptr, true);
+    TPageInputBox* box = TopInput(d);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->btnCopy->visible);
+    EXPECT_TRUE(box->btnPaste->visible);
+    EXPECT_FALSE(box->imgIcon->visible);
+    EXPECT_FALSE(box->lblMessage->visible);  // no message
+    EXPECT_EQ(box->kbbKeyboardBox->visible, !d.UI()->HasHardwareKeyboard());
+    d.Command("copy");
+    EXPECT_STREQ(d.UI()->GetClipboardText().c_str(), "hello");
+    d.UI()->SetClipboardText("xy");
+    d.Command("paste");  // over the selection
+    EXPECT_STREQ(box->txtValue->value.c_str(), "xy");
+    d.Command("key122");
+    d.Command("left");
+    // A rebuild keeps the edited text and the cursor.
+    box->Reload();
+    EXPECT_STREQ(box->txtValue->value.c_str(), "xyz");
+    EXPECT_EQ(box->txtValue->cursorPos, 2);
+    EXPECT_EQ(box->txtValue->selectionStart, -1);
+    DropTop(d);
+    // Mode 3: the message is the title, large figures, units shown.
+    d.App()->ShowInputBox("Title", "Speed", "50", "km/h", 3, nullptr, true);
+    box = TopInput(d);
+    ASSERT_NE(box, nullptr);
+    EXPECT_STREQ(box->lblTitle->label.c_str(), "Speed");
+    EXPECT_FALSE(box->lblMessage->visible);
+    EXPECT_EQ(box->txtValue->font.size, 42);
+    EXPECT_EQ(box->lblUnits->font.size, 38);
+    EXPECT_TRUE(box->lblUnits->visible);
+    EXPECT_STREQ(box->lblUnits->label.c_str(), "km/h");
+    EXPECT_EQ(Allowed(box), "1234567890.");
+    DropTop(d);
+  });
+  EXPECT_EQ(Count(driver, "EndInputText("), 0);
+}
+
+TEST(AppInputBox, AnswersItsOpenerOnly) {
+  AppDriver driver;
+  TOpenerPage* opener = nullptr;
+  TVOZADEzarerElementTextBox* edit = nullptr;
+  driver.Run("", [&](AppDriver& d) {
+    opener = new TOpenerPage(d.App());
+    d.UI()->ShowPage(opener);
+    // A return command: the opener gets it once with result 1.
+    TVOZADEzarerCommand event(opener, "valueTaken");
+    d.App()->ShowInputBox("T", "", "", "", 0, &event, true);
+    d.Command("key55");
+    d.Command("ok");
+    // An edit element of the opener: its text and its command; the engine hears nothing.
+    edit = new TVOZADEzarerElementTextBox();
+    edit->onCommand = "edited";
+    edit->parent = opener;
+    edit->value = "1";
+    d.After(100, [&](AppDriver& dd) {
+      EXPECT_EQ(opener->events, std::vector<std::string>{"valueTaken|1"});
+      dd.App()->ShowInputBoxForElement("", "", "", edit, 2, false);
+      dd.Command("key50");
+      dd.Command("ok");
+      EXPECT_STREQ(edit->value.c_str(), "2");
+      ASSERT_EQ(opener->events.size(), 2u);
+      EXPECT_EQ(opener->events[1], "edited|0");
+      // The engine's request with close-to-first closes every page above the first.
+      RequestText(dd, "v", 0, true);
+      dd.Command("ok");
+      dd.After(100, [&](AppDriver& d3) {
+        EXPECT_EQ(d3.UI()->pages.Count(), 1) << d3.PageStack();
+        delete edit;
+        delete opener;
+      });
+    });
+  });
+  EXPECT_EQ(Count(driver, "EndInputText(true, \"v\")"), 1);
+  EXPECT_EQ(Count(driver, "EndInputText("), 1);
+}
