@@ -232,6 +232,12 @@ TEstadoSim TSimulacionGPS::EstadoEnDistancia(double s, double v) const {
       e.distCamara = r_.camaras[k].distancia - s;
       break;
     }
+  // A camera enforces its own limit over the 500 m before it where that is below the road's,
+  // so a drive at the road's speed runs over the limit there (the speed-excess field).
+  if (e.camara >= 0 && e.distCamara <= 500) {
+    const double camara = r_.camaras[static_cast<size_t>(e.camara)].limite;
+    if (camara > 0 && (e.limite <= 0 || camara < e.limite)) e.limite = camara;
+  }
   // Lanes and signs apply over the 300 m before their point.
   for (const TCarrilesSim& c : r_.carriles)
     if (c.distancia >= s && c.distancia - s <= 300) {

@@ -14,6 +14,40 @@ double Campo(TVelmoraEngineInterface& e, TEnumCampo f) {
 
 }  // namespace
 
+TEST_F(PlacesTest, ACameraBelowTheRoadsLimitMakesTheDriveTooFastBeforeIt) {
+  // The camera at -28.0025 on Harbour Street enforces 30 km/h over the 500 m before it; the
+  // drive keeps the street's speed, so the limit field drops to 30 there and the excess field
+  // counts what the speed is over it.
+  TVirtualClock clock(1000);
+  Arranca();
+  TGeoCode start, end;
+  start.tipo = 3;
+  start.nombre = "West";
+  start.punto = TPuntoCoord(-28.012, 46.0);
+  end.tipo = 3;
+  end.nombre = "East";
+  end.punto = TPuntoCoord(-27.997, 46.0);
+  ASSERT_TRUE(engine_->Simulate(start, end));
+  bool cameraLimit = false, tooFast = false;
+  TPuntoCoord p;
+  ASSERT_TRUE(engine_->GetPosicionActual(p));
+  for (int step = 0; step < 400 && DistanciaMetros(p, end.punto) >= 1; step++) {
+    clock.Advance(500);
+    ASSERT_TRUE(engine_->PasoSimulacion());
+    ASSERT_TRUE(engine_->GetPosicionActual(p));
+    const double camera = Campo(*engine_, 351);
+    if (camera >= 0 && camera <= 500 && Campo(*engine_, 99) == 30) {
+      cameraLimit = true;
+      if (Campo(*engine_, 352) > 0) {
+        tooFast = true;
+        EXPECT_NEAR(Campo(*engine_, 352), Campo(*engine_, 21) - 30, 1e-6);
+      }
+    }
+  }
+  EXPECT_TRUE(cameraLimit);
+  EXPECT_TRUE(tooFast);
+}
+
 TEST_F(PlacesTest, SimulatedDrivePassesACamera) {
   TVirtualClock clock(1000);
   Arranca();
