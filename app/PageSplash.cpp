@@ -6,6 +6,7 @@
 #include "OndrelApp.h"
 #include "engine/Journal.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "PictureFit.h"
 
 TPageSplash::TPageSplash(TOndrelApp* app_) : TVOZADEzarerElementPage(app_->UI(), "pageSplash"), app(app_) {}
 
@@ -55,29 +56,7 @@ void TPageSplash::OnCommand(TVOZADEzarerCommand& command) {
 }
 
 void TPageSplash::SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) {
-  TDibIG* bitmap = imageBox ? imageBox->backgrounds[0].bitmap : nullptr;
-  if (bitmap && height_ > 0 && bitmap->GetWidth() > 0 && bitmap->GetHeight() != 0) {
-    const double aspect = static_cast<double>(bitmap->GetWidth()) / std::abs(bitmap->GetHeight());
-    int32_t w, h;
-    if (width_ > height_) {
-      h = height_;
-      w = static_cast<int32_t>(h * aspect);
-      if (w > width_) {
-        w = width_;
-        h = static_cast<int32_t>(w / aspect);
-      }
-    } else {
-      w = width_;
-      h = static_cast<int32_t>(w / aspect);
-      if (h > height_) {
-        h = height_;
-        w = static_cast<int32_t>(h * aspect);
-      }
-    }
-    imageBox->minimumWidth = imageBox->maximumWidth = w;
-    imageBox->minimumHeight = imageBox->maximumHeight = h;
-    imageBox->ClearSizeCache();
-  }
+  FitBoxToPicture(imageBox, imageBox ? imageBox->backgrounds[0].bitmap : nullptr, width_, height_);
   TVOZADEzarerElementPage::SetBounds(left_, top_, width_, height_);
 }
 

@@ -5,6 +5,7 @@
 #include "OndrelApp.h"
 #include "pages/dialogs/ResourcePack.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "PictureFit.h"
 
 TPageHelpAbout::TPageHelpAbout(TOndrelApp* app_) : TVOZADEzarerElementPage(app_->UI(), "pageHelpAbout"), app(app_) {}
 
@@ -60,28 +61,7 @@ void TPageHelpAbout::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page
 }
 
 void TPageHelpAbout::SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) {
-  if (picture && boxImage && height_ > 0 && picture->GetWidth() > 0 && picture->GetHeight() != 0) {
-    const double aspect = static_cast<double>(picture->GetWidth()) / std::abs(picture->GetHeight());
-    int32_t w, h;
-    if (width_ > height_) {
-      h = height_;
-      w = static_cast<int32_t>(h * aspect);
-      if (w > width_) {
-        w = width_;
-        h = static_cast<int32_t>(w / aspect);
-      }
-    } else {
-      w = width_;
-      h = static_cast<int32_t>(w / aspect);
-      if (h > height_) {
-        h = height_;
-        w = static_cast<int32_t>(h * aspect);
-      }
-    }
-    boxImage->minimumWidth = boxImage->maximumWidth = w;
-    boxImage->minimumHeight = boxImage->maximumHeight = h;
-    boxImage->ClearSizeCache();
-  }
+  FitBoxToPicture(boxImage, picture, width_, height_);
   TVOZADEzarerElementPage::SetBounds(left_, top_, width_, height_);
 }
 
