@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,25 @@
 #include "CodePages.h"
 
 namespace {
+
+// The path up to and including a folder component named "res.res" (any case) that lies above
+// the file's own folder; empty when there is none.
+DString ResourcePackOf(const char* path) {
+  static const char kPack[] = "res.res";
+  const size_t n = std::strlen(path);
+  size_t start = 0;
+  DString found;
+  for (size_t i = 0; i <= n; i++) {
+    if (i < n && path[i] != '/' && path[i] != '\\') continue;
+    if (i == n) break;  // the last component is the file itself
+    if (i - start == sizeof(kPack) - 1 && strncasecmp(path + start, kPack, sizeof(kPack) - 1) == 0) {
+      found = DString(path).SubString(0, static_cast<int>(i));
+      break;
+    }
+    start = i + 1;
+  }
+  return found;
+}
 
 TContainerHandlerUMB* g_containerHandler = nullptr;
 
@@ -317,9 +337,18 @@ bool TFicheroUMB::Abre(const TStringNomFitx& path, int mode, DString* error, TMo
       (mode & FICHUMB_READ) && !(mode & (FICHUMB_WRITE | FICHUMB_APPEND | FICHUMB_PLUS | FICHUMB_TEMP));
   TContainerHandlerUMB* handler = g_containerHandler;
   if (handler && plainRead && !path.IsEmpty()) {
-    const TStringNomFitx container(path.npath_contenedor());
+    TStringNomFitx container(path.npath_contenedor());
+    DString member(path.nom_fitx_en_contenedor());
+    // The resource pack "res.res" finds its members by file name, whatever folders the path
+    // names below the pack ("res.res/symbols/internal/x.png" reads the member "x.png").
+    if (!container.IsEmpty() && !handler->Recognise(container)) {
+      const DString pack = ResourcePackOf(path.c_str());
+      if (!pack.IsEmpty()) {
+        container = TStringNomFitx(pack.c_str());
+        member = path.nom_fitx_ext();
+      }
+    }
     if (!container.IsEmpty() && handler->Recognise(container)) {
-      const DString member(path.nom_fitx_en_contenedor());
       bool refused = false, isMember = false;
       const bool served = handler->OpenMember(container, member, *this, refused, isMember, error);
       // The handler may have opened the container through this object: restore our state.

@@ -230,6 +230,14 @@ TEST_F(ArchiveTest, TheResourcePackIsAnArchiveUnderItsOwnName) {
   ASSERT_TRUE(LeeFichero(dir + "/RES.RES/logo.cbmp", got));
   EXPECT_EQ(got.size(), 70000u);
   EXPECT_FALSE(LeeFichero(dir + "/res.res/missing.txt", got));
+  // Members are found by file name whatever folders the path names below the pack.
+  ASSERT_TRUE(LeeFichero(dir + "/res.res/symbols/internal/logo.cbmp", got));
+  EXPECT_EQ(got.size(), 70000u);
+  ASSERT_TRUE(LeeFichero(dir + "/Res.Res\\symbols\\empty.txt", got));
+  EXPECT_FALSE(LeeFichero(dir + "/res.res/symbols/missing.txt", got));
+  // A .cskin archive keeps its plain member names.
+  CreaArchivo("y.cskin");
+  EXPECT_FALSE(LeeFichero(dir + "/y.cskin/symbols/logo.cbmp", got));
   // A broken or hostile pack is refused, never read as a folder.
   EscribeDisco(dir + "/res.res", "CSKN\x01\x00\xff\xff");
   TManejadorCSkin::VaciaCache();
