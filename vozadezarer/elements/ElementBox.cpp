@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/Units.h"
 #include "skin/Configuration.h"
 #include "elements/ElementPage.h"
 #include "elements/ElementVScrollBar.h"
@@ -610,8 +611,11 @@ void TVOZADEzarerElementBox::Paint(IDC* idc, int32_t originX, int32_t originY) {
   const int32_t count = childElements.Count();
   if (layout == TVOZADEzarerBoxLayout::VerticalScroll) {
     const int32_t b = borders[kStateNormal].width;
-    const TRectIG clip(full.left + b + padding.GetLeft(), full.top + b + padding.GetTop(),
-                       full.right - b - padding.GetRight(), full.bottom - b - padding.GetBottom());
+    // Padding read from a damaged page may hold any int32 value: the edges are held in range.
+    const TRectIG clip(VOZADEzarerSaturateInt32(int64_t{full.left} + b + padding.GetLeft()),
+                       VOZADEzarerSaturateInt32(int64_t{full.top} + b + padding.GetTop()),
+                       VOZADEzarerSaturateInt32(int64_t{full.right} - b - padding.GetRight()),
+                       VOZADEzarerSaturateInt32(int64_t{full.bottom} - b - padding.GetBottom()));
     idc->PushClipRect(clip);
     const bool scrolled = scrollBar && scrollBar->visible;
     if (scrolled)
