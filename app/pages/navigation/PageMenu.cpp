@@ -130,6 +130,11 @@ void TPageMenu::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TV
     if (TVOZADEzarerElement* image = boxMenuItemTemplate->FindById("imgImage", false)) image->visible = false;
     for (auto& background : boxMenuItemTemplate->backgrounds) background.kind = 2;
   }
+  StartLevels(root);
+  if (btnQuit && config.ocultarSalir.GetValor()) btnQuit->visible = false;
+}
+
+void TPageMenu::StartLevels(TVectorComandas* root) {
   levels.Clear(false);
   titles.Clear(true);
   path.Clear(false);
@@ -148,7 +153,6 @@ void TPageMenu::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TV
   levels.Add(first);
   titles.Add(title);
   ShowLevel(first, nullptr);
-  if (btnQuit && config.ocultarSalir.GetValor()) btnQuit->visible = false;
 }
 
 void TPageMenu::FillItemBox(const DString& label, const DString& icon, const DString& checkedIcon,
@@ -506,24 +510,7 @@ void TPageMenu3::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, T
     return;
   }
   loaded = true;
-  levels.Clear(false);
-  titles.Clear(true);
-  path.Clear(false);
-  shownList = root;
-  DString title = engine->Translate("{H163}");
-  TVectorComandas* first = root;
-  if (startEntry != -1) {
-    for (TItemComanda* entry : Entries(root)) {
-      if (entry->comanda == startEntry && entry->TieneSubLista()) {
-        title = engine->Translate(entry->Nombre());
-        first = entry->subLista;
-        break;
-      }
-    }
-  }
-  levels.Add(first);
-  titles.Add(title);
-  ShowLevel(first, nullptr);
+  StartLevels(root);
 }
 
 void TPageMenu3::FillItemBox(const DString& label, const DString& icon, const DString& checkedIcon,

@@ -95,6 +95,9 @@ class TPageMenu : public TVOZADEzarerElementPage {
   void Rule3006();
   // The breadcrumb and the page numbers.
   void SetTitle();
+  // Starts the levels afresh from root: the start entry's sub-list (titled by its name) when
+  // it has one, else the root itself (the main menu's title); shows that level.
+  void StartLevels(TVectorComandas* root);
   // Focus after a rebuild: none with a hardware mouse, else the target.
   void FocusAfterBuild(TVOZADEzarerElement* target);
   // Whether the command state says the entry is shown.
