@@ -134,6 +134,17 @@ void TPageMenu::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TV
   if (btnQuit && config.ocultarSalir.GetValor()) btnQuit->visible = false;
 }
 
+void TPageMenu::ApplyEntryState(TItemComanda* entry, TVOZADEzarerElementBox* box, int32_t& kind, int32_t& on) {
+  kind = 0;
+  on = 0;
+  if (!entry) return;
+  uint8_t shown = 0, enabled = 0;
+  app->CommandState(entry->comanda, entry->parametro.c_str(), &kind, &on, &shown, &enabled);
+  box->visible = shown != 0;
+  box->enabled = enabled != 0;
+  if (entry->invertido) on = on ? 0 : 1;
+}
+
 void TPageMenu::StartLevels(TVectorComandas* root) {
   levels.Clear(false);
   titles.Clear(true);
@@ -177,13 +188,7 @@ void TPageMenu::FillItemBox(const DString& label, const DString& icon, const DSt
   box->visible = true;
   box->isFocusable = true;
   int32_t kind = 0, on = 0;
-  if (entry) {
-    uint8_t shown = 0, enabled = 0;
-    app->CommandState(entry->comanda, entry->parametro.c_str(), &kind, &on, &shown, &enabled);
-    box->visible = shown != 0;
-    box->enabled = enabled != 0;
-    if (entry->invertido) on = on ? 0 : 1;
-  }
+  ApplyEntryState(entry, box, kind, on);
   if (check) check->visible = on != 0;
   if (uncheck) uncheck->visible = kind == 1 && on == 0;
   if (kind == 1) {
@@ -530,11 +535,7 @@ void TPageMenu3::FillItemBox(const DString& label, const DString& icon, const DS
   box->isFocusable = true;
   if (!entry) return;
   int32_t kind = 0, on = 0;
-  uint8_t shown = 0, enabled = 0;
-  app->CommandState(entry->comanda, entry->parametro.c_str(), &kind, &on, &shown, &enabled);
-  box->visible = shown != 0;
-  box->enabled = enabled != 0;
-  if (entry->invertido) on = on ? 0 : 1;
+  ApplyEntryState(entry, box, kind, on);
   if (kind == 1 && on && image && image->visible) {
     if (TDibIG* checked = resourceManager.GetBitmap(checkedIcon.c_str())) {
       image->image = checkedIcon;

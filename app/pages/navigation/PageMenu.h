@@ -95,6 +95,9 @@ class TPageMenu : public TVOZADEzarerElementPage {
   void Rule3006();
   // The breadcrumb and the page numbers.
   void SetTitle();
+  // The entry's command state applied to its box: shown and enabled; kind and on (on/off
+  // entries shown inverted flip on). Without an entry: kind and on 0, the box untouched.
+  void ApplyEntryState(TItemComanda* entry, TVOZADEzarerElementBox* box, int32_t& kind, int32_t& on);
   // Starts the levels afresh from root: the start entry's sub-list (titled by its name) when
   // it has one, else the root itself (the main menu's title); shows that level.
   void StartLevels(TVectorComandas* root);

@@ -127,13 +127,7 @@ void TPageMenuFarlund::FillItemBox(const DString& label, const DString& icon, co
   box->visible = true;
   box->isFocusable = true;
   int32_t kind = 0, on = 0;
-  if (entry) {
-    uint8_t shown = 0, enabled = 0;
-    app->CommandState(entry->comanda, entry->parametro.c_str(), &kind, &on, &shown, &enabled);
-    box->visible = shown != 0;
-    box->enabled = enabled != 0;
-    if (entry->invertido) on = on ? 0 : 1;
-  }
+  ApplyEntryState(entry, box, kind, on);
   if (check) check->visible = on != 0;
   if (uncheck) uncheck->visible = kind == 1 && on == 0;
   if (kind == 1) {
