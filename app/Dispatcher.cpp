@@ -351,7 +351,7 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
       return true;
     }
     case 247:
-      inFrame(new TPageListas(this, nullptr, nullptr, 4, 0));
+      ui->ShowPage(new TPageListas(this, engine.GetListaComanda(), 4, 0), frame);
       return false;
     case 271:
       if (engine.GetHomeGeocode()) {
@@ -582,7 +582,7 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
         inFrame(new TPageRouteSimulator(this));
       return true;
     case 870:
-      inFrame(new TPageListas(this, EngineCalls::SelectedElement(engine), nullptr, 2, 0));
+      inFrame(new TPageListas(this, EngineCalls::SelectedElement(engine), 2, 0));
       return false;
     case 1101: {
       TGeoCode place;

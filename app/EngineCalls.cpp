@@ -1,6 +1,7 @@
 #include "EngineCalls.h"
 
 #include "engine/Journal.h"
+#include "engine/viewer/Visor.h"
 
 namespace EngineCalls {
 namespace {
@@ -21,7 +22,9 @@ int32_t RunCommand(TVelmoraEngineInterface& engine, TCommandVelmoraadv& command)
   return engine.EjecutaComanda(command);
 }
 
-TElementoGPS* SelectedElement(TVelmoraEngineInterface&) { return nullptr; }
+TElementoGPS* SelectedElement(TVelmoraEngineInterface& engine) {
+  return engine.Visor() ? engine.Visor()->GetObjetoSeleccionado() : nullptr;
+}
 
 bool AcceptsElement(TVelmoraEngineInterface&, TElementoGPS* element) { return element != nullptr; }
 

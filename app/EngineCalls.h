@@ -18,7 +18,7 @@ bool HasViewer(TVelmoraEngineInterface& engine);
 bool PreCommandLog(TVelmoraEngineInterface& engine, const TCommandVelmoraadv& command);
 // The viewer runs the command: non-zero on success.
 int32_t RunCommand(TVelmoraEngineInterface& engine, TCommandVelmoraadv& command);
-// PLACEHOLDER: the viewer's selected element (none until the viewer exists).
+// The viewer's selected element (none until the viewer exists).
 TElementoGPS* SelectedElement(TVelmoraEngineInterface& engine);
 // PLACEHOLDER: whether the viewer still knows the element (any non-null element).
 bool AcceptsElement(TVelmoraEngineInterface& engine, TElementoGPS* element);

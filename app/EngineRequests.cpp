@@ -611,8 +611,8 @@ int32_t TOndrelApp::ShowLists(TElementoGPS* element, int32_t listFlags, int32_t 
     chatPage = chat;
     uiEngine->ShowPage(chat);
   } else {
-    auto* page = new TPageListas(this, element, nullptr, listFlags);
-    page->AnswersEngine(E::Lists, element);
+    auto* page = new TPageListas(this, element, 0, listFlags);
+    page->AnswersEngine();
     uiEngine->ShowPage(page);
   }
   return 0;

@@ -3,6 +3,8 @@
 #include "OndrelApp.h"
 #include "map/GadgetVisor2D.h"
 #include "map/MapViewerLink.h"
+#include "engine/viewer/Visor.h"
+#include "pages/dialogs/PageContextMenu.h"
 #include "window/VOZADEzarerWinCE.h"
 
 TPageMap::TPageMap(TOndrelApp* app_) : TVOZADEzarerElementPage(app_->UI(), "pageMap"), app(app_) {}
@@ -34,6 +36,10 @@ void TPageMap::OnCommand(TVOZADEzarerCommand& command) {
     engine->Exit();
     return;
   }
+  if (command.name == "showGadgetVisor2DContextMenu" || command.name == "showContextMenu") {
+    ShowContextMenu();
+    return;
+  }
   if ((command.name == "zoomIn" || command.name == "zoomOut") && gadget) {
     const TRectIG& r = gadget->screenRect;
     const TPointIG middle((r.left + r.right) / 2, (r.top + r.bottom) / 2);
@@ -43,6 +49,18 @@ void TPageMap::OnCommand(TVOZADEzarerCommand& command) {
   }
   unhandled.push_back(command.name.c_str());
   command.handled = false;
+}
+
+void TPageMap::ShowContextMenu() {
+  if (!app->Engine().Config().interaccionMapa.GetValor()) return;
+  TElementoGPS* held = nullptr;
+  if (TVisor_VelmoraTarvo* viewer = app->MapViewer()->Visor()) {
+    viewer->SetFocus_Objeto_Coords(TPointIG(viewer->ultimaPulsacionX, viewer->ultimaPulsacionY), false);
+    held = viewer->GetElementoRetenido();
+  }
+  auto* menu = new TPageContextMenu(app, held, 1, -1, 0);
+  menu->resultEvent = TVOZADEzarerCommand(this, "showToolsMenuEnd");
+  engine->ShowPage(menu);
 }
 
 void TPageMap::OnTimer() { Refresh(); }

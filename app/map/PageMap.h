@@ -1,6 +1,7 @@
 // TPageMap: PLACEHOLDER of the map page until the real one is built. It loads "pageMap", puts
 // the map gadget into "boxGadgetVisor2D", passes its zoom buttons to the viewer, repaints on
-// its element timer and ends the program when the window is closed ("WM_CLOSE").
+// its element timer, opens the engine's context menu on a long press and ends the program when
+// the window is closed ("WM_CLOSE").
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,9 @@ class TPageMap : public TVOZADEzarerElementPage {
   void OnTimer() override;
   // The wheel goes to the map gadget as it came (none while a popup is open), then a refresh.
   void OnMouseWheel(int32_t x, int32_t y, int32_t delta) override;
+  // The engine's context menu (TPageContextMenu) over the map, for the point the viewer
+  // focuses at the last press; only with the map-interaction setting on.
+  void ShowContextMenu();
   // Repaints the map; every kBeatMs it runs the application beat.
   void Refresh();
 

@@ -266,6 +266,9 @@ class TVelmoraEngineInterface {
   void GetContextMenuPolivData(TVectorComandas& list, TEnumCampo field);
   // The context menu of a list's row: the element's tools.
   void Get_Context_Menu_List(int32_t menuKind, TElementoGPS* element, TVectorComandas& list);
+  // The list element that the list command (247) shows: the demo's waypoints (null before
+  // the data is read).
+  TElementoGPS* GetListaComanda() const;
   // The lists read again from the catalogue (stored copies are deleted); entries retired.
   void ResetMenus();
   // The eight lists read again (stored copies win); entries retired.

@@ -70,6 +70,8 @@ void TVelmoraEngineInterface::Get_Context_Menu_List(int32_t menuKind, TElementoG
            element ? element->GetNombre().c_str() : "null", static_cast<int>(list.Count()));
 }
 
+TElementoGPS* TVelmoraEngineInterface::GetListaComanda() const { return pueblo_.Balizas(); }
+
 void TVelmoraEngineInterface::CargaListas(bool reset) {
   for (TVectorComandas* l : {&comandasMenuOnRoad, &comandasMenuOffRoad, &comandasMenuRouting3, &comandasToolbarOnRoad,
                              &comandasToolbarOffRoad, &comandasToolbarRouting3, &comandasContextMapa,
@@ -116,7 +118,7 @@ int32_t TVelmoraEngineInterface::EjecutaComanda(TCommandVelmoraadv& command) {
   TArgsCallback args;
   if (def->peticion == "waypointList" && pueblo_.Balizas()) {
     args.elemento = pueblo_.Balizas();
-    args.entero1 = 2;  // a tap chooses the row
+    args.entero1 = 0;  // a tap opens the row's commands
     DisparaEnInterfaz(ECallback::Listas, args);
   } else if (def->peticion == "trackTools" && pueblo_.Track()) {
     args.elemento = pueblo_.Track();

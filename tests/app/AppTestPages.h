@@ -10,6 +10,8 @@
 #include "elements/ElementPage.h"
 #include "pages/dialogs/PageAlert.h"
 #include "pages/dialogs/PageInputSaveFiles.h"
+#include "pages/dialogs/PageListas.h"
+#include "pages/dialogs/Placeholders.h"
 #include "pages/dialogs/PagePlaceholder.h"
 #include "pages/navigation/PageMenu.h"
 #include "window/VOZADEzarerWinCE.h"
@@ -51,6 +53,9 @@ inline std::string TopPage(AppDriver& d) {
   if (auto* placeholder = dynamic_cast<TPagePlaceholder*>(top)) return placeholder->Describe();
   if (auto* menu = dynamic_cast<TPageMenu*>(top))
     return DemangledName(typeid(*top)) + "(" + std::to_string(menu->startEntry) + ")";
+  if (auto* lists = dynamic_cast<TPageListas*>(top))
+    return "TPageListas(" + PlaceholderPointer(lists->listElement) + ", " + std::to_string(lists->menuKind) + ", " +
+           std::to_string(lists->listFlags) + ")";
   if (auto* save = dynamic_cast<TPageInputSaveFiles*>(top)) return "TPageInputSaveFiles(" + std::to_string(save->mode) + ")";
   if (auto* alert = dynamic_cast<TPageAlertPopup*>(top))
     return "TPageAlertPopup(\"" + std::string(alert->title.c_str()) + "\", \"" + alert->value.c_str() + "\", \"" +

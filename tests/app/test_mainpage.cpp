@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "AppDriver.h"
+#include "AppTestPages.h"
 #include "elements/ElementIFrame.h"
 #include "map/GadgetVisor2D.h"
 #include "map/MapViewerLink.h"
@@ -250,8 +250,10 @@ TEST(AppMapGadget, WheelDoubleTapContextMenuAndDrops) {
     EXPECT_EQ(viewer->LastPressX(), 7);
     EXPECT_EQ(viewer->LastPressY(), 8);
     EXPECT_EQ(viewer->PressOpensContext(), 1);
-    EXPECT_EQ(Map(d)->unhandled.back(), "showGadgetVisor2DContextMenu");
+    EXPECT_EQ(TopPage(d), "TPageContextMenu");  // the engine's context menu over the map
+    DropTop(d);
     g->OnContextMenu(3, 4, handled);
+    DropTop(d);
     EXPECT_EQ(viewer->LastPressX(), r.left + 3);
     EXPECT_EQ(viewer->PressOpensContext(), 0);
     // Drops: a query answers yes, no files answer no, files are opened at the drop point.

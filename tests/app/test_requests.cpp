@@ -95,7 +95,7 @@ TEST(AppRequests, EachCallbackOpensItsPage) {
       TArgsCallback a;
       a.elemento = root;
       a.entero1 = 0x1;
-      add(ECallback::Listas, a, "TPageListas(" + r + ", null, 1, 0)", 0, static_cast<int32_t>(P::Lists));
+      add(ECallback::Listas, a, "TPageListas(" + r + ", 0, 1)", 0, static_cast<int32_t>(P::Lists));
     }
     {
       TArgsCallback a;

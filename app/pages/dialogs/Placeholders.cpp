@@ -57,8 +57,6 @@ TPageToolsMenu::TPageToolsMenu(TOndrelApp* a, TElementoGPS* element, int32_t fla
     : TPageStandIn(a, "TPageToolsMenu", "pageToolsMenu", {P(element), Int(flags)}) {}
 TPageToolbarButtonsSelector::TPageToolbarButtonsSelector(TOndrelApp* a)
     : TPageStandIn(a, "TPageToolbarButtonsSelector", "pageToolbarButtonsSelector", {}) {}
-TPageListas::TPageListas(TOndrelApp* a, TElementoGPS* element, TElementoGPS* second, int32_t flags, int32_t extra)
-    : TPageStandIn(a, "TPageListas", "pageListas", {P(element), P(second), Int(flags), Int(extra)}) {}
 
 // ---- Show in map ----------------------------------------------------------------------------
 

@@ -23,7 +23,9 @@
 #include "pages/dialogs/PageInputBox.h"
 #include "pages/dialogs/PageInputComboBox.h"
 #include "pages/dialogs/PageInputOptionsBox.h"
+#include "pages/dialogs/PageContextMenu.h"
 #include "pages/dialogs/PageInputSaveFiles.h"
+#include "pages/dialogs/PageListas.h"
 #include "pages/dialogs/PageMessageBox.h"
 #include "pages/dialogs/PageTimeInputBox.h"
 #include "pages/dialogs/PagePlaceholder.h"
@@ -62,10 +64,6 @@ class TPageToolsMenu : public TPageStandIn {
 class TPageToolbarButtonsSelector : public TPageStandIn {
  public:
   explicit TPageToolbarButtonsSelector(TOndrelApp* app);
-};
-class TPageListas : public TPageStandIn {
- public:
-  TPageListas(TOndrelApp* app, TElementoGPS* element, TElementoGPS* second, int32_t flags, int32_t extra = 0);
 };
 
 // ---- Show in map ----
