@@ -203,7 +203,12 @@ void TPageContextMenu::Choose() {
 
 void TPageContextMenu::OnCommand(TVOZADEzarerCommand& command) {
   const DString& name = command.name;
-  if (name == "load" || name == "zarnEngine_datosModificados") return;
+  if (name == "load") {
+    // Showing the page steps the focus on from where Create put it: put it back.
+    if (lstItems && focusToFirstVisibleElementOnLoad && lstItems->selectedIndex >= 0) SetFocusedElement(lstItems);
+    return;
+  }
+  if (name == "zarnEngine_datosModificados") return;
   if (!lstItems) {
     command.handled = false;
     return;

@@ -134,7 +134,17 @@ void TPageListas::ShowContextMenu(int32_t x, int32_t y) {
 
 void TPageListas::OnCommand(TVOZADEzarerCommand& command) {
   const DString& name = command.name;
-  if (name == "load" || name == "messageBoxEmptyListEnd") return;
+  if (name == "load") {
+    // Showing the page steps the focus on from where Create put it: put it back.
+    if (lstItems && btnCancel) {
+      if (lstItems->items.Count() > 0)
+        SetFocusedElement(lstItems);
+      else if (focusToFirstVisibleElementOnLoad)
+        SetFocusedElement(btnCancel);
+    }
+    return;
+  }
+  if (name == "messageBoxEmptyListEnd") return;
   if (!lstItems) {
     command.handled = false;
     return;
