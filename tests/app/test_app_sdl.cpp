@@ -4,7 +4,9 @@
 // gadget and the vehicle marker sits at the skin's car position. The picture is written beside
 // the test ("app_sdl_frame.png", and the splash page as "app_sdl_splash.png") for a person to
 // look at. Then the main menu is opened over the map (command 12, as F2 does) and read back
-// too ("app_sdl_menu.png"): the first entry's icon and label are drawn in their boxes.
+// too ("app_sdl_menu.png"): the first entry's icon and label are drawn in their boxes. Last the
+// engine's context menu is shown over the main page and read back ("app_sdl_context.png"): a
+// card with its rows' labels, and the map still drawn around it.
 // Exit code 0: passed; 1: failed; 77: no display.
 #include <chrono>
 #include <cstdio>
@@ -24,6 +26,8 @@
 #include "map/GadgetVisor2D.h"
 #include "map/PageMain.h"
 #include "map/PageMap.h"
+#include "elements/ElementListBox.h"
+#include "pages/dialogs/PageContextMenu.h"
 #include "pages/navigation/PageMenu.h"
 #include "window/VOZADEzarerWinCE.h"
 
@@ -40,6 +44,10 @@ std::vector<uint8_t> g_menu;
 int32_t g_menuWidth = 0, g_menuHeight = 0;
 TRectIG g_icon, g_label;
 bool g_menuShown = false;
+std::vector<uint8_t> g_context;
+int32_t g_contextWidth = 0, g_contextHeight = 0;
+TRectIG g_card, g_rows;
+int32_t g_contextRows = 0;
 
 void Check(bool ok, const std::string& what) {
   std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
@@ -91,8 +99,25 @@ class SdlApp : public TOndrelAppWinCE {
           label->GetScreenRect(g_label);
       }
     }
+    // The engine's context menu over the main page.
+    if (ui.pages.Count() > 1) ui.GetTopPage()->ClosePage(false);
+    auto* context = new TPageContextMenu(this, nullptr, 1, -1, 0);
+    ui.ShowPage(context);
+    const auto contextStart = std::chrono::steady_clock::now();
+    while (!ui.exiting && std::chrono::steady_clock::now() - contextStart < std::chrono::seconds(1)) {
+      while (PeekMessage(msg, true)) DispatchMessage(msg);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ui.Invalidate(1);
+    PlatformActiveBackend()->ReadPresentedFrame(g_context, g_contextWidth, g_contextHeight);
+    if (ui.GetTopPage() == context && context->lstItems) {
+      context->GetScreenRect(g_card);
+      context->lstItems->GetScreenRect(g_rows);
+      g_contextRows = context->lstItems->items.Count();
+    }
     ui.Exit();
     ui.pages.Clear(false);
+    delete context;
     return 0;
   }
 };
@@ -173,5 +198,28 @@ int main() {
   Check(green > 500 && white > 100, what);
   std::snprintf(what, sizeof(what), "the first entry's label is drawn (%d dark pixels)", dark);
   Check(dark > 20, what);
+  // The context menu: a white card with dark row labels, the map around it.
+  SavePicture("app_sdl_context.png", g_context, g_contextWidth, g_contextHeight);
+  Check(g_contextRows > 0, "the context menu shows the engine's commands (" + std::to_string(g_contextRows) + " rows)");
+  int32_t cardWhite = 0, rowDark = 0;
+  for (int32_t y = g_card.top; y < g_card.bottom; y += 2)
+    for (int32_t x = g_card.left; x < g_card.right; x += 2)
+      if (PixelOf(g_context, g_contextWidth, g_contextHeight, x, y) == 0xFFFFFF) cardWhite++;
+  for (int32_t y = g_rows.top; y < g_rows.bottom; y++)
+    for (int32_t x = g_rows.left; x < g_rows.right; x++) {
+      const uint32_t p = PixelOf(g_context, g_contextWidth, g_contextHeight, x, y);
+      if (((p >> 16) & 255) < 96 && ((p >> 8) & 255) < 96 && (p & 255) < 96) rowDark++;
+    }
+  const int32_t cardArea = (g_card.right - g_card.left) * (g_card.bottom - g_card.top) / 4;
+  std::snprintf(what, sizeof(what), "the card is white (%d of %d pixels)", cardWhite, cardArea);
+  Check(cardArea > 0 && cardWhite * 2 > cardArea, what);
+  std::snprintf(what, sizeof(what), "the rows' labels are drawn (%d dark pixels)", rowDark);
+  Check(rowDark > 50, what);
+  std::set<uint32_t> around;
+  for (int32_t y = g_gadget.top; y < g_gadget.bottom; y += 3)
+    for (int32_t x = g_gadget.left; x < g_card.left - 2; x += 3)
+      around.insert(PixelOf(g_context, g_contextWidth, g_contextHeight, x, y));
+  Check(g_card.left > g_gadget.left && around.size() >= 4,
+        "the map stays drawn beside the card (" + std::to_string(around.size()) + " colours)");
   return g_failures == 0 ? 0 : 1;
 }
