@@ -186,3 +186,35 @@ TEST(AppContextMenu, DataFieldMenuAndEmptyLists) {
     });
   });
 }
+
+TEST(AppContextMenu, EscapeRightToLeftAndQuit) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TVectorComandas& list = d.App()->Engine().comandasContextMapa;
+    list.Vacia();
+    TItemComanda* more = Add(list, 3006);
+    more->subLista = new TVectorComandas();
+    Add(*more->subLista, 102);
+    d.UI()->configuration.rightToLeft = true;
+    TRecorderPage* below = nullptr;
+    TPageContextMenu* page = ShowMenu(d, below, 1, -1, 0);
+    d.UI()->configuration.rightToLeft = false;
+    EXPECT_EQ(page->boxSubItemsTitle->layout, TVOZADEzarerBoxLayout::HorizontalInverted);
+    // Escape (27) is "cancel": back from the sub-commands, then closed with 0.
+    Choose(d, page->lstItems, 0);
+    ASSERT_EQ(page->Panel(), 1);
+    bool handled = false;
+    page->OnKeyUp(27, handled, 0);
+    EXPECT_EQ(page->Panel(), 0);
+    EXPECT_FALSE(page->closed);
+    // The quit command's success: the viewer agrees, the program is told to end.
+    TItemComanda quit(506);
+    TVOZADEzarerCommand end(page, "toolsMenuItemClickedEnd", static_cast<void*>(&quit));
+    page->OnCommand(end);
+    EXPECT_TRUE(page->closed);
+    EXPECT_TRUE(d.UI()->exiting);
+    EXPECT_EQ(below->received.back(), "toolsMenuItemClickedEnd||0|object");
+  });
+  EXPECT_TRUE(driver.LogHas("----> SHUTDOWN TPageContextMenu::OnLoad"));
+  EXPECT_TRUE(driver.JournalHas("viewer: confirm exit(1) -> true"));
+}
