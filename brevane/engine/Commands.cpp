@@ -515,6 +515,12 @@ const TVectorComandas* TCatalogoComandas::Herramientas(int32_t tipoElemento) con
   return it == herramientas_.end() ? nullptr : it->second;
 }
 
+void TCatalogoComandas::PonHerramientas(const char* tipo, const TVectorComandas& lista) {
+  TVectorComandas*& slot = herramientas_[tipo ? tipo : "default"];
+  if (!slot) slot = new TVectorComandas();
+  slot->CopiaDe(lista);
+}
+
 // ---- State table ---------------------------------------------------------------------------
 
 TEstadoComanda TTablaEstados::Get(TComandasVelmora n, const char* parametro) const {

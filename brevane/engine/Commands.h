@@ -141,6 +141,9 @@ class TCatalogoComandas {
   // The tools of an element kind (the "default" tools when the kind has none).
   const TVectorComandas* Herramientas(int32_t tipoElemento) const;
   const std::vector<TComandasVelmora>& DisponiblesToolbar() const { return disponibles_; }
+  // Replaces the tools of an element kind (its number as text, or "default") with a copy of
+  // list; an empty list leaves the kind without tools. For tests and scenarios.
+  void PonHerramientas(const char* tipo, const TVectorComandas& lista);
   const std::vector<TDefComanda>& Todos() const { return comandas_; }
 
  private:

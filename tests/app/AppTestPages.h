@@ -14,6 +14,7 @@
 #include "pages/dialogs/Placeholders.h"
 #include "pages/dialogs/PagePlaceholder.h"
 #include "pages/navigation/PageMenu.h"
+#include "pages/navigation/PageToolsMenu.h"
 #include "window/VOZADEzarerWinCE.h"
 
 // A page that records the commands it receives ("name|argument|secondValue|object") and asks
@@ -56,6 +57,8 @@ inline std::string TopPage(AppDriver& d) {
   if (auto* lists = dynamic_cast<TPageListas*>(top))
     return "TPageListas(" + PlaceholderPointer(lists->listElement) + ", " + std::to_string(lists->menuKind) + ", " +
            std::to_string(lists->listFlags) + ")";
+  if (auto* tools = dynamic_cast<TPageToolsMenu*>(top))
+    return "TPageToolsMenu(" + PlaceholderPointer(tools->element) + ", " + std::to_string(tools->toolsFlags) + ")";
   if (auto* save = dynamic_cast<TPageInputSaveFiles*>(top)) return "TPageInputSaveFiles(" + std::to_string(save->mode) + ")";
   if (auto* alert = dynamic_cast<TPageAlertPopup*>(top))
     return "TPageAlertPopup(\"" + std::string(alert->title.c_str()) + "\", \"" + alert->value.c_str() + "\", \"" +

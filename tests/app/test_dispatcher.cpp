@@ -48,7 +48,7 @@ TEST(AppDispatcher, CommandsOpenTheirPages) {
         {502, "saveAndQuit", "TPageInputSaveFiles(2)", false},
         {502, "saveAndClose", "TPageInputSaveFiles(1)", false},
         {503, "", "TPageInputSaveFiles(1)", false},
-        {508, "", "TPageToolbarButtonsSelector()", false},
+        {508, "", "TPageToolbarButtonsSelector", false},
         {546, "", "TPageKeysSelector()", false},
         {577, "", "TPageUIEngineStatus()", false},
         {600, "", "TPageStatus()", false},

@@ -51,13 +51,6 @@ void TPageStandIn::Note(const char* operation) const {
   TEngineJournal::Global().Add(("app placeholder " + className + "::" + operation).c_str());
 }
 
-// ---- Menus ----------------------------------------------------------------------------------
-
-TPageToolsMenu::TPageToolsMenu(TOndrelApp* a, TElementoGPS* element, int32_t flags)
-    : TPageStandIn(a, "TPageToolsMenu", "pageToolsMenu", {P(element), Int(flags)}) {}
-TPageToolbarButtonsSelector::TPageToolbarButtonsSelector(TOndrelApp* a)
-    : TPageStandIn(a, "TPageToolbarButtonsSelector", "pageToolbarButtonsSelector", {}) {}
-
 // ---- Show in map ----------------------------------------------------------------------------
 
 TPageShowInMap::TPageShowInMap(TOndrelApp* a, TElementoGPS* element_)

@@ -30,6 +30,8 @@
 #include "pages/dialogs/PageTimeInputBox.h"
 #include "pages/dialogs/PagePlaceholder.h"
 #include "pages/navigation/PageMenu.h"
+#include "pages/navigation/PageToolbarButtonsSelector.h"
+#include "pages/navigation/PageToolsMenu.h"
 
 class TVOZADEzarerElementComboBox;
 class TMonitorProc;
@@ -55,16 +57,6 @@ class TPageStandIn : public TPagePlaceholder {
 // Text helpers of the placeholders' argument lists.
 std::string PlaceholderText(const char* text);
 std::string PlaceholderPointer(const void* pointer);
-
-// ---- Menus ----
-class TPageToolsMenu : public TPageStandIn {
- public:
-  TPageToolsMenu(TOndrelApp* app, TElementoGPS* element, int32_t flags);
-};
-class TPageToolbarButtonsSelector : public TPageStandIn {
- public:
-  explicit TPageToolbarButtonsSelector(TOndrelApp* app);
-};
 
 // ---- Show in map ----
 class TPageShowInMap : public TPageStandIn {

@@ -135,8 +135,10 @@ class TVisor_Velmora_Comun {
   // ---- Small queries and operations (journaled) ----
   // The exit request: true lets the program end.
   bool PideSalida(bool flag);
-  // The confirm-exit query: true, the user needs no question here.
+  // The confirm-exit query: true unless a test or scenario made the viewer refuse
+  // (FijaConfirmaSalida); the user is asked nothing here.
   bool ConfirmaSalida(int32_t flag);
+  void FijaConfirmaSalida(bool answer) { confirmaSalida_ = answer; }
   // The tool-mode query: whether the viewer wants the map's tool bars shown (never here).
   bool ModoHerramientas() const { return false; }
   // The real-time data handler: true when the data changed (never: no real-time feed).
@@ -196,6 +198,7 @@ class TVisor_Velmora_Comun {
   std::unique_ptr<TElementoPunto> lugarSeleccionado_;
   int32_t modo_ = 0;
   bool avisoAmigosAceptado_ = false;
+  bool confirmaSalida_ = true;
   // Pointer state.
   bool pulsado_ = false;
   bool arrastrado_ = false;

@@ -164,8 +164,8 @@ bool TVisor_Velmora_Comun::PideSalida(bool flag) {
 }
 
 bool TVisor_Velmora_Comun::ConfirmaSalida(int32_t flag) {
-  J().Addf("viewer: confirm exit(%d) -> true", static_cast<int>(flag));
-  return true;
+  J().Addf("viewer: confirm exit(%d) -> %s", static_cast<int>(flag), confirmaSalida_ ? "true" : "false");
+  return confirmaSalida_;
 }
 
 bool TVisor_Velmora_Comun::TiempoReal(intptr_t a, intptr_t b) {

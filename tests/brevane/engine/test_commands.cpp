@@ -130,7 +130,7 @@ TEST_F(CommandsTest, TheCatalogueAnswersNamesIconsRepeatAndCloseMenu) {
 TEST_F(CommandsTest, ToolsAndContextMenusCopyTheirLists) {
   TVectorComandas tools;
   engine_->GetTools(tools, engine_->Pueblo().Track(), kToolsNinguno);
-  EXPECT_EQ(Numbers(tools), (std::vector<int>{755, 123, 151, 10, 708}));
+  EXPECT_EQ(Numbers(tools), (std::vector<int>{755, 123, 151, 202, 10, 708}));
   EXPECT_STREQ(tools.texto.c_str(), "Morning ride to the lighthouse");
   engine_->GetTools(tools, nullptr, kToolsDatos);
   EXPECT_EQ(Numbers(tools), (std::vector<int>{151}));
