@@ -260,7 +260,11 @@ TEST(AppToolsMenu, ResultsReachThePageBelowAndQuitAsksTheViewer) {
 TEST(AppToolsMenu, AnyOtherSucceededCommandClosesWithTrue) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
+    // In a right-to-left language the sub-list's title runs from the right.
+    d.UI()->configuration.rightToLeft = true;
     auto pages = OpenOverRecorder(d, d.App()->Engine().Pueblo().Track());
+    d.UI()->configuration.rightToLeft = false;
+    EXPECT_EQ(pages.tools->boxSubItemsTitle->layout, TVOZADEzarerBoxLayout::HorizontalInverted);
     TItemComanda properties(151);
     TVOZADEzarerCommand done(pages.tools, "toolsMenuItemClickedEnd", &properties);
     pages.tools->OnCommand(done);
