@@ -20,6 +20,7 @@
 #include "engine/Town.h"
 #include "engine/viewer/Visor.h"
 #include "map/MapViewerLink.h"
+#include "offscreen/OffscreenBackend.h"
 #include "pages/dialogs/PageMessageBox.h"
 #include "pages/navigation/PageToolbarButtonsSelector.h"
 #include "pages/navigation/PageToolsMenu.h"
@@ -547,4 +548,74 @@ TEST(AppToolbarSelector, CancelAsksOnlyAfterAChange) {
   });
   // The question is the program's own: the engine hears no answer.
   EXPECT_FALSE(driver.JournalHas("EndMessageBox("));
+}
+
+// ---- Real taps and keys -----------------------------------------------------------------------
+
+namespace {
+
+void TapCentre(AppDriver& d, TVOZADEzarerElement* element) {
+  TRectIG r;
+  element->GetScreenRect(r);
+  d.Offscreen()->InjectClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+void TapRow(AppDriver& d, TVOZADEzarerElementListBox* list, int32_t index) {
+  const int32_t* cell = list->items.At(index)->cellRect;
+  d.Offscreen()->InjectClick((cell[0] + cell[2]) / 2, (cell[1] + cell[3]) / 2);
+}
+
+}  // namespace
+
+TEST(AppToolsMenu, TapsOnTheRowsSlideTheSubListAndRunTheTool) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    auto* tools = new TPageToolsMenu(d.App(), d.App()->Engine().Pueblo().Track(), 0);
+    d.UI()->ShowPage(tools);
+    d.After(200, [tools](AppDriver& dd) {
+      TapRow(dd, tools->lstItems, 3);  // "Recording"
+      dd.After(600, [tools](AppDriver& d3) {
+        EXPECT_EQ(tools->ShownPanel(), 1);
+        TapCentre(d3, tools->btnCancel);
+        d3.After(600, [tools](AppDriver& d4) {
+          EXPECT_EQ(tools->ShownPanel(), 0);
+          EXPECT_FALSE(tools->closed);
+          TapRow(d4, tools->lstItems, 0);  // the track graph
+          d4.After(200, [](AppDriver& d5) {
+            EXPECT_EQ(d5.UI()->pages.Count(), 1);
+            EXPECT_TRUE(d5.JournalHas("app ExecuteCommand 755"));
+          });
+        });
+      });
+    });
+  });
+}
+
+TEST(AppToolbarSelector, TapsAndKeysOnTheRows) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageToolbarButtonsSelector* page = OpenSelector(d);
+    d.After(200, [page](AppDriver& dd) {
+      TapCentre(dd, RowPart(page, 2, "btnMoveUp"));
+      dd.After(200, [page](AppDriver& d3) {
+        EXPECT_EQ(Chosen(page), (std::vector<int32_t>{101, 2512, 102, 269, 129, 193, 202, 12}));
+        TRectIG box;
+        RowPart(page, 0, "chkElement")->GetScreenRect(box);
+        d3.Offscreen()->InjectClick(box.left + 12, (box.top + box.bottom) / 2);
+        d3.After(200, [page](AppDriver& d4) {
+          EXPECT_EQ(Chosen(page), (std::vector<int32_t>{2512, 102, 269, 129, 193, 202, 12}));
+          EXPECT_EQ(page->focusedElement, RowPart(page, 0, "chkElement"));
+          d4.Offscreen()->InjectKeyPress(39);  // Right: the focused row moves down
+          d4.After(200, [page](AppDriver& d5) {
+            EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 2512, 269, 129, 193, 202, 12}));
+            EXPECT_EQ(page->focusedElement, RowPart(page, 1, "chkElement"));
+            d5.Offscreen()->InjectKeyPress(32, " ");  // Space unchecks the focused row
+            d5.After(200, [page](AppDriver&) {
+              EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 269, 129, 193, 202, 12}));
+            });
+          });
+        });
+      });
+    });
+  });
 }
