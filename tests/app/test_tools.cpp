@@ -273,6 +273,15 @@ TEST(AppToolsMenu, AnyOtherSucceededCommandClosesWithTrue) {
     EXPECT_TRUE(pages.tools->result);
     EXPECT_EQ(pages.below->received, (std::vector<std::string>{"toolsMenuItemClickedEnd||0|object"}));
     EXPECT_FALSE(d.LogHas("SHUTDOWN"));
+    // Another answered event with an object closes the page too; its object is not read as a
+    // command entry.
+    auto* again = new TPageToolsMenu(d.App(), d.App()->Engine().Pueblo().Track(), 0);
+    d.UI()->ShowPage(again);
+    TVOZADEzarerCommand other(nullptr, "someResult", d.App()->Engine().Pueblo().Track());
+    again->OnCommand(other);
+    EXPECT_TRUE(again->closed);
+    EXPECT_TRUE(again->result);
+    EXPECT_TRUE(other.handled);
   });
 }
 
