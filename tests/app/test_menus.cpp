@@ -20,6 +20,7 @@
 #include "pages/navigation/PageMenu.h"
 #include "pages/navigation/PageMenuFarlund.h"
 #include "elements/ElementListBox.h"
+#include "elements/ElementVScrollBar.h"
 
 namespace {
 
@@ -531,6 +532,45 @@ TEST(AppPageMenu, TheGridMenuFillsRowsAndListsFromLevelThree) {
       DropTop(d);
     });
   }
+}
+
+TEST(AppPageMenu, TheGridMenuButtonsScrollItsList) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    PlainRootList(d, 30);
+    auto* menu = new TPageMenu3(d.App(), -1);
+    d.UI()->ShowPage(menu);
+    menu->Layout();
+    TVOZADEzarerElementVScrollBar* bar = menu->boxContainer->scrollBar;
+    ASSERT_NE(bar, nullptr);
+    const float step = static_cast<float>(bar->lineStep);
+    ASSERT_GT(static_cast<float>(bar->GetRange()), 2 * step);  // thirty icons do not fit
+    const auto firstTop = [menu]() {
+      TRectIG r;
+      menu->boxMenuItems->childElements.At(0)->GetScreenRect(r);
+      return r.top;
+    };
+    const int32_t top = firstTop();
+    // Down twice, then up: one step per command; the list moves with the offset.
+    for (const char* name : {"scrollDown", "scrollDown", "scrollUp"}) {
+      TVOZADEzarerCommand command(menu->btnDown, name);
+      menu->OnCommand(command);
+      EXPECT_TRUE(command.handled) << name;
+    }
+    EXPECT_FLOAT_EQ(bar->scrollOffset, step);
+    EXPECT_EQ(firstTop(), top - static_cast<int32_t>(step));
+    // Held at both ends.
+    Send(menu, "scrollUp");
+    Send(menu, "scrollUp");
+    EXPECT_FLOAT_EQ(bar->scrollOffset, 0.0f);
+    for (int32_t i = 0; i < bar->GetRange() / bar->lineStep + 3; i++) Send(menu, "scrollDown");
+    EXPECT_FLOAT_EQ(bar->scrollOffset, static_cast<float>(bar->GetRange()));
+    // A tap on the page's up button raises its command through the page.
+    TRectIG up;
+    menu->btnUp->GetScreenRect(up);
+    d.Offscreen()->InjectClick((up.left + up.right) / 2, (up.top + up.bottom) / 2);
+    d.After(200, [bar, step](AppDriver&) { EXPECT_FLOAT_EQ(bar->scrollOffset, static_cast<float>(bar->GetRange()) - step); });
+  });
 }
 
 TEST(AppPageMenu, OnOffEntriesShowTheirCheckedIconsAnd3DModes) {

@@ -16,6 +16,8 @@ namespace {
 
 constexpr int32_t kKeyEnter = 13;
 constexpr int32_t kKeySpace = 32;
+constexpr int32_t kKeyUp = 38;
+constexpr int32_t kKeyDown = 40;
 constexpr int32_t kCommand3D = 269;
 constexpr int32_t kCommandOnOffRoad = 276;
 constexpr int32_t kCommandQuit = 506;
@@ -516,6 +518,19 @@ void TPageMenu3::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, T
   }
   loaded = true;
   StartLevels(root);
+}
+
+void TPageMenu3::OnCommand(TVOZADEzarerCommand& command) {
+  if (command.name == "scrollUp" || command.name == "scrollDown") {
+    // The buttons stand in for the scroll bar's arrows, whose own bar is hidden.
+    if (boxContainer && boxContainer->scrollBar) {
+      bool handled = false, handled2 = false;
+      boxContainer->scrollBar->OnKeyDown(command.name == "scrollUp" ? kKeyUp : kKeyDown, handled, handled2);
+      if (handled) boxContainer->Invalidate();
+    }
+    return;
+  }
+  TPageMenu::OnCommand(command);
 }
 
 void TPageMenu3::FillItemBox(const DString& label, const DString& icon, const DString& checkedIcon,

@@ -118,6 +118,9 @@ class TPageMenu3 : public TPageMenu {
   void ShowLevel(TVectorComandas* list, TItemComanda* remembered) override;
   void FillItemBox(const DString& label, const DString& icon, const DString& checkedIcon, const char* commandName,
                    TItemComanda* entry, TVOZADEzarerElementBox* box) override;
+  // "scrollUp" and "scrollDown" (the up and down buttons) move the container's list as the
+  // Up and Down keys move its scroll bar; everything else as TPageMenu.
+  void OnCommand(TVOZADEzarerCommand& command) override;
 
   TVOZADEzarerElementBox* boxContainer = nullptr;
   TVOZADEzarerElementBox* boxMenuItemTemplateLevel3 = nullptr;
