@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "AppTestPages.h"
 #include "engine/TestDriver.h"
@@ -59,6 +60,38 @@ TEST(AppAlerts, NegativeDurationStaysUntilTouched) {
       dd.Command("cancelTouch");
       dd.After(100, [](AppDriver& d3) { EXPECT_EQ(TopAlert(d3), nullptr); });
     });
+  });
+}
+
+TEST(AppAlerts, PopupPassesItsTwoCommandsToTheBottomPage) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    // A recorder stands in for the main page at the bottom; another lies right below the popup.
+    auto* bottom = new TRecorderPage(d.App(), "pageBottom");
+    d.UI()->pages.Insert(bottom, 0);
+    auto* below = new TRecorderPage(d.App(), "pageBelow");
+    d.UI()->ShowPage(below);
+    d.App()->ShowAlertBox("Speed", "50", "km/h", 0);
+    TPageAlertPopup* alert = TopAlert(d);
+    ASSERT_NE(alert, nullptr);
+    const struct {
+      const char* name;
+      bool handled;
+    } rows[] = {{"showToolsMenu", true}, {"centerOrShowDataPage", true}, {"zoomIn", false}};
+    for (const auto& row : rows) {
+      TVOZADEzarerCommand command(nullptr, row.name);
+      command.argument = "arg";
+      alert->OnCommand(command);
+      EXPECT_EQ(command.handled, row.handled) << row.name;
+    }
+    EXPECT_EQ(bottom->received, (std::vector<std::string>{"showToolsMenu|arg|0|null", "centerOrShowDataPage|arg|0|null"}));
+    EXPECT_TRUE(below->received.empty());
+    EXPECT_EQ(TopAlert(d), alert);  // the popup stays
+    DropTop(d);
+    d.UI()->ClosePage(below, false);
+    delete below;
+    d.UI()->pages.Remove(d.UI()->pages.Find(bottom));
+    delete bottom;
   });
 }
 
