@@ -60,6 +60,11 @@ TEST(AppInputBox, NumericModeOffersSignAndSeparatorOnce) {
     TPageInputBox* box = TopInput(d);
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->txtValue->onlyAcceptKeyCharNumbers);
+    // The on-screen keyboard shows the symbols view of the engine's layouts: digits, sign and
+    // separators.
+    const TVOZADEzarerElementKeyboardBox* keyboard = box->kbbKeyboardBox;
+    ASSERT_LT(keyboard->currentView, keyboard->views.Count());
+    EXPECT_EQ(std::string(keyboard->views.At(keyboard->currentView)->c_str()).rfind("!0123456789-.,", 0), 0u);
     EXPECT_EQ(Allowed(box), "1234567890-");  // cursor 0, no sign yet
     d.Command("key45");
     EXPECT_EQ(Allowed(box), "1234567890.,");  // after the sign

@@ -19,7 +19,9 @@ TEST_F(EngineTest, BothLanguagesGiveTheTextsThePagesAskFor) {
   EXPECT_STREQ(engine_->Get_Idioma_Movingmap(109).c_str(), "Casa");
   EXPECT_STREQ(engine_->Get_Idioma_Menu(163).c_str(), "Men\xC3\xBA principal");
   EXPECT_STREQ(engine_->NomCurtIdioma2().c_str(), "es");
-  EXPECT_EQ(engine_->GetCountryKeyboard(), u"qwertyuiop|asdfghjkl\u00f1|zxcvbnm");
+  EXPECT_EQ(engine_->GetCountryKeyboard(),
+            u"@ABCDEFGHIJKLMN\u00d1OPQRSTUVWXYZ|@QWERTYUIOP ASDFGHJKL\u00d1 ZXCVBNM|@AZERTYUIOP QSDFGHJKLM WXCVBN|"
+            u"#7894561230-+|!0123456789-.,;=?\u00bf!\"()\\/%$#@_+");
 
   EXPECT_FALSE(engine_->CambiaIdioma(9));
   EXPECT_EQ(engine_->Config().idioma.GetValor(), 1);
