@@ -54,6 +54,7 @@ TEST(AppOptionsBox, PlacementOptionsAndAnswers) {
     EXPECT_EQ(page->top, 10);
     EXPECT_EQ(page->width, d.UI()->configuration.screenWidth - 20);
     EXPECT_EQ(page->height, d.UI()->configuration.screenHeight - 20);
+    EXPECT_TRUE(page->coversScreen);  // laid out, whatever card the skin describes
     EXPECT_EQ(page->boxOptions->childElements.Count(), 6);
     EXPECT_FALSE(page->rbtTemplate->visible);
     EXPECT_STREQ(Option(page, 4)->label.c_str(), "Option 5");

@@ -42,8 +42,10 @@ void TPageInputOptionsBox::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage
   lblMessage->label = message;
   coversScreen = fullScreen;
   if (fullScreen) {
+    // The screen less the fixed border of SetBounds, whatever card the skin describes.
     minimumWidth = minimumHeight = 0;
     maximumWidth = maximumHeight = 9999;
+    margin.Clear();
     Relayout();
     Invalidate();
   }

@@ -1,0 +1,197 @@
+// The dialog pages laid out on a landscape and a portrait screen: every shown element keeps
+// inside its box and the screen, side-by-side elements do not overlap, and none is squeezed
+// to nothing. A failing case writes its frame beside the test output ("layout_<page>_<w>x<h>.png");
+// with ONDREL_LAYOUT_FRAMES set to a folder every frame is written there for a person to look at.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "AppTestPages.h"
+#include "DibIGformat.h"
+#include "controls/ElementComboBox.h"
+#include "elements/ElementBox.h"
+#include "elements/ElementListBox.h"
+#include "engine/TestDriver.h"
+#include "map/PageMain.h"
+#include "offscreen/OffscreenBackend.h"
+#include "pages/dialogs/PageAdvice.h"
+#include "pages/dialogs/PageAlert.h"
+#include "pages/dialogs/PageHelpAbout.h"
+#include "pages/dialogs/PageInputBox.h"
+#include "pages/dialogs/PageInputComboBox.h"
+#include "pages/dialogs/PageInputOptionsBox.h"
+#include "pages/dialogs/PageInputSaveFiles.h"
+#include "pages/dialogs/PageMessageBox.h"
+#include "pages/dialogs/PageTimeInputBox.h"
+
+namespace {
+
+struct Rect {
+  int32_t left, top, right, bottom;
+};
+
+Rect ScreenRect(TVOZADEzarerElement* e) {
+  TRectIG r;
+  e->GetScreenRect(r);
+  return {r.left, r.top, r.right, r.bottom};
+}
+
+// The element's id (or class and label) with its rectangle, under its parent's name when it
+// has no id.
+std::string Name(TVOZADEzarerElement* e) {
+  const Rect r = ScreenRect(e);
+  std::string name = e->id.IsEmpty() ? DemangledName(typeid(*e)) + " '" + e->label.c_str() + "'" : e->id.c_str();
+  name += " [" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+          std::to_string(r.bottom) + "]";
+  return e->id.IsEmpty() && e->parent ? Name(e->parent) + " / " + name : name;
+}
+
+// Faults of the laid-out tree below box, one line each.
+void CheckBox(TVOZADEzarerElementBox* box, const Rect& screen, std::vector<std::string>& faults) {
+  const Rect outer = ScreenRect(box);
+  std::vector<TVOZADEzarerElement*> shown;
+  for (int32_t i = 0; i < box->childElements.Count(); i++) {
+    TVOZADEzarerElement* child = box->childElements.At(i);
+    if (!child->visible) continue;
+    shown.push_back(child);
+    const Rect r = ScreenRect(child);
+    if (r.right - r.left <= 0 || r.bottom - r.top <= 0)
+      faults.push_back(Name(child) + " has no room");
+    // A scrolling box shows part of its children; they must keep within its width only.
+    const bool scrolls = box->layout == TVOZADEzarerBoxLayout::VerticalScroll;
+    if (r.left < outer.left || r.right > outer.right || (!scrolls && (r.top < outer.top || r.bottom > outer.bottom)))
+      faults.push_back(Name(child) + " leaves " + Name(box));
+    if (r.left < screen.left || r.right > screen.right || (!scrolls && (r.top < screen.top || r.bottom > screen.bottom)))
+      faults.push_back(Name(child) + " leaves the screen");
+  }
+  for (size_t i = 0; i < shown.size(); i++)
+    for (size_t j = i + 1; j < shown.size(); j++) {
+      const Rect a = ScreenRect(shown[i]), b = ScreenRect(shown[j]);
+      if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+        faults.push_back(Name(shown[i]) + " overlaps " + Name(shown[j]));
+    }
+  for (TVOZADEzarerElement* child : shown)
+    if (auto* inner = dynamic_cast<TVOZADEzarerElementBox*>(child)) CheckBox(inner, screen, faults);
+}
+
+void SaveFrame(const std::string& file, const TOffscreenBackend& off) {
+  const int32_t width = off.FrameWidth(), height = off.FrameHeight();
+  TDibIGformat picture;
+  if (width <= 0 || height <= 0 || !picture.Create(width, -height, 32)) return;
+  const std::vector<uint8_t>& frame = off.FramePixels();
+  for (int32_t y = 0; y < height; y++)
+    std::memcpy(picture.GetPixels() + static_cast<size_t>(y) * picture.GetRowSize(),
+                &frame[static_cast<size_t>(y) * width * 4], static_cast<size_t>(width) * 4);
+  for (int32_t i = 0; i < width * height; i++) picture.GetPixels()[i * 4 + 3] = 255;
+  picture.Guarda(TStringNomFitx(file.c_str()));
+}
+
+using Opener = std::function<void(AppDriver&)>;
+
+void AskTime(AppDriver& d) {
+  TArgsCallback a;
+  a.texto1 = "How long shall the stop last?";
+  a.texto2 = "Duration";
+  a.texto3 = "1:30:00";
+  TEngineTestDriver(d.App()->Engine()).Dispara(ECallback::InputTime, a);
+}
+
+void AskRadio(AppDriver& d, int32_t count) {
+  VectorS<DString> options;
+  for (int32_t i = 0; i < count; i++) {
+    DString text("Option number ");
+    text << (i + 1);
+    options.Add(text);
+  }
+  TArgsCallback a;
+  a.texto1 = "Route profile";
+  a.texto2 = "Which profile shall the route use?";
+  a.opciones = &options;
+  a.entero1 = 1;
+  TEngineTestDriver(d.App()->Engine()).Dispara(ECallback::AskRadio, a);
+}
+
+}  // namespace
+
+TEST(AppDialogLayout, EveryDialogFitsLandscapeAndPortraitScreens) {
+  TVOZADEzarerElementComboBox combo;
+  for (int32_t i = 0; i < 12; i++) {
+    DString text("Choice ");
+    text << (i + 1);
+    combo.listBox->items.Add(new TVOZADEzarerElementListBox::ListBoxItem(text, nullptr, i));
+  }
+  struct Dialog {
+    const char* name;
+    bool card;  // a card over the page below: most of a portrait screen's width, less of a landscape one's
+    Opener open;
+  };
+  const std::vector<Dialog> dialogs = {
+      {"pageMessageBox", true,
+       [](AppDriver& d) {
+         d.App()->ShowMessageBox("The route has been changed. Keep the new route and drop the old one?", "Route",
+                                 0x1003, 0, nullptr);
+       }},
+      {"pageMessageBoxSeconds", true,
+       [](AppDriver& d) { d.App()->ShowMessageBox("The demo ends soon.", "Demo", 0x1000, 30, nullptr); }},
+      {"pageInputBox", false,
+       [](AppDriver& d) { d.App()->ShowInputBox("Speed", "Highest speed", "50", "km/h", 1, nullptr, true); }},
+      {"pageInputBoxText", false,
+       [](AppDriver& d) { d.App()->ShowInputBox("Name", "Name of the place", "Home", "", 0, nullptr, true); }},
+      {"pageTimeInputBox", false, [](AppDriver& d) { AskTime(d); }},
+      {"pageInputComboBox", false, [&combo](AppDriver& d) { d.App()->ShowInputComboBox("Choose one", &combo); }},
+      {"pageInputOptionsBox", true, [](AppDriver& d) { AskRadio(d, 3); }},
+      {"pageInputOptionsBoxFull", false, [](AppDriver& d) { AskRadio(d, 7); }},
+      {"pageInputSaveFiles", false,
+       [](AppDriver& d) {
+         MarkFirstElementModified(d);
+         d.UI()->ShowPage(new TPageInputSaveFiles(d.App(), 0));
+       }},
+      {"pageAlertPopup", false, [](AppDriver& d) { d.App()->ShowAlertBox("Speed limit", "120", "km/h", 1); }},
+      {"pageAlertDownload", true,
+       [](AppDriver& d) { d.UI()->ShowPage(new TPageAlertDownload(d.App(), "Alps map", "12 MB")); }},
+      {"pageAdvice", true, [](AppDriver& d) { d.UI()->ShowPage(new TPageAdvice(d.App())); }},
+      {"pageHelpAbout", false, [](AppDriver& d) { d.UI()->ShowPage(new TPageHelpAbout(d.App())); }},
+  };
+  const char* frames = std::getenv("ONDREL_LAYOUT_FRAMES");
+  const std::pair<int32_t, int32_t> windows[] = {{1280, 720}, {800, 480}, {480, 800}, {320, 240}, {240, 320}};
+  for (const auto& window : windows) {
+    AppDriver driver(R"({"settings": {"window.width": )" + std::to_string(window.first) + R"(, "window.height": )" +
+                     std::to_string(window.second) + "}}");
+    driver.Run("", [&](AppDriver& d) {
+      const int32_t width = d.UI()->configuration.screenWidth, height = d.UI()->configuration.screenHeight;
+      ASSERT_EQ(width, window.first);
+      ASSERT_EQ(height, window.second);
+      const std::string size = std::to_string(width) + "x" + std::to_string(height);
+      for (const Dialog& dialog : dialogs) {
+        SCOPED_TRACE(std::string(dialog.name) + " " + size);
+        dialog.open(d);
+        TVOZADEzarerElementPage* page = d.UI()->GetTopPage();
+        ASSERT_NE(page, static_cast<TVOZADEzarerElementPage*>(d.App()->mainPage));
+        d.UI()->Invalidate(1);
+        std::vector<std::string> faults;
+        const Rect screen{0, 0, width, height};
+        const Rect own = ScreenRect(page);
+        if (own.left < 0 || own.top < 0 || own.right > width || own.bottom > height)
+          faults.push_back("the page leaves the screen");
+        CheckBox(page, screen, faults);
+        for (const std::string& fault : faults) ADD_FAILURE() << fault;
+        if (dialog.card) {
+          // The landscape description gives the card its own proportions.
+          const double share = static_cast<double>(own.right - own.left) / width;
+          if (width > height)
+            EXPECT_LT(share, 0.8);
+          else
+            EXPECT_GT(share, 0.9);
+        }
+        const std::string file = std::string("layout_") + dialog.name + "_" + size + ".png";
+        if (frames) SaveFrame(std::string(frames) + "/" + file, *d.Offscreen());
+        if (!faults.empty()) SaveFrame(file, *d.Offscreen());
+        DropTop(d);
+      }
+    });
+  }
+}
