@@ -452,6 +452,37 @@ TEST(AppFileOpen, BadInputListsNothingOrResolvesWithoutCrashing) {
   EXPECT_TRUE(reached);
 }
 
+TEST(AppFileOpen, KeysMoveWithWrapAroundAndEnterAcceptsTheTypedName) {
+  TempFolder t("files");
+  MakeTree(t);
+  AppDriver driver;
+  driver.Run("", [&](AppDriver& d) {
+    TOpenFileNameZarn r = Request(t.path(), 3);
+    TPageFileOpen* page = Open(d, r);
+    ASSERT_NE(page, nullptr);
+    const auto key = [page](int32_t code) {
+      bool handled = false, second = false;
+      page->OnKeyDown(code, handled, second);
+      return handled;
+    };
+    ASSERT_EQ(Rows(page->lstElements), "..,a.gpx,sub");
+    EXPECT_TRUE(key(38));  // Up from the first row: the last
+    EXPECT_EQ(page->lstElements->selectedIndex, 2);
+    EXPECT_TRUE(key(40));  // Down from the last row: the first
+    EXPECT_EQ(page->lstElements->selectedIndex, 0);
+    EXPECT_TRUE(key(40));
+    EXPECT_STREQ(page->txtFile->value.c_str(), "a");  // the selected file's name follows
+    // Enter in the folder box is the box's own; in the file-name box it accepts the name.
+    page->SetFocusedElement(page->txtFolder);
+    EXPECT_FALSE(key(13));
+    EXPECT_TRUE(d.App()->Engine().Pendiente(P::FileOpen));
+    page->SetFocusedElement(page->txtFile);
+    page->txtFile->value = "route";
+    EXPECT_TRUE(key(13));
+  });
+  EXPECT_EQ(Count(driver, End(true, t / "route.gpx", 0)), 1);
+}
+
 TEST(AppFileOpen, ListingCallbackSeesAndChangesTheEntries) {
   TempFolder t("files");
   MakeTree(t);
