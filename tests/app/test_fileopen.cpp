@@ -112,6 +112,14 @@ TEST(AppFileOpen, TypesRowsAndOneAnswerModelessOrModal) {
     page->cbbFileType->SetSelectedIndex(1);
     d.Command("fileTypeChanged");
     EXPECT_EQ(Rows(page->lstElements), "..,a.gpx,b.txt,README,sub");
+    // A reload (a skin change) keeps the folder and the type.
+    Select(page, "sub");
+    d.Command("ok");
+    page->Reload();
+    EXPECT_STREQ(page->cbbFileType->value.c_str(), "All");
+    EXPECT_STREQ(page->currentFolder.c_str(), (t / "sub").c_str());
+    d.Command("openFolderParent");
+    EXPECT_EQ(Rows(page->lstElements), "..,a.gpx,b.txt,README,sub");
     page->cbbFileType->SetSelectedIndex(0);
     d.Command("fileTypeChanged");
     EXPECT_EQ(Rows(page->lstElements), "..,a.gpx,sub");

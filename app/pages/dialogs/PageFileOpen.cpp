@@ -468,6 +468,7 @@ void TPageFileOpen::OnCommand(TVOZADEzarerCommand& command) {
   } else if (name == "fileTypeChanged") {
     const int32_t type = cbbFileType->GetSelectedIndex();
     cbbFileType->SetSelectedIndex(type);
+    request.indiceFiltro = type;  // kept across a reload of the page
     // The type's own folders; a type without any keeps the request's folders.
     const std::vector<DString> perType = Split(request.carpetasPorTipo, '|');
     const DString part = type >= 0 && type < static_cast<int32_t>(perType.size()) ? Trimmed(perType[static_cast<size_t>(type)]) : DString();
