@@ -18,6 +18,7 @@
 #include "engine/TestDriver.h"
 #include "pages/dialogs/PageFileOpen.h"
 #include "pages/dialogs/PageMessageBox.h"
+#include "offscreen/OffscreenBackend.h"
 
 namespace {
 
@@ -360,7 +361,9 @@ TEST(AppFileOpen, BadInputListsNothingOrResolvesWithoutCrashing) {
     // Odd and long names are rows; the link that loops to its own folder is a folder, the
     // pair of links that point at each other lead nowhere and are left out.
     EXPECT_EQ(Rows(page->lstElements), "..,a.gpx,gone,locked,loop," + longName + ",sub," + odd);
-    d.After(50, [&](AppDriver& dd) {  // painted meanwhile
+    const int32_t frames = d.Offscreen()->PresentCount();
+    d.After(50, [&, frames](AppDriver& dd) {
+      EXPECT_GT(dd.Offscreen()->PresentCount(), frames);  // the rows were painted meanwhile
       TPageFileOpen* p = TopChooser(dd);
       ASSERT_NE(p, nullptr);
       Select(p, "loop");
