@@ -84,5 +84,6 @@ BENCHMARK(BM_PlainDirectoryReadAndSort)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return ondrel_bench::RunWithRatios(argc, argv, {{"BM_FileChooserListing/iterations:20", "BM_PlainDirectoryReadAndSort"}});
+  return ondrel_bench::RunWithRatios(argc, argv,
+                                     {{"BM_FileChooserListing/iterations:20", "BM_PlainDirectoryReadAndSort"}});
 }

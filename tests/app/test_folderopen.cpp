@@ -101,7 +101,9 @@ TEST(AppFolderOpen, WholeTreeUpToTheDrivesViewAndDroppedNames) {
     // From the file system's root down: T's row at its depth, then T's part of the tree.
     const std::string base = std::filesystem::path(t.path()).filename().string();
     const int32_t l = TStringNomFitx(t.path().c_str()).GetDepthLevel() - 1;
-    const auto at = [l](const char* name, int32_t below) { return std::string(name) + "@" + std::to_string(l + below); };
+    const auto at = [l](const char* name, int32_t below) {
+      return std::string(name) + "@" + std::to_string(l + below);
+    };
     const std::string expected = at(base.c_str(), 0) + "," + at("a", 1) + ",*" + at("b", 2) + "," + at("c", 3) + "," +
                                  at("d", 2) + "," + at("e", 1);
     EXPECT_EQ(Below(page, t).substr(0, expected.size()), expected);

@@ -131,8 +131,9 @@ void TPageFileOpen::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_
   // The type combo: the names at the filter's even positions.
   const std::vector<DString> parts = Split(request.filtro, '|');
   cbbFileType->listBox->items.Clear(true);
-  for (int32_t i = 0; i < static_cast<int32_t>(parts.size()); i += 2)
-    cbbFileType->listBox->items.Add(new TVOZADEzarerElementListBox::ListBoxItem(parts[static_cast<size_t>(i)], nullptr, i / 2));
+  for (size_t i = 0; i < parts.size(); i += 2)
+    cbbFileType->listBox->items.Add(
+        new TVOZADEzarerElementListBox::ListBoxItem(parts[i], nullptr, static_cast<intptr_t>(i / 2)));
   const int32_t types = cbbFileType->listBox->items.Count();
   if (request.indiceFiltro < 0 || request.indiceFiltro >= types) request.indiceFiltro = types > 0 ? 0 : -1;
   cbbFileType->SetSelectedIndex(request.indiceFiltro);
@@ -153,7 +154,6 @@ void TPageFileOpen::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_
     txtFile->value = ext.IsEmpty() ? request.archivo : WithoutExtension(request.archivo.c_str());
   }
   lblTitle->label = request.titulo;
-  txtFile->onCommandValueChanged = "fileNameChanged";
 
   if (request.modo == 3 && !request.archivo.IsEmpty())
     SetFocusedElement(txtFile);
@@ -174,8 +174,8 @@ std::vector<DString> TPageFileOpen::PatternsOf(int32_t type) const {
   const int32_t at = 2 * type + 1;
   if (type < 0 || at >= static_cast<int32_t>(parts.size())) return patterns;
   const std::vector<DString> list = Split(parts[static_cast<size_t>(at)], ';');
-  for (int32_t i = 0; i < static_cast<int32_t>(list.size()); i++) {
-    const DString pattern = Trimmed(list[static_cast<size_t>(i)]);
+  for (const DString& item : list) {
+    const DString pattern = Trimmed(item);
     if (!pattern.IsEmpty()) patterns.push_back(pattern);
   }
   return patterns;
@@ -189,8 +189,8 @@ DString TPageFileOpen::EntryName(int32_t row) const {
 void TPageFileOpen::SetAllowedFolders(const DString& folders) {
   allowedFolders.Clear(true);
   const std::vector<DString> list = Split(folders, ';');
-  for (int32_t i = 0; i < static_cast<int32_t>(list.size()); i++) {
-    const DString folder = Trimmed(list[static_cast<size_t>(i)]);
+  for (const DString& item : list) {
+    const DString folder = Trimmed(item);
     if (!folder.IsEmpty()) allowedFolders.Add(WithoutTrailingSeparator(folder));
   }
 }
@@ -279,11 +279,10 @@ void TPageFileOpen::FolderListing(bool withParentRow) {
       while (it.Siguiente()) {
         const DString& name = it.Nombre();
         if (name.IsEmpty() || name[0] == '.') continue;  // hidden names are not listed
-        bool take = it.EsCarpeta();
-        // A type without patterns lists every file.
-        if (!take) take = static_cast<int32_t>(patterns.size()) == 0;
-        for (int32_t p = 0; !take && p < static_cast<int32_t>(patterns.size()); p++)
-          take = Coincide_Patron_Fitx(name.c_str(), patterns[static_cast<size_t>(p)].c_str());
+        // Folders always; files that match a pattern, every file for a type without any.
+        bool take = it.EsCarpeta() || patterns.empty();
+        for (size_t p = 0; !take && p < patterns.size(); p++)
+          take = Coincide_Patron_Fitx(name.c_str(), patterns[p].c_str());
         if (!take) continue;
         TStringNomFitx path;
         path.Set_Path_y_Fitx(currentFolder, name);
@@ -389,8 +388,8 @@ void TPageFileOpen::AcceptTypedName() {
   if (!ext.IsEmpty()) {
     const std::vector<DString> patterns = PatternsOf(type);
     bool matches = false;
-    for (int32_t p = 0; !matches && p < static_cast<int32_t>(patterns.size()); p++)
-      matches = Coincide_Patron_Fitx(chosenPath.nom_fitx_ext(), patterns[static_cast<size_t>(p)].c_str());
+    for (size_t p = 0; !matches && p < patterns.size(); p++)
+      matches = Coincide_Patron_Fitx(chosenPath.nom_fitx_ext(), patterns[p].c_str());
     if (!matches) {
       DString withExt(chosenPath);
       withExt << "." << ext;
@@ -471,7 +470,8 @@ void TPageFileOpen::OnCommand(TVOZADEzarerCommand& command) {
     request.indiceFiltro = type;  // kept across a reload of the page
     // The type's own folders; a type without any keeps the request's folders.
     const std::vector<DString> perType = Split(request.carpetasPorTipo, '|');
-    const DString part = type >= 0 && type < static_cast<int32_t>(perType.size()) ? Trimmed(perType[static_cast<size_t>(type)]) : DString();
+    const bool hasPart = type >= 0 && type < static_cast<int32_t>(perType.size());
+    const DString part = hasPart ? Trimmed(perType[static_cast<size_t>(type)]) : DString();
     SetAllowedFolders(part.IsEmpty() ? request.carpeta : part);
     if (allowedFolders.Count() > 0 && !InsideAllowedFolder(currentFolder)) {
       currentFolder = *allowedFolders.At(0);

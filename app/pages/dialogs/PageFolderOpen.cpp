@@ -1,7 +1,6 @@
 #include "PageFolderOpen.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "FileWalk.h"
