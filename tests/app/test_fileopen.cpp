@@ -448,6 +448,19 @@ TEST(AppFileOpen, BadInputListsNothingOrResolvesWithoutCrashing) {
           EXPECT_STREQ(sp->request.archivo.c_str(), c.answer.c_str()) << c.typed;
           DropTop(d3);
         }
+        // A typed name reaches a dot file, which is never listed; a leading "." is no extension.
+        TOpenFileNameZarn hidden = Request(t.path(), 0);
+        TPageFileOpen* hp = Open(d3, hidden);
+        ASSERT_NE(hp, nullptr);
+        Save(d3, hp, ".hidden.gpx");
+        EXPECT_STREQ(hp->request.archivo.c_str(), (t / ".hidden.gpx").c_str());
+        DropTop(d3);
+        TOpenFileNameZarn dot = Request(t.path(), 3);
+        TPageFileOpen* dp = Open(d3, dot);
+        ASSERT_NE(dp, nullptr);
+        Save(d3, dp, ".profile");
+        EXPECT_STREQ(dp->request.archivo.c_str(), (t / ".profile.gpx").c_str());
+        DropTop(d3);
         // A typed folder is entered, not answered.
         TOpenFileNameZarn s = Request(t.path(), 3);
         TPageFileOpen* sp = Open(d3, s);
