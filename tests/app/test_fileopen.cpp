@@ -322,6 +322,7 @@ TEST(AppFileOpen, GoingUpStopsAtTheAllowedFoldersOrReachesTheDrivesView) {
       dd.Command("openFolderParent");
       EXPECT_STREQ(root->currentFolder.c_str(), "\\");
       EXPECT_EQ(Rows(root->lstElements), "/");
+      EXPECT_NE(root->lstElements->items.At(0)->image, nullptr);  // "commonDrive"
       EXPECT_EQ(root->lstElements->selectedIndex, 0);
       EXPECT_FALSE(root->btnOpenFolderParent->enabled);
       EXPECT_STREQ(root->txtFolder->value.c_str(), "");

@@ -60,6 +60,8 @@ TEST(AppFolderOpen, TreeAlongThePathLimitedByRootFolders) {
     EXPECT_STREQ(page->currentFolder.c_str(), (t / "a/b/").c_str());
     EXPECT_STREQ(page->lblFolder->label.c_str(), (t / "a/b/").c_str());
     EXPECT_EQ(Tree(page), "a@0,*b@1,c@2,d@1,e@0");  // the dot folder is not listed
+    EXPECT_EQ(page->lstItems->items.At(0)->image, page->resourceManager.GetBitmap("elements32_od[9,32,32]"));
+    EXPECT_NE(page->lstItems->items.At(0)->image, nullptr);
     EXPECT_TRUE(page->btnOpenFolderParent->enabled);
     // A row becomes the current folder.
     page->lstItems->selectedIndex = 4;
