@@ -624,11 +624,11 @@ int32_t TOndrelApp::ShowFileOpen(TOpenFileNameZarn* request) {
   if (request->modal) {
     uiEngine->ShowModal(page);
     request->aceptado = page->result ? 1 : 0;
-    request->archivo = page->fileName;
-    request->indiceFiltro = page->filterIndex;
+    request->archivo = page->request.archivo;
+    request->indiceFiltro = page->request.indiceFiltro;
     delete page;
   } else {
-    page->AnswersEngine(E::FileOpen);
+    page->AnswersEngine();
     uiEngine->ShowPage(page);
   }
   return 0;

@@ -8,6 +8,9 @@
 #include "DString.h"
 
 class TElementoGPS;
+class TStringNomFitx;
+template <class T>
+class VectorS;
 
 // An engine command number (the numbers the menus, tool bars, keys and pages run).
 using TComandasVelmora = int32_t;
@@ -63,16 +66,35 @@ struct TCallbackZarn {
   void (*funcion)(const TCallbackZarn* record, int32_t result) = nullptr;
 };
 
-// The file request: whether the page is modal, whether the user accepted, the chosen file and
-// filter index (answers), and what the request asks (filter "Text|*.txt|All|*.*", title,
-// start folder, flags).
+// The file request's listing callback: called with the entries (full paths, in path order)
+// of every folder the chooser lists, before its rows are made; it may change them.
+using TCallbackListadoFitx = void (*)(void* user, VectorS<TStringNomFitx>* entries);
+
+// The file request: what the request asks and, for a modal request, the answer written back.
+//   modal            1: the request waits for the page; 0: the page answers through EndFileOpen
+//   aceptado         written back after a modal page: the page's result byte
+//   modo             0 open, 3 save (with the overwrite question); 1 and 2 show the file-name
+//                    box like save but keep "ok" for browsing
+//   archivo          in: the proposed file; out: the chosen full path
+//   titulo           the page's title
+//   carpeta          ";"-separated start folders; empty: the program's folder
+//   filtro           "|"-separated pairs of a type name and its ";"-separated patterns
+//                    ("*.*" or "*." and an extension): "GPX|*.gpx|All|*.*"
+//   carpetasPorTipo  "|"-separated, one ";"-separated folder list per type
+//   indiceFiltro     in: the type to preselect; out: the chosen type (0 is the first)
+//   callbackListado  with userData: see TCallbackListadoFitx (null: none)
+//   restringirCarpetas  1: going up never leaves the request's folders
 struct TOpenFileNameZarn {
   uint8_t modal = 0;
   uint8_t aceptado = 0;
+  int32_t modo = 0;
   DString archivo;
-  int32_t indiceFiltro = 1;
-  DString filtro;
   DString titulo;
   DString carpeta;
-  int32_t flags = 0;
+  DString filtro;
+  DString carpetasPorTipo;
+  int32_t indiceFiltro = 0;
+  TCallbackListadoFitx callbackListado = nullptr;
+  void* userData = nullptr;
+  uint8_t restringirCarpetas = 1;
 };

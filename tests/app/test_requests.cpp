@@ -123,8 +123,7 @@ TEST(AppRequests, EachCallbackOpensItsPage) {
     {
       TArgsCallback a;
       a.archivo = &request;
-      add(ECallback::FileOpen, a, "TPageFileOpen(" + PlaceholderPointer(&request) + ")", 0,
-          static_cast<int32_t>(P::FileOpen));
+      add(ECallback::FileOpen, a, "TPageFileOpen", 0, static_cast<int32_t>(P::FileOpen));
     }
     {
       TArgsCallback a = Texts("Question?", "Title");

@@ -84,8 +84,6 @@ void TPageProperties3::RefreshProperties() {
   refreshes++;
   Note("RefreshProperties");
 }
-TPageFileOpen::TPageFileOpen(TOndrelApp* a, TOpenFileNameZarn* request)
-    : TPageStandIn(a, "TPageFileOpen", "pageFileOpen", {P(request)}) {}
 
 // ---- Places ---------------------------------------------------------------------------------
 

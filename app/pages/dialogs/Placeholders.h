@@ -19,6 +19,8 @@
 #include "pages/dialogs/EngineAnswer.h"
 #include "pages/dialogs/PageAdvice.h"
 #include "pages/dialogs/PageAlert.h"
+#include "pages/dialogs/PageFileOpen.h"
+#include "pages/dialogs/PageFolderOpen.h"
 #include "pages/dialogs/PageHelpAbout.h"
 #include "pages/dialogs/PageInputBox.h"
 #include "pages/dialogs/PageInputComboBox.h"
@@ -83,12 +85,6 @@ class TPageProperties3 : public TPageStandIn {
   TElementoGPS* element;
   DString titleOverride;
   int32_t refreshes = 0;
-};
-class TPageFileOpen : public TPageStandIn {
- public:
-  TPageFileOpen(TOndrelApp* app, TOpenFileNameZarn* request);
-  DString fileName;
-  int32_t filterIndex = 1;
 };
 
 // ---- Places ----
