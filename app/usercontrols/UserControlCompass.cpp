@@ -63,11 +63,16 @@ void TUserControlCompass::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage*
   arrow2 = SkinBitmap(*this, "commonCompasArrow2");
   roseBackground = SkinBitmap(*this, "commonCompas3Background");
   roseForeground = SkinBitmap(*this, "commonCompas3Foreground");
+  // The description's attributes may have cleared the constructor's interval.
+  if (timerInterval == 0) timerInterval = 50;
   if (engine_ && engine_->skinCompilerDepth == 0) StartTimer();
 }
 
 double TUserControlCompass::RotationAngle(double headingDegrees) {
   if (!std::isfinite(headingDegrees)) return 0;
+  // Headings are 0 to 360; one turn more or less is brought back below, anything beyond
+  // that (an absurd value) first loses its whole turns.
+  if (std::fabs(headingDegrees) > 720) headingDegrees = std::fmod(headingDegrees, 360.0);
   double angle = -headingDegrees * kDegreesToRadians;
   if (angle < -kPi)
     angle += 2 * kPi;
@@ -172,8 +177,9 @@ void TUserControlCompass::PaintDial(IDC* idc, const TRectIG& outer, const TRectI
     const TRectIG target = CentredOn(outer.left + outer.Width() / 2, outer.top + outer.Height() / 2, w, h);
     TValCampo arrow;
     ReadField(app, kArrowField, arrow);
-    if (arrow.numero >= -360 && std::isfinite(arrow.numero) && !target.IsEmpty())
-      Rotated(idc, target, arrow1, std::fmod(arrow.numero, 360.0) * (3.141592653589793 / 180));
+    // Values below -360 mean no arrow; an absurd angle draws none either.
+    if (arrow.numero >= -360 && arrow.numero <= 1e6 && !target.IsEmpty())
+      Rotated(idc, target, arrow1, arrow.numero * (3.141592653589793 / 180));
   }
 }
 
