@@ -469,6 +469,7 @@ void RadarBarOnceACameraIsNear(AppDriver& dd, TControlsPage* page, int left) {
   ASSERT_GE(blits.size(), 2u);
   EXPECT_EQ(blits[0], "StretchDIBits_Transparent((2,60,32,76),(0,0,24,16),24x-16x32,0x00FF00FF)");
   EXPECT_GT(p->Count(TColorIG(0xD4, 0x20, 0x20), 8), 30);  // the red pointer
+  EXPECT_GT(p->Count(TColorIG(0x3D, 0xAA, 0x55), 8), 500);  // the base's lower half
   // The camera mark at the reference, its right edge 16 right of the bar's left edge.
   EXPECT_EQ(blits[1], "StretchDIBits_Transparent((8,100,24,116),(0,0,16,16),16x-16x32,0x00FF00FF)");
   // Values far outside are held to the bar's ends; not a number goes to the top.
