@@ -6,7 +6,6 @@
 
 #include "EngineRequests.h"
 #include "PageSplash.h"
-#include "elements/ElementUserControl.h"
 #include "usercontrols/UserControlFactory.h"
 #include "engine/Journal.h"
 #include "map/MapViewerLink.h"

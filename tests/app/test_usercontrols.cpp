@@ -241,6 +241,24 @@ TEST(UserControlCompass, TimerRedrawsOnlyOnTheTopPage) {
     DropPage(d, cover);
     compass->OnTimer();
     EXPECT_EQ(compass->ticks, 2);
+    // On the top page: a redraw for a turn of more than 5 degrees, or once the ticks reach
+    // beyond 750 ms (the 16th tick of 50 ms); a smaller turn alone waits.
+    TVOZADEzarerWinCE& ui = *d.UI();
+    ui.paintSuspended = true;  // redraw requests are only noted
+    auto redrawn = [&](double heading) {
+      SetField(d, 47, heading);
+      ui.repaintRequested = false;
+      compass->OnTimer();
+      return ui.repaintRequested;
+    };
+    PaintElement(compass, 80, 80);  // last heading 200, ticks 0
+    EXPECT_FALSE(redrawn(205));
+    EXPECT_TRUE(redrawn(206));
+    EXPECT_TRUE(redrawn(194));
+    PaintElement(compass, 80, 80);  // last heading 194
+    for (int tick = 1; tick <= 15; tick++) EXPECT_FALSE(redrawn(194)) << tick;
+    EXPECT_TRUE(redrawn(194));
+    ui.paintSuspended = false;
     DropPage(d, page);
   });
 }
