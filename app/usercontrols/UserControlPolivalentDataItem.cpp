@@ -83,7 +83,8 @@ void TUserControlPolivalentDataItem::Create(TVOZADEzarer* engine_, TVOZADEzarerE
   if (stream) {
     int32_t stored = -1;
     *stream >> stored;
-    field = stored;
+    // A record cut short keeps "no field".
+    field = stream->Fallo() ? -1 : stored;
   } else if (node) {
     field = node->HasAttribute("campo") ? ParseField(node->GetAttributeString("campo", "").c_str()) : -1;
   }
@@ -108,11 +109,12 @@ void TUserControlPolivalentDataItem::BuildChild() {
       const char* tagName = field == 47 ? "usercontrol/usercontrolCompass" : "usercontrol/usercontrolMaxVelocity";
       TVOZADEzarerElement* control = OndrelCreateElement(app, DString(tagName));
       if (!control) return;
+      if (field == 99) control->id = "usercontrolMaxVelocity";
+      AddChild(control, nullptr, nullptr);
+      // After its Create: its description must not undo these.
       control->flex = 1;
       control->minimumHeight = 0;
       control->minimumWidth = 0;
-      if (field == 99) control->id = "usercontrolMaxVelocity";
-      AddChild(control, nullptr, nullptr);
       return;
     }
     case 98:
@@ -162,21 +164,22 @@ void TUserControlPolivalentDataItem::BuildChild() {
     case 318: {
       auto* next = new TUserControlMapInfoNext(app);
       next->inlineMode = true;
+      AddChild(next, nullptr, nullptr);
+      // After its Create, which loads its description.
       next->flex = 1;
-      next->font.size = 16;
+      next->font.SetProperty("Size", "16");
       next->font.bold = true;
       next->foregrounds[kStateNormal] = colour;
       next->backgrounds[kStateNormal].kind = TVOZADEzarerBackground::Colour;
       next->backgrounds[kStateNormal].alpha = 1;
-      AddChild(next, nullptr, nullptr);
       return;
     }
     case 805:
     case 1502:
     case 1503: {
       auto* scale = new TUserControlMapScale(app);
-      scale->flex = 0;
       AddChild(scale, nullptr, nullptr);
+      scale->flex = 0;
       return;
     }
     default: {
