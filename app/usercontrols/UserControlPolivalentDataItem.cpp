@@ -122,8 +122,8 @@ void TUserControlPolivalentDataItem::BuildChild() {
       auto* label = ValueLabel(font);
       label->align = kCenter;
       label->pack = kCenter;
-      label->padding.values[0] = 2;
-      label->padding.values[2] = 2;
+      label->padding.values[0] = Scaled(2);
+      label->padding.values[2] = Scaled(2);
       label->minimumFontSize = 12;
       valueLabel_ = label;
       auto* bar = new TVOZADEzarerElementProgressBar();
