@@ -175,6 +175,13 @@ class TConfig {
   TvarConfigBool toolbarOculta;       // "map.hideMainToolbar" | false
   TvarConfigInt estadoGrabacionTrack; // "track.recording" | 0 | 0 stopped, 1 recording, -1 paused
   TConfigRecent recientes;            // "recentFiles" | none | recent-files menu (command 509)
+  // ---- Map information strips and scale bar ----
+  TvarConfigBool infoSinBotonMas;     // "mapInfo.noMoreButton" | false | current information: no "more" button
+  TvarConfigBool infoLineaEstado;     // "mapInfo.statusLine" | true | current information: the GPS state line
+  TvarConfigBool infoNombreMapa;      // "mapInfo.mapFileName" | false | current information: the map's file name
+  TvarConfigInt infoLineasSiguiente;  // "mapInfo.nextLines" | 2 | next information: lines shown by default
+  TvarConfigBool infoSinBotonAdjuntos;  // "mapInfo.noAttachmentsButton" | false | next information
+  TintConfigRtng mostrarEscala;       // "map.scaleDisplay" | 1, 1 | the scale bar; 0 off
   // ---- Data fields and gadgets ----
   TvarConfigBool antPlus;             // "sensors.antPlus" | false | IsANTPlus: which layout is used
   TstringConfigRtng camposLayout;     // "dataFields.layout" | bar and two trip pages | without ANT+
@@ -188,13 +195,6 @@ class TConfig {
   TvarConfigBool senyalGrande;        // "speed.bigSign" | false
   TvarConfigInt modoAlertaVelocidad;  // "speed.alertMode" | 1 | 0 off ... 4 alert page
   TvarConfigFloat limiteAlertaVelocidad;  // "speed.alertMargin" | 0 | km/h above the limit before field 352 counts
-  // ---- Map information strips and scale bar ----
-  TvarConfigBool infoSinBotonMas;     // "mapInfo.noMoreButton" | false | current information: no "more" button
-  TvarConfigBool infoLineaEstado;     // "mapInfo.statusLine" | true | current information: the GPS state line
-  TvarConfigBool infoNombreMapa;      // "mapInfo.mapFileName" | false | current information: the map's file name
-  TvarConfigInt infoLineasSiguiente;  // "mapInfo.nextLines" | 2 | next information: lines shown by default
-  TvarConfigBool infoSinBotonAdjuntos;  // "mapInfo.noAttachmentsButton" | false | next information
-  TintConfigRtng mostrarEscala;       // "map.scaleDisplay" | 1, 1 | the scale bar; 0 off
   // ---- Menus ----
   TvarConfigInt estiloSubmenu;        // "menu.subMenuStyle" | 0 | 1 sub-menu style
   TvarConfigBool ocultarSalir;        // "menu.hideQuit" | false

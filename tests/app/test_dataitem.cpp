@@ -7,7 +7,7 @@
 
 #include "FicheroUMB.h"
 #include "FicheroUMBdatos.h"
-#include "UserControlKit.h"
+#include "StripControlKit.h"
 #include "common/TempFolder.h"
 #include "controls/ElementAutoFitLabel.h"
 #include "controls/ElementLabel.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "UserControlKit.h"
+#include "StripControlKit.h"
 #include "elements/ElementListBox.h"
 #include "engine/Journal.h"
 #include "gadgets/GadgetArrowGoto.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "UserControlKit.h"
+#include "StripControlKit.h"
 #include "controls/ElementLabel.h"
 #include "controls/ElementProgressBar.h"
 #include "controls/ElementSliderBox.h"
