@@ -15,6 +15,10 @@
 #include "usercontrols/UserControlMapScale.h"
 #include "usercontrols/UserControlPolivalentDataItem.h"
 
+// In a namespace of their own: other suites of the same executable have helpers of the same
+// names.
+namespace stripkit {
+
 // A picture of width x height painted through a recording context; a failing pixel test
 // writes it as "<name>.png" in the working folder.
 class TestCanvas {
@@ -96,3 +100,5 @@ inline int32_t CountNonWhite(const TDibIG& bitmap, const TRectIG& area) {
       if (bitmap.GetPixel(x, y).GetRGB() != 0xFFFFFFu) count++;
   return count;
 }
+
+}  // namespace stripkit

@@ -16,6 +16,8 @@
 #include "gadgets/GadgetNextManuobre.h"
 #include "skin/VOZADEzarerXml.h"
 
+using namespace stripkit;
+
 namespace {
 
 constexpr TEnumCampo kBattery = 98;

@@ -17,6 +17,8 @@
 #include "gadgets/GadgetNextManuobre.h"
 #include "pages/dialogs/PageInputComboBox.h"
 
+using namespace stripkit;
+
 namespace {
 
 constexpr TEnumCampo kDirection = 313;

@@ -17,6 +17,8 @@
 #include "map/MapViewerLink.h"
 #include "skin/VOZADEzarerXml.h"
 
+using namespace stripkit;
+
 namespace {
 
 constexpr TEnumCampo kSelection = 374;
