@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "AppTestPages.h"
 #include "DibIG.h"
 #include "OndrelApp.h"
@@ -19,8 +21,9 @@
 // names.
 namespace stripkit {
 
-// A picture of width x height painted through a recording context; a failing pixel test
-// writes it as "<name>.png" in the working folder.
+// A picture of width x height painted through a recording context. When the test has failed
+// by the time the canvas goes, the picture is written as "<test>_<n>.png" in the working
+// folder.
 class TestCanvas {
  public:
   TestCanvas(int32_t width, int32_t height) {
@@ -29,6 +32,12 @@ class TestCanvas {
     dc.BeginPaintDBuffer(&bitmap);
   }
   ~TestCanvas() {
+    if (::testing::Test::HasFailure()) {
+      static int32_t written = 0;
+      const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+      const std::string name = std::string(test ? test->name() : "canvas") + "_" + std::to_string(++written);
+      Save(name.c_str());
+    }
     if (dc.IsPainting()) dc.EndPaintDBuffer();
   }
   TColorIG At(int32_t x, int32_t y) const { return TColorIG(bitmap.GetPixel(x, y).GetRGB()); }

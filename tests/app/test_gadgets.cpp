@@ -75,7 +75,6 @@ TEST(AppGadgets, ArrowGotoFollowsTheDirectionAndTurnsRedOffRoute) {
       TestCanvas canvas(64, 64);
       arrow->Paint(&canvas.dc, 0, 0);
       EXPECT_GT(CountReddish(canvas.bitmap, TRectIG(0, 0, 64, 64)), 200);
-      if (HasFailure()) canvas.Save("arrow_red");
     }
     // Wider than tall: drawn in the centred square; the half difference becomes the padding.
     arrow->SetBounds(0, 0, 100, 60);

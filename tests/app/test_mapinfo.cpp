@@ -302,18 +302,42 @@ TEST(AppMapInfo, NextRoadSignAndAttachments) {
 }
 
 TEST(AppMapInfo, MissingBoundIdStopsWithItsName) {
-  AppDriver driver;
-  driver.Run("", [](AppDriver& d) {
-    TRecorderPage* page = HostPage(d);
-    TVOZADEzarerXml node;
-    std::string text =
-        "<usercontrol type=\"usercontrolMapInfoCurrent\" usercontrolexpanded=\"true\"><label id=\"lblValue\" /></usercontrol>";
-    node.Parse(&text[0]);
-    page->AddChild(new TUserControlMapInfoCurrent(d.App()), &node, nullptr);
-  });
-  bool found = false;
-  for (const auto& box : driver.ErrorBoxes()) found = found || box.second == "Element 'btnMore' not found in xml.";
-  EXPECT_TRUE(found);
+  // Each description lacks one bound id; the first one missing is named and the program ends.
+  const struct {
+    const char* name;
+    const char* children;
+    const char* missing;
+  } cases[] = {
+      {"current", "<label id=\"lblValue\" />", "btnMore"},
+      {"next", "<label id=\"lblText\" /><box id=\"usercontrolSignpost\" />", "btnShowAttachments"},
+      {"status", "<progressbar id=\"pgbProgressBar\" />", "lblValue"},
+      {"scale or status", "<sliderbox id=\"boxSliderBox\" />", "usercontrolMapScale"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppDriver driver;
+    driver.Run("", [&c](AppDriver& d) {
+      TRecorderPage* page = HostPage(d);
+      TVOZADEzarerXml node;
+      std::string text = std::string("<usercontrol usercontrolexpanded=\"true\">") + c.children + "</usercontrol>";
+      node.Parse(&text[0]);
+      const std::string name = c.name;
+      TVOZADEzarerElement* control = nullptr;
+      if (name == "current") control = new TUserControlMapInfoCurrent(d.App());
+      if (name == "next") control = new TUserControlMapInfoNext(d.App());
+      if (name == "status") control = new TUserControlMapStatus(d.App());
+      if (name == "scale or status") control = new TUserControlMapScaleOrStatus(d.App());
+      page->AddChild(control, &node, nullptr);
+      // Painting what is left of it does no harm.
+      TestCanvas canvas(100, 40);
+      control->SetBounds(0, 0, 100, 40);
+      control->Paint(&canvas.dc, 0, 0);
+    });
+    bool found = false;
+    for (const auto& box : driver.ErrorBoxes())
+      found = found || box.second == std::string("Element '") + c.missing + "' not found in xml.";
+    EXPECT_TRUE(found);
+  }
 }
 
 TEST(AppMapScale, BarSegments) {
