@@ -6,7 +6,7 @@
 
 #include "EngineRequests.h"
 #include "PageSplash.h"
-#include "elements/ElementUserControl.h"
+#include "usercontrols/UserControlFactory.h"
 #include "engine/Journal.h"
 #include "map/MapViewerLink.h"
 #include "map/PageMain.h"
@@ -84,12 +84,9 @@ std::string JoinPath(const std::string& folder, const char* name) {
 
 }  // namespace
 
-// Placeholder of the user-control factory: a plain user control for every "usercontrol"
-// tag, so pages keep each control's own record.
-TVOZADEzarerElement* OndrelCreateElement(void*, const DString& tag) {
-  auto* control = new TVOZADEzarerElementUserControl();
-  control->tag = tag;
-  return control;
+// The user-control factory; the user data is the application (null in the skin compiler).
+TVOZADEzarerElement* OndrelCreateElement(void* user, const DString& tag) {
+  return CreateUserControl(static_cast<TOndrelApp*>(user), tag);
 }
 
 // ---- Construction and shutdown -----------------------------------------------------------

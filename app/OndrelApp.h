@@ -188,8 +188,8 @@ class TOndrelApp {
 };
 
 // The application's create-element hook of the UI engine: the element for a "usercontrol"
-// tag (owned by the caller). Until the user controls are built, a plain user control keeping
-// its tag. The build's skin compiler installs it too.
+// tag (owned by the caller; CreateUserControl), null for a tag that names no user control.
+// The build's skin compiler installs it too (user data null).
 TVOZADEzarerElement* OndrelCreateElement(void* user, const DString& tag);
 
 // Process-wide: the screen rotation in force before ApplyHardwareSettings asked for the saved

@@ -12,8 +12,10 @@ TPageMap::TPageMap(TOndrelApp* app_) : TVOZADEzarerElementPage(app_->UI(), "page
 void TPageMap::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
                       TVOZADEzarerXml*, TFicheroUMB*) {
   gadget = nullptr;
+  strip = nullptr;
   creations++;
   LoadFromFile(engine_, page_, parent_, "pageMap");
+  strip = FindById("boxStrip", false);
   auto* box = dynamic_cast<TVOZADEzarerElementBox*>(FindById("boxGadgetVisor2D", true));
   if (!box) return;
   gadget = new TGadgetVisor2D(app);
@@ -74,6 +76,7 @@ void TPageMap::OnMouseWheel(int32_t x, int32_t y, int32_t delta) {
 void TPageMap::Refresh() {
   refreshes++;
   if (gadget) gadget->Invalidate();
+  if (strip) strip->Invalidate();
   if (engine && engine->GetTicks() - lastBeatTick >= kBeatMs) {
     lastBeatTick = engine->GetTicks();
     app->AppTimerBeat();

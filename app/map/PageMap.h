@@ -1,7 +1,7 @@
 // TPageMap: PLACEHOLDER of the map page until the real one is built. It loads "pageMap", puts
 // the map gadget into "boxGadgetVisor2D", passes its zoom buttons to the viewer, repaints on
-// its element timer, opens the engine's context menu on a long press and ends the program when
-// the window is closed ("WM_CLOSE").
+// its element timer (the map and the user-control strip below it), opens the engine's context
+// menu on a long press and ends the program when the window is closed ("WM_CLOSE").
 #pragma once
 
 #include <cstdint>
@@ -33,6 +33,7 @@ class TPageMap : public TVOZADEzarerElementPage {
 
   TOndrelApp* app;
   TGadgetVisor2D* gadget = nullptr;  // owned by its box
+  TVOZADEzarerElement* strip = nullptr;  // the user-control strip "boxStrip" (optional), owned by the page
   int32_t refreshes = 0;
   uint32_t lastBeatTick = 0;         // the application beat runs every kBeatMs
   static constexpr uint32_t kBeatMs = 2000;

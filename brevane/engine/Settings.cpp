@@ -169,6 +169,7 @@ TConfig::TConfig(TConfigStore* store)
       senyalGrande("speed.bigSign", false, store_),
       modoAlertaVelocidad("speed.alertMode", 1, store_),
       limiteAlertaVelocidad("speed.alertMargin", 0.0, store_),
+      guiaCarriles("navigation.laneGuidance", true, store_),
       estiloSubmenu("menu.subMenuStyle", 0, store_),
       ocultarSalir("menu.hideQuit", false, store_),
       servidorWeb("web.server", DString("https://ondrel.example"), store_),

@@ -195,6 +195,7 @@ class TConfig {
   TvarConfigBool senyalGrande;        // "speed.bigSign" | false
   TvarConfigInt modoAlertaVelocidad;  // "speed.alertMode" | 1 | 0 off ... 4 alert page
   TvarConfigFloat limiteAlertaVelocidad;  // "speed.alertMargin" | 0 | km/h above the limit before field 352 counts
+  TvarConfigBool guiaCarriles;        // "navigation.laneGuidance" | true | the lanes control draws field 364
   // ---- Menus ----
   TvarConfigInt estiloSubmenu;        // "menu.subMenuStyle" | 0 | 1 sub-menu style
   TvarConfigBool ocultarSalir;        // "menu.hideQuit" | false

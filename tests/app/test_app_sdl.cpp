@@ -4,9 +4,11 @@
 // gadget and the vehicle marker sits at the skin's car position. The picture is written beside
 // the test ("app_sdl_frame.png", and the splash page as "app_sdl_splash.png") for a person to
 // look at. Then the main menu is opened over the map (command 12, as F2 does) and read back
-// too ("app_sdl_menu.png"): the first entry's icon and label are drawn in their boxes. Last the
-// engine's context menu is shown over the main page and read back ("app_sdl_context.png"): a
-// card with its rows' labels, and the map still drawn around it.
+// too ("app_sdl_menu.png"): the first entry's icon and label are drawn in their boxes. The
+// map page's strip of user controls is read back in the first picture: the speed's digits, the
+// limit sign's red ring and the compass dial. Last the engine's context menu is shown over the
+// main page and read back ("app_sdl_context.png"): a card with its rows' labels, and the map
+// still drawn around it.
 // Exit code 0: passed; 1: failed; 77: no display.
 #include <chrono>
 #include <cstdio>
@@ -29,6 +31,7 @@
 #include "elements/ElementListBox.h"
 #include "pages/dialogs/PageContextMenu.h"
 #include "pages/navigation/PageMenu.h"
+#include "usercontrols/UserControlVelocity.h"
 #include "window/VOZADEzarerWinCE.h"
 
 namespace {
@@ -48,6 +51,8 @@ std::vector<uint8_t> g_context;
 int32_t g_contextWidth = 0, g_contextHeight = 0;
 TRectIG g_card, g_rows;
 int32_t g_contextRows = 0;
+TRectIG g_speed, g_sign, g_compass;
+std::string g_speedText, g_signText;
 
 void Check(bool ok, const std::string& what) {
   std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
@@ -81,6 +86,17 @@ class SdlApp : public TOndrelAppWinCE {
     ui.Invalidate(1);
     PlatformActiveBackend()->ReadPresentedFrame(g_frame, g_width, g_height);
     if (mainPage->mapPage && mainPage->mapPage->gadget) mainPage->mapPage->gadget->GetScreenRect(g_gadget);
+    if (TPageMap* map = mainPage->mapPage) {
+      if (auto* speed = dynamic_cast<TUserControlVelocity*>(map->FindById("usercontrolVelocity", false))) {
+        speed->GetScreenRect(g_speed);
+        if (speed->lblValue) g_speedText = speed->lblValue->label.c_str();
+      }
+      if (auto* sign = dynamic_cast<TUserControlMaxVelocity*>(map->FindById("usercontrolMaxVelocity", false))) {
+        sign->GetScreenRect(g_sign);
+        if (sign->lblMaxVelocityValue) g_signText = sign->lblMaxVelocityValue->label.c_str();
+      }
+      if (TVOZADEzarerElement* compass = map->FindById("usercontrolCompass", false)) compass->GetScreenRect(g_compass);
+    }
     // The main menu over the map.
     ExecuteCommandNumber(12);
     const auto menuStart = std::chrono::steady_clock::now();
@@ -178,6 +194,27 @@ int main() {
   const uint32_t p = Pixel(mx, my);
   const int32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
   Check(b > r + 60 && b > g + 30, what);  // the blue position marker
+  // The strip of user controls below the map: the speed's dark digits, the limit sign's red
+  // ring with its number, the compass's light dial with its dark rim.
+  auto count = [](const TRectIG& r, auto match) {
+    int32_t n = 0;
+    for (int32_t y = r.top; y < r.bottom; y++)
+      for (int32_t x = r.left; x < r.right; x++) n += match(Pixel(x, y)) ? 1 : 0;
+    return n;
+  };
+  auto isDark = [](uint32_t p) { return ((p >> 16) & 255) < 90 && ((p >> 8) & 255) < 90 && (p & 255) < 90; };
+  auto red = [](uint32_t p) { return ((p >> 16) & 255) > 180 && ((p >> 8) & 255) < 80 && (p & 255) < 80; };
+  auto dial = [](uint32_t p) { return p == 0xF4FAF5; };
+  Check(g_speed.right - g_speed.left > 20 && g_speed.top >= g_gadget.bottom, "the speed sits in the strip below the map");
+  std::snprintf(what, sizeof(what), "the speed \"%s\" is drawn (%d dark pixels)", g_speedText.c_str(),
+                count(g_speed, isDark));
+  Check(!g_speedText.empty() && count(g_speed, isDark) > 20, what);
+  std::snprintf(what, sizeof(what), "the limit sign \"%s\" is drawn (%d red pixels)", g_signText.c_str(),
+                count(g_sign, red));
+  Check(g_signText == "50" && count(g_sign, red) > 200, what);
+  std::snprintf(what, sizeof(what), "the compass dial is drawn (%d dial, %d dark pixels)", count(g_compass, dial),
+                count(g_compass, isDark));
+  Check(count(g_compass, dial) > 500 && count(g_compass, isDark) > 100, what);
   // The main menu: the first entry's icon tile (green, with its white glyph) and its label's
   // dark letters inside their boxes.
   SavePicture("app_sdl_menu.png", g_menu, g_menuWidth, g_menuHeight);

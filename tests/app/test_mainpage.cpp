@@ -418,10 +418,11 @@ TEST(AppHooks, HooksForwardToTheEngine) {
     EXPECT_FALSE(ui.callbackWakeUpClick(user));
     ui.callbackWindowPlacement(user, 1, 10, 20, 640, 480);
     EXPECT_STREQ(d.App()->Engine().Config().colocacionVentana.GetValor().c_str(), "1,10,20,640,480");
-    TVOZADEzarerElement* control = ui.callbackCreateElement(user, DString("usercontrol/usercontrolSpeed"));
+    TVOZADEzarerElement* control = ui.callbackCreateElement(user, DString("usercontrol/usercontrolVelocity"));
     ASSERT_NE(control, nullptr);
-    EXPECT_STREQ(control->tag.c_str(), "usercontrol/usercontrolSpeed");
+    EXPECT_STREQ(control->tag.c_str(), "usercontrol/usercontrolVelocity");
     delete control;
+    EXPECT_EQ(ui.callbackCreateElement(user, DString("usercontrol/usercontrolSpeed")), nullptr);
     // Posted texts that nobody takes are left.
     bool handled = true;
     ui.callbackCommand(user, DString("notAPostedText"), DString(), 0, &handled, nullptr);

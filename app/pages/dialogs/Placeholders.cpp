@@ -232,6 +232,7 @@ void TPageVolume::VolumeDown() {
   Note("VolumeDown");
 }
 TPageStatus::TPageStatus(TOndrelApp* a) : TPageStandIn(a, "TPageStatus", "pageStatus", {}) {}
+TPageSpeedAlert::TPageSpeedAlert(TOndrelApp* a) : TPageStandIn(a, "TPageSpeedAlert", "pageSpeedAlert", {}) {}
 
 // ---- Online account and chat ----------------------------------------------------------------
 

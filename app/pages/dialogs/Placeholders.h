@@ -270,6 +270,11 @@ class TPageStatus : public TPageStandIn {
  public:
   explicit TPageStatus(TOndrelApp* app);
 };
+// The speed warning the speed-limit sign opens in alert mode 4.
+class TPageSpeedAlert : public TPageStandIn {
+ public:
+  explicit TPageSpeedAlert(TOndrelApp* app);
+};
 
 // ---- Online account and chat ----
 class TPageChat : public TPageStandIn {

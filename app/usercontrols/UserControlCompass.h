@@ -1,0 +1,78 @@
+// TUserControlCompass ("usercontrol/usercontrolCompass"): the current heading (data field 47)
+// as one of three compasses, chosen by the control's size and by the skin's bitmaps: a dial
+// turning with the heading, with the letters N, W, E, S and the direction arrow (field 313);
+// a rose turning over a fixed background; or a tape scrolling sideways. Its timer polls the
+// heading and redraws only for a turn of more than 5 degrees or after 750 ms, and only while
+// its page is the top page.
+#pragma once
+
+#include <cstdint>
+
+#include "Values.h"
+#include "elements/ElementUserControl.h"
+
+class TOndrelApp;
+class TDibIG;
+
+class TUserControlCompass : public TVOZADEzarerElementUserControl {
+ public:
+  // Which compass a painting draws.
+  enum TStyle : int32_t { kNone = 0, kDial = 1, kRose = 2, kTape = 3 };
+
+  // The dial's placement: its target, the letters' centre, radius and font size.
+  struct TDialGeometry {
+    TRectIG target;
+    double centreX = 0;
+    double centreY = 0;
+    double radius = 0;
+    int32_t letterSize = 0;
+  };
+  // A letter's centre at angle (radians, clockwise from the +x axis on the screen).
+  struct TLetter {
+    char text[2] = {0, 0};
+    double x = 0;
+    double y = 0;
+    double angle = 0;
+  };
+
+  // No bitmaps yet, font size 18 bold, timer every 50 ms. app may be null (the skin compiler).
+  explicit TUserControlCompass(TOndrelApp* app);
+
+  // The user control's Create, then the skin's compass bitmaps; the timer starts.
+  void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
+              TVOZADEzarerXml* node, TFicheroUMB* stream) override;
+  // The box, then the compass of the style the size and the bitmaps choose.
+  void Paint(IDC* idc, int32_t originX, int32_t originY) override;
+  // Polls field 47; redraws for a turn of more than 5 degrees or after 750 ms; nothing unless
+  // the control's page is the top page.
+  void OnTimer() override;
+
+  // ---- the arithmetic of a painting (plain functions over plain values) ----
+  // Minus the heading in radians, brought into -pi..pi by adding or subtracting 2 pi once.
+  static double RotationAngle(double headingDegrees);
+  // The style for a control height and width at scale, given which bitmaps exist.
+  static TStyle ChooseStyle(int32_t width, int32_t height, float scale, bool hasDial, bool hasRose, bool hasTape);
+  // The dial's target for a dial bitmap of dialWidth x dialHeight, and its letters' circle.
+  static TDialGeometry DialGeometry(const TRectIG& outer, const TRectIG& inner, int32_t dialWidth, int32_t dialHeight,
+                                    float scale, int32_t fontSize);
+  // The four letters N, W, E, S on the dial's circle for a rotation angle.
+  static void Letters(const TDialGeometry& dial, double rotation, TLetter out[4]);
+
+  TOndrelApp* app;  // not owned
+  TDibIG* dial = nullptr;              // "commonCompas"; the bitmaps belong to the resource cache
+  TDibIG* tapeBackground = nullptr;    // "commonCompas2Background"
+  TDibIG* tapeForeground = nullptr;    // "commonCompas2Foreground"
+  TDibIG* tapeForeground2 = nullptr;   // "commonCompas2Foreground2"
+  TDibIG* arrow1 = nullptr;            // "commonCompasArrow1" (drawn)
+  TDibIG* arrow2 = nullptr;            // "commonCompasArrow2" (loaded, not drawn)
+  TDibIG* roseBackground = nullptr;    // "commonCompas3Background"
+  TDibIG* roseForeground = nullptr;    // "commonCompas3Foreground"
+  int32_t lastHeading = 0;  // whole degrees of the last drawing
+  int32_t ticks = 0;        // timer ticks since the last drawing
+  TStyle lastStyle = kNone; // the style the last painting drew
+
+ private:
+  void PaintDial(IDC* idc, const TRectIG& outer, const TRectIG& inner, float scale, double rotation);
+  void PaintRose(IDC* idc, const TRectIG& inner, float scale, double heading);
+  void PaintTape(IDC* idc, const TRectIG& inner, float scale, double rotation);
+};

@@ -1,0 +1,78 @@
+// The user-control factory and its placeholder control.
+#include "usercontrols/UserControlFactory.h"
+
+#include <new>
+
+#include "usercontrols/UserControlCompass.h"
+#include "usercontrols/UserControlLanes.h"
+#include "usercontrols/UserControlRadar.h"
+#include "usercontrols/UserControlVelocity.h"
+
+namespace {
+
+using TMake = TVOZADEzarerElement* (*)(TOndrelApp*, const char*);
+
+template <class T>
+TVOZADEzarerElement* Make(TOndrelApp* app, const char*) {
+  return new (std::nothrow) T(app);
+}
+
+// The placeholders name the class that replaces them.
+#define ONDREL_PLACEHOLDER(cls) \
+  [](TOndrelApp* app, const char* tag) -> TVOZADEzarerElement* { \
+    return new (std::nothrow) TUserControlPlaceholder(app, tag, cls); \
+  }
+
+struct TEntry {
+  const char* tag;
+  TMake make;
+};
+
+// The 22 names in the order the factory compares them.
+const TEntry kEntries[] = {
+    {"usercontrol/usercontrolMapScale", ONDREL_PLACEHOLDER("TUserControlMapScale")},
+    {"usercontrol/usercontrolMaxVelocity", &Make<TUserControlMaxVelocity>},
+    {"usercontrol/usercontrolMapInfoNext", ONDREL_PLACEHOLDER("TUserControlMapInfoNext")},
+    {"usercontrol/usercontrolCompass", &Make<TUserControlCompass>},
+    {"usercontrol/usercontrolFriends", ONDREL_PLACEHOLDER("TUserControlFriends")},
+    {"usercontrol/usercontrolMapInfoCurrent", ONDREL_PLACEHOLDER("TUserControlMapInfoCurrent")},
+    {"usercontrol/usercontrolPolivalentDataItem", ONDREL_PLACEHOLDER("TUserControlPolivalentDataItem")},
+    {"usercontrol/usercontrolSatellites", ONDREL_PLACEHOLDER("TUserControlSatellites")},
+    {"usercontrol/usercontrolBattery", ONDREL_PLACEHOLDER("TUserControlBattery")},
+    {"usercontrol/usercontrolGraficas_2011B", ONDREL_PLACEHOLDER("TUserControlGraficas_2011B")},
+    {"usercontrol/usercontrolDistNextRadar", &Make<TUserControlDistNextRadar>},
+    {"usercontrol/usercontrolFriendChat", ONDREL_PLACEHOLDER("TUserControlFriendChat")},
+    {"usercontrol/usercontrolVelocity", &Make<TUserControlVelocity>},
+    {"usercontrol/usercontrolVelocityBig", &Make<TUserControlVelocityBig>},
+    {"usercontrol/usercontrolMapStatus", ONDREL_PLACEHOLDER("TUserControlMapStatus")},
+    {"usercontrol/usercontrolMapScaleOrStatus", ONDREL_PLACEHOLDER("TUserControlMapScaleOrStatus")},
+    {"usercontrol/usercontrolLanes", &Make<TUserControlLanes>},
+    {"usercontrol/usercontrolRadarBar", &Make<TUserControlRadarBar>},
+    {"usercontrol/usercontrolSignpost", &Make<TUserControlSignpost>},
+    {"usercontrol/usercontrolShowInMap", ONDREL_PLACEHOLDER("TUserControlShowInMap")},
+    {"usercontrol/usercontrolOndrelAds", ONDREL_PLACEHOLDER("TUserControlOndrelAds")},
+    {"usercontrol/usercontrolProperties", ONDREL_PLACEHOLDER("TUserControlProperties")},
+};
+
+#undef ONDREL_PLACEHOLDER
+
+}  // namespace
+
+TVOZADEzarerElement* CreateUserControl(TOndrelApp* app, const DString& tag) {
+  for (const TEntry& entry : kEntries)
+    if (tag.Strcmp(entry.tag) == 0) return entry.make(app, entry.tag);
+  return nullptr;
+}
+
+int32_t UserControlNameCount() { return static_cast<int32_t>(sizeof(kEntries) / sizeof(kEntries[0])); }
+
+const char* UserControlName(int32_t i) {
+  return i >= 0 && i < UserControlNameCount() ? kEntries[i].tag : "";
+}
+
+TUserControlPlaceholder::TUserControlPlaceholder(TOndrelApp* app_, const char* tag_, const char* className_)
+    : app(app_), realClass(className_) {
+  tag = tag_;
+  // Nothing to load: the real control brings its own description.
+  expanded = true;
+}
