@@ -13,6 +13,7 @@
 #include "pages/dialogs/Placeholders.h"
 #include "text/FontManager.h"
 #include "text/FontRenderer.h"
+#include "usercontrols/UserControlLanes.h"
 
 namespace {
 
@@ -236,7 +237,7 @@ void TUserControlMapInfoNext::Refresh(IDC* idc) {
     lastMode = mode;
     lastAllowedLines = allowedLines;
     lastBoxVisible = Shown(boxMoreLess);
-    signMaxLines = allowedLines;
+    if (TUserControlSignpost* sign = Signpost()) sign->maxLines = allowedLines;
     if (parent)
       parent->Relayout();
     else
@@ -252,7 +253,7 @@ void TUserControlMapInfoNext::AllowedRule(int32_t previousMode) {
   if (allowedLines < 1) allowedLines = 1;
 }
 
-int32_t TUserControlMapInfoNext::SignSpacing() { return signpost ? signpost->padding.GetInner() : 0; }
+TUserControlSignpost* TUserControlMapInfoNext::Signpost() const { return dynamic_cast<TUserControlSignpost*>(signpost); }
 
 void TUserControlMapInfoNext::ManoeuvreStep(const DString& text, IDC* idc) {
   const int32_t previousMode = mode;
@@ -276,15 +277,16 @@ void TUserControlMapInfoNext::ManoeuvreStep(const DString& text, IDC* idc) {
     SetMaxLines(lblText, allowedLines);
     Show(signpost, false);
   } else {
-    if (text != lblText->label && idc) {
+    TUserControlSignpost* sign = Signpost();
+    if (text != lblText->label && idc && sign) {
       lblText->label = text;
       const float scale = engine && engine->configuration.skinScale > 0 ? engine->configuration.skinScale : 1.0f;
       const int32_t fontSize = std::max(1, static_cast<int32_t>(lblText->font.size / scale));
-      const int32_t spacing = SignSpacing();
-      if (signPainter.NewSignPost(*idc, text, nullptr, fontSize, lblText->font.bold,
-                                  lblText->foregrounds[kStateNormal], 999, spacing)) {
+      const int32_t spacing = sign->padding.GetInner();
+      if (sign->painter.NewSignPost(*idc, text, nullptr, fontSize, lblText->font.bold,
+                                    lblText->foregrounds[kStateNormal], 999, spacing)) {
         const int32_t step = spacing + lblText->font.size;
-        neededLines = step > 0 ? std::max(1, (signPainter.GetHeight() + step - 1) / step) : 1;
+        neededLines = step > 0 ? std::max(1, (sign->painter.GetHeight() + step - 1) / step) : 1;
       }
     }
     AllowedRule(previousMode);

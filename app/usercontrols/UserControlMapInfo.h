@@ -19,10 +19,10 @@
 
 #include "DString.h"
 #include "elements/ElementUserControl.h"
-#include "engine/drawing/SignPost.h"
 
 class TOndrelApp;
 class TElementoGPS;
+class TUserControlSignpost;
 
 class TUserControlMapInfoCurrent : public TVOZADEzarerElementUserControl {
  public:
@@ -95,16 +95,12 @@ class TUserControlMapInfoNext : public TVOZADEzarerElementUserControl {
   bool lastBoxVisible = false;
   DString viewerTitle = "text";
 
-  // PLACEHOLDER until the signpost user control is built: the sign painter and the maximum
-  // lines live here; the signpost control will own them and this control will feed its.
-  TSignPostPaint signPainter;
-  int32_t signMaxLines = 5;
-
  private:
   void ManoeuvreStep(const DString& text, IDC* idc);
   void PlainTextStep(const DString& text);
   void AllowedRule(int32_t previousMode);
-  int32_t SignSpacing();
+  // The signpost control, null when the description's element is not one.
+  TUserControlSignpost* Signpost() const;
 };
 
 // Whether the object's field 742 holds an object (the details the map viewer can show); that
