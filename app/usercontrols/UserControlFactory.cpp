@@ -5,6 +5,9 @@
 
 #include "usercontrols/UserControlCompass.h"
 #include "usercontrols/UserControlLanes.h"
+#include "usercontrols/UserControlMapInfo.h"
+#include "usercontrols/UserControlMapScale.h"
+#include "usercontrols/UserControlPolivalentDataItem.h"
 #include "usercontrols/UserControlRadar.h"
 #include "usercontrols/UserControlVelocity.h"
 
@@ -30,13 +33,13 @@ struct TEntry {
 
 // The 22 names in the order the factory compares them.
 const TEntry kEntries[] = {
-    {"usercontrol/usercontrolMapScale", ONDREL_PLACEHOLDER("TUserControlMapScale")},
+    {"usercontrol/usercontrolMapScale", &Make<TUserControlMapScale>},
     {"usercontrol/usercontrolMaxVelocity", &Make<TUserControlMaxVelocity>},
-    {"usercontrol/usercontrolMapInfoNext", ONDREL_PLACEHOLDER("TUserControlMapInfoNext")},
+    {"usercontrol/usercontrolMapInfoNext", &Make<TUserControlMapInfoNext>},
     {"usercontrol/usercontrolCompass", &Make<TUserControlCompass>},
     {"usercontrol/usercontrolFriends", ONDREL_PLACEHOLDER("TUserControlFriends")},
-    {"usercontrol/usercontrolMapInfoCurrent", ONDREL_PLACEHOLDER("TUserControlMapInfoCurrent")},
-    {"usercontrol/usercontrolPolivalentDataItem", ONDREL_PLACEHOLDER("TUserControlPolivalentDataItem")},
+    {"usercontrol/usercontrolMapInfoCurrent", &Make<TUserControlMapInfoCurrent>},
+    {"usercontrol/usercontrolPolivalentDataItem", &Make<TUserControlPolivalentDataItem>},
     {"usercontrol/usercontrolSatellites", ONDREL_PLACEHOLDER("TUserControlSatellites")},
     {"usercontrol/usercontrolBattery", ONDREL_PLACEHOLDER("TUserControlBattery")},
     {"usercontrol/usercontrolGraficas_2011B", ONDREL_PLACEHOLDER("TUserControlGraficas_2011B")},
@@ -44,8 +47,8 @@ const TEntry kEntries[] = {
     {"usercontrol/usercontrolFriendChat", ONDREL_PLACEHOLDER("TUserControlFriendChat")},
     {"usercontrol/usercontrolVelocity", &Make<TUserControlVelocity>},
     {"usercontrol/usercontrolVelocityBig", &Make<TUserControlVelocityBig>},
-    {"usercontrol/usercontrolMapStatus", ONDREL_PLACEHOLDER("TUserControlMapStatus")},
-    {"usercontrol/usercontrolMapScaleOrStatus", ONDREL_PLACEHOLDER("TUserControlMapScaleOrStatus")},
+    {"usercontrol/usercontrolMapStatus", &Make<TUserControlMapStatus>},
+    {"usercontrol/usercontrolMapScaleOrStatus", &Make<TUserControlMapScaleOrStatus>},
     {"usercontrol/usercontrolLanes", &Make<TUserControlLanes>},
     {"usercontrol/usercontrolRadarBar", &Make<TUserControlRadarBar>},
     {"usercontrol/usercontrolSignpost", &Make<TUserControlSignpost>},

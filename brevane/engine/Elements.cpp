@@ -68,6 +68,38 @@ bool TElementoGPS::PintaValCampo(IDC& dc, const TRectIG& rect, TEnumCampo campo,
   return dc.DrawText(text, rect, 0x24, colour, nullptr, 0, 0, false);
 }
 
+bool TElementoGPS::PintaValorCampo(IDC& dc, const TRectIG& rect, TEnumCampo campo, const TValCampo& valor,
+                                   TColorIG colour, const TColorIG* background, TColorIG transparent) const {
+  if (rect.IsEmpty()) return false;
+  if (background) {
+    dc.SetBrush(*background);
+    dc.Rectangle(rect);
+  }
+  TRectIG textRect = rect;
+  if (Magnitud_Campo(campo) == kMagSimbolo) {
+    if (valor.numero == -1 || !std::isfinite(valor.numero)) return false;
+    // The swatch: a square as high as the rectangle less 2 pixels on each side, in a colour
+    // of the symbol's own (never the transparent one).
+    const int32_t side = rect.Height() - 4;
+    if (side > 0) {
+      const uint32_t n = static_cast<uint32_t>(static_cast<int64_t>(valor.numero) & 0xFF);
+      TColorIG swatch(((n * 67u) & 0xFFu) | (((n * 151u + 80u) & 0xFFu) << 8) | (((n * 29u + 160u) & 0xFFu) << 16));
+      if ((static_cast<uint32_t>(swatch) & 0xFFFFFFu) == (static_cast<uint32_t>(transparent) & 0xFFFFFFu))
+        swatch = TColorIG(static_cast<uint32_t>(swatch) ^ 0x010101u);
+      dc.SetBrush(swatch);
+      dc.Rectangle(rect.left + 2, rect.top + 2, rect.left + 2 + side, rect.top + 2 + side);
+      textRect.left += side + 6;
+    }
+  }
+  DString text = valor.texto;
+  if (valor.unidad != TUnidades::kNinguna) text << " " << TUnidades::Nombre_Unidad(valor.unidad, 0);
+  if (TEngineJournal::Global().Wants(TEngineJournal::kPintado))
+    TEngineJournal::Global().Addf("paint value of field %d of %s: \"%s\"", static_cast<int>(campo), nombre_.c_str(),
+                                  text.c_str());
+  if (text.IsEmpty() || textRect.IsEmpty()) return Magnitud_Campo(campo) == kMagSimbolo;
+  return dc.DrawText(text, textRect, 0x24, colour, nullptr, 0, 0, false);
+}
+
 // ---- TElementoPunto ------------------------------------------------------------------------
 
 TElementoPunto::TElementoPunto(int32_t tipo, const char* nombre, const TPuntoCoord& punto, double altitud)
@@ -91,6 +123,13 @@ bool TElementoPunto::Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor) const
       valor.numero = categoria_;
       valor.texto = nombreCategoria_;
       return categoria_ != 0;
+    case kCampoSimbolo:
+      valor.numero = icono_;
+      if (icono_ >= 0) {
+        std::snprintf(buf, sizeof buf, "Symbol %d", static_cast<int>(icono_));
+        valor.texto = buf;
+      }
+      return true;
     case kCampoDetalles:
       // The details of a waypoint or a point of interest are the element itself.
       valor.objeto = const_cast<TElementoPunto*>(this);

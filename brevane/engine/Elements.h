@@ -6,7 +6,8 @@
 // page shows: the first is the row text, the next ones its description) and field values of
 // its own. Element field numbers: 700 name, 701 description, 702 category, 703 point count,
 // 704 length, 705 duration, 706 manoeuvre count, 19 position, 41 altitude, 742 the object
-// that holds the element's details (for waypoints and points of interest: the element itself).
+// that holds the element's details (for waypoints and points of interest: the element itself),
+// 707 the symbol of a waypoint or point of interest (magnitude symbol: its icon frame, -1 none).
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,7 @@ enum : TEnumCampo {
   kCampoPosicion = 19,
   kCampoAltitud = 41,
   kCampoDetalles = 742,
+  kCampoSimbolo = 707,
 };
 
 class TElementoGPS {
@@ -90,6 +92,13 @@ class TElementoGPS {
   // Draws the field's text left-aligned in rect (nothing for a field without text); false
   // when nothing was drawn.
   bool PintaValCampo(IDC& dc, const TRectIG& rect, TEnumCampo campo, TColorIG colour) const;
+  // Draws a given value of one of the element's fields into rect: the background first when
+  // one is given, then the value in colour, left-aligned and vertically centred. A value of
+  // magnitude symbol is a swatch of the symbol's own colour (pixels of the transparent colour
+  // are left out) followed by its text; a symbol of -1 draws nothing. False when nothing but
+  // the background was drawn.
+  bool PintaValorCampo(IDC& dc, const TRectIG& rect, TEnumCampo campo, const TValCampo& valor, TColorIG colour,
+                       const TColorIG* background, TColorIG transparent = TColorIG(0xFF00FFu)) const;
 
   // ---- Position ----
   virtual bool TienePunto() const { return false; }

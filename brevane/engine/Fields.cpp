@@ -15,7 +15,8 @@ const std::map<std::string, int32_t>& Magnitudes() {
   static const std::map<std::string, int32_t> m = {
       {"none", kMagNinguna},         {"speed", kMagVelocidad}, {"distance", kMagDistancia},
       {"altitude", kMagAltitud},     {"time", kMagTiempo},     {"angle", kMagAngulo},
-      {"percent", kMagPorcentaje},   {"verticalSpeed", kMagVelocidadVertical}, {"text", kMagTexto}};
+      {"percent", kMagPorcentaje},   {"verticalSpeed", kMagVelocidadVertical}, {"text", kMagTexto},
+      {"symbol", kMagSimbolo}};
   return m;
 }
 

@@ -175,6 +175,13 @@ class TConfig {
   TvarConfigBool toolbarOculta;       // "map.hideMainToolbar" | false
   TvarConfigInt estadoGrabacionTrack; // "track.recording" | 0 | 0 stopped, 1 recording, -1 paused
   TConfigRecent recientes;            // "recentFiles" | none | recent-files menu (command 509)
+  // ---- Map information strips and scale bar ----
+  TvarConfigBool infoSinBotonMas;     // "mapInfo.noMoreButton" | false | current information: no "more" button
+  TvarConfigBool infoLineaEstado;     // "mapInfo.statusLine" | true | current information: the GPS state line
+  TvarConfigBool infoNombreMapa;      // "mapInfo.mapFileName" | false | current information: the map's file name
+  TvarConfigInt infoLineasSiguiente;  // "mapInfo.nextLines" | 2 | next information: lines shown by default
+  TvarConfigBool infoSinBotonAdjuntos;  // "mapInfo.noAttachmentsButton" | false | next information
+  TintConfigRtng mostrarEscala;       // "map.scaleDisplay" | 1, 1 | the scale bar; 0 off
   // ---- Data fields and gadgets ----
   TvarConfigBool antPlus;             // "sensors.antPlus" | false | IsANTPlus: which layout is used
   TstringConfigRtng camposLayout;     // "dataFields.layout" | bar and two trip pages | without ANT+

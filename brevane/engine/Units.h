@@ -21,6 +21,7 @@ enum EMagnitud : int32_t {
   kMagPorcentaje = 6,
   kMagVelocidadVertical = 7,
   kMagTexto = 8,
+  kMagSimbolo = 14,  // a symbol: the value's number picks it (-1: none); the element draws it
 };
 
 class TUnidades {

@@ -15,6 +15,9 @@
 #include "pages/dialogs/Placeholders.h"
 #include "usercontrols/UserControlCompass.h"
 #include "usercontrols/UserControlLanes.h"
+#include "usercontrols/UserControlMapInfo.h"
+#include "usercontrols/UserControlMapScale.h"
+#include "usercontrols/UserControlPolivalentDataItem.h"
 #include "usercontrols/UserControlRadar.h"
 #include "usercontrols/UserControlVelocity.h"
 
@@ -53,6 +56,12 @@ TEST(UserControlFactory, MakesEveryNameInItsOrderAndNothingElse) {
       {"usercontrol/usercontrolRadarBar", [](TVOZADEzarerElement* e) { return !!dynamic_cast<TUserControlRadarBar*>(e); }},
       {"usercontrol/usercontrolLanes", [](TVOZADEzarerElement* e) { return !!dynamic_cast<TUserControlLanes*>(e); }},
       {"usercontrol/usercontrolSignpost", [](TVOZADEzarerElement* e) { return !!dynamic_cast<TUserControlSignpost*>(e); }},
+      {"usercontrol/usercontrolMapScale", [](TVOZADEzarerElement* e) { return !!dynamic_cast<TUserControlMapScale*>(e); }},
+      {"usercontrol/usercontrolMapInfoNext", [](TVOZADEzarerElement* e) { return !!dynamic_cast<TUserControlMapInfoNext*>(e); }},
+      {"usercontrol/usercontrolMapInfoCurrent", [](TVOZADEzarerElement* e) { return !!dynamic_cast<TUserControlMapInfoCurrent*>(e); }},
+      {"usercontrol/usercontrolPolivalentDataItem", [](TVOZADEzarerElement* e) { return !!dynamic_cast<TUserControlPolivalentDataItem*>(e); }},
+      {"usercontrol/usercontrolMapStatus", [](TVOZADEzarerElement* e) { return !!dynamic_cast<TUserControlMapStatus*>(e); }},
+      {"usercontrol/usercontrolMapScaleOrStatus", [](TVOZADEzarerElement* e) { return !!dynamic_cast<TUserControlMapScaleOrStatus*>(e); }},
   };
   for (const Built& b : built) {
     TVOZADEzarerElement* made = CreateUserControl(nullptr, DString(b.tag));
@@ -60,10 +69,13 @@ TEST(UserControlFactory, MakesEveryNameInItsOrderAndNothingElse) {
     delete made;
   }
   TVOZADEzarerElement* both = CreateUserControl(nullptr, DString("usercontrol/usercontrolMapScaleOrStatus"));
-  auto* placeholder = dynamic_cast<TUserControlPlaceholder*>(both);
-  ASSERT_NE(placeholder, nullptr);
-  EXPECT_STREQ(placeholder->realClass, "TUserControlMapScaleOrStatus");
+  EXPECT_EQ(dynamic_cast<TUserControlMapScale*>(both), nullptr) << "the whole name decides";
   delete both;
+  TVOZADEzarerElement* later = CreateUserControl(nullptr, DString("usercontrol/usercontrolSatellites"));
+  auto* placeholder = dynamic_cast<TUserControlPlaceholder*>(later);
+  ASSERT_NE(placeholder, nullptr);
+  EXPECT_STREQ(placeholder->realClass, "TUserControlSatellites");
+  delete later;
   // Whole, case-sensitive names only.
   for (const char* tag : {"usercontrol/usercontrolcompass", "usercontrolCompass", "usercontrol/usercontrolCompass2",
                           "usercontrol/usercontrolMapScaleOr", "usercontrol/", "", "usercontrol/usercontrolSpeed"})

@@ -149,7 +149,9 @@ struct TInfoSatelite {
   int32_t elevacion = 0;  // degrees
   int32_t senyal = 0;     // signal strength 0-99
   bool enUso = false;
-  int32_t tipo = 0;       // 0 GPS, 1 GLONASS, 2 Galileo
+  int32_t tipo = 0;       // 0 GPS, 1 GLONASS, 2 Galileo, 3 augmentation (SBAS), others unknown
+  // The constellation the satellite belongs to (the kinds above).
+  int32_t GetTipoSatelite() const { return tipo; }
 };
 // The sky at a moment (slowly turning).
 std::vector<TInfoSatelite> SatelitesSimulados(double ms);

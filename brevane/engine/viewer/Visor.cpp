@@ -371,7 +371,6 @@ bool TVisor_VelmoraTarvo::DatosEscala(TPointIG& p1, TPointIG& p2, DString& text,
     }
   metres = largo;
   p2.x = p1.x + static_cast<int32_t>(std::lround(largo / mpp));
-  p2.y = p1.y;
   int32_t unidad = 0;
   TUnidades::Convierte_a_Longitud_Oportuna(largo, unidad, text, true, 1, true);
   return true;

@@ -252,8 +252,9 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   void Set3DMode(int32_t mode);
   bool GetCursorFlecha() const { return cursorFlecha_; }
   bool GetModoNoche() const;
-  // The scale bar: moves the two points to the bar's ends (p1 keeps its place), gives its
-  // text and length in metres. False without a view.
+  // The scale bar: moves the two points to the bar's ends (p1 keeps its place, p2 its
+  // height: the bar's band lies between them), gives its text and length in metres. False
+  // without a view or for a width below 4 pixels.
   bool DatosEscala(TPointIG& p1, TPointIG& p2, DString& text, double& metres) const;
   // The map's file name (without folder); false when no map is open.
   bool CurrentFileName(DString& name) const;

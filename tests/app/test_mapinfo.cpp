@@ -1,0 +1,483 @@
+// The map strips' user controls on the running program: current and next information, the
+// scale bar, the status line and the scale-or-status slider.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "StripControlKit.h"
+#include "controls/ElementLabel.h"
+#include "controls/ElementProgressBar.h"
+#include "controls/ElementSliderBox.h"
+#include "engine/viewer/Visor.h"
+#include "map/MapViewerLink.h"
+#include "skin/VOZADEzarerXml.h"
+
+using namespace stripkit;
+
+namespace {
+
+constexpr TEnumCampo kSelection = 374;
+constexpr TEnumCampo kStreet = 46;
+constexpr TEnumCampo kGpsState = 330;
+constexpr TEnumCampo kSign = 318;
+constexpr TEnumCampo kNextText = 308;
+constexpr TEnumCampo kNextObject = 380;
+
+void SetObject(AppDriver& d, TEnumCampo field, TElementoGPS* object) {
+  TValCampo value;
+  value.objeto = object;
+  value.tieneObjeto = object != nullptr;
+  if (object) value.texto = object->GetNombre();
+  SetFieldValue(d, field, value);
+}
+
+std::string Label(TVOZADEzarerElement* e) { return e ? e->label.c_str() : "(none)"; }
+
+int32_t MaxLines(TVOZADEzarerElement* e) {
+  auto* label = dynamic_cast<TVOZADEzarerElementLabel*>(e);
+  return label ? label->maxLines : -99;
+}
+
+bool Tap(TVOZADEzarerElement& control) {
+  bool handled = false;
+  control.OnMouseUp(5, 5, 0, handled);
+  return handled;
+}
+
+const char* kLongText =
+    ":In 300 metres keep left at the fork and follow the signs towards the old mill, the "
+    "market square, the railway station and the harbour, then take the second exit at the "
+    "roundabout and continue along the river for two kilometres";
+
+}  // namespace
+
+TEST(AppMapInfo, CurrentShowsSelectionStreetOrGpsState) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TRecorderPage* page = HostPage(d);
+    TElementoPunto mill(TElementoGPS::kTipoPOI, "Old mill", TPuntoCoord(2.0, 41.0));
+    TElementoGPS folder(TElementoGPS::kTipoCarpeta, "Folder");
+    SetObject(d, kSelection, nullptr);
+    SetField(d, kStreet, 0, "");
+    SetField(d, kGpsState, 6, "Simulating");
+    auto* info = Place(page, new TUserControlMapInfoCurrent(d.App()), 400, 40);
+    ASSERT_NE(info->lblValue, nullptr);
+    EXPECT_STREQ(info->tag.c_str(), "usercontrol/usercontrolMapInfoCurrent");
+    // Nothing selected, no street: the GPS state line.
+    const std::string prefix = std::string(d.UI()->Translate("{E217}").c_str()) + ": ";
+    EXPECT_EQ(Label(info->lblValue), prefix + "Simulating");
+    EXPECT_TRUE(info->lblValue->visible);
+    EXPECT_FALSE(info->btnMore->visible);
+    EXPECT_FALSE(info->compass->visible);
+    const struct {
+      double state;
+      const char* key;
+    } states[] = {{0, "{E225}"}, {1, "{E225}"}, {2, "{E221}"}, {3, "{E219}"}, {4, "{R61}"}, {5, "{Q3}"}, {7, nullptr},
+                  {-1, nullptr}, {2.5, nullptr}, {std::numeric_limits<double>::quiet_NaN(), nullptr}};
+    for (const auto& s : states) {
+      SetField(d, kGpsState, s.state);
+      info->Refresh();
+      EXPECT_EQ(Label(info->lblValue), prefix + (s.key ? d.UI()->Translate(s.key).c_str() : "")) << s.state;
+    }
+    // The street wins over the GPS state.
+    SetField(d, kStreet, 0, "Mill Street");
+    info->Refresh();
+    EXPECT_EQ(Label(info->lblValue), "Mill Street");
+    // A selected object: its name, "more" while it has details and the switch allows it.
+    SetObject(d, kSelection, &mill);
+    info->Refresh();
+    EXPECT_EQ(Label(info->lblValue), "Old mill");
+    EXPECT_TRUE(info->btnMore->visible);
+    d.App()->Engine().Config().infoSinBotonMas.SetValor(true);
+    info->Refresh();
+    EXPECT_FALSE(info->btnMore->visible);
+    d.App()->Engine().Config().infoSinBotonMas.SetValor(false);
+    SetObject(d, kSelection, &folder);
+    info->Refresh();
+    EXPECT_EQ(Label(info->lblValue), "Folder");
+    EXPECT_FALSE(info->btnMore->visible);
+    // Without the status line and nothing selected: the compass, or the map's file name.
+    SetObject(d, kSelection, nullptr);
+    d.App()->Engine().Config().infoLineaEstado.SetValor(false);
+    info->Refresh();
+    EXPECT_FALSE(info->lblValue->visible);
+    EXPECT_TRUE(info->compass->visible);
+    d.App()->Engine().Config().infoNombreMapa.SetValor(true);
+    DString map;
+    ASSERT_TRUE(d.App()->Engine().CurrentFileName(map));
+    info->Refresh();
+    EXPECT_EQ(Label(info->lblValue), map.c_str());
+    EXPECT_TRUE(info->lblValue->visible);
+    EXPECT_FALSE(info->compass->visible);
+    DropTop(d);
+  });
+}
+
+TEST(AppMapInfo, CurrentRefreshesOncePerSecondAndAnswersTaps) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TRecorderPage* page = HostPage(d);
+    // Read again by the later step: it lives as long as the steps.
+    auto mill = std::make_shared<TElementoPunto>(TElementoGPS::kTipoPOI, "Old mill", TPuntoCoord(2.0, 41.0));
+    SetObject(d, kSelection, nullptr);
+    SetField(d, kStreet, 0, "First Street");
+    auto* info = Place(page, new TUserControlMapInfoCurrent(d.App()), 400, 40);
+    {
+      TestCanvas canvas(400, 40);
+      info->Paint(&canvas.dc, 0, 0);
+    }
+    SetField(d, kStreet, 0, "Second Street");
+    {
+      TestCanvas canvas(400, 40);
+      info->Paint(&canvas.dc, 0, 0);
+    }
+    EXPECT_EQ(Label(info->lblValue), "First Street") << "not again within a second";
+    // A tap and "showMore" without details raise "clickedAboveAction".
+    EXPECT_TRUE(Tap(*info));
+    TVOZADEzarerCommand more(info, "showMore");
+    info->OnCommand(more);
+    EXPECT_TRUE(more.handled);
+    int32_t raised = 0;
+    for (const std::string& r : page->received) raised += r.rfind("clickedAboveAction|", 0) == 0;
+    EXPECT_EQ(raised, 2);
+    // "showMore" with details: the map viewer selects them and runs 150 "-2".
+    SetObject(d, kSelection, mill.get());
+    TVOZADEzarerCommand again(info, "showMore");
+    info->OnCommand(again);
+    EXPECT_TRUE(d.JournalHas("viewer: SetObjetoSeleccionado(Old mill, -1, true)"));
+    EXPECT_TRUE(d.JournalHas("command 150 \"-2\""));
+    d.App()->MapViewer()->Visor()->SetObjetoSeleccionado(static_cast<TElementoGPS*>(nullptr), -1, false);
+    d.After(1100, [info, mill](AppDriver& dd) {
+      TestCanvas canvas(400, 40);
+      info->Paint(&canvas.dc, 0, 0);
+      EXPECT_EQ(Label(info->lblValue), "Old mill");
+      SetObject(dd, kSelection, nullptr);
+      DropTop(dd);
+    });
+  });
+}
+
+TEST(AppMapInfo, NextShowsTheManoeuvreTextAndCollapsesOnTap) {
+  AppDriver driver(R"({"settings": {"mapInfo.nextLines": 2}})");
+  driver.Run("", [](AppDriver& d) {
+    TRecorderPage* page = HostPage(d);
+    SetField(d, kNextText, 0, "");
+    SetField(d, kSign, 0, ":Turn left into Mill Street");
+    auto* next = Place(page, new TUserControlMapInfoNext(d.App()), 600, 60);
+    ASSERT_NE(next->lblText, nullptr);
+    EXPECT_EQ(next->mode, TUserControlMapInfoNext::kModeEmpty);
+    next->Refresh(nullptr);
+    EXPECT_EQ(next->mode, TUserControlMapInfoNext::kModeManoeuvre);
+    EXPECT_EQ(Label(next->lblText), "Turn left into Mill Street");
+    EXPECT_TRUE(next->lblText->visible);
+    EXPECT_FALSE(next->signpost->visible);
+    EXPECT_EQ(next->neededLines, 1);
+    EXPECT_EQ(next->allowedLines, 1);
+    EXPECT_FALSE(next->imbMore->visible);
+    EXPECT_FALSE(next->boxMoreLess->visible);
+
+    // A long text: the default two lines, "more" shown.
+    next->SetBounds(0, 0, 240, 60);
+    SetField(d, kSign, 0, kLongText);
+    next->Refresh(nullptr);
+    ASSERT_GT(next->neededLines, 2);
+    EXPECT_EQ(next->allowedLines, 2);
+    EXPECT_EQ(MaxLines(next->lblText), 2);
+    EXPECT_TRUE(next->imbMore->visible);
+    EXPECT_TRUE(next->boxMoreLess->visible);
+    // A tap opens the text viewer with the whole text and collapses to one line.
+    EXPECT_FALSE(Tap(*next));
+    EXPECT_EQ(TopPage(d), std::string("TPageTextViewer(\"text\", \"") + (kLongText + 1) + "\", false)");
+    DropTop(d);
+    EXPECT_EQ(next->allowedLines, 1);
+    EXPECT_FALSE(next->autoLines);
+    EXPECT_EQ(MaxLines(next->lblText), 1);
+    next->Refresh(nullptr);
+    EXPECT_EQ(next->allowedLines, 1) << "stays collapsed";
+    // Then back to the default, and the viewer again.
+    Tap(*next);
+    EXPECT_EQ(next->allowedLines, 2);
+    EXPECT_TRUE(next->autoLines);
+    DropTop(d);  // the recorder page
+  });
+}
+
+TEST(AppMapInfo, NextLineRules) {
+  AppDriver driver(R"({"settings": {"mapInfo.nextLines": 3}})");
+  driver.Run("", [](AppDriver& d) {
+    TRecorderPage* page = HostPage(d);
+    SetField(d, kSign, 0, "");
+    SetField(d, kNextText, 0, "Straight on");
+    auto* next = Place(page, new TUserControlMapInfoNext(d.App()), 600, 60);
+    // Plain text: one line while it fits.
+    next->Refresh(nullptr);
+    EXPECT_EQ(next->mode, TUserControlMapInfoNext::kModePlainText);
+    EXPECT_EQ(next->defaultLines, 1);
+    EXPECT_EQ(next->neededLines, 1);
+    EXPECT_EQ(next->allowedLines, 1);
+    // Too wide for the label: two needed, one shown until tapped; taps cycle 1, 2, 1.
+    SetField(d, kNextText, 0, kLongText + 1);
+    next->Refresh(nullptr);
+    EXPECT_EQ(next->neededLines, 2);
+    EXPECT_EQ(next->allowedLines, 1);
+    EXPECT_TRUE(next->imbMore->visible);
+    const size_t pages = d.UI()->pages.Count();
+    Tap(*next);
+    EXPECT_EQ(next->allowedLines, 2);
+    EXPECT_EQ(MaxLines(next->lblText), 2);
+    EXPECT_FALSE(next->imbMore->visible);
+    Tap(*next);
+    EXPECT_EQ(next->allowedLines, 1);
+    EXPECT_EQ(static_cast<size_t>(d.UI()->pages.Count()), pages) << "no text viewer for plain text";
+    // Manoeuvre text from plain text: the default lines (3), fewer when fewer are needed.
+    next->SetBounds(0, 0, 240, 60);
+    SetField(d, kSign, 0, kLongText);
+    next->Refresh(nullptr);
+    EXPECT_EQ(next->allowedLines, std::min(3, next->neededLines));
+    SetField(d, kSign, 0, ":Short");
+    next->Refresh(nullptr);
+    EXPECT_EQ(next->allowedLines, 1);
+    // Nothing: empty, one line.
+    SetField(d, kSign, 0, "");
+    SetField(d, kNextText, 0, "");
+    next->Refresh(nullptr);
+    EXPECT_EQ(next->mode, TUserControlMapInfoNext::kModeEmpty);
+    EXPECT_EQ(Label(next->lblText), "");
+    EXPECT_TRUE(next->lblText->visible);
+    // Bad input: a lone ":" and a text of 5000 characters (999 are kept).
+    SetField(d, kSign, 0, ":");
+    next->Refresh(nullptr);
+    EXPECT_EQ(Label(next->lblText), "");
+    std::string huge(":");
+    huge.append(5000, 'x');
+    SetField(d, kSign, 0, huge.c_str());
+    next->Refresh(nullptr);
+    EXPECT_EQ(Label(next->lblText).size(), 999u);
+    // Inline (in a data item): every line needed, no arrows, taps do nothing.
+    next->inlineMode = true;
+    SetField(d, kSign, 0, kLongText);
+    next->Refresh(nullptr);
+    EXPECT_EQ(next->allowedLines, next->neededLines);
+    EXPECT_FALSE(next->imbMore->visible);
+    const int32_t before = next->allowedLines;
+    Tap(*next);
+    EXPECT_EQ(next->allowedLines, before);
+    DropTop(d);
+  });
+}
+
+TEST(AppMapInfo, NextRoadSignAndAttachments) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TRecorderPage* page = HostPage(d);
+    TElementoPunto station(TElementoGPS::kTipoPOI, "Station", TPuntoCoord(2.0, 41.0));
+    SetField(d, kSign, 0, "A7|Harbour\\Station");
+    SetObject(d, kNextObject, &station);
+    auto* next = Place(page, new TUserControlMapInfoNext(d.App()), 400, 80);
+    // The sign needs a drawing context: the first paint builds it.
+    TestCanvas canvas(400, 80);
+    next->Paint(&canvas.dc, 0, 0);
+    EXPECT_EQ(next->mode, TUserControlMapInfoNext::kModeManoeuvre);
+    EXPECT_FALSE(next->lblText->visible);
+    EXPECT_TRUE(next->signpost->visible);
+    EXPECT_EQ(Label(next->lblText), "A7|Harbour\\Station");
+    EXPECT_GE(next->neededLines, 1);
+    EXPECT_TRUE(next->btnShowAttachments->visible);
+    d.App()->Engine().Config().infoSinBotonAdjuntos.SetValor(true);
+    next->Refresh(nullptr);
+    EXPECT_FALSE(next->btnShowAttachments->visible);
+    // "showAttachments": the map viewer selects the object's details and runs 150 "-2".
+    TVOZADEzarerCommand show(next, "showAttachments");
+    next->OnCommand(show);
+    EXPECT_TRUE(show.handled);
+    EXPECT_TRUE(d.JournalHas("viewer: SetObjetoSeleccionado(Station, -1, true)"));
+    d.App()->MapViewer()->Visor()->SetObjetoSeleccionado(static_cast<TElementoGPS*>(nullptr), -1, false);
+    DropTop(d);
+  });
+}
+
+TEST(AppMapInfo, MissingBoundIdStopsWithItsName) {
+  // Each description lacks one bound id; the first one missing is named and the program ends.
+  const struct {
+    const char* name;
+    const char* children;
+    const char* missing;
+  } cases[] = {
+      {"current", "<label id=\"lblValue\" />", "btnMore"},
+      {"next", "<label id=\"lblText\" /><box id=\"usercontrolSignpost\" />", "btnShowAttachments"},
+      {"status", "<progressbar id=\"pgbProgressBar\" />", "lblValue"},
+      {"scale or status", "<sliderbox id=\"boxSliderBox\" />", "usercontrolMapScale"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppDriver driver;
+    driver.Run("", [&c](AppDriver& d) {
+      TRecorderPage* page = HostPage(d);
+      TVOZADEzarerXml node;
+      std::string text = std::string("<usercontrol usercontrolexpanded=\"true\">") + c.children + "</usercontrol>";
+      node.Parse(&text[0]);
+      const std::string name = c.name;
+      TVOZADEzarerElement* control = nullptr;
+      if (name == "current") control = new TUserControlMapInfoCurrent(d.App());
+      if (name == "next") control = new TUserControlMapInfoNext(d.App());
+      if (name == "status") control = new TUserControlMapStatus(d.App());
+      if (name == "scale or status") control = new TUserControlMapScaleOrStatus(d.App());
+      page->AddChild(control, &node, nullptr);
+      // Painting what is left of it does no harm.
+      TestCanvas canvas(100, 40);
+      control->SetBounds(0, 0, 100, 40);
+      control->Paint(&canvas.dc, 0, 0);
+    });
+    bool found = false;
+    for (const auto& box : driver.ErrorBoxes())
+      found = found || box.second == std::string("Element '") + c.missing + "' not found in xml.";
+    EXPECT_TRUE(found);
+  }
+}
+
+TEST(AppMapScale, BarSegments) {
+  const struct {
+    int32_t width;
+    std::vector<std::string> segments;
+  } rows[] = {
+      {100, {"Rectangle(0,0,25,6)", "Rectangle(25,0,50,6)", "Rectangle(50,0,75,6)", "Rectangle(75,0,100,6)",
+             "Rectangle(0,5,25,11)", "Rectangle(25,5,50,11)", "Rectangle(50,5,75,11)", "Rectangle(75,5,100,11)"}},
+      {103, {"Rectangle(0,0,25,6)", "Rectangle(25,0,50,6)", "Rectangle(50,0,75,6)", "Rectangle(75,0,103,6)",
+             "Rectangle(0,5,25,11)", "Rectangle(25,5,50,11)", "Rectangle(50,5,75,11)", "Rectangle(75,5,103,11)"}},
+  };
+  for (const auto& row : rows) {
+    RecordingDC dc;
+    TUserControlMapScale::PaintBar(dc, TRectIG(0, 0, row.width, 10), TColorIG(0xFFFFFFu));
+    const std::vector<std::string> calls = dc.Calls();
+    std::vector<std::string> rects, brushes;
+    for (const std::string& c : calls) {
+      if (c.rfind("Rectangle(", 0) == 0) rects.push_back(c);
+      if (c.rfind("SetBrush(", 0) == 0) brushes.push_back(c);
+    }
+    ASSERT_EQ(rects.size(), 9u) << dc.Dump();
+    EXPECT_EQ(rects[0], "Rectangle(0,0," + std::to_string(row.width) + ",10)") << "black first";
+    EXPECT_EQ(std::vector<std::string>(rects.begin() + 1, rects.end()), row.segments);
+    const std::vector<std::string> colours = {"SetBrush(0x00000000)", "SetBrush(0x00282828)", "SetBrush(0x00FFFFFF)",
+                                              "SetBrush(0x00282828)", "SetBrush(0x00FFFFFF)", "SetBrush(0x00FFFFFF)",
+                                              "SetBrush(0x00282828)", "SetBrush(0x00FFFFFF)", "SetBrush(0x00282828)"};
+    EXPECT_EQ(brushes, colours);
+    EXPECT_EQ(dc.CallsStartingWith("Rectangle_Vacio(0,0,").size(), 1u);
+    EXPECT_EQ(dc.CallsStartingWith("SetPen(0x00282828,1").size(), 1u);
+  }
+  // Empty and inverted bars draw nothing.
+  RecordingDC dc;
+  TUserControlMapScale::PaintBar(dc, TRectIG(10, 0, 10, 10), TColorIG(0u));
+  TUserControlMapScale::PaintBar(dc, TRectIG(10, 10, 0, 0), TColorIG(0u));
+  EXPECT_TRUE(dc.Calls().empty());
+}
+
+TEST(AppMapScale, DrawsWhileTheSettingIsOn) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TRecorderPage* page = HostPage(d);
+    auto* scale = Place(page, new TUserControlMapScale(d.App()), 160, 32);
+    EXPECT_EQ(scale->minimumWidth, 60);
+    EXPECT_GE(scale->GetPreferredHeight(160), scale->minimumHeight);
+    EXPECT_GE(scale->GetPreferredWidth(32), 60);
+    scale->backgrounds[TVOZADEzarerElement::kStateNormal].kind = TVOZADEzarerBackground::Colour;
+    scale->backgrounds[TVOZADEzarerElement::kStateNormal].colour = TColorIG(0x00FF00u);
+    {
+      TestCanvas canvas(160, 32);
+      scale->Paint(&canvas.dc, 0, 0);
+      ASSERT_EQ(canvas.dc.CallsStartingWith("Rectangle_Vacio(").size(), 1u) << canvas.dc.Dump();
+      int32_t l = 0, t = 0, r = 0, b = 0;
+      ASSERT_EQ(std::sscanf(canvas.dc.CallsStartingWith("Rectangle_Vacio(")[0].c_str(), "Rectangle_Vacio(%d,%d,%d,%d)",
+                            &l, &t, &r, &b),
+                4);
+      EXPECT_EQ(r, 160 - scale->padding.GetRight()) << "right-aligned";
+      EXPECT_GT(r - l, 3);
+      EXPECT_LE(r - l, scale->maximumWidth);
+      EXPECT_EQ(canvas.At(0, 0), TColorIG(0x00FF00u)) << "background";
+    }
+    // Setting 0: nothing at all, not even the background.
+    d.App()->Engine().Config().mostrarEscala.SetValor(0, 0);
+    d.App()->Engine().Config().mostrarEscala.SetValor(1, 0);
+    {
+      TestCanvas canvas(160, 32);
+      scale->Paint(&canvas.dc, 0, 0);
+      EXPECT_EQ(canvas.dc.Calls().size(), 1u) << "only the canvas's own frame\n" << canvas.dc.Dump();
+      EXPECT_EQ(CountNonWhite(canvas.bitmap, TRectIG(0, 0, 160, 32)), 0);
+    }
+    // Too narrow for a bar: the background only.
+    d.App()->Engine().Config().mostrarEscala.SetValor(0, 1);
+    scale->SetBounds(0, 0, 3, 32);
+    {
+      TestCanvas canvas(8, 32);
+      scale->Paint(&canvas.dc, 0, 0);
+      EXPECT_EQ(canvas.dc.CallsStartingWith("Rectangle_Vacio(").size(), 0u);
+    }
+    DropTop(d);
+  });
+}
+
+TEST(AppMapStatus, StatusFields) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TRecorderPage* page = HostPage(d);
+    auto* status = Place(page, new TUserControlMapStatus(d.App()), 200, 30);
+    ASSERT_NE(status->pgbProgressBar, nullptr);
+    const std::string busy = d.UI()->Translate("{J27}").c_str();
+    const struct {
+      double flags;
+      const char* text;
+      double progress;
+      const char* progressText;
+      std::string label;
+      int32_t bar;
+    } rows[] = {
+        {0x16, "", 0, "", busy, 25},
+        {0x17 | 0x100, "Reading", 0, "", busy, 25},
+        {0x10, "Reading tiles", 0, "", "Reading tiles", 25},
+        {0, "", 0, "", "", 0},
+        {0, "Reading", 40, "Downloading 40%", "Downloading 40%", 40},
+        {0x16, "", 55, "55%", "55%", 55},
+        {0, "Reading", 100, "done", "Reading", 25},
+        {std::numeric_limits<double>::quiet_NaN(), "", std::numeric_limits<double>::infinity(), "x", "x", 0},
+    };
+    for (const auto& row : rows) {
+      SCOPED_TRACE(row.label + " " + std::to_string(row.progress));
+      SetField(d, 2205, row.flags);
+      SetField(d, 2206, 0, row.text);
+      SetField(d, 2103, row.progress, row.progressText);
+      EXPECT_EQ(status->Update(), !row.label.empty());
+      EXPECT_EQ(Label(status->lblValue), row.label);
+      EXPECT_EQ(status->pgbProgressBar->value, row.bar);
+    }
+    DropTop(d);
+  });
+}
+
+TEST(AppMapStatus, ScaleOrStatusSlidesToTheStatusAndBack) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    d.UI()->callbackCreateElement = &StripControlsHook;
+    TRecorderPage* page = HostPage(d);
+    auto* both = Place(page, new TUserControlMapScaleOrStatus(d.App()), 200, 40);
+    ASSERT_NE(both->boxSliderBox, nullptr);
+    ASSERT_NE(dynamic_cast<TUserControlMapScale*>(both->usercontrolMapScale), nullptr);
+    ASSERT_NE(dynamic_cast<TUserControlMapStatus*>(both->usercontrolMapStatus), nullptr);
+    SetField(d, 2205, 0);
+    SetField(d, 2206, 0, "");
+    SetField(d, 2103, 0);
+    TestCanvas canvas(200, 40);
+    both->Paint(&canvas.dc, 0, 0);
+    EXPECT_EQ(both->boxSliderBox->layoutCardIndex, 0);
+    SetField(d, 2206, 0, "Reading the map");
+    both->Paint(&canvas.dc, 0, 0);
+    EXPECT_EQ(both->boxSliderBox->layoutCardIndex, 1);
+    SetField(d, 2206, 0, "");
+    both->Paint(&canvas.dc, 0, 0);
+    EXPECT_EQ(both->boxSliderBox->layoutCardIndex, 0);
+    DropTop(d);
+  });
+}
