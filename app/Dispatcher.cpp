@@ -13,41 +13,12 @@
 #include "engine/Journal.h"
 #include "map/PageMain.h"
 #include "map/PageMap.h"
+#include "map/PolivalentLayout.h"
 #include "pages/dialogs/Placeholders.h"
 #include "window/VOZADEzarerWinCE.h"
 
 std::string RemoveFieldFromLayout(const std::string& layout, int32_t field) {
-  const std::string id = std::to_string(field);
-  std::string text = layout + ";";
-  std::string out;
-  // Walk the ids: an id that equals the field is dropped together with the delimiter that
-  // follows it when it is a comma (a list's first or middle id); a last id leaves the comma
-  // before it, which is dropped instead.
-  size_t i = 0;
-  while (i < text.size()) {
-    size_t end = text.find_first_of(",;:", i);
-    if (end == std::string::npos) end = text.size();
-    const std::string token = text.substr(i, end - i);
-    const char delimiter = end < text.size() ? text[end] : '\0';
-    if (token == id) {
-      if (delimiter == ',') {
-        i = end + 1;  // the id and its comma go
-        continue;
-      }
-      // The last id of a list: the comma before it goes, the delimiter stays.
-      if (!out.empty() && out.back() == ',') out.pop_back();
-      if (delimiter) out += delimiter;
-      i = end + 1;
-      continue;
-    }
-    out += token;
-    if (delimiter) out += delimiter;
-    i = end + 1;
-  }
-  if (!out.empty() && out.back() == ';') out.pop_back();
-  // A list left empty shows the default field.
-  for (size_t at = out.find(";;"); at != std::string::npos; at = out.find(";;", at + 2)) out.replace(at, 2, ";86;");
-  return out;
+  return RemoveLayoutField(layout, field);
 }
 
 namespace {

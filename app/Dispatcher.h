@@ -5,6 +5,6 @@
 #include <cstdint>
 #include <string>
 
-// The data-field layout text without the field number wherever it stands as a whole id (ids
-// are delimited by ",", ";", ":" and the ends of the text); a list left empty becomes "86".
+// The data-field layout text without the field number wherever it stands as a whole id of an
+// id list (RemoveLayoutField, map/PolivalentLayout.h); a list left empty becomes "86".
 std::string RemoveFieldFromLayout(const std::string& layout, int32_t field);
