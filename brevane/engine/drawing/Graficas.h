@@ -24,6 +24,8 @@
 #include "IDC.h"
 #include "Values.h"
 
+class TTrackRutaBase;
+
 // One point of a profile: distance from the track's start in metres (not decreasing along the
 // track), altitude in metres, time in seconds since 1970 (0: none).
 struct TPuntoPerfil {
@@ -208,6 +210,11 @@ class TGraficas_2011B {
   // The profile's altitude at a distance (interpolated); false outside the profile.
   bool AltitudEn(double distance, double& altitude) const;
   int32_t NumPuntosLeidos() const { return static_cast<int32_t>(puntos_.size()); }
+
+  // ---- Engine tracks ----
+  // The engine's track objects on the chart (not owned), the shown one first; whoever shows
+  // an engine track on the chart records it here. The track-chart data field uses the first.
+  std::vector<TTrackRutaBase*> tracks;
 
  private:
   void Reset();

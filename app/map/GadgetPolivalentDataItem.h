@@ -1,0 +1,57 @@
+// TGadgetPolivalentDataItem: one engine data field wherever the user placed data fields (the
+// map page's data bars and next-distance box, the data-field pages). Most fields are a text
+// that fits itself to the gadget; some get a dedicated user control (speed, compass, battery,
+// charts, next manoeuvre, scale, satellites...); the download progress (2103) gets a text
+// over a progress bar. Every paint reads the field's value from the engine and updates the
+// text, its colour (light red above the normal range, light blue below) and its units.
+//
+// Ownership: the content is the gadget's children (the box owns them); the title label and
+// the application are not owned.
+#pragma once
+
+#include <cstdint>
+
+#include "DString.h"
+#include "elements/ElementBox.h"
+
+class TOndrelApp;
+class TGraficas_2011B;
+
+class TGadgetPolivalentDataItem : public TVOZADEzarerElementBox {
+ public:
+  // titleLabel: handed to the chart controls of fields 66 and 373 as their title (may be
+  // null). The normal border becomes solid, 1 pixel wide.
+  TGadgetPolivalentDataItem(TOndrelApp* app, int32_t field, bool big, TVOZADEzarerElement* titleLabel);
+
+  // The box's Create, then the content of the field; last, the normal background's kind and
+  // colour are remembered.
+  void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
+              TVOZADEzarerXml* node, TFicheroUMB* stream) override;
+  // Reads the value and updates the content, then paints as a box.
+  void Paint(IDC* idc, int32_t originX, int32_t originY) override;
+  // The box's answer; a point inside the gadget that hits no child gives the gadget.
+  TVOZADEzarerElement* HitTest(int32_t x, int32_t y) override;
+  // Without an onContextMenuCommand the event goes to the parent (the data bars' item carries
+  // "showGadgetPolivalentDataFieldContextMenu"); otherwise the command is raised at the
+  // screen point with the command sound, handled is set and contextRaised marked.
+  void OnContextMenu(int32_t x, int32_t y, bool& handled) override;
+
+  // Whether the field's content is a dedicated control that draws itself.
+  static bool HasDedicatedControl(int32_t field, bool big);
+  // The position text of field 19 in coordinate format 32: characters 0-2, a space, 3-4, a
+  // space, 5-9, a space, then the rest; only the groups the text has (never read past its end).
+  static DString RegroupCoordinates(const DString& text);
+
+  // How the gadget reaches the chart object of the map page's chart control (fields 66 and
+  // 373). PLACEHOLDER until the chart user control is built: the default finds no chart.
+  static TGraficas_2011B* (*mapChart)(TOndrelApp* app);
+
+  TOndrelApp* app;                          // not owned
+  int32_t field;
+  bool big;
+  TVOZADEzarerElement* titleLabel;          // not owned; may be null
+  int32_t normalBackgroundKind = 0;         // remembered at the end of Create
+  TColorIG normalBackgroundColour;
+  bool contextRaised = false;               // a context command was raised
+  bool progressShown = false;               // field 2103: the bar's row is shown
+};
