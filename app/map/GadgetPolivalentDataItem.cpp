@@ -13,12 +13,15 @@
 #include "engine/Units.h"
 #include "engine/drawing/Graficas.h"
 #include "engine/viewer/Visor.h"
+#include "gadgets/GadgetArrowGoto.h"
+#include "gadgets/GadgetNextManuobre.h"
 #include "map/MapViewerLink.h"
 #include "map/PageMain.h"
 #include "map/PageMap.h"
 #include "usercontrols/UserControlCommon.h"
 #include "usercontrols/UserControlCompass.h"
 #include "usercontrols/UserControlFactory.h"
+#include "usercontrols/UserControlMapInfo.h"
 #include "usercontrols/UserControlRadar.h"
 #include "usercontrols/UserControlVelocity.h"
 
@@ -44,17 +47,6 @@ TVOZADEzarerElement* FactoryControl(TOndrelApp* app, const char* name) {
 TVOZADEzarerElement* MakeChart(TOndrelApp* app, TTrackRutaBase* /*track*/, int32_t /*viewMode*/,
                                TVOZADEzarerElement* /*titleLabel*/, TGraficas_2011B* /*sharedChart*/) {
   return FactoryControl(app, "usercontrolGraficas_2011B");
-}
-
-// PLACEHOLDER until the go-to arrow and next-manoeuvre gadgets are built: an empty box that
-// takes their place (flex 1, the gadget's colour).
-TVOZADEzarerElement* MakeGadgetPlaceholder(const char* id, TColorIG colour) {
-  auto* box = new (std::nothrow) TVOZADEzarerElementBox();
-  if (!box) return nullptr;
-  box->id = id;
-  box->flex = 1;
-  box->foregrounds[TVOZADEzarerElement::kStateNormal] = colour;
-  return box;
 }
 
 TVOZADEzarerElementAutoFitLabel* MakeLabel(const TVOZADEzarerElement& gadget) {
@@ -155,12 +147,18 @@ void TGadgetPolivalentDataItem::Create(TVOZADEzarer* engine_, TVOZADEzarerElemen
       break;
     }
     case 313:
-      add(MakeGadgetPlaceholder("gadgetArrowGoto", colour));
+      if (TVOZADEzarerElement* arrow = add(new (std::nothrow) TGadgetArrowGoto(app))) {
+        arrow->flex = 1;
+        arrow->foregrounds[kStateNormal] = colour;
+      }
       break;
     case 314:
     case 319:
     case 372:
-      add(MakeGadgetPlaceholder("gadgetNextManuobre", colour));
+      if (TVOZADEzarerElement* next = add(new (std::nothrow) TGadgetNextManuobre(app, field))) {
+        next->flex = 1;
+        next->foregrounds[kStateNormal] = colour;
+      }
       break;
     case 318: {
       auto* holder = new (std::nothrow) TVOZADEzarerElementBox();
@@ -168,15 +166,16 @@ void TGadgetPolivalentDataItem::Create(TVOZADEzarer* engine_, TVOZADEzarerElemen
       holder->flex = 1;
       holder->layout = TVOZADEzarerBoxLayout::VerticalScroll;
       add(holder);
-      TVOZADEzarerElement* info = FactoryControl(app, "usercontrolMapInfoNext");
-      if (info) {
-        holder->AddChild(info, nullptr, nullptr);
-        info->flex = 1;
-        info->foregrounds[kStateNormal] = colour;
-        info->font.size = 16;
-        info->font.bold = true;
-        info->backgrounds[kStateNormal].kind = TVOZADEzarerBackground::Colour;
-      }
+      auto* info = new (std::nothrow) TUserControlMapInfoNext(app);
+      if (!info) break;
+      info->inlineMode = true;  // every line, no taps
+      holder->AddChild(info, nullptr, nullptr);
+      info->flex = 1;
+      info->foregrounds[kStateNormal] = colour;
+      info->font.SetProperty("Size", "16");
+      info->font.bold = true;
+      info->backgrounds[kStateNormal].kind = TVOZADEzarerBackground::Colour;
+      info->backgrounds[kStateNormal].alpha = 1;
       break;
     }
     case 339:

@@ -12,7 +12,10 @@
 #include "engine/Facade.h"
 #include "engine/drawing/Graficas.h"
 #include "map/GadgetPolivalentDataItem.h"
+#include "gadgets/GadgetArrowGoto.h"
+#include "gadgets/GadgetNextManuobre.h"
 #include "usercontrols/UserControlCompass.h"
+#include "usercontrols/UserControlMapInfo.h"
 #include "usercontrols/UserControlVelocity.h"
 
 namespace {
@@ -61,6 +64,14 @@ TEST(DataGadget, ContentByField) {
     EXPECT_STREQ(First(AddGadget(d, page, 379, 100, 60))->name.c_str(), "usercontrolSatellites");
     EXPECT_EQ(First(AddGadget(d, page, 1502, 100, 60))->flex, 0);
     EXPECT_STREQ(First(AddGadget(d, page, 339, 100, 60))->tag.c_str(), "usercontrol/usercontrolGraficas_2011B");
+    EXPECT_NE(dynamic_cast<TGadgetArrowGoto*>(First(AddGadget(d, page, 313, 100, 60))), nullptr);
+    EXPECT_NE(dynamic_cast<TGadgetNextManuobre*>(First(AddGadget(d, page, 372, 100, 60))), nullptr);
+    auto* holder = dynamic_cast<TVOZADEzarerElementBox*>(First(AddGadget(d, page, 318, 100, 60)));
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->layout, TVOZADEzarerBoxLayout::VerticalScroll);
+    auto* next = holder->childElements.Count() > 0 ? dynamic_cast<TUserControlMapInfoNext*>(holder->childElements.Get(0)) : nullptr;
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->inlineMode);
 
     TGadgetPolivalentDataItem* position = AddGadget(d, page, 19, 100, 60);
     auto* positionLabel = dynamic_cast<TVOZADEzarerElementAutoFitLabel*>(First(position));
