@@ -46,6 +46,7 @@ TEST(LayoutString, ReadsEveryFormIncludingFaultyOnes) {
       {"a;;b", {{"", "", 1, {0}}, {"", "", 1, {0}}}},
       {"5;;;6,,7", {{"", "", 1, {5}}, {"", "", 1, {6, 7}}}},
       {":3,4", {{"", "", 1, {3, 4}}}},
+      {";7,8", {{"", "", 1, {0, 8}}}},  // the utility keeps a leading separator in the first word
       {"P_0x0A:1", {{"P_0x0A", "P", 10, {1}}}},
       {"P_x:1", {{"P_x", "P", 0, {1}}}},                     // a template without digits
       {"P:1", {{"P", "P", 1, {1}}}},                         // no "_"
