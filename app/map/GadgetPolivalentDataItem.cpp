@@ -21,6 +21,7 @@
 #include "usercontrols/UserControlCommon.h"
 #include "usercontrols/UserControlCompass.h"
 #include "usercontrols/UserControlFactory.h"
+#include "usercontrols/UserControlGraficas.h"
 #include "usercontrols/UserControlMapInfo.h"
 #include "usercontrols/UserControlRadar.h"
 #include "usercontrols/UserControlVelocity.h"
@@ -34,7 +35,12 @@ constexpr int32_t kFieldDownload = 2103;
 constexpr int32_t kFieldTrackChart = 373;
 constexpr int32_t kCoordinateFormatGrouped = 32;
 
-TGraficas_2011B* NoMapChart(TOndrelApp*) { return nullptr; }
+// The chart object of the map page's chart control; null without one.
+TGraficas_2011B* MapPageChart(TOndrelApp* app) {
+  TPageMain* main = app ? app->MainPage() : nullptr;
+  TPageMap* map = main ? main->mapPage : nullptr;
+  return map && map->chart ? map->chart->Chart() : nullptr;
+}
 
 // A user control of the factory by its name ("usercontrolBattery"); null when unknown.
 TVOZADEzarerElement* FactoryControl(TOndrelApp* app, const char* name) {
@@ -42,11 +48,12 @@ TVOZADEzarerElement* FactoryControl(TOndrelApp* app, const char* name) {
   return CreateUserControl(app, tag);
 }
 
-// PLACEHOLDER until the chart user control is built: the factory's chart control; the track,
-// view mode, title label and shared chart will go to its constructor.
-TVOZADEzarerElement* MakeChart(TOndrelApp* app, TTrackRutaBase* /*track*/, int32_t /*viewMode*/,
-                               TVOZADEzarerElement* /*titleLabel*/, TGraficas_2011B* /*sharedChart*/) {
-  return FactoryControl(app, "usercontrolGraficas_2011B");
+// The chart control on track (null: the engine's), in a view mode, with the title label as
+// its caption label and the chart object it shares (null: one of its own).
+TVOZADEzarerElement* MakeChart(TOndrelApp* app, TTrackRutaBase* track, int32_t viewMode,
+                               TVOZADEzarerElement* titleLabel, TGraficas_2011B* sharedChart) {
+  return new (std::nothrow)
+      TUserControlGraficas_2011B(app, track, viewMode, titleLabel ? titleLabel->uniqueId : 0, sharedChart);
 }
 
 TVOZADEzarerElementAutoFitLabel* MakeLabel(const TVOZADEzarerElement& gadget) {
@@ -61,7 +68,7 @@ TVOZADEzarerElementAutoFitLabel* MakeLabel(const TVOZADEzarerElement& gadget) {
 
 }  // namespace
 
-TGraficas_2011B* (*TGadgetPolivalentDataItem::mapChart)(TOndrelApp*) = &NoMapChart;
+TGraficas_2011B* (*TGadgetPolivalentDataItem::mapChart)(TOndrelApp*) = &MapPageChart;
 
 TGadgetPolivalentDataItem::TGadgetPolivalentDataItem(TOndrelApp* app_, int32_t field_, bool big_,
                                                      TVOZADEzarerElement* titleLabel_)

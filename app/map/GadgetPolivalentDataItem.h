@@ -43,7 +43,7 @@ class TGadgetPolivalentDataItem : public TVOZADEzarerElementBox {
   static DString RegroupCoordinates(const DString& text);
 
   // How the gadget reaches the chart object of the map page's chart control (fields 66 and
-  // 373). PLACEHOLDER until the chart user control is built: the default finds no chart.
+  // 373); the default asks the map page (null without one). Tests put their own here.
   static TGraficas_2011B* (*mapChart)(TOndrelApp* app);
 
   TOndrelApp* app;                          // not owned

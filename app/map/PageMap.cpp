@@ -5,6 +5,7 @@
 #include "map/MapViewerLink.h"
 #include "engine/viewer/Visor.h"
 #include "pages/dialogs/PageContextMenu.h"
+#include "usercontrols/UserControlGraficas.h"
 #include "window/VOZADEzarerWinCE.h"
 
 TPageMap::TPageMap(TOndrelApp* app_) : TVOZADEzarerElementPage(app_->UI(), "pageMap"), app(app_) {}
@@ -13,9 +14,11 @@ void TPageMap::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVO
                       TVOZADEzarerXml*, TFicheroUMB*) {
   gadget = nullptr;
   strip = nullptr;
+  chart = nullptr;
   creations++;
   LoadFromFile(engine_, page_, parent_, "pageMap");
   strip = FindById("boxStrip", false);
+  chart = dynamic_cast<TUserControlGraficas_2011B*>(FindById("usercontrolGraficas_2011B", false));
   auto* box = dynamic_cast<TVOZADEzarerElementBox*>(FindById("boxGadgetVisor2D", true));
   if (!box) return;
   gadget = new TGadgetVisor2D(app);
@@ -30,6 +33,19 @@ void TPageMap::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVO
 void TPageMap::OnCommand(TVOZADEzarerCommand& command) {
   if (command.name == "load") {
     StartTimer();
+    return;
+  }
+  if (command.name == "zarnEngine_loadGraphData") {
+    graphDataLoads++;
+    // Ignored while a page transition runs (a page then holds the transition's picture).
+    bool transition = false;
+    for (int32_t i = 0; i < engine->pages.Count(); i++)
+      transition = transition || (engine->pages.Get(i) && engine->pages.Get(i)->transitionImage);
+    if (chart && !transition) {
+      bool cursorIsValue = false;
+      double time = -1.0, value = -1.0;
+      chart->LoadGraphData(cursorIsValue, time, value);
+    }
     return;
   }
   if (command.name == "WM_CLOSE") {
@@ -63,6 +79,22 @@ void TPageMap::ShowContextMenu() {
   auto* menu = new TPageContextMenu(app, held, 1, -1, 0);
   menu->resultEvent = TVOZADEzarerCommand(this, "showToolsMenuEnd");
   engine->ShowPage(menu);
+}
+
+void TPageMap::Paint(IDC* idc, int32_t originX, int32_t originY) {
+  TVOZADEzarerElementPage::Paint(idc, originX, originY);
+  if (!chart || !idc) return;
+  if (!chart->visible) {
+    TRectIG screen;
+    chart->GetScreenRect(screen);
+    idc->PushClipRect(TRectIG(0, 0, 0, 0));
+    chart->Paint(idc, screen.left - chart->left, screen.top - chart->top);
+    idc->PopClipRect();
+  }
+  const bool shown = !chart->IsChartEmpty();
+  if (shown == chart->visible) return;
+  chart->visible = shown;
+  Relayout();
 }
 
 void TPageMap::OnTimer() { Refresh(); }

@@ -4,11 +4,15 @@
 #include <new>
 
 #include "usercontrols/UserControlCompass.h"
+#include "usercontrols/UserControlFriendChat.h"
+#include "usercontrols/UserControlGraficas.h"
 #include "usercontrols/UserControlLanes.h"
 #include "usercontrols/UserControlMapInfo.h"
 #include "usercontrols/UserControlMapScale.h"
+#include "usercontrols/UserControlOndrelAds.h"
 #include "usercontrols/UserControlPolivalentDataItem.h"
 #include "usercontrols/UserControlRadar.h"
+#include "usercontrols/UserControlStatusIcons.h"
 #include "usercontrols/UserControlVelocity.h"
 
 namespace {
@@ -18,6 +22,11 @@ using TMake = TVOZADEzarerElement* (*)(TOndrelApp*, const char*);
 template <class T>
 TVOZADEzarerElement* Make(TOndrelApp* app, const char*) {
   return new (std::nothrow) T(app);
+}
+
+// The chart: no track, the static view, no caption label, a chart of its own.
+TVOZADEzarerElement* MakeChart(TOndrelApp* app, const char*) {
+  return new (std::nothrow) TUserControlGraficas_2011B(app, nullptr, 0, 0, nullptr);
 }
 
 // The placeholders name the class that replaces them.
@@ -37,14 +46,14 @@ const TEntry kEntries[] = {
     {"usercontrol/usercontrolMaxVelocity", &Make<TUserControlMaxVelocity>},
     {"usercontrol/usercontrolMapInfoNext", &Make<TUserControlMapInfoNext>},
     {"usercontrol/usercontrolCompass", &Make<TUserControlCompass>},
-    {"usercontrol/usercontrolFriends", ONDREL_PLACEHOLDER("TUserControlFriends")},
+    {"usercontrol/usercontrolFriends", &Make<TUserControlFriends>},
     {"usercontrol/usercontrolMapInfoCurrent", &Make<TUserControlMapInfoCurrent>},
     {"usercontrol/usercontrolPolivalentDataItem", &Make<TUserControlPolivalentDataItem>},
-    {"usercontrol/usercontrolSatellites", ONDREL_PLACEHOLDER("TUserControlSatellites")},
-    {"usercontrol/usercontrolBattery", ONDREL_PLACEHOLDER("TUserControlBattery")},
-    {"usercontrol/usercontrolGraficas_2011B", ONDREL_PLACEHOLDER("TUserControlGraficas_2011B")},
+    {"usercontrol/usercontrolSatellites", &Make<TUserControlSatellites>},
+    {"usercontrol/usercontrolBattery", &Make<TUserControlBattery>},
+    {"usercontrol/usercontrolGraficas_2011B", &MakeChart},
     {"usercontrol/usercontrolDistNextRadar", &Make<TUserControlDistNextRadar>},
-    {"usercontrol/usercontrolFriendChat", ONDREL_PLACEHOLDER("TUserControlFriendChat")},
+    {"usercontrol/usercontrolFriendChat", &Make<TUserControlFriendChat>},
     {"usercontrol/usercontrolVelocity", &Make<TUserControlVelocity>},
     {"usercontrol/usercontrolVelocityBig", &Make<TUserControlVelocityBig>},
     {"usercontrol/usercontrolMapStatus", &Make<TUserControlMapStatus>},
@@ -53,7 +62,7 @@ const TEntry kEntries[] = {
     {"usercontrol/usercontrolRadarBar", &Make<TUserControlRadarBar>},
     {"usercontrol/usercontrolSignpost", &Make<TUserControlSignpost>},
     {"usercontrol/usercontrolShowInMap", ONDREL_PLACEHOLDER("TUserControlShowInMap")},
-    {"usercontrol/usercontrolOndrelAds", ONDREL_PLACEHOLDER("TUserControlOndrelAds")},
+    {"usercontrol/usercontrolOndrelAds", &Make<TUserControlOndrelAds>},
     {"usercontrol/usercontrolProperties", ONDREL_PLACEHOLDER("TUserControlProperties")},
 };
 

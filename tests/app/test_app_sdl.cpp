@@ -9,6 +9,8 @@
 // limit sign's red ring and the compass dial. Last the engine's context menu is shown over the
 // main page and read back ("app_sdl_context.png"): a card with its rows' labels, and the map
 // still drawn around it.
+// The first picture also shows the profile chart of the demo track under the map (its green
+// fill and line) and, in the strip, the GPS state icon and the battery.
 // Exit code 0: passed; 1: failed; 77: no display.
 #include <chrono>
 #include <cstdio>
@@ -31,6 +33,7 @@
 #include "elements/ElementListBox.h"
 #include "pages/dialogs/PageContextMenu.h"
 #include "pages/navigation/PageMenu.h"
+#include "usercontrols/UserControlGraficas.h"
 #include "usercontrols/UserControlVelocity.h"
 #include "window/VOZADEzarerWinCE.h"
 
@@ -53,6 +56,8 @@ TRectIG g_card, g_rows;
 int32_t g_contextRows = 0;
 TRectIG g_speed, g_sign, g_compass;
 std::string g_speedText, g_signText;
+TRectIG g_chart, g_satellites, g_battery;
+bool g_chartShown = false;
 
 void Check(bool ok, const std::string& what) {
   std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
@@ -96,6 +101,12 @@ class SdlApp : public TOndrelAppWinCE {
         if (sign->lblMaxVelocityValue) g_signText = sign->lblMaxVelocityValue->label.c_str();
       }
       if (TVOZADEzarerElement* compass = map->FindById("usercontrolCompass", false)) compass->GetScreenRect(g_compass);
+      if (map->chart) {
+        map->chart->GetScreenRect(g_chart);
+        g_chartShown = map->chart->visible && !map->chart->IsChartEmpty();
+      }
+      if (TVOZADEzarerElement* icon = map->FindById("usercontrolSatellites", false)) icon->GetScreenRect(g_satellites);
+      if (TVOZADEzarerElement* battery = map->FindById("usercontrolBattery", false)) battery->GetScreenRect(g_battery);
     }
     // The main menu over the map.
     ExecuteCommandNumber(12);
@@ -215,6 +226,18 @@ int main() {
   std::snprintf(what, sizeof(what), "the compass dial is drawn (%d dial, %d dark pixels)", count(g_compass, dial),
                 count(g_compass, isDark));
   Check(count(g_compass, dial) > 500 && count(g_compass, isDark) > 100, what);
+  // The profile chart of the demo track between the map and the strip: its fill and line.
+  auto fill = [](uint32_t p) { return p == 0x9BC98F; };
+  auto line = [](uint32_t p) { return p == 0x2E7D32; };
+  std::snprintf(what, sizeof(what), "the chart shows the track's profile (%d fill, %d line pixels)", count(g_chart, fill),
+                count(g_chart, line));
+  Check(g_chartShown && g_chart.top >= g_gadget.bottom && count(g_chart, fill) > 500 && count(g_chart, line) > 50, what);
+  // The GPS state icon (the simulation's purple cell) and the battery (green bar or plug).
+  auto purple = [](uint32_t p) { return p == 0x7A4FB2; };
+  auto leaf = [](uint32_t p) { return p == 0x2E9E4F; };
+  std::snprintf(what, sizeof(what), "the GPS state and battery icons are drawn (%d, %d pixels)", count(g_satellites, purple),
+                count(g_battery, leaf));
+  Check(count(g_satellites, purple) > 20 && count(g_battery, leaf) > 20, what);
   // The main menu: the first entry's icon tile (green, with its white glyph) and its label's
   // dark letters inside their boxes.
   SavePicture("app_sdl_menu.png", g_menu, g_menuWidth, g_menuHeight);

@@ -209,8 +209,8 @@ TEST(DataGadget, TrackChartOnlyWithAnAcceptedTrackOfTheMapChart) {
     EXPECT_STREQ(First(gadget)->label.c_str(), "Track 1");
     EXPECT_EQ(static_cast<uint32_t>(First(gadget)->foregrounds[0]), static_cast<uint32_t>(TColoresIG::F_LtRed));
     // Without content the gadget paints and is hit itself.
-    TGadgetPolivalentDataItem* empty = AddGadget(d, page, 373, 200, 80);
     chart.tracks.clear();
+    TGadgetPolivalentDataItem* empty = AddGadget(d, page, 373, 200, 80);
     PaintElement(empty, 200, 80);
     EXPECT_EQ(empty->HitTest(10, 10), empty);
     TGadgetPolivalentDataItem::mapChart = original;

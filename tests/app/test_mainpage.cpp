@@ -125,11 +125,11 @@ TEST(AppMainPage, ReloadsAFramedPageOncePerOrientationCrossing) {
 TEST(AppMainPage, ForwardsUnknownCommandsAndRegisteredMessagesToTheMapPage) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    EXPECT_FALSE(d.Command("zarnEngine_loadGraphData"));
+    EXPECT_FALSE(d.Command("notAMapCommand"));
     d.Message(0x1452);  // WM_POSTIEMPOREAL
     const std::vector<std::string>& seen = Map(d)->unhandled;
     ASSERT_GE(seen.size(), 2u);
-    EXPECT_EQ(seen[seen.size() - 2], "zarnEngine_loadGraphData");
+    EXPECT_EQ(seen[seen.size() - 2], "notAMapCommand");
     EXPECT_EQ(seen.back(), "WM_POSTIEMPOREAL");
     EXPECT_EQ(d.UI()->NativeMessageCount(), 7);
   });

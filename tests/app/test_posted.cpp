@@ -77,10 +77,11 @@ TEST(AppPosted, DataChangesReachEveryPageOnce) {
       // The graph pages only.
       auto* graph = new TRecorderPage(dd.App(), "pageTrackGraph");
       dd.UI()->ShowPage(graph);
+      const int32_t loads = dd.App()->MainPage()->mapPage->graphDataLoads;
       dd.App()->SendLoadGraphData();
       EXPECT_EQ(graph->received, std::vector<std::string>{"zarnEngine_loadGraphData||0|null"});
       EXPECT_EQ(page->received.size(), 2u);
-      EXPECT_EQ(dd.App()->MainPage()->mapPage->unhandled.back(), "zarnEngine_loadGraphData");
+      EXPECT_EQ(dd.App()->MainPage()->mapPage->graphDataLoads, loads + 1);
       // The selection changed: every page hears it.
       TEngineTestDriver(dd.App()->Engine()).Dispara(ECallback::ObjetoSelecc, {});
       EXPECT_EQ(page->received.back(), "zarnEngine_cambiadoObjetoSeleccionado||0|null");

@@ -71,10 +71,10 @@ TEST(UserControlFactory, MakesEveryNameInItsOrderAndNothingElse) {
   TVOZADEzarerElement* both = CreateUserControl(nullptr, DString("usercontrol/usercontrolMapScaleOrStatus"));
   EXPECT_EQ(dynamic_cast<TUserControlMapScale*>(both), nullptr) << "the whole name decides";
   delete both;
-  TVOZADEzarerElement* later = CreateUserControl(nullptr, DString("usercontrol/usercontrolSatellites"));
+  TVOZADEzarerElement* later = CreateUserControl(nullptr, DString("usercontrol/usercontrolProperties"));
   auto* placeholder = dynamic_cast<TUserControlPlaceholder*>(later);
   ASSERT_NE(placeholder, nullptr);
-  EXPECT_STREQ(placeholder->realClass, "TUserControlSatellites");
+  EXPECT_STREQ(placeholder->realClass, "TUserControlProperties");
   delete later;
   // Whole, case-sensitive names only.
   for (const char* tag : {"usercontrol/usercontrolcompass", "usercontrolCompass", "usercontrol/usercontrolCompass2",

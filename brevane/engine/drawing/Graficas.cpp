@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/Journal.h"
 #include "engine/drawing/TextoMotor.h"
 
 namespace {
@@ -11,6 +12,9 @@ namespace {
 constexpr double kMinSpan = 1.0;  // metres: the narrowest window on either axis
 
 bool Finite(double v) { return std::isfinite(v); }
+
+// The chart's view changes are journaled (they come from the user's pointer and buttons).
+TEngineJournal& J() { return TEngineJournal::Global(); }
 
 // A step of 1, 2 or 5 times a power of ten giving about `parts` intervals over span.
 double NiceStep(double span, int parts) {
@@ -276,6 +280,7 @@ void TGraficas_2011B::activaHint(const TPuntoGraf& point, bool valid) {
 }
 
 void TGraficas_2011B::activaPivot(const TPuntoGraf& point, bool valid) {
+  J().Addf("chart: activaPivot(%d, %s)", static_cast<int>(point.indice), valid ? "true" : "false");
   pivotOn_ = valid && point.EsValido();
   pivot_ = pivotOn_ ? point : TPuntoGraf();
 }
@@ -307,6 +312,8 @@ void TGraficas_2011B::setSelIniPos(int32_t x, int32_t y) { selIni_ = TPointIG(x,
 void TGraficas_2011B::setSelFinPos(int32_t x, int32_t y) { selFin_ = TPointIG(x, y); }
 
 void TGraficas_2011B::zoomToSelection() {
+  J().Addf("chart: zoomToSelection(%d, %d, %d, %d)", static_cast<int>(selIni_.x), static_cast<int>(selIni_.y),
+           static_cast<int>(selFin_.x), static_cast<int>(selFin_.y));
   const int32_t x0 = std::min(selIni_.x, selFin_.x), x1 = std::max(selIni_.x, selFin_.x);
   const int32_t y0 = std::min(selIni_.y, selFin_.y), y1 = std::max(selIni_.y, selFin_.y);
   if (x1 - x0 < 3 || plot_.IsEmpty() || puntos_.empty()) return;
@@ -323,6 +330,7 @@ void TGraficas_2011B::zoomToSelection() {
 }
 
 void TGraficas_2011B::setMove(int32_t dx, int32_t dy) {
+  J().Addf("chart: setMove(%d, %d)", static_cast<int>(dx), static_cast<int>(dy));
   if (plot_.IsEmpty() || puntos_.empty()) return;
   const double dd = -dx * (d1_ - d0_) / std::max(1, plot_.Width() - 1);
   const double da = dy * (a1_ - a0_) / std::max(1, plot_.Height() - 1);
@@ -332,6 +340,8 @@ void TGraficas_2011B::setMove(int32_t dx, int32_t dy) {
 }
 
 void TGraficas_2011B::setZoom(double dx, double dy, bool inPixels, int32_t cx, int32_t cy) {
+  J().Addf("chart: setZoom(%g, %g, %s, %d, %d)", dx, dy, inPixels ? "true" : "false", static_cast<int>(cx),
+           static_cast<int>(cy));
   if (!Finite(dx) || !Finite(dy) || puntos_.empty()) return;
   const double w = std::max(1, plot_.Width()), h = std::max(1, plot_.Height());
   auto factor = [&](double step, double size) {
@@ -348,6 +358,7 @@ void TGraficas_2011B::setZoom(double dx, double dy, bool inPixels, int32_t cx, i
 }
 
 void TGraficas_2011B::resetZoom(bool full) {
+  J().Addf("chart: resetZoom(%s)", full ? "true" : "false");
   zoomed_ = false;
   if (full) zoomMode_ = 0;
   FullWindow();

@@ -14,6 +14,9 @@
 // the highest the top row. Each column of the plot shows the profile's altitude at the column's
 // distance (interpolated between points): its top pixel in the line colour, the pixels below it
 // down to the plot's bottom in the fill colour.
+//
+// The view changes that come from the user (setMove, setZoom, resetZoom, zoomToSelection,
+// activaPivot) write a line "chart: <call>(<arguments>)" to the engine's call journal.
 #pragma once
 
 #include <cstdint>
