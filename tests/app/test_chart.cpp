@@ -382,6 +382,40 @@ TEST(UserControlChart, CaptionStateRoundTripAndTheSharedChart) {
   });
 }
 
+TEST(UserControlChart, TovarkLandscapeMarginsOnTheDataFieldPage) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    NoEngineTrack(d);
+    TVOZADEzarerWinCE& ui = *d.UI();
+    const DString skin = ui.configuration.skinName;
+    const bool landscape = ui.configuration.landscape;
+    const int32_t up = static_cast<int32_t>(-16 * ui.configuration.skinScale);
+    struct Case {
+      const char* page;
+      const char* skin;
+      bool landscape;
+      bool moved;
+    } cases[] = {
+        {"PagePolivalentData", "tovark2", true, true},
+        {"pagepolivalentdata", "tovark", false, false},
+        {"pagepolivalentdata", "default", true, false},
+        {"pageTrackGraph", "tovark", true, false},
+    };
+    for (const Case& c : cases) {
+      ui.configuration.skinName = c.skin;
+      ui.configuration.landscape = c.landscape;
+      TControlsPage* page = ShowControlsPage(d, c.page);
+      auto* chart = AddChart(page, d.App(), nullptr, 2, 400, 200);
+      EXPECT_EQ(chart->btnGraficasZoomIn->margin.top, c.moved ? up : 0) << c.page << " " << c.skin;
+      EXPECT_EQ(chart->btnGraficasZoomOut->margin.top, c.moved ? up : 0) << c.page << " " << c.skin;
+      EXPECT_EQ(chart->btnGraficasZoomOut->parent->margin.bottom, c.moved ? up : 0) << c.page << " " << c.skin;
+      DropPage(d, page);
+    }
+    ui.configuration.skinName = skin;
+    ui.configuration.landscape = landscape;
+  });
+}
+
 TEST(UserControlChart, MapPageShowsTheRecordedTracksProfile) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
