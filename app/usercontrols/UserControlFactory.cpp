@@ -9,6 +9,7 @@
 #include "usercontrols/UserControlMapScale.h"
 #include "usercontrols/UserControlPolivalentDataItem.h"
 #include "usercontrols/UserControlRadar.h"
+#include "usercontrols/UserControlShowInMap.h"
 #include "usercontrols/UserControlVelocity.h"
 
 namespace {
@@ -52,7 +53,7 @@ const TEntry kEntries[] = {
     {"usercontrol/usercontrolLanes", &Make<TUserControlLanes>},
     {"usercontrol/usercontrolRadarBar", &Make<TUserControlRadarBar>},
     {"usercontrol/usercontrolSignpost", &Make<TUserControlSignpost>},
-    {"usercontrol/usercontrolShowInMap", ONDREL_PLACEHOLDER("TUserControlShowInMap")},
+    {"usercontrol/usercontrolShowInMap", &Make<TUserControlShowInMap>},
     {"usercontrol/usercontrolOndrelAds", ONDREL_PLACEHOLDER("TUserControlOndrelAds")},
     {"usercontrol/usercontrolProperties", ONDREL_PLACEHOLDER("TUserControlProperties")},
 };
