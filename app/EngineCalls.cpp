@@ -19,6 +19,9 @@ bool PreCommandLog(TVelmoraEngineInterface& engine, const TCommandVelmoraadv& co
 }
 
 int32_t RunCommand(TVelmoraEngineInterface& engine, TCommandVelmoraadv& command) {
+  // The viewer runs the record, so that its own commands (zoom, cursor, show object...)
+  // take effect on the view.
+  if (TVisor_VelmoraTarvo* viewer = engine.Visor()) return viewer->EjecutaComanda(command);
   return engine.EjecutaComanda(command);
 }
 

@@ -41,7 +41,7 @@ GREEN, BLUE, ORANGE, GRAY, RED, PURPLE = "#2E9E4F", "#2F6DB5", "#D9822B", "#6B7B
 # Command number: (tile colour, glyph).
 MENU = {
     3006: (GREEN, "pin"), 272: (GREEN, "search"), 273: (GREEN, "list"), 274: (GREEN, "pin"),
-    275: (GREEN, "map"), 185: (BLUE, "route"), 271: (BLUE, "route"), 2465: (BLUE, "minus"),
+    275: (GREEN, "map"), 185: (BLUE, "route"), 188: (BLUE, "compass"), 271: (BLUE, "route"), 2465: (BLUE, "minus"),
     807: (BLUE, "car"), 2508: (ORANGE, "track"), 3101: (ORANGE, "list"), 3015: (GRAY, "gear"),
     129: (GRAY, "map"), 276: (GRAY, "car"), 269: (GRAY, "cube"), 2512: (GRAY, "compass"),
     105: (GRAY, "compass"), 130: (GRAY, "info"), 501: (GRAY, "file"), 187: (GRAY, "list"),

@@ -12,6 +12,7 @@
 #include "usercontrols/UserControlOndrelAds.h"
 #include "usercontrols/UserControlPolivalentDataItem.h"
 #include "usercontrols/UserControlRadar.h"
+#include "usercontrols/UserControlShowInMap.h"
 #include "usercontrols/UserControlStatusIcons.h"
 #include "usercontrols/UserControlVelocity.h"
 
@@ -61,7 +62,7 @@ const TEntry kEntries[] = {
     {"usercontrol/usercontrolLanes", &Make<TUserControlLanes>},
     {"usercontrol/usercontrolRadarBar", &Make<TUserControlRadarBar>},
     {"usercontrol/usercontrolSignpost", &Make<TUserControlSignpost>},
-    {"usercontrol/usercontrolShowInMap", ONDREL_PLACEHOLDER("TUserControlShowInMap")},
+    {"usercontrol/usercontrolShowInMap", &Make<TUserControlShowInMap>},
     {"usercontrol/usercontrolOndrelAds", &Make<TUserControlOndrelAds>},
     {"usercontrol/usercontrolProperties", ONDREL_PLACEHOLDER("TUserControlProperties")},
 };

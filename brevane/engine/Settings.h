@@ -182,6 +182,11 @@ class TConfig {
   TvarConfigInt infoLineasSiguiente;  // "mapInfo.nextLines" | 2 | next information: lines shown by default
   TvarConfigBool infoSinBotonAdjuntos;  // "mapInfo.noAttachmentsButton" | false | next information
   TintConfigRtng mostrarEscala;       // "map.scaleDisplay" | 1, 1 | the scale bar; 0 off
+  // ---- Show-in-map forms ----
+  TvarConfigBool ocultarBotonesZoom;  // "map.hideZoomButtons" | false | the show-in-map control's zoom buttons
+  TvarConfigBool menuContextual;      // "map.contextMenu" | true | the show-in-map control's context menu
+  TvarConfigBool ocultarBotonesMapa;  // "map.hideMapButtons" | false | the show-in-map page's zoom and auto-centre buttons
+  TintConfigRtng finPropiedadesAlCancelar;  // "map.endPropertiesOnCancel" | 0, 0 | cancel answers EndProperties(object, 0)
   // ---- Data fields and gadgets ----
   TvarConfigBool antPlus;             // "sensors.antPlus" | false | IsANTPlus: which layout is used
   TstringConfigRtng camposLayout;     // "dataFields.layout" | bar and two trip pages | without ANT+

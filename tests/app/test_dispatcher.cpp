@@ -33,7 +33,7 @@ TEST(AppDispatcher, CommandsOpenTheirPages) {
     const Row rows[] = {
         {147, "", "TPageMenuSkinManager()", false},
         {174, "", "TPageWeather()", false},
-        {188, "", "TPageWhereIAm()", false},
+        {188, "", "TPageWhereIAm", false},
         {193, "", "TPagePolivalentData(false, false)", true},
         {199, "", "TPageChooseLanguage()", false},
         {230, "3", "TPagePolivalentDataSelector(page 3)", false},
@@ -150,7 +150,8 @@ TEST(AppDispatcher, MenuAndContextRulesOfCommand12) {
     auto* show = new TPageShowInMap(d.App(), static_cast<TElementoGPS*>(nullptr));
     d.UI()->ShowPage(show);
     EXPECT_TRUE(d.App()->ExecuteCommandNumber(12));
-    EXPECT_EQ(show->received, std::vector<std::string>{"ok"});
+    EXPECT_TRUE(show->closed);  // "ok" closed it with its result
+    EXPECT_TRUE(show->result);
     EXPECT_EQ(d.UI()->pages.Count(), 2);  // no menu
     // 3001 opens the menu over any stack whose bottom is the main page.
     EXPECT_FALSE(d.App()->ExecuteCommandNumber(3001));

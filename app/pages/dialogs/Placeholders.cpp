@@ -51,25 +51,6 @@ void TPageStandIn::Note(const char* operation) const {
   TEngineJournal::Global().Add(("app placeholder " + className + "::" + operation).c_str());
 }
 
-// ---- Show in map ----------------------------------------------------------------------------
-
-TPageShowInMap::TPageShowInMap(TOndrelApp* a, TElementoGPS* element_)
-    : TPageStandIn(a, "TPageShowInMap", "pageShowInMap", {P(element_)}), element(element_) {}
-TPageShowInMap::TPageShowInMap(TOndrelApp* a, const TGeoCode* place)
-    : TPageStandIn(a, "TPageShowInMap", "pageShowInMap", {"place " + P(place)}) {}
-
-int32_t TPageShowInMap::SingleInstanceMatch(const TVOZADEzarerElementPage& newer) const {
-  const auto* other = dynamic_cast<const TPageShowInMap*>(&newer);
-  return other && other->element == element ? kSingleInstanceCloseOlder : kSingleInstanceUnrelated;
-}
-
-void TPageShowInMap::OnCommand(TVOZADEzarerCommand& command) {
-  if (command.name != "load") received.push_back(command.name.c_str());
-  TPageStandIn::OnCommand(command);
-}
-
-TPageWhereIAm::TPageWhereIAm(TOndrelApp* a) : TPageStandIn(a, "TPageWhereIAm", "pageWhereIAm", {}) {}
-
 // ---- Other dialogs --------------------------------------------------------------------------
 
 // ---- Properties and files -------------------------------------------------------------------

@@ -16,6 +16,8 @@
 #include "Vectors.h"
 #include "engine/EngineTypes.h"
 #include "engine/Facade.h"
+#include "map/PageShowInMap.h"
+#include "map/PageWhereIAm.h"
 #include "pages/dialogs/EngineAnswer.h"
 #include "pages/dialogs/PageAdvice.h"
 #include "pages/dialogs/PageAlert.h"
@@ -59,21 +61,6 @@ class TPageStandIn : public TPagePlaceholder {
 // Text helpers of the placeholders' argument lists.
 std::string PlaceholderText(const char* text);
 std::string PlaceholderPointer(const void* pointer);
-
-// ---- Show in map ----
-class TPageShowInMap : public TPageStandIn {
- public:
-  TPageShowInMap(TOndrelApp* app, TElementoGPS* element);
-  TPageShowInMap(TOndrelApp* app, const TGeoCode* place);
-  int32_t SingleInstanceMatch(const TVOZADEzarerElementPage& newer) const override;
-  TElementoGPS* element = nullptr;
-  std::vector<std::string> received;  // commands it was sent
-  void OnCommand(TVOZADEzarerCommand& command) override;
-};
-class TPageWhereIAm : public TPageStandIn {
- public:
-  explicit TPageWhereIAm(TOndrelApp* app);
-};
 
 // ---- Dialogs ----
 // ---- Properties and files ----

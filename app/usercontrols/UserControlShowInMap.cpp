@@ -1,0 +1,147 @@
+#include "usercontrols/UserControlShowInMap.h"
+
+#include "OndrelApp.h"
+#include "core/VOZADEzarer.h"
+#include "elements/ElementBox.h"
+#include "elements/ElementMenuItem.h"
+#include "elements/ElementPage.h"
+#include "engine/viewer/Visor.h"
+#include "map/GadgetVisor2D.h"
+#include "map/MapViewerLink.h"
+#include "map/ViewerControl.h"
+#include "pages/dialogs/PageContextMenu.h"
+
+namespace {
+constexpr int32_t kModeShowObject = 20;
+constexpr int32_t kCommandZoomIn = 101;
+constexpr int32_t kCommandZoomOut = 102;
+constexpr int32_t kCommandShowObject = 123;
+constexpr int32_t kCommandCursor = 130;
+constexpr int32_t kKeyEnter = 13;
+}  // namespace
+
+TUserControlShowInMap::TUserControlShowInMap(TOndrelApp* app_, TElementoGPS* element_) : app(app_), element(element_) {
+  tag = "usercontrol/usercontrolShowInMap";
+}
+
+void TUserControlShowInMap::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_,
+                                   TVOZADEzarerElement* parent_, TVOZADEzarerXml* node, TFicheroUMB* stream) {
+  TVOZADEzarerElementUserControl::Create(engine_, page_, parent_, node, stream);
+  gadget = nullptr;
+  boxGadgetVisor2D = dynamic_cast<TVOZADEzarerElementBox*>(FindById("boxGadgetVisor2D", true));
+  btnZoomIn = FindById("btnZoomIn", true);
+  btnZoomOut = FindById("btnZoomOut", true);
+  btnCancel = FindById("btnCancel", true);
+  ctmContextMenu = FindById("ctmContextMenu", true);
+  // Without the application (the skin compiler) only the description is built.
+  if (!app || !boxGadgetVisor2D || !btnZoomIn || !btnZoomOut || !btnCancel || !ctmContextMenu) return;
+
+  gadget = new TGadgetVisor2D(app);
+  gadget->id = "gadgetVisor2D";
+  gadget->onContextMenuCommand = "showContextMenu";
+  gadget->flex = 1;
+  boxGadgetVisor2D->AddChild(gadget, nullptr, nullptr);
+
+  viewercontrol::SetMode(app, kModeShowObject);
+  viewercontrol::Run(app, kCommandShowObject, element);
+  if (engine_ && !engine_->HasHardwareMouse() && !engine_->HasHardwareMouseTouchScreen() &&
+      !viewercontrol::IsOn(app, kCommandCursor))
+    viewercontrol::Run(app, kCommandCursor, element);
+
+  const bool hide = app->Engine().Config().ocultarBotonesZoom.GetValor();
+  btnZoomIn->visible = !hide;
+  btnZoomOut->visible = !hide;
+}
+
+void TUserControlShowInMap::Paint(IDC* idc, int32_t originX, int32_t originY) {
+  if (gadget) {
+    btnZoomIn->enabled = viewercontrol::IsEnabled(app, kCommandZoomIn);
+    btnZoomOut->enabled = viewercontrol::IsEnabled(app, kCommandZoomOut);
+  }
+  TVOZADEzarerElementUserControl::Paint(idc, originX, originY);
+  if (gadget && refresh) {
+    viewercontrol::Run(app, kCommandShowObject, element);
+    refresh = false;
+  }
+}
+
+void TUserControlShowInMap::OnMouseWheel(int32_t x, int32_t y, int32_t delta) {
+  if (gadget) gadget->OnMouseWheel(x, y, delta);
+}
+
+void TUserControlShowInMap::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
+  if (key == kKeyEnter && gadget && !viewercontrol::IsOn(app, kCommandCursor)) {
+    viewercontrol::Run(app, kCommandCursor, element);
+    handled = true;
+    return;
+  }
+  TVOZADEzarerElementUserControl::OnKeyDown(key, handled, handled2);
+}
+
+void TUserControlShowInMap::OnCommand(TVOZADEzarerCommand& command) {
+  const DString& name = command.name;
+  if (name == "load") return;
+  if (!app) {
+    command.handled = false;
+    return;
+  }
+  if (name == "zoomIn" || name == "zoomOut") {
+    app->ExecuteCommandNumber(name == "zoomIn" ? kCommandZoomIn : kCommandZoomOut, nullptr, command.elapsed);
+    Invalidate();
+    return;
+  }
+  if (name == "showContextMenu") {
+    if (!app->Engine().Config().menuContextual.GetValor() || !engine) return;
+    viewercontrol::FocusLastPress(app);
+    TElementoGPS* point = nullptr;
+    if (TVisor_VelmoraTarvo* viewer = app->MapViewer()->Visor()) point = viewer->GetPuntoRegistro();
+    auto* menu = new TPageContextMenu(app, point, 1, -1, 0);
+    menu->resultEvent = TVOZADEzarerCommand(this, "showToolsMenuEnd");
+    engine->ShowPage(menu);
+    return;
+  }
+  // The context menu comes back with "showToolsMenuEnd": both resume the centring.
+  if (name == "showContextMenuEnd" || name == "showToolsMenuEnd") {
+    app->Engine().PauseMovingMapCentering(false);
+    return;
+  }
+  if (name == "menuItemClicked") {
+    auto* item = dynamic_cast<TVOZADEzarerElementMenuItem*>(command.sender);
+    auto* entry = item ? static_cast<TItemComanda*>(item->commandItem) : nullptr;
+    if (!entry) return;
+    TVOZADEzarerCommand end(this, "menuItemClickedEnd", static_cast<void*>(entry));
+    app->ExecuteCommandNumber(entry->comanda, &end, -1, entry->parametro.c_str(), item->commandData1,
+                              item->commandData2);
+    return;
+  }
+  if (name == "menuItemClickedEnd") {
+    if (command.result) Invalidate();
+    return;
+  }
+  if (name == "gotoMap") {
+    viewercontrol::SetMode(app, 0);
+    if (engine) engine->ClosePagesUntilFirst(0);
+    app->Engine().EndProperties(element, 2);
+    return;
+  }
+  if (name == "ok") {
+    viewercontrol::SetMode(app, 0);
+    return;
+  }
+  if (name == "cancel") {
+    if (viewercontrol::IsOn(app, kCommandCursor)) {
+      viewercontrol::Run(app, kCommandCursor, element);
+      return;
+    }
+    viewercontrol::SetMode(app, 0);
+    if (app->Engine().Config().finPropiedadesAlCancelar.GetValor() != 0) app->Engine().EndProperties(element, 0);
+    return;
+  }
+  if (name == "refresh") {
+    refresh = true;
+    if (page) page->Layout();
+    Invalidate();
+    return;
+  }
+  command.handled = false;
+}
