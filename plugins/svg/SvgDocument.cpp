@@ -270,13 +270,29 @@ void svg_document::Load(const char* source) {
   // The storage separates paths by stop markers but leaves none after the last path; the
   // orientation pass reads the command after each polygon, so end the last path too.
   m_storage.start_new_path();
-  m_storage.arrange_orientations_all_paths(path_flags_ccw);
+  ArrangeOrientations();
   GetBounds();
   if (m_root_width != 0.0 && m_root_height != 0.0) {
     m_x1 = 0.0;
     m_y1 = 0.0;
     m_x2 = m_root_width;
     m_y2 = m_root_height;
+  }
+}
+
+// Turns every polygon counter-clockwise. The storage's own pass over all paths can read
+// past its last command when nothing after the last polygon is a vertex (past the end of a
+// block that the vertex count fills exactly, that read faults); this pass stops as soon as
+// no vertex is left to arrange.
+void svg_document::ArrangeOrientations() {
+  const unsigned total = m_storage.total_vertices();
+  unsigned start = 0;
+  while (start < total) {
+    unsigned probe = start;
+    while (probe < total && !is_vertex(m_storage.command(probe))) ++probe;
+    if (probe >= total) break;
+    start = m_storage.arrange_polygon_orientation(start, path_flags_ccw);
+    if (start < total && is_stop(m_storage.command(start))) ++start;
   }
 }
 

@@ -109,6 +109,7 @@ class svg_document {
   // --- use by the exports ---------------------------------------------------
   // Reads a file path or "rmap:<address>,<length>" source, measures the result.
   void Load(const char* source);
+  void ArrangeOrientations();
   void GetBounds();
   // Picks the scale from the host's "/x=", "/y=", "/s=" parameter text.
   void ApplyParameters(const char* text);
