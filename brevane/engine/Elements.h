@@ -157,6 +157,7 @@ class TElementoPunto : public TElementoGPS {
   bool TienePunto() const override { return true; }
   TPuntoCoord GetPunto() const override { return punto_; }
   double GetAltitud() const { return altitud_; }
+  void SetAltitud(double altitud) { altitud_ = altitud; }
   void SetCategoria(int32_t id, const char* nombre) {
     categoria_ = id;
     nombreCategoria_ = nombre;

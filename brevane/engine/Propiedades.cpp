@@ -123,12 +123,15 @@ void TablaBaliza(TElementoGPS& e, TTablaPropiedades& t) {
   alt.lee = [&e](TValCampo& v) {
     return e.Retorna_Val_Campo(kCampoAltitud, v) ? (v.valido = true) : false;
   };
-  alt.escribe = [](const TValCampo& v, DString& error) {
-    if (!NumeroValido(v.numero, -500, 9000)) {
+  alt.escribe = [&e](const TValCampo& v, DString& error) {
+    auto* p = dynamic_cast<TElementoPunto*>(&e);
+    if (!p || !NumeroValido(v.numero, -500, 9000)) {
       error = "The altitude must be between -500 and 9000 m.";
       return false;
     }
-    return true;  // the demo keeps the point's altitude: the value is accepted and not kept
+    p->SetAltitud(v.numero);
+    p->SetModificado(true);
+    return true;
   };
   TCampoProp& icono = t.Anyade(kPropCampoIcono, kPropBitmap);
   for (const char* n : {"flag", "pin", "star", "house"}) {

@@ -160,6 +160,10 @@ TEST_F(PropertiesTest, WritesKeepValuesAndRefuseBadInput) {
   // Non-finite numbers, read-only fields, unknown fields and foreign options are refused.
   EXPECT_FALSE(engine_->Modifica_Campo_Global3(&b, kPropCampoHora, Numero(std::nan("")), error));
   EXPECT_FALSE(engine_->Modifica_Campo_Global3(&b, kCampoAltitud, Numero(HUGE_VAL), error));
+  ASSERT_TRUE(engine_->Modifica_Campo_Global3(&b, kCampoAltitud, Numero(3.5), error));
+  EXPECT_DOUBLE_EQ(b.GetAltitud(), 3.5);
+  ASSERT_TRUE(b.ValorCampo(kCampoAltitud, v, true));
+  EXPECT_NE(v.unidad, TUnidades::kNinguna) << "the altitude shows its unit";
   EXPECT_FALSE(engine_->Modifica_Campo_Global3(&b, kPropCampoValoracion, Numero(5), error));
   EXPECT_FALSE(error.IsEmpty());
   EXPECT_FALSE(engine_->Modifica_Campo_Global3(&b, 12345, Numero(1), error));
