@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "Config.h"
@@ -23,6 +24,9 @@
 #include "engine/places/GeoCode.h"
 
 class IDC;
+class TTablaPropiedades;
+class TstringConfigRtng;
+struct TDatosCampo;
 
 enum : TEnumCampo {
   kCampoNombre = 700,
@@ -100,6 +104,34 @@ class TElementoGPS {
   bool PintaValorCampo(IDC& dc, const TRectIG& rect, TEnumCampo campo, const TValCampo& valor, TColorIG colour,
                        const TColorIG* background, TColorIG transparent = TColorIG(0xFF00FFu)) const;
 
+  // ---- Property fields (the properties page; engine/Propiedades.cpp) ----
+  // The field list the properties page shows (empty: none).
+  virtual void GetCamposPropiedades(TCampos& campos) const;
+  // The field's record: display mode and nested list; false for a field it does not have.
+  virtual bool GetDatosCampo(TEnumCampo campo, TDatosCampo& datos) const;
+  virtual bool AplicaCampo(TEnumCampo campo) const;
+  // The field's kind (ETipoCampoProp), -1 for a field it does not have.
+  virtual int32_t TipoCampo(TEnumCampo campo) const;
+  // The value; comoTexto: the text form is wanted (every value has one here).
+  virtual bool ValorCampo(TEnumCampo campo, TValCampo& valor, bool comoTexto) const;
+  // 0 read-only, 1 or 2 editable.
+  virtual int32_t EditableCampo(TEnumCampo campo) const;
+  // Whether the field has an option list; opciones (owning, may be null) receives a copy.
+  virtual bool OpcionesCampo(TEnumCampo campo, VectorP<TValCampo>* opciones) const;
+  virtual bool AutoPintableCampo(TEnumCampo campo) const;
+  // Whether the field picks data fields; the setting record and variable it writes.
+  virtual bool SeleccionCampoDatos(TEnumCampo campo, TstringConfigRtng** registro, TvarConfig** variable) const;
+  virtual bool EliminableCampo(TEnumCampo campo) const;
+  // The element a field leads to (null: none).
+  virtual TElementoGPS* HijoCampo(TEnumCampo campo) const;
+  // The command a change of the field runs (-1: none) and its parameter text.
+  virtual int32_t ComandaCampo(TEnumCampo campo, DString& parametro) const;
+  // Sets the field; false with the reason in error (which may be empty).
+  virtual bool SetValorCampo(TEnumCampo campo, const TValCampo& valor, DString& error);
+  bool EsHijo() const { return padre_ != nullptr; }
+  // The element's property table (made on first use; null for kinds without fields).
+  TTablaPropiedades* TablaPropiedades() const;
+
   // ---- Position ----
   virtual bool TienePunto() const { return false; }
   virtual TPuntoCoord GetPunto() const { return TPuntoCoord(); }
@@ -114,6 +146,8 @@ class TElementoGPS {
   VectorP<TElementoGPS> hijos_;
   std::vector<TEnumCampo> campos_;
   bool modificado_ = false;
+  mutable std::shared_ptr<TTablaPropiedades> propiedades_;
+  mutable bool propiedadesHechas_ = false;
 };
 
 // An element at a point: a waypoint or a point of interest.
@@ -123,6 +157,7 @@ class TElementoPunto : public TElementoGPS {
   bool TienePunto() const override { return true; }
   TPuntoCoord GetPunto() const override { return punto_; }
   double GetAltitud() const { return altitud_; }
+  void SetAltitud(double altitud) { altitud_ = altitud; }
   void SetCategoria(int32_t id, const char* nombre) {
     categoria_ = id;
     nombreCategoria_ = nombre;

@@ -14,6 +14,7 @@
 #include "FicheroUMB.h"
 #include "Services.h"
 #include "engine/Journal.h"
+#include "engine/Propiedades.h"
 #include "engine/Scenario.h"
 #include "engine/viewer/Visor.h"
 #include "engine/places/Lugares.h"
@@ -72,6 +73,7 @@ TVelmoraEngineInterface::TVelmoraEngineInterface()
     folder.Set_Path_y_Fitx(DString(folder) << "/symbols", "engine");
   }
   carpetaDatos_ = folder;
+  SetConfigPropiedades(&config_);
   AplicaSistema();
   DString error;
   if (std::unique_ptr<TEscenario> e = EscenarioEntorno(error)) {
@@ -84,6 +86,7 @@ TVelmoraEngineInterface::TVelmoraEngineInterface()
 TVelmoraEngineInterface::~TVelmoraEngineInterface() {
   if (escenario_ && !escenario_->discos.empty()) TFitxUtils::SetDiskFreeSource(nullptr, nullptr);
   TUnidades::SetSistema(nullptr);
+  if (ConfigPropiedades() == &config_) SetConfigPropiedades(nullptr);
 }
 
 void TVelmoraEngineInterface::AplicaSistema() { TUnidades::SetSistema(&config_.sistemaUnidades); }

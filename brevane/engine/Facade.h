@@ -292,6 +292,18 @@ class TVelmoraEngineInterface {
   TstringConfigRtng& LayoutCampos() { return IsANTPlus() ? config_.camposLayoutANT : config_.camposLayout; }
   TValoresCampos& Valores() { return valores_; }
 
+  // ==== Properties (FacadePropiedades.cpp) ===================================================
+  // The element's neighbours among its parent's children, in the parent's order: whether it
+  // has any, its position text ("2/5") and whether a previous and a next one exist.
+  bool ElementoGPS_Siguientes_Info(TElementoGPS* element, DString& position, bool& previous, bool& next);
+  // The neighbour before (-1) or after (+1) the element; null at either end or without one.
+  TElementoGPS* ElementoGPS_Siguiente_Elem(TElementoGPS* element, int32_t step);
+  // Sets a property field of an element (journaled; a secret's text never is). False with
+  // the reason in error (which may be empty).
+  bool Modifica_Campo_Global3(TElementoGPS* element, TEnumCampo field, const TValCampo& value, DString& error);
+  // Fills a file request for a file field: its filter and the start folder.
+  bool GetOpenDataCampo(TElementoGPS* element, TEnumCampo field, TOpenFileNameZarn& request);
+
   // ==== Elements and places ==================================================================
   // The demo data's element tree (null before Inicializa2).
   TElementoGPS* GetRaizDatos() const { return pueblo_.Raiz(); }
@@ -421,6 +433,9 @@ class TVelmoraEngineInterface {
   void CreaVisor();
   // The scenario's simulation section applied to the viewer (when both exist).
   void AplicaSimulacionEscenario();
+  // After the properties of a settings group were accepted: a change that needs every page
+  // closed sets the viewer's close-all-pages byte.
+  void CierrePaginasTrasPropiedades(TElementoGPS* element, int32_t result);
 
   TConfig config_;
   TStringNomFitx carpetaDatos_;

@@ -360,5 +360,7 @@ bool TVelmoraEngineInterface::EndProperties(TElementoGPS* element, int32_t resul
   a.aceptada = result != 0;
   DString call;
   call.Dsprintf("EndProperties(%s, %d)", element ? element->GetNombre().c_str() : "null", static_cast<int>(result));
-  return Termina(EPeticion::Properties, call, a);
+  const bool answered = Termina(EPeticion::Properties, call, a);
+  CierrePaginasTrasPropiedades(element, result);
+  return answered;
 }

@@ -99,6 +99,7 @@ bool TVelmoraEngineInterface::Retorna_Val_Campo_Global(TEnumCampo field, TValCam
       }
     }
   }
+  value.valido = found;
   if (J().Wants(TEngineJournal::kLecturasCampo))
     J().Addf("field %d (%s, %s) -> %s \"%s\"", static_cast<int>(field), flag1 ? "true" : "false",
              flag2 ? "true" : "false", found ? "true" : "false", value.texto.c_str());
@@ -119,6 +120,8 @@ TElementoGPS* TVelmoraEngineInterface::CreaConfigManager(int32_t command, const 
     settings = {&c.interaccionMapa, &c.accionToque, &c.miniToolbar, &c.barrasNavegacion, &c.barrasDatos};
   else if (group == "units")
     settings = {&c.sistemaUnidades, &c.formatoCoordenadas};
+  else if (group == "general")
+    settings = {&c.idioma, &c.carpetaTemporal, &c.cerrarPaginasPregunta};
   else if (group == "speed")
     settings = {&c.modoAlertaVelocidad, &c.senyalGrande, &c.limiteAlertaVelocidad, &c.limiteBloqueoVelocidad};
   if (settings.empty()) {

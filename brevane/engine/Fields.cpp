@@ -16,7 +16,8 @@ const std::map<std::string, int32_t>& Magnitudes() {
       {"none", kMagNinguna},         {"speed", kMagVelocidad}, {"distance", kMagDistancia},
       {"altitude", kMagAltitud},     {"time", kMagTiempo},     {"angle", kMagAngulo},
       {"percent", kMagPorcentaje},   {"verticalSpeed", kMagVelocidadVertical}, {"text", kMagTexto},
-      {"symbol", kMagSimbolo}};
+      {"symbol", kMagSimbolo},       {"bitmap", kMagBitmap},   {"language", kMagIdioma},
+      {"transparency", kMagTransparencia}};
   return m;
 }
 

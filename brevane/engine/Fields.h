@@ -5,7 +5,7 @@
 // Catalogue data: "fields.json" in the engine's data folder, {"fields": [{"n", "name",
 // "short", "abbr", "magnitude", "default": {"value", "text", "warning"}}]}. The magnitude is
 // one of "none", "speed", "distance", "altitude", "time", "angle", "percent",
-// "verticalSpeed", "text".
+// "verticalSpeed", "text", "symbol", "bitmap", "language", "transparency".
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,12 @@ class TValCampo {
   TElementoGPS* objeto = nullptr;  // not owned
   bool tieneObjeto = false;
   const TDibIG* bitmap = nullptr;  // not owned: an engine bitmap (manoeuvre icon...)
+  // Set by whoever filled the value: a value left as constructed is not valid.
+  bool valido = false;
+  // The value carries a named element (objeto, with tieneObjeto): the name pages show.
+  DString nombreObjeto;
+  // A second text some option lists keep (the key of a choice shown under another text).
+  DString texto2;
 
   void Reset() { *this = TValCampo(); }
 };

@@ -181,7 +181,9 @@ TConfig::TConfig(TConfigStore* store)
       ocultarSalir("menu.hideQuit", false, store_),
       servidorWeb("web.server", DString("https://ondrel.example"), store_),
       avisoAmigosAceptado("friends.noticeAccepted", false, store_),
-      pasosIniciales("startup.initialSteps", DString(""), store_) {}
+      pasosIniciales("startup.initialSteps", DString(""), store_),
+      cerrarPaginasPregunta("ui.closeAllPagesAsk", 0, store_),
+      carpetasRaiz("files.rootFolders", DString(""), store_) {}
 
 std::vector<TStringNomFitx> TConfig::Carpetas() const {
   TStringNomFitx files("files");

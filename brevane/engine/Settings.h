@@ -212,4 +212,6 @@ class TConfig {
   TvarConfigBool avisoAmigosAceptado; // "friends.noticeAccepted" | false
   // ---- Start-up ----
   TvarConfigTexto pasosIniciales;     // "startup.initialSteps" | "" | the main page opens the start-up steps when not empty
+  TvarConfigInt cerrarPaginasPregunta;  // "ui.closeAllPagesAsk" | 0 | 1: the properties page asks before closing all pages
+  TvarConfigTexto carpetasRaiz;       // "files.rootFolders" | "" | root folders of the properties' folder chooser
 };

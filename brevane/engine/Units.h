@@ -22,6 +22,9 @@ enum EMagnitud : int32_t {
   kMagVelocidadVertical = 7,
   kMagTexto = 8,
   kMagSimbolo = 14,  // a symbol: the value's number picks it (-1: none); the element draws it
+  kMagBitmap = 19,         // an image chosen by name: option rows show their bitmaps
+  kMagIdioma = 50,         // a language: the value's number is the language
+  kMagTransparencia = 52,  // a transparency 0-255 that editors show as opacity (255 minus it)
 };
 
 class TUnidades {

@@ -55,6 +55,69 @@ TTemps TTemps::DeSegs1970(double seconds) {
   return TTemps64_UTC::DeSegs1970(seconds).AUTC();
 }
 
+namespace {
+
+// Reads up to maxDigits digits at p into out; false without a digit.
+bool LeeNumero(const char*& p, int32_t maxDigits, int32_t& out) {
+  int32_t n = 0, v = 0;
+  while (n < maxDigits && *p >= '0' && *p <= '9') {
+    v = v * 10 + (*p - '0');
+    ++p;
+    ++n;
+  }
+  out = v;
+  return n > 0;
+}
+
+void SaltaBlancos(const char*& p) {
+  while (*p == ' ' || *p == '\t') ++p;
+}
+
+bool EsBisiesto(int32_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+}  // namespace
+
+bool TTemps::Lee_Hora(const char* text) {
+  if (!text) return false;
+  const char* p = text;
+  SaltaBlancos(p);
+  int32_t h = 0, m = 0, s = 0;
+  if (!LeeNumero(p, 2, h) || *p++ != ':' || !LeeNumero(p, 2, m)) return false;
+  if (*p == ':') {
+    ++p;
+    if (!LeeNumero(p, 2, s)) return false;
+  }
+  SaltaBlancos(p);
+  if (*p || h > 23 || m > 59 || s > 59) return false;
+  hora = h;
+  minuto = m;
+  segundo = s;
+  milisegundo = 0;
+  return true;
+}
+
+bool TTemps::Lee_Fecha_dd_mm_aaaa(const char* text) {
+  if (!text) return false;
+  const char* p = text;
+  SaltaBlancos(p);
+  int32_t d = 0, m = 0, y = 0;
+  if (!LeeNumero(p, 2, d)) return false;
+  const char sep = *p;
+  if (sep != '-' && sep != '/' && sep != '.') return false;
+  ++p;
+  if (!LeeNumero(p, 2, m) || *p++ != sep || !LeeNumero(p, 4, y)) return false;
+  SaltaBlancos(p);
+  static const int32_t kDias[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (*p || m < 1 || m > 12 || d < 1) return false;
+  const int32_t maxDia = kDias[m - 1] + (m == 2 && EsBisiesto(y) ? 1 : 0);
+  if (d > maxDia) return false;
+  anyo = y;
+  mes = m;
+  dia = d;
+  hora = minuto = segundo = milisegundo = 0;
+  return true;
+}
+
 TTemps64_UTC TTemps64_UTC::DeSegs1970(double seconds) {
   if (!std::isfinite(seconds)) return TTemps64_UTC();
   const double ms = std::floor(seconds * 1000.0 + 0.5);

@@ -19,6 +19,14 @@ class TTemps {
   double Segs1970() const;
   // The calendar fields of seconds from 1970 (the same clock).
   static TTemps DeSegs1970(double seconds);
+  // Reads a time of day "h:mm" or "h:mm:ss" (hours 0-23, minutes and seconds 0-59, blanks
+  // around allowed) into the time fields; the date fields stay. False, nothing changed, for
+  // any other text.
+  bool Lee_Hora(const char* text);
+  // Reads a date "dd-mm-yyyy" (also with "/" or "." between the parts) into the date fields
+  // and sets the time to midnight. False, nothing changed, for a text that is not a real
+  // date ("31-02-2024").
+  bool Lee_Fecha_dd_mm_aaaa(const char* text);
 };
 
 struct TTemps64_UTC {

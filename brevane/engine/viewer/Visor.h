@@ -118,6 +118,13 @@ class TVisor_Velmora_Comun {
   // Whether the viewer still accepts an element (it belongs to the data tree, is the point
   // record, a settings element or the selected place).
   virtual bool AceptaElemento(const TElementoGPS* element) const;
+  // The edit check of the properties page: the viewer accepts the element and the engine's
+  // work (the simulation) does not hold it locked.
+  bool PermiteEditar(const TElementoGPS* element) const {
+    return AceptaElemento(element) && element != bloqueado_;
+  }
+  // Locks an element against edits (null unlocks).
+  void BloqueaElemento(const TElementoGPS* element) { bloqueado_ = element; }
   // The point record: the cursor point (or last focused point) as an element.
   TElementoGPS* GetPuntoRegistro();
   // The cursor position: the arrow cursor's point (command 130) or the last press. False
@@ -193,6 +200,7 @@ class TVisor_Velmora_Comun {
 
   TVelmoraEngineInterface& motor_;
   TElementoGPS* seleccionado_ = nullptr;
+  const TElementoGPS* bloqueado_ = nullptr;
   TElementoGPS* retenido_ = nullptr;
   std::unique_ptr<TElementoPunto> puntoRegistro_;
   std::unique_ptr<TElementoPunto> lugarSeleccionado_;

@@ -1,0 +1,33 @@
+// The property editor's head and bottom buttons as plain rules: the title built from the
+// element and its parent, the part of it the title label shows, and the states of OK, Cancel,
+// zoom-to and the buttons box for each opening mode and skin.
+#pragma once
+
+#include <cstdint>
+
+#include "DString.h"
+
+class TElementoGPS;
+
+// "<parent> > <name>" when the element has a parent with a name other than "Velmora Ondrel"
+// (the engine's root) and the mode is not 7; otherwise the name alone.
+DString PropertiesTitle(const TElementoGPS& element, const char* name, int32_t mode);
+// The title up to its first "|", unless the "|" is its last character (then all of it).
+DString PropertiesTitleShown(const DString& title);
+
+struct TPropertiesButtons {
+  bool okVisible = false;
+  bool okEnabled = true;
+  bool cancelVisible = false;
+  bool cancelEnabled = true;
+  bool zoomVisible = false;
+  bool buttonsVisible = false;   // "boxButtons"
+  bool cancelRunsOk = false;     // mode 0: Cancel takes OK's command
+  bool cancelTakesOkKey = false; // modes 2 and 7: Cancel takes OK's keyboard shortcut
+};
+
+// The states for a mode (modes outside 0-8 and 3 keep the given states), in a skin (names
+// containing "farlund" or "tovark" change some), with whether the editor shows the element
+// it was opened for. The buttons box is visible when OK or Cancel is.
+TPropertiesButtons PropertiesButtonsForMode(int32_t mode, const char* skin, bool atOpeningElement,
+                                            const TPropertiesButtons& current);

@@ -1,0 +1,699 @@
+#include "engine/Propiedades.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <initializer_list>
+
+#include "engine/Languages.h"
+#include "engine/Settings.h"
+#include "engine/drawing/Temps.h"
+#include "engine/places/ElementosLugares.h"
+
+namespace {
+
+TConfig* g_config = nullptr;
+int32_t g_cambiosConfig = 0;
+bool g_cerrarPaginas = false;
+
+TValCampo ValorTexto(const char* texto) {
+  TValCampo v;
+  v.texto = texto ? texto : "";
+  v.valido = true;
+  return v;
+}
+
+TValCampo ValorNumero(double numero, const char* texto = nullptr) {
+  TValCampo v;
+  v.numero = numero;
+  if (texto) {
+    v.texto = texto;
+  } else {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.10g", numero);
+    v.texto = buf;
+  }
+  v.valido = true;
+  return v;
+}
+
+// A number the editors may write: finite and within a sane range.
+bool NumeroValido(double x, double minimo, double maximo) { return std::isfinite(x) && x >= minimo && x <= maximo; }
+
+DString TextoIdioma(char grupo, int32_t numero) {
+  DString out;
+  if (!TIdiomas::Global().Texto(TIdiomas::Actual(), grupo, numero, out)) out.Dsprintf("{%c%d}", grupo, numero);
+  return out;
+}
+
+// The settings group named by a settings element's title ("Settings: audio" -> "audio").
+DString GrupoConfig(const TElementoGPS& e) {
+  const DString& n = e.GetNombre();
+  const char* prefijo = "Settings: ";
+  if (std::strncmp(n.c_str(), prefijo, std::strlen(prefijo)) == 0) return DString(n.c_str() + std::strlen(prefijo));
+  return n;
+}
+
+// Binds a field to an integer setting (range checked).
+void LigaEntero(TCampoProp& c, TvarConfigInt& var, int32_t minimo, int32_t maximo) {
+  c.lee = [&var](TValCampo& v) {
+    v = ValorNumero(var.GetValor());
+    return true;
+  };
+  c.escribe = [&var, minimo, maximo](const TValCampo& v, DString& error) {
+    if (!NumeroValido(v.numero, minimo, maximo)) {
+      error.Dsprintf("The value must be between %d and %d.", static_cast<int>(minimo), static_cast<int>(maximo));
+      return false;
+    }
+    var.SetValor(static_cast<int32_t>(std::lround(v.numero)));
+    return true;
+  };
+}
+
+void LigaBool(TCampoProp& c, TvarConfigBool& var) {
+  c.lee = [&var](TValCampo& v) {
+    v = ValorNumero(var.GetValor() ? 1 : 0);
+    return true;
+  };
+  c.escribe = [&var](const TValCampo& v, DString&) {
+    var.SetValor(v.numero != 0);
+    return true;
+  };
+}
+
+void LigaTexto(TCampoProp& c, TvarConfigTexto& var) {
+  c.lee = [&var](TValCampo& v) {
+    v = ValorTexto(var.GetValor().c_str());
+    return true;
+  };
+  c.escribe = [&var](const TValCampo& v, DString&) {
+    var.SetValor(v.texto);
+    return true;
+  };
+}
+
+void TablaBaliza(TElementoGPS& e, TTablaPropiedades& t) {
+  TCampoProp& nombre = t.Anyade(kCampoNombre, kPropTexto);
+  nombre.lee = [&e](TValCampo& v) {
+    v = ValorTexto(e.GetNombre().c_str());
+    return true;
+  };
+  nombre.escribe = [&e](const TValCampo& v, DString& error) {
+    DString n(v.texto);
+    n.Saca_EspaciosTabs_AntesDespues();
+    if (n.IsEmpty()) {
+      error = TextoIdioma('E', 320);
+      return false;
+    }
+    e.SetNombre(n.c_str());
+    e.SetModificado(true);
+    return true;
+  };
+  t.Anyade(kPropCampoHora, kPropHora);
+  t.SetValor(kPropCampoHora, ValorNumero(0, "00:00"));
+  t.Anyade(kPropCampoFecha, kPropFecha);
+  t.SetValor(kPropCampoFecha, ValorNumero(0, "01-01-1970"));
+  TCampoProp& alt = t.Anyade(kCampoAltitud, kPropNumero);
+  alt.lee = [&e](TValCampo& v) {
+    return e.Retorna_Val_Campo(kCampoAltitud, v) ? (v.valido = true) : false;
+  };
+  alt.escribe = [&e](const TValCampo& v, DString& error) {
+    auto* p = dynamic_cast<TElementoPunto*>(&e);
+    if (!p || !NumeroValido(v.numero, -500, 9000)) {
+      error = "The altitude must be between -500 and 9000 m.";
+      return false;
+    }
+    p->SetAltitud(v.numero);
+    p->SetModificado(true);
+    return true;
+  };
+  TCampoProp& icono = t.Anyade(kPropCampoIcono, kPropBitmap);
+  for (const char* n : {"flag", "pin", "star", "house"}) {
+    TValCampo o = ValorNumero(static_cast<double>(icono.opciones.size()), n);
+    icono.opciones.push_back(o);
+  }
+  t.SetValor(kPropCampoIcono, ValorNumero(0, "flag"));
+  t.Anyade(kPropCampoVisible, kPropCheck);
+  t.SetValor(kPropCampoVisible, ValorNumero(1));
+  TCampoProp& pos = t.Anyade(kCampoPosicion, kPropCoordenadas);
+  pos.lee = [&e](TValCampo& v) {
+    const TPuntoCoord p = e.GetPunto();
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.5f, %.5f", p.y, p.x);
+    v = ValorTexto(buf);
+    return true;
+  };
+  pos.escribe = [&e](const TValCampo& v, DString& error) {
+    double lat = 0, lon = 0;
+    auto* b = dynamic_cast<TBaliza*>(&e);
+    if (!b || std::sscanf(v.texto.c_str(), "%lf , %lf", &lat, &lon) != 2 || !NumeroValido(lat, -90, 90) ||
+        !NumeroValido(lon, -180, 180)) {
+      error = "Not a position: ";
+      error << v.texto;
+      return false;
+    }
+    TPuntoCoord p;
+    p.y = lat;
+    p.x = lon;
+    b->SetPunto(p);
+    return true;
+  };
+  t.Anyade(kPropCampoFoto, kPropArchivo);
+  t.SetValor(kPropCampoFoto, ValorTexto(""));
+  TCampoProp& cmd = t.Anyade(kPropCampoComanda, kPropComanda);
+  cmd.comanda = GetCommandCampoReg(kPropCampoComanda);
+  cmd.modo = 3;
+  TCampoProp& det = t.Anyade(kPropCampoDetalles, kPropRegistro);
+  det.modo = 2;
+  t.Anyade(kPropCampoNotas, kPropTextoLargo);
+  t.SetValor(kPropCampoNotas, ValorTexto(""));
+  t.Anyade(kPropCampoValoracion, kPropNumero, 0);
+  t.SetValor(kPropCampoValoracion, ValorNumero(4));
+  t.Anida(kPropCampoDetalles, kPropCampoNotas);
+  t.Anida(kPropCampoDetalles, kPropCampoValoracion);
+  // The address: a child element with a field of its own.
+  TCampoProp& dir = t.Anyade(kPropCampoDireccion, kPropHijo);
+  auto* hijo = new TElementoGPS(TElementoGPS::kTipoGenerico, "Address");
+  dir.hijo = t.AdoptaHijo(hijo);
+  t.Anyade(kPropCampoCreadoCon, kPropEtiqueta, 0);
+  t.SetValor(kPropCampoCreadoCon, ValorTexto("Created with"));
+  t.Anyade(kPropCampoCreadoConValor, kPropEtiquetaValor, 0);
+  t.SetValor(kPropCampoCreadoConValor, ValorTexto("Ondrel"));
+  TCampoProp& com = t.Anyade(kPropCampoComentario, kPropTexto);
+  com.eliminable = true;
+  t.SetValor(kPropCampoComentario, ValorTexto("Meeting point"));
+  t.Anyade(kCampoSeparador, kPropTexto, 0);
+}
+
+void TablaTrack(TElementoGPS& e, TTablaPropiedades& t) {
+  TCampoProp& nombre = t.Anyade(kCampoNombre, kPropTexto);
+  nombre.lee = [&e](TValCampo& v) {
+    v = ValorTexto(e.GetNombre().c_str());
+    return true;
+  };
+  nombre.escribe = [&e](const TValCampo& v, DString& error) {
+    if (v.texto.IsEmpty()) {
+      error = TextoIdioma('E', 320);
+      return false;
+    }
+    e.SetNombre(v.texto.c_str());
+    return true;
+  };
+  TCampoProp& color = t.Anyade(kPropCampoColor, kPropNumero);
+  const char* colores[] = {"Blue", "Red", "Green", "Black"};
+  for (int32_t i = 0; i < 4; i++) color.opciones.push_back(ValorNumero(i, colores[i]));
+  t.SetValor(kPropCampoColor, ValorNumero(0, "Blue"));
+  t.Anyade(kPropCampoAncho, kPropBarra);
+  t.SetValor(kPropCampoAncho, ValorNumero(4));
+  TCampoProp& tr = t.Anyade(kPropCampoTransparencia, kPropTransparencia);
+  t.SetValor(kPropCampoTransparencia, ValorNumero(55));
+  tr.escribe = [&t](const TValCampo& v, DString& error) {
+    if (!NumeroValido(v.numero, 0, 255)) {
+      error = "The transparency must be between 0 and 255.";
+      return false;
+    }
+    t.SetValor(kPropCampoTransparencia, ValorNumero(std::round(v.numero)));
+    return true;
+  };
+  TCampoProp& lon = t.Anyade(kCampoLongitud, kPropNumero, 0);
+  lon.lee = [&e](TValCampo& v) {
+    return e.Retorna_Val_Campo(kCampoLongitud, v) ? (v.valido = true) : false;
+  };
+}
+
+void TablaConfig(TElementoGPS& e, TTablaPropiedades& t, TConfig& c) {
+  const DString grupo = GrupoConfig(e);
+  if (grupo == "audio") {
+    LigaEntero(t.Anyade(kPropCampoVolumen, kPropBarra), c.volumen, 0, 100);
+    LigaBool(t.Anyade(kPropCampoSilencio, kPropCheck), c.silencio);
+  } else if (grupo == "brightness") {
+    LigaEntero(t.Anyade(kPropCampoBrilloDia, kPropBarra255), c.brilloDia, 0, 255);
+    LigaEntero(t.Anyade(kPropCampoBrilloNoche, kPropBarra255), c.brilloNoche, 0, 255);
+  } else if (grupo == "autonomy") {
+    TCampoProp& sb = t.Anyade(kPropCampoSinBateria, kPropNumero);
+    LigaEntero(sb, c.sinBateria, 0, 2);
+    const char* textos[] = {"Keep running", "Warn", "Switch off"};
+    for (int32_t i = 0; i < 3; i++) sb.opciones.push_back(ValorNumero(i, textos[i]));
+    sb.lee = [&c, textos](TValCampo& v) {
+      const int32_t i = c.sinBateria.GetValor();
+      v = ValorNumero(i, i >= 0 && i < 3 ? textos[i] : "");
+      return true;
+    };
+    LigaBool(t.Anyade(kPropCampoAvisoCorriente, kPropCheck), c.avisoPerdidaCorriente);
+  } else if (grupo == "general") {
+    TCampoProp& idioma = t.Anyade(kPropCampoIdioma, kPropNumero);
+    idioma.autoPintable = true;
+    const TIdiomas& ids = TIdiomas::Global();
+    for (int32_t i = 0; i < ids.Count(); i++) idioma.opciones.push_back(ValorNumero(i, ids.Get(i)->nombre.c_str()));
+    idioma.lee = [&c](TValCampo& v) {
+      const int32_t i = c.idioma.GetValor();
+      const TIdiomas::TIdioma* l = TIdiomas::Global().Get(i);
+      v = ValorNumero(i, l ? l->nombre.c_str() : "");
+      return true;
+    };
+    idioma.escribe = [&c](const TValCampo& v, DString& error) {
+      const int32_t n = TIdiomas::Global().Count();
+      if (!NumeroValido(v.numero, 0, n - 1)) {
+        error = "Unknown language.";
+        return false;
+      }
+      const int32_t i = static_cast<int32_t>(v.numero);
+      c.idioma.SetValor(i);
+      TIdiomas::SetActual(i);
+      g_cerrarPaginas = true;  // every page shows texts of the old language
+      return true;
+    };
+    TCampoProp& tema = t.Anyade(kPropCampoTemaUI, kPropTemaUI);
+    tema.lee = [&c](TValCampo& v) {
+      v = ValorNumero(c.temaUI.IndiceActual(), c.temaUI.GetValor().c_str());
+      return true;
+    };
+    tema.escribe = [&c](const TValCampo& v, DString& error) {
+      if (v.texto.IsEmpty()) {
+        error = "No theme chosen.";
+        return false;
+      }
+      c.temaUI.SetValorTexto(v.texto.c_str());
+      return true;
+    };
+    LigaTexto(t.Anyade(kPropCampoCarpeta, kPropCarpeta), c.carpetaTemporal);
+    TCampoProp& layout = t.Anyade(kPropCampoLayout, kPropSeleccionCampo);
+    layout.seleccion = &c.camposLayout;
+    layout.lee = [&c](TValCampo& v) {
+      v = ValorTexto(c.camposLayout.GetValor().c_str());
+      return true;
+    };
+    layout.escribe = [&c](const TValCampo& v, DString&) {
+      c.camposLayout.SetValorTexto(v.texto.c_str());
+      return true;
+    };
+    TCampoProp& clave = t.Anyade(kPropCampoClaveTeselas, kPropSecreto);
+    clave.lee = [](TValCampo& v) {
+      v = ValorTexto(TSecretos::Global().Get("tiles.key").c_str());
+      return true;
+    };
+    clave.escribe = [](const TValCampo& v, DString& error) {
+      return TSecretos::Global().Set("tiles.key", v.texto.c_str(), error);
+    };
+    TCampoProp& cerrar = t.Anyade(kPropCampoCerrarPaginas, kPropCheck);
+    LigaEntero(cerrar, c.cerrarPaginasPregunta, 0, 1);
+  }
+  // Every successful write of a settings group counts as a configuration change.
+  for (int32_t i = 0; i < t.Lista().Count(); i++) {
+    const TEnumCampo campo = *t.Lista().At(i);
+    TCampoProp* p = t.Busca(campo);
+    if (!p || !p->escribe) continue;
+    auto escribe = p->escribe;
+    p->escribe = [escribe](const TValCampo& v, DString& error) {
+      if (!escribe(v, error)) return false;
+      g_cambiosConfig++;
+      return true;
+    };
+  }
+}
+
+void TablaAlarma(TAlarmaCampo& a, TTablaPropiedades& t) {
+  TCampoProp& campo = t.Anyade(kPropCampoAlarmaCampo, kPropNumero);
+  for (TEnumCampo f : std::initializer_list<TEnumCampo>{kCampoAltitud, 7, 9}) {
+    DString n;
+    Nombre_Campo(f, n, 1);
+    campo.opciones.push_back(ValorNumero(f, n.c_str()));
+  }
+  t.SetValor(kPropCampoAlarmaCampo, ValorNumero(a.Campo()));
+  t.Anyade(kPropCampoAlarmaLimite, kPropNumero);
+  t.SetValor(kPropCampoAlarmaLimite, ValorNumero(a.Limite()));
+  t.Anyade(kPropCampoAlarmaActiva, kPropCheck);
+  t.SetValor(kPropCampoAlarmaActiva, ValorNumero(a.Activa() ? 1 : 0));
+}
+
+}  // namespace
+
+// ---- The table -------------------------------------------------------------------------------
+
+TTablaPropiedades::~TTablaPropiedades() = default;
+
+TCampoProp& TTablaPropiedades::Anyade(TEnumCampo campo, int32_t tipo, int32_t editable) {
+  campos_.emplace_back(new TCampoProp());
+  TCampoProp& c = *campos_.back();
+  c.campo = campo;
+  c.tipo = tipo;
+  c.editable = editable;
+  lista_.Add(campo);
+  return c;
+}
+
+TCampoProp* TTablaPropiedades::Busca(TEnumCampo campo) {
+  for (auto& c : campos_)
+    if (c->campo == campo) return c.get();
+  return nullptr;
+}
+
+const TCampoProp* TTablaPropiedades::Busca(TEnumCampo campo) const {
+  for (const auto& c : campos_)
+    if (c->campo == campo) return c.get();
+  return nullptr;
+}
+
+TCampos* TTablaPropiedades::Anidados(TEnumCampo campo) {
+  TCampoProp* c = Busca(campo);
+  return c && c->anidados.Count() > 0 ? &c->anidados : nullptr;
+}
+
+void TTablaPropiedades::Anida(TEnumCampo padre, TEnumCampo hijo) {
+  TCampoProp* p = Busca(padre);
+  if (!p) return;
+  p->anidados.Add(hijo);
+  for (int32_t i = 0; i < lista_.Count(); i++) {
+    if (*lista_.At(i) == hijo) {
+      lista_.RemoveAndDelete(i);
+      break;
+    }
+  }
+}
+
+TElementoGPS* TTablaPropiedades::AdoptaHijo(TElementoGPS* hijo) {
+  hijos_.emplace_back(hijo);
+  return hijo;
+}
+
+bool TTablaPropiedades::Lee(TEnumCampo campo, TValCampo& valor) const {
+  valor.Reset();
+  const TCampoProp* c = Busca(campo);
+  if (!c) return false;
+  if (c->lee) return c->lee(valor);
+  auto it = valores_.find(campo);
+  if (it == valores_.end()) return false;
+  valor = it->second;
+  return true;
+}
+
+bool TTablaPropiedades::Escribe(TEnumCampo campo, const TValCampo& valor, DString& error) {
+  error = "";
+  TCampoProp* c = Busca(campo);
+  if (!c) {
+    error.Dsprintf("No field %d.", static_cast<int>(campo));
+    return false;
+  }
+  if (c->editable == 0 && c->tipo != kPropComanda) {
+    error = "This value cannot be changed.";
+    return false;
+  }
+  if (c->escribe) return c->escribe(valor, error);
+  if (c->tipo == kPropCheck) {
+    valores_[campo] = ValorNumero(valor.numero != 0 ? 1 : 0);
+    return true;
+  }
+  if (!c->opciones.empty() && c->tipo != kPropTexto) {
+    for (const TValCampo& o : c->opciones) {
+      if (o.numero == valor.numero) {
+        valores_[campo] = o;
+        return true;
+      }
+    }
+    error = "Not one of the choices.";
+    return false;
+  }
+  if (c->tipo == kPropNumero || c->tipo == kPropBarra || c->tipo == kPropBarra255 || c->tipo == kPropHora ||
+      c->tipo == kPropFecha) {
+    if (!NumeroValido(valor.numero, -1e12, 1e12)) {
+      error = "Not a valid number.";
+      return false;
+    }
+    if (c->tipo == kPropHora) {
+      const TTemps t = TTemps::DeSegs1970(valor.numero);
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "%02d:%02d", static_cast<int>(t.hora), static_cast<int>(t.minuto));
+      valores_[campo] = ValorNumero(valor.numero, buf);
+    } else if (c->tipo == kPropFecha) {
+      const TTemps t = TTemps::DeSegs1970(valor.numero);
+      char buf[24];
+      std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", static_cast<int>(t.dia), static_cast<int>(t.mes),
+                    static_cast<int>(t.anyo));
+      valores_[campo] = ValorNumero(valor.numero, buf);
+    } else {
+      valores_[campo] = ValorNumero(valor.numero);
+    }
+    return true;
+  }
+  TValCampo v = valor;
+  v.valido = true;
+  valores_[campo] = v;
+  return true;
+}
+
+// ---- Tables by kind ----------------------------------------------------------------------
+
+TAlarmaCampo::TAlarmaCampo(TEnumCampo campo, double limite, bool activa)
+    : TElementoGPS(kTipoAlarma, "Alarm"), campo_(campo), limite_(limite), activa_(activa) {}
+
+std::unique_ptr<TTablaPropiedades> CreaTablaPropiedades(TElementoGPS& e, TConfig* config) {
+  std::unique_ptr<TTablaPropiedades> t(new TTablaPropiedades());
+  switch (e.GetTipo()) {
+    case TElementoGPS::kTipoBaliza:
+      TablaBaliza(e, *t);
+      break;
+    case TElementoGPS::kTipoTrack:
+    case TElementoGPS::kTipoRuta:
+      TablaTrack(e, *t);
+      break;
+    case TElementoGPS::kTipoConfig:
+      if (!config) return nullptr;
+      TablaConfig(e, *t, *config);
+      break;
+    case TAlarmaCampo::kTipoAlarma:
+      if (auto* a = dynamic_cast<TAlarmaCampo*>(&e)) TablaAlarma(*a, *t);
+      break;
+    default:
+      return nullptr;
+  }
+  return t;
+}
+
+void SetConfigPropiedades(TConfig* config) { g_config = config; }
+TConfig* ConfigPropiedades() { return g_config; }
+bool TomaCierrePaginasPropiedades() {
+  const bool r = g_cerrarPaginas;
+  g_cerrarPaginas = false;
+  return r;
+}
+int32_t CambiosConfigPropiedades() { return g_cambiosConfig; }
+
+int32_t GetCommandCampoReg(TEnumCampo campo) {
+  // The command field of a waypoint shows it on the map.
+  return campo == kPropCampoComanda ? 123 : -1;
+}
+
+int32_t IDicon_Campo(TEnumCampo campo) {
+  switch (campo) {
+    case kCampoAltitud: return 1;
+    case kCampoPosicion: return 2;
+    case kPropCampoHora: return 3;
+    case kPropCampoFecha: return 4;
+    case kPropCampoValoracion: return 5;
+    default: return 0;
+  }
+}
+
+// ---- The element's operations ----------------------------------------------------------
+
+TTablaPropiedades* TElementoGPS::TablaPropiedades() const {
+  if (!propiedadesHechas_) {
+    propiedadesHechas_ = true;
+    propiedades_ = CreaTablaPropiedades(const_cast<TElementoGPS&>(*this), g_config);
+  }
+  return propiedades_.get();
+}
+
+void TElementoGPS::GetCamposPropiedades(TCampos& campos) const {
+  campos.Clear(true);
+  if (const TTablaPropiedades* t = TablaPropiedades())
+    for (int32_t i = 0; i < t->Lista().Count(); i++) campos.Add(*t->Lista().At(i));
+}
+
+bool TElementoGPS::GetDatosCampo(TEnumCampo campo, TDatosCampo& datos) const {
+  TTablaPropiedades* t = TablaPropiedades();
+  TCampoProp* c = t ? t->Busca(campo) : nullptr;
+  if (!c) return false;
+  datos.campo = campo;
+  datos.modo = c->modo;
+  datos.campos = c->anidados.Count() > 0 ? &c->anidados : nullptr;
+  return true;
+}
+
+bool TElementoGPS::AplicaCampo(TEnumCampo campo) const {
+  const TTablaPropiedades* t = TablaPropiedades();
+  return t && t->Busca(campo);
+}
+
+int32_t TElementoGPS::TipoCampo(TEnumCampo campo) const {
+  const TTablaPropiedades* t = TablaPropiedades();
+  const TCampoProp* c = t ? t->Busca(campo) : nullptr;
+  return c ? c->tipo : -1;
+}
+
+bool TElementoGPS::ValorCampo(TEnumCampo campo, TValCampo& valor, bool) const {
+  const TTablaPropiedades* t = TablaPropiedades();
+  if (!t) {
+    valor.Reset();
+    return false;
+  }
+  return t->Lee(campo, valor);
+}
+
+int32_t TElementoGPS::EditableCampo(TEnumCampo campo) const {
+  const TTablaPropiedades* t = TablaPropiedades();
+  const TCampoProp* c = t ? t->Busca(campo) : nullptr;
+  return c ? c->editable : 0;
+}
+
+bool TElementoGPS::OpcionesCampo(TEnumCampo campo, VectorP<TValCampo>* opciones) const {
+  const TTablaPropiedades* t = TablaPropiedades();
+  const TCampoProp* c = t ? t->Busca(campo) : nullptr;
+  if (opciones) opciones->Clear(opciones->ownsElements);
+  if (!c || c->opciones.empty()) return false;
+  if (opciones)
+    for (const TValCampo& o : c->opciones) opciones->Add(new TValCampo(o));
+  return true;
+}
+
+bool TElementoGPS::AutoPintableCampo(TEnumCampo campo) const {
+  const TTablaPropiedades* t = TablaPropiedades();
+  const TCampoProp* c = t ? t->Busca(campo) : nullptr;
+  return c && c->autoPintable;
+}
+
+bool TElementoGPS::SeleccionCampoDatos(TEnumCampo campo, TstringConfigRtng** registro, TvarConfig** variable) const {
+  const TTablaPropiedades* t = TablaPropiedades();
+  const TCampoProp* c = t ? t->Busca(campo) : nullptr;
+  if (!c || !c->seleccion) return false;
+  if (registro) *registro = c->seleccion;
+  if (variable) *variable = c->varSeleccion;
+  return true;
+}
+
+bool TElementoGPS::EliminableCampo(TEnumCampo campo) const {
+  const TTablaPropiedades* t = TablaPropiedades();
+  const TCampoProp* c = t ? t->Busca(campo) : nullptr;
+  return c && c->eliminable;
+}
+
+TElementoGPS* TElementoGPS::HijoCampo(TEnumCampo campo) const {
+  const TTablaPropiedades* t = TablaPropiedades();
+  const TCampoProp* c = t ? t->Busca(campo) : nullptr;
+  return c ? c->hijo : nullptr;
+}
+
+int32_t TElementoGPS::ComandaCampo(TEnumCampo campo, DString& parametro) const {
+  parametro = "";
+  const TTablaPropiedades* t = TablaPropiedades();
+  const TCampoProp* c = t ? t->Busca(campo) : nullptr;
+  if (!c) return -1;
+  parametro = c->parametro;
+  return c->comanda;
+}
+
+bool TElementoGPS::SetValorCampo(TEnumCampo campo, const TValCampo& valor, DString& error) {
+  TTablaPropiedades* t = TablaPropiedades();
+  if (!t) {
+    error = "This element has no fields.";
+    return false;
+  }
+  return t->Escribe(campo, valor, error);
+}
+
+// ---- Secrets -------------------------------------------------------------------------------
+
+TSecretos& TSecretos::Global() {
+  static TSecretos* s = new TSecretos();
+  return *s;
+}
+
+void TSecretos::SetArchivo(const TStringNomFitx& file) {
+  std::lock_guard<std::mutex> g(mutex_);
+  archivo_ = file;
+  leido_ = false;
+  valores_.clear();
+}
+
+TStringNomFitx TSecretos::Archivo() const {
+  if (!archivo_.IsEmpty()) return archivo_;
+  TStringNomFitx f("secrets.cfg");
+  f.Set_Path_AppData();
+  return f;
+}
+
+void TSecretos::Olvida() {
+  std::lock_guard<std::mutex> g(mutex_);
+  leido_ = false;
+  valores_.clear();
+}
+
+bool TSecretos::LeeSiHaceFalta() {
+  const std::string file = Archivo().c_str();
+  if (leido_ && file == leidoDe_) return true;
+  leido_ = true;
+  leidoDe_ = file;
+  valores_.clear();
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t eq = line.find('=');
+    if (line.empty() || line[0] == '#' || eq == std::string::npos) continue;
+    valores_[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return true;
+}
+
+DString TSecretos::Get(const char* name) {
+  std::lock_guard<std::mutex> g(mutex_);
+  LeeSiHaceFalta();
+  auto it = valores_.find(name ? name : "");
+  return it == valores_.end() ? DString() : DString(it->second.c_str());
+}
+
+bool TSecretos::Set(const char* name, const char* value, DString& error) {
+  const std::string n = name ? name : "";
+  const std::string v = value ? value : "";
+  if (n.empty() || n.find_first_of("=\r\n") != std::string::npos || v.find_first_of("\r\n") != std::string::npos) {
+    error = "A secret cannot hold a line break.";
+    return false;
+  }
+  std::lock_guard<std::mutex> g(mutex_);
+  LeeSiHaceFalta();
+  std::map<std::string, std::string> nuevos = valores_;
+  if (v.empty())
+    nuevos.erase(n);
+  else
+    nuevos[n] = v;
+  std::string text = "# Ondrel secrets: readable by its owner only\n";
+  for (const auto& kv : nuevos) text += kv.first + "=" + kv.second + "\n";
+  const std::string file = Archivo().c_str();
+  const std::string tmp = file + ".tmp";
+  ::unlink(tmp.c_str());
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  bool ok = fd >= 0 && ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+  size_t done = 0;
+  while (ok && done < text.size()) {
+    const ssize_t w = ::write(fd, text.data() + done, text.size() - done);
+    if (w < 0 && errno == EINTR) continue;
+    ok = w > 0;
+    if (ok) done += static_cast<size_t>(w);
+  }
+  if (ok) ok = ::fsync(fd) == 0;
+  if (fd >= 0 && ::close(fd) != 0) ok = false;
+  if (ok) ok = ::rename(tmp.c_str(), file.c_str()) == 0;
+  if (!ok) {
+    error = "Error writing file ";
+    error << file.c_str();
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  valores_ = std::move(nuevos);
+  return true;
+}

@@ -1,0 +1,342 @@
+// The elements' property fields: kinds, values, writes and their errors, nested records,
+// settings groups written through to the store, secrets kept out of it, neighbours, and the
+// time and date readers the editors use.
+#include <sys/stat.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "EngineFixture.h"
+#include "engine/Propiedades.h"
+#include "engine/drawing/Temps.h"
+#include "engine/places/ElementosLugares.h"
+#include "engine/viewer/Visor.h"
+
+namespace {
+
+std::string LeeArchivo(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+TValCampo Numero(double n, const char* texto = "") {
+  TValCampo v;
+  v.numero = n;
+  v.texto = texto;
+  return v;
+}
+
+}  // namespace
+
+TEST(TempsLectura, TimesAndDatesReadInUtcOrAreRefused) {
+  struct Caso {
+    const char* texto;
+    bool hora;  // true: Lee_Hora, false: Lee_Fecha_dd_mm_aaaa
+    bool ok;
+    double segundos;
+  };
+  const Caso casos[] = {
+      {"12:30", true, true, 45000},
+      {" 0:00 ", true, true, 0},
+      {"23:59:59", true, true, 86399},
+      {"25:61", true, false, 0},
+      {"12:60", true, false, 0},
+      {"12", true, false, 0},
+      {"12:30x", true, false, 0},
+      {"", true, false, 0},
+      {"01-02-2024", false, true, 1706745600},
+      {"01/02/2024", false, true, 1706745600},
+      {"01.02.2024", false, true, 1706745600},
+      {"29-02-2024", false, true, 1709164800},
+      {"31-02-2024", false, false, 0},
+      {"29-02-2023", false, false, 0},
+      {"01-13-2024", false, false, 0},
+      {"01-02/2024", false, false, 0},
+      {"00-01-2024", false, false, 0},
+  };
+  for (const Caso& c : casos) {
+    TTemps t;  // 1 January 1970
+    const bool ok = c.hora ? t.Lee_Hora(c.texto) : t.Lee_Fecha_dd_mm_aaaa(c.texto);
+    EXPECT_EQ(ok, c.ok) << c.texto;
+    EXPECT_DOUBLE_EQ(t.Segs1970(), c.ok ? c.segundos : 0) << c.texto << " (a refused text changes nothing)";
+  }
+}
+
+class PropertiesTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    engine_->Inicializa0();
+    DString error;
+    ASSERT_TRUE(engine_->Inicializa1(error)) << error.c_str();
+  }
+};
+
+TEST_F(PropertiesTest, WaypointOffersEveryKindOfRow) {
+  TBaliza b("Harbour", TPuntoCoord(), 12);
+  TCampos campos;
+  b.GetCamposPropiedades(campos);
+  struct Esperado {
+    TEnumCampo campo;
+    int32_t tipo;
+    int32_t editable;
+  };
+  const Esperado esperados[] = {
+      {kCampoNombre, kPropTexto, 1},          {kPropCampoHora, kPropHora, 1},
+      {kPropCampoFecha, kPropFecha, 1},       {kCampoAltitud, kPropNumero, 1},
+      {kPropCampoIcono, kPropBitmap, 1},      {kPropCampoVisible, kPropCheck, 1},
+      {kCampoPosicion, kPropCoordenadas, 1},  {kPropCampoFoto, kPropArchivo, 1},
+      {kPropCampoComanda, kPropComanda, 1},   {kPropCampoDetalles, kPropRegistro, 1},
+      {kPropCampoDireccion, kPropHijo, 1},    {kPropCampoCreadoCon, kPropEtiqueta, 0},
+      {kPropCampoCreadoConValor, kPropEtiquetaValor, 0}, {kPropCampoComentario, kPropTexto, 1},
+      {kCampoSeparador, kPropTexto, 0},
+  };
+  ASSERT_EQ(campos.Count(), static_cast<int32_t>(sizeof esperados / sizeof esperados[0]));
+  for (int32_t i = 0; i < campos.Count(); i++) {
+    const Esperado& e = esperados[i];
+    EXPECT_EQ(*campos.At(i), e.campo) << i;
+    EXPECT_TRUE(b.AplicaCampo(e.campo)) << e.campo;
+    EXPECT_EQ(b.TipoCampo(e.campo), e.tipo) << e.campo;
+    EXPECT_EQ(b.EditableCampo(e.campo), e.editable) << e.campo;
+    TValCampo v;
+    if (e.tipo != kPropComanda && e.tipo != kPropRegistro && e.tipo != kPropHijo && e.campo != kCampoSeparador) {
+      EXPECT_TRUE(b.ValorCampo(e.campo, v, true) && v.valido) << e.campo;
+    }
+  }
+  // The nested record holds notes and a read-only rating, which are not top-level rows.
+  TDatosCampo datos;
+  ASSERT_TRUE(b.GetDatosCampo(kPropCampoDetalles, datos));
+  ASSERT_NE(datos.campos, nullptr);
+  ASSERT_EQ(datos.campos->Count(), 2);
+  EXPECT_EQ(*datos.campos->At(0), kPropCampoNotas);
+  EXPECT_EQ(b.EditableCampo(kPropCampoValoracion), 0);
+  ASSERT_TRUE(b.GetDatosCampo(kCampoNombre, datos));
+  EXPECT_EQ(datos.campos, nullptr);
+  EXPECT_NE(b.HijoCampo(kPropCampoDireccion), nullptr);
+  EXPECT_EQ(b.HijoCampo(kCampoNombre), nullptr);
+  DString parametro;
+  EXPECT_EQ(b.ComandaCampo(kPropCampoComanda, parametro), GetCommandCampoReg(kPropCampoComanda));
+  EXPECT_NE(GetCommandCampoReg(kPropCampoComanda), -1);
+  EXPECT_TRUE(b.EliminableCampo(kPropCampoComentario));
+  EXPECT_FALSE(b.EliminableCampo(kCampoNombre));
+  VectorP<TValCampo> opciones;
+  EXPECT_TRUE(b.OpcionesCampo(kPropCampoIcono, &opciones));
+  EXPECT_EQ(opciones.Count(), 4);
+  EXPECT_FALSE(b.OpcionesCampo(kCampoNombre, &opciones));
+  EXPECT_EQ(opciones.Count(), 0);
+  // Catalogue names and magnitudes the editors use.
+  DString n;
+  EXPECT_TRUE(Nombre_Campo(kPropCampoHora, n, 0));
+  EXPECT_STREQ(n.c_str(), "Time");
+  EXPECT_EQ(Magnitud_Campo(kPropCampoIcono), kMagBitmap);
+  EXPECT_EQ(Magnitud_Campo(kPropCampoTransparencia), kMagTransparencia);
+  EXPECT_EQ(Magnitud_Campo(kPropCampoIdioma), kMagIdioma);
+  EXPECT_NE(IDicon_Campo(kCampoAltitud), 0);
+}
+
+TEST_F(PropertiesTest, WritesKeepValuesAndRefuseBadInput) {
+  TBaliza b("Harbour", TPuntoCoord(), 12);
+  DString error;
+  // An empty name is refused with the engine's text; a name is trimmed and kept.
+  EXPECT_FALSE(engine_->Modifica_Campo_Global3(&b, kCampoNombre, TValCampo(), error));
+  EXPECT_STREQ(error.c_str(), "The name cannot be empty.");
+  EXPECT_STREQ(b.GetNombre().c_str(), "Harbour");
+  TValCampo nombre;
+  nombre.texto = "  Old pier ";
+  EXPECT_TRUE(engine_->Modifica_Campo_Global3(&b, kCampoNombre, nombre, error)) << error.c_str();
+  EXPECT_STREQ(b.GetNombre().c_str(), "Old pier");
+  EXPECT_TRUE(Journal("call Modifica_Campo_Global3(Old pier, 700"));
+  // Time and date keep their seconds and show them in UTC.
+  ASSERT_TRUE(engine_->Modifica_Campo_Global3(&b, kPropCampoHora, Numero(45000), error));
+  TValCampo v;
+  ASSERT_TRUE(b.ValorCampo(kPropCampoHora, v, true));
+  EXPECT_STREQ(v.texto.c_str(), "12:30");
+  ASSERT_TRUE(engine_->Modifica_Campo_Global3(&b, kPropCampoFecha, Numero(1706745600), error));
+  ASSERT_TRUE(b.ValorCampo(kPropCampoFecha, v, true));
+  EXPECT_STREQ(v.texto.c_str(), "01-02-2024");
+  // Non-finite numbers, read-only fields, unknown fields and foreign options are refused.
+  EXPECT_FALSE(engine_->Modifica_Campo_Global3(&b, kPropCampoHora, Numero(std::nan("")), error));
+  EXPECT_FALSE(engine_->Modifica_Campo_Global3(&b, kCampoAltitud, Numero(HUGE_VAL), error));
+  ASSERT_TRUE(engine_->Modifica_Campo_Global3(&b, kCampoAltitud, Numero(3.5), error));
+  EXPECT_DOUBLE_EQ(b.GetAltitud(), 3.5);
+  ASSERT_TRUE(b.ValorCampo(kCampoAltitud, v, true));
+  EXPECT_NE(v.unidad, TUnidades::kNinguna) << "the altitude shows its unit";
+  EXPECT_FALSE(engine_->Modifica_Campo_Global3(&b, kPropCampoValoracion, Numero(5), error));
+  EXPECT_FALSE(error.IsEmpty());
+  EXPECT_FALSE(engine_->Modifica_Campo_Global3(&b, 12345, Numero(1), error));
+  EXPECT_FALSE(engine_->Modifica_Campo_Global3(&b, kPropCampoIcono, Numero(9), error));
+  EXPECT_FALSE(engine_->Modifica_Campo_Global3(nullptr, kCampoNombre, nombre, error));
+  ASSERT_TRUE(engine_->Modifica_Campo_Global3(&b, kPropCampoIcono, Numero(2), error));
+  ASSERT_TRUE(b.ValorCampo(kPropCampoIcono, v, true));
+  EXPECT_STREQ(v.texto.c_str(), "star");
+  // The position reads "lat, lon"; anything else is refused and the point stays.
+  TValCampo pos;
+  pos.texto = "41.5, 2.25";
+  ASSERT_TRUE(engine_->Modifica_Campo_Global3(&b, kCampoPosicion, pos, error)) << error.c_str();
+  EXPECT_DOUBLE_EQ(b.GetPunto().y, 41.5);
+  pos.texto = "north";
+  EXPECT_FALSE(engine_->Modifica_Campo_Global3(&b, kCampoPosicion, pos, error));
+  EXPECT_DOUBLE_EQ(b.GetPunto().x, 2.25);
+  // A removable field is emptied by writing an empty value.
+  ASSERT_TRUE(engine_->Modifica_Campo_Global3(&b, kPropCampoComentario, TValCampo(), error));
+  ASSERT_TRUE(b.ValorCampo(kPropCampoComentario, v, true));
+  EXPECT_TRUE(v.texto.IsEmpty());
+  // An element of a kind without fields has none, and says so on a write.
+  TElementoGPS carpeta(TElementoGPS::kTipoCarpeta, "Folder");
+  TCampos campos;
+  carpeta.GetCamposPropiedades(campos);
+  EXPECT_EQ(campos.Count(), 0);
+  EXPECT_EQ(carpeta.TipoCampo(kCampoNombre), -1);
+  EXPECT_FALSE(carpeta.SetValorCampo(kCampoNombre, nombre, error));
+}
+
+TEST_F(PropertiesTest, TrackAndAlarmFields) {
+  TTrack t("Coast walk");
+  EXPECT_EQ(t.TipoCampo(kPropCampoAncho), kPropBarra);
+  EXPECT_EQ(t.TipoCampo(kPropCampoTransparencia), kPropTransparencia);
+  TValCampo v;
+  ASSERT_TRUE(t.ValorCampo(kPropCampoTransparencia, v, false));
+  EXPECT_EQ(v.numero, 55);
+  DString error;
+  EXPECT_TRUE(t.SetValorCampo(kPropCampoTransparencia, Numero(200), error));
+  ASSERT_TRUE(t.ValorCampo(kPropCampoTransparencia, v, false));
+  EXPECT_EQ(v.numero, 200);
+  EXPECT_FALSE(t.SetValorCampo(kPropCampoTransparencia, Numero(256), error));
+  EXPECT_TRUE(t.OpcionesCampo(kPropCampoColor, nullptr));
+  EXPECT_EQ(t.EditableCampo(kCampoLongitud), 0);
+
+  TAlarmaCampo a(kCampoAltitud, 800, true);
+  EXPECT_EQ(a.TipoCampo(kPropCampoAlarmaActiva), kPropCheck);
+  ASSERT_TRUE(a.ValorCampo(kPropCampoAlarmaLimite, v, true));
+  EXPECT_EQ(v.numero, 800);
+  VectorP<TValCampo> opciones;
+  ASSERT_TRUE(a.OpcionesCampo(kPropCampoAlarmaCampo, &opciones));
+  EXPECT_STREQ(opciones.At(0)->texto.c_str(), "Altitude");
+}
+
+TEST_F(PropertiesTest, SettingsGroupsWriteThroughToTheStore) {
+  Arranca();
+  DString error;
+  TElementoGPS* audio = engine_->Visor()->GetConfigManager(0, "audio", error);
+  ASSERT_NE(audio, nullptr) << error.c_str();
+  EXPECT_EQ(audio->TipoCampo(kPropCampoVolumen), kPropBarra);
+  // The edit check: a locked element cannot be edited.
+  EXPECT_TRUE(engine_->Visor()->PermiteEditar(audio));
+  engine_->Visor()->BloqueaElemento(audio);
+  EXPECT_FALSE(engine_->Visor()->PermiteEditar(audio));
+  engine_->Visor()->BloqueaElemento(nullptr);
+  const int32_t antes = CambiosConfigPropiedades();
+  ASSERT_TRUE(engine_->Modifica_Campo_Global3(audio, kPropCampoVolumen, Numero(55), error)) << error.c_str();
+  DString guardado;
+  ASSERT_TRUE(TConfigStore::Global().GetText("sound.volume", guardado));
+  EXPECT_STREQ(guardado.c_str(), "55");
+  EXPECT_EQ(CambiosConfigPropiedades(), antes + 1);
+  // A refused write changes nothing and is not counted.
+  EXPECT_FALSE(engine_->Modifica_Campo_Global3(audio, kPropCampoVolumen, Numero(101), error));
+  EXPECT_FALSE(error.IsEmpty());
+  EXPECT_EQ(CambiosConfigPropiedades(), antes + 1);
+  EXPECT_EQ(engine_->Config().volumen.GetValor(), 55);
+
+  TElementoGPS* general = engine_->Visor()->GetConfigManager(0, "general", error);
+  ASSERT_NE(general, nullptr) << error.c_str();
+  EXPECT_TRUE(general->AutoPintableCampo(kPropCampoIdioma));
+  EXPECT_EQ(Magnitud_Campo(kPropCampoIdioma), kMagIdioma);
+  EXPECT_EQ(general->TipoCampo(kPropCampoTemaUI), kPropTemaUI);
+  EXPECT_EQ(general->TipoCampo(kPropCampoCarpeta), kPropCarpeta);
+  TstringConfigRtng* registro = nullptr;
+  ASSERT_TRUE(general->SeleccionCampoDatos(kPropCampoLayout, &registro, nullptr));
+  EXPECT_EQ(registro, &engine_->LayoutCampos());
+  TValCampo tema;
+  tema.numero = 1;
+  tema.texto = "gray";
+  ASSERT_TRUE(engine_->Modifica_Campo_Global3(general, kPropCampoTemaUI, tema, error));
+  EXPECT_STREQ(engine_->Config().temaUI.GetValor().c_str(), "gray");
+  ASSERT_TRUE(engine_->Modifica_Campo_Global3(general, kPropCampoCerrarPaginas, Numero(1), error));
+  EXPECT_EQ(engine_->Config().cerrarPaginasPregunta.GetValor(), 1);
+
+  // A language change asks, once the group is accepted, for every page to close.
+  EXPECT_EQ(engine_->Visor()->cerrarPaginas, 0);
+  ASSERT_TRUE(engine_->Modifica_Campo_Global3(general, kPropCampoIdioma, Numero(1), error)) << error.c_str();
+  EXPECT_EQ(engine_->Config().idioma.GetValor(), 1);
+  engine_->EndProperties(general, 0);
+  EXPECT_EQ(engine_->Visor()->cerrarPaginas, 0) << "a cancelled group closes nothing";
+  ASSERT_TRUE(engine_->Modifica_Campo_Global3(general, kPropCampoIdioma, Numero(0), error));
+  engine_->EndProperties(general, 1);
+  EXPECT_EQ(engine_->Visor()->cerrarPaginas, 1);
+  EXPECT_FALSE(engine_->Modifica_Campo_Global3(general, kPropCampoIdioma, Numero(99), error));
+}
+
+TEST_F(PropertiesTest, SecretsStayInAnOwnerOnlyFile) {
+  Arranca();
+  DString error;
+  TElementoGPS* general = engine_->Visor()->GetConfigManager(0, "general", error);
+  ASSERT_NE(general, nullptr);
+  TValCampo clave;
+  clave.texto = "k3y-Zebra-91";
+  ASSERT_TRUE(engine_->Modifica_Campo_Global3(general, kPropCampoClaveTeselas, clave, error)) << error.c_str();
+  const std::string archivo = AppData() + "/secrets.cfg";
+  struct stat st {};
+  ASSERT_EQ(::stat(archivo.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_NE(LeeArchivo(archivo).find("k3y-Zebra-91"), std::string::npos);
+  ASSERT_TRUE(TConfigStore::Global().SaveDefault(&error)) << error.c_str();
+  EXPECT_EQ(LeeArchivo(AppData() + "/brevane.cfg").find("k3y-Zebra-91"), std::string::npos);
+  EXPECT_FALSE(Journal("k3y-Zebra-91"));
+  EXPECT_TRUE(Journal("<hidden>"));
+  // Read back after the cache is dropped; a line break is refused.
+  TSecretos::Global().Olvida();
+  TValCampo v;
+  ASSERT_TRUE(general->ValorCampo(kPropCampoClaveTeselas, v, true));
+  EXPECT_STREQ(v.texto.c_str(), "k3y-Zebra-91");
+  clave.texto = "a\nb=c";
+  EXPECT_FALSE(engine_->Modifica_Campo_Global3(general, kPropCampoClaveTeselas, clave, error));
+  EXPECT_EQ(LeeArchivo(archivo).find("b=c"), std::string::npos);
+}
+
+TEST_F(PropertiesTest, NeighboursFollowTheParentsOrder) {
+  TElementoGPS carpeta(TElementoGPS::kTipoCarpeta, "Folder");
+  TBaliza* a = new TBaliza("A", TPuntoCoord());
+  TBaliza* b = new TBaliza("B", TPuntoCoord());
+  TBaliza* c = new TBaliza("C", TPuntoCoord());
+  carpeta.AnyadeHijo(a);
+  carpeta.AnyadeHijo(b);
+  carpeta.AnyadeHijo(c);
+  struct Caso {
+    TElementoGPS* e;
+    const char* posicion;
+    bool anterior, siguiente;
+    TElementoGPS *antes, *despues;
+  };
+  const Caso casos[] = {{a, "1/3", false, true, nullptr, b}, {b, "2/3", true, true, a, c}, {c, "3/3", true, false, b, nullptr}};
+  for (const Caso& k : casos) {
+    DString pos;
+    bool anterior = false, siguiente = false;
+    EXPECT_TRUE(engine_->ElementoGPS_Siguientes_Info(k.e, pos, anterior, siguiente));
+    EXPECT_STREQ(pos.c_str(), k.posicion);
+    EXPECT_EQ(anterior, k.anterior) << k.posicion;
+    EXPECT_EQ(siguiente, k.siguiente) << k.posicion;
+    EXPECT_EQ(engine_->ElementoGPS_Siguiente_Elem(k.e, -1), k.antes) << k.posicion;
+    EXPECT_EQ(engine_->ElementoGPS_Siguiente_Elem(k.e, 1), k.despues) << k.posicion;
+  }
+  // Alone, at the top, or null: no neighbours.
+  TBaliza sola("Alone", TPuntoCoord());
+  TElementoGPS unico(TElementoGPS::kTipoCarpeta, "One");
+  TBaliza* hijo = new TBaliza("Only", TPuntoCoord());
+  unico.AnyadeHijo(hijo);
+  for (TElementoGPS* e : {static_cast<TElementoGPS*>(&sola), static_cast<TElementoGPS*>(hijo),
+                          static_cast<TElementoGPS*>(nullptr)}) {
+    DString pos;
+    bool anterior = true, siguiente = true;
+    EXPECT_FALSE(engine_->ElementoGPS_Siguientes_Info(e, pos, anterior, siguiente));
+    EXPECT_FALSE(anterior || siguiente);
+    EXPECT_EQ(engine_->ElementoGPS_Siguiente_Elem(e, 1), nullptr);
+  }
+  // The file request of a file field.
+  TOpenFileNameZarn r;
+  EXPECT_TRUE(engine_->GetOpenDataCampo(a, kPropCampoFoto, r));
+  EXPECT_FALSE(r.filtro.IsEmpty());
+  EXPECT_FALSE(engine_->GetOpenDataCampo(a, kCampoNombre, r));
+}
