@@ -181,7 +181,14 @@ TConfig::TConfig(TConfigStore* store)
       ocultarSalir("menu.hideQuit", false, store_),
       servidorWeb("web.server", DString("https://ondrel.example"), store_),
       avisoAmigosAceptado("friends.noticeAccepted", false, store_),
-      pasosIniciales("startup.initialSteps", DString(""), store_) {}
+      pasosIniciales("startup.initialSteps", DString(""), store_),
+      listasCompactas("tree.compactLists", false, store_),
+      listasExpandidas("tree.expandLists", true, store_),
+      textoBusquedaArbol("tree.searchText", DString(""), store_),
+      reproducirAlElegir("tree.playOnSelect", false, store_),
+      animacionMover("tree.moveAnimation", 1, store_),
+      filtroCategoriasTrack("tree.trackCategoryFilter", false, store_),
+      carpetasRaiz("files.rootFolders", DString(""), store_) {}
 
 std::vector<TStringNomFitx> TConfig::Carpetas() const {
   TStringNomFitx files("files");

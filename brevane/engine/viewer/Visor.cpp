@@ -395,6 +395,12 @@ bool TVisor_VelmoraTarvo::EsAbierto(const TElementoGPS* element) const {
   return false;
 }
 
+bool TVisor_VelmoraTarvo::Reproduce(TTrackRutaBase* line) {
+  if (!line || line->Puntos().empty()) return false;
+  datos_.StartAnimation(line, TTemps64_UTC());
+  return true;
+}
+
 void TVisor_VelmoraTarvo::DetieneDemostracion() {
   RetenerSimulacion(true);
   SetAutoCentro(false);
