@@ -699,6 +699,28 @@ void TVisor_VelmoraTarvo::PintaCapas(IDC& dc, const TRectIG& rect, const TVista&
   if (ruta) {
     PintaLinea(dc, rect, v, ruta->Puntos(), TColorIG(0x00B02090u), S(6));
   }
+  // What the loaded data files show: their active tracks and routes in their colours, their
+  // active waypoints with the others below.
+  std::vector<TElementoGPS*> puntosDatos;
+  if (TElementoGPS* raiz = motor_.GetRaizDatos()) {
+    std::vector<TElementoGPS*> pila{raiz};
+    while (!pila.empty()) {
+      TElementoGPS* e = pila.back();
+      pila.pop_back();
+      const bool enArchivo = e->GetTipo() == TElementoGPS::kTipoArchivoDatos || e->GetTipo() == TElementoGPS::kTipoCarpeta;
+      if (e == raiz || (enArchivo && (e->GetTipo() != TElementoGPS::kTipoArchivoDatos || e->GetActivo()))) {
+        // The town's own folders are drawn above; only data files are walked into.
+        for (int32_t i = e->NumHijos() - 1; i >= 0; i--)
+          if (e != raiz || e->Hijo(i)->GetTipo() == TElementoGPS::kTipoArchivoDatos) pila.push_back(e->Hijo(i));
+        continue;
+      }
+      if (!e->GetActivo()) continue;
+      if (auto* linea = dynamic_cast<TTrackRutaBase*>(e))
+        PintaLinea(dc, rect, v, linea->Puntos(), linea->GetColor(), S(e->GetTipo() == TElementoGPS::kTipoRuta ? 5 : 3));
+      else if (e->TienePunto())
+        puntosDatos.push_back(e);
+    }
+  }
   // The next manoeuvre point.
   if (estado_.valido && estado_.maniobra >= 0) {
     const TManiobraSim& m = sim_.Recorrido().maniobras[static_cast<size_t>(estado_.maniobra)];
@@ -714,6 +736,7 @@ void TVisor_VelmoraTarvo::PintaCapas(IDC& dc, const TRectIG& rect, const TVista&
   std::vector<TElementoGPS*> pila;
   if (pueblo.POIs()) pila.push_back(pueblo.POIs());
   if (pueblo.Balizas()) pila.push_back(pueblo.Balizas());
+  for (TElementoGPS* e : puntosDatos) pila.push_back(e);
   while (!pila.empty()) {
     TElementoGPS* e = pila.back();
     pila.pop_back();
