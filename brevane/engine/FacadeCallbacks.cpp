@@ -191,13 +191,18 @@ int64_t TVelmoraEngineInterface::Dispara(ECallback cb, const TArgsCallback& a) {
       break;
     case ECallback::InputText:
     case ECallback::InputTime: Peticion(EPeticion::InputText, nullptr); break;
-    case ECallback::AskRadio: Peticion(EPeticion::AskRadio, nullptr); break;
+    case ECallback::AskRadio:
+      Peticion(EPeticion::AskRadio, nullptr);
+      // Another choice request replaces a move's: its answer must not move anything.
+      if (a.opciones != &opcionesMover_) propositoEleccion_ = EPropositoDatos::Ninguno;
+      break;
     case ECallback::AskGeoCode: Peticion(EPeticion::AskGeoCode, nullptr); break;
     case ECallback::Listas:
       if (a.elemento) Peticion(EPeticion::Lists, nullptr);
       break;
     case ECallback::FileOpen:
       if (a.archivo && !a.archivo->modal) Peticion(EPeticion::FileOpen, nullptr);
+      if (a.archivo != &peticionDatos_) propositoArchivo_ = EPropositoDatos::Ninguno;
       break;
     case ECallback::Properties:
       if (a.elemento && a.entero1 != 8) Peticion(EPeticion::Properties, nullptr);

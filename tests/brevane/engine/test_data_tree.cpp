@@ -562,9 +562,17 @@ TEST_F(DataCommandsTest, OpenDataFileLoadsTheChoiceAsANewFileAndTellsTheTree) {
   EXPECT_EQ(root_->NumHijos(), before + 1);
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_NE(messages_[0].find("walk.json, line 2: \"kind\" must be a text"), std::string::npos) << messages_[0];
-  // A cancelled request loads nothing.
+  // A cancelled request loads nothing, nor does the answer to another file request that
+  // replaced ours.
   Run(ArchivoDatos::kComandaAbrir);
   ASSERT_TRUE(engine_->EndFileOpen(false, "", 0));
+  Escribe(path, "{\"items\": []}");
+  Run(ArchivoDatos::kComandaAbrir);
+  TOpenFileNameZarn other;
+  TArgsCallback args;
+  args.archivo = &other;
+  TEngineTestDriver(*engine_).Dispara(ECallback::FileOpen, args);
+  ASSERT_TRUE(engine_->EndFileOpen(true, path.c_str(), 0));
   EXPECT_EQ(root_->NumHijos(), before + 1);
 }
 
