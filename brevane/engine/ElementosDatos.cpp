@@ -9,6 +9,11 @@ namespace {
 
 TEngineJournal& J() { return TEngineJournal::Global(); }
 
+std::function<void(const DString&)>& AvisoError() {
+  static std::function<void(const DString&)> aviso;
+  return aviso;
+}
+
 DString NombreDeRuta(const TStringNomFitx& file) {
   DString n = file.nom_fitx_sinext();
   return n.IsEmpty() ? DString(file.nom_fitx_ext()) : n;
@@ -32,6 +37,7 @@ bool TManagerFiles::Activa() {
     if (!ArchivoDatos::Lee(ruta_, titulo, read, error)) {
       error_ = error;
       J().Addf("data file %s not loaded: %s", nombre_.c_str(), error.c_str());
+      if (AvisoError()) AvisoError()(error);
       return false;
     }
     Adopta(read, titulo);
@@ -41,6 +47,8 @@ bool TManagerFiles::Activa() {
   flags_ = static_cast<uint8_t>(flags_ | kFlagActivo);
   return true;
 }
+
+void TManagerFiles::SetAvisoError(std::function<void(const DString&)> aviso) { AvisoError() = std::move(aviso); }
 
 bool TManagerFiles::Desactiva(bool& reseleccion) {
   reseleccion = false;

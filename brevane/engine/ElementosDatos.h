@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,9 @@ class TManagerFiles : public TElementoGPS {
   // Writes the content to a file (through a temporary); with a new path the element takes
   // it. False with the reason in error, nothing changed.
   bool Guarda(const TStringNomFitx& file, DString& error);
+  // Where a file that fails to load when checked is reported (the engine shows it to the
+  // user); null: only the journal hears of it.
+  static void SetAvisoError(std::function<void(const DString&)> aviso);
 
  private:
   TStringNomFitx ruta_;

@@ -85,6 +85,7 @@ TVelmoraEngineInterface::TVelmoraEngineInterface()
 TVelmoraEngineInterface::~TVelmoraEngineInterface() {
   // The deleted elements live until now, and the moves that paired them with their copies.
   visor_.reset();
+  TManagerFiles::SetAvisoError(nullptr);
   TTablaLinksElemGPS::Vacia();
   TElementoGPS::Libera_Muertos();
   if (escenario_ && !escenario_->discos.empty()) TFitxUtils::SetDiskFreeSource(nullptr, nullptr);

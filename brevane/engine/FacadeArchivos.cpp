@@ -55,6 +55,7 @@ DString RutaEnArbol(const TElementoGPS* e) {
 void TVelmoraEngineInterface::CompletaRaizDatos() {
   TElementoGPS* root = pueblo_.Raiz();
   if (!root) return;
+  TManagerFiles::SetAvisoError([this](const DString& error) { AvisaErrorDatos(error); });
   // The demo's data files, not loaded until checked.
   TStringNomFitx folder;
   folder.Set_Path_y_Fitx(carpetaDatos_.c_str(), "datafiles");

@@ -562,6 +562,13 @@ TEST_F(DataCommandsTest, OpenDataFileLoadsTheChoiceAsANewFileAndTellsTheTree) {
   EXPECT_EQ(root_->NumHijos(), before + 1);
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_NE(messages_[0].find("walk.json, line 2: \"kind\" must be a text"), std::string::npos) << messages_[0];
+  // A data file that no longer reads when it is checked says so too.
+  TManagerFiles gone(TStringNomFitx((files_ / "gone.json").c_str()));
+  EXPECT_FALSE(gone.Activa());
+  EXPECT_FALSE(gone.GetCheck());
+  ASSERT_EQ(messages_.size(), 2u);
+  EXPECT_NE(messages_[1].find("gone.json: cannot be read"), std::string::npos) << messages_[1];
+  EXPECT_STREQ(gone.GetError().c_str(), messages_[1].c_str());
   // A cancelled request loads nothing, nor does the answer to another file request that
   // replaced ours.
   Run(ArchivoDatos::kComandaAbrir);
