@@ -33,6 +33,23 @@ void Contenedores(TElementoGPS* e, std::vector<TElementoGPS*>& out) {
   }
 }
 
+// Folders between a data file and e (0 for the file itself and its direct children's
+// container).
+int32_t ProfundidadEnArchivo(const TElementoGPS* e) {
+  int32_t depth = 0;
+  for (const TElementoGPS* p = e; p && p->GetTipo() == TElementoGPS::kTipoCarpeta; p = p->GetPadre()) depth++;
+  return depth;
+}
+
+// Folders nested in e, e included when it is one.
+int32_t AlturaCarpetas(const TElementoGPS* e) {
+  if (e->GetTipo() != TElementoGPS::kTipoCarpeta) return 0;
+  int32_t most = 0;
+  for (int32_t i = 0; i < e->NumHijos(); i++)
+    if (e->Hijo(i)) most = std::max(most, AlturaCarpetas(e->Hijo(i)));
+  return most + 1;
+}
+
 // "File/Folder/Sub": the names from the data file down to e.
 DString RutaEnArbol(const TElementoGPS* e) {
   std::vector<const TElementoGPS*> chain;
@@ -139,8 +156,12 @@ std::vector<TElementoGPS*> TVelmoraEngineInterface::DestinosMover(TElementoGPS* 
   std::vector<TElementoGPS*> all, out;
   if (!TElementoGPS::EsValido(element) || !pueblo_.Raiz()) return out;
   Contenedores(pueblo_.Raiz(), all);
+  // The file must stay readable: folders no deeper than a data file may hold.
+  const int32_t height = AlturaCarpetas(element);
   for (TElementoGPS* c : all)
-    if (c != element && c != element->GetPadre() && !c->EsDescendienteDe(element)) out.push_back(c);
+    if (c != element && c != element->GetPadre() && !c->EsDescendienteDe(element) &&
+        ProfundidadEnArchivo(c) + height <= ArchivoDatos::kProfundidadMaxima)
+      out.push_back(c);
   return out;
 }
 

@@ -638,6 +638,23 @@ TEST_F(DataCommandsTest, MoveToFolderKeepsBothCopiesAndReportsTheMoveForTheAnima
   EXPECT_FALSE(engine_->MueveElemento(walks, walks, error));
   EXPECT_FALSE(error.IsEmpty());
   EXPECT_FALSE(engine_->MueveElemento(bench, walks, error));  // dead
+  // A folder never goes where the file could no longer be read back.
+  TElementoGPS* deepest = walks;
+  for (int32_t i = 1; i < ArchivoDatos::kProfundidadMaxima; i++) {
+    auto* f = new TElementoGPS(TElementoGPS::kTipoCarpeta, "deeper");
+    deepest->AnyadeHijo(f);
+    deepest = f;
+  }
+  auto* lone = new TElementoGPS(TElementoGPS::kTipoCarpeta, "lone");
+  demo->AnyadeHijo(lone);
+  const std::vector<TElementoGPS*> to = engine_->DestinosMover(lone);
+  EXPECT_EQ(std::count(to.begin(), to.end(), deepest), 0);
+  EXPECT_EQ(std::count(to.begin(), to.end(), deepest->GetPadre()), 1);
+  EXPECT_TRUE(engine_->MueveElemento(lone, deepest->GetPadre(), error)) << error.c_str();
+  DString written;
+  VectorP<TElementoGPS> back(0, 10, true);
+  ASSERT_TRUE(demo->Guarda(TStringNomFitx((files_ / "deep.json").c_str()), error)) << error.c_str();
+  EXPECT_TRUE(ArchivoDatos::Lee(demo->GetRuta(), written, back, error)) << error.c_str();
   // A cancelled choice moves nothing.
   TElementoGPS* ferry = Find(demo, "To the ferry");
   Run(ArchivoDatos::kComandaMoverACarpeta, ferry);
