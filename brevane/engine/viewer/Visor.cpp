@@ -689,11 +689,13 @@ void TVisor_VelmoraTarvo::PintaCapas(IDC& dc, const TRectIG& rect, const TVista&
   };
   const TPueblo& pueblo = motor_.Pueblo();
   // Track, then route (the opened ones after the demo's).
-  if (pueblo.Track()) PintaLinea(dc, rect, v, pueblo.Track()->Puntos(), TColorIG(0x00D08020u), S(3));
+  // The town's track and route while their rows are checked.
+  if (pueblo.Track() && pueblo.Track()->GetActivo())
+    PintaLinea(dc, rect, v, pueblo.Track()->Puntos(), TColorIG(0x00D08020u), S(3));
   for (const auto& a : abiertos_)
     if (a->GetTipo() == TElementoGPS::kTipoTrack) PintaLinea(dc, rect, v, a->Puntos(), TColorIG(0x00D08020u), S(3));
   PintaLinea(dc, rect, v, grabado_.Puntos(), TColorIG(0x0030A030u), S(3));
-  const TTrackRutaBase* ruta = pueblo.Ruta();
+  const TTrackRutaBase* ruta = pueblo.Ruta() && pueblo.Ruta()->GetActivo() ? pueblo.Ruta() : nullptr;
   for (const auto& a : abiertos_)
     if (a->GetTipo() == TElementoGPS::kTipoRuta) ruta = a.get();
   if (ruta) {
@@ -742,7 +744,7 @@ void TVisor_VelmoraTarvo::PintaCapas(IDC& dc, const TRectIG& rect, const TVista&
     pila.pop_back();
     for (int32_t i = 0; i < e->NumHijos(); i++) pila.push_back(e->Hijo(i));
     TElementoPunto* p = dynamic_cast<TElementoPunto*>(e);
-    if (!p) continue;
+    if (!p || (p->TieneCheck() && !p->GetActivo())) continue;
     TPointIG q;
     if (!pixel(p->GetPunto(), q) || !rect.PtInRect(q.x, q.y)) continue;
     const TDibIG* icono = p->GetTipo() == TElementoGPS::kTipoPOI ? TBitmapsMotor::Global().GetCategoriaPOI(p->GetCategoria())

@@ -213,7 +213,7 @@ TEST_F(DrawingTest, TrackAndRouteAreDrawnOverTheMapWithTheNextManoeuvrePoint) {
   EXPECT_TRUE(Cerca(Px(208, 150), kRuta, 40));      // its rim
 }
 
-TEST_F(DrawingTest, ALoadedDataFileShowsItsCheckedTracksInTheirColours) {
+TEST_F(DrawingTest, CheckedTracksAndRoutesOfTheDataAreDrawnInTheirColours) {
   TempFolder tmp("viewer");
   const std::string f = tmp.path() + "/data.json";
   std::ofstream(f) << R"({"items": [{"kind": "track", "name": "Green", "colour": "#10C040",
@@ -235,6 +235,11 @@ TEST_F(DrawingTest, ALoadedDataFileShowsItsCheckedTracksInTheirColours) {
   file->Desactiva(reselect);
   Pinta();
   EXPECT_FALSE(Cerca(Px(200, y), 0x10C040, 20));
+  // The town's route (along lat 46.0 here) shows while its row is checked.
+  EXPECT_TRUE(Cerca(Px(200, 150), kRuta, 20));
+  engine_->Pueblo().Ruta()->Desactiva(reselect);
+  Pinta();
+  EXPECT_FALSE(Cerca(Px(200, 150), kRuta, 20));
 }
 
 TEST_F(DrawingTest, AStillViewPaintsFromTheFrameCacheAndZoomHeldPaintsNeverCallThePlugIn) {
