@@ -1,6 +1,8 @@
 // The engine's data commands through the program: "open data file" opens the file chooser on
 // the documents folder with the data-file types; the chosen file loads into the data root (a
 // broken one is shown in a message box with its file, line and reason, and loads nothing).
+// "save as" opens the chooser in save mode on the file's folder; "move to folder" asks for
+// the folder with the choice page and reports the move for the tree's animation.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,10 +12,14 @@
 
 #include "AppTestPages.h"
 #include "controls/ElementComboBox.h"
+#include "controls/ElementRadioButton.h"
+#include "controls/ElementTextBox.h"
 #include "elements/ElementListBox.h"
 #include "engine/ArchivoDatos.h"
 #include "engine/ElementosDatos.h"
+#include "engine/viewer/Visor.h"
 #include "pages/dialogs/PageFileOpen.h"
+#include "pages/dialogs/PageInputOptionsBox.h"
 #include "pages/dialogs/PageMessageBox.h"
 
 namespace {
@@ -110,4 +116,55 @@ TEST(AppDataFiles, OpenDataFileLoadsTheChosenFileIntoTheDataRoot) {
   EXPECT_TRUE(driver.JournalHas("loaded as Trip: 1 items"));
   EXPECT_TRUE(driver.JournalHas("callback DatosModif(Trip, 4)"));
   EXPECT_TRUE(driver.JournalHas("refused: " + docs + "/broken.json, line 2"));
+}
+
+TEST(AppDataFiles, SaveAsAndMoveToFolderGoThroughTheChooserAndTheChoicePage) {
+  TempFolder folder("data");
+  const std::string path = folder / "walks.json";
+  std::ofstream(path) << R"({"items": [{"kind": "folder", "name": "Done", "items": []},
+                           {"kind": "waypoint", "name": "Gate", "point": [-28.0, 46.0]}]})";
+  bool reached = false;
+  TManagerFiles* file = nullptr;  // the steps below run after this lambda returned
+  TElementoGPS* gate = nullptr;
+  AppDriver driver;
+  driver.Run("", [&](AppDriver& d) {
+    DString error;
+    file = d.App()->Engine().CargaArchivoDatos(TStringNomFitx(path.c_str()), error);
+    ASSERT_NE(file, nullptr) << error.c_str();
+    gate = file->Hijo(1);
+    d.App()->Engine().Visor()->SetObjetoSeleccionado(gate, -1, true);
+    d.App()->ExecuteCommandNumber(ArchivoDatos::kComandaGuardarComo);
+    d.After(100, [&](AppDriver& dd) {
+      auto* page = dynamic_cast<TPageFileOpen*>(dd.UI()->GetTopPage());
+      ASSERT_NE(page, nullptr);
+      EXPECT_TRUE(page->boxFile->visible);
+      EXPECT_STREQ(page->txtFile->value.c_str(), "walks");
+      page->txtFile->value = "copy";
+      dd.Command("ok2");  // the type's extension is added
+      EXPECT_STREQ(file->GetRuta().c_str(), (folder / "copy.json").c_str());
+      EXPECT_TRUE(std::filesystem::exists(folder / "copy.json"));
+      // Move the waypoint into the folder: the choice page lists where it may go.
+      dd.App()->ExecuteCommandNumber(ArchivoDatos::kComandaMoverACarpeta);
+      dd.After(100, [&](AppDriver& d3) {
+        auto* choice = dynamic_cast<TPageInputOptionsBox*>(d3.UI()->GetTopPage());
+        ASSERT_NE(choice, nullptr);
+        auto* first = dynamic_cast<TVOZADEzarerElementRadioButton*>(choice->boxOptions->childElements.At(1));
+        ASSERT_NE(first, nullptr);
+        EXPECT_STREQ(first->label.c_str(), "copy/Done");  // the file took its new name
+        first->Select();
+        d3.Command("ok");
+        TElementoGPS* done = file->Hijo(0);
+        ASSERT_EQ(done->NumHijos(), 1);
+        EXPECT_STREQ(done->Hijo(0)->GetNombre().c_str(), "Gate");
+        EXPECT_EQ(TTablaLinksElemGPS::GetOtro(done->Hijo(0)), gate);
+        EXPECT_TRUE(gate->EstaMuerto());
+        reached = true;
+      });
+    });
+  });
+  EXPECT_TRUE(reached);
+  EXPECT_TRUE(driver.JournalHas("EndFileOpen(true, \"" + (folder / "copy.json") + "\", 0)"));
+  EXPECT_TRUE(driver.JournalHas("EndAskRadio(true, 0)"));
+  EXPECT_TRUE(driver.JournalHas("moved Gate into Done"));
+  EXPECT_TRUE(driver.JournalHas("callback DatosModif(Gate, 16)"));
 }
