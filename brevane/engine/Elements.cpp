@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <mutex>
+#include <unordered_set>
+#include <vector>
 
 #include "IDC.h"
 #include "engine/Journal.h"
@@ -18,16 +21,135 @@ double DistanciaMetros(const TPuntoCoord& a, const TPuntoCoord& b) {
 
 // ---- TElementoGPS --------------------------------------------------------------------------
 
-TElementoGPS::TElementoGPS(int32_t tipo, const char* nombre) : tipo_(tipo), nombre_(nombre), hijos_(0, 10, true) {
-  campos_ = {kCampoNombre};
+namespace {
+
+// Every element that exists, so that the validity test never touches a pointer that may be
+// gone; and the buried (deleted) elements, freed at the engine's shutdown. Elements are made
+// on the worker thread that reads the demo data too, hence the lock.
+struct TRegistroElementos {
+  std::mutex mutex;
+  std::unordered_set<const TElementoGPS*> vivos;
+  std::vector<TElementoGPS*> muertos;
+};
+
+TRegistroElementos& Registro() {
+  static TRegistroElementos* r = new TRegistroElementos();  // outlives every static element
+  return *r;
 }
 
-TElementoGPS::~TElementoGPS() = default;
+}  // namespace
+
+TElementoGPS::TElementoGPS(int32_t tipo, const char* nombre) : tipo_(tipo), nombre_(nombre), hijos_(0, 10, true) {
+  campos_ = {kCampoNombre};
+  std::lock_guard<std::mutex> g(Registro().mutex);
+  Registro().vivos.insert(this);
+}
+
+TElementoGPS::~TElementoGPS() {
+  hijos_.Clear(true);  // the children go before this one leaves the registry
+  std::lock_guard<std::mutex> g(Registro().mutex);
+  Registro().vivos.erase(this);
+}
+
+bool TElementoGPS::EsValido(const TElementoGPS* e) {
+  if (!e) return false;
+  std::lock_guard<std::mutex> g(Registro().mutex);
+  // Only a registered pointer is read: it is alive.
+  return Registro().vivos.count(e) > 0 && !e->muerto_;
+}
+
+int32_t TElementoGPS::NumVivos() {
+  std::lock_guard<std::mutex> g(Registro().mutex);
+  return static_cast<int32_t>(Registro().vivos.size());
+}
+
+void TElementoGPS::Entierra(TElementoGPS* e) {
+  if (!e) return;
+  if (e->padre_ && e->padre_->IndiceHijo(e) >= 0) e->padre_->QuitaHijo(e);
+  e->MarcaMuerto();
+  std::lock_guard<std::mutex> g(Registro().mutex);
+  Registro().muertos.push_back(e);
+}
+
+void TElementoGPS::Libera_Muertos() {
+  std::vector<TElementoGPS*> muertos;
+  {
+    std::lock_guard<std::mutex> g(Registro().mutex);
+    muertos.swap(Registro().muertos);
+  }
+  for (TElementoGPS* e : muertos) delete e;
+}
+
+int32_t TElementoGPS::NumMuertos() {
+  std::lock_guard<std::mutex> g(Registro().mutex);
+  return static_cast<int32_t>(Registro().muertos.size());
+}
+
+void TElementoGPS::MarcaMuerto() {
+  muerto_ = true;
+  flags_ = static_cast<uint8_t>(flags_ & ~kFlagActivo);
+  for (int32_t i = 0; i < hijos_.Count(); i++)
+    if (hijos_.IsValid(i)) hijos_.At(i)->MarcaMuerto();
+}
 
 void TElementoGPS::AnyadeHijo(TElementoGPS* hijo) {
   if (!hijo) return;
   hijo->padre_ = this;
   hijos_.Add(hijo);
+}
+
+int32_t TElementoGPS::IndiceHijo(const TElementoGPS* hijo) const {
+  return hijo ? hijos_.Find(hijo) : -1;
+}
+
+void TElementoGPS::InsertaHijo(TElementoGPS* hijo, int32_t indice) {
+  if (!hijo) return;
+  if (indice < 0 || indice >= hijos_.Count()) return AnyadeHijo(hijo);
+  hijo->padre_ = this;
+  hijos_.Add(hijo, indice);
+}
+
+TElementoGPS* TElementoGPS::QuitaHijo(TElementoGPS* hijo) {
+  const int32_t i = IndiceHijo(hijo);
+  if (i < 0) return nullptr;
+  hijos_.Remove(i);
+  return hijo;
+}
+
+bool TElementoGPS::EsDescendienteDe(const TElementoGPS* ancestor) const {
+  if (!ancestor) return false;
+  for (const TElementoGPS* p = padre_; p; p = p->padre_)
+    if (p == ancestor) return true;
+  return false;
+}
+
+bool TElementoGPS::Activa() {
+  if (!conCheck_ || muerto_) return false;
+  flags_ = static_cast<uint8_t>(flags_ | kFlagActivo);
+  return true;
+}
+
+bool TElementoGPS::Desactiva(bool& reseleccion) {
+  reseleccion = false;
+  if (!GetActivo()) return false;
+  flags_ = static_cast<uint8_t>(flags_ & ~kFlagActivo);
+  return true;
+}
+
+bool TElementoGPS::GetDescripcionFila(DString& out) const {
+  out = descripcion_;
+  return !descripcion_.IsEmpty();
+}
+
+bool TElementoGPS::PintaTextoFila(IDC& /*dc*/, const TRectIG& /*rect*/, const TFontIG& /*fuente*/,
+                                  const TFontIG& /*negrita*/, TColorIG /*colour*/, int32_t /*valorNivel*/) const {
+  return false;
+}
+
+void TElementoGPS::ElementoCambiado(TElementoGPS* cambiado) {
+  ultimoCambiado_ = cambiado;
+  TEngineJournal::Global().Addf("element %s told of changed element %s", nombre_.c_str(),
+                                cambiado ? cambiado->GetNombre().c_str() : "null");
 }
 
 void TElementoGPS::GetHijos(VectorP<TElementoGPS>& out) const {
@@ -105,6 +227,7 @@ bool TElementoGPS::PintaValorCampo(IDC& dc, const TRectIG& rect, TEnumCampo camp
 TElementoPunto::TElementoPunto(int32_t tipo, const char* nombre, const TPuntoCoord& punto, double altitud)
     : TElementoGPS(tipo, nombre), punto_(punto), altitud_(altitud) {
   icono_ = tipo == kTipoPOI ? 12 : 5;
+  conCheck_ = tipo == kTipoBaliza;
   SetCampos({kCampoNombre, kCampoDescripcion, kCampoPosicion});
 }
 
@@ -179,6 +302,25 @@ bool TTrackRutaBase::Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor) const
     default:
       return TElementoGPS::Retorna_Val_Campo(campo, valor);
   }
+}
+
+bool TTrackRutaBase::GetDescripcionFila(DString& out) const {
+  if (!descripcion_.IsEmpty()) return TElementoGPS::GetDescripcionFila(out);
+  if (puntos_.empty()) return false;
+  TValCampo v;
+  FormateaValorCampo(kMagDistancia, Longitud(), v);
+  out = v.texto;
+  if (v.unidad != TUnidades::kNinguna) out << " " << TUnidades::Nombre_Unidad(v.unidad, 0);
+  return true;
+}
+
+bool TTrack::PintaTextoFila(IDC& dc, const TRectIG& rect, const TFontIG& fuente, const TFontIG& /*negrita*/,
+                            TColorIG /*colour*/, int32_t /*valorNivel*/) const {
+  if (rect.IsEmpty()) return false;
+  if (TEngineJournal::Global().Wants(TEngineJournal::kPintado))
+    TEngineJournal::Global().Addf("paint row of %s in 0x%06x", nombre_.c_str(), static_cast<unsigned>(color_.GetRGB()));
+  // Left-aligned, vertically centred, one line, in the track's own colour.
+  return dc.DrawText(nombre_, rect, 0x24, color_, nullptr, fuente.size, 0, fuente.bold);
 }
 
 bool TRuta::Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor) const {

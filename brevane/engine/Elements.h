@@ -27,6 +27,7 @@ class IDC;
 class TTablaPropiedades;
 class TstringConfigRtng;
 struct TDatosCampo;
+class TDibIG;
 
 enum : TEnumCampo {
   kCampoNombre = 700,
@@ -47,18 +48,31 @@ class TElementoGPS {
   enum : int32_t {
     kTipoGenerico = 0,
     kTipoCarpeta = 1,
+    kTipoArchivoDatos = 2,  // a data file (TManagerFiles)
     kTipoBaliza = 5,
     kTipoPOI = 6,
     kTipoTrack = 17,
     kTipoRuta = 18,
     kTipoCategoria = 26,
     kTipoConfig = 30,
+    kTipoMapa = 40,            // a map the viewer can show (TMapaElemento)
+    kTipoProveedorRemoto = 41, // an online map provider (TRemoteProvider)
+    kTipoGrupoRemoto = 42,     // a group of its maps (TRemoteGroup)
   };
+  // The flag byte: 0x08 expanded in a data tree (the tree pages set and clear it, so a
+  // reopened tree shows the same nodes open), 0x40 active (loaded and shown on the map).
+  enum : uint8_t { kFlagExpandido = 0x08, kFlagActivo = 0x40 };
 
   TElementoGPS(int32_t tipo, const char* nombre);
   virtual ~TElementoGPS();
   TElementoGPS(const TElementoGPS&) = delete;
   TElementoGPS& operator=(const TElementoGPS&) = delete;
+
+  // Whether e is an element that exists and is not dead, decided without touching e: a
+  // pointer a page kept after the element went away is safe to ask about.
+  static bool EsValido(const TElementoGPS* e);
+  // Number of elements that exist (dead ones included).
+  static int32_t NumVivos();
 
   const DString& GetNombre() const { return nombre_; }
   void SetNombre(const char* nombre) { nombre_ = nombre; }
@@ -86,6 +100,62 @@ class TElementoGPS {
   void AnyadeHijo(TElementoGPS* hijo);
   // The children query: out (not owning) is emptied and receives the children in order.
   virtual void GetHijos(VectorP<TElementoGPS>& out) const;
+  // The child's index, -1 when it is not a child.
+  int32_t IndiceHijo(const TElementoGPS* hijo) const;
+  // Inserts a child at an index (beyond the children: at the end); takes ownership.
+  void InsertaHijo(TElementoGPS* hijo, int32_t indice);
+  // Unlinks a child without deleting it: the caller owns it, and it keeps its parent pointer
+  // (GetPadre) so that a page still showing its row can place it. Null when not a child.
+  TElementoGPS* QuitaHijo(TElementoGPS* hijo);
+  // The child test: whether this element lies below ancestor (at any depth).
+  bool EsDescendienteDe(const TElementoGPS* ancestor) const;
+
+  // ---- Deleted elements ----
+  // A deleted element is unlinked from its parent, marked dead with everything below it and
+  // kept until Libera_Muertos (the engine's shutdown), so that the pages' stale pointers never
+  // reach freed memory. Takes ownership of an unlinked element; null is ignored.
+  static void Entierra(TElementoGPS* e);
+  // Frees every element buried so far.
+  static void Libera_Muertos();
+  static int32_t NumMuertos();
+  bool EstaMuerto() const { return muerto_; }
+
+  // ---- Data tree ----
+  uint8_t GetFlags() const { return flags_; }
+  bool GetExpandido() const { return (flags_ & kFlagExpandido) != 0; }
+  void SetExpandido(bool on) { flags_ = static_cast<uint8_t>(on ? flags_ | kFlagExpandido : flags_ & ~kFlagExpandido); }
+  bool GetActivo() const { return (flags_ & kFlagActivo) != 0; }
+  // Whether the tree's expander is drawn: the element has children, or would have them once
+  // loaded (a data file that is not loaded yet).
+  virtual bool TieneHijos() const { return NumHijos() > 0; }
+  // The check box: whether the element shows one, and its checked state (active).
+  bool TieneCheck() const { return conCheck_; }
+  void SetTieneCheck(bool on) { conCheck_ = on; }
+  virtual bool GetCheck() const { return GetActivo(); }
+  // Checking the box: the element becomes active (a data file loads its content first).
+  // False when it cannot (no check box, a file that does not read: see GetError).
+  virtual bool Activa();
+  // Unchecking it: the element becomes inactive. reseleccion is set when the rows below the
+  // element went away with it, so the page selects its first row and stops reselecting.
+  virtual bool Desactiva(bool& reseleccion);
+  // Hidden: the tree leaves the element's row hidden.
+  bool GetOculto() const { return oculto_; }
+  void SetOculto(bool on) { oculto_ = on; }
+  // The row's description (under the name); false when the element has none.
+  virtual bool GetDescripcionFila(DString& out) const;
+  // Draws the row's text itself into rect (name font, bold font, the list's colour, the
+  // level value of the children query). False when it draws nothing: the list then draws the
+  // name and description. Tracks draw their name in their own colour.
+  virtual bool PintaTextoFila(IDC& dc, const TRectIG& rect, const TFontIG& fuente, const TFontIG& negrita,
+                              TColorIG colour, int32_t valorNivel) const;
+  // The row's image: a bitmap the engine owns (null: the icon, GetIcono or GetNombreBitmap).
+  virtual const TDibIG* GetBitmapFila() const { return nullptr; }
+  // The data tree's root is told which element changed while a page animates a move; the
+  // last one told is kept (null: none).
+  virtual void ElementoCambiado(TElementoGPS* cambiado);
+  TElementoGPS* UltimoCambiado() const { return ultimoCambiado_; }
+  // The reason of the last Activa that failed (empty when none).
+  const DString& GetError() const { return error_; }
 
   // ---- Fields ----
   // The display fields, first the row text.
@@ -148,6 +218,15 @@ class TElementoGPS {
   bool modificado_ = false;
   mutable std::shared_ptr<TTablaPropiedades> propiedades_;
   mutable bool propiedadesHechas_ = false;
+  uint8_t flags_ = 0;
+  bool conCheck_ = false;
+  bool oculto_ = false;
+  bool muerto_ = false;
+  TElementoGPS* ultimoCambiado_ = nullptr;
+  DString error_;
+
+ private:
+  void MarcaMuerto();
 };
 
 // An element at a point: a waypoint or a point of interest.
@@ -195,8 +274,12 @@ struct TManiobra {
 // The base of tracks and routes: a line of points.
 class TTrackRutaBase : public TElementoGPS {
  public:
-  TTrackRutaBase(int32_t tipo, const char* nombre) : TElementoGPS(tipo, nombre) {}
+  TTrackRutaBase(int32_t tipo, const char* nombre) : TElementoGPS(tipo, nombre) { conCheck_ = true; }
   const std::vector<TPuntoTrack>& Puntos() const { return puntos_; }
+  // The line's colour on the map; a track draws its row's name in it.
+  TColorIG GetColor() const { return color_; }
+  void SetColor(TColorIG c) { color_ = c; }
+  bool GetDescripcionFila(DString& out) const override;
   void SetPuntos(std::vector<TPuntoTrack> puntos) { puntos_ = std::move(puntos); }
   // Length along the points in metres.
   double Longitud() const;
@@ -208,16 +291,20 @@ class TTrackRutaBase : public TElementoGPS {
 
  protected:
   std::vector<TPuntoTrack> puntos_;
+  TColorIG color_ = TColorIG(0x00D08020u);
 };
 
 class TTrack : public TTrackRutaBase {
  public:
   explicit TTrack(const char* nombre) : TTrackRutaBase(kTipoTrack, nombre) { SetCampos({kCampoNombre, kCampoLongitud, kCampoDuracion}); }
+  bool PintaTextoFila(IDC& dc, const TRectIG& rect, const TFontIG& fuente, const TFontIG& negrita, TColorIG colour,
+                      int32_t valorNivel) const override;
 };
 
 class TRuta : public TTrackRutaBase {
  public:
   explicit TRuta(const char* nombre) : TTrackRutaBase(kTipoRuta, nombre) {
+    color_ = TColorIG(0x00B02090u);
     SetCampos({kCampoNombre, kCampoLongitud, kCampoNumManiobras});
   }
   const std::vector<TManiobra>& Maniobras() const { return maniobras_; }

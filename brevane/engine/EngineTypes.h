@@ -52,6 +52,7 @@ enum EFlagsTools : int32_t {
   kToolsDatos = 1024,
   kToolsEstado = 8192,
   kToolsGrafica = 32768,
+  kToolsBotonesArbol = INT32_MIN,  // 0x80000000: the data tree's command buttons
 };
 
 // Flags of an element context menu (0x800: clear the selection first).

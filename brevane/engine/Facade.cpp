@@ -13,6 +13,7 @@
 
 #include "FicheroUMB.h"
 #include "Services.h"
+#include "engine/ElementosDatos.h"
 #include "engine/Journal.h"
 #include "engine/Propiedades.h"
 #include "engine/Scenario.h"
@@ -84,6 +85,11 @@ TVelmoraEngineInterface::TVelmoraEngineInterface()
 }
 
 TVelmoraEngineInterface::~TVelmoraEngineInterface() {
+  // The deleted elements live until now, and the moves that paired them with their copies.
+  visor_.reset();
+  TManagerFiles::SetAvisoError(nullptr);
+  TTablaLinksElemGPS::Vacia();
+  TElementoGPS::Libera_Muertos();
   if (escenario_ && !escenario_->discos.empty()) TFitxUtils::SetDiskFreeSource(nullptr, nullptr);
   TUnidades::SetSistema(nullptr);
   if (ConfigPropiedades() == &config_) SetConfigPropiedades(nullptr);
@@ -253,6 +259,7 @@ bool TVelmoraEngineInterface::Inicializa2(DString& error) {
         v.tieneObjeto = v.objeto != nullptr;
         valores_.SetEscenario(c.campo, v);
       }
+  CompletaRaizDatos();
   CreaVisor();
   config_.listo = true;
   J().Addf("call Inicializa2 -> true");

@@ -43,6 +43,7 @@
 #include "engine/drawing/DatosVelmora.h"
 
 class TEscenario;
+class TManagerFiles;
 class TVisor_VelmoraTarvo;
 class TDatos_Velmora;
 class TDibIG;
@@ -125,6 +126,14 @@ class TVelmoraEngineInterface {
   // with a log line. True when the folder is gone.
   bool Borra_Carpeta(const TStringNomFitx& folder);
   bool CanShowContextMenu() const { return true; }
+  // Whether the engine is scanning the map folders (false unless the test driver says so).
+  // Journaled.
+  bool IsScanningMaps() const;
+  // The program hands the engine a bitmap under a name (a copy is kept; an invalid bitmap
+  // removes the name). Journaled.
+  void CacheBMP_SetDIB(const char* name, const TDibIG* dib);
+  // The bitmap kept under a name; null when none.
+  const TDibIG* CacheBMP_GetDIB(const char* name) const;
   // The on-screen keyboard layout of the language in force (UTF-16).
   std::u16string GetCountryKeyboard() const;
   bool WakeUpClick();
@@ -258,9 +267,17 @@ class TVelmoraEngineInterface {
   TVectorComandas& ListaMenu();
   TVectorComandas& ListaToolbar();
 
-  // The tools an element offers (its kind's list of the catalogue); list is replaced.
-  void GetTools(TVectorComandas& list, TElementoGPS* element, EFlagsTools flags);
+  // The tools an element offers (its kind's list of the catalogue, and the data-file
+  // commands that apply to it); list is replaced. True when there are tools. With
+  // kToolsBotonesArbol (the data tree's buttons) the answer is false: the tree then takes
+  // the commands of its selected element (GetContextMenuMapa with 0x40). A null list only
+  // asks.
+  bool GetTools(TVectorComandas* list, TElementoGPS* element, EFlagsTools flags);
+  bool GetTools(TVectorComandas& list, TElementoGPS* element, EFlagsTools flags) { return GetTools(&list, element, flags); }
   // The map context menu (a copy of the map context list, titled with the element's name).
+  // For an element of a data tree (flags 0x02 from a tree page, 0x40 its buttons, 0x400 a
+  // tap on a checked row) the element's own commands instead: its tools and data-file
+  // commands; with 0x400 only "show on map" for an element with a position.
   void GetContextMenuMapa(TVectorComandas& list, EFlagsContextMenuElemGPS flags, TElementoGPS* element);
   // The context menu of a data field (a copy of the data-field context list).
   void GetContextMenuPolivData(TVectorComandas& list, TEnumCampo field);
@@ -330,6 +347,38 @@ class TVelmoraEngineInterface {
     point = posicion_;
     return fix_;
   }
+
+  // ==== Data files (FacadeArchivos.cpp) =======================================================
+  // The engine's own data commands (the catalogue's requests "openDataFile", "saveDataFileAs",
+  // "moveToFolder"):
+  // - open a data file: a modeless file request (filter "Tracks and routes|*.json|All
+  //   files|*.*", the documents folder); the chosen file loads as a new active TManagerFiles
+  //   at the end of the data root, the views watching the root's children are told, and the
+  //   data change is posted (data-modified callback with flag 0x4).
+  // - save as: a file request in mode 3 for the data file of the command's element; the file
+  //   is written to the chosen name, which it takes.
+  // - move to folder: a choice request lists the folders and loaded data files the element
+  //   may go to; the chosen one receives a copy, the element is deleted (buried), both copies
+  //   go into TTablaLinksElemGPS, and the data change is reported with flag 0x10 and the new
+  //   copy ("DM_loadAnim").
+  // A file that does not read, or a move that cannot be made, is reported in a message box
+  // (file, line and reason) and changes nothing.
+  TManagerFiles* CargaArchivoDatos(const TStringNomFitx& file, DString& error);
+  bool GuardaArchivoDatos(TManagerFiles* file, const TStringNomFitx& path, DString& error);
+  bool MueveElemento(TElementoGPS* element, TElementoGPS* destino, DString& error);
+  // The folders and loaded data files element may move to (not itself, nothing below it,
+  // not its own parent), in tree order.
+  std::vector<TElementoGPS*> DestinosMover(TElementoGPS* element) const;
+  // The data file holding an element (itself when it is one); null when none.
+  static TManagerFiles* ArchivoDe(TElementoGPS* element);
+  // Deletes an element of the data: unlinked, buried (dead, freed at shutdown), the selection
+  // moves off it, the views watching its parent are told. False for the root or an element
+  // the viewer does not know.
+  bool EliminaElemento(TElementoGPS* element);
+  // Test driver switches: the map scan, and the keep-open answer of a list request (true:
+  // EndLists with a choice asks the page to stay open, and the request stays pending).
+  void SetEscaneandoMapas(bool on) { escaneandoMapas_ = on; }
+  void SetListasSigueAbierta(bool on) { listasSigueAbierta_ = on; }
 
   // ==== Map viewer ===========================================================================
   // The map viewer: null before Inicializa2 succeeded.
@@ -436,6 +485,13 @@ class TVelmoraEngineInterface {
   // After the properties of a settings group were accepted: a change that needs every page
   // closed sets the viewer's close-all-pages byte.
   void CierrePaginasTrasPropiedades(TElementoGPS* element, int32_t result);
+  // The data root's files, maps and provider after the town (end of Inicializa2).
+  void CompletaRaizDatos();
+  // The data commands; false when the command is not one of them.
+  bool ComandaDatos(const DString& peticion, TCommandVelmoraadv& command, int32_t& answer);
+  // What an answered request of the data commands does next.
+  void TerminaPeticionDatos(EPeticion kind, const TRespuesta& answer);
+  void AvisaErrorDatos(const DString& error);
 
   TConfig config_;
   TStringNomFitx carpetaDatos_;
@@ -482,6 +538,17 @@ class TVelmoraEngineInterface {
   DString relojHora_, relojFecha_;
   double relojNumero_ = 0;
   TOpenFileNameZarn peticionArchivo_;  // the demo's file request
+  // The data commands' requests: what the pending file or choice request is for.
+  enum class EPropositoDatos { Ninguno, Abrir, GuardarComo, Mover };
+  TOpenFileNameZarn peticionDatos_;
+  EPropositoDatos propositoArchivo_ = EPropositoDatos::Ninguno;
+  EPropositoDatos propositoEleccion_ = EPropositoDatos::Ninguno;
+  TElementoGPS* elementoDatos_ = nullptr;  // the file to save or element to move
+  std::vector<TElementoGPS*> destinosMover_;
+  VectorS<DString> opcionesMover_;
+  bool escaneandoMapas_ = false;
+  bool listasSigueAbierta_ = false;
+  std::vector<std::pair<std::string, std::unique_ptr<TDibIG>>> cacheBMP_;
   VectorS<DString> opcionesDemo_;
   std::unique_ptr<TVisor_VelmoraTarvo> visor_;  // last: it refers to everything above
 };

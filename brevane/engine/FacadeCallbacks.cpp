@@ -191,13 +191,18 @@ int64_t TVelmoraEngineInterface::Dispara(ECallback cb, const TArgsCallback& a) {
       break;
     case ECallback::InputText:
     case ECallback::InputTime: Peticion(EPeticion::InputText, nullptr); break;
-    case ECallback::AskRadio: Peticion(EPeticion::AskRadio, nullptr); break;
+    case ECallback::AskRadio:
+      Peticion(EPeticion::AskRadio, nullptr);
+      // Another choice request replaces a move's: its answer must not move anything.
+      if (a.opciones != &opcionesMover_) propositoEleccion_ = EPropositoDatos::Ninguno;
+      break;
     case ECallback::AskGeoCode: Peticion(EPeticion::AskGeoCode, nullptr); break;
     case ECallback::Listas:
       if (a.elemento) Peticion(EPeticion::Lists, nullptr);
       break;
     case ECallback::FileOpen:
       if (a.archivo && !a.archivo->modal) Peticion(EPeticion::FileOpen, nullptr);
+      if (a.archivo != &peticionDatos_) propositoArchivo_ = EPropositoDatos::Ninguno;
       break;
     case ECallback::Properties:
       if (a.elemento && a.entero1 != 8) Peticion(EPeticion::Properties, nullptr);
@@ -318,7 +323,9 @@ bool TVelmoraEngineInterface::EndAskRadio(bool accepted, int32_t index) {
   a.valor = index;
   DString call;
   call.Dsprintf("EndAskRadio(%s, %d)", B(accepted), static_cast<int>(index));
-  return Termina(EPeticion::AskRadio, call, a);
+  if (!Termina(EPeticion::AskRadio, call, a)) return false;
+  TerminaPeticionDatos(EPeticion::AskRadio, a);
+  return true;
 }
 
 bool TVelmoraEngineInterface::EndFileOpen(bool accepted, const char* file, int32_t filterIndex) {
@@ -328,7 +335,9 @@ bool TVelmoraEngineInterface::EndFileOpen(bool accepted, const char* file, int32
   a.valor = filterIndex;
   DString call;
   call.Dsprintf("EndFileOpen(%s, \"%s\", %d)", B(accepted), file ? file : "", static_cast<int>(filterIndex));
-  return Termina(EPeticion::FileOpen, call, a);
+  if (!Termina(EPeticion::FileOpen, call, a)) return false;
+  TerminaPeticionDatos(EPeticion::FileOpen, a);
+  return true;
 }
 
 bool TVelmoraEngineInterface::EndLists(TElementoGPS* list, int32_t choice, TElementoGPS* chosen, bool* out) {
@@ -337,11 +346,27 @@ bool TVelmoraEngineInterface::EndLists(TElementoGPS* list, int32_t choice, TElem
   a.valor = choice;
   a.elemento = chosen;
   DString call;
-  call.Dsprintf("EndLists(%s, %d, %s)", list ? list->GetNombre().c_str() : "null", static_cast<int>(choice),
-                chosen ? chosen->GetNombre().c_str() : "null");
-  const bool answered = Termina(EPeticion::Lists, call, a);
-  if (out) *out = answered;
-  return answered;
+  // The page may have kept pointers to elements that were deleted meanwhile: only valid
+  // ones are read.
+  call.Dsprintf("EndLists(%s, %d, %s)", TElementoGPS::EsValido(list) ? list->GetNombre().c_str() : list ? "gone" : "null",
+                static_cast<int>(choice),
+                TElementoGPS::EsValido(chosen) ? chosen->GetNombre().c_str() : chosen ? "gone" : "null");
+  // out is the keep-open flag: false lets the page close. With keep-open (a test driver's
+  // switch) a choice leaves the request pending, so the page may answer again.
+  const bool keepOpen = listasSigueAbierta_ && choice != 0;
+  if (out) *out = false;
+  if (keepOpen && Pendiente(EPeticion::Lists)) {
+    {
+      std::lock_guard<std::mutex> g(peticionesMutex_);
+      TEstadoPeticion& p = peticiones_[static_cast<int>(EPeticion::Lists)];
+      a.recibida = true;
+      p.respuesta = a;
+    }
+    J().Addf("end %s: answered, kept open", call.c_str());
+    if (out) *out = true;
+    return true;
+  }
+  return Termina(EPeticion::Lists, call, a);
 }
 
 bool TVelmoraEngineInterface::EndAskGeoCode(bool accepted, const TGeoCode* place) {

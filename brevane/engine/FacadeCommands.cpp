@@ -1,12 +1,25 @@
 // The facade's command lists, tools and context menus, and the command side the map viewer
 // builds on (pre-run check, run, state query).
+#include "engine/ArchivoDatos.h"
+#include "engine/ElementosDatos.h"
 #include "engine/Facade.h"
 #include "engine/Journal.h"
 #include "engine/Scenario.h"
+#include "engine/viewer/Visor.h"
 
 namespace {
 
 TEngineJournal& J() { return TEngineJournal::Global(); }
+
+// The data commands that apply to an element: "save as" for a data file, "move to folder"
+// for what a loaded data file holds.
+void AnyadeComandasDatos(TVectorComandas& list, TElementoGPS* element) {
+  if (!element || !TElementoGPS::EsValido(element)) return;
+  if (element->GetTipo() == TElementoGPS::kTipoArchivoDatos)
+    list.Anyade_Comanda(ArchivoDatos::kComandaGuardarComo, false, "", "", "", -1, false);
+  else if (ArchivoDatos::TipoGuardable(element->GetTipo()) && TVelmoraEngineInterface::ArchivoDe(element))
+    list.Anyade_Comanda(ArchivoDatos::kComandaMoverACarpeta, false, "", "", "", -1, false);
+}
 
 void DemoMessageBoxAnswered(const TCallbackZarn* /*record*/, int32_t result) {
   J().Addf("demo message box closed with %d", static_cast<int>(result));
@@ -24,20 +37,44 @@ TVectorComandas& TVelmoraEngineInterface::ListaToolbar() {
   return config_.perfilRouting.GetValor() == 3 ? comandasToolbarRouting3 : comandasToolbarOffRoad;
 }
 
-void TVelmoraEngineInterface::GetTools(TVectorComandas& list, TElementoGPS* element, EFlagsTools flags) {
-  const int32_t kind = element ? element->GetTipo() : TElementoGPS::kTipoGenerico;
-  const TVectorComandas* tools = TCatalogoComandas::Global().Herramientas(kind);
-  if (tools)
-    list.CopiaDe(*tools);
-  else
-    list.Vacia();
-  list.texto = element ? element->GetNombre() : DString("{H163}");
+bool TVelmoraEngineInterface::GetTools(TVectorComandas* list, TElementoGPS* element, EFlagsTools flags) {
+  TVectorComandas own;
+  TVectorComandas& l = list ? *list : own;
+  if (flags == kToolsBotonesArbol) {
+    // The data tree's buttons follow its selected element (GetContextMenuMapa with 0x40).
+    l.Vacia();
+  } else {
+    const int32_t kind = element ? element->GetTipo() : TElementoGPS::kTipoGenerico;
+    const TVectorComandas* tools = TCatalogoComandas::Global().Herramientas(kind);
+    if (tools)
+      l.CopiaDe(*tools);
+    else
+      l.Vacia();
+    AnyadeComandasDatos(l, element);
+  }
+  l.texto = element ? element->GetNombre() : DString("{H163}");
   J().Addf("call GetTools(%s, %d) -> %d entries", element ? element->GetNombre().c_str() : "null",
-           static_cast<int>(flags), static_cast<int>(list.Count()));
+           static_cast<int>(flags), static_cast<int>(l.Count()));
+  const bool any = l.Count() > 0;
+  if (!list) l.LiberaRetirados();
+  return any;
 }
 
 void TVelmoraEngineInterface::GetContextMenuMapa(TVectorComandas& list, EFlagsContextMenuElemGPS flags,
                                                  TElementoGPS* element) {
+  if (element && (flags & (0x02 | 0x40 | 0x400)) && (!visor_ || visor_->AceptaElemento(element))) {
+    // An element of a data tree: its own commands.
+    if ((flags & 0x400) && element->TienePunto()) {
+      list.Vacia();
+      list.Anyade_Comanda(123, false, "", "", "", -1, false);
+    } else {
+      GetTools(&list, element, kToolsNinguno);
+    }
+    list.texto = element->GetNombre();
+    J().Addf("call GetContextMenuMapa(%d, %s) -> %d entries (element)", static_cast<int>(flags),
+             element->GetNombre().c_str(), static_cast<int>(list.Count()));
+    return;
+  }
   const TVectorComandas* demo = TCatalogoComandas::Global().Lista("contextMap");
   if (comandasContextMapa.Count())
     list.CopiaDe(comandasContextMapa);
@@ -113,6 +150,7 @@ int32_t TVelmoraEngineInterface::EjecutaComanda(TCommandVelmoraadv& command) {
   J().Addf("command %d \"%s\" -> %d", static_cast<int>(command.comanda), command.parametro.c_str(),
            static_cast<int>(answer));
   if (!def || def->peticion.IsEmpty() || !answer) return answer;
+  if (ComandaDatos(def->peticion, command, answer)) return answer;
 
   // Demo commands that open the program's pages through the engine's requests.
   TArgsCallback args;

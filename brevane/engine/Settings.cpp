@@ -183,6 +183,12 @@ TConfig::TConfig(TConfigStore* store)
       avisoAmigosAceptado("friends.noticeAccepted", false, store_),
       pasosIniciales("startup.initialSteps", DString(""), store_),
       cerrarPaginasPregunta("ui.closeAllPagesAsk", 0, store_),
+      listasCompactas("tree.compactLists", false, store_),
+      listasExpandidas("tree.expandLists", true, store_),
+      textoBusquedaArbol("tree.searchText", DString(""), store_),
+      reproducirAlElegir("tree.playOnSelect", false, store_),
+      animacionMover("tree.moveAnimation", 1, store_),
+      filtroCategoriasTrack("tree.trackCategoryFilter", false, store_),
       carpetasRaiz("files.rootFolders", DString(""), store_) {}
 
 std::vector<TStringNomFitx> TConfig::Carpetas() const {

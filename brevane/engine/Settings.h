@@ -213,5 +213,12 @@ class TConfig {
   // ---- Start-up ----
   TvarConfigTexto pasosIniciales;     // "startup.initialSteps" | "" | the main page opens the start-up steps when not empty
   TvarConfigInt cerrarPaginasPregunta;  // "ui.closeAllPagesAsk" | 0 | 1: the properties page asks before closing all pages
-  TvarConfigTexto carpetasRaiz;       // "files.rootFolders" | "" | root folders of the properties' folder chooser
+  // ---- Data tree and data files ----
+  TvarConfigBool listasCompactas;     // "tree.compactLists" | false | on: the children query's list expansion is off
+  TvarConfigBool listasExpandidas;    // "tree.expandLists" | true | the list expansion while compactLists is off
+  TvarConfigTexto textoBusquedaArbol; // "tree.searchText" | "" | the data tree's last search text
+  TvarConfigBool reproducirAlElegir;  // "tree.playOnSelect" | false | a selected element is played (PlayElemContenedor)
+  TvarConfigInt animacionMover;       // "tree.moveAnimation" | 1 | 0: a moved element is not animated
+  TvarConfigBool filtroCategoriasTrack;  // "tree.trackCategoryFilter" | false | the category button of a kind-26 tree
+  TvarConfigTexto carpetasRaiz;       // "files.rootFolders" | "" | ";"-separated folders the folder chooser keeps to
 };

@@ -194,6 +194,7 @@ bool TPueblo::Carga(const TStringNomFitx& folder, DString& error) {
         return fail();
       auto* w = new TElementoPunto(TElementoGPS::kTipoBaliza, name.c_str(), p, altitude);
       w->SetDescripcion(description.c_str());
+      w->Activa();  // shown on the map from the start
       balizas_->AnyadeHijo(w);
     }
   } else if (!r.Error().IsEmpty()) {
@@ -235,6 +236,7 @@ bool TPueblo::Carga(const TStringNomFitx& folder, DString& error) {
     track_ = new TTrack(name.c_str());
     track_->SetIcono(17);
     track_->SetPuntos(std::move(points));
+    track_->Activa();  // shown on the map from the start
     tracks->AnyadeHijo(track_);
   }
 
@@ -269,6 +271,7 @@ bool TPueblo::Carga(const TStringNomFitx& folder, DString& error) {
     ruta_->SetIcono(18);
     ruta_->SetPuntos(std::move(points));
     ruta_->SetManiobras(std::move(manoeuvres));
+    ruta_->Activa();  // shown on the map from the start
     routes->AnyadeHijo(ruta_);
   }
   return true;

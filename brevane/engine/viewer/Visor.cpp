@@ -395,6 +395,12 @@ bool TVisor_VelmoraTarvo::EsAbierto(const TElementoGPS* element) const {
   return false;
 }
 
+bool TVisor_VelmoraTarvo::Reproduce(TTrackRutaBase* line) {
+  if (!line || line->Puntos().empty()) return false;
+  datos_.StartAnimation(line, TTemps64_UTC());
+  return true;
+}
+
 void TVisor_VelmoraTarvo::DetieneDemostracion() {
   RetenerSimulacion(true);
   SetAutoCentro(false);
@@ -683,15 +689,39 @@ void TVisor_VelmoraTarvo::PintaCapas(IDC& dc, const TRectIG& rect, const TVista&
   };
   const TPueblo& pueblo = motor_.Pueblo();
   // Track, then route (the opened ones after the demo's).
-  if (pueblo.Track()) PintaLinea(dc, rect, v, pueblo.Track()->Puntos(), TColorIG(0x00D08020u), S(3));
+  // The town's track and route while their rows are checked.
+  if (pueblo.Track() && pueblo.Track()->GetActivo())
+    PintaLinea(dc, rect, v, pueblo.Track()->Puntos(), TColorIG(0x00D08020u), S(3));
   for (const auto& a : abiertos_)
     if (a->GetTipo() == TElementoGPS::kTipoTrack) PintaLinea(dc, rect, v, a->Puntos(), TColorIG(0x00D08020u), S(3));
   PintaLinea(dc, rect, v, grabado_.Puntos(), TColorIG(0x0030A030u), S(3));
-  const TTrackRutaBase* ruta = pueblo.Ruta();
+  const TTrackRutaBase* ruta = pueblo.Ruta() && pueblo.Ruta()->GetActivo() ? pueblo.Ruta() : nullptr;
   for (const auto& a : abiertos_)
     if (a->GetTipo() == TElementoGPS::kTipoRuta) ruta = a.get();
   if (ruta) {
     PintaLinea(dc, rect, v, ruta->Puntos(), TColorIG(0x00B02090u), S(6));
+  }
+  // What the loaded data files show: their active tracks and routes in their colours, their
+  // active waypoints with the others below.
+  std::vector<TElementoGPS*> puntosDatos;
+  if (TElementoGPS* raiz = motor_.GetRaizDatos()) {
+    std::vector<TElementoGPS*> pila{raiz};
+    while (!pila.empty()) {
+      TElementoGPS* e = pila.back();
+      pila.pop_back();
+      const bool enArchivo = e->GetTipo() == TElementoGPS::kTipoArchivoDatos || e->GetTipo() == TElementoGPS::kTipoCarpeta;
+      if (e == raiz || (enArchivo && (e->GetTipo() != TElementoGPS::kTipoArchivoDatos || e->GetActivo()))) {
+        // The town's own folders are drawn above; only data files are walked into.
+        for (int32_t i = e->NumHijos() - 1; i >= 0; i--)
+          if (e != raiz || e->Hijo(i)->GetTipo() == TElementoGPS::kTipoArchivoDatos) pila.push_back(e->Hijo(i));
+        continue;
+      }
+      if (!e->GetActivo()) continue;
+      if (auto* linea = dynamic_cast<TTrackRutaBase*>(e))
+        PintaLinea(dc, rect, v, linea->Puntos(), linea->GetColor(), S(e->GetTipo() == TElementoGPS::kTipoRuta ? 5 : 3));
+      else if (e->TienePunto())
+        puntosDatos.push_back(e);
+    }
   }
   // The next manoeuvre point.
   if (estado_.valido && estado_.maniobra >= 0) {
@@ -708,12 +738,13 @@ void TVisor_VelmoraTarvo::PintaCapas(IDC& dc, const TRectIG& rect, const TVista&
   std::vector<TElementoGPS*> pila;
   if (pueblo.POIs()) pila.push_back(pueblo.POIs());
   if (pueblo.Balizas()) pila.push_back(pueblo.Balizas());
+  for (TElementoGPS* e : puntosDatos) pila.push_back(e);
   while (!pila.empty()) {
     TElementoGPS* e = pila.back();
     pila.pop_back();
     for (int32_t i = 0; i < e->NumHijos(); i++) pila.push_back(e->Hijo(i));
     TElementoPunto* p = dynamic_cast<TElementoPunto*>(e);
-    if (!p) continue;
+    if (!p || (p->TieneCheck() && !p->GetActivo())) continue;
     TPointIG q;
     if (!pixel(p->GetPunto(), q) || !rect.PtInRect(q.x, q.y)) continue;
     const TDibIG* icono = p->GetTipo() == TElementoGPS::kTipoPOI ? TBitmapsMotor::Global().GetCategoriaPOI(p->GetCategoria())

@@ -71,6 +71,27 @@ struct TRadarBarVisor {
   DString texto;
 };
 
+// The children query of the data tree pages: what to list (the bytes and the first two
+// ints, as the pages fill them) and, back from the engine, the level value the page keeps
+// for the rows of that level.
+struct TObtenHijosParams {
+  uint8_t soloActivos = 0;     // only active children
+  uint8_t soloConPunto = 0;    // only children with a position
+  uint8_t ordenAlfabetico = 0; // sorted by name (ASCII case ignored) instead of data order
+  uint8_t conVacias = 1;       // folders without children are listed too
+  uint8_t conOcultos = 0;      // hidden children are listed too (their rows stay hidden)
+  uint8_t expandirListas = 0;  // point-of-interest categories list their points
+  uint8_t conCheck = 1;        // the children answer their check state
+  uint8_t reservado = 0;
+  int32_t primero = -1;        // first child to list (-1: from the first)
+  int32_t maximo = 0;          // most children to list (0: all)
+  int32_t valorNivel = -1;     // out: the number of children listed
+};
+
+// The data tree's children callback: the engine calls it with the view it was given and the
+// element whose children changed, on the user-interface thread, while the view is open.
+using TCallbackHijosArbol = void (*)(void* vista, TElementoGPS* elemento);
+
 class TVisor_Velmora_Comun {
  public:
   explicit TVisor_Velmora_Comun(TVelmoraEngineInterface& motor);
@@ -116,7 +137,9 @@ class TVisor_Velmora_Comun {
   TElementoGPS* GetRaiz() const;
   TElementoGPS* GetConfigManager(int32_t command, const char* name, DString& error);
   // Whether the viewer still accepts an element (it belongs to the data tree, is the point
-  // record, a settings element or the selected place).
+  // record, a settings element or the selected place). The validity query of the pages: a
+  // deleted element (dead, or gone altogether) is never accepted, and asking about it is
+  // safe.
   virtual bool AceptaElemento(const TElementoGPS* element) const;
   // The edit check of the properties page: the viewer accepts the element and the engine's
   // work (the simulation) does not hold it locked.
@@ -125,6 +148,24 @@ class TVisor_Velmora_Comun {
   }
   // Locks an element against edits (null unlocks).
   void BloqueaElemento(const TElementoGPS* element) { bloqueado_ = element; }
+
+  // ---- Data tree (viewer/VisorArbol.cpp) ----
+  // The children of an element into hijos (emptied first; not owning) as params ask; the
+  // level value comes back in params. With a callback, the view is told (callback(vista,
+  // element)) whenever the element's children change, until Tree_Obten_Hijos_ClosedView; a
+  // query without one keeps what the view asked before. True when children were listed.
+  bool Tree_Obten_Hijos(TElementoGPS* element, VectorP<TElementoGPS>& hijos, TObtenHijosParams& params,
+                        TCallbackHijosArbol callback, void* vista);
+  // The view is gone: no callback reaches it any more, also none handed over before.
+  void Tree_Obten_Hijos_ClosedView(void* vista);
+  // The element's children changed: the views that asked for them are called back, on the
+  // user-interface thread (from another thread the call is handed over to it).
+  void AvisaHijosCambiados(TElementoGPS* element);
+  // Number of (view, element) pairs with a callback.
+  int32_t NumVigilanciasArbol() const { return static_cast<int32_t>(vigilancias_.size()); }
+  // Plays an element chosen in a tree: a track or route is replayed (the track animation), a
+  // point is centred on the map. False for other elements. Journaled.
+  bool PlayElemContenedor(TElementoGPS* element);
   // The point record: the cursor point (or last focused point) as an element.
   TElementoGPS* GetPuntoRegistro();
   // The cursor position: the arrow cursor's point (command 130) or the last press. False
@@ -196,7 +237,17 @@ class TVisor_Velmora_Comun {
   virtual TPuntoCoord CentroMostrado() const = 0;
   virtual bool EsAbierto(const TElementoGPS* element) const = 0;
   virtual void DetieneDemostracion() = 0;
+  // Replays a track or route (PlayElemContenedor); false when the view cannot.
+  virtual bool Reproduce(TTrackRutaBase* line) = 0;
   void FijaSeleccion(TElementoGPS* element);
+
+  struct TVigilancia {
+    void* vista;
+    TElementoGPS* elemento;
+    TCallbackHijosArbol callback;
+  };
+  std::vector<TVigilancia> vigilancias_;
+  std::shared_ptr<int> vidaArbol_ = std::make_shared<int>(0);  // callbacks handed over check it
 
   TVelmoraEngineInterface& motor_;
   TElementoGPS* seleccionado_ = nullptr;
@@ -333,6 +384,7 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   TPuntoCoord CentroMostrado() const override { return GetCentroVista(); }
   bool EsAbierto(const TElementoGPS* element) const override;
   void DetieneDemostracion() override;
+  bool Reproduce(TTrackRutaBase* line) override;
 
  private:
   struct TVista {

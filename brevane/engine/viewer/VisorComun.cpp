@@ -110,7 +110,8 @@ TElementoGPS* TVisor_Velmora_Comun::GetConfigManager(int32_t command, const char
 }
 
 bool TVisor_Velmora_Comun::AceptaElemento(const TElementoGPS* element) const {
-  if (!element) return false;
+  // Checked before anything reads the element: a deleted one may be dead or gone.
+  if (!TElementoGPS::EsValido(element)) return false;
   if (EnArbol(motor_.GetRaizDatos(), element)) return true;
   if (element == puntoRegistro_.get() || element == lugarSeleccionado_.get()) return true;
   if (element->GetTipo() == TElementoGPS::kTipoConfig) return true;

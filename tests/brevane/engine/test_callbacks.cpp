@@ -205,9 +205,9 @@ TEST_F(CallbacksTest, EndCallsAnswerTheirPendingRequestOnce) {
   driver.Dispara(ECallback::FileOpen, Args());
   driver.Dispara(ECallback::AskGeoCode, Args());
   driver.Dispara(ECallback::Properties, Args());
-  bool out = false;
+  bool out = true;
   EXPECT_TRUE(engine_->EndLists(nullptr, 0, nullptr, &out));
-  EXPECT_TRUE(out);
+  EXPECT_FALSE(out);  // the keep-open flag: the page may close
   EXPECT_TRUE(engine_->EndInputText(true, "Harbour"));
   EXPECT_TRUE(engine_->EndAskRadio(true, 2));
   EXPECT_TRUE(engine_->EndFileOpen(true, "/tmp/a.svg", 1));

@@ -32,7 +32,8 @@ class ElementsTest : public EngineTest {
 TEST_F(ElementsTest, TheDemoTreeHoldsWaypointsPointsOfInterestTrackAndRoute) {
   const TElementoGPS* root = engine_->GetRaizDatos();
   ASSERT_NE(root, nullptr);
-  EXPECT_EQ(Names(root), (std::vector<std::string>{"Waypoints", "Points of interest", "Tracks", "Routes"}));
+  EXPECT_EQ(Names(root), (std::vector<std::string>{"Waypoints", "Points of interest", "Tracks", "Routes",
+                                                   "harbour_walks", "Maps", "Ondrel online maps"}));
   EXPECT_EQ(Names(engine_->Pueblo().Balizas()), (std::vector<std::string>{"Slipway", "Lookout", "Orrin Ferry landing"}));
   const TElementoGPS* pois = root->Hijo(1);
   EXPECT_EQ(Names(pois), (std::vector<std::string>{"Fuel", "Restaurants", "Caf\xC3\xA9s", "Lodging", "Sights"}));

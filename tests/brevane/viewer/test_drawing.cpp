@@ -10,6 +10,7 @@
 #include "../../common/TempFolder.h"
 #include "DibIGformat.h"
 #include "ViewerFixture.h"
+#include "engine/ElementosDatos.h"
 #include "engine/viewer/FuenteMapa.h"
 #include "engine/viewer/PerfilTrack.h"
 
@@ -210,6 +211,35 @@ TEST_F(DrawingTest, TrackAndRouteAreDrawnOverTheMapWithTheNextManoeuvrePoint) {
   Pinta();
   EXPECT_TRUE(Cerca(Px(200, 150), 0xFFFFFF, 4));   // the ring's white middle
   EXPECT_TRUE(Cerca(Px(208, 150), kRuta, 40));      // its rim
+}
+
+TEST_F(DrawingTest, CheckedTracksAndRoutesOfTheDataAreDrawnInTheirColours) {
+  TempFolder tmp("viewer");
+  const std::string f = tmp.path() + "/data.json";
+  std::ofstream(f) << R"({"items": [{"kind": "track", "name": "Green", "colour": "#10C040",
+                         "points": [[-28.0, 46.001], [-27.99, 46.001]]}]})";
+  DString error;
+  TManagerFiles* file = engine_->CargaArchivoDatos(TStringNomFitx(f.c_str()), error);
+  ASSERT_NE(file, nullptr) << error.c_str();
+  VistaFija(TPuntoCoord(-27.995, 46.0));
+  const double dy = (MercatorY(46.001) - MercatorY(46.0)) / (2.0 / std::cos(46.0 * kPi / 180));
+  const int32_t y = 150 - static_cast<int>(std::lround(dy));
+  Pinta();
+  EXPECT_TRUE(Cerca(Px(200, y), 0x10C040, 20));
+  // Unchecked, the track goes from the map; so does everything of an unchecked file.
+  bool reselect = false;
+  file->Hijo(0)->Desactiva(reselect);
+  Pinta();
+  EXPECT_FALSE(Cerca(Px(200, y), 0x10C040, 20));
+  file->Hijo(0)->Activa();
+  file->Desactiva(reselect);
+  Pinta();
+  EXPECT_FALSE(Cerca(Px(200, y), 0x10C040, 20));
+  // The town's route (along lat 46.0 here) shows while its row is checked.
+  EXPECT_TRUE(Cerca(Px(200, 150), kRuta, 20));
+  engine_->Pueblo().Ruta()->Desactiva(reselect);
+  Pinta();
+  EXPECT_FALSE(Cerca(Px(200, 150), kRuta, 20));
 }
 
 TEST_F(DrawingTest, AStillViewPaintsFromTheFrameCacheAndZoomHeldPaintsNeverCallThePlugIn) {

@@ -1,0 +1,383 @@
+#include "engine/ArchivoDatos.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "FicheroUMB.h"
+#include "engine/Elements.h"
+#include "engine/Journal.h"
+#include "engine/JsonReader.h"
+#include "engine/places/ElementosLugares.h"
+
+namespace ArchivoDatos {
+
+namespace {
+
+// The deepest nesting of lists and objects the text holds, and the line where it is first
+// passed; checked before the text is parsed, so that a hostile file is refused early.
+bool ProfundidadTexto(const std::string& text, int32_t limit, int32_t& line) {
+  int32_t depth = 0;
+  bool inString = false;
+  line = 1;
+  for (size_t i = 0; i < text.size(); i++) {
+    const char c = text[i];
+    if (c == '\n') line++;
+    if (inString) {
+      if (c == '\\')
+        i++;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return false;
+    } else if (c == ']' || c == '}') {
+      depth--;
+    }
+  }
+  return true;
+}
+
+// A text "#RRGGBB" as a colour (red in the low byte).
+bool LeeColor(const DString& text, TColorIG& out) {
+  const char* s = text.c_str();
+  if (std::strlen(s) != 7 || s[0] != '#') return false;
+  uint32_t rgb = 0;
+  for (int i = 1; i < 7; i++) {
+    const char c = s[i];
+    int v;
+    if (c >= '0' && c <= '9')
+      v = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      v = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      v = c - 'A' + 10;
+    else
+      return false;
+    rgb = rgb << 4 | static_cast<uint32_t>(v);
+  }
+  out = TColorIG(static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb));
+  return true;
+}
+
+std::string TextoColor(TColorIG c) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%02X%02X%02X", c.GetR(), c.GetG(), c.GetB());
+  return buf;
+}
+
+class TLector {
+ public:
+  TLector(TJsonReader& r) : r_(r) {}
+
+  // The items of a list into parent (owned there); false with the reader's error set.
+  bool Items(const TJson& list, TElementoGPS* parent, int32_t depth) {
+    if (depth > kProfundidadMaxima) return r_.Fail(list, "folders are nested too deeply");
+    for (const TJson& item : list) {
+      if (!item.is_object()) return r_.Fail(list, "every item is an object");
+      std::unique_ptr<TElementoGPS> e(Item(item, depth));
+      if (!e) return false;
+      parent->AnyadeHijo(e.release());
+    }
+    return true;
+  }
+
+  // One element (track, route, waypoint or folder); null with the error set.
+  TElementoGPS* Item(const TJson& obj, int32_t depth) {
+    if (++elementos_ > kElementosMaximos) return Falla(obj, "too many items");
+    DString kind, name, description;
+    if (!r_.Text(obj, "kind", kind) || !r_.Text(obj, "name", name) || !r_.Text(obj, "description", description, false))
+      return nullptr;
+    bool shown = true, hidden = false;
+    if (!r_.Bool(obj, "shown", shown, false) || !r_.Bool(obj, "hidden", hidden, false)) return nullptr;
+    std::unique_ptr<TElementoGPS> e;
+    if (kind == "folder") {
+      e.reset(new TElementoGPS(TElementoGPS::kTipoCarpeta, name.c_str()));
+      e->SetIcono(1);
+      const TJson* items = r_.Array(obj, "items", false);
+      if (!items && !r_.Error().IsEmpty()) return nullptr;
+      if (items && !Items(*items, e.get(), depth + 1)) return nullptr;
+    } else if (kind == "waypoint") {
+      TPuntoCoord p;
+      double altitude = 0;
+      const TJson* point = r_.Array(obj, "point");
+      if (!point) return nullptr;
+      if (!r_.Point(*point, p.x, p.y)) return Falla(obj, "\"point\" must be [longitude, latitude]");
+      if (!r_.Num(obj, "altitude", altitude, false)) return nullptr;
+      e.reset(new TBaliza(name.c_str(), p, altitude));
+    } else if (kind == "track" || kind == "route") {
+      e.reset(Linea(obj, name, kind == "route"));
+      if (!e) return nullptr;
+    } else {
+      return Falla(obj, "unknown kind \"" + std::string(kind.c_str()) + "\"");
+    }
+    e->SetDescripcion(description.c_str());
+    e->SetOculto(hidden);
+    if (shown && e->TieneCheck()) e->Activa();
+    return e.release();
+  }
+
+  // A track or route from an object with "points" (and "manoeuvres" for a route).
+  TTrackRutaBase* Linea(const TJson& obj, const DString& name, bool route) {
+    const TJson* pts = r_.Array(obj, "points");
+    if (!pts) return nullptr;
+    if (pts->empty()) return Falla(obj, "a track or route needs points");
+    std::vector<TPuntoTrack> puntos;
+    for (const TJson& p : *pts) {
+      if (++puntos_ > kPuntosMaximos) return Falla(obj, "too many points");
+      TPuntoTrack t;
+      if (p.is_object()) {
+        const TJson* xy = r_.Array(p, "p");
+        if (!xy) return nullptr;
+        if (!r_.Point(*xy, t.punto.x, t.punto.y)) return Falla(p, "\"p\" must be [longitude, latitude]");
+        if (!r_.Num(p, "alt", t.altitud, false) || !r_.Num(p, "t", t.tiempo, false)) return nullptr;
+      } else if (!r_.Point(p, t.punto.x, t.punto.y)) {
+        return Falla(obj, "points must be [longitude, latitude] or objects with \"p\"");
+      }
+      puntos.push_back(t);
+    }
+    const TJson* man = r_.Array(obj, "manoeuvres", false);
+    if (!man && !r_.Error().IsEmpty()) return nullptr;
+    if (man && !route) return Falla(obj, "only a route has manoeuvres");
+    TColorIG colour;
+    DString colourText;
+    if (!r_.Text(obj, "colour", colourText, false)) return nullptr;
+    if (!colourText.IsEmpty() && !LeeColor(colourText, colour)) return Falla(obj, "\"colour\" must be \"#RRGGBB\"");
+    std::unique_ptr<TTrackRutaBase> line;
+    if (route) {
+      std::vector<TManiobra> ms;
+      if (man)
+        for (const TJson& m : *man) {
+          TManiobra x;
+          if (!m.is_object()) return Falla(obj, "every manoeuvre is an object");
+          if (!r_.Int(m, "at", x.indicePunto) || !r_.Int(m, "kind", x.tipo) || !r_.Text(m, "text", x.texto, false) ||
+              !r_.Text(m, "street", x.calle, false))
+            return nullptr;
+          if (x.indicePunto < 0 || static_cast<size_t>(x.indicePunto) >= puntos.size())
+            return Falla(m, "a manoeuvre lies outside the points");
+          ms.push_back(x);
+        }
+      auto* r = new TRuta(name.c_str());
+      r->SetManiobras(std::move(ms));
+      r->SetIcono(18);
+      line.reset(r);
+    } else {
+      line.reset(new TTrack(name.c_str()));
+      line->SetIcono(17);
+    }
+    line->SetPuntos(std::move(puntos));
+    if (!colourText.IsEmpty()) line->SetColor(colour);
+    return line.release();
+  }
+
+ private:
+  // Sets the error; the null of any element type.
+  struct TNulo {
+    template <class T>
+    operator T*() const {  // NOLINT: converts to the caller's pointer type
+      return nullptr;
+    }
+  };
+  TNulo Falla(const TJson& node, const std::string& reason) {
+    r_.Fail(node, reason);
+    return TNulo();
+  }
+
+  TJsonReader& r_;
+  int64_t elementos_ = 0;
+  int64_t puntos_ = 0;
+};
+
+TJson Punto(const TPuntoCoord& p) { return TJson::array({p.x, p.y}); }
+
+// The JSON of one element; false for a kind a data file does not hold.
+bool ElementoJson(const TElementoGPS& e, TJson& out) {
+  out = TJson::object();
+  switch (e.GetTipo()) {
+    case TElementoGPS::kTipoCarpeta: out["kind"] = "folder"; break;
+    case TElementoGPS::kTipoBaliza: out["kind"] = "waypoint"; break;
+    case TElementoGPS::kTipoTrack: out["kind"] = "track"; break;
+    case TElementoGPS::kTipoRuta: out["kind"] = "route"; break;
+    default: return false;
+  }
+  out["name"] = e.GetNombre().c_str();
+  if (!e.GetDescripcion().IsEmpty()) out["description"] = e.GetDescripcion().c_str();
+  if (e.TieneCheck()) out["shown"] = e.GetActivo();
+  if (e.GetOculto()) out["hidden"] = true;
+  if (e.GetTipo() == TElementoGPS::kTipoCarpeta) {
+    TJson items = TJson::array();
+    for (int32_t i = 0; i < e.NumHijos(); i++) {
+      TJson child;
+      if (e.Hijo(i) && ElementoJson(*e.Hijo(i), child)) items.push_back(std::move(child));
+    }
+    out["items"] = std::move(items);
+  } else if (e.GetTipo() == TElementoGPS::kTipoBaliza) {
+    out["point"] = Punto(e.GetPunto());
+    if (const auto* p = dynamic_cast<const TElementoPunto*>(&e))
+      if (p->GetAltitud() != 0) out["altitude"] = p->GetAltitud();
+  } else if (const auto* line = dynamic_cast<const TTrackRutaBase*>(&e)) {
+    TJson pts = TJson::array();
+    for (const TPuntoTrack& p : line->Puntos()) {
+      TJson q = TJson::object();
+      q["p"] = Punto(p.punto);
+      if (p.altitud != 0) q["alt"] = p.altitud;
+      if (p.tiempo != 0) q["t"] = p.tiempo;
+      pts.push_back(std::move(q));
+    }
+    out["colour"] = TextoColor(line->GetColor());
+    out["points"] = std::move(pts);
+    if (const auto* route = dynamic_cast<const TRuta*>(line)) {
+      TJson ms = TJson::array();
+      for (const TManiobra& m : route->Maniobras()) {
+        TJson x = TJson::object();
+        x["at"] = m.indicePunto;
+        x["kind"] = m.tipo;
+        x["text"] = m.texto.c_str();
+        if (!m.calle.IsEmpty()) x["street"] = m.calle.c_str();
+        ms.push_back(std::move(x));
+      }
+      out["manoeuvres"] = std::move(ms);
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TipoGuardable(int32_t tipo) {
+  return tipo == TElementoGPS::kTipoCarpeta || tipo == TElementoGPS::kTipoBaliza || tipo == TElementoGPS::kTipoTrack ||
+         tipo == TElementoGPS::kTipoRuta;
+}
+
+bool LeeTexto(const std::string& text, const char* name, DString& titulo, VectorP<TElementoGPS>& out,
+              DString& error) {
+  error = "";
+  titulo = "";
+  int32_t line = 1;
+  // Items nest inside a list and an object each; the top adds one more of both.
+  if (!ProfundidadTexto(text, 2 * kProfundidadMaxima + 8, line)) {
+    error = name;
+    error << ", line " << static_cast<int>(line) << ": nested too deeply";
+    return false;
+  }
+  TJsonReader r;
+  if (!r.Parse(text, name)) {
+    error = r.Error();
+    return false;
+  }
+  const TJson& root = r.Root();
+  if (!root.is_object()) {
+    r.Fail(root, "a data file is one object");
+    error = r.Error();
+    return false;
+  }
+  TElementoGPS holder(TElementoGPS::kTipoCarpeta, "");
+  TLector lector(r);
+  bool ok;
+  if (root.contains("items") || !root.contains("points")) {
+    const TJson* items = r.Array(root, "items");
+    ok = items && r.Text(root, "name", titulo, false) && lector.Items(*items, &holder, 0);
+  } else {
+    // A single track or route document.
+    DString single;
+    ok = r.Text(root, "name", single);
+    TElementoGPS* e = ok ? lector.Linea(root, single, root.contains("manoeuvres")) : nullptr;
+    ok = e != nullptr;
+    if (e) {
+      e->Activa();
+      holder.AnyadeHijo(e);
+      titulo = single;
+    }
+  }
+  if (!ok) {
+    error = r.Error();
+    if (error.IsEmpty()) error << name << ": not a data file";
+    titulo = "";
+    return false;
+  }
+  while (holder.NumHijos() > 0) out.Add(holder.QuitaHijo(holder.Hijo(0)));
+  return true;
+}
+
+bool Lee(const TStringNomFitx& file, DString& titulo, VectorP<TElementoGPS>& out, DString& error) {
+  TFicheroUMB f;
+  DString openError;
+  if (!f.Abre(file, FICHUMB_READ | FICHUMB_BINARY, &openError)) {
+    error = file;
+    error << ": cannot be read";
+    return false;
+  }
+  const int64_t size = f.FileSize64();
+  if (size < 0 || size > kTamanoMaximo) {
+    f.CierraEx(false, nullptr);
+    error = file;
+    error << ": too large for a data file (" << static_cast<int>(kTamanoMaximo / (1024 * 1024)) << " MB at most)";
+    return false;
+  }
+  std::string text(static_cast<size_t>(size), '\0');
+  const bool read = size == 0 || f.Lee(&text[0], size);
+  f.CierraEx(false, nullptr);
+  if (!read) {
+    error = file;
+    error << ": cannot be read";
+    return false;
+  }
+  return LeeTexto(text, file.c_str(), titulo, out, error);
+}
+
+std::string Texto(const DString& titulo, const TElementoGPS& container) {
+  TJson root = TJson::object();
+  if (!titulo.IsEmpty()) root["name"] = titulo.c_str();
+  TJson items = TJson::array();
+  for (int32_t i = 0; i < container.NumHijos(); i++) {
+    TJson child;
+    if (container.Hijo(i) && ElementoJson(*container.Hijo(i), child)) items.push_back(std::move(child));
+  }
+  root["items"] = std::move(items);
+  // Texts that are not valid UTF-8 are written with replacement characters rather than
+  // failing the whole file.
+  return root.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+bool Escribe(const TStringNomFitx& file, const DString& titulo, const TElementoGPS& container, DString& error) {
+  const std::string text = Texto(titulo, container);
+  TFicheroUMB f;
+  DString openError;
+  if (!f.Abre(file, FICHUMB_WRITE | FICHUMB_BINARY | FICHUMB_TEMP, &openError)) {
+    error = file;
+    error << ": cannot be written";
+    TEngineJournal::Global().Addf("data file %s not written: cannot be opened", file.c_str());
+    return false;
+  }
+  const bool written = f.Escribe(text.data(), static_cast<int64_t>(text.size()));
+  DString closeError;
+  const bool closed = f.CierraEx(written, &closeError);
+  if (!written || !closed) {
+    error = file;
+    error << ": the file could not be completed; the old one is kept";
+    TEngineJournal::Global().Addf("data file %s not written", file.c_str());
+    return false;
+  }
+  TEngineJournal::Global().Addf("data file %s written (%d items)", file.c_str(), static_cast<int>(container.NumHijos()));
+  return true;
+}
+
+TElementoGPS* Copia(const TElementoGPS& e) {
+  TJson j;
+  if (!ElementoJson(e, j)) return nullptr;
+  TJson root = TJson::object();
+  root["items"] = TJson::array({std::move(j)});
+  DString titulo, error;
+  VectorP<TElementoGPS> out(1, 1, true);
+  if (!LeeTexto(root.dump(), "copy", titulo, out, error) || out.Count() != 1) return nullptr;
+  TElementoGPS* copy = out.At(0);
+  out.Remove(0);
+  copy->SetIcono(e.GetIcono());
+  return copy;
+}
+
+}  // namespace ArchivoDatos

@@ -1,0 +1,64 @@
+// Data files: tracks, routes, waypoints and folders of the user's data, in JSON.
+//
+//   {"name": "<title>", "items": [<item>, ...]}        ("name" may be left out)
+//   <item>: {"kind": "track" | "route" | "waypoint" | "folder", "name": "<name>", ...}
+//     track     "points": [<point>, ...] (one at least), "colour": "#RRGGBB",
+//               "description", "shown" (true or false)
+//     route     as a track, and "manoeuvres": [{"at", "kind", "text", "street"}]
+//     waypoint  "point": [longitude, latitude], "altitude", "description", "shown"
+//     folder    "items": [<item>, ...]
+//   <point>: {"p": [longitude, latitude], "alt": metres, "t": seconds since 1970} or
+//            [longitude, latitude]
+// A single track or route document (the format the program opens from its command line:
+// "name", "points" and, for a route, "manoeuvres") reads as a file holding that one element.
+//
+// Reading is all or nothing: a file that is not readable, too large, nested too deeply or
+// holds a value of the wrong kind fails with "<file>, line <n>: <reason>" (or "<file>:
+// <reason>") and gives no element. Writing goes to a temporary beside the file, which replaces
+// the file only once it is complete: a failed write leaves the old file as it was.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "DString.h"
+#include "NomFitx.h"
+#include "Vectors.h"
+
+class TElementoGPS;
+
+namespace ArchivoDatos {
+
+// The engine's data commands (the catalogue names their requests).
+constexpr int32_t kComandaAbrir = 3110;         // open a data file
+constexpr int32_t kComandaGuardarComo = 3111;   // save the data file as
+constexpr int32_t kComandaMoverACarpeta = 3112; // move an element to a folder
+
+// Limits of what a data file may hold.
+constexpr int64_t kTamanoMaximo = 8 * 1024 * 1024;  // bytes
+constexpr int32_t kProfundidadMaxima = 32;          // folders inside folders
+constexpr int64_t kElementosMaximos = 100000;        // items of all kinds
+constexpr int64_t kPuntosMaximos = 1000000;          // points of all tracks and routes
+
+// Reads a file: the title (the "name" member; empty when there is none) and the elements
+// (owned by out, appended in file order; nothing is appended on failure).
+bool Lee(const TStringNomFitx& file, DString& titulo, VectorP<TElementoGPS>& out, DString& error);
+// Reads a text (name stands for the file in messages).
+bool LeeTexto(const std::string& text, const char* name, DString& titulo, VectorP<TElementoGPS>& out,
+              DString& error);
+
+// The JSON text of a data file with a title and the children of container (not owned).
+// Elements of other kinds (maps, points of interest...) are left out.
+std::string Texto(const DString& titulo, const TElementoGPS& container);
+// Writes that text to the file through a temporary; false with "<file>: <reason>" in error,
+// the old file untouched.
+bool Escribe(const TStringNomFitx& file, const DString& titulo, const TElementoGPS& container, DString& error);
+
+// A new element equal to e (its subtree included) in the kinds a data file holds; null for
+// other kinds. The copy has no parent and is not active.
+TElementoGPS* Copia(const TElementoGPS& e);
+
+// Whether a data file can hold elements of this kind (folders, tracks, routes, waypoints).
+bool TipoGuardable(int32_t tipo);
+
+}  // namespace ArchivoDatos

@@ -1,0 +1,140 @@
+#include "engine/ElementosDatos.h"
+
+#include <mutex>
+
+#include "engine/ArchivoDatos.h"
+#include "engine/Journal.h"
+
+namespace {
+
+TEngineJournal& J() { return TEngineJournal::Global(); }
+
+std::function<void(const DString&)>& AvisoError() {
+  static std::function<void(const DString&)> aviso;
+  return aviso;
+}
+
+DString NombreDeRuta(const TStringNomFitx& file) {
+  DString n = file.nom_fitx_sinext();
+  return n.IsEmpty() ? DString(file.nom_fitx_ext()) : n;
+}
+
+}  // namespace
+
+// ---- TManagerFiles -------------------------------------------------------------------------
+
+TManagerFiles::TManagerFiles(const TStringNomFitx& file, const char* name)
+    : TElementoGPS(kTipoArchivoDatos, name && name[0] ? name : NombreDeRuta(file).c_str()), ruta_(file) {
+  conCheck_ = true;
+  SetIcono(2);
+}
+
+bool TManagerFiles::Activa() {
+  if (muerto_) return false;
+  if (!cargado_) {
+    VectorP<TElementoGPS> read(0, 10, true);
+    DString titulo, error;
+    if (!ArchivoDatos::Lee(ruta_, titulo, read, error)) {
+      error_ = error;
+      J().Addf("data file %s not loaded: %s", nombre_.c_str(), error.c_str());
+      if (AvisoError()) AvisoError()(error);
+      return false;
+    }
+    Adopta(read, titulo);
+    J().Addf("data file %s loaded: %d items", nombre_.c_str(), static_cast<int>(NumHijos()));
+  }
+  error_ = "";
+  flags_ = static_cast<uint8_t>(flags_ | kFlagActivo);
+  return true;
+}
+
+void TManagerFiles::SetAvisoError(std::function<void(const DString&)> aviso) { AvisoError() = std::move(aviso); }
+
+bool TManagerFiles::Desactiva(bool& reseleccion) {
+  reseleccion = false;
+  if (!GetActivo() && !cargado_) return false;
+  flags_ = static_cast<uint8_t>(flags_ & ~kFlagActivo);
+  reseleccion = NumHijos() > 0;
+  while (NumHijos() > 0) TElementoGPS::Entierra(Hijo(0));
+  cargado_ = false;
+  J().Addf("data file %s unloaded", nombre_.c_str());
+  return true;
+}
+
+bool TManagerFiles::GetDescripcionFila(DString& out) const {
+  TStringNomFitx shown(ruta_);
+  shown.ReducePathUser(false);
+  out = shown;
+  return !out.IsEmpty();
+}
+
+void TManagerFiles::Adopta(VectorP<TElementoGPS>& elements, const DString& titulo) {
+  for (int32_t i = 0; i < elements.Count(); i++)
+    if (elements.IsValid(i)) AnyadeHijo(elements.At(i));
+  elements.Clear(false);
+  titulo_ = titulo;
+  cargado_ = true;
+}
+
+bool TManagerFiles::Guarda(const TStringNomFitx& file, DString& error) {
+  if (!ArchivoDatos::Escribe(file, titulo_, *this, error)) return false;
+  if (file != ruta_) {
+    ruta_ = file;
+    // A file named after its path follows the new name.
+    nombre_ = NombreDeRuta(file);
+  }
+  modificado_ = false;
+  return true;
+}
+
+// ---- Maps ----------------------------------------------------------------------------------
+
+TMapaElemento::TMapaElemento(const char* name, const TStringNomFitx& file)
+    : TElementoGPS(kTipoMapa, name), ruta_(file) {
+  conCheck_ = true;
+  SetIcono(3);
+}
+
+bool TMapaElemento::GetDescripcionFila(DString& out) const {
+  if (ruta_.IsEmpty()) return TElementoGPS::GetDescripcionFila(out);
+  out = ruta_.nom_fitx_ext();
+  return true;
+}
+
+// ---- TTablaLinksElemGPS --------------------------------------------------------------------
+
+namespace {
+
+struct TTablaLinks {
+  std::mutex mutex;
+  std::vector<std::pair<const TElementoGPS*, TElementoGPS*>> pares;  // (new, old), newest last
+};
+
+TTablaLinks& Links() {
+  static TTablaLinks* t = new TTablaLinks();
+  return *t;
+}
+
+}  // namespace
+
+void TTablaLinksElemGPS::Anyade(TElementoGPS* nuevo, TElementoGPS* viejo) {
+  if (!nuevo || !viejo) return;
+  std::lock_guard<std::mutex> g(Links().mutex);
+  Links().pares.emplace_back(nuevo, viejo);
+}
+
+TElementoGPS* TTablaLinksElemGPS::GetOtro(const TElementoGPS* element) {
+  if (!element) return nullptr;
+  std::lock_guard<std::mutex> g(Links().mutex);
+  auto& pares = Links().pares;
+  for (auto it = pares.rbegin(); it != pares.rend(); ++it) {
+    if (it->first == element) return it->second;
+    if (it->second == element) return const_cast<TElementoGPS*>(it->first);
+  }
+  return nullptr;
+}
+
+void TTablaLinksElemGPS::Vacia() {
+  std::lock_guard<std::mutex> g(Links().mutex);
+  Links().pares.clear();
+}

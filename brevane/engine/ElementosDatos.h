@@ -1,0 +1,85 @@
+// Elements of the data tree besides tracks, routes and waypoints: data files (TManagerFiles),
+// maps (TMapaElemento), online map providers (TRemoteProvider) with their groups
+// (TRemoteGroup), and the link table that pairs the old and new copies of a moved element
+// (TTablaLinksElemGPS).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "DString.h"
+#include "NomFitx.h"
+#include "engine/Elements.h"
+
+// A data file (ArchivoDatos.h). Its children are the file's elements once it is loaded; it
+// is active while it is loaded and shown. A file that is not loaded still shows an expander
+// (loading gives it children).
+class TManagerFiles : public TElementoGPS {
+ public:
+  // name: the row text (empty: the file's name without extension).
+  TManagerFiles(const TStringNomFitx& file, const char* name = "");
+
+  const TStringNomFitx& GetRuta() const { return ruta_; }
+  // The file's title (its "name" member) as last read or set; saved with the file.
+  const DString& GetTitulo() const { return titulo_; }
+  bool Cargado() const { return cargado_; }
+
+  // Activation loads the file (when not loaded yet): all or nothing, GetError tells why it
+  // failed. Deactivation unloads it: its elements are buried (TElementoGPS::Entierra).
+  bool Activa() override;
+  bool Desactiva(bool& reseleccion) override;
+  bool TieneHijos() const override { return !cargado_ || NumHijos() > 0; }
+  // The row's description: the file's path (the user's folders shortened).
+  bool GetDescripcionFila(DString& out) const override;
+
+  // Takes elements read elsewhere as the file's content (the file counts as loaded).
+  void Adopta(VectorP<TElementoGPS>& elements, const DString& titulo);
+  // Writes the content to a file (through a temporary); with a new path the element takes
+  // it. False with the reason in error, nothing changed.
+  bool Guarda(const TStringNomFitx& file, DString& error);
+  // Where a file that fails to load when checked is reported (the engine shows it to the
+  // user); null: only the journal hears of it.
+  static void SetAvisoError(std::function<void(const DString&)> aviso);
+
+ private:
+  TStringNomFitx ruta_;
+  DString titulo_;
+  bool cargado_ = false;
+};
+
+// A map the viewer can show: a file ("town.svg", an ".rmtx" definition) or, with an empty
+// path, an online map of a provider. Active while shown.
+class TMapaElemento : public TElementoGPS {
+ public:
+  TMapaElemento(const char* name, const TStringNomFitx& file);
+  const TStringNomFitx& GetRuta() const { return ruta_; }
+  bool GetDescripcionFila(DString& out) const override;
+
+ private:
+  TStringNomFitx ruta_;
+};
+
+// An online map provider and a group of its maps.
+class TRemoteProvider : public TElementoGPS {
+ public:
+  explicit TRemoteProvider(const char* name) : TElementoGPS(kTipoProveedorRemoto, name) { SetIcono(4); }
+};
+
+class TRemoteGroup : public TElementoGPS {
+ public:
+  explicit TRemoteGroup(const char* name) : TElementoGPS(kTipoGrupoRemoto, name) { SetIcono(4); }
+};
+
+// The pairs (new copy, old copy) of moved elements: a move leaves a new element where the
+// old one was taken from, and the pages animating the move ask for the old one. Process-wide;
+// emptied at the engine's shutdown.
+class TTablaLinksElemGPS {
+ public:
+  static void Anyade(TElementoGPS* nuevo, TElementoGPS* viejo);
+  // The other copy of a moved element (the old one for the new and the other way round);
+  // null when the element was not moved. The old copy is dead but kept (Entierra).
+  static TElementoGPS* GetOtro(const TElementoGPS* element);
+  static void Vacia();
+};
