@@ -170,7 +170,8 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
       return result;
     }
     case 126: {
-      auto* page = new TPageArbolDeDatos(this, EngineCalls::RootElement(engine), 0, nullptr, 0, "", 1);
+      auto* page = new TPageArbolDeDatos(this, EngineCalls::RootElement(engine), 0, nullptr, false, "", true);
+      page->keepScroll = true;  // a refresh keeps the rows where the user scrolled them
       inFrame(page);
       return false;
     }

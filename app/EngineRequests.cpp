@@ -597,12 +597,16 @@ int32_t TOndrelApp::ShowLists(TElementoGPS* element, int32_t listFlags, int32_t 
   if (!element || !uiEngine) return 0;
   if (listFlags & 0x80) {
     const int32_t mode = (listFlags & 0x8) ? 0 : (listFlags & 0x10) ? 1 : 2;
-    auto* page = new TPageArbolDeDatos(this, element, mode, nullptr, objectKinds, text ? text : "", 0);
-    TEngineJournal::Global().Addf("app placeholder TPageArbolDeDatos options context 0x%x filter %d scan %d "
-                                  "option4 %d option100 %d",
-                                  static_cast<unsigned>(contextFlags | 0x2), (listFlags & 0x200) ? 1 : 0,
-                                  (contextFlags & 0x20) ? 1 : 0, (listFlags & 0x4) ? 1 : 0,
-                                  (listFlags & 0x100) ? 1 : 0);
+    // The request names one element kind (0 or less: any kind).
+    const int32_t kinds[2] = {objectKinds, -1};
+    auto* page = new TPageArbolDeDatos(this, element, mode, objectKinds > 0 ? kinds : nullptr, (listFlags & 0x1) != 0,
+                                       text ? text : "", false);
+    page->contextFlags = contextFlags | 0x2;
+    page->filterBox = (listFlags & 0x200) != 0;
+    page->scanning = (contextFlags & 0x20) != 0;
+    page->queryOption = (listFlags & 0x4) != 0;
+    page->images = (listFlags & 0x100) == 0;
+    page->AnswersEngine();
     uiEngine->ShowPage(page, nullptr, (listFlags & 0x400) != 0);
   } else if (listFlags & 0x40) {
     if (chatPage) uiEngine->ClosePage(chatPage, true);

@@ -1,5 +1,6 @@
 #include "PageMain.h"
 
+#include "EngineCalls.h"
 #include "OndrelApp.h"
 #include "elements/ElementIFrame.h"
 #include "map/MapViewerLink.h"
@@ -26,7 +27,7 @@ void TPageMain::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TV
       mapPage = new TPageMap(app);
       inner = mapPage;
     } else if (frame->id == "pageArbolDeDatos") {
-      inner = new TPageArbolDeDatos(app, nullptr, 0, nullptr, 0, "", 1);
+      inner = new TPageArbolDeDatos(app, EngineCalls::RootElement(app->Engine()), 0, nullptr, false, "", true);
     }
     if (!inner) continue;
     const bool wide = frame->height < frame->width;

@@ -59,6 +59,15 @@ inline std::string TopPage(AppDriver& d) {
            std::to_string(lists->listFlags) + ")";
   if (auto* tools = dynamic_cast<TPageToolsMenu*>(top))
     return "TPageToolsMenu(" + PlaceholderPointer(tools->element) + ", " + std::to_string(tools->toolsFlags) + ")";
+  if (auto* tree = dynamic_cast<TPageArbolDeDatos*>(top)) {
+    std::string kinds = tree->hasTypeFilter ? "{" : "null";
+    for (size_t i = 0; tree->hasTypeFilter && i < tree->typeFilter.size(); i++)
+      kinds += (i ? ", " : "") + std::to_string(tree->typeFilter[i]);
+    if (tree->hasTypeFilter) kinds += "}";
+    return "TPageArbolDeDatos(" + PlaceholderPointer(tree->root) + ", " + std::to_string(tree->mode) + ", " + kinds +
+           ", " + std::to_string(tree->pickOnly) + ", \"" + tree->title.c_str() + "\", " + std::to_string(tree->rootRow) +
+           ")";
+  }
   if (auto* save = dynamic_cast<TPageInputSaveFiles*>(top)) return "TPageInputSaveFiles(" + std::to_string(save->mode) + ")";
   if (auto* alert = dynamic_cast<TPageAlertPopup*>(top))
     return "TPageAlertPopup(\"" + std::string(alert->title.c_str()) + "\", \"" + alert->value.c_str() + "\", \"" +

@@ -286,7 +286,7 @@ TEST(AppDispatcher, MoreRowsOfTheTable) {
       std::string page;
     };
     const Row rows[] = {
-        {126, "", "TPageArbolDeDatos(" + root + ", 0, null, 0, \"\", 1)"},
+        {126, "", "TPageArbolDeDatos(" + root + ", 0, null, 0, \"Choose\", 1)"},
         {545, "p", "TPageLoginPasswordInputBox(\"p\")"},
         {671, "", "TPageBatteryLow()"},
         {2439, "", "TPageShutdown()"},

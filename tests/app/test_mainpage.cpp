@@ -384,14 +384,14 @@ TEST(AppPlaceholderPage, ShowsClassAndArgumentsAndAnswers) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     for (const char* answer : {"ok", "cancel"}) {
-      auto* page = new TPageArbolDeDatos(d.App(), nullptr, 3, "root", 0, "Data", 1);
+      auto* page = new TPageInitialSteps(d.App(), "language;units");
       d.UI()->ShowPage(page);
       ASSERT_NE(d.Find("lblClass"), nullptr);
-      EXPECT_STREQ(d.Find("lblClass")->label.c_str(), "TPageArbolDeDatos");
-      EXPECT_STREQ(d.Find("lblArguments")->label.c_str(), "null\n3\n\"root\"\n0\n\"Data\"\n1");
-      EXPECT_EQ(page->Describe(), "TPageArbolDeDatos(null, 3, \"root\", 0, \"Data\", 1)");
+      EXPECT_STREQ(d.Find("lblClass")->label.c_str(), "TPageInitialSteps");
+      EXPECT_STREQ(d.Find("lblArguments")->label.c_str(), "\"language;units\"");
+      EXPECT_EQ(page->Describe(), "TPageInitialSteps(\"language;units\")");
       EXPECT_TRUE(d.Command(answer));
-      EXPECT_EQ(d.PageStack(), std::string("TPageMain pagemain 0\nTPageArbolDeDatos pageplaceholder ") +
+      EXPECT_EQ(d.PageStack(), std::string("TPageMain pagemain 0\nTPageInitialSteps pageplaceholder ") +
                                    (std::string(answer) == "ok" ? "1" : "0") + "\n");
       EXPECT_TRUE(page->closed);
       d.UI()->CloseMarkedPages(false);  // the tick's removal, now

@@ -8,12 +8,6 @@
 #include "window/VOZADEzarerWinCE.h"
 
 namespace {
-std::string Pointer(const void* p) {
-  if (!p) return "null";
-  char buffer[32];
-  std::snprintf(buffer, sizeof(buffer), "%p", p);
-  return buffer;
-}
 std::string Quoted(const char* text) { return std::string("\"") + (text ? text : "") + "\""; }
 }  // namespace
 
@@ -50,18 +44,6 @@ void TPagePlaceholder::OnCommand(TVOZADEzarerCommand& command) {
   } else {
     command.handled = false;
   }
-}
-
-TPageArbolDeDatos::TPageArbolDeDatos(TOndrelApp* app_, TElementoGPS* element_, int32_t kind, const char* parameter,
-                                     int32_t flags, const char* title, int32_t single)
-    : TPagePlaceholder(app_, "TPageArbolDeDatos",
-                       {Pointer(element_), std::to_string(kind), parameter ? Quoted(parameter) : "null",
-                        std::to_string(flags), Quoted(title), std::to_string(single)}),
-      element(element_) {}
-
-int32_t TPageArbolDeDatos::SingleInstanceMatch(const TVOZADEzarerElementPage& newer) const {
-  const auto* other = dynamic_cast<const TPageArbolDeDatos*>(&newer);
-  return other && other->element == element ? kSingleInstanceRefuseNew : kSingleInstanceUnrelated;
 }
 
 TPageInitialSteps::TPageInitialSteps(TOndrelApp* app_, const char* steps)

@@ -10,6 +10,7 @@
 
 #include "DString.h"
 #include "elements/ElementPage.h"
+#include "pages/dialogs/PageArbolDeDatos.h"
 
 class TOndrelApp;
 class TElementoGPS;
@@ -29,16 +30,6 @@ class TPagePlaceholder : public TVOZADEzarerElementPage {
   TOndrelApp* app;
   std::string className;
   std::vector<std::string> arguments;
-};
-
-// PLACEHOLDER of the data-tree page (element, kind, parameter, flags, title, single).
-class TPageArbolDeDatos : public TPagePlaceholder {
- public:
-  TPageArbolDeDatos(TOndrelApp* app, TElementoGPS* element, int32_t kind, const char* parameter, int32_t flags,
-                    const char* title, int32_t single);
-  // A data tree of the same element already open refreshes instead of a second one.
-  int32_t SingleInstanceMatch(const TVOZADEzarerElementPage& newer) const override;
-  TElementoGPS* element;
 };
 
 // PLACEHOLDER of the start-up wizard (the step list of the initial-steps setting).
