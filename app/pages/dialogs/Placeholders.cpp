@@ -150,22 +150,7 @@ TPageWeather::TPageWeather(TOndrelApp* a) : TPageStandIn(a, "TPageWeather", "pag
 TPageChooseLanguage::TPageChooseLanguage(TOndrelApp* a)
     : TPageStandIn(a, "TPageChooseLanguage", "pageChooseLanguage", {}) {}
 TPageKeysSelector::TPageKeysSelector(TOndrelApp* a) : TPageStandIn(a, "TPageKeysSelector", "pageKeysSelector", {}) {}
-TPageBatteryLow::TPageBatteryLow(TOndrelApp* a) : TPageStandIn(a, "TPageBatteryLow", "pageBatteryLow", {}) {}
-TPageShutdown::TPageShutdown(TOndrelApp* a) : TPageStandIn(a, "TPageShutdown", "pageShutdown", {}) {}
-int32_t TPageShutdown::SingleInstanceMatch(const TVOZADEzarerElementPage& newer) const {
-  return dynamic_cast<const TPageShutdown*>(&newer) ? kSingleInstanceCloseOlder : kSingleInstanceUnrelated;
-}
-TPageVolume::TPageVolume(TOndrelApp* a, bool flag) : TPageStandIn(a, "TPageVolume", "pageVolume", {Bool(flag)}) {}
-void TPageVolume::VolumeUp() {
-  ups++;
-  Note("VolumeUp");
-}
-void TPageVolume::VolumeDown() {
-  downs++;
-  Note("VolumeDown");
-}
 TPageStatus::TPageStatus(TOndrelApp* a) : TPageStandIn(a, "TPageStatus", "pageStatus", {}) {}
-TPageSpeedAlert::TPageSpeedAlert(TOndrelApp* a) : TPageStandIn(a, "TPageSpeedAlert", "pageSpeedAlert", {}) {}
 
 // ---- Online account and chat ----------------------------------------------------------------
 

@@ -29,6 +29,7 @@
 #include "pages/dialogs/PageInputComboBox.h"
 #include "pages/dialogs/PageInputOptionsBox.h"
 #include "pages/dialogs/PageContextMenu.h"
+#include "pages/dialogs/PageDevice.h"
 #include "pages/dialogs/PageInputSaveFiles.h"
 #include "pages/dialogs/PageListas.h"
 #include "pages/dialogs/PageLoading.h"
@@ -215,30 +216,9 @@ class TPageKeysSelector : public TPageStandIn {
  public:
   explicit TPageKeysSelector(TOndrelApp* app);
 };
-class TPageBatteryLow : public TPageStandIn {
- public:
-  explicit TPageBatteryLow(TOndrelApp* app);
-};
-class TPageShutdown : public TPageStandIn {
- public:
-  explicit TPageShutdown(TOndrelApp* app);
-  int32_t SingleInstanceMatch(const TVOZADEzarerElementPage& newer) const override;
-};
-class TPageVolume : public TPageStandIn {
- public:
-  TPageVolume(TOndrelApp* app, bool flag);
-  void VolumeUp();
-  void VolumeDown();
-  int32_t ups = 0, downs = 0;
-};
 class TPageStatus : public TPageStandIn {
  public:
   explicit TPageStatus(TOndrelApp* app);
-};
-// The speed warning the speed-limit sign opens in alert mode 4.
-class TPageSpeedAlert : public TPageStandIn {
- public:
-  explicit TPageSpeedAlert(TOndrelApp* app);
 };
 
 // ---- Online account and chat ----
