@@ -481,7 +481,7 @@ bool TOndrelApp::ShowSlowProcess(TMonitorProc* monitor, const char* text1, const
     const auto done = [monitor] {
       if (!monitor) return true;
       TCriticalSectionUMBEntra lock(DStringMPcs::LibraryLock());
-      return monitor->done >= monitor->total;
+      return monitor->finished || monitor->done >= monitor->total;
     };
     while (!done()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -98,6 +98,17 @@ TCriticalSectionUMBEntra::~TCriticalSectionUMBEntra() {
   if (entered_) section_->Leave();
 }
 
+float TMonitorProc::Porcentaje() const {
+  const int32_t t = total;
+  if (t <= 0) return 0.0f;
+  return static_cast<float>(static_cast<double>(done.load()) * 100.0 / t);
+}
+
+DString TMonitorProc::Texto_Proceso(bool variable) const {
+  TCriticalSectionUMBEntra lock(DStringMPcs::LibraryLock());
+  return DString(variable ? text : title);
+}
+
 TCriticalSectionUMB& DStringMPcs::LibraryLock() {
   static TCriticalSectionUMB* lock = new TCriticalSectionUMB();  // usable until the very end
   return *lock;

@@ -150,13 +150,27 @@ class TThreadUMB {
 };
 
 // ---- Progress monitor ----------------------------------------------------------------------
-// Progress of a long file operation: the worker updates done and checks cancel; a drawing
-// thread reads the texts (hence DStringMPcs).
+// Progress of a long operation: a worker thread updates the counters, the texts and the
+// finished flag and checks cancel; the user-interface thread reads them (the counters and
+// flags are atomics, the texts are copied under the library-wide lock).
+// Marker counter values a progress page knows: (-2, -1) a process without a measure that can
+// be cancelled, (-1, -1) one that can neither be measured nor cancelled.
 class TMonitorProc {
  public:
-  int32_t done = 0;
-  int32_t total = 0;
+  std::atomic<int32_t> done{0};
+  std::atomic<int32_t> total{0};
+  std::atomic<bool> finished{false};     // the process has ended
+  std::atomic<bool> noAnimation{false};  // the progress page shows no busy animation
   std::atomic<bool> cancel{false};
   DStringMPcs title;
   DStringMPcs text;
+
+  // done x 100 / total; 0 while total <= 0.
+  float Porcentaje() const;
+  // A copy of the process text (variable true) or of its title (false).
+  DString Texto_Proceso(bool variable) const;
+  // Asks the worker to stop.
+  void Cancelar() { cancel = true; }
+  // Whether a stop has been asked.
+  bool HayStop() const { return cancel; }
 };

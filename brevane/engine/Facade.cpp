@@ -85,6 +85,10 @@ TVelmoraEngineInterface::TVelmoraEngineInterface()
 }
 
 TVelmoraEngineInterface::~TVelmoraEngineInterface() {
+  if (escaneoHilo_.joinable()) {
+    escaneo_->Cancelar();
+    escaneoHilo_.join();
+  }
   // The deleted elements live until now, and the moves that paired them with their copies.
   visor_.reset();
   TManagerFiles::SetAvisoError(nullptr);
@@ -232,7 +236,8 @@ bool TVelmoraEngineInterface::Inicializa2(DString& error) {
   std::thread worker([&]() {
     loaded = pueblo_.Carga(carpetaDatos_, loadError) && lugares_->Carga(pueblo_, carpetaDatos_, loadError);
     TCriticalSectionUMBEntra lock(DStringMPcs::LibraryLock());
-    monitor.done = monitor.total;
+    monitor.done = monitor.total.load();
+    monitor.finished = true;
   });
   if (CallbackInstalado(ECallback::ProcesosLentos)) {
     TArgsCallback args;
@@ -348,6 +353,10 @@ std::u16string TVelmoraEngineInterface::GetCountryKeyboard() const {
 bool TVelmoraEngineInterface::WakeUpClick() {
   J().Add("call WakeUpClick -> false");
   return false;
+}
+
+void TVelmoraEngineInterface::SetVideoPower(bool on, bool off) {
+  J().Addf("call SetVideoPower(%s, %s)", on ? "true" : "false", off ? "true" : "false");
 }
 
 bool TVelmoraEngineInterface::SetVideoPowerOnIfOff() {

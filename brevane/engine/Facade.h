@@ -110,6 +110,16 @@ class TVelmoraEngineInterface {
   // DStringMPcs::LibraryLock) when the data is read. False with the file, line and reason in
   // error.
   bool Inicializa2(DString& error);
+  // The demo's "scan maps": a long process of its own. Shows the modeless progress page (slow
+  // process kind 1), then a worker thread goes through the steps, asking for a refresh (kind 2)
+  // after each, and closes the page (kind 3) when done or when the page asked it to stop; the
+  // requests reach the program on the user-interface thread. False (journaled) while a scan
+  // is still running. steps < 1 counts as 1.
+  bool EscaneaMapas(int32_t steps = 40, int32_t stepMs = 50);
+  // Waits for the scan's worker to end (tests; nothing when none runs).
+  void EsperaEscaneo();
+  // The running or last scan's monitor; null before the first.
+  TMonitorProc* MonitorEscaneo() const { return escaneo_.get(); }
   bool Iniciado() const { return config_.listo; }
   void InicializaHWSettings();
   // Shutdown: saves the configuration when asked, frees the retired command entries.
@@ -138,6 +148,8 @@ class TVelmoraEngineInterface {
   std::u16string GetCountryKeyboard() const;
   bool WakeUpClick();
   bool SetVideoPowerOnIfOff();
+  // Display power for the screen lock: journaled only, this platform keeps the display as it is.
+  void SetVideoPower(bool on, bool off);
   void CancelPowerOff(intptr_t a, intptr_t b);
   bool RequieresOpenGL() const { return false; }
 
@@ -550,5 +562,8 @@ class TVelmoraEngineInterface {
   bool listasSigueAbierta_ = false;
   std::vector<std::pair<std::string, std::unique_ptr<TDibIG>>> cacheBMP_;
   VectorS<DString> opcionesDemo_;
+  std::unique_ptr<TMonitorProc> escaneo_;  // the demo scan's monitor
+  std::unique_ptr<TMonitorProc> escaneoAnterior_;
+  std::thread escaneoHilo_;
   std::unique_ptr<TVisor_VelmoraTarvo> visor_;  // last: it refers to everything above
 };

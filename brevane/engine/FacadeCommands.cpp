@@ -186,6 +186,8 @@ int32_t TVelmoraEngineInterface::EjecutaComanda(TCommandVelmoraadv& command) {
     args.texto2 = Get_Idioma_GPS(905);
     args.opciones = &opcionesDemo_;
     DisparaEnInterfaz(ECallback::AskRadio, args);
+  } else if (def->peticion == "scanMaps") {
+    EscaneaMapas();
   } else {
     J().Addf("command %d: request \"%s\" not available", static_cast<int>(command.comanda), def->peticion.c_str());
   }

@@ -119,6 +119,7 @@ TConfig::TConfig(TConfigStore* store)
       modoNoche("display.nightMode", 0, store_),
       brilloDia("display.dayBrightness", 80, store_),
       brilloNoche("display.nightBrightness", 30, store_),
+      sinBrillo("display.noBrightness", 0, store_),
       volumen("sound.volume", 70, store_),
       silencio("sound.mute", false, store_),
       rotacionPantalla("display.rotation", 0, store_),

@@ -140,6 +140,7 @@ class TConfig {
   TvarConfigInt modoNoche;            // "display.nightMode" | 0 (day) | theme, brightness, light sensor, 129
   TvarConfigInt brilloDia;            // "display.dayBrightness" | 80
   TvarConfigInt brilloNoche;          // "display.nightBrightness" | 30
+  TvarConfigInt sinBrillo;            // "display.noBrightness" | 0 | non-zero hides the brightness controls
   TvarConfigInt volumen;              // "sound.volume" | 70
   TvarConfigBool silencio;            // "sound.mute" | false | map page mute button
   TvarConfigInt rotacionPantalla;     // "display.rotation" | 0 | 0 none, 1 90, 2 180, 4 270 degrees; 184

@@ -52,6 +52,12 @@ inline std::string TopPage(AppDriver& d) {
   TVOZADEzarerElementPage* top = d.UI()->GetTopPage();
   if (!top) return "none";
   if (auto* placeholder = dynamic_cast<TPagePlaceholder*>(top)) return placeholder->Describe();
+  if (dynamic_cast<TPageBatteryLow*>(top)) return "TPageBatteryLow()";
+  if (dynamic_cast<TPageShutdown*>(top)) return "TPageShutdown()";
+  if (auto* blocker = dynamic_cast<TPageBlocker*>(top))
+    return "TPageBlocker(" + std::to_string(blocker->mode) + ", " + PlaceholderText(blocker->lockText.c_str()) + ", " +
+           PlaceholderText(blocker->noticeText.c_str()) + ", " + PlaceholderText(blocker->unlockText.c_str()) + ", " +
+           PlaceholderText(blocker->fourthText.c_str()) + ")";
   if (auto* menu = dynamic_cast<TPageMenu*>(top))
     return DemangledName(typeid(*top)) + "(" + std::to_string(menu->startEntry) + ")";
   if (auto* lists = dynamic_cast<TPageListas*>(top))

@@ -96,8 +96,8 @@ TEST(AppDispatcher, CommandsOpenTheirPages) {
     d.App()->ExecuteCommandNumber(2435);
     auto* volume = dynamic_cast<TPageVolume*>(d.UI()->GetTopPage());
     ASSERT_NE(volume, nullptr);
-    EXPECT_EQ(volume->ups, 1);
-    EXPECT_EQ(volume->downs, 1);
+    EXPECT_TRUE(volume->autoClose);
+    EXPECT_GE(d.JournalIndex("call SetSoundVolume("), 0);  // each key changed the volume
     EXPECT_EQ(d.UI()->pages.Count(), 2);
     DropTop(d);
     // Nothing at all for these numbers; the engine is not asked.
@@ -311,7 +311,7 @@ TEST(AppDispatcher, MoreRowsOfTheTable) {
     d.App()->ExecuteCommandNumber(2439);
     d.App()->ExecuteCommandNumber(2439);
     d.After(200, [](AppDriver& dd) {
-      EXPECT_EQ(dd.PageStack(), "TPageMain pagemain 0\nTPageShutdown pageplaceholder 0\n");
+      EXPECT_EQ(dd.PageStack(), "TPageMain pagemain 0\nTPageShutdown pageshutdown 0\n");
       DropTop(dd);
       // 673: a ten-second notice whose answer leaves the program; 2445 asks the top page.
       dd.App()->ExecuteCommandNumber(673);

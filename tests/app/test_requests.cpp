@@ -335,8 +335,9 @@ TEST(AppRequests, KeyboardRotationAndSlowProcessRules) {
     auto* loading = dynamic_cast<TPageLoading*>(d.UI()->GetTopPage());
     ASSERT_NE(loading, nullptr);
     EXPECT_STREQ(loading->text1.c_str(), "Busy");
+    loading->pgbProgressBar->visible = true;  // the step refreshes it: no monitor, no bar
     d.App()->ShowSlowProcess(nullptr, "", "", nullptr, kProcesoPaso, false);
-    EXPECT_EQ(loading->steps, 1);
+    EXPECT_FALSE(loading->pgbProgressBar->visible);
     d.App()->ShowSlowProcess(nullptr, "", "", nullptr, kProcesoCierra, false);
     EXPECT_TRUE(loading->closed);
     EXPECT_FALSE(d.App()->ShowSlowProcess(nullptr, "", "", nullptr, static_cast<EModoProcesosLentos>(9), false));

@@ -338,7 +338,7 @@ TEST(UserControlMaxVelocity, AlertPageOpensAndClosesWithTheExcess) {
     sign->OnTimer();  // shows it
     EXPECT_EQ(sign->timerInterval, 250u);
     EXPECT_EQ(d.UI()->GetTopPage(), sign->alertPage);
-    EXPECT_EQ(sign->alertPage->Describe(), "TPageSpeedAlert()");
+    EXPECT_NE(sign->alertPage->imbImage, nullptr);
     TPageSpeedAlert* alert = sign->alertPage;
     SetField(d, 21, 40);
     sign->OnTimer();  // within the limit again: closed with 1 and forgotten
@@ -355,7 +355,7 @@ TEST(UserControlMaxVelocity, AlertPageOpensAndClosesWithTheExcess) {
       PaintElement(sign2, 64, 64);
       sign2->OnTimer();
       ASSERT_NE(sign2->alertPage, nullptr);
-      dd.Command("ok");
+      dd.Command("close");
       dd.After(200, [page](AppDriver& d3) {
         auto* sign3 = dynamic_cast<TUserControlMaxVelocity*>(page->childElements.At(0));
         sign3->OnTimer();

@@ -150,68 +150,7 @@ TPageWeather::TPageWeather(TOndrelApp* a) : TPageStandIn(a, "TPageWeather", "pag
 TPageChooseLanguage::TPageChooseLanguage(TOndrelApp* a)
     : TPageStandIn(a, "TPageChooseLanguage", "pageChooseLanguage", {}) {}
 TPageKeysSelector::TPageKeysSelector(TOndrelApp* a) : TPageStandIn(a, "TPageKeysSelector", "pageKeysSelector", {}) {}
-TPageLoading::TPageLoading(TOndrelApp* a, bool modal_, bool flag)
-    : TPageStandIn(a, "TPageLoading", "pageLoading", {Bool(modal_), Bool(flag)}) {}
-void TPageLoading::TimerStep() {
-  steps++;
-  Note("TimerStep");
-}
-TPageBlocker::TPageBlocker(TOndrelApp* a, int32_t mode_, const char* lockText, const char* noticeText,
-                           const char* unlockText, const char* fourthText)
-    : TPageStandIn(a, "TPageBlocker", "pageBlocker",
-                   {Int(mode_), T(lockText), T(noticeText), T(unlockText), T(fourthText)}),
-      mode(mode_) {}
-
-void TPageBlocker::OnCommand(TVOZADEzarerCommand& command) {
-  if (command.name != "load") {
-    TPageStandIn::OnCommand(command);
-    return;
-  }
-  TVOZADEzarer* ui = app->UI();
-  switch (mode) {
-    case 0:
-      ui->inputLocked = true;
-      ui->screenOff = false;
-      break;
-    case 1:
-      ui->inputLocked = true;
-      ui->screenOff = true;
-      Note("SetVideoPower(false, true)");
-      break;
-    case 3:
-    case 4:
-      ui->inputLocked = false;
-      ui->screenOff = false;
-      if (mode == 4) Note("SetVideoPower(true, false)");
-      break;
-    default:
-      break;
-  }
-  // The notice closes itself after one second.
-  timerInterval = 1000;
-  StartTimer();
-}
-
-void TPageBlocker::OnTimer() {
-  StopTimer();
-  ClosePage(true);
-}
-TPageBatteryLow::TPageBatteryLow(TOndrelApp* a) : TPageStandIn(a, "TPageBatteryLow", "pageBatteryLow", {}) {}
-TPageShutdown::TPageShutdown(TOndrelApp* a) : TPageStandIn(a, "TPageShutdown", "pageShutdown", {}) {}
-int32_t TPageShutdown::SingleInstanceMatch(const TVOZADEzarerElementPage& newer) const {
-  return dynamic_cast<const TPageShutdown*>(&newer) ? kSingleInstanceCloseOlder : kSingleInstanceUnrelated;
-}
-TPageVolume::TPageVolume(TOndrelApp* a, bool flag) : TPageStandIn(a, "TPageVolume", "pageVolume", {Bool(flag)}) {}
-void TPageVolume::VolumeUp() {
-  ups++;
-  Note("VolumeUp");
-}
-void TPageVolume::VolumeDown() {
-  downs++;
-  Note("VolumeDown");
-}
 TPageStatus::TPageStatus(TOndrelApp* a) : TPageStandIn(a, "TPageStatus", "pageStatus", {}) {}
-TPageSpeedAlert::TPageSpeedAlert(TOndrelApp* a) : TPageStandIn(a, "TPageSpeedAlert", "pageSpeedAlert", {}) {}
 
 // ---- Online account and chat ----------------------------------------------------------------
 

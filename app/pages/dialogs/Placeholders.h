@@ -21,6 +21,7 @@
 #include "pages/dialogs/EngineAnswer.h"
 #include "pages/dialogs/PageAdvice.h"
 #include "pages/dialogs/PageAlert.h"
+#include "pages/dialogs/PageBlocker.h"
 #include "pages/dialogs/PageFileOpen.h"
 #include "pages/dialogs/PageFolderOpen.h"
 #include "pages/dialogs/PageHelpAbout.h"
@@ -28,8 +29,10 @@
 #include "pages/dialogs/PageInputComboBox.h"
 #include "pages/dialogs/PageInputOptionsBox.h"
 #include "pages/dialogs/PageContextMenu.h"
+#include "pages/dialogs/PageDevice.h"
 #include "pages/dialogs/PageInputSaveFiles.h"
 #include "pages/dialogs/PageListas.h"
+#include "pages/dialogs/PageLoading.h"
 #include "pages/dialogs/PageMessageBox.h"
 #include "pages/dialogs/PageTimeInputBox.h"
 #include "pages/dialogs/PagePlaceholder.h"
@@ -213,50 +216,9 @@ class TPageKeysSelector : public TPageStandIn {
  public:
   explicit TPageKeysSelector(TOndrelApp* app);
 };
-class TPageLoading : public TPageStandIn {
- public:
-  TPageLoading(TOndrelApp* app, bool modal, bool flag);
-  // The progress refresh of its timer.
-  void TimerStep();
-  TMonitorProc* monitor = nullptr;
-  DString text1, text2;
-  bool* out = nullptr;
-  int32_t steps = 0;
-};
-// The one-second notice of every change of the screen lock; it switches the lock itself.
-// Modes: 0 lock, 1 lock with the screen off, 2 locked notice, 3 unlock, 4 unlock and screen on.
-class TPageBlocker : public TPageStandIn {
- public:
-  TPageBlocker(TOndrelApp* app, int32_t mode, const char* lockText, const char* noticeText, const char* unlockText,
-               const char* fourthText);
-  void OnCommand(TVOZADEzarerCommand& command) override;
-  void OnTimer() override;
-  int32_t mode;
-};
-class TPageBatteryLow : public TPageStandIn {
- public:
-  explicit TPageBatteryLow(TOndrelApp* app);
-};
-class TPageShutdown : public TPageStandIn {
- public:
-  explicit TPageShutdown(TOndrelApp* app);
-  int32_t SingleInstanceMatch(const TVOZADEzarerElementPage& newer) const override;
-};
-class TPageVolume : public TPageStandIn {
- public:
-  TPageVolume(TOndrelApp* app, bool flag);
-  void VolumeUp();
-  void VolumeDown();
-  int32_t ups = 0, downs = 0;
-};
 class TPageStatus : public TPageStandIn {
  public:
   explicit TPageStatus(TOndrelApp* app);
-};
-// The speed warning the speed-limit sign opens in alert mode 4.
-class TPageSpeedAlert : public TPageStandIn {
- public:
-  explicit TPageSpeedAlert(TOndrelApp* app);
 };
 
 // ---- Online account and chat ----

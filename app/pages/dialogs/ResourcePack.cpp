@@ -12,12 +12,17 @@ DString& PackPath() {
 
 void SetResourcePackPath(const char* path) { PackPath() = path ? path : ""; }
 
-DString ReadResourceText(TOndrelApp* app, TVOZADEzarerResourceManager& resources, const char* name) {
+DString ResourcePackPath() {
   DString path = PackPath();
   if (path.IsEmpty()) {
     path = TOndrelApp::ProgramFolder();
     path << "/res.res";
   }
+  return path;
+}
+
+DString ReadResourceText(TOndrelApp* app, TVOZADEzarerResourceManager& resources, const char* name) {
+  DString path = ResourcePackPath();
   path << "/" << (name ? name : "");
   DString text, error;
   if (!resources.ReadTextFile(text, path, &error)) {
