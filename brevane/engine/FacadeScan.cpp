@@ -24,12 +24,12 @@ bool TVelmoraEngineInterface::EscaneaMapas(int32_t steps, int32_t stepMs) {
   escaneo_ = std::make_unique<TMonitorProc>();
   TMonitorProc* monitor = escaneo_.get();
   monitor->total = steps;
-  monitor->title = Get_Idioma_GPS(907);
+  monitor->title = Get_Idioma_GPS(910);
   J().Addf("scan maps: %d steps", static_cast<int>(steps));
 
   TArgsCallback show;
   show.monitor = monitor;
-  show.texto1 = Get_Idioma_GPS(907);
+  show.texto1 = Get_Idioma_GPS(910);
   show.entero1 = kProcesoNoModal;
   DisparaEnInterfaz(ECallback::ProcesosLentos, show);
 
