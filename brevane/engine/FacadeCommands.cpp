@@ -38,6 +38,13 @@ void TVelmoraEngineInterface::GetTools(TVectorComandas& list, TElementoGPS* elem
 
 void TVelmoraEngineInterface::GetContextMenuMapa(TVectorComandas& list, EFlagsContextMenuElemGPS flags,
                                                  TElementoGPS* element) {
+  if (flags & 0x1000) {
+    // The object list of an attachment or image viewer: the tools of the object shown.
+    GetTools(list, element, kToolsNinguno);
+    J().Addf("call GetContextMenuMapa(%d, %s) -> %d entries (the viewer's object list)", static_cast<int>(flags),
+             element ? element->GetNombre().c_str() : "null", static_cast<int>(list.Count()));
+    return;
+  }
   const TVectorComandas* demo = TCatalogoComandas::Global().Lista("contextMap");
   if (comandasContextMapa.Count())
     list.CopiaDe(comandasContextMapa);
@@ -148,6 +155,8 @@ int32_t TVelmoraEngineInterface::EjecutaComanda(TCommandVelmoraadv& command) {
     args.texto2 = Get_Idioma_GPS(905);
     args.opciones = &opcionesDemo_;
     DisparaEnInterfaz(ECallback::AskRadio, args);
+  } else if (def->peticion == "attachments") {
+    EnviaAdjuntos();
   } else {
     J().Addf("command %d: request \"%s\" not available", static_cast<int>(command.comanda), def->peticion.c_str());
   }
