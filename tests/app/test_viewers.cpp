@@ -319,9 +319,13 @@ TEST(AppAttachmentViewer, TextsBecomeInertRichText) {
     TPageAttachmentViewer* v = OpenViewer(d);
     v->SetAttachment(1, (temp / "big.txt").c_str(), "big", 1);
     EXPECT_GT(static_cast<size_t>(v->lblText->label.Strlen()), big.size());
-    v->SetAttachment(1, (temp / "missing.txt").c_str(), "missing", 1);
-    d.Command("next");
-    EXPECT_STREQ(v->lblText->label.c_str(), "\\zarnrichtext;");
+    const int32_t frames = d.UI()->frameCount;
+    d.After(100, [v, frames](AppDriver& dd) {
+      EXPECT_GT(dd.UI()->frameCount, frames);  // it was laid out and painted
+      v->SetAttachment(1, "/nowhere/missing.txt", "missing", 1);
+      dd.Command("next");
+      EXPECT_STREQ(v->lblText->label.c_str(), "\\zarnrichtext;");
+    });
   });
 }
 

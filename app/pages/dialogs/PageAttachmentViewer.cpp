@@ -163,7 +163,6 @@ void TPageAttachmentViewer::ShowCurrent() {
     lblText->label = viewer ? viewer->Convierte_Texto_Enriquecido(a->file.c_str())
                             : TVisor_VelmoraTarvo::TextoEnriquecido(DString(""));
   } else if (image) {
-    imgImage->markMode = false;
     if (ImageViewers::IsWebAddress(a->file.c_str())) {
       imgLoading->visible = true;
       imgImage->visible = false;

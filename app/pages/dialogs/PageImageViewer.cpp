@@ -43,11 +43,9 @@ void TPageImageViewer::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* pa
     imgImageZoomable->imageBitmap = ImageViewers::LoadPicture(this, file.c_str());
     imgImageZoomable->image = file.c_str();
   }
-  const bool zoom = ImageViewers::ZoomButtonsVisible(app) && !svg;
+  const bool zoom = ImageViewers::ZoomButtonsVisible(app);
   if (btnZoomIn) btnZoomIn->visible = zoom;
   if (btnZoomOut) btnZoomOut->visible = zoom;
-  btnMarker->visible = !svg;
-  if (btnDelMark) btnDelMark->visible = !svg;
 }
 
 void TPageImageViewer::Paint(IDC* idc, int32_t originX, int32_t originY) {
