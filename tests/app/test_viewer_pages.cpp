@@ -15,6 +15,7 @@
 #include "engine/viewer/Visor.h"
 #include "map/PageMain.h"
 #include "map/PageMap.h"
+#include "pages/dialogs/PageContextMenu.h"
 #include "pages/dialogs/PageImageViewer.h"
 #include "pages/dialogs/PageTextViewer.h"
 #include "pages/dialogs/PageUIEngineStatus.h"
@@ -78,8 +79,15 @@ TEST(AppImageViewer, DrawingsInThePlainBoxPicturesZoomableTitleFallsBack) {
     d.Command("viewFull");
     d.Command("refreshControls");
     EXPECT_NE(std::string(v->lblZoom->label.c_str()).find(" %"), std::string::npos);
+    // The context menu opens over the viewer for the viewer's object list.
     EXPECT_TRUE(d.Command("showContextMenu"));
-    EXPECT_TRUE(d.JournalHas("(the viewer's object list)"));
+    EXPECT_TRUE(d.JournalHas("call GetContextMenuMapa(4096, null) -> "));
+    auto* menu = dynamic_cast<TPageContextMenu*>(d.UI()->GetTopPage());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->contextFlags, 4096);
+    EXPECT_EQ(menu->resultEvent.sender, v);
+    EXPECT_STREQ(menu->resultEvent.name.c_str(), "showToolsMenuEnd");
+    DropTop(d);
     d.Command("cancel");
     EXPECT_TRUE(v->closed);
     EXPECT_FALSE(v->result);

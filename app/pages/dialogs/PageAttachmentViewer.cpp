@@ -9,7 +9,7 @@
 #include "OndrelApp.h"
 #include "controls/ElementButton.h"
 #include "controls/ElementImageZoomeableBox.h"
-#include "engine/Journal.h"
+#include "pages/dialogs/PageContextMenu.h"
 #include "engine/viewer/Visor.h"
 #include "window/VOZADEzarerWinCE.h"
 
@@ -48,14 +48,11 @@ TDibIG* LoadPicture(TVOZADEzarerElementPage* page, const char* file) {
   return bitmap;
 }
 
-void ShowContextMenuPlaceholder(TOndrelApp* app, TVOZADEzarerElementPage* opener, int32_t flags) {
-  TVisor_VelmoraTarvo* viewer = app->Engine().Visor();
-  TVectorComandas list;
-  app->Engine().GetContextMenuMapa(list, static_cast<EFlagsContextMenuElemGPS>(flags),
-                                   viewer ? viewer->GetObjetoSeleccionado() : nullptr);
-  TEngineJournal::Global().Addf("app placeholder TPageContextMenu(null, %d, -1, 0) over %s: %d entries",
-                                static_cast<int>(flags), opener ? opener->id.c_str() : "null",
-                                static_cast<int>(list.Count()));
+void ShowContextMenu(TOndrelApp* app, TVOZADEzarerElementPage* opener, int32_t flags) {
+  if (!app->UI()) return;
+  auto* menu = new TPageContextMenu(app, nullptr, flags, -1, 0);
+  menu->resultEvent = TVOZADEzarerCommand(opener, "showToolsMenuEnd");
+  app->UI()->ShowPage(menu);
 }
 
 }  // namespace ImageViewers
@@ -273,7 +270,7 @@ void TPageAttachmentViewer::OnCommand(TVOZADEzarerCommand& command) {
       Invalidate();
     }
   } else if (name == "showContextMenu") {
-    if (app->Engine().CanShowContextMenu()) ImageViewers::ShowContextMenuPlaceholder(app, this, 4096);
+    if (app->Engine().CanShowContextMenu()) ImageViewers::ShowContextMenu(app, this, 4096);
   } else if (name == "imageAsyncEnd") {
     if (imgLoading) imgLoading->visible = false;
     if (imgImage) {

@@ -48,10 +48,9 @@ DString ZoomText(double zoom);
 // The bitmap a viewer shows for file from the page's resources, reduced to 2048 pixels at
 // most; the "commonError" bitmap when the file cannot be read. Never an address.
 TDibIG* LoadPicture(TVOZADEzarerElementPage* page, const char* file);
-// PLACEHOLDER until the context menu page is on the branch: journals
-// "app placeholder TPageContextMenu(null, <flags>, -1, 0)" with the engine's list for the
-// flags, as the context menu page would show it.
-void ShowContextMenuPlaceholder(TOndrelApp* app, TVOZADEzarerElementPage* opener, int32_t flags);
+// Opens the context menu page over opener for the engine's list of those flags, with the
+// return command "showToolsMenuEnd".
+void ShowContextMenu(TOndrelApp* app, TVOZADEzarerElementPage* opener, int32_t flags);
 }  // namespace ImageViewers
 
 class TPageAttachmentViewer : public TVOZADEzarerElementPage {

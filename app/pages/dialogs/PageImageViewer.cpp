@@ -102,7 +102,7 @@ void TPageImageViewer::OnCommand(TVOZADEzarerCommand& command) {
       Invalidate();
     }
   } else if (name == "showContextMenu") {
-    if (app->Engine().CanShowContextMenu()) ImageViewers::ShowContextMenuPlaceholder(app, this, 4096);
+    if (app->Engine().CanShowContextMenu()) ImageViewers::ShowContextMenu(app, this, 4096);
   } else if (name == "cancel") {
     ClosePage(false);
   } else {
