@@ -146,6 +146,17 @@ TEST(AppAttachmentViewer, KindsShowTheirBoxesAndButtonsAndPlayNeverRunsAFile) {
       EXPECT_EQ(v->btnOriginal->visible, row.full);
       EXPECT_EQ(v->btnMarker->visible, row.marker);
       EXPECT_EQ(Title(v), "1/1 caption");
+      if (row.type == 2) {
+        // The picture takes the body less the body's padding.
+        v->Layout();
+        TVOZADEzarerRect body, image;
+        v->boxBody->GetAbsoluteRect(body);
+        v->imgImage->GetAbsoluteRect(image);
+        EXPECT_EQ(image.left, body.left + v->boxBody->padding.GetLeft());
+        EXPECT_EQ(image.top, body.top + v->boxBody->padding.GetTop());
+        EXPECT_EQ(image.right, body.right - v->boxBody->padding.GetRight());
+        EXPECT_EQ(image.bottom, body.bottom - v->boxBody->padding.GetBottom());
+      }
       TEngineJournal::Global().Clear();
       d.Command("play");
       const std::string file = DataFile(row.file);
