@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <climits>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,17 +41,17 @@ bool ShowsError(TVOZADEzarerElementPage* page, TVOZADEzarerElement* image) {
 }
 
 // Waits (real time: the download runs on its own thread) until the picture arrived, then
-// checks what the viewer shows.
-void WaitForPicture(AppDriver& d, TPageAttachmentViewer* v, int left) {
-  if (v->imgLoading->visible && left > 0) {
+// runs then.
+void WaitForPicture(AppDriver& d, TPageAttachmentViewer* v, std::chrono::steady_clock::time_point deadline,
+                    std::function<void(AppDriver&)> then) {
+  if (v->imgLoading->visible && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    d.After(50, [v, left](AppDriver& dd) { WaitForPicture(dd, v, left - 1); });
+    d.After(50, [v, deadline, then](AppDriver& dd) { WaitForPicture(dd, v, deadline, then); });
     return;
   }
   EXPECT_FALSE(v->imgLoading->visible);  // "imageAsyncEnd" came
   EXPECT_TRUE(v->imgImage->visible);
-  ASSERT_NE(v->imgImage->imageBitmap, nullptr);
-  EXPECT_EQ(v->imgImage->imageBitmap->GetWidth(), 300);
+  then(d);
 }
 
 }  // namespace
@@ -277,22 +278,43 @@ TEST(AppAttachmentViewer, PictureFetchedFromAnAddressShowsLoadingUntilItArrives)
   TempFolder temp("viewerweb");
   ASSERT_TRUE(WritePng(temp / "web.png", 300, 200));
   const std::string png = ReadBytes(temp / "web.png");
-  TLoopbackHttpServer server([&png](const std::string&) {
+  TLoopbackHttpServer server([&png](const std::string& target) {
     TLoopbackHttpServer::Respuesta r;
     r.contentType = "image/png";
-    r.cuerpo = png;
+    r.cuerpo = target == "/photo.png" ? png : std::string("<html>not a picture</html>");
     return r;
   });
   ASSERT_TRUE(server.Activo());
-  AppDriver driver;
+  // Downloads land in a temporary folder of this test: other programs' shutdowns clear the
+  // download files of the system's temporary folder.
+  AppDriver driver(R"({"settings": {"ui.tempFolder": ")" + temp.path() + R"("}})");
   driver.Run("", [&server](AppDriver& d) {
     TPageAttachmentViewer* v = OpenViewer(d);
     v->SetAttachment(1, (server.Base() + "/photo.png").c_str(), "web", 2);
     EXPECT_TRUE(v->imgLoading->visible);
     EXPECT_FALSE(v->imgImage->visible);
-    d.After(50, [v](AppDriver& dd) { WaitForPicture(dd, v, 200); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(25);
+    d.After(50, [v, deadline, &server](AppDriver& dd) {
+      WaitForPicture(dd, v, deadline, [v, &server](AppDriver& d3) {
+        ASSERT_NE(v->imgImage->imageBitmap, nullptr);
+        EXPECT_EQ(v->imgImage->imageBitmap->GetWidth(), 300);
+        // An answer that is no picture shows the error picture once it arrived.
+        v->SetAttachment(1, (server.Base() + "/broken.png").c_str(), "broken", 2);
+        d3.Command("next");
+        EXPECT_TRUE(v->imgLoading->visible);
+        const auto later = std::chrono::steady_clock::now() + std::chrono::seconds(25);
+        d3.After(50, [v, later](AppDriver& d4) {
+          WaitForPicture(d4, v, later, [v](AppDriver&) { EXPECT_TRUE(ShowsError(v, v->imgImage)); });
+        });
+      });
+    });
   });
-  EXPECT_EQ(server.Registro(), std::vector<std::string>{"/photo.png"});
+  // Every showing of an address fetches it (appending the second attachment showed the first
+  // again).
+  const std::vector<std::string> asked = server.Registro();
+  ASSERT_GE(asked.size(), 2u);
+  EXPECT_EQ(asked.front(), "/photo.png");
+  EXPECT_EQ(asked.back(), "/broken.png");
 }
 
 TEST(AppAttachmentViewer, TextsBecomeInertRichText) {

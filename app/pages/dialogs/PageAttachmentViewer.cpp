@@ -275,7 +275,13 @@ void TPageAttachmentViewer::OnCommand(TVOZADEzarerCommand& command) {
     if (imgLoading) imgLoading->visible = false;
     if (imgImage) {
       imgImage->visible = true;
-      if (imgImage->imageBitmap) imgImage->imageBitmap->ReduceImageSizeMax(2048);
+      if (imgImage->imageBitmap) {
+        imgImage->imageBitmap->ReduceImageSizeMax(2048);
+      } else {
+        // The file fetched is not a picture that can be read.
+        imgImage->imageBitmap = resourceManager.GetBitmap("commonError");
+        imgImage->image = "commonError";
+      }
       Layout();
       imgImage->ZoomToFit();
     }
