@@ -15,11 +15,13 @@
 #include "engine/viewer/Visor.h"
 #include "map/PageMain.h"
 #include "map/PageMap.h"
+#include "offscreen/OffscreenBackend.h"
 #include "pages/dialogs/PageContextMenu.h"
 #include "pages/dialogs/PageImageViewer.h"
 #include "pages/dialogs/PageTextViewer.h"
 #include "pages/dialogs/PageUIEngineStatus.h"
 #include "pages/dialogs/PageWeather.h"
+#include "usercontrols/UserControlLanes.h"
 
 TEST(AppImageViewer, DrawingsInThePlainBoxPicturesZoomableTitleFallsBack) {
   TempFolder temp("imageviewer");
@@ -237,4 +239,27 @@ TEST(AppWeather, RequestsGoStraightToTheViewerAndTheForecastOpens) {
                TVisor_Velmora_Comun::PronosticoTiempo(p, 20000).c_str());
   EXPECT_STRNE(TVisor_Velmora_Comun::PronosticoTiempo(p, 20000).c_str(),
                TVisor_Velmora_Comun::PronosticoTiempo(p, 20001).c_str());
+}
+
+TEST(AppTextViewer, TheSignpostControlDrawsTheText) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    auto* v = new TPageTextViewer(d.App(), "Sign", "A1 Orrin", true);
+    d.UI()->ShowPage(v);
+    ASSERT_NE(dynamic_cast<TUserControlSignpost*>(v->usercontrolSignpost), nullptr);
+    const int32_t frames = d.Offscreen()->PresentCount();
+    d.After(200, [v, frames](AppDriver& dd) {
+      ASSERT_GT(dd.Offscreen()->PresentCount(), frames);
+      TRectIG r;
+      v->usercontrolSignpost->GetScreenRect(r);
+      ASSERT_GT(r.right - r.left, 0);
+      ASSERT_GT(r.bottom - r.top, 0);
+      // The sign's own colours within the control, on the page's white.
+      int32_t coloured = 0;
+      for (int32_t y = r.top; y < r.bottom; y++)
+        for (int32_t x = r.left; x < r.right; x++)
+          if ((dd.Offscreen()->FramePixel(x, y) & 0xFFFFFF) != 0xFFFFFF) coloured++;
+      EXPECT_GT(coloured, 100);
+    });
+  });
 }
