@@ -137,3 +137,12 @@ void TPageMain::OnMouseWheel(int32_t x, int32_t y, int32_t delta) {
 void TPageMain::SetKeepAlive(bool value) {
   if (mapPage) mapPage->SetKeepAlive(value);
 }
+
+void TPageMain::GetResourceUsage(int32_t& count, int32_t& bytes) const {
+  TVOZADEzarerElementPage::GetResourceUsage(count, bytes);
+  if (!mapPage) return;
+  int32_t mapCount = 0, mapBytes = 0;
+  mapPage->GetResourceUsage(mapCount, mapBytes);
+  count += mapCount;
+  bytes += mapBytes;
+}

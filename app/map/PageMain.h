@@ -26,6 +26,8 @@ class TPageMain : public TVOZADEzarerElementPage {
   int32_t RequiresOpenGL() override;
   void OnMouseWheel(int32_t x, int32_t y, int32_t delta) override;
   void SetKeepAlive(bool value) override;
+  // Its own resources and those of its map page.
+  void GetResourceUsage(int32_t& count, int32_t& bytes) const override;
 
   // The map page's Refresh (when there is one), then a repaint.
   void RefreshMap();

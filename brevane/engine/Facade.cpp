@@ -161,6 +161,7 @@ void TVelmoraEngineInterface::AplicaLeido(std::unique_ptr<TEscenario> e) {
   for (const auto& st : s.estados) estados_.Set(st.comanda, st.parametro.c_str(), st.estado);
   if (!s.discos.empty()) TFitxUtils::SetDiskFreeSource(&TEscenario::DiskFree, escenario_.get());
   AplicaSimulacionEscenario();
+  if (pueblo_.Cargado()) AplicaAdjuntosEscenario(true);
   J().Addf("scenario applied: %d settings, %d fields, %d commands", static_cast<int>(s.ajustes.size()),
            static_cast<int>(s.campos.size()), static_cast<int>(s.respuestas.size() + s.rechazos.size() + s.estados.size()));
 }
@@ -265,6 +266,9 @@ bool TVelmoraEngineInterface::Inicializa2(DString& error) {
         valores_.SetEscenario(c.campo, v);
       }
   CompletaRaizDatos();
+  adjuntos_.clear();
+  for (const TAdjuntoPueblo& a : pueblo_.Adjuntos()) adjuntos_.push_back({a.baliza, a.archivo, a.texto, a.tipo});
+  AplicaAdjuntosEscenario(false);
   CreaVisor();
   config_.listo = true;
   J().Addf("call Inicializa2 -> true");

@@ -418,6 +418,21 @@ class TVelmoraEngineInterface {
   // The engine's data object (the track animation); null without a viewer.
   TDatos_Velmora* GetDatos() const;
 
+  // ==== Attachments (FacadeAdjuntos.cpp) =====================================================
+  // Files the engine holds for its objects and hands to the program's attachment viewer
+  // (the attachment request: element, file, text, type). The demo waypoints' attachments
+  // are read with the town; a scenario's "attachments" entries add, remove (type -1; every
+  // source for the empty source) and replace them by source.
+  struct TAdjunto {
+    TElementoGPS* fuente = nullptr;  // the object they belong to (null: none)
+    DString archivo;
+    DString texto;
+    int32_t tipo = 0;  // 1 text, 2 image, 3 sound, 100 another file
+  };
+  const std::vector<TAdjunto>& Adjuntos() const { return adjuntos_; }
+  // Sends every attachment held, in order, through the attachment request; the number sent.
+  int32_t EnviaAdjuntos();
+
   // ==== Places: searches, points of interest, lists, itinerary, simulation (FacadePlaces.cpp)
   // Searches places (rules in places/Lugares.h); the places found are appended to places
   // (owned by the caller's vector); allowed gets the characters that may follow the typed
@@ -504,6 +519,9 @@ class TVelmoraEngineInterface {
   // What an answered request of the data commands does next.
   void TerminaPeticionDatos(EPeticion kind, const TRespuesta& answer);
   void AvisaErrorDatos(const DString& error);
+  // The scenario's attachment entries applied to the attachments held (once the town is
+  // read); with enviar each change also goes to the program as the engine would send it.
+  void AplicaAdjuntosEscenario(bool enviar);
 
   TConfig config_;
   TStringNomFitx carpetaDatos_;
@@ -565,5 +583,6 @@ class TVelmoraEngineInterface {
   std::unique_ptr<TMonitorProc> escaneo_;  // the demo scan's monitor
   std::unique_ptr<TMonitorProc> escaneoAnterior_;
   std::thread escaneoHilo_;
+  std::vector<TAdjunto> adjuntos_;
   std::unique_ptr<TVisor_VelmoraTarvo> visor_;  // last: it refers to everything above
 };

@@ -62,6 +62,13 @@ bool TVelmoraEngineInterface::GetTools(TVectorComandas* list, TElementoGPS* elem
 
 void TVelmoraEngineInterface::GetContextMenuMapa(TVectorComandas& list, EFlagsContextMenuElemGPS flags,
                                                  TElementoGPS* element) {
+  if (flags & 0x1000) {
+    // The object list of an attachment or image viewer: the tools of the object shown.
+    GetTools(list, element, kToolsNinguno);
+    J().Addf("call GetContextMenuMapa(%d, %s) -> %d entries (the viewer's object list)", static_cast<int>(flags),
+             element ? element->GetNombre().c_str() : "null", static_cast<int>(list.Count()));
+    return;
+  }
   if (element && (flags & (0x02 | 0x40 | 0x400)) && (!visor_ || visor_->AceptaElemento(element))) {
     // An element of a data tree: its own commands.
     if ((flags & 0x400) && element->TienePunto()) {
@@ -188,6 +195,8 @@ int32_t TVelmoraEngineInterface::EjecutaComanda(TCommandVelmoraadv& command) {
     DisparaEnInterfaz(ECallback::AskRadio, args);
   } else if (def->peticion == "scanMaps") {
     EscaneaMapas();
+  } else if (def->peticion == "attachments") {
+    EnviaAdjuntos();
   } else {
     J().Addf("command %d: request \"%s\" not available", static_cast<int>(command.comanda), def->peticion.c_str());
   }

@@ -40,7 +40,7 @@ bool TEscenario::Lee(const std::string& text, const char* name, DString& error) 
   for (auto it = root.begin(); it != root.end(); ++it) {
     const std::string& k = it.key();
     if (k != "settings" && k != "fields" && k != "commands" && k != "compat" && k != "startup" && k != "diskFree" &&
-        k != "places" && k != "simulation" && k != "save")
+        k != "places" && k != "simulation" && k != "save" && k != "attachments")
       return fail(root, "unknown section \"" + k + "\"");
   }
 
@@ -175,6 +175,20 @@ bool TEscenario::Lee(const std::string& text, const char* name, DString& error) 
       if (!it.value().is_number_integer() || it.value().get<int64_t>() < 0)
         return fail(*d, "free space of \"" + it.key() + "\" must be a whole number of bytes, 0 or more");
       discos.emplace_back(it.key(), it.value().get<int64_t>());
+    }
+  } else if (!r.Error().IsEmpty()) {
+    return failed();
+  }
+
+  if (const TJson* list = r.Array(root, "attachments", false)) {
+    for (const TJson& a : *list) {
+      if (!a.is_object()) return fail(*list, "every attachment is an object");
+      TAdjuntoEscenario e;
+      if (!r.Text(a, "source", e.fuente, false) || !r.Text(a, "file", e.archivo, false) ||
+          !r.Text(a, "text", e.texto, false) || !r.Int(a, "type", e.tipo) || !r.Bool(a, "replace", e.reemplaza, false))
+        return failed();
+      if (e.tipo == -1 && e.reemplaza) return fail(a, "a removal (type -1) replaces nothing");
+      adjuntos.push_back(e);
     }
   } else if (!r.Error().IsEmpty()) {
     return failed();

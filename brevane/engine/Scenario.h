@@ -9,7 +9,9 @@
 //    "diskFree": {"<folder>" or "*": free bytes},
 //    "simulation": {"hold": bool, "position": [lon, lat], "heading": degrees},
 //    "places": {...},   (what the place calls make fail: places/Lugares.h)
-//    "save": {"fails": "error text"}}
+//    "save": {"fails": "error text"},
+//    "attachments": [{"source": "<waypoint name>" or "" (none), "file", "text", "type" (-1
+//                     removes the source's; "" every source's), "replace": bool}]}
 // The environment variable ONDREL_ENGINE_SCENARIO names a scenario file for the program.
 #pragma once
 
@@ -60,6 +62,14 @@ class TEscenario {
   TPuntoCoord posicionSimulacion;
   double rumboSimulacion = 0;
   std::string lugares;  // the "places" section as JSON text ("" none)
+  struct TAdjuntoEscenario {
+    DString fuente;  // a waypoint's name; empty: no source
+    DString archivo;
+    DString texto;
+    int32_t tipo = 0;
+    bool reemplaza = false;
+  };
+  std::vector<TAdjuntoEscenario> adjuntos;
 
   // The Disk_Free source a scenario installs (user: the scenario).
   static bool DiskFree(void* user, const char* path, int64_t& bytes);

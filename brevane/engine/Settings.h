@@ -184,7 +184,7 @@ class TConfig {
   TvarConfigBool infoSinBotonAdjuntos;  // "mapInfo.noAttachmentsButton" | false | next information
   TintConfigRtng mostrarEscala;       // "map.scaleDisplay" | 1, 1 | the scale bar; 0 off
   // ---- Show-in-map forms ----
-  TvarConfigBool ocultarBotonesZoom;  // "map.hideZoomButtons" | false | the show-in-map control's zoom buttons
+  TvarConfigBool ocultarBotonesZoom;  // "map.hideZoomButtons" | false | the zoom buttons of the show-in-map control and the image viewers
   TvarConfigBool menuContextual;      // "map.contextMenu" | true | the show-in-map control's context menu
   TvarConfigBool ocultarBotonesMapa;  // "map.hideMapButtons" | false | the show-in-map page's zoom and auto-centre buttons
   TintConfigRtng finPropiedadesAlCancelar;  // "map.endPropertiesOnCancel" | 0, 0 | cancel answers EndProperties(object, 0)

@@ -36,6 +36,7 @@ void TPueblo::Vacia() {
   calles_.clear();
   cruces_.clear();
   categorias_.clear();
+  adjuntos_.clear();
   raiz_.reset();
   balizas_ = pois_ = nullptr;
   track_ = nullptr;
@@ -196,6 +197,25 @@ bool TPueblo::Carga(const TStringNomFitx& folder, DString& error) {
       w->SetDescripcion(description.c_str());
       w->Activa();  // shown on the map from the start
       balizas_->AnyadeHijo(w);
+      if (const TJson* files = r.Array(e, "attachments", false)) {
+        for (const TJson& a : *files) {
+          if (!a.is_object()) return (r.Fail(*files, "every attachment is an object"), fail());
+          TAdjuntoPueblo adjunto;
+          DString file;
+          if (!r.Text(a, "file", file) || !r.Text(a, "text", adjunto.texto, false) || !r.Int(a, "type", adjunto.tipo))
+            return fail();
+          if (adjunto.tipo != 1 && adjunto.tipo != 2 && adjunto.tipo != 3 && adjunto.tipo != 100)
+            return (r.Fail(a, "an attachment's type is 1, 2, 3 or 100"), fail());
+          if (file.IsEmpty() || std::string(file.c_str()).find("..") != std::string::npos || file[0] == '/' ||
+              file[0] == '\\')
+            return (r.Fail(a, "an attachment is a file name inside the data folder"), fail());
+          adjunto.baliza = w;
+          adjunto.archivo.Set_Path_y_Fitx(folder, file.c_str());
+          adjuntos_.push_back(adjunto);
+        }
+      } else if (!r.Error().IsEmpty()) {
+        return fail();
+      }
     }
   } else if (!r.Error().IsEmpty()) {
     return fail();

@@ -49,6 +49,15 @@ struct TCategoriaPOI {
   int32_t icono = 12;
 };
 
+// A file attached to a waypoint of the demo data (the engine hands it to the program's
+// attachment viewer): 1 text, 2 image, 3 sound, 100 another file.
+struct TAdjuntoPueblo {
+  TElementoGPS* baliza = nullptr;  // owned by the element tree
+  TStringNomFitx archivo;          // in the data folder (or an http/https address)
+  DString texto;
+  int32_t tipo = 0;
+};
+
 class TPueblo {
  public:
   TPueblo();
@@ -77,6 +86,9 @@ class TPueblo {
   TTrack* Track() const { return track_; }
   TRuta* Ruta() const { return ruta_; }
 
+  // The waypoints' attachments, in the order of the data.
+  const std::vector<TAdjuntoPueblo>& Adjuntos() const { return adjuntos_; }
+
   // The home place, when the data has one.
   const TGeoCode* Casa() const { return tieneCasa_ ? &casa_ : nullptr; }
 
@@ -91,6 +103,7 @@ class TPueblo {
   std::vector<TCalle> calles_;
   std::vector<TCruce> cruces_;
   std::vector<TCategoriaPOI> categorias_;
+  std::vector<TAdjuntoPueblo> adjuntos_;
   std::unique_ptr<TElementoGPS> raiz_;
   TElementoGPS* balizas_ = nullptr;
   TElementoGPS* pois_ = nullptr;

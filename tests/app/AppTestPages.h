@@ -9,6 +9,8 @@
 #include "OndrelApp.h"
 #include "elements/ElementPage.h"
 #include "pages/dialogs/PageAlert.h"
+#include "pages/dialogs/PageImageViewer.h"
+#include "pages/dialogs/PageTextViewer.h"
 #include "pages/dialogs/PageInputSaveFiles.h"
 #include "pages/dialogs/PageListas.h"
 #include "pages/dialogs/Placeholders.h"
@@ -78,6 +80,13 @@ inline std::string TopPage(AppDriver& d) {
   if (auto* alert = dynamic_cast<TPageAlertPopup*>(top))
     return "TPageAlertPopup(\"" + std::string(alert->title.c_str()) + "\", \"" + alert->value.c_str() + "\", \"" +
            alert->unit.c_str() + "\", " + std::to_string(alert->kind) + ")";
+  if (auto* text = dynamic_cast<TPageTextViewer*>(top))
+    return "TPageTextViewer(\"" + std::string(text->title.c_str()) + "\", \"" + text->text.c_str() + "\", " +
+           (text->signpost ? "true" : "false") + ")";
+  if (auto* image = dynamic_cast<TPageImageViewer*>(top))
+    return "TPageImageViewer(\"" + std::string(image->file.c_str()) + "\", \"" + image->title.c_str() + "\")";
+  const std::string name = DemangledName(typeid(*top));
+  if (name == "TPageAttachmentViewer" || name == "TPageWeather" || name == "TPageUIEngineStatus") return name + "()";
   return DemangledName(typeid(*top));
 }
 

@@ -20,7 +20,8 @@ TElementoGPS* EngineCallsRoot(TOndrelApp* app) { return app->Engine().GetRaizDat
 }  // namespace
 
 TEST(AppDispatcher, CommandsOpenTheirPages) {
-  AppDriver driver;
+  // The engine answers no weather here, so the weather page stays the top page.
+  AppDriver driver(R"({"commands": {"174": {"answer": 0}}})");
   driver.Run("", [](AppDriver& d) {
     struct Row {
       int32_t command;
@@ -159,7 +160,7 @@ TEST(AppDispatcher, MenuAndContextRulesOfCommand12) {
     DropTop(d);
     DropTop(d);
     // 11 cancels the top page.
-    d.UI()->ShowPage(new TPageWeather(d.App()));
+    d.UI()->ShowPage(new TPageUIEngineStatus(d.App()));
     EXPECT_TRUE(d.App()->ExecuteCommandNumber(11));
     EXPECT_TRUE(d.UI()->GetTopPage()->closed);
   });
@@ -178,7 +179,7 @@ TEST(AppDispatcher, EngineCommandsResultRoutingAndRefusal) {
     EXPECT_FALSE(event.handled);
     // The sender second from the top, under a page without return command: the answer
     // waits until that page closes.
-    auto* upper = new TPageWeather(d.App());
+    auto* upper = new TPageUIEngineStatus(d.App());
     d.UI()->ShowPage(upper);
     EXPECT_TRUE(d.App()->ExecuteCommandNumber(4242, &event));
     EXPECT_EQ(sender->received.size(), 2u);

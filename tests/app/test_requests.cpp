@@ -210,7 +210,7 @@ TEST(AppRequests, CloseTextsPhotosAttachmentsAndListsWithoutElement) {
     close.entero1 = 0;
     Fire(d, ECallback::ClosePage, close);
     EXPECT_EQ(d.UI()->GetPostedEventCount(), 0);  // one page: nothing to close
-    d.UI()->ShowPage(new TPageWeather(d.App()));
+    d.UI()->ShowPage(new TPageUIEngineStatus(d.App()));
     Fire(d, ECallback::ClosePage, close);
     EXPECT_EQ(d.UI()->GetPostedEventCount(), 1);
     d.After(200, [](AppDriver& dd) {
@@ -367,7 +367,7 @@ TEST(AppRequests, NullAndOddValuesFromTheEngine) {
     EXPECT_EQ(T::Properties(app, nullptr, 5), 0);  // flags with unknown kinds are passed on
     DropTop(d);
     // A negative close index closes every page above the main page.
-    d.UI()->ShowPage(new TPageWeather(app));
+    d.UI()->ShowPage(new TPageUIEngineStatus(app));
     d.Offscreen()->Clock().Advance(10);  // pages opened before the request
     T::ClosePage(app, -3, nullptr, nullptr);
     // Flag 0x4 asks for posting even on the user-interface thread.
@@ -385,7 +385,7 @@ TEST(AppRequests, RepaintZoomToItAndThemeRequests) {
     now.flag = true;
     Fire(d, ECallback::Invalidate, now);
     EXPECT_GT(d.UI()->frameCount, frames);
-    d.UI()->ShowPage(new TPageWeather(d.App()));
+    d.UI()->ShowPage(new TPageUIEngineStatus(d.App()));
     const int32_t withDialog = d.UI()->frameCount;
     Fire(d, ECallback::Invalidate, now);
     EXPECT_EQ(d.UI()->frameCount, withDialog);

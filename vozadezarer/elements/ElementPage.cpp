@@ -123,6 +123,11 @@ int32_t TVOZADEzarerElementPage::NeedsTicks() { return animations.animations.Cou
 
 void TVOZADEzarerElementPage::SetKeepAlive(bool) {}
 
+void TVOZADEzarerElementPage::GetResourceUsage(int32_t& count, int32_t& bytes) const {
+  count = resourceManager.resources.Count();
+  bytes = resourceManager.GetMemorySize();
+}
+
 int32_t TVOZADEzarerElementPage::SingleInstanceMatch(const TVOZADEzarerElementPage&) const {
   return kSingleInstanceUnrelated;
 }

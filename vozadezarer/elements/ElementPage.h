@@ -106,6 +106,9 @@ class TVOZADEzarerElementPage : public TVOZADEzarerElementBox {
   // kSingleInstanceCloseOlder for another alert popup, a data-tree page kSingleInstanceRefuseNew
   // for one with the same root). Base: kSingleInstanceUnrelated.
   virtual int32_t SingleInstanceMatch(const TVOZADEzarerElementPage& newer) const;
+  // The resources the page holds for a status listing: the number of cached bitmaps and
+  // their memory. A page that embeds other pages adds theirs. Base: its own resource cache.
+  virtual void GetResourceUsage(int32_t& count, int32_t& bytes) const;
 
   // ---- non-virtual ----
 

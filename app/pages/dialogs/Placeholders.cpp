@@ -131,19 +131,6 @@ TPageRouteSimulator::TPageRouteSimulator(TOndrelApp* a)
 TPageMenuSkinManager::TPageMenuSkinManager(TOndrelApp* a)
     : TPageStandIn(a, "TPageMenuSkinManager", "pageMenuSkinManager", {}) {}
 TPageStatus3::TPageStatus3(TOndrelApp* a) : TPageStandIn(a, "TPageStatus3", "pageStatus3", {}) {}
-TPageImageViewer::TPageImageViewer(TOndrelApp* a, const char* file, const char* text)
-    : TPageStandIn(a, "TPageImageViewer", "pageImageViewer", {T(file), T(text)}) {}
-TPageTextViewer::TPageTextViewer(TOndrelApp* a, const char* title, const char* text, bool flag)
-    : TPageStandIn(a, "TPageTextViewer", "pageTextViewer", {T(title), T(text), Bool(flag)}) {}
-TPageAttachmentViewer::TPageAttachmentViewer(TOndrelApp* a)
-    : TPageStandIn(a, "TPageAttachmentViewer", "pageAttachmentViewer", {}) {}
-void TPageAttachmentViewer::SetAttachment(TElementoGPS*, const char* file, const char* text, int32_t index) {
-  attachments.push_back(std::string(file ? file : "") + "|" + (text ? text : "") + "|" + Int(index));
-  Note("SetAttachment");
-}
-TPageUIEngineStatus::TPageUIEngineStatus(TOndrelApp* a)
-    : TPageStandIn(a, "TPageUIEngineStatus", "pageUIEngineStatus", {}) {}
-TPageWeather::TPageWeather(TOndrelApp* a) : TPageStandIn(a, "TPageWeather", "pageWeather", {}) {}
 
 // ---- Start-up, keys, lock and device pages --------------------------------------------------
 

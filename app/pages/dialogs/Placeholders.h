@@ -24,7 +24,9 @@
 #include "pages/dialogs/PageBlocker.h"
 #include "pages/dialogs/PageFileOpen.h"
 #include "pages/dialogs/PageFolderOpen.h"
+#include "pages/dialogs/PageAttachmentViewer.h"
 #include "pages/dialogs/PageHelpAbout.h"
+#include "pages/dialogs/PageImageViewer.h"
 #include "pages/dialogs/PageInputBox.h"
 #include "pages/dialogs/PageInputComboBox.h"
 #include "pages/dialogs/PageInputOptionsBox.h"
@@ -34,7 +36,10 @@
 #include "pages/dialogs/PageListas.h"
 #include "pages/dialogs/PageLoading.h"
 #include "pages/dialogs/PageMessageBox.h"
+#include "pages/dialogs/PageTextViewer.h"
 #include "pages/dialogs/PageTimeInputBox.h"
+#include "pages/dialogs/PageUIEngineStatus.h"
+#include "pages/dialogs/PageWeather.h"
 #include "pages/dialogs/PagePlaceholder.h"
 #include "pages/navigation/PageMenu.h"
 #include "pages/navigation/PageToolbarButtonsSelector.h"
@@ -183,28 +188,6 @@ class TPageMenuSkinManager : public TPageStandIn {
 class TPageStatus3 : public TPageStandIn {
  public:
   explicit TPageStatus3(TOndrelApp* app);
-};
-class TPageImageViewer : public TPageStandIn {
- public:
-  TPageImageViewer(TOndrelApp* app, const char* file, const char* text);
-};
-class TPageTextViewer : public TPageStandIn {
- public:
-  TPageTextViewer(TOndrelApp* app, const char* title, const char* text, bool flag);
-};
-class TPageAttachmentViewer : public TPageStandIn {
- public:
-  explicit TPageAttachmentViewer(TOndrelApp* app);
-  void SetAttachment(TElementoGPS* element, const char* file, const char* text, int32_t index);
-  std::vector<std::string> attachments;  // "file|text|index" per call
-};
-class TPageUIEngineStatus : public TPageStandIn {
- public:
-  explicit TPageUIEngineStatus(TOndrelApp* app);
-};
-class TPageWeather : public TPageStandIn {
- public:
-  explicit TPageWeather(TOndrelApp* app);
 };
 
 // ---- Start-up, keys, lock and device pages ----

@@ -209,6 +209,16 @@ class TVisor_Velmora_Comun {
   bool Friends_AvisoAceptado() const { return avisoAmigosAceptado_; }
   void Friends_AceptaAviso();
   void Click_Command_Friends_DownloadAtach(const void* message);
+  // Opens an attachment with the program the system would choose. Received files are never
+  // run here: the call is journaled and answers false (nothing opened, output untouched).
+  bool Ejecuta_Adjunto(void* contenedor, const char* archivo, DString* salida, bool flag, int32_t valor,
+                       const void* tiempo, void* callback);
+  // The weather (command 174): a forecast text view (the text-view request, kind 1) made from
+  // the current position (else the centre shown) and the date; no weather service is asked.
+  void MuestraTiempo();
+  // The forecast text for a point and a day number (days since 1970-01-01): three days, the
+  // same text for the same point (to 0.1 degree) and day.
+  static DString PronosticoTiempo(const TPuntoCoord& punto, int64_t dia);
   void Click_Command_Facebook_ScreenshotWall(const TDibIG* picture);
 
   // ---- Pointer (screen coordinates; button codes 1 main, 2 right, 3 middle) ----
@@ -285,6 +295,17 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   // the second the marker itself (screen).
   void SetPixelPosMobile(const TPointIG& middle, const TPointIG& marker);
   TPointIG GetPixelPosMobile() const { return marcador_; }
+
+  // ---- Texts ----
+  // A text attachment as rich text: the file read as text (UTF-8, or UTF-16 or Windows-1252
+  // by its byte-order mark) and converted by TextoEnriquecido. An unreadable file gives an
+  // empty text; a file above kMaxTextoAdjunto bytes is cut there.
+  static constexpr int64_t kMaxTextoAdjunto = 2 * 1024 * 1024;
+  DString Convierte_Texto_Enriquecido(const char* archivo) const;
+  // Plain text as rich text whose own characters never act as rich-text codes: the marker,
+  // then the text with every backslash doubled and every line break written as the line
+  // break code (carriage returns dropped).
+  static DString TextoEnriquecido(const DString& plano);
 
   // ---- View ----
   TPuntoCoord GetCentro() const;

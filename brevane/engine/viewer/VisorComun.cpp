@@ -38,6 +38,10 @@ int32_t TVisor_Velmora_Comun::EjecutaComanda(TCommandVelmoraadv& command) {
   if (!command.elemento) command.elemento = seleccionado_;
   const int32_t answer = motor_.EjecutaComanda(command);
   if (!answer) return answer;
+  if (command.comanda == 174) {
+    MuestraTiempo();
+    return answer;
+  }
   if (!EfectoComanda(command)) {
     // A plain on/off command of the state table toggles there.
     TEstadoComanda e = motor_.TablaEstados().Get(command.comanda, command.parametro.c_str());

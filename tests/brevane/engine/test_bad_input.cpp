@@ -57,6 +57,16 @@ TEST_F(BadInputTest, MissingOrBrokenDataFilesStopTheStartUpWithFileLineAndReason
        "{\"countries\": [{\"id\": 1, \"name\": \"A\"}], \"cities\": [{\"id\": 1, \"name\": \"C\", \"country\": 1, \"centre\": [0, "
        "95]}]}",
        "town.json, line 1: \"centre\" must be [longitude, latitude]"},
+      {"town.json",
+       "{\"countries\": [], \"cities\": [], \"streets\": [], \"categories\": [], \"pois\": [],\n"
+       "\"waypoints\": [{\"name\": \"W\", \"point\": [0, 0], \"attachments\": [\n"
+       "{\"file\": \"../../etc/passwd\", \"type\": 1}]}]}",
+       "town.json, line 3: an attachment is a file name inside the data folder"},
+      {"town.json",
+       "{\"countries\": [], \"cities\": [], \"streets\": [], \"categories\": [], \"pois\": [],\n"
+       "\"waypoints\": [{\"name\": \"W\", \"point\": [0, 0], \"attachments\": [\n"
+       "{\"file\": \"a.png\", \"type\": 7}]}]}",
+       "town.json, line 3: an attachment's type is 1, 2, 3 or 100"},
       {"track.json", "{\"name\": \"t\", \"points\": [\n{\"p\": [0,0], \"alt\": 1, \"t\": 10},\n{\"p\": [0,0], \"alt\": 1, \"t\": 5}]}",
        "track.json, line 3: track times must not go back"},
       {"route.json", "{\"name\": \"r\", \"points\": [[0,0]],\n \"manoeuvres\": [\n  {\"at\": 4, \"kind\": 0, \"text\": \"x\"}]}",
@@ -80,6 +90,9 @@ TEST_F(BadInputTest, AScenarioWithAbsurdValuesIsRefusedWhole) {
       R"({"commands": {"abc": {"answer": 1}}})",
       R"({"settings": {"a": [1, 2]}})",
       R"({"colours": {}})",
+      R"({"attachments": [{"type": -1, "replace": true}]})",
+      R"({"attachments": [{"file": "x"}]})",
+      R"({"attachments": {"file": "x", "type": 1}})",
       R"([1, 2])",
       R"({"fields": )",
   };
