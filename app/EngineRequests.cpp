@@ -75,12 +75,10 @@ void SendToAllPages(TVOZADEzarer* ui, const char* name) {
   }
 }
 
-// PLACEHOLDER of the map page's photo view (TPageMap::ShowMainPhotoView) until the map page
-// is built: journaled; false when the main page has no map page.
+// The map page's photo view; false when the main page has no map page.
 bool MapPhotoView(TOndrelApp* app, const char* file, const char* text, int32_t kind, bool flag) {
   if (!app->MainPage() || !app->MainPage()->mapPage) return false;
-  TEngineJournal::Global().Addf("app placeholder TPageMap::ShowMainPhotoView(\"%s\", \"%s\", %d, %s)",
-                                file ? file : "", text ? text : "", static_cast<int>(kind), flag ? "true" : "false");
+  app->MainPage()->mapPage->ShowMainPhotoView(file, text, kind, flag);
   return true;
 }
 

@@ -1,8 +1,11 @@
-// TPageMap: PLACEHOLDER of the map page until the real one is built. It loads "pageMap", puts
-// the map gadget into "boxGadgetVisor2D", passes its zoom buttons to the viewer, repaints on
-// its element timer (the map and the user-control strip below it), opens the engine's context
-// menu on a long press and ends the program when the window is closed ("WM_CLOSE"). Its
-// profile chart shows only while it has something to draw.
+// TPageMap ("pageMap"): the working screen inside the main page's frame. It holds the map
+// gadget, the next-manoeuvre and next-distance areas, the two data-field bars built from the
+// data-field layout string, the tool bars filled from the engine's lists, the zoom, view,
+// 3-D, auto-centre, track, mute and menu buttons, the view sliders (whose positions it keeps
+// in a setting), tool mode, the auto-hide message and the photo view. Taps become engine
+// command numbers run through the dispatcher. Its element timer (every 2000 ms) runs
+// Refresh, which brings every element in step with the engine and ends with the application
+// beat.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +16,11 @@
 
 class TOndrelApp;
 class TGadgetVisor2D;
+class TPageMain;
+class TVOZADEzarerElementBox;
+class TVOZADEzarerElementSliderBox;
+class TVOZADEzarerElementToolBar;
+class TVectorComandas;
 class TUserControlGraficas_2011B;
 
 class TPageMap : public TVOZADEzarerElementPage {
@@ -22,28 +30,98 @@ class TPageMap : public TVOZADEzarerElementPage {
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   void OnCommand(TVOZADEzarerCommand& command) override;
+  // Leaves tool mode after 3000 ms without input (unless the overflow menu is open or the
+  // viewer holds it), then Refresh.
   void OnTimer() override;
-  // The wheel goes to the map gadget as it came (none while a popup is open), then a refresh.
+  // The wheel goes to the map gadget at the gadget's own coordinates (none while a popup is
+  // open), then Refresh.
   void OnMouseWheel(int32_t x, int32_t y, int32_t delta) override;
-  // The page; then the chart is shown exactly while it has something to draw (a hidden chart
-  // is drawn with everything clipped away to find out), and a change lays the page out again.
+  void OnContextMenu(int32_t x, int32_t y, bool& handled) override;
+  // The page, then the chart once more off screen; the chart is shown exactly when it has
+  // data.
   void Paint(IDC* idc, int32_t originX, int32_t originY) override;
-  // The engine's context menu (TPageContextMenu) over the map, for the point the viewer
-  // focuses at the last press; only with the map-interaction setting on.
-  void ShowContextMenu();
-  // Repaints the map; every kBeatMs it runs the application beat.
-  void Refresh();
+  int32_t RequiresOpenGL() override;
+  int32_t NeedsTicks() override;
+  void SetKeepAlive(bool value) override;
 
-  static constexpr uint32_t kRefreshMs = 200;  // the GPS simulation moves the position as often
+  // Brings every element in step with the engine and the settings; runs the beat.
+  void Refresh();
+  void ShowAutoHideMessage(const DString& text);
+  // kind < 1 hides the photo view.
+  void ShowMainPhotoView(const char* file, const char* text, int32_t kind, bool big);
+  // The view indices of "sliderBox" and "sliderBoxButtons" to and from their setting.
+  void SaveViewIndices();
+  void RestoreViewIndices();
+  // Rebuilds the normal (superior false) or the superior data-field bar.
+  void LoadDataFields(bool superior);
+  void LoadToolbarButtons();
+  // The tool-bar command list by the on-road and routing-mode settings.
+  TVectorComandas* ToolbarCommands();
+  // The label "btnChangeView" shows: position of the current view among the shown views,
+  // "/", the number of shown views.
+  static DString ViewCounter(TVOZADEzarerElementBox* slider);
 
   TOndrelApp* app;
+  TPageMain* hostPage = nullptr;
   TGadgetVisor2D* gadget = nullptr;  // owned by its box
-  TVOZADEzarerElement* strip = nullptr;  // the user-control strip "boxStrip" (optional), owned by the page
-  TUserControlGraficas_2011B* chart = nullptr;  // "usercontrolGraficas_2011B" (optional), owned by the page
-  int32_t graphDataLoads = 0;        // "zarnEngine_loadGraphData" commands taken
+  TVOZADEzarerElement* nextDistance = nullptr;   // owned by its box
+  TVOZADEzarerElement* nextManoeuvre = nullptr;  // owned by its box
+  // Bound elements (owned by the page's tree).
+  TVOZADEzarerElement *btnZoomIn = nullptr, *btnZoomOut = nullptr, *btnShowPageRadars = nullptr;
+  TVOZADEzarerElement *btn3D = nullptr, *btn3DPlus = nullptr, *btn2D = nullptr;
+  TVOZADEzarerElement *btnTMCEventsOn = nullptr, *btnTMCEventsOff = nullptr, *btnAutoCenter = nullptr;
+  TVOZADEzarerElement *btnMute = nullptr, *lblTime = nullptr, *btnChangeView = nullptr, *ctmContextMenu = nullptr;
+  TVOZADEzarerElementBox* boxGadgetVisor2D = nullptr;
+  TVOZADEzarerElementBox *boxPolivalentDataTemplate = nullptr, *boxPolivalentDataTemplateContainer = nullptr;
+  TVOZADEzarerElementBox* boxPolivalentDataContainer = nullptr;
+  TVOZADEzarerElementBox *boxPolivalentDataTemplateSuperior = nullptr, *boxPolivalentDataContainerSuperior = nullptr;
+  TVOZADEzarerElement *usercontrolMapInfoNext = nullptr, *usercontrolMapInfoCurrent = nullptr;
+  TVOZADEzarerElement *boxAutoHideMessage = nullptr, *lblAutoHideMessage = nullptr;
+  TVOZADEzarerElement *boxToolbarContainer = nullptr, *btnChangeViewButtons = nullptr;
+  TVOZADEzarerElementToolBar *tlbMainToolBar = nullptr, *tlbInferiorToolBar = nullptr;
+  TVOZADEzarerElement *mniToolbarItemTemplate = nullptr, *mniToolbarInferiorItemTemplate = nullptr;
+  TVOZADEzarerElementBox *boxNavigationNextDistanceGadget = nullptr, *boxNextManuobre = nullptr;
+  TVOZADEzarerElement *boxNavigationNextDistance = nullptr, *boxMainFotoView = nullptr;
+  TVOZADEzarerElement *boxNavigation = nullptr, *boxNextManuobreContainerHead = nullptr;
+  TVOZADEzarerElement *boxNextManuobreContainer = nullptr, *boxMenu = nullptr;
+  TVOZADEzarerElement *boxDatabar = nullptr, *boxScalebar = nullptr, *boxInfoNext = nullptr, *boxNextEvent = nullptr;
+  TVOZADEzarerElement *boxInfocurrent = nullptr, *boxChangeView = nullptr, *boxContainerZooms = nullptr;
+  TVOZADEzarerElement* boxBottomBar = nullptr;
+  TVOZADEzarerElementSliderBox *sliderBox = nullptr, *sliderBoxButtons = nullptr;
+  TVOZADEzarerElementSliderBox *sliderTop = nullptr, *sliderBottom = nullptr;
+  TVOZADEzarerElement *btnTrackStop = nullptr, *btnTrackActivate = nullptr, *btnTrackPause = nullptr;
+  TVOZADEzarerElement *btnNavigationMenu = nullptr, *usercontrolGraficas_2011B = nullptr, *imlFriends = nullptr;
+  TUserControlGraficas_2011B* chart = nullptr;  // "usercontrolGraficas_2011B" as the chart control
+  TVOZADEzarerElement *boxOndrelAds = nullptr, *btnPage = nullptr;
+  TVOZADEzarerElement *lblStatusTriplog = nullptr, *lblStatusHour = nullptr, *imgStatusItemIcon = nullptr;
+
+  uint8_t fullScreen = 0;
+  uint8_t dataTemplate = 1;
+  uint8_t keepAliveFlag = 0;
+  uint8_t rememberedLandscape = 0;
+  uint32_t lastToolModeSwitch = 0;
+
+  // What tests read: Create calls, Refresh calls, bar builds, commands received and those
+  // the page did not take.
+  int32_t creations = 0;
   int32_t refreshes = 0;
-  uint32_t lastBeatTick = 0;         // the application beat runs every kBeatMs
-  static constexpr uint32_t kBeatMs = 2000;
-  int32_t creations = 0;             // Create calls (a reload builds the page again)
-  std::vector<std::string> unhandled;  // commands this placeholder does not take yet
+  int32_t barBuilds = 0;
+  int32_t graphDataLoads = 0;  // "zarnEngine_loadGraphData" commands taken
+  std::vector<std::string> received;
+  std::vector<std::string> unhandled;
+
+  static constexpr uint32_t kTimerMs = 2000;
+  static constexpr uint32_t kToolModeIdleMs = 3000;
+
+ private:
+  void RunOnSelf(const char* name, const char* argument = "");
+  // Runs command number through the dispatcher; true when it succeeded.
+  bool Run(int32_t number, TVOZADEzarerCommand* resultEvent = nullptr, int32_t value = -1, const char* parameter = "");
+  void Message(const char* key);
+  void Bind();
+  bool SetShown(TVOZADEzarerElement* element, bool shown);
+  void ShowContextMenu(int32_t dataField);
+  bool ChartHasData();
+  TVOZADEzarerElement* Need(const char* id);
+  TVOZADEzarerElement* Optional(const char* id);
 };

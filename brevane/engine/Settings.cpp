@@ -151,6 +151,7 @@ TConfig::TConfig(TConfigStore* store)
       barrasDatos("map.dataBars", DString("500,501,502,504,505,506"), store_),
       toolbarOculta("map.hideMainToolbar", false, store_),
       estadoGrabacionTrack("track.recording", 0, store_),
+      indicesVistas("map.viewIndices", "", store_),
       recientes("recentFiles", store_),
       infoSinBotonMas("mapInfo.noMoreButton", false, store_),
       infoLineaEstado("mapInfo.statusLine", true, store_),

@@ -175,6 +175,7 @@ class TConfig {
   TvarConfigTexto barrasDatos;        // "map.dataBars" | "500,501,502,504,505,506"
   TvarConfigBool toolbarOculta;       // "map.hideMainToolbar" | false
   TvarConfigInt estadoGrabacionTrack; // "track.recording" | 0 | 0 stopped, 1 recording, -1 paused
+  TstringConfig indicesVistas;        // "map.viewIndices" | "" | the map page's two view sliders, "a|b"
   TConfigRecent recientes;            // "recentFiles" | none | recent-files menu (command 509)
   // ---- Map information strips and scale bar ----
   TvarConfigBool infoSinBotonMas;     // "mapInfo.noMoreButton" | false | current information: no "more" button

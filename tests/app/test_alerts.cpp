@@ -53,8 +53,9 @@ TEST(AppAlerts, NegativeDurationStaysUntilTouched) {
   AppDriver driver(R"({"settings": {"alert.seconds": -1}})");
   driver.Run("", [](AppDriver& d) {
     d.App()->ShowAlertBox("Speed", "50", "km/h", 0);
-    d.Command("showToolsMenu");
-    d.Command("centerOrShowDataPage");
+    // Commands the popup passes to the page below (which opens nothing for them) leave it.
+    d.Command("showToolsMenuEnd");
+    d.Command("viewRDSTuner");
     d.After(60000, [](AppDriver& dd) {
       ASSERT_NE(TopAlert(dd), nullptr);
       dd.Command("cancelTouch");

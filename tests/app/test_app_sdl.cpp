@@ -9,8 +9,11 @@
 // limit sign's red ring and the compass dial. Last the engine's context menu is shown over the
 // main page and read back ("app_sdl_context.png"): a card with its rows' labels, and the map
 // still drawn around it.
-// The first picture also shows the profile chart of the demo track under the map (its green
-// fill and line) and, in the strip, the GPS state icon and the battery.
+// The first picture also shows the profile chart of the demo track (its green fill and line;
+// the data bar's view slider is turned to it) and, beside the map, the GPS state icon and the
+// battery. A second run in a portrait window (480 x 800) reads the map screen
+// back once more ("app_sdl_portrait.png"): the data bar lies below the map in portrait and in
+// a column beside it in landscape, and the map is painted in both.
 // Exit code 0: passed; 1: failed; 77: no display.
 #include <chrono>
 #include <cstdio>
@@ -30,6 +33,8 @@
 #include "map/GadgetVisor2D.h"
 #include "map/PageMain.h"
 #include "map/PageMap.h"
+#include "controls/ElementSliderBox.h"
+#include "elements/ElementBox.h"
 #include "elements/ElementListBox.h"
 #include "pages/dialogs/PageContextMenu.h"
 #include "pages/navigation/PageMenu.h"
@@ -58,6 +63,10 @@ TRectIG g_speed, g_sign, g_compass;
 std::string g_speedText, g_signText;
 TRectIG g_chart, g_satellites, g_battery;
 bool g_chartShown = false;
+bool g_portraitRun = false;  // the second run: only the map screen is read back
+std::vector<uint8_t> g_portrait;
+int32_t g_portraitWidth = 0, g_portraitHeight = 0;
+TRectIG g_portraitGadget, g_dataBar, g_portraitDataBar;
 
 void Check(bool ok, const std::string& what) {
   std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
@@ -89,9 +98,31 @@ class SdlApp : public TOndrelAppWinCE {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ui.Invalidate(1);
+    if (g_portraitRun) {
+      PlatformActiveBackend()->ReadPresentedFrame(g_portrait, g_portraitWidth, g_portraitHeight);
+      if (TPageMap* map = mainPage->mapPage) {
+        if (map->gadget) map->gadget->GetScreenRect(g_portraitGadget);
+        if (map->boxDatabar) map->boxDatabar->GetScreenRect(g_portraitDataBar);
+      }
+      ui.Exit();
+      return 0;
+    }
+    // The data bar's view slider turned to the chart.
+    if (TPageMap* map = mainPage->mapPage)
+      if (map->sliderBox && map->chart && map->chart->visible) {
+        for (int32_t i = 0; i < map->sliderBox->childElements.Count(); i++)
+          if (map->sliderBox->childElements.At(i) == map->chart) map->sliderBox->layoutCardIndex = i;
+        map->Refresh();
+        map->Layout();
+        ui.Invalidate(1);
+      }
     PlatformActiveBackend()->ReadPresentedFrame(g_frame, g_width, g_height);
     if (mainPage->mapPage && mainPage->mapPage->gadget) mainPage->mapPage->gadget->GetScreenRect(g_gadget);
-    if (TPageMap* map = mainPage->mapPage) {
+    if (mainPage->mapPage && mainPage->mapPage->boxDatabar) mainPage->mapPage->boxDatabar->GetScreenRect(g_dataBar);
+    // The strip's own controls (the data bar's gadgets hold controls of the same ids).
+    auto* strip = mainPage->mapPage ? dynamic_cast<TVOZADEzarerElementBox*>(mainPage->mapPage->FindById("boxStrip", false))
+                                    : nullptr;
+    if (TVOZADEzarerElementBox* map = strip) {
       if (auto* speed = dynamic_cast<TUserControlVelocity*>(map->FindById("usercontrolVelocity", false))) {
         speed->GetScreenRect(g_speed);
         if (speed->lblValue) g_speedText = speed->lblValue->label.c_str();
@@ -101,6 +132,8 @@ class SdlApp : public TOndrelAppWinCE {
         if (sign->lblMaxVelocityValue) g_signText = sign->lblMaxVelocityValue->label.c_str();
       }
       if (TVOZADEzarerElement* compass = map->FindById("usercontrolCompass", false)) compass->GetScreenRect(g_compass);
+    }
+    if (TPageMap* map = mainPage->mapPage) {
       if (map->chart) {
         map->chart->GetScreenRect(g_chart);
         g_chartShown = map->chart->visible && !map->chart->IsChartEmpty();
@@ -183,7 +216,18 @@ int main() {
   unsetenv("ONDREL_ENGINE_SCENARIO");
 
   const int32_t code = OndrelEntry(nullptr, DString(""), &MakeApp);
+  // The second run: a portrait window.
+  const std::string scenario = folder.path() + "/portrait.json";
+  if (FILE* f = std::fopen(scenario.c_str(), "w")) {
+    std::fputs("{\"settings\": {\"window.width\": 480, \"window.height\": 800}}", f);
+    std::fclose(f);
+  }
+  setenv("ONDREL_ENGINE_SCENARIO", scenario.c_str(), 1);
+  g_portraitRun = true;
+  const int32_t portraitCode = OndrelEntry(nullptr, DString(""), &MakeApp);
+  unsetenv("ONDREL_ENGINE_SCENARIO");
   PlatformShutdown();
+  Check(portraitCode == 0, "the portrait run ends with exit code 0");
   Check(code == 0, "the program ends with exit code 0");
   Check(g_width > 0 && g_height > 0, "the window's picture was read back");
   SavePicture("app_sdl_frame.png", g_frame, g_width, g_height);
@@ -231,7 +275,7 @@ int main() {
   auto line = [](uint32_t p) { return p == 0x2E7D32; };
   std::snprintf(what, sizeof(what), "the chart shows the track's profile (%d fill, %d line pixels)", count(g_chart, fill),
                 count(g_chart, line));
-  Check(g_chartShown && g_chart.top >= g_gadget.bottom && count(g_chart, fill) > 500 && count(g_chart, line) > 50, what);
+  Check(g_chartShown && (g_chart.top >= g_gadget.bottom || g_chart.right <= g_gadget.left) && count(g_chart, fill) > 500 && count(g_chart, line) > 50, what);
   // The GPS state icon (the simulation's purple cell) and the battery (green bar or plug).
   auto purple = [](uint32_t p) { return p == 0x7A4FB2; };
   auto leaf = [](uint32_t p) { return p == 0x2E9E4F; };
@@ -277,9 +321,32 @@ int main() {
   Check(rowDark > 50, what);
   std::set<uint32_t> around;
   for (int32_t y = g_gadget.top; y < g_gadget.bottom; y += 3)
-    for (int32_t x = g_gadget.left; x < g_card.left - 2; x += 3)
-      around.insert(PixelOf(g_context, g_contextWidth, g_contextHeight, x, y));
-  Check(g_card.left > g_gadget.left && around.size() >= 4,
+    for (int32_t x = g_gadget.left; x < g_gadget.right; x += 3)
+      if (x < g_card.left - 2 || x > g_card.right + 2)
+        around.insert(PixelOf(g_context, g_contextWidth, g_contextHeight, x, y));
+  Check((g_card.left > g_gadget.left || g_card.right < g_gadget.right) && around.size() >= 4,
         "the map stays drawn beside the card (" + std::to_string(around.size()) + " colours)");
+  // The map screen in landscape and in portrait: the data bar in a column beside the map,
+  // then in a row below it; the map painted in the portrait window too.
+  Check(g_dataBar.right <= g_gadget.left && g_dataBar.bottom - g_dataBar.top > g_dataBar.right - g_dataBar.left,
+        "landscape: the data bar is a column beside the map");
+  SavePicture("app_sdl_portrait.png", g_portrait, g_portraitWidth, g_portraitHeight);
+  Check(g_portraitHeight > g_portraitWidth, "the portrait window was read back (" + std::to_string(g_portraitWidth) +
+                                                " x " + std::to_string(g_portraitHeight) + ")");
+  Check(g_portraitDataBar.top >= g_portraitGadget.bottom && g_portraitDataBar.right - g_portraitDataBar.left > 300,
+        "portrait: the data bar is a row below the map");
+  std::set<uint32_t> portraitColours;
+  for (int32_t y = g_portraitGadget.top; y < g_portraitGadget.bottom; y += 3)
+    for (int32_t x = g_portraitGadget.left; x < g_portraitGadget.right; x += 3)
+      portraitColours.insert(PixelOf(g_portrait, g_portraitWidth, g_portraitHeight, x, y));
+  Check(portraitColours.size() >= 8,
+        "portrait: the town map is painted (" + std::to_string(portraitColours.size()) + " colours)");
+  int32_t barDark = 0;
+  for (int32_t y = g_portraitDataBar.top; y < g_portraitDataBar.bottom; y++)
+    for (int32_t x = g_portraitDataBar.left; x < g_portraitDataBar.right; x++) {
+      const uint32_t p = PixelOf(g_portrait, g_portraitWidth, g_portraitHeight, x, y);
+      if (((p >> 16) & 255) < 96 && ((p >> 8) & 255) < 96 && (p & 255) < 96) barDark++;
+    }
+  Check(barDark > 50, "portrait: the data fields are drawn (" + std::to_string(barDark) + " dark pixels)");
   return g_failures == 0 ? 0 : 1;
 }

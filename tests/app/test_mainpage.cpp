@@ -127,7 +127,7 @@ TEST(AppMainPage, ForwardsUnknownCommandsAndRegisteredMessagesToTheMapPage) {
   driver.Run("", [](AppDriver& d) {
     EXPECT_FALSE(d.Command("notAMapCommand"));
     d.Message(0x1452);  // WM_POSTIEMPOREAL
-    const std::vector<std::string>& seen = Map(d)->unhandled;
+    const std::vector<std::string>& seen = Map(d)->received;
     ASSERT_GE(seen.size(), 2u);
     EXPECT_EQ(seen[seen.size() - 2], "notAMapCommand");
     EXPECT_EQ(seen.back(), "WM_POSTIEMPOREAL");
@@ -200,11 +200,12 @@ TEST(AppMapGadget, TapsToolModeAndInteractionModes) {
       d.UI()->toolMode = c.toolMode;
       d.App()->Engine().Visor()->modoInteraccion = c.mode;
       viewer->calls.clear();
-      Map(d)->unhandled.clear();
+      Map(d)->received.clear();
       g->OnMouseDown(20, 30, 0, 0);
       bool handled = false;
       g->OnMouseUp(20 + c.dx, 30, 0, handled);
-      const bool raised = !Map(d)->unhandled.empty() && Map(d)->unhandled.back() == "switchMapView";
+      const std::vector<std::string>& seen = Map(d)->received;
+      const bool raised = std::find(seen.begin(), seen.end(), "switchMapView") != seen.end();
       EXPECT_EQ(raised, c.command) << c.dx << " " << c.mode;
       char release[64] = "";
       if (*c.release) std::snprintf(release, sizeof(release), c.release, X + 20 + c.dx, Y + 30);
@@ -457,16 +458,22 @@ TEST(AppMainPage, ReloadBuildsTheFramesAgainInPlace) {
 TEST(AppMapGadget, WheelAndDragThroughTheWindowReachTheViewer) {
   AppDriver driver;
   std::vector<std::string> calls;
+  int32_t x = 0, y = 0;  // the map gadget's top left corner in the window
   driver.Run("", [&](AppDriver& d) {
     d.App()->MapViewer()->calls.clear();
+    x = Map(d)->gadget->screenRect.left;
+    y = Map(d)->gadget->screenRect.top;
     TOffscreenBackend* off = d.Offscreen();
-    off->InjectWheel(200, 200, 1);
-    off->InjectMouseButton(TOffscreenBackend::TMouseButton::Left, true, 100, 100);
-    off->InjectMouseMove(140, 130);
-    off->InjectMouseMove(180, 160);
-    off->InjectMouseButton(TOffscreenBackend::TMouseButton::Left, false, 180, 160);
+    off->InjectWheel(x + 200, y + 200, 1);
+    off->InjectMouseButton(TOffscreenBackend::TMouseButton::Left, true, x + 100, y + 100);
+    off->InjectMouseMove(x + 140, y + 130);
+    off->InjectMouseMove(x + 180, y + 160);
+    off->InjectMouseButton(TOffscreenBackend::TMouseButton::Left, false, x + 180, y + 160);
     d.After(300, [&](AppDriver& dd) { calls = dd.App()->MapViewer()->calls; });
   });
+  auto at = [&](const char* what, int32_t dx, int32_t dy) {
+    return std::string(what) + " " + std::to_string(x + dx) + "," + std::to_string(y + dy);
+  };
   auto has = [&](const std::string& prefix) {
     for (const std::string& c : calls)
       if (c.rfind(prefix, 0) == 0) return true;
@@ -474,10 +481,10 @@ TEST(AppMapGadget, WheelAndDragThroughTheWindowReachTheViewer) {
   };
   // A notch away from the user: the elements' wheel is turned (-120) and the gadget hands the
   // viewer its opposite, at the point in screen coordinates.
-  EXPECT_TRUE(has("ZoomWheel 120 at 200,200")) << ::testing::PrintToString(calls);
-  EXPECT_TRUE(has("MouseDown 100,100 button 1")) << ::testing::PrintToString(calls);
-  EXPECT_TRUE(has("MouseMove 180,160 button 1")) << ::testing::PrintToString(calls);
-  EXPECT_TRUE(has("MouseUp 180,160 button 1")) << ::testing::PrintToString(calls);
+  EXPECT_TRUE(has(at("ZoomWheel 120 at", 200, 200))) << ::testing::PrintToString(calls);
+  EXPECT_TRUE(has(at("MouseDown", 100, 100) + " button 1")) << ::testing::PrintToString(calls);
+  EXPECT_TRUE(has(at("MouseMove", 180, 160) + " button 1")) << ::testing::PrintToString(calls);
+  EXPECT_TRUE(has(at("MouseUp", 180, 160) + " button 1")) << ::testing::PrintToString(calls);
 }
 
 TEST(AppMainPage, KeysReachTheMapPageWithoutLooping) {
@@ -496,7 +503,7 @@ TEST(AppMainPage, KeysReachTheMapPageWithoutLooping) {
 
 TEST(AppMapPage, ZoomButtonsAndATapThroughTheWindow) {
   AppDriver driver;
-  std::vector<std::string> calls, unhandled;
+  std::vector<std::string> unhandled;
   driver.Run("", [&](AppDriver& d) {
     TVOZADEzarerElement* plus = Main(d)->FindById("btnZoomIn", false);
     ASSERT_NE(plus, nullptr);
@@ -505,12 +512,10 @@ TEST(AppMapPage, ZoomButtonsAndATapThroughTheWindow) {
     d.App()->MapViewer()->calls.clear();
     d.Offscreen()->InjectClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     d.Offscreen()->InjectClick(200, 200);  // a tap on the map
-    d.After(300, [&](AppDriver& dd) {
-      calls = dd.App()->MapViewer()->calls;
-      unhandled = Map(dd)->unhandled;
-    });
+    d.After(300, [&](AppDriver& dd) { unhandled = Map(dd)->received; });
   });
-  ASSERT_FALSE(calls.empty());
-  EXPECT_EQ(calls[0].rfind("ZoomWheel -120 at ", 0), 0u) << ::testing::PrintToString(calls);
+  // The zoom button runs the engine's zoom-in command through the dispatcher.
+  EXPECT_TRUE(driver.JournalHas("app ExecuteCommand 101"));
+  EXPECT_NE(std::find(unhandled.begin(), unhandled.end(), "zoomIn"), unhandled.end());
   EXPECT_NE(std::find(unhandled.begin(), unhandled.end(), "switchMapView"), unhandled.end());
 }

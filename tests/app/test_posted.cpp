@@ -165,8 +165,11 @@ TEST(AppBeat, DiskSpaceAlternatesAndWaitsAnHour) {
       app->CheckDiskSpace();
       return TEngineJournal::Global().Count("app ExecuteCommand 680");
     };
+    // The map page's refresh runs the beat from the start: begin from a check that never warned.
+    app->diskLow = false;
+    app->diskLowTick = 0;
     const int32_t first = check(60001);
-    EXPECT_GE(first, 1);  // the first check (at the first beat) already warned
+    EXPECT_GE(first, 1);  // the first check warns
     EXPECT_EQ(check(60001), first);  // the flag alternates: cleared
     EXPECT_EQ(check(60001), first);  // set again, but the hour has not passed
     EXPECT_EQ(check(3600000), first);  // due, but the flag was set at the check before: cleared

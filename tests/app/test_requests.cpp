@@ -224,8 +224,10 @@ TEST(AppRequests, CloseTextsPhotosAttachmentsAndListsWithoutElement) {
       // map page's photo view.
       dd.App()->ShowPhotoViews("/nowhere/a.png", "", 3);
       EXPECT_EQ(TopPage(dd), "TPageImageViewer(\"/nowhere/a.png\", \"\")");
+      dd.App()->MainPage()->photoShown = 1;
       dd.App()->ShowPhotoViews("/nowhere/a.png", "", 0);
-      EXPECT_TRUE(dd.JournalHas("app placeholder TPageMap::ShowMainPhotoView(\"/nowhere/a.png\", \"\", 0, false)"));
+      EXPECT_EQ(dd.App()->MainPage()->photoShown, 0);
+      EXPECT_FALSE(dd.App()->MainPage()->mapPage->boxMainFotoView->visible);
       // An attachment with a negative index and no viewer open opens nothing.
       dd.App()->ShowAttachments(nullptr, "/nowhere/a.png", "", -1);
       // A list request without an element opens nothing.

@@ -30,7 +30,8 @@ TEST(AppStartup, ReachesTheMainPageInOrderAndEndsWithZero) {
   std::string stack;
   const int32_t code = driver.Run("", [&](AppDriver& d) { stack = d.PageStack(); });
   EXPECT_EQ(code, 0);
-  EXPECT_FALSE(driver.closeIgnored);  // closing the window ended it
+  // Closing the window asks the map page's quit question (the driver then ends the program).
+  EXPECT_TRUE(driver.JournalHas("app ExecuteCommand 506"));
   EXPECT_EQ(stack, "TPageMain pagemain 0\n");
   const char* order[] = {"Ejecuta_CmdLine", "Inicializa0", "Inicializa2_hWnd", "app InitUI", "app InitEngine",
                          "GetSizeofDatos", "CalcMaskDefineC", "GetVersionAppDll", "GetBuildNumberDll",
