@@ -121,8 +121,12 @@ void TGadgetPolivalentDataItem::Create(TVOZADEzarer* engine_, TVOZADEzarerElemen
       break;
     case 47: {
       // Colours and sizes go to a control after its Create, which loads its description.
-      if (TVOZADEzarerElement* compass = add(new (std::nothrow) TUserControlCompass(app)))
+      // The compass fills the item like the other drawn contents; without flex it never gets a
+      // size and the heading stays blank.
+      if (TVOZADEzarerElement* compass = add(new (std::nothrow) TUserControlCompass(app))) {
+        compass->flex = 1;
         compass->foregrounds[kStateNormal] = colour;
+      }
       break;
     }
     case 66:

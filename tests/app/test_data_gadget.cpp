@@ -52,6 +52,7 @@ TEST(DataGadget, ContentByField) {
     auto* compass = First(AddGadget(d, page, 47, 100, 60));
     ASSERT_NE(dynamic_cast<TUserControlCompass*>(compass), nullptr);
     EXPECT_EQ(static_cast<uint32_t>(compass->foregrounds[0]), static_cast<uint32_t>(TColorIG(10, 20, 30)));
+    EXPECT_EQ(compass->flex, 1);  // it fills the item: a compass without room draws no heading
     auto* limit = dynamic_cast<TUserControlMaxVelocity*>(First(AddGadget(d, page, 352, 100, 60)));
     ASSERT_NE(limit, nullptr);
     EXPECT_EQ(limit->field, 352);
