@@ -14,6 +14,7 @@
 #include "map/PageMain.h"
 #include "map/PageMap.h"
 #include "map/PolivalentLayout.h"
+#include "pages/dialogs/PageChooseLanguage.h"
 #include "pages/dialogs/Placeholders.h"
 #include "window/VOZADEzarerWinCE.h"
 

@@ -452,6 +452,12 @@ bool TVelmoraEngineInterface::CambiaIdioma(int32_t idioma) {
   return ok;
 }
 
+DString TVelmoraEngineInterface::GetIdioma_Name(int32_t idioma) const {
+  if (idioma < 0 || idioma >= TIdiomas::Global().Count()) return DString();
+  const TIdiomas::TIdioma* l = TIdiomas::Global().Get(idioma);
+  return l ? l->nombre : DString();
+}
+
 DString TVelmoraEngineInterface::NomCurtIdioma2() const {
   const TIdiomas::TIdioma* l = TIdiomas::Global().Get(TIdiomas::Actual());
   return l ? l->nombreCorto : DString("en");

@@ -200,6 +200,10 @@ class TVelmoraEngineInterface {
   bool CambiaIdioma(int32_t idioma);
   DString NomCurtIdioma2() const;
   int32_t NumIdiomas() const { return TIdiomas::Global().Count(); }
+  // The languages offered to the user: their number and each one's name (empty for an unknown
+  // number or a language without a name).
+  int32_t GetIdioma_Count() const { return TIdiomas::Global().Count(); }
+  DString GetIdioma_Name(int32_t idioma) const;
   // Engine log lines: appended to "engine.log" in the application-data folder and kept in
   // memory (the newest 2000).
   void Log(const char* text, bool flag);

@@ -86,7 +86,9 @@ inline std::string TopPage(AppDriver& d) {
   if (auto* image = dynamic_cast<TPageImageViewer*>(top))
     return "TPageImageViewer(\"" + std::string(image->file.c_str()) + "\", \"" + image->title.c_str() + "\")";
   const std::string name = DemangledName(typeid(*top));
-  if (name == "TPageAttachmentViewer" || name == "TPageWeather" || name == "TPageUIEngineStatus") return name + "()";
+  if (name == "TPageAttachmentViewer" || name == "TPageWeather" || name == "TPageUIEngineStatus" ||
+      name == "TPageChooseLanguage")
+    return name + "()";
   return DemangledName(typeid(*top));
 }
 

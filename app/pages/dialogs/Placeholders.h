@@ -191,10 +191,6 @@ class TPageStatus3 : public TPageStandIn {
 };
 
 // ---- Start-up, keys, lock and device pages ----
-class TPageChooseLanguage : public TPageStandIn {
- public:
-  explicit TPageChooseLanguage(TOndrelApp* app);
-};
 class TPageKeysSelector : public TPageStandIn {
  public:
   explicit TPageKeysSelector(TOndrelApp* app);

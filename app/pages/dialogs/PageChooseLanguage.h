@@ -1,0 +1,27 @@
+// TPageChooseLanguage ("pageChooseLanguage"): the engine's user-interface languages, one row
+// each with its tile of the "languageFlags" strip; languages without a name are hidden. "ok"
+// makes the selected one the language in force. Opened by the start-up wizard the page has
+// no Cancel button (the wizard goes on whatever the answer).
+#pragma once
+
+#include <cstdint>
+
+#include "elements/ElementPage.h"
+
+class TOndrelApp;
+class TVOZADEzarerElementListBox;
+
+class TPageChooseLanguage : public TVOZADEzarerElementPage {
+ public:
+  explicit TPageChooseLanguage(TOndrelApp* app);
+
+  void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
+              TVOZADEzarerXml* node, TFicheroUMB* stream) override;
+  void OnCommand(TVOZADEzarerCommand& command) override;
+
+  TOndrelApp* app;
+  TVOZADEzarerElementListBox* lstItems = nullptr;
+  TVOZADEzarerElement* btnOk = nullptr;
+  TVOZADEzarerElement* btnCancel = nullptr;
+  int32_t selected = -1;  // the selected language, -1 for none
+};
