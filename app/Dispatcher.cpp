@@ -15,6 +15,7 @@
 #include "map/PageMap.h"
 #include "map/PolivalentLayout.h"
 #include "pages/dialogs/PageChooseLanguage.h"
+#include "pages/dialogs/PageKeysSelector.h"
 #include "pages/dialogs/Placeholders.h"
 #include "window/VOZADEzarerWinCE.h"
 

@@ -1,5 +1,6 @@
 #include "engine/Commands.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -563,6 +564,20 @@ bool ComandaRepetitiva(TComandasVelmora comanda) {
 bool ComandaCierraMenu(TComandasVelmora comanda) {
   const TDefComanda* d = TCatalogoComandas::Global().Get(comanda);
   return d ? d->cierraMenu : true;
+}
+
+void Set_Comandas_Disponibles_ToolBar_Ondrel_1(VectorS<TComandasVelmora>& comandas) {
+  comandas.Clear(true);
+  comandas.Add(-1);
+  std::vector<TComandasVelmora> lista = TCatalogoComandas::Global().DisponiblesToolbar();
+  for (TComandasVelmora n : {290, 549, 551, 2434, 2435}) lista.push_back(n);
+  std::vector<TComandasVelmora> vistos;
+  for (TComandasVelmora n : lista) {
+    if (std::find(vistos.begin(), vistos.end(), n) != vistos.end()) continue;
+    if (!TCatalogoComandas::Global().Get(n)) continue;  // only commands the engine knows
+    vistos.push_back(n);
+    comandas.Add(n);
+  }
 }
 
 void Set_Comandas_Disponibles_ToolBar_Ondrel_2(VectorS<TComandasVelmora>& comandas) {

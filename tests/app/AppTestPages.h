@@ -87,7 +87,7 @@ inline std::string TopPage(AppDriver& d) {
     return "TPageImageViewer(\"" + std::string(image->file.c_str()) + "\", \"" + image->title.c_str() + "\")";
   const std::string name = DemangledName(typeid(*top));
   if (name == "TPageAttachmentViewer" || name == "TPageWeather" || name == "TPageUIEngineStatus" ||
-      name == "TPageChooseLanguage")
+      name == "TPageChooseLanguage" || name == "TPageKeysSelector")
     return name + "()";
   return DemangledName(typeid(*top));
 }

@@ -2,6 +2,8 @@
 // without Cancel, "ok" changing the language in force) and the keys selector.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -10,7 +12,14 @@
 #include "common/TempFolder.h"
 #include "elements/ElementListBox.h"
 #include "engine/Languages.h"
+#include "controls/ElementComboBox.h"
+#include "elements/ElementBox.h"
+#include "engine/Commands.h"
+#include "input/KeysManager.h"
+#include "offscreen/OffscreenBackend.h"
 #include "pages/dialogs/PageChooseLanguage.h"
+#include "pages/dialogs/PageKeysSelector.h"
+#include "pages/dialogs/PageMessageBox.h"
 
 namespace {
 
@@ -115,6 +124,184 @@ TEST(AppChooseLanguage, NoLanguagesNoSelection) {
     EXPECT_FALSE(d.JournalHas("call CambiaIdioma"));
     d.Command("cancel");
     EXPECT_TRUE(page->closed);
+  });
+  EXPECT_TRUE(driver.mainPageReached);
+}
+
+// ---- Keys selector ----
+
+namespace {
+
+// Editable rows: a short press with an engine command, a held key with a repeating command and
+// no title, the same key's long press without a command, an unknown key code with a command
+// that is no engine command; and one definition the user may not change.
+const char* const kKeyMap =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<keysDefinitions>\n"
+    "<keyDefinition key=\"33\" when=\"pressed\" onlyInPages=\"*\" command=\"scrollUp\" editable=\"false\" "
+    "title=\"\" />\n"
+    "<keyDefinition key=\"113\" when=\"shortpressed\" onlyInPages=\"*\" command=\"ZarnEngCommand:12\" "
+    "editable=\"true\" title=\"Menu key short\" />\n"
+    "<keyDefinition key=\"118\" when=\"pressed\" onlyInPages=\"*\" command=\"ZarnEngCommand:101\" editable=\"true\" "
+    "title=\"\" />\n"
+    "<keyDefinition key=\"118\" when=\"longpressed\" onlyInPages=\"*\" command=\"\" editable=\"true\" "
+    "title=\"Zoom key long\" />\n"
+    "<keyDefinition key=\"98765\" when=\"unpress\" onlyInPages=\"*\" command=\"showMyOwnPage\" editable=\"true\" "
+    "title=\"Custom\" />\n"
+    "</keysDefinitions>\n";
+
+TPageKeysSelector* ShowKeys(AppDriver& d) {
+  auto* page = new TPageKeysSelector(d.App());
+  d.UI()->ShowPage(page);
+  return page;
+}
+
+// The row of the combo box that offers command, -1 when none.
+int32_t RowOf(TVOZADEzarerElementComboBox* combo, TComandasVelmora command) {
+  for (int32_t i = 0; i < combo->listBox->items.Count(); i++)
+    if (combo->listBox->items.At(i)->userValue == command) return i;
+  return -1;
+}
+
+void Choose(TPageKeysSelector* page, TVOZADEzarerElementComboBox* combo, TComandasVelmora command) {
+  combo->SetSelectedIndex(RowOf(combo, command));
+  TVOZADEzarerCommand changed(combo, "comboBoxValueChanged");
+  page->OnCommand(changed);
+}
+
+std::string Title(TVOZADEzarerElementComboBox* combo) {
+  auto* row = dynamic_cast<TVOZADEzarerElementBox*>(combo->parent);
+  TVOZADEzarerElement* title = row ? row->FindById("lblElementTitle", false) : nullptr;
+  return title ? title->label.c_str() : "?";
+}
+
+bool TitleEnabled(TVOZADEzarerElementComboBox* combo) {
+  auto* row = dynamic_cast<TVOZADEzarerElementBox*>(combo->parent);
+  TVOZADEzarerElement* title = row ? row->FindById("lblElementTitle", false) : nullptr;
+  return title && title->enabled;
+}
+
+std::string NameOf(TComandasVelmora command) {
+  DString name;
+  NomComanda(command, name);
+  return name.c_str();
+}
+
+}  // namespace
+
+TEST(AppKeysSelector, RowsOffersRepeatRuleAndSave) {
+  AppDriver driver;
+  std::ofstream(driver.AppData() + "/OlKeys.cxml") << kKeyMap;
+  driver.Run("", [](AppDriver& d) {
+    TPageKeysSelector* page = ShowKeys(d);
+    std::vector<TVOZADEzarerElementComboBox*> combos = page->Combos();
+    ASSERT_EQ(combos.size(), 4u);  // the editable definitions only
+    const std::string noCommand = std::string("\\zarnrichtext;\\i;") + d.UI()->Translate("{H367}").c_str();
+    // Titles: translated, the press word replaced; a definition without one named by its key.
+    EXPECT_EQ(Title(combos[0]), std::string("Menu key ") + d.UI()->Translate("{H443}").c_str() + ":");
+    EXPECT_EQ(Title(combos[1]), "Key 118:");
+    EXPECT_EQ(Title(combos[2]), std::string("Zoom key ") + d.UI()->Translate("{H444}").c_str() + ":");
+    EXPECT_EQ(Title(combos[3]), "Custom:");
+    // Current assignments; a command that is no engine command is shown as it is, unselected.
+    EXPECT_EQ(std::string(combos[0]->value.c_str()), NameOf(12));
+    EXPECT_EQ(combos[0]->GetSelectedIndex(), RowOf(combos[0], 12));
+    EXPECT_EQ(combos[1]->GetSelectedIndex(), RowOf(combos[1], 101));
+    EXPECT_EQ(std::string(combos[2]->value.c_str()), noCommand);
+    EXPECT_EQ(combos[2]->GetSelectedIndex(), RowOf(combos[2], -1));
+    EXPECT_STREQ(combos[3]->value.c_str(), "showMyOwnPage");
+    EXPECT_EQ(combos[3]->GetSelectedIndex(), -1);
+    EXPECT_EQ(combos[3]->tagValue, 98765);
+    // Offers: a held key only repeating commands, the others only the rest; no command always.
+    for (size_t c = 0; c < 2; c++) {
+      for (int32_t i = 0; i < combos[c]->listBox->items.Count(); i++) {
+        const auto* item = combos[c]->listBox->items.At(i);
+        const TComandasVelmora command = static_cast<TComandasVelmora>(item->userValue);
+        SCOPED_TRACE(std::to_string(c) + " " + std::to_string(command));
+        const bool expected = command == -1 || (c == 1) == ComandaRepetitiva(command);
+        EXPECT_EQ(item->visible, expected);
+        EXPECT_EQ(item->enabled, expected);
+      }
+    }
+    ASSERT_GE(RowOf(combos[0], 290), 0);
+    // Repeat rule: key 118 repeats on one definition, so its other one is locked.
+    EXPECT_TRUE(combos[1]->enabled);
+    EXPECT_FALSE(combos[2]->enabled);
+    EXPECT_FALSE(TitleEnabled(combos[2]));
+    EXPECT_TRUE(combos[3]->enabled);
+    EXPECT_FALSE(page->btnOk->enabled);
+    Choose(page, combos[1], -1);
+    EXPECT_TRUE(combos[2]->enabled);
+    EXPECT_TRUE(TitleEnabled(combos[2]));
+    Choose(page, combos[1], 102);
+    EXPECT_FALSE(combos[2]->enabled);
+    // A change to 290 and "ok": written where the start-up reads it, the odd command kept.
+    Choose(page, combos[0], 290);
+    EXPECT_TRUE(page->btnOk->enabled);
+    d.Command("ok");
+    EXPECT_TRUE(page->closed);
+    EXPECT_TRUE(page->result);
+    TVOZADEzarerKeysManager fresh(nullptr);
+    ASSERT_TRUE(fresh.Load(DString((d.AppData() + "/OlKeys.cxml").c_str())));
+    std::vector<std::string> got;
+    for (int32_t i = 0; i < fresh.keyDefinitions.Count(); i++)
+      got.push_back(std::to_string(fresh.keyDefinitions.At(i)->key) + " " +
+                    fresh.keyDefinitions.At(i)->command.c_str());
+    const std::vector<std::string> expected = {"33 scrollUp", "113 ZarnEngCommand:290", "118 ZarnEngCommand:102",
+                                               "118 ", "98765 showMyOwnPage"};
+    EXPECT_EQ(got, expected);
+  });
+  EXPECT_TRUE(driver.mainPageReached);
+}
+
+TEST(AppKeysSelector, CancelQuestionFailedSaveAndMismatch) {
+  AppDriver driver;
+  std::ofstream(driver.AppData() + "/OlKeys.cxml") << kKeyMap;
+  TempFolder folder("keys");
+  driver.Run("", [&folder](AppDriver& d) {
+    // Without a change "cancel" closes at once.
+    TPageKeysSelector* page = ShowKeys(d);
+    d.Command("cancel");
+    EXPECT_TRUE(page->closed);
+    EXPECT_FALSE(page->result);
+    d.After(100, [&folder](AppDriver& dd) {
+      // After a change it asks first.
+      TPageKeysSelector* keys = ShowKeys(dd);
+      std::vector<TVOZADEzarerElementComboBox*> combos = keys->Combos();
+      ASSERT_EQ(combos.size(), 4u);
+      Choose(keys, combos[0], 290);
+      dd.Command("cancel");
+      EXPECT_FALSE(keys->closed);
+      auto* box = dynamic_cast<TPageMessageBox*>(dd.UI()->GetTopPage());
+      ASSERT_NE(box, nullptr);
+      EXPECT_NE(std::string(box->text.c_str()).find(dd.UI()->Translate("{E318}").c_str()), std::string::npos);
+      DropTop(dd);
+      // The application-data path is a plain file: the key map cannot be written. An error
+      // box, the page stays with the choice, the key map in memory is unchanged.
+      const std::string blocked = folder.path() + "/config";
+      ASSERT_TRUE(std::filesystem::create_directories(blocked));
+      std::ofstream(blocked + "/ondrel") << "not a folder";
+      const std::string saved = getenv("XDG_CONFIG_HOME");
+      setenv("XDG_CONFIG_HOME", blocked.c_str(), 1);
+      const size_t boxes = dd.Offscreen()->MessageBoxes().size();
+      dd.Command("ok");
+      setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+      EXPECT_FALSE(keys->closed);
+      ASSERT_EQ(dd.Offscreen()->MessageBoxes().size(), boxes + 1);
+      EXPECT_EQ(dd.Offscreen()->MessageBoxes().back().second, std::string(dd.UI()->Translate("{E5460}").c_str()));
+      EXPECT_EQ(combos[0]->GetSelectedIndex(), RowOf(combos[0], 290));
+      EXPECT_TRUE(keys->changed);
+      TVOZADEzarerKeysManager& manager = dd.UI()->keysManager;
+      EXPECT_STREQ(manager.keyDefinitions.At(1)->command.c_str(), "ZarnEngCommand:12");
+      // The key map lost an editable definition meanwhile: nothing is changed or saved.
+      manager.keyDefinitions.At(4)->editable = false;
+      dd.Command("ok");
+      EXPECT_TRUE(keys->closed);
+      EXPECT_FALSE(keys->result);
+      EXPECT_TRUE(dd.LogHas("Keys selector: 4 rows for 3 editable key definitions"));
+      EXPECT_STREQ(manager.keyDefinitions.At(1)->command.c_str(), "ZarnEngCommand:12");
+      TVOZADEzarerKeysManager fresh(nullptr);
+      ASSERT_TRUE(fresh.Load(DString((dd.AppData() + "/OlKeys.cxml").c_str())));
+      EXPECT_STREQ(fresh.keyDefinitions.At(1)->command.c_str(), "ZarnEngCommand:12");
+    });
   });
   EXPECT_TRUE(driver.mainPageReached);
 }

@@ -134,7 +134,6 @@ TPageStatus3::TPageStatus3(TOndrelApp* a) : TPageStandIn(a, "TPageStatus3", "pag
 
 // ---- Start-up, keys, lock and device pages --------------------------------------------------
 
-TPageKeysSelector::TPageKeysSelector(TOndrelApp* a) : TPageStandIn(a, "TPageKeysSelector", "pageKeysSelector", {}) {}
 TPageStatus::TPageStatus(TOndrelApp* a) : TPageStandIn(a, "TPageStatus", "pageStatus", {}) {}
 
 // ---- Online account and chat ----------------------------------------------------------------

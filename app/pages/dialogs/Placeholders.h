@@ -191,10 +191,6 @@ class TPageStatus3 : public TPageStandIn {
 };
 
 // ---- Start-up, keys, lock and device pages ----
-class TPageKeysSelector : public TPageStandIn {
- public:
-  explicit TPageKeysSelector(TOndrelApp* app);
-};
 class TPageStatus : public TPageStandIn {
  public:
   explicit TPageStatus(TOndrelApp* app);
