@@ -1,5 +1,8 @@
 // Command lists, their stored form, retired entries, the command catalogue's answers, tools
 // and context menus, the state table, and running commands (answers, refusals, demo requests).
+#include <algorithm>
+#include <vector>
+
 #include "EngineFixture.h"
 
 namespace {
@@ -125,6 +128,21 @@ TEST_F(CommandsTest, TheCatalogueAnswersNamesIconsRepeatAndCloseMenu) {
   Set_Comandas_Disponibles_ToolBar_Ondrel_2(available);
   ASSERT_GE(available.Count(), 10);
   EXPECT_EQ(*available.At(0), 101);
+  // The commands a key may take: no command first, then known commands, each once, the
+  // repeating zoom commands and the recording command among them.
+  VectorS<TComandasVelmora> forKeys;
+  Set_Comandas_Disponibles_ToolBar_Ondrel_1(forKeys);
+  ASSERT_GE(forKeys.Count(), 2);
+  EXPECT_EQ(*forKeys.At(0), -1);
+  std::vector<int> seen;
+  for (int32_t i = 1; i < forKeys.Count(); i++) {
+    const TComandasVelmora n = *forKeys.At(i);
+    DString name;
+    EXPECT_TRUE(NomComanda(n, name)) << n;
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), n), 0) << n;
+    seen.push_back(n);
+  }
+  for (int n : {101, 102, 290}) EXPECT_EQ(std::count(seen.begin(), seen.end(), n), 1) << n;
 }
 
 TEST_F(CommandsTest, ToolsAndContextMenusCopyTheirLists) {
