@@ -32,7 +32,7 @@ TEST(AppDispatcher, CommandsOpenTheirPages) {
     DString chooseName;
     NomComanda(275, chooseName);
     const Row rows[] = {
-        {147, "", "TPageMenuSkinManager()", false},
+        {147, "", "TPageMenuSkinManager", false},
         {174, "", "TPageWeather()", false},
         {188, "", "TPageWhereIAm", false},
         {193, "", "TPagePolivalentData(false, false)", true},

@@ -42,6 +42,7 @@
 #include "pages/dialogs/PageWeather.h"
 #include "pages/dialogs/PagePlaceholder.h"
 #include "pages/navigation/PageMenu.h"
+#include "pages/navigation/PageMenuSkinManager.h"
 #include "pages/navigation/PageToolbarButtonsSelector.h"
 #include "pages/navigation/PageToolsMenu.h"
 
@@ -181,10 +182,6 @@ class TPageRouteSimulator : public TPageStandIn {
 };
 
 // ---- Skins, status and viewers ----
-class TPageMenuSkinManager : public TPageStandIn {
- public:
-  explicit TPageMenuSkinManager(TOndrelApp* app);
-};
 class TPageStatus3 : public TPageStandIn {
  public:
   explicit TPageStatus3(TOndrelApp* app);
