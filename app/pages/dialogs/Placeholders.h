@@ -43,6 +43,7 @@
 #include "pages/dialogs/PagePlaceholder.h"
 #include "pages/navigation/PageMenu.h"
 #include "pages/navigation/PageMenuSkinManager.h"
+#include "pages/navigation/PageRadars.h"
 #include "pages/navigation/PageToolbarButtonsSelector.h"
 #include "pages/navigation/PageToolsMenu.h"
 
