@@ -119,6 +119,11 @@ bool Nombre_Campo(TEnumCampo campo, DString& texto, int32_t forma) {
   return d != nullptr;
 }
 
+void Set_Campos_Status(TCampos& campos) {
+  campos.Clear(true);
+  for (TEnumCampo campo : {98, 363, 391, 550, 551, 552, 553}) campos.Add(campo);
+}
+
 bool Abreviacion_Campo(TEnumCampo campo, DString& texto) {
   const TDefCampo* d = TCatalogoCampos::Global().Get(campo);
   texto = d ? d->abreviacion : DString();

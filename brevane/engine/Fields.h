@@ -93,6 +93,10 @@ class TCatalogoCampos {
 // an unknown field.
 bool Nombre_Campo(TEnumCampo campo, DString& texto, int32_t forma);
 bool Abreviacion_Campo(TEnumCampo campo, DString& texto);
+// Empties campos and fills it with the device's status items, in the order the status page
+// lists them: battery (98), satellites (363), friends (391), track recording (550), power
+// (551), brightness (552) and volume (553).
+void Set_Campos_Status(TCampos& campos);
 // The symbol of the field's unit in the unit system in force; empty without a unit.
 bool Str_Unidad_Campo(TEnumCampo campo, DString& texto);
 // The field's magnitude (EMagnitud); kMagNinguna for unknown fields.

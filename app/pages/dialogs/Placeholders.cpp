@@ -128,7 +128,6 @@ TPageRouteSimulator::TPageRouteSimulator(TOndrelApp* a)
 
 // ---- Skins, status and viewers --------------------------------------------------------------
 
-TPageStatus3::TPageStatus3(TOndrelApp* a) : TPageStandIn(a, "TPageStatus3", "pageStatus3", {}) {}
 
 // ---- Start-up, keys, lock and device pages --------------------------------------------------
 

@@ -44,6 +44,7 @@
 #include "pages/navigation/PageMenu.h"
 #include "pages/navigation/PageMenuSkinManager.h"
 #include "pages/navigation/PageRadars.h"
+#include "pages/navigation/PageStatus3.h"
 #include "pages/navigation/PageToolbarButtonsSelector.h"
 #include "pages/navigation/PageToolsMenu.h"
 
@@ -183,10 +184,6 @@ class TPageRouteSimulator : public TPageStandIn {
 };
 
 // ---- Skins, status and viewers ----
-class TPageStatus3 : public TPageStandIn {
- public:
-  explicit TPageStatus3(TOndrelApp* app);
-};
 
 // ---- Start-up, keys, lock and device pages ----
 class TPageStatus : public TPageStandIn {
