@@ -637,7 +637,7 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
       }
       return false;
     case 2470:
-      inFrame(new TPageMenuGotoByCourseAndDistance(this, nullptr));
+      inFrame(new TPageMenuGotoByCourseAndDistance(this, TPageMenuGotoByCourseAndDistance::kModeGoto));
       return false;
     case 2486:
       EngineCalls::ViewerMode(engine, 4, false);

@@ -773,7 +773,8 @@ int32_t TOndrelApp::ShowAskGeoCode(const char* title, int32_t flags, const char*
     page = new TPageMenuPOIS(this, title, select ? 3 : 1, cat, "");
     answering = !select;
   } else if (flags & 0x4) {
-    page = new TPageChooseLocation(this, title, 1, 0);
+    uiEngine->ShowPage(new TPageChooseLocation(this, title, 1, 0));  // it answers the request itself
+    return 0;
   } else if (flags & 0x8) {
     if (select && std::string(cat) == "Noms de lieux IGN.vmap")
       page = new TPageMenuPOISBdQuorv(this, title, 3, cat);

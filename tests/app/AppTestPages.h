@@ -15,7 +15,10 @@
 #include "pages/dialogs/PageListas.h"
 #include "pages/dialogs/Placeholders.h"
 #include "pages/dialogs/PagePlaceholder.h"
+#include "pages/navigation/PageChooseLocation.h"
 #include "pages/navigation/PageMenu.h"
+#include "pages/navigation/PageMenuChooseWithMap.h"
+#include "pages/navigation/PageMenuGotoByCourseAndDistance.h"
 #include "pages/navigation/PageToolsMenu.h"
 #include "window/VOZADEzarerWinCE.h"
 
@@ -83,6 +86,13 @@ inline std::string TopPage(AppDriver& d) {
   if (auto* text = dynamic_cast<TPageTextViewer*>(top))
     return "TPageTextViewer(\"" + std::string(text->title.c_str()) + "\", \"" + text->text.c_str() + "\", " +
            (text->signpost ? "true" : "false") + ")";
+  if (auto* chooser = dynamic_cast<TPageChooseLocation*>(top))
+    return "TPageChooseLocation(" + PlaceholderText(chooser->title.c_str()) + ", " + std::to_string(chooser->answerMode) +
+           ", " + std::to_string(chooser->shortList) + ")";
+  if (auto* map = dynamic_cast<TPageMenuChooseWithMap*>(top))
+    return "TPageMenuChooseWithMap(" + PlaceholderText(map->title.c_str()) + ", " + std::to_string(map->mode) + ")";
+  if (auto* bearing = dynamic_cast<TPageMenuGotoByCourseAndDistance*>(top))
+    return "TPageMenuGotoByCourseAndDistance(" + std::to_string(bearing->mode) + ")";
   if (auto* image = dynamic_cast<TPageImageViewer*>(top))
     return "TPageImageViewer(\"" + std::string(image->file.c_str()) + "\", \"" + image->title.c_str() + "\")";
   const std::string name = DemangledName(typeid(*top));

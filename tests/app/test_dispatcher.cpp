@@ -29,8 +29,9 @@ TEST(AppDispatcher, CommandsOpenTheirPages) {
       std::string page;
       bool result;
     };
-    DString chooseName;
+    DString chooseName, homeName;
     NomComanda(275, chooseName);
+    NomComanda(279, homeName);
     const Row rows[] = {
         {147, "", "TPageMenuSkinManager", false},
         {174, "", "TPageWeather()", false},
@@ -44,6 +45,7 @@ TEST(AppDispatcher, CommandsOpenTheirPages) {
         {273, "", "TPageMenuHistoric(null)", false},
         {274, "", "TPageMenuMyDestinations(null)", false},
         {275, "", std::string("TPageMenuChooseWithMap(\"") + chooseName.c_str() + "\", 0)", false},
+        {279, "", std::string("TPageMenuChooseWithMap(\"") + homeName.c_str() + "\", 1)", false},
         {367, "", "TPageMenuMyDestinationsManager(1)", false},
         {2519, "", "TPageMenuMyDestinationsManager(0)", false},
         {502, "saveAndQuit", "TPageInputSaveFiles(2)", false},
@@ -59,7 +61,7 @@ TEST(AppDispatcher, CommandsOpenTheirPages) {
         {807, "", "TPageRouteSimulator()", true},
         {1504, "", "TPageHelpAbout", false},
         {2463, "cats", "TPageMenuPOIS(\"\", 4, \"\", \"cats\")", false},
-        {2470, "", "TPageMenuGotoByCourseAndDistance(null)", false},
+        {2470, "", "TPageMenuGotoByCourseAndDistance(0)", false},
         {4500, "", "TPageCredentials()", false},
         {3001, "", "TPageMenu(3001)", false},
         {12, "", "TPageMenu(-1)", true},

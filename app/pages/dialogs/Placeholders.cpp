@@ -70,12 +70,7 @@ void TPageProperties3::RefreshProperties() {
 
 TPageMenuAddress::TPageMenuAddress(TOndrelApp* a, const char* title, int32_t mode)
     : TPageStandIn(a, "TPageMenuAddress", "pageMenuAddress", {T(title), Int(mode)}) {}
-TPageChooseLocation::TPageChooseLocation(TOndrelApp* a, const char* title, int32_t x, int32_t y)
-    : TPageStandIn(a, "TPageChooseLocation", "pageChooseLocation", {T(title), Int(x), Int(y)}) {}
-TPageMenuChooseWithMap::TPageMenuChooseWithMap(TOndrelApp* a, const char* name, int32_t mode)
-    : TPageStandIn(a, "TPageMenuChooseWithMap", "pageMenuChooseWithMap", {T(name), Int(mode)}) {}
-TPageMenuGotoByCourseAndDistance::TPageMenuGotoByCourseAndDistance(TOndrelApp* a, TVOZADEzarerElementPage* opener)
-    : TPageStandIn(a, "TPageMenuGotoByCourseAndDistance", "pageMenuGotoByCourseAndDistance", {P(opener)}) {}
+TPageChooseCountry::TPageChooseCountry(TOndrelApp* a) : TPageStandIn(a, "TPageChooseCountry", "pageChooseCountry", {}) {}
 TPageMenuPOIS::TPageMenuPOIS(TOndrelApp* a, const char* title, int32_t mode, const char* category,
                              const char* categoryList)
     : TPageStandIn(a, "TPageMenuPOIS", "pageMenuPOIS", {T(title), Int(mode), T(category), T(categoryList)}) {}

@@ -41,7 +41,10 @@
 #include "pages/dialogs/PageUIEngineStatus.h"
 #include "pages/dialogs/PageWeather.h"
 #include "pages/dialogs/PagePlaceholder.h"
+#include "pages/navigation/PageChooseLocation.h"
 #include "pages/navigation/PageMenu.h"
+#include "pages/navigation/PageMenuChooseWithMap.h"
+#include "pages/navigation/PageMenuGotoByCourseAndDistance.h"
 #include "pages/navigation/PageMenuSkinManager.h"
 #include "pages/navigation/PageRadars.h"
 #include "pages/navigation/PageStatus3.h"
@@ -89,18 +92,12 @@ class TPageProperties3 : public TPageStandIn {
 class TPageMenuAddress : public TPageStandIn {
  public:
   TPageMenuAddress(TOndrelApp* app, const char* title, int32_t mode);
+  TGeoCode place;  // the place found, read by a picking opener
 };
-class TPageChooseLocation : public TPageStandIn {
+class TPageChooseCountry : public TPageStandIn {
  public:
-  TPageChooseLocation(TOndrelApp* app, const char* title, int32_t a, int32_t b);
-};
-class TPageMenuChooseWithMap : public TPageStandIn {
- public:
-  TPageMenuChooseWithMap(TOndrelApp* app, const char* name, int32_t mode);
-};
-class TPageMenuGotoByCourseAndDistance : public TPageStandIn {
- public:
-  TPageMenuGotoByCourseAndDistance(TOndrelApp* app, TVOZADEzarerElementPage* opener);
+  explicit TPageChooseCountry(TOndrelApp* app);
+  DString chosenCountry;  // read by the opener on result 1
 };
 class TPageMenuPOIS : public TPageStandIn {
  public:
@@ -109,6 +106,7 @@ class TPageMenuPOIS : public TPageStandIn {
 class TPageMenuPOISByName : public TPageStandIn {
  public:
   TPageMenuPOISByName(TOndrelApp* app, const char* title, int32_t mode, const char* category);
+  TGeoCode place;  // the place chosen, read by a picking opener
 };
 class TPageMenuPOISBdQuorv : public TPageStandIn {
  public:
@@ -164,6 +162,7 @@ class TPageMenuHistoric : public TPageStandIn {
 class TPageMenuMyDestinations : public TPageStandIn {
  public:
   TPageMenuMyDestinations(TOndrelApp* app, TVOZADEzarerElementPage* opener);
+  TGeoCode place;  // the destination chosen, read by a picking opener
 };
 class TPageMenuMyDestinationsManager : public TPageStandIn {
  public:

@@ -1,0 +1,59 @@
+// TPageMenuChooseWithMap ("pageMenuChooseWithMap"): a full map on which the user taps a
+// point, sees its street in a label and confirms it. By its mode the page then goes there
+// (0), makes it the home position (1), hands the point to its opener (2) or hands its opener
+// the engine's current heading (3, data field 47; OK is enabled from the start).
+//
+// While the page is open the map viewer is in interaction mode 19 (24 for the heading), in
+// which a tap chooses a point; closing the page puts the viewer back into its normal mode 0.
+//
+// The result event is delivered once: "ok" hands it to the opener at once (result 1) and
+// clears it, so that the closing page does not deliver it a second time.
+#pragma once
+
+#include <cstdint>
+
+#include "DString.h"
+#include "elements/ElementPage.h"
+#include "engine/places/GeoCode.h"
+
+class TOndrelApp;
+class TGadgetVisor2D;
+class TVOZADEzarerElementBox;
+
+class TPageMenuChooseWithMap : public TVOZADEzarerElementPage {
+ public:
+  enum : int32_t { kModeGoto = 0, kModeSetHome = 1, kModePick = 2, kModeHeading = 3 };
+
+  TPageMenuChooseWithMap(TOndrelApp* app, const char* title, int32_t mode);
+
+  void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
+              TVOZADEzarerXml* node, TFicheroUMB* stream) override;
+  // The auto-centre and zoom buttons follow the viewer's command states, then the page paints.
+  void Paint(IDC* idc, int32_t originX, int32_t originY) override;
+  void OnCommand(TVOZADEzarerCommand& command) override;
+  // Enter (13) runs the viewer's arrow-cursor command 130.
+  void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
+  // The wheel goes to the map, except while a popup is open.
+  void OnMouseWheel(int32_t x, int32_t y, int32_t delta) override;
+
+  TOndrelApp* app;  // not owned
+  DString title;
+  int32_t mode;
+  TGeoCode place;           // the point chosen (kind 2 once accepted)
+  int32_t headingResult = 0;  // mode 3: the heading when "ok" was chosen
+  TVOZADEzarerElementBox* boxGadgetVisor2D = nullptr;
+  TVOZADEzarerElement* lblTitle = nullptr;
+  TVOZADEzarerElement* lblPosition = nullptr;
+  TVOZADEzarerElement* btnZoomIn = nullptr;
+  TVOZADEzarerElement* btnZoomOut = nullptr;
+  TVOZADEzarerElement* btnOk = nullptr;
+  TVOZADEzarerElement* btnCancel = nullptr;
+  TVOZADEzarerElement* btnAutoCenter = nullptr;
+  TGadgetVisor2D* gadget = nullptr;  // owned by boxGadgetVisor2D
+
+ private:
+  void PointSelected();
+  void Accept();
+  // Hands the result event to the opener now, with this page as sender and result 1.
+  void DeliverResultNow();
+};
