@@ -99,7 +99,8 @@ void TPageChooseLocation::Raise(const char* name) {
 }
 
 void TPageChooseLocation::ShowPicker(TVOZADEzarerElementPage* picker, const char* returnCommand) {
-  picker->resultEvent = TVOZADEzarerCommand(this, returnCommand);
+  // No sender: the closing picker becomes the event's sender, and the page reads it there.
+  picker->resultEvent = TVOZADEzarerCommand(nullptr, returnCommand);
   engine->ShowPage(picker);
 }
 

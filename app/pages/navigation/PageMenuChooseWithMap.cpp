@@ -123,13 +123,10 @@ void TPageMenuChooseWithMap::DeliverResultNow() {
   TVOZADEzarerCommand event(resultEvent);
   // Cleared first: the closing page must not hand the same event over again.
   resultEvent = TVOZADEzarerCommand();
-  event.sender = this;
-  event.result = true;
-  event.handled = true;
-  result = true;
-  // The opener is the page below this one on the stack, or the frame that hosts it.
-  TVOZADEzarerElement* opener = nullptr;
-  if (engine) {
+  // The opener: the element the event names, else the page below this one on the stack, or
+  // the frame that hosts this page.
+  TVOZADEzarerElement* opener = event.sender;
+  if (!opener && engine) {
     for (int32_t i = engine->pages.Count() - 1; i > 0; i--)
       if (engine->pages.At(i) == this) {
         opener = engine->pages.At(i - 1);
@@ -137,6 +134,10 @@ void TPageMenuChooseWithMap::DeliverResultNow() {
       }
   }
   if (!opener) opener = parent;
+  event.sender = this;
+  event.result = true;
+  event.handled = true;
+  result = true;
   if (opener) opener->OnCommand(event);
 }
 

@@ -106,7 +106,7 @@ void TPageMenuGotoByCourseAndDistance::OnCommand(TVOZADEzarerCommand& command) {
   }
   if (name == "setBearingByMap") {
     auto* map = new TPageMenuChooseWithMap(app, "", TPageMenuChooseWithMap::kModeHeading);
-    map->resultEvent = TVOZADEzarerCommand(this, "setBearingByMapEnd");
+    map->resultEvent = TVOZADEzarerCommand(nullptr, "setBearingByMapEnd");  // the map page is the sender
     engine->ShowPage(map);
     return;
   }

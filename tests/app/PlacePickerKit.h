@@ -1,0 +1,74 @@
+// Helpers of the place-picker tests: journal counts, a tap on the picker's map, the
+// location chooser's rows and the engine's place request.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "AppDriver.h"
+#include "OndrelApp.h"
+#include "elements/ElementListBox.h"
+#include "engine/TestDriver.h"
+#include "engine/viewer/Visor.h"
+#include "map/GadgetVisor2D.h"
+#include "map/MapViewerLink.h"
+#include "pages/navigation/PageChooseLocation.h"
+#include "pages/navigation/PageMenuChooseWithMap.h"
+#include "window/VOZADEzarerWinCE.h"
+
+namespace pickerkit {
+
+inline int32_t JournalCount(AppDriver& d, const std::string& text) {
+  int32_t n = 0;
+  for (const std::string& line : d.Journal()) n += line.find(text) != std::string::npos ? 1 : 0;
+  return n;
+}
+
+inline TVisor_VelmoraTarvo* Viewer(AppDriver& d) { return d.App()->MapViewer()->Visor(); }
+
+// The viewer's last press goes to the middle of the picker's map (inside) or far off the
+// map's area, and the map raises its tap command.
+inline void Tap(AppDriver& d, TPageMenuChooseWithMap* page, bool inside) {
+  TVisor_VelmoraTarvo* viewer = Viewer(d);
+  const TRectIG& r = page->gadget->screenRect;
+  viewer->ultimaPulsacionX = inside ? (r.left + r.right) / 2 : -1000000;
+  viewer->ultimaPulsacionY = inside ? (r.top + r.bottom) / 2 : -1000000;
+  TVOZADEzarerCommand tap(page->gadget, "coordSelected");
+  page->OnCommand(tap);
+}
+
+template <class T>
+T* Top(AppDriver& d) {
+  return dynamic_cast<T*>(d.UI()->GetTopPage());
+}
+
+// The texts of the chooser's rows, in order.
+inline std::string Rows(TPageChooseLocation* page) {
+  std::string texts;
+  for (int32_t i = 0; i < page->lstItems->items.Count(); i++)
+    texts += std::string(i ? "|" : "") + page->lstItems->items.At(i)->text.c_str();
+  return texts;
+}
+
+// Selects the chooser's row of a choice and chooses it; false when there is no such row.
+inline bool Choose(AppDriver& d, TPageChooseLocation* page, int32_t choice) {
+  for (int32_t i = 0; i < page->lstItems->items.Count(); i++)
+    if (page->lstItems->items.At(i)->userValue == choice) {
+      page->lstItems->selectedIndex = i;
+      TVOZADEzarerCommand ok(page, "ok");
+      page->OnCommand(ok);
+      (void)d;
+      return true;
+    }
+  return false;
+}
+
+// The engine asks for a place with flags (the request is then pending).
+inline void AskPlace(AppDriver& d, const char* title, int32_t flags) {
+  TArgsCallback args;
+  args.texto1 = title;
+  args.entero1 = flags;
+  TEngineTestDriver(d.App()->Engine()).Dispara(ECallback::AskGeoCode, args);
+}
+
+}  // namespace pickerkit

@@ -1,0 +1,153 @@
+// The location chooser through the application driver: its rows by the short-list flag and
+// the routing map, the keys that move the selection, and the engine's place request (flag
+// 0x4) answered exactly once whichever way the chooser closes.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "AppTestPages.h"
+#include "PlacePickerKit.h"
+#include "controls/ElementTextBox.h"
+#include "engine/TestDriver.h"
+#include "pages/navigation/PageMenuGotoByCourseAndDistance.h"
+
+using pickerkit::Choose;
+using pickerkit::JournalCount;
+using pickerkit::Top;
+using C = TPageChooseLocation;
+
+TEST(AppChooseLocation, RowsFollowTheShortListAndTheRoutingMap) {
+  struct Case {
+    int32_t shortList;
+    bool routing;
+    std::vector<const char*> keys;
+  };
+  const Case cases[] = {
+      {0, true, {"{J41}", "{R143}", "{E274}", "{R114}", "{D2}", "{H180}", "{E62}", "POI", "{R141}"}},
+      {1, true, {"{E274}", "{R114}", "{D2}", "{H180}", "{E62}", "POI", "{R141}"}},
+      {0, false, {"{J41}", "{R143}", "{R114}", "{D2}", "{H180}", "{E62}", "{R141}"}},
+      {1, false, {"{R114}", "{D2}", "{H180}", "{E62}", "{R141}"}},
+  };
+  AppDriver driver;
+  driver.Run("", [&cases](AppDriver& d) {
+    TEngineTestDriver engine(d.App()->Engine());
+    for (const Case& c : cases) {
+      engine.FallaRouting(3, !c.routing);
+      d.UI()->ShowPage(new TPageChooseLocation(d.App(), c.shortList ? "Where to?" : "", 0, c.shortList));
+      auto* page = Top<TPageChooseLocation>(d);
+      ASSERT_NE(page, nullptr);
+      std::string expected;
+      for (size_t i = 0; i < c.keys.size(); i++) expected += std::string(i ? "|" : "") + d.UI()->Translate(c.keys[i]).c_str();
+      EXPECT_EQ(pickerkit::Rows(page), expected) << c.shortList << " " << c.routing;
+      EXPECT_FALSE(page->btnOk->enabled);
+      if (c.shortList) {
+        EXPECT_STREQ(page->lblTitle->label.c_str(), "Where to?");
+      }
+      DropTop(d);
+    }
+    engine.FallaRouting(3, false);
+  });
+}
+
+TEST(AppChooseLocation, UpAndDownWrap) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    d.UI()->ShowPage(new TPageChooseLocation(d.App(), "", 0, 0));
+    auto* page = Top<TPageChooseLocation>(d);
+    ASSERT_NE(page, nullptr);
+    const int32_t last = page->lstItems->items.Count() - 1;
+    struct Step {
+      int32_t key;
+      int32_t index;
+    };
+    const Step steps[] = {{38, last}, {40, 0}, {40, 1}, {38, 0}, {38, last}, {40, 0}};
+    for (const Step& s : steps) {
+      bool handled = false, handled2 = false;
+      page->OnKeyDown(s.key, handled, handled2);
+      EXPECT_TRUE(handled);
+      EXPECT_EQ(page->lstItems->selectedIndex, s.index) << s.key;
+    }
+    EXPECT_TRUE(page->btnOk->enabled);
+    bool handled = false, handled2 = false;
+    page->OnKeyDown(65, handled, handled2);
+    EXPECT_FALSE(handled);
+  });
+}
+
+TEST(AppChooseLocation, ThePlaceRequestIsAnsweredExactlyOnce) {
+  using Step = std::function<void(AppDriver&)>;
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    bool accepted;
+    int32_t kind;  // the answered place's kind; -1: the engine's own
+  };
+  auto choose = [](int32_t choice) {
+    return [choice](AppDriver& d) {
+      auto* page = Top<TPageChooseLocation>(d);
+      ASSERT_NE(page, nullptr);
+      ASSERT_TRUE(Choose(d, page, choice));
+    };
+  };
+  auto command = [](const char* name) { return [name](AppDriver& d) { d.Command(name); }; };
+  const Step tapAndOk = [](AppDriver& d) {
+    auto* map = Top<TPageMenuChooseWithMap>(d);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->mode, 2);
+    pickerkit::Tap(d, map, true);
+    d.Command("ok");
+  };
+  const Step bearing = [](AppDriver& d) {
+    auto* page = Top<TPageMenuGotoByCourseAndDistance>(d);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->mode, 1);
+    page->txtBearing->value = "90";
+    page->txtDistance->value = "500";
+    d.Command("refresh");
+    d.Command("ok");
+  };
+  const Step failingPosition = [](AppDriver& d) {
+    TEngineTestDriver(d.App()->Engine()).FallaGeocode(0);
+    auto* page = Top<TPageChooseLocation>(d);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(Choose(d, page, C::kCurrentPosition));
+    EXPECT_FALSE(page->closed);  // the page stays open
+  };
+  const Step stillOpen = [](AppDriver& d) { EXPECT_NE(Top<TPageChooseLocation>(d), nullptr); };
+  const Case cases[] = {
+      {"cancel", {command("cancel")}, false, 0},
+      {"closed from outside", {[](AppDriver& d) { d.UI()->ClosePagesUntilFirst(0); }}, false, 0},
+      {"current position", {choose(C::kCurrentPosition)}, true, -1},
+      {"map", {choose(C::kMap), tapAndOk}, true, 2},
+      {"bearing", {choose(C::kBearing), bearing}, true, 2},
+      {"coordinates", {choose(C::kCoordinates), command("ok")}, true, 10},
+      {"saved destination", {choose(C::kFavorite), command("ok")}, true, 0},
+      {"failed position", {failingPosition, command("cancel")}, false, 0},
+      {"picker cancelled", {choose(C::kMap), command("cancel"), stillOpen, command("cancel")}, false, 0},
+  };
+  for (const Case& c : cases) {
+    AppDriver driver;
+    driver.Run("", [&c](AppDriver& d) {
+      pickerkit::AskPlace(d, "Destination", 0x4);
+      auto* page = Top<TPageChooseLocation>(d);
+      ASSERT_NE(page, nullptr) << c.name;
+      EXPECT_EQ(page->answerMode, 1);
+      EXPECT_STREQ(page->lblTitle->label.c_str(), "Destination");
+      double at = 0;
+      for (const Step& step : c.steps) d.After(at += 100, step);
+      d.After(at + 200, [&c](AppDriver& d2) {
+        EXPECT_EQ(d2.PageStack(), "TPageMain pagemain 0\n") << c.name;
+        EXPECT_EQ(JournalCount(d2, "end EndAskGeoCode("), 1) << c.name;
+        EXPECT_EQ(JournalCount(d2, "EndAskGeoCode(true"), c.accepted ? 1 : 0) << c.name;
+        const auto answer = d2.App()->Engine().UltimaRespuesta(TVelmoraEngineInterface::EPeticion::AskGeoCode);
+        EXPECT_EQ(answer.aceptada, c.accepted) << c.name;
+        if (c.accepted && c.kind >= 0) {
+          EXPECT_EQ(answer.lugar.tipo, c.kind) << c.name;
+        }
+      });
+    });
+    EXPECT_EQ(JournalCount(driver, "EndAskGeoCode("), 1) << c.name << ": nothing more when the program ends";
+  }
+}
