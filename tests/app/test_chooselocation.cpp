@@ -11,6 +11,7 @@
 #include "PlacePickerKit.h"
 #include "controls/ElementTextBox.h"
 #include "engine/TestDriver.h"
+#include "engine/places/ElementosLugares.h"
 #include "pages/navigation/PageMenuGotoByCourseAndDistance.h"
 
 using pickerkit::Choose;
@@ -150,4 +151,59 @@ TEST(AppChooseLocation, ThePlaceRequestIsAnsweredExactlyOnce) {
     });
     EXPECT_EQ(JournalCount(driver, "EndAskGeoCode("), 1) << c.name << ": nothing more when the program ends";
   }
+}
+
+namespace {
+// The first element of the waypoint kind at a point below element, depth first.
+TElementoGPS* FirstWaypoint(TElementoGPS* element) {
+  if (!element) return nullptr;
+  if (element->GetTipo() == TElementoGPS::kTipoBaliza && element->TienePunto()) return element;
+  for (int32_t i = 0; i < element->NumHijos(); i++)
+    if (TElementoGPS* found = FirstWaypoint(element->Hijo(i))) return found;
+  return nullptr;
+}
+}  // namespace
+
+TEST(AppChooseLocation, WaypointsAndTypedCoordinates) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    d.UI()->ShowPage(new TPageChooseLocation(d.App(), "", 0, 0));
+    auto* page = Top<TPageChooseLocation>(d);
+    ASSERT_NE(page, nullptr);
+    page->openerOwned = true;  // read after it closed; deleted here
+    // Typed coordinates: a scratch waypoint at the current position, edited on the
+    // properties page in mode 5; cancelled, it goes and the chooser stays.
+    ASSERT_TRUE(Choose(d, page, C::kCoordinates));
+    TGeoCode here;
+    ASSERT_TRUE(d.App()->Engine().GetGeocode(here, 0));
+    TElementoGPS* scratch = page->scratchWaypoint;
+    ASSERT_NE(scratch, nullptr);
+    EXPECT_EQ(TopPage(d), "TPageProperties3(" + PlaceholderPointer(scratch) + ", 5)");
+    EXPECT_TRUE(scratch->GetPunto() == here.punto);
+    d.Command("cancel");
+    d.After(100, [page, scratch](AppDriver& d2) {
+      EXPECT_EQ(d2.UI()->GetTopPage(), page);
+      EXPECT_EQ(page->scratchWaypoint, nullptr);
+      EXPECT_FALSE(TElementoGPS::EsValido(scratch));
+      // A waypoint of the data tree: its point and name, kind 7.
+      ASSERT_TRUE(Choose(d2, page, C::kWaypoint));
+      auto* tree = Top<TPageArbolDeDatos>(d2);
+      ASSERT_NE(tree, nullptr);
+      EXPECT_EQ(tree->mode, 2);
+      DString waypointsName;
+      NomComanda(405, waypointsName);
+      EXPECT_STREQ(tree->title.c_str(), waypointsName.c_str());
+      TElementoGPS* waypoint = FirstWaypoint(d2.App()->Engine().GetRaizDatos());
+      ASSERT_NE(waypoint, nullptr);
+      tree->chosen = waypoint;
+      tree->ClosePage(true);
+      d2.After(100, [page, waypoint](AppDriver& d3) {
+        EXPECT_EQ(d3.PageStack(), "TPageMain pagemain 0\n");
+        EXPECT_EQ(page->place.tipo, 7);
+        EXPECT_TRUE(page->place.punto == waypoint->GetPunto());
+        EXPECT_EQ(page->lastWaypoint, waypoint);
+        delete page;
+      });
+    });
+  });
 }

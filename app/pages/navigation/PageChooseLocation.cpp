@@ -199,11 +199,13 @@ void TPageChooseLocation::OnCommand(TVOZADEzarerCommand& command) {
   if (name == "selectWaypointEnd") {
     auto* tree = dynamic_cast<TPageArbolDeDatos*>(command.sender);
     if (!command.result || !tree || !TElementoGPS::EsValido(tree->chosen)) return;
-    auto* waypoint = dynamic_cast<TBaliza*>(tree->chosen);
-    if (!waypoint) return;
+    // A waypoint: an element of the waypoint kind at a point (the data's own waypoints are
+    // plain point elements of that kind).
+    TElementoGPS* waypoint = tree->chosen;
+    if (waypoint->GetTipo() != TElementoGPS::kTipoBaliza || !waypoint->TienePunto()) return;
     place = TGeoCode();
     place.punto = waypoint->GetPunto();
-    place.nombre = waypoint->GetSubString(0);
+    place.nombre = waypoint->GetDescripcion().IsEmpty() ? waypoint->GetNombre() : waypoint->GetDescripcion();
     place.tipo = kKindWaypoint;
     lastWaypoint = waypoint;
     Raise("okEnd");

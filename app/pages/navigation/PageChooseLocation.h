@@ -17,6 +17,7 @@
 
 class TOndrelApp;
 class TBaliza;
+class TElementoGPS;
 class TVOZADEzarerElementListBox;
 
 class TPageChooseLocation : public TVOZADEzarerElementPage {
@@ -50,7 +51,7 @@ class TPageChooseLocation : public TVOZADEzarerElementPage {
   TGeoCode place;  // the chosen place
   int32_t answerMode;
   int32_t shortList;
-  TBaliza* lastWaypoint = nullptr;     // the waypoint last taken from the data tree; not owned
+  TElementoGPS* lastWaypoint = nullptr;  // the waypoint last taken from the data tree; not owned
   TBaliza* scratchWaypoint = nullptr;  // the waypoint the typed coordinates edit; owned
   TVOZADEzarerElement* lblTitle = nullptr;
   TVOZADEzarerElementListBox* lstItems = nullptr;
