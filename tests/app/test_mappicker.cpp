@@ -273,3 +273,37 @@ TEST(AppBearingPage, BearingFromTheHeadingOrTheMap) {
     });
   });
 }
+
+TEST(AppMapPicker, MenuCommandsMoveTheMainMap) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    // 275: a point tapped on the map becomes the map's centre.
+    d.App()->ExecuteCommandNumber(275);
+    auto* map = Top<TPageMenuChooseWithMap>(d);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->mode, 0);
+    d.After(100, [map](AppDriver& d2) {
+      Tap(d2, map, true);
+      const TPuntoCoord picked = map->place.punto;
+      d2.Command("ok");
+      EXPECT_TRUE(pickerkit::Viewer(d2)->GetCentro() == picked);
+      d2.After(100, [picked](AppDriver& d3) {
+        EXPECT_EQ(d3.PageStack(), "TPageMain pagemain 0\n");
+        // 2470: 500 m north of the current position.
+        d3.App()->ExecuteCommandNumber(2470);
+        auto* bearing = Top<TPageMenuGotoByCourseAndDistance>(d3);
+        ASSERT_NE(bearing, nullptr);
+        Type(bearing->txtBearing, "0");
+        Type(bearing->txtDistance, "500");
+        d3.Command("refresh");
+        TGeoCode here;
+        ASSERT_TRUE(d3.App()->Engine().GetGeocode(here, 0));
+        d3.Command("ok");
+        const TPuntoCoord centre = pickerkit::Viewer(d3)->GetCentro();
+        EXPECT_FALSE(centre == picked);
+        EXPECT_NEAR(centre.x, here.punto.x, 1e-6);
+        EXPECT_NEAR(centre.y - here.punto.y, 500.0 / 111195.0, 1e-4);  // degrees of latitude
+      });
+    });
+  });
+}
