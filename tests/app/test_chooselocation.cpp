@@ -116,10 +116,12 @@ TEST(AppChooseLocation, ThePlaceRequestIsAnsweredExactlyOnce) {
     ASSERT_TRUE(Choose(d, page, C::kCurrentPosition));
     EXPECT_FALSE(page->closed);  // the page stays open
   };
+  const Step closeAll = [](AppDriver& d) { d.UI()->ClosePagesUntilFirst(0); };
   const Step stillOpen = [](AppDriver& d) { EXPECT_NE(Top<TPageChooseLocation>(d), nullptr); };
   const Case cases[] = {
       {"cancel", {command("cancel")}, false, 0},
-      {"closed from outside", {[](AppDriver& d) { d.UI()->ClosePagesUntilFirst(0); }}, false, 0},
+      {"closed from outside", {closeAll}, false, 0},
+      {"closed from outside under a picker", {choose(C::kCoordinates), closeAll}, false, 0},
       {"current position", {choose(C::kCurrentPosition)}, true, -1},
       {"map", {choose(C::kMap), tapAndOk}, true, 2},
       {"bearing", {choose(C::kBearing), bearing}, true, 2},
