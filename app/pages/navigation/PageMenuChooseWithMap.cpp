@@ -123,10 +123,10 @@ void TPageMenuChooseWithMap::DeliverResultNow() {
   TVOZADEzarerCommand event(resultEvent);
   // Cleared first: the closing page must not hand the same event over again.
   resultEvent = TVOZADEzarerCommand();
-  // The opener: the element the event names, else the page below this one on the stack, or
-  // the frame that hosts this page.
-  TVOZADEzarerElement* opener = event.sender;
-  if (!opener && engine) {
+  // The opener, where the closing page would hand the event: the page below this one on the
+  // stack, or the frame that hosts this page.
+  TVOZADEzarerElement* opener = nullptr;
+  if (engine) {
     for (int32_t i = engine->pages.Count() - 1; i > 0; i--)
       if (engine->pages.At(i) == this) {
         opener = engine->pages.At(i - 1);
