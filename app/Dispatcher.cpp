@@ -367,8 +367,13 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
       inFrame(new TPageMenuMyDestinationsManager(this, number == 367 ? 1 : 0));
       return false;
     case 401:
-      inFrame(new TPagePolivalentDataSelector(this, "fields", "dataFields.selection"));
+    {
+      const TCampos* fields = nullptr;
+      TstringConfig* setting = nullptr;
+      engine.GetSeleccionCampos(401, -1, &fields, &setting);
+      ui->ShowPage(new TPagePolivalentDataSelector(this, fields, setting), frame);
       return false;
+    }
     case 405:
     case 578:
     case 702:
@@ -675,10 +680,10 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
         TElementoGPS* selected = EngineCalls::SelectedElement(engine);
         kind = selected ? selected->GetTipo() : 0;
       }
-      const char* target = (kind == 0 || kind == 26) ? "dataFields.element"
-                           : kind == 17               ? "dataFields.elementTrack"
-                                                      : "dataFields.elementOther";
-      inFrame(new TPagePolivalentDataSelector(this, "element fields", target));
+      const TCampos* fields = nullptr;
+      TstringConfig* setting = nullptr;
+      engine.GetSeleccionCampos(2634, kind, &fields, &setting);
+      ui->ShowPage(new TPagePolivalentDataSelector(this, fields, setting), frame);
       return false;
     }
     case 3001:

@@ -156,9 +156,17 @@ std::string ReplaceLayoutField(const std::string& value, int32_t positionCode, i
     std::vector<std::string> ids = list == kLayoutEmptyValue ? std::vector<std::string>() : LayoutIdTexts(list);
     if (byPosition) {
       if (static_cast<int32_t>(i) != LayoutPositionItem(positionCode)) continue;
-      const size_t position = static_cast<size_t>(LayoutPositionField(positionCode));
-      while (ids.size() < position) ids.push_back("-1");
-      ids[position - 1] = std::to_string(newField);
+      // Positions count the ids that take one (every id but 0), as the pages place them.
+      const int32_t position = LayoutPositionField(positionCode);
+      int32_t counted = 0;
+      size_t at = ids.size();
+      for (size_t k = 0; k < ids.size() && at == ids.size(); k++)
+        if (LayoutAtoi(ids[k]) != kLayoutIgnoredField && ++counted == position) at = k;
+      for (; counted < position; counted++) {
+        ids.push_back("-1");
+        at = ids.size() - 1;
+      }
+      ids[at] = std::to_string(newField);
       done = true;
     } else {
       for (std::string& id : ids) {

@@ -79,8 +79,9 @@ std::string WriteLayoutPages(const std::vector<TLayoutItem>& items, const std::s
 std::string WriteLayoutSingle(const std::vector<TLayoutItem>& items);
 
 // The single-field chooser's replacement: with a position code whose low byte is not 0 (and
-// not negative), the id at that position of that item becomes newField (the list padded
-// with -1 up to it; a list "-" counts as empty); otherwise the first id equal to oldField, in
+// not negative), the id at that position of that item becomes newField (positions count the
+// ids that take one, every id but 0; the list padded with -1 up to it; a list "-" counts as
+// empty); otherwise the first id equal to oldField, in
 // item order. Items are written back as head ":" ids when the head is not empty, else ids
 // alone; every item is kept. replaced tells whether a replacement was made; without one the
 // result is value unchanged.

@@ -124,6 +124,38 @@ void Set_Campos_Status(TCampos& campos) {
   for (TEnumCampo campo : {98, 363, 391, 550, 551, 552, 553}) campos.Add(campo);
 }
 
+namespace {
+
+// The moving map's offer: each group's fields in the order they are listed.
+struct TGrupoOfrecido {
+  int32_t grupo;
+  std::vector<TEnumCampo> campos;
+};
+const std::vector<TGrupoOfrecido>& OfertaMovingMap() {
+  static const std::vector<TGrupoOfrecido> kOferta = {
+      {1, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {2, {21, 23, 47, 41, 10, 11, 12, 13}},
+      {3, {15, 16, 17, 18, 313, 300, 308, 317, 99, 351}},
+      {4, {86, 366, 349, 19, 98, 363, 379, 330}},
+  };
+  return kOferta;
+}
+
+}  // namespace
+
+void Set_Campos_Disponibles_MovingMap(TCampos& campos, int32_t) {
+  campos.Clear(true);
+  for (const TGrupoOfrecido& g : OfertaMovingMap())
+    for (TEnumCampo campo : g.campos) campos.Add(campo);
+}
+
+int32_t Grupo_Campo(TEnumCampo campo) {
+  for (const TGrupoOfrecido& g : OfertaMovingMap())
+    for (TEnumCampo c : g.campos)
+      if (c == campo) return g.grupo;
+  return 0;
+}
+
 bool Abreviacion_Campo(TEnumCampo campo, DString& texto) {
   const TDefCampo* d = TCatalogoCampos::Global().Get(campo);
   texto = d ? d->abreviacion : DString();

@@ -97,6 +97,12 @@ bool Abreviacion_Campo(TEnumCampo campo, DString& texto);
 // lists them: battery (98), satellites (363), friends (391), track recording (550), power
 // (551), brightness (552) and volume (553).
 void Set_Campos_Status(TCampos& campos);
+// Empties campos and fills it with the fields the moving map offers for its data-field pages,
+// group by group (Grupo_Campo tells each field's group; the fields of a group follow one
+// another). Every mode gives the same list here.
+void Set_Campos_Disponibles_MovingMap(TCampos& campos, int32_t modo);
+// The group of a field in the moving map's offer (1 and up); 0 for a field it does not offer.
+int32_t Grupo_Campo(TEnumCampo campo);
 // The symbol of the field's unit in the unit system in force; empty without a unit.
 bool Str_Unidad_Campo(TEnumCampo campo, DString& texto);
 // The field's magnitude (EMagnitud); kMagNinguna for unknown fields.

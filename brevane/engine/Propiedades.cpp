@@ -697,3 +697,18 @@ bool TSecretos::Set(const char* name, const char* value, DString& error) {
   valores_ = std::move(nuevos);
   return true;
 }
+
+DString TDatosCampo::GetDescripcionGrupo(int32_t grupo) {
+  switch (grupo) {
+    case 1:
+      return DString("Trip");
+    case 2:
+      return DString("Speed and altitude");
+    case 3:
+      return DString("Route");
+    case 4:
+      return DString("Time and device");
+    default:
+      return DString();
+  }
+}

@@ -40,6 +40,10 @@ struct TDatosCampo {
   TEnumCampo campo = -1;
   int32_t modo = 1;
   TCampos* campos = nullptr;
+
+  // The title of a group of the moving map's field offer (Grupo_Campo); empty for group 0
+  // and unknown groups.
+  static DString GetDescripcionGrupo(int32_t grupo);
 };
 
 // The kinds of property fields.

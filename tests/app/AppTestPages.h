@@ -95,6 +95,14 @@ inline std::string TopPage(AppDriver& d) {
     return "TPageMenuGotoByCourseAndDistance(" + std::to_string(bearing->mode) + ")";
   if (auto* image = dynamic_cast<TPageImageViewer*>(top))
     return "TPageImageViewer(\"" + std::string(image->file.c_str()) + "\", \"" + image->title.c_str() + "\")";
+  if (auto* editor = dynamic_cast<TPagePolivalentDataSelector*>(top)) {
+    if (editor->pageUse) return "TPagePolivalentDataSelector(page " + std::to_string(editor->targetPageIndex) + ")";
+    const TstringConfig* setting = editor->target.Text();
+    return std::string("TPagePolivalentDataSelector(single \"") + (setting ? setting->Nombre().c_str() : "") + "\")";
+  }
+  if (auto* chooser = dynamic_cast<TPagePolivalentDataSelectorField*>(top))
+    return "TPagePolivalentDataSelectorField(" + std::to_string(chooser->positionCode) + ", " +
+           std::to_string(chooser->fieldNumber) + ")";
   const std::string name = DemangledName(typeid(*top));
   if (name == "TPageAttachmentViewer" || name == "TPageWeather" || name == "TPageUIEngineStatus" ||
       name == "TPageChooseLanguage" || name == "TPageKeysSelector")

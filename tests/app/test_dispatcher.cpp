@@ -293,12 +293,12 @@ TEST(AppDispatcher, MoreRowsOfTheTable) {
         {545, "p", "TPageLoginPasswordInputBox(\"p\")"},
         {671, "", "TPageBatteryLow()"},
         {2439, "", "TPageShutdown()"},
-        {2634, "17", "TPagePolivalentDataSelector(single \"element fields\", \"dataFields.elementTrack\")"},
-        {2634, "26", "TPagePolivalentDataSelector(single \"element fields\", \"dataFields.element\")"},
-        {2634, "3", "TPagePolivalentDataSelector(single \"element fields\", \"dataFields.elementOther\")"},
+        {2634, "17", "TPagePolivalentDataSelector(single \"dataFields.elementTrack\")"},
+        {2634, "26", "TPagePolivalentDataSelector(single \"dataFields.element\")"},
+        {2634, "3", "TPagePolivalentDataSelector(single \"dataFields.elementOther\")"},
         {2465, "", "TPageMenuItinerary()"},
         {2528, "Noms de lieux IGN.vmap", "TPageMenuPOISBdQuorv(\"\", 0, \"Noms de lieux IGN.vmap\")"},
-        {401, "", "TPagePolivalentDataSelector(single \"fields\", \"dataFields.selection\")"},
+        {401, "", "TPagePolivalentDataSelector(single \"dataFields.selection\")"},
     };
     for (const Row& row : rows) {
       d.App()->ExecuteCommandNumber(row.command, nullptr, -1, row.parameter);

@@ -140,7 +140,9 @@ TEST(LayoutString, SingleFieldReplacement) {
       {"-", 2, -1, 21, "-1,21"},                                       // "-" counts as empty
       {"bar:5,6", 0, 9, 47, nullptr},
       {"bar:5,6", 3 * 256 + 1, -1, 47, nullptr},                       // no such item
-      {"a;;b", 256 + 1, -1, 3, "a;3"},
+      {"a;;b", 256 + 1, -1, 3, "a;b,3"},  // "b" reads 0: it holds no position
+      {"bar:1;P_3:0,4,0,5", 256 + 2, -1, 9, "bar:1;P_3:0,4,0,9"},  // a 0 takes no position
+      {"bar:1;P_3:0,4,0", 256 + 3, -1, 9, "bar:1;P_3:0,4,0,-1,9"},
   };
   for (const Case& c : cases) {
     bool replaced = true;

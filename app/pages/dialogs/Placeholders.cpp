@@ -90,15 +90,6 @@ void TPagePolivalentData::ChangeView() {
   Note("ChangeView");
 }
 TPageTriplog3::TPageTriplog3(TOndrelApp* a) : TPageStandIn(a, "TPageTriplog3", "pageTriplog3", {}) {}
-TPagePolivalentDataSelector::TPagePolivalentDataSelector(TOndrelApp* a, int32_t pageIndex)
-    : TPageStandIn(a, "TPagePolivalentDataSelector", "pagePolivalentDataSelector", {"page " + Int(pageIndex)}) {}
-TPagePolivalentDataSelector::TPagePolivalentDataSelector(TOndrelApp* a, const char* supplier, const char* target)
-    : TPageStandIn(a, "TPagePolivalentDataSelector", "pagePolivalentDataSelector",
-                   {"single " + T(supplier), T(target)}) {}
-TPagePolivalentDataSelectorField::TPagePolivalentDataSelectorField(TOndrelApp* a, intptr_t position,
-                                                                   intptr_t field)
-    : TPageStandIn(a, "TPagePolivalentDataSelectorField", "pagePolivalentDataSelectorField",
-                   {Int(position), Int(field)}) {}
 TPageSatellites::TPageSatellites(TOndrelApp* a) : TPageStandIn(a, "TPageSatellites", "pageSatellites", {}) {}
 TPageTrackGraph::TPageTrackGraph(TOndrelApp* a, TElementoGPS* element)
     : TPageStandIn(a, "TPageTrackGraph", "pageTrackGraph", {P(element)}) {}

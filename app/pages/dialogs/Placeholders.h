@@ -46,6 +46,9 @@
 #include "pages/navigation/PageMenuChooseWithMap.h"
 #include "pages/navigation/PageMenuGotoByCourseAndDistance.h"
 #include "pages/navigation/PageMenuSkinManager.h"
+#include "pages/navigation/PagePolivalentDataSelector.h"
+#include "pages/navigation/PagePolivalentDataSelectorField.h"
+#include "pages/navigation/PagePolivalentDataSelectorTemplate.h"
 #include "pages/navigation/PageRadars.h"
 #include "pages/navigation/PageStatus3.h"
 #include "pages/navigation/PageToolbarButtonsSelector.h"
@@ -125,17 +128,6 @@ class TPagePolivalentData : public TPageStandIn {
 class TPageTriplog3 : public TPageStandIn {
  public:
   explicit TPageTriplog3(TOndrelApp* app);
-};
-class TPagePolivalentDataSelector : public TPageStandIn {
- public:
-  // Page use: the data page of that index.
-  TPagePolivalentDataSelector(TOndrelApp* app, int32_t pageIndex);
-  // Single-variable use: the fields offered and the setting the choice is written to.
-  TPagePolivalentDataSelector(TOndrelApp* app, const char* fieldSupplier, const char* targetSetting);
-};
-class TPagePolivalentDataSelectorField : public TPageStandIn {
- public:
-  TPagePolivalentDataSelectorField(TOndrelApp* app, intptr_t position, intptr_t field);
 };
 class TPageSatellites : public TPageStandIn {
  public:

@@ -1,0 +1,40 @@
+// The field lists and target settings of the single-variable data-field editors.
+#include <initializer_list>
+
+#include "engine/Facade.h"
+
+namespace {
+
+// A field list filled once from numbers.
+struct TListaFija {
+  explicit TListaFija(std::initializer_list<TEnumCampo> numeros) {
+    for (TEnumCampo campo : numeros) campos.Add(campo);
+  }
+  TCampos campos;
+};
+
+}  // namespace
+
+void TVelmoraEngineInterface::GetSeleccionCampos(int32_t comanda, int32_t tipo, const TCampos** campos,
+                                                 TstringConfig** variable) {
+  static const TListaFija kSeleccion{21, 47, 300, 41, 15, 16, 86, 99};
+  static const TListaFija kLugares{700, 701, 702, 929, 932};
+  static const TListaFija kTracks{700, 703, 704, 705, 701};
+  static const TListaFija kOtros{700, 701};
+  const TCampos* lista = &kSeleccion.campos;
+  TstringConfig* destino = &config_.camposSeleccion;
+  if (comanda != 401) {
+    if (tipo == 0 || tipo == 26) {
+      lista = &kLugares.campos;
+      destino = &config_.camposElemento;
+    } else if (tipo == 17) {
+      lista = &kTracks.campos;
+      destino = &config_.camposElementoTrack;
+    } else {
+      lista = &kOtros.campos;
+      destino = &config_.camposElementoOtros;
+    }
+  }
+  if (campos) *campos = lista;
+  if (variable) *variable = destino;
+}
