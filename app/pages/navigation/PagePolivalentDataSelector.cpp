@@ -42,10 +42,10 @@ std::string JoinIds(const std::vector<std::string>& ids) {
 }
 
 // A page name as the user typed it made fit for a head: blanks and tabs trimmed at both ends,
-// the layout's separators turned into blanks.
+// the layout's separators turned into blanks. A name of blanks and separators only is no name.
 std::string CleanPageName(const std::string& typed) {
   const size_t first = typed.find_first_not_of(" \t");
-  if (first == std::string::npos) return std::string();
+  if (first == std::string::npos || typed.find_first_not_of(" \t:;,=_") == std::string::npos) return std::string();
   const size_t last = typed.find_last_not_of(" \t");
   std::string name = typed.substr(first, last - first + 1);
   for (char& c : name)
