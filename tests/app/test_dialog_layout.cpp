@@ -27,6 +27,7 @@
 #include "pages/dialogs/PageInputSaveFiles.h"
 #include "pages/dialogs/PageMessageBox.h"
 #include "pages/dialogs/PageTimeInputBox.h"
+#include "pages/navigation/PagePolivalentDataSelectorTemplate.h"
 
 namespace {
 
@@ -50,8 +51,10 @@ std::string Name(TVOZADEzarerElement* e) {
   return e->id.IsEmpty() && e->parent ? Name(e->parent) + " / " + name : name;
 }
 
-// Faults of the laid-out tree below box, one line each.
-void CheckBox(TVOZADEzarerElementBox* box, const Rect& screen, std::vector<std::string>& faults) {
+// Faults of the laid-out tree below box, one line each. Below a scrolling box (scrolled)
+// elements may leave the screen upwards or downwards.
+void CheckBox(TVOZADEzarerElementBox* box, const Rect& screen, std::vector<std::string>& faults,
+              bool scrolled = false) {
   const Rect outer = ScreenRect(box);
   std::vector<TVOZADEzarerElement*> shown;
   for (int32_t i = 0; i < box->childElements.Count(); i++) {
@@ -65,7 +68,8 @@ void CheckBox(TVOZADEzarerElementBox* box, const Rect& screen, std::vector<std::
     const bool scrolls = box->layout == TVOZADEzarerBoxLayout::VerticalScroll;
     if (r.left < outer.left || r.right > outer.right || (!scrolls && (r.top < outer.top || r.bottom > outer.bottom)))
       faults.push_back(Name(child) + " leaves " + Name(box));
-    if (r.left < screen.left || r.right > screen.right || (!scrolls && (r.top < screen.top || r.bottom > screen.bottom)))
+    if (r.left < screen.left || r.right > screen.right ||
+        (!scrolls && !scrolled && (r.top < screen.top || r.bottom > screen.bottom)))
       faults.push_back(Name(child) + " leaves the screen");
   }
   for (size_t i = 0; i < shown.size(); i++)
@@ -75,7 +79,8 @@ void CheckBox(TVOZADEzarerElementBox* box, const Rect& screen, std::vector<std::
         faults.push_back(Name(shown[i]) + " overlaps " + Name(shown[j]));
     }
   for (TVOZADEzarerElement* child : shown)
-    if (auto* inner = dynamic_cast<TVOZADEzarerElementBox*>(child)) CheckBox(inner, screen, faults);
+    if (auto* inner = dynamic_cast<TVOZADEzarerElementBox*>(child))
+      CheckBox(inner, screen, faults, scrolled || box->layout == TVOZADEzarerBoxLayout::VerticalScroll);
 }
 
 void SaveFrame(const std::string& file, const TOffscreenBackend& off) {
@@ -155,6 +160,15 @@ TEST(AppDialogLayout, EveryDialogFitsLandscapeAndPortraitScreens) {
        [](AppDriver& d) { d.UI()->ShowPage(new TPageAlertDownload(d.App(), "Alps map", "12 MB")); }},
       {"pageAdvice", true, [](AppDriver& d) { d.UI()->ShowPage(new TPageAdvice(d.App())); }},
       {"pageHelpAbout", false, [](AppDriver& d) { d.UI()->ShowPage(new TPageHelpAbout(d.App())); }},
+      {"pagePolivalentDataSelector", false,
+       [](AppDriver& d) {
+         d.App()->Engine().LayoutCampos().SetValorTexto("bar:21,47;Trip summary_5:1,2,3");
+         d.App()->ExecuteCommandNumber(230, nullptr, -1, "1");
+       }},
+      {"pagePolivalentDataSelectorField", false,
+       [](AppDriver& d) { d.App()->ExecuteCommandNumber(2464, nullptr, -1, "", TExtraArg(257), TExtraArg(21)); }},
+      {"pagePolivalentDataSelectorTemplate", false,
+       [](AppDriver& d) { d.UI()->ShowPage(new TPagePolivalentDataSelectorTemplate(d.App(), 4)); }},
   };
   const char* frames = std::getenv("ONDREL_LAYOUT_FRAMES");
   const std::pair<int32_t, int32_t> windows[] = {{1280, 720}, {800, 480}, {480, 800}, {320, 240}, {240, 320}};

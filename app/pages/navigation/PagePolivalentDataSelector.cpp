@@ -303,17 +303,20 @@ void TPagePolivalentDataSelector::PanelChanged() {
 
   Relayout();
   TVOZADEzarerElement* focus = nullptr;
+  TVOZADEzarerElement* first = nullptr;
   for (int32_t i = 0; i < boxElements->childElements.Count(); i++) {
     auto* rowBox = dynamic_cast<TVOZADEzarerElementBox*>(boxElements->childElements.At(i));
     auto* check = rowBox ? dynamic_cast<TVOZADEzarerElementCheckBox*>(rowBox->FindById("chkElement", false)) : nullptr;
     if (!check) continue;
-    if (!focus) focus = check;
+    if (!focus) focus = first = check;
     if (focusedField >= 0 && check->checked && check->tagValue == focusedField) {
       focus = check;
       break;
     }
   }
   if (focus) SetFocusedElement(focus, true);
+  // The first row shows the list from its top (the rows may not be laid out to the screen yet).
+  if (focus && focus == first && boxElements->scrollBar) boxElements->scrollBar->scrollOffset = 0.0f;
   if (btnAddPage) btnAddPage->enabled = true;
   if (btnRemovePage) btnRemovePage->enabled = s >= 1 && cbbPanels && cbbPanels->listBox->items.Count() > 2;
   Invalidate();
