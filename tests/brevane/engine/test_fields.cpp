@@ -1,8 +1,11 @@
 // Data fields: the empty value, catalogue names and units, values from the engine state, the
-// catalogue defaults and a scenario, the speed-excess rule, unit conversions.
+// catalogue defaults and a scenario, the speed-excess rule, unit conversions, the field offers
+// of the data-field editors.
 #include <cmath>
+#include <vector>
 
 #include "EngineFixture.h"
+#include "engine/Propiedades.h"
 
 namespace {
 
@@ -177,3 +180,49 @@ TEST_F(FieldsTest, UnitsFollowTheUnitSystemSetting) {
 }
 
 }  // namespace
+
+TEST_F(FieldsTest, TheFieldOffersNameCataloguedFieldsAndGroupTheMovingMapsOffer) {
+  TCampos offer;
+  offer.Add(999);  // emptied first
+  Set_Campos_Disponibles_MovingMap(offer, 3);
+  ASSERT_GT(offer.Count(), 0);
+  EXPECT_NE(*offer.At(0), 999);
+  // Every field has a name and a titled group; a group's fields follow one another.
+  std::vector<int32_t> groupsSeen;
+  for (int32_t i = 0; i < offer.Count(); i++) {
+    const TEnumCampo field = *offer.At(i);
+    DString name;
+    EXPECT_TRUE(Nombre_Campo(field, name, 1)) << field;
+    const int32_t group = Grupo_Campo(field);
+    EXPECT_FALSE(TDatosCampo::GetDescripcionGrupo(group).IsEmpty()) << field;
+    if (groupsSeen.empty() || groupsSeen.back() != group) {
+      for (int32_t seen : groupsSeen) EXPECT_NE(seen, group) << "group " << group << " split";
+      groupsSeen.push_back(group);
+    }
+  }
+  EXPECT_GE(groupsSeen.size(), 2u);
+  EXPECT_EQ(Grupo_Campo(700), 0);  // not offered
+  EXPECT_TRUE(TDatosCampo::GetDescripcionGrupo(0).IsEmpty());
+  // The single-variable lists: a setting of their own each, every field named.
+  struct Pair {
+    int32_t command;
+    int32_t kind;
+    TstringConfig* setting;
+  };
+  TConfig& config = engine_->Config();
+  const Pair pairs[] = {{401, -1, &config.camposSeleccion},    {2634, 0, &config.camposElemento},
+                        {2634, 26, &config.camposElemento},    {2634, 17, &config.camposElementoTrack},
+                        {2634, 5, &config.camposElementoOtros}};
+  for (const Pair& p : pairs) {
+    const TCampos* fields = nullptr;
+    TstringConfig* setting = nullptr;
+    engine_->GetSeleccionCampos(p.command, p.kind, &fields, &setting);
+    ASSERT_NE(fields, nullptr);
+    EXPECT_EQ(setting, p.setting) << p.command << " " << p.kind;
+    EXPECT_GT(fields->Count(), 0);
+    for (int32_t i = 0; i < fields->Count(); i++) {
+      DString name;
+      EXPECT_TRUE(Nombre_Campo(*fields->At(i), name, 1)) << *fields->At(i);
+    }
+  }
+}
