@@ -44,6 +44,9 @@ struct TDestino {
   bool errorEscritura = false;
   int errnoEscritura = 0;
   const THttpFetchOpciones* opciones = nullptr;
+  // A POST: the body sent and its content type (null: a GET).
+  const std::string* envio = nullptr;
+  const std::string* tipoEnvio = nullptr;
 };
 
 size_t Escribe(char* datos, size_t tam, size_t n, void* usuario) {
@@ -94,7 +97,19 @@ bool Transfiere(const std::string& url, TDestino& d, const THttpFetchOpciones& o
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  // A POST body may carry credentials: it goes to the address given and nowhere else, so a
+  // POST never follows a redirect (a 307 or 308 would send the body on to the new place).
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, d.envio ? 0L : 1L);
+  curl_slist* cabeceras = nullptr;
+  if (d.envio) {
+    curl_easy_setopt(c, CURLOPT_POST, 1L);
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, d.envio->data());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(d.envio->size()));
+    const std::string tipo = "Content-Type: " + *d.tipoEnvio;
+    cabeceras = curl_slist_append(cabeceras, tipo.c_str());
+    cabeceras = curl_slist_append(cabeceras, "Expect:");  // send the body at once
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, cabeceras);
+  }
   curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);  // several threads fetch at once
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
@@ -140,6 +155,7 @@ bool Transfiere(const std::string& url, TDestino& d, const THttpFetchOpciones& o
   curl_off_t conectado = 0;
   curl_easy_getinfo(c, CURLINFO_CONNECT_TIME_T, &conectado);
   curl_easy_cleanup(c);
+  curl_slist_free_all(cabeceras);
 
   if (d.demasiado || rc == CURLE_FILESIZE_EXCEEDED) {
     Falla(r, THttpFetchFallo::Demasiado, "Reply larger than " + std::to_string(opciones.maxBytes) + " bytes");
@@ -220,6 +236,61 @@ bool HttpFetchMemoria(const std::string& url, std::string& cuerpo, const THttpFe
     return false;
   }
   return true;
+}
+
+bool HttpPostMemoria(const std::string& url, const std::string& envio, const std::string& tipo, std::string& cuerpo,
+                     const THttpFetchOpciones& opciones, THttpFetchResultado& resultado) {
+  resultado = THttpFetchResultado();
+  cuerpo.clear();
+  if (!EsquemaPermitido(url)) {
+    Falla(resultado, THttpFetchFallo::Argumentos, "Only http and https addresses can be fetched");
+    return false;
+  }
+  if (tipo.empty() || tipo.find_first_of("\r\n") != std::string::npos) {
+    Falla(resultado, THttpFetchFallo::Argumentos, "A POST needs a content type of one line");
+    return false;
+  }
+  TDestino d;
+  d.memoria = &cuerpo;
+  d.envio = &envio;
+  d.tipoEnvio = &tipo;
+  if (!Transfiere(url, d, opciones, resultado)) {
+    cuerpo.clear();
+    return false;
+  }
+  return true;
+}
+
+bool HttpDireccionLoopback(const std::string& url) {
+  const size_t esquema = url.find("://");
+  if (esquema == std::string::npos) return false;
+  size_t inicio = esquema + 3;
+  const size_t arroba = url.find('@', inicio);
+  const size_t barra = url.find_first_of("/?#", inicio);
+  if (arroba != std::string::npos && (barra == std::string::npos || arroba < barra)) return false;  // user info
+  std::string host;
+  if (inicio < url.size() && url[inicio] == '[') {
+    const size_t cierre = url.find(']', inicio);
+    if (cierre == std::string::npos) return false;
+    host = url.substr(inicio, cierre - inicio + 1);
+    inicio = cierre + 1;
+  } else {
+    size_t fin = url.find_first_of(":/?#", inicio);
+    if (fin == std::string::npos) fin = url.size();
+    host = url.substr(inicio, fin - inicio);
+    inicio = fin;
+  }
+  for (char& ch : host) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (inicio < url.size() && url[inicio] != ':' && url[inicio] != '/' && url[inicio] != '?' && url[inicio] != '#')
+    return false;
+  return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
+}
+
+bool HttpDireccionSegura(const std::string& url) {
+  std::string esquema = url.substr(0, std::min<size_t>(url.size(), 8));
+  for (char& ch : esquema) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (esquema == "https://" && url.size() > 8) return true;
+  return esquema.compare(0, 7, "http://") == 0 && HttpDireccionLoopback(url);
 }
 
 bool HttpFetchFichero(const std::string& url, const std::string& ruta, const THttpFetchOpciones& opciones,

@@ -62,6 +62,17 @@ struct THttpFetchResultado {
 bool HttpFetchMemoria(const std::string& url, std::string& cuerpo, const THttpFetchOpciones& opciones,
                       THttpFetchResultado& resultado);
 
+// Posts envio (a body of content type tipo, one line) to url and reads the reply into cuerpo
+// (replaced), with the same schemes, limits, timeouts and cancel flag as a fetch. A POST never
+// follows a redirect: the body goes only to the address given. True on success (status 2xx).
+bool HttpPostMemoria(const std::string& url, const std::string& envio, const std::string& tipo, std::string& cuerpo,
+                     const THttpFetchOpciones& opciones, THttpFetchResultado& resultado);
+
+// Whether url's host is this machine's loopback address (127.0.0.1, localhost or [::1]).
+bool HttpDireccionLoopback(const std::string& url);
+// Whether url may carry a secret: https, or plain http to the loopback address only.
+bool HttpDireccionSegura(const std::string& url);
+
 // Fetches url into the file at ruta. The reply is written to a sibling file first
 // (ruta.<process id>.part) and moved over ruta only on success, so a failed fetch leaves an
 // existing file untouched; such sibling files of ruta left by processes that no longer run

@@ -15,6 +15,7 @@
 #include "Services.h"
 #include "engine/ElementosDatos.h"
 #include "engine/Journal.h"
+#include "engine/MyOndrelClient.h"
 #include "engine/Propiedades.h"
 #include "engine/Scenario.h"
 #include "engine/viewer/Visor.h"
@@ -74,6 +75,7 @@ TVelmoraEngineInterface::TVelmoraEngineInterface()
     folder.Set_Path_y_Fitx(DString(folder) << "/symbols", "engine");
   }
   carpetaDatos_ = folder;
+  cliente_.reset(new MyOndrelClient(*this));
   SetConfigPropiedades(&config_);
   AplicaSistema();
   DString error;
@@ -464,7 +466,7 @@ DString TVelmoraEngineInterface::NomCurtIdioma2() const {
 }
 
 void TVelmoraEngineInterface::Log(const char* text, bool /*flag*/) {
-  std::string line = text ? text : "";
+  std::string line = RedactaClaves(text ? text : "");
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
   {
     std::lock_guard<std::mutex> g(logMutex_);

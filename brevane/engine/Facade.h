@@ -48,6 +48,7 @@ class TVisor_VelmoraTarvo;
 class TDatos_Velmora;
 class TDibIG;
 class TLugares;
+class MyOndrelClient;
 
 // The program's command line as the engine sees it first: true lets the program start (the
 // stand-in answers true unless a scenario says otherwise). Journaled.
@@ -183,6 +184,11 @@ class TVelmoraEngineInterface {
 
   // ==== Configuration ========================================================================
   TConfig& Config() { return config_; }
+
+  // ==== Online account =======================================================================
+  // The online account's client (owned by the facade; lives as long as it). Commands 200,
+  // 3067 and 3180-3182 run there.
+  MyOndrelClient* ClienteCuenta() const { return cliente_.get(); }
 
   // ==== Languages and log ====================================================================
   DString Get_Idioma_GPS(int32_t numero) const { return Texto('E', numero); }
@@ -592,5 +598,6 @@ class TVelmoraEngineInterface {
   std::unique_ptr<TMonitorProc> escaneoAnterior_;
   std::thread escaneoHilo_;
   std::vector<TAdjunto> adjuntos_;
+  std::unique_ptr<MyOndrelClient> cliente_;
   std::unique_ptr<TVisor_VelmoraTarvo> visor_;  // last: it refers to everything above
 };

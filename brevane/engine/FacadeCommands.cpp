@@ -4,6 +4,7 @@
 #include "engine/ElementosDatos.h"
 #include "engine/Facade.h"
 #include "engine/Journal.h"
+#include "engine/MyOndrelClient.h"
 #include "engine/Scenario.h"
 #include "engine/viewer/Visor.h"
 
@@ -147,6 +148,12 @@ bool TVelmoraEngineInterface::PreCommandLog(const TCommandVelmoraadv& command) {
 }
 
 int32_t TVelmoraEngineInterface::EjecutaComanda(TCommandVelmoraadv& command) {
+  int32_t cuenta = 0;
+  if (cliente_ && cliente_->Comanda(command, cuenta)) {
+    J().Addf("command %d \"%s\" -> %d", static_cast<int>(command.comanda), command.parametro.c_str(),
+             static_cast<int>(cuenta));
+    return cuenta;
+  }
   const TDefComanda* def = TCatalogoComandas::Global().Get(command.comanda);
   int32_t answer = 1;
   if (escenario_) {

@@ -9,6 +9,25 @@ namespace {
 constexpr size_t kMaxLines = 20000;
 }
 
+std::string RedactaClaves(const std::string& text) {
+  static const std::string kClave = "/pwd=";
+  std::string out;
+  size_t from = 0;
+  for (;;) {
+    const size_t at = text.find(kClave, from);
+    if (at == std::string::npos) break;
+    const size_t value = at + kClave.size();
+    size_t end = value;
+    while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != '\n' && text[end] != '\r') ++end;
+    out.append(text, from, value - from);
+    out += "***";
+    from = end;
+  }
+  if (from == 0) return text;
+  out.append(text, from, std::string::npos);
+  return out;
+}
+
 TEngineJournal& TEngineJournal::Global() {
   // Never destroyed: engine objects may still write while static objects go away.
   static TEngineJournal* journal = new TEngineJournal();
@@ -20,7 +39,7 @@ TEngineJournal::~TEngineJournal() {
 }
 
 void TEngineJournal::Add(const char* line) {
-  std::string text = line ? line : "";
+  std::string text = RedactaClaves(line ? line : "");
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   std::lock_guard<std::mutex> g(mutex_);
   if (lines_.size() >= kMaxLines) lines_.erase(lines_.begin(), lines_.begin() + kMaxLines / 10);

@@ -16,6 +16,11 @@
 
 #include "DString.h"
 
+// The text with the value of every "/pwd=" key (up to the next blank or the end) replaced by
+// "***": every line the engine writes (journal, log) goes through it, so that no password
+// reaches a log even when a caller passed one by mistake.
+std::string RedactaClaves(const std::string& text);
+
 class TEngineJournal {
  public:
   // What the journal records besides the calls: bits for SetDetail.

@@ -183,6 +183,7 @@ TConfig::TConfig(TConfigStore* store)
       ocultarSalir("menu.hideQuit", false, store_),
       servidorWeb("web.server", DString("https://ondrel.example"), store_),
       avisoAmigosAceptado("friends.noticeAccepted", false, store_),
+      servidorCuenta("account.server", DString(""), store_),
       pasosIniciales("startup.initialSteps", DString(""), store_),
       cerrarPaginasPregunta("ui.closeAllPagesAsk", 0, store_),
       listasCompactas("tree.compactLists", false, store_),

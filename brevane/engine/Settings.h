@@ -212,6 +212,7 @@ class TConfig {
   // ---- Online services ----
   TvarConfigTexto servidorWeb;        // "web.server" | "https://ondrel.example" | friends notice (3204)
   TvarConfigBool avisoAmigosAceptado; // "friends.noticeAccepted" | false
+  TvarConfigTexto servidorCuenta;     // "account.server" | "" | the online account's server (none: no sign-in)
   // ---- Start-up ----
   TvarConfigTexto pasosIniciales;     // "startup.initialSteps" | "" | the main page opens the start-up steps when not empty
   TvarConfigInt cerrarPaginasPregunta;  // "ui.closeAllPagesAsk" | 0 | 1: the properties page asks before closing all pages

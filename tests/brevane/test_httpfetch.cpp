@@ -407,3 +407,36 @@ TEST(HttpTipoMime, TakesTheMediaTypeInLowerCase) {
 }
 
 }  // namespace
+
+TEST(HttpPost, SendsTheBodyAndItsTypeAndNeverFollowsARedirect) {
+  TLoopbackHttpServer server([](const TLoopbackHttpServer::Peticion& p) {
+    Respuesta r;
+    if (p.destino == "/moved") {
+      r.estado = 307;
+      r.cabecerasExtra = "Location: /elsewhere\r\n";
+      return r;
+    }
+    const bool typed = p.cabeceras.find("Content-Type: application/x-www-form-urlencoded\r\n") != std::string::npos;
+    r.cuerpo = p.metodo + " " + (typed ? "typed " : "untyped ") + p.cuerpo;
+    return r;
+  });
+  ASSERT_TRUE(server.Activo());
+  std::string reply;
+  THttpFetchResultado result;
+  const std::string body = "a=1&b=" + std::string(5000, 'x');
+  ASSERT_TRUE(HttpPostMemoria(server.Base() + "/form", body, "application/x-www-form-urlencoded", reply,
+                              THttpFetchOpciones(), result))
+      << result.error;
+  EXPECT_EQ(reply, "POST typed " + body);
+  // A 307 would send the body on: the post stops there.
+  EXPECT_FALSE(HttpPostMemoria(server.Base() + "/moved", "secret=1", "application/x-www-form-urlencoded", reply,
+                               THttpFetchOpciones(), result));
+  EXPECT_EQ(result.fallo, THttpFetchFallo::EstadoHttp);
+  EXPECT_EQ(server.Registro().back(), "/moved");
+  // Bad arguments are refused before anything is sent.
+  const size_t sent = server.Registro().size();
+  EXPECT_FALSE(HttpPostMemoria("file:///etc/passwd", "x", "text/plain", reply, THttpFetchOpciones(), result));
+  EXPECT_FALSE(HttpPostMemoria(server.Base(), "x", "text/plain\r\nX-Injected: 1", reply, THttpFetchOpciones(), result));
+  EXPECT_EQ(result.fallo, THttpFetchFallo::Argumentos);
+  EXPECT_EQ(server.Registro().size(), sent);
+}

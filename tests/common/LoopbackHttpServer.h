@@ -11,7 +11,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -35,8 +38,22 @@ class TLoopbackHttpServer {
     std::string crudo;
   };
   using Manejador = std::function<Respuesta(const std::string& destino)>;
+  // A whole request: method, target, header lines and the body (read up to its
+  // Content-Length, at most 1 MiB).
+  struct Peticion {
+    std::string metodo;
+    std::string destino;
+    std::string cabeceras;
+    std::string cuerpo;
+  };
+  using ManejadorPeticion = std::function<Respuesta(const Peticion& peticion)>;
 
   explicit TLoopbackHttpServer(Manejador manejador, int maxPeticiones = 100, int maxSegundos = 30)
+      : TLoopbackHttpServer(
+            ManejadorPeticion([m = std::move(manejador)](const Peticion& p) { return m(p.destino); }),
+            maxPeticiones, maxSegundos) {}
+
+  explicit TLoopbackHttpServer(ManejadorPeticion manejador, int maxPeticiones = 100, int maxSegundos = 30)
       : manejador_(std::move(manejador)), maxPeticiones_(maxPeticiones) {
     limite_ = std::chrono::steady_clock::now() + std::chrono::seconds(maxSegundos);
     escucha_ = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -70,6 +87,11 @@ class TLoopbackHttpServer {
   std::string Base() const { return "http://127.0.0.1:" + std::to_string(puerto_); }
   // "127.0.0.1:<port>", a host name with its port.
   std::string Host() const { return "127.0.0.1:" + std::to_string(puerto_); }
+  // The bodies of the requests received so far, in order (empty for a request without one).
+  std::vector<std::string> Cuerpos() const {
+    std::lock_guard<std::mutex> g(mutex_);
+    return cuerpos_;
+  }
   // The request targets received so far (path and query), in order.
   std::vector<std::string> Registro() const {
     std::lock_guard<std::mutex> g(mutex_);
@@ -106,12 +128,29 @@ class TLoopbackHttpServer {
     size_t a = peticion.find(' ');
     size_t b = a == std::string::npos ? a : peticion.find(' ', a + 1);
     if (b == std::string::npos) return;
-    std::string destino = peticion.substr(a + 1, b - a - 1);
+    Peticion datos;
+    datos.metodo = peticion.substr(0, a);
+    datos.destino = peticion.substr(a + 1, b - a - 1);
+    const size_t finCabeceras = peticion.find("\r\n\r\n");
+    if (finCabeceras != std::string::npos) {
+      datos.cabeceras = peticion.substr(0, finCabeceras + 2);
+      datos.cuerpo = peticion.substr(finCabeceras + 4);
+      const size_t longitud = LongitudCuerpo(datos.cabeceras);
+      while (Seguir() && datos.cuerpo.size() < longitud) {
+        pollfd p{s, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        ssize_t n = ::recv(s, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        datos.cuerpo.append(buf, static_cast<size_t>(n));
+      }
+      if (datos.cuerpo.size() > longitud) datos.cuerpo.resize(longitud);
+    }
     {
       std::lock_guard<std::mutex> g(mutex_);
-      registro_.push_back(destino);
+      registro_.push_back(datos.destino);
+      cuerpos_.push_back(datos.cuerpo);
     }
-    Respuesta r = manejador_(destino);
+    Respuesta r = manejador_(datos);
     if (!r.crudo.empty()) {
       Envia(s, r.crudo);
       return;
@@ -133,6 +172,16 @@ class TLoopbackHttpServer {
     }
   }
 
+  // The Content-Length of the header lines (0 when none), at most 1 MiB.
+  static size_t LongitudCuerpo(const std::string& cabeceras) {
+    std::string minusculas = cabeceras;
+    for (char& ch : minusculas) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    const size_t at = minusculas.find("\r\ncontent-length:");
+    if (at == std::string::npos) return 0;
+    const unsigned long long n = std::strtoull(minusculas.c_str() + at + 17, nullptr, 10);
+    return static_cast<size_t>(std::min<unsigned long long>(n, 1024 * 1024));
+  }
+
   bool Envia(int s, const std::string& datos) {
     size_t hecho = 0;
     while (hecho < datos.size() && Seguir()) {
@@ -143,7 +192,7 @@ class TLoopbackHttpServer {
     return hecho == datos.size();
   }
 
-  Manejador manejador_;
+  ManejadorPeticion manejador_;
   int maxPeticiones_;
   std::chrono::steady_clock::time_point limite_;
   int escucha_ = -1;
@@ -151,5 +200,6 @@ class TLoopbackHttpServer {
   std::atomic<bool> parar_{false};
   mutable std::mutex mutex_;
   std::vector<std::string> registro_;
+  std::vector<std::string> cuerpos_;
   std::thread hilo_;
 };
