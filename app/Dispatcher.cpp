@@ -705,8 +705,9 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
       return false;
     case 3204: {
       if (!config.avisoAmigosAceptado.GetValor()) {
-        DString address = config.ServidorWeb();
-        address << "/shop/friends.php?webview=0&lang=" << config.idioma.GetValor();
+        // https unless the web-server setting names its own scheme; no server: no address.
+        DString address = engine.DireccionWeb();
+        if (!address.IsEmpty()) address << "/shop/friends.php?webview=0&lang=" << config.idioma.GetValor();
         auto* advice = new TPageAdviceFriends(this, address.c_str());
         ui->ShowModal(advice);
         const bool accepted = advice->result;

@@ -189,6 +189,13 @@ class TVelmoraEngineInterface {
   // The online account's client (owned by the facade; lives as long as it). Commands 200,
   // 3067 and 3180-3182 run there.
   MyOndrelClient* ClienteCuenta() const { return cliente_.get(); }
+  // The web server's address: the "web.server" setting as it stands when it names its own
+  // scheme (tests: "http://127.0.0.1:<port>"), else "https://" before it; no trailing "/".
+  // Empty when no web server is set.
+  DString DireccionWeb();
+  // The addresses of the web server's pages: kind 16 the conditions of use
+  // ("<web server>/conditions"); any other kind the web server itself. Empty without a server.
+  DString GetUrlZarnWeb(int32_t kind);
 
   // ==== Languages and log ====================================================================
   DString Get_Idioma_GPS(int32_t numero) const { return Texto('E', numero); }

@@ -181,7 +181,7 @@ TConfig::TConfig(TConfigStore* store)
       guiaCarriles("navigation.laneGuidance", true, store_),
       estiloSubmenu("menu.subMenuStyle", 0, store_),
       ocultarSalir("menu.hideQuit", false, store_),
-      servidorWeb("web.server", DString("https://ondrel.example"), store_),
+      servidorWeb("web.server", DString(""), store_),
       avisoAmigosAceptado("friends.noticeAccepted", false, store_),
       servidorCuenta("account.server", DString(""), store_),
       pasosIniciales("startup.initialSteps", DString(""), store_),

@@ -210,7 +210,7 @@ class TConfig {
   TvarConfigInt estiloSubmenu;        // "menu.subMenuStyle" | 0 | 1 sub-menu style
   TvarConfigBool ocultarSalir;        // "menu.hideQuit" | false
   // ---- Online services ----
-  TvarConfigTexto servidorWeb;        // "web.server" | "https://ondrel.example" | friends notice (3204)
+  TvarConfigTexto servidorWeb;        // "web.server" | "" | friends notice (3204), conditions page (none: not offered)
   TvarConfigBool avisoAmigosAceptado; // "friends.noticeAccepted" | false
   TvarConfigTexto servidorCuenta;     // "account.server" | "" | the online account's server (none: no sign-in)
   // ---- Start-up ----

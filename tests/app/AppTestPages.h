@@ -103,9 +103,11 @@ inline std::string TopPage(AppDriver& d) {
   if (auto* chooser = dynamic_cast<TPagePolivalentDataSelectorField*>(top))
     return "TPagePolivalentDataSelectorField(" + std::to_string(chooser->positionCode) + ", " +
            std::to_string(chooser->fieldNumber) + ")";
+  if (auto* login = dynamic_cast<TPageLoginPasswordInputBox*>(top))
+    return "TPageLoginPasswordInputBox(" + PlaceholderText(login->parameter.c_str()) + ")";
   const std::string name = DemangledName(typeid(*top));
   if (name == "TPageAttachmentViewer" || name == "TPageWeather" || name == "TPageUIEngineStatus" ||
-      name == "TPageChooseLanguage" || name == "TPageKeysSelector")
+      name == "TPageChooseLanguage" || name == "TPageKeysSelector" || name == "TPageCredentials")
     return name + "()";
   return DemangledName(typeid(*top));
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "OndrelApp.h"
+#include "engine/MyOndrelClient.h"
 #include "SysUtils.h"
 #include "controls/ElementProgressBar.h"
 #include "window/VOZADEzarerWinCE.h"
@@ -94,6 +95,14 @@ void TPageLoading::OnCommand(TVOZADEzarerCommand& command) {
     if (btnCancel) {
       btnCancel->visible = false;
       btnCancel->Invalidate();
+    }
+  } else if (command.name == "zarnEngine_datosModificados") {
+    // The online-account client tells of its own stop: the process ends with it.
+    MyOndrelClient* client = app->Engine().ClienteCuenta();
+    if (client && command.object == static_cast<TElementoGPS*>(client) && (client->userHasCancelled || client->stop) &&
+        monitor && !monitor->HayStop()) {
+      monitor->Cancelar();
+      ClosePage(true);
     }
   } else {
     command.handled = false;

@@ -127,8 +127,3 @@ TPageChat::~TPageChat() {
   // The application holds its chat page weakly.
   if (app->chatPage == this) app->chatPage = nullptr;
 }
-TPageLoginPasswordInputBox::TPageLoginPasswordInputBox(TOndrelApp* a, const char* parameter)
-    : TPageStandIn(a, "TPageLoginPasswordInputBox", "pageLoginPasswordInputBox", {T(parameter)}) {}
-TPageCredentials::TPageCredentials(TOndrelApp* a) : TPageStandIn(a, "TPageCredentials", "pageCredentials", {}) {}
-TPageAdviceFriends::TPageAdviceFriends(TOndrelApp* a, const char* address)
-    : TPageStandIn(a, "TPageAdviceFriends", "pageAdviceFriends", {T(address)}) {}

@@ -20,6 +20,9 @@
 #include "map/PageWhereIAm.h"
 #include "pages/dialogs/EngineAnswer.h"
 #include "pages/dialogs/PageAdvice.h"
+#include "pages/dialogs/PageAdviceFriends.h"
+#include "pages/dialogs/PageCredentials.h"
+#include "pages/dialogs/PageLoginPasswordInputBox.h"
 #include "pages/dialogs/PageAlert.h"
 #include "pages/dialogs/PageBlocker.h"
 #include "pages/dialogs/PageFileOpen.h"
@@ -187,16 +190,4 @@ class TPageChat : public TPageStandIn {
  public:
   TPageChat(TOndrelApp* app, TElementoGPS* element, const char* text);
   ~TPageChat() override;
-};
-class TPageLoginPasswordInputBox : public TPageStandIn {
- public:
-  TPageLoginPasswordInputBox(TOndrelApp* app, const char* parameter);
-};
-class TPageCredentials : public TPageStandIn {
- public:
-  explicit TPageCredentials(TOndrelApp* app);
-};
-class TPageAdviceFriends : public TPageStandIn {
- public:
-  TPageAdviceFriends(TOndrelApp* app, const char* address);
 };
