@@ -1,6 +1,5 @@
 #include "engine/Credentials.h"
 
-#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -19,8 +18,13 @@ std::set<std::string>& Sesiones() {
   static std::set<std::string>* s = new std::set<std::string>();
   return *s;
 }
-std::map<std::string, std::string>& Ranura() {
-  static std::map<std::string, std::string>* r = new std::map<std::string, std::string>();
+// The slot: one reference and its secret (an empty reference: the slot is empty).
+struct TRanura {
+  std::string referencia;
+  std::string secreto;
+};
+TRanura& Ranura() {
+  static TRanura* r = new TRanura();
   return *r;
 }
 
@@ -101,6 +105,8 @@ void Credentials::SetLogIn(bool on) {
 void Credentials::ReiniciaSesiones() {
   std::lock_guard<std::mutex> g(Cerrojo());
   Sesiones().clear();
+  Borra(Ranura().secreto);
+  Ranura().referencia.clear();
 }
 
 DString Credentials::GetLogin() const { return TSecretos::Global().Get(Clave("login").c_str()); }
@@ -129,21 +135,24 @@ DString Credentials::GuardaSecreto(const DString& secret) {
   DString reference("slot");
   reference << Rand::RandomText(24);
   std::lock_guard<std::mutex> g(Cerrojo());
-  Ranura()[reference.c_str()] = secret.c_str();
+  // One secret waits at a time: a new one wipes the one nobody took.
+  Borra(Ranura().secreto);
+  Ranura().referencia = reference.c_str();
+  Ranura().secreto = secret.c_str();
   return reference;
 }
 
 bool Credentials::TomaSecreto(const DString& reference, DString& secret) {
   std::lock_guard<std::mutex> g(Cerrojo());
-  auto it = Ranura().find(reference.c_str());
-  if (it == Ranura().end()) return false;
-  secret = it->second.c_str();
-  Borra(it->second);
-  Ranura().erase(it);
+  TRanura& slot = Ranura();
+  if (slot.referencia.empty() || slot.referencia != reference.c_str()) return false;
+  secret = slot.secreto.c_str();
+  Borra(slot.secreto);
+  slot.referencia.clear();
   return true;
 }
 
 int32_t Credentials::SecretosPendientes() {
   std::lock_guard<std::mutex> g(Cerrojo());
-  return static_cast<int32_t>(Ranura().size());
+  return Ranura().referencia.empty() ? 0 : 1;
 }

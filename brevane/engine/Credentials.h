@@ -56,12 +56,13 @@ class Credentials {
 
   // ---- The one-shot secret slot ----
   // Keeps secret and answers its reference: a text of letters and digits that may travel in a
-  // posted command text in place of the secret.
+  // posted command text in place of the secret. The slot holds one secret: a new one wipes
+  // a secret that nobody took (as does a new engine).
   static DString GuardaSecreto(const DString& secret);
   // The secret kept under reference, taken out of the slot (a second call finds nothing).
   // False for an unknown or already taken reference.
   static bool TomaSecreto(const DString& reference, DString& secret);
-  // Number of secrets waiting (tests).
+  // Number of secrets waiting: 0 or 1 (tests).
   static int32_t SecretosPendientes();
 
  private:

@@ -143,16 +143,21 @@ TEST(AccountText, SecretsTravelOnlyToHttpsOrLoopback) {
 
 TEST(AccountText, SecretSlotHandsASecretOutOnce) {
   const DString a = Credentials::GuardaSecreto("secret1");
-  const DString b = Credentials::GuardaSecreto(" /providerId=x!@,,a b");
-  EXPECT_NE(std::string(a.c_str()), std::string(b.c_str()));
   for (const char* ch = a.c_str(); *ch; ch++) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(*ch))) << a.c_str();
   DString out;
-  ASSERT_TRUE(Credentials::TomaSecreto(b, out));
-  EXPECT_STREQ(out.c_str(), " /providerId=x!@,,a b");
-  EXPECT_FALSE(Credentials::TomaSecreto(b, out));
-  EXPECT_FALSE(Credentials::TomaSecreto("slotunknown", out));
   ASSERT_TRUE(Credentials::TomaSecreto(a, out));
   EXPECT_STREQ(out.c_str(), "secret1");
+  EXPECT_FALSE(Credentials::TomaSecreto(a, out));
+  EXPECT_EQ(Credentials::SecretosPendientes(), 0);
+  // A new secret wipes the one nobody took.
+  const DString b = Credentials::GuardaSecreto("first");
+  const DString c = Credentials::GuardaSecreto(" /providerId=x!@,,a b");
+  EXPECT_NE(std::string(b.c_str()), std::string(c.c_str()));
+  EXPECT_FALSE(Credentials::TomaSecreto(b, out));
+  EXPECT_FALSE(Credentials::TomaSecreto("", out));
+  EXPECT_FALSE(Credentials::TomaSecreto("slotunknown", out));
+  ASSERT_TRUE(Credentials::TomaSecreto(c, out));
+  EXPECT_STREQ(out.c_str(), " /providerId=x!@,,a b");
 }
 
 TEST_F(AccountTest, SignInPostsThePasswordAndRemembersOnlyTheToken) {
