@@ -16,13 +16,17 @@ namespace {
 
 constexpr const char kRichMarker[] = "\\zarnrichtext;";
 
-// What the download thread needs: where to post and the file to read. Owned by the download
-// until its callback runs.
+}  // namespace
+
+// What the download thread needs: where to post and the file to read. Owned by the page; the
+// callback does not touch it after posting.
 struct TNoticeDownload {
   TVOZADEzarer* engine;
   int32_t pageId;
   std::string file;
 };
+
+namespace {
 
 void NoticeDownloaded(void* user, TDownloadFileData& data, bool ok) {
   auto* job = static_cast<TNoticeDownload*>(user);
@@ -48,7 +52,6 @@ void NoticeDownloaded(void* user, TDownloadFileData& data, bool ok) {
   record.argument = ok ? body.c_str() : "";
   record.secondValue = ok ? 1 : 0;
   job->engine->PostEvent(record);
-  delete job;
 }
 
 }  // namespace
@@ -59,10 +62,12 @@ TPageAdviceFriends::TPageAdviceFriends(TOndrelApp* app_, const char* address)
 }
 
 TPageAdviceFriends::~TPageAdviceFriends() {
-  // The download's record would find no page; cancelling also keeps its callback from
-  // posting to an engine that may be gone by the time it ends.
-  if (downloading && !loaded) TThreadFileDownload::GetInst()->Cancel();
+  // Stops and joins the download thread before the callback's record goes.
+  downloads.reset();
+  if (job) ::unlink(job->file.c_str());
 }
+
+bool TPageAdviceFriends::DownloadRunning() const { return downloads && downloads->Pendientes() > 0; }
 
 void TPageAdviceFriends::SetUrl(const char* address) { url = address ? address : ""; }
 
@@ -117,13 +122,12 @@ void TPageAdviceFriends::StartDownload() {
   file += "/ondrel-notice-";
   file += Rand::RandomText(12).c_str();
   file += ".txt";
-  auto* job = new TNoticeDownload{engine, uniqueId, file};
-  downloading = TThreadFileDownload::GetInst()->DownLoadFile(TStringNomFitx(file.c_str()), url.c_str(), "friends",
-                                                             &NoticeDownloaded, job);
-  if (!downloading) {
-    delete job;
-    lblAdvice->label = engine->Translate("{H836}");
-  }
+  job.reset(new TNoticeDownload{engine, uniqueId, file});
+  if (!downloads) downloads.reset(new TThreadFileDownload());
+  downloads->opciones.maxBytes = kMaxNotice;
+  downloading =
+      downloads->DownLoadFile(TStringNomFitx(file.c_str()), url.c_str(), "friends", &NoticeDownloaded, job.get());
+  if (!downloading) lblAdvice->label = engine->Translate("{H836}");
 }
 
 void TPageAdviceFriends::OnCommand(TVOZADEzarerCommand& command) {

@@ -1,19 +1,23 @@
 // TPageAdviceFriends ("pageAdviceFriends"): the friends service's notice, downloaded from the
 // web server, which the user accepts (check box and OK) before the friends service starts.
 //
-// The download runs on the download thread; its callback touches no page: it reads the
-// downloaded text and posts it to the page by the page's unique id, so the page changes on
-// the user-interface thread, and a page closed in the meantime receives nothing. The notice is
+// The download runs on a download thread of the page's own; its callback touches no page: it
+// reads the downloaded text and posts it to the page by the page's unique id, so the page
+// changes on the user-interface thread. A page closed in the meantime stops its download (no
+// callback runs afterwards) and a record already posted finds no page. The notice is
 // downloaded once per page; a rebuilt page shows the text it kept.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "DString.h"
 #include "elements/ElementPage.h"
 
 class TOndrelApp;
 class TVOZADEzarerElementCheckBox;
+class TThreadFileDownload;
+struct TNoticeDownload;
 
 class TPageAdviceFriends : public TVOZADEzarerElementPage {
  public:
@@ -23,7 +27,7 @@ class TPageAdviceFriends : public TVOZADEzarerElementPage {
   static constexpr int64_t kMaxNotice = 256 * 1024;
 
   TPageAdviceFriends(TOndrelApp* app, const char* address);
-  // A download still running is cancelled (its callback never runs afterwards).
+  // A download still running is stopped (its callback never runs afterwards).
   ~TPageAdviceFriends() override;
 
   void SetUrl(const char* address);
@@ -37,6 +41,9 @@ class TPageAdviceFriends : public TVOZADEzarerElementPage {
   // A text to show as it stands: a text that begins with the rich-text marker becomes a rich
   // text whose backslashes are literal, so the marker shows instead of acting.
   static DString PlainText(const DString& text);
+
+  // Whether the download is queued or running (its record not posted yet).
+  bool DownloadRunning() const;
 
   TOndrelApp* app;
   DString url;
@@ -52,4 +59,6 @@ class TPageAdviceFriends : public TVOZADEzarerElementPage {
  private:
   void StartDownload();
   bool downloading = false;
+  std::unique_ptr<TThreadFileDownload> downloads;  // the page's own download thread
+  std::unique_ptr<TNoticeDownload> job;            // what the download's callback reads
 };

@@ -293,3 +293,20 @@ TEST_F(AccountTest, RegistrationReminderAndCancel) {
   Run(200, "");  // a new sign-in starts afresh
   EXPECT_FALSE(client()->userHasCancelled);
 }
+
+TEST_F(AccountTest, WebAddressesUseHttpsUnlessTheSettingNamesAScheme) {
+  const struct {
+    const char* setting;
+    const char* web;
+    const char* conditions;
+  } rows[] = {{"", "", ""},
+              {"ondrel.example", "https://ondrel.example", "https://ondrel.example/conditions"},
+              {"ondrel.example/", "https://ondrel.example", "https://ondrel.example/conditions"},
+              {"http://127.0.0.1:8080", "http://127.0.0.1:8080", "http://127.0.0.1:8080/conditions"},
+              {"https://ondrel.example/", "https://ondrel.example", "https://ondrel.example/conditions"}};
+  for (const auto& row : rows) {
+    engine_->Config().servidorWeb.SetValor(DString(row.setting));
+    EXPECT_STREQ(engine_->DireccionWeb().c_str(), row.web) << row.setting;
+    EXPECT_STREQ(engine_->GetUrlZarnWeb(16).c_str(), row.conditions) << row.setting;
+  }
+}
