@@ -15,6 +15,7 @@
 #include "Services.h"
 #include "engine/ElementosDatos.h"
 #include "engine/Journal.h"
+#include "engine/Amigos.h"
 #include "engine/MyOndrelClient.h"
 #include "engine/Propiedades.h"
 #include "engine/Scenario.h"
@@ -76,6 +77,7 @@ TVelmoraEngineInterface::TVelmoraEngineInterface()
   }
   carpetaDatos_ = folder;
   cliente_.reset(new MyOndrelClient(*this));
+  amigos_.reset(new TServicioAmigos(*this));
   SetConfigPropiedades(&config_);
   AplicaSistema();
   DString error;

@@ -49,6 +49,7 @@ class TDatos_Velmora;
 class TDibIG;
 class TLugares;
 class MyOndrelClient;
+class TServicioAmigos;
 
 // The program's command line as the engine sees it first: true lets the program start (the
 // stand-in answers true unless a scenario says otherwise). Journaled.
@@ -189,6 +190,9 @@ class TVelmoraEngineInterface {
   // The online account's client (owned by the facade; lives as long as it). Commands 200,
   // 3067 and 3180-3182 run there.
   MyOndrelClient* ClienteCuenta() const { return cliente_.get(); }
+  // The friends service (owned by the facade): friends, chats and their messages. Command
+  // 3203 opens a friend's chat.
+  TServicioAmigos* Amigos() const { return amigos_.get(); }
   // The web server's address: the "web.server" setting as it stands when it names its own
   // scheme (tests: "http://127.0.0.1:<port>"), else "https://" before it; no trailing "/".
   // Empty when no web server is set.
@@ -606,5 +610,6 @@ class TVelmoraEngineInterface {
   std::thread escaneoHilo_;
   std::vector<TAdjunto> adjuntos_;
   std::unique_ptr<MyOndrelClient> cliente_;
+  std::unique_ptr<TServicioAmigos> amigos_;
   std::unique_ptr<TVisor_VelmoraTarvo> visor_;  // last: it refers to everything above
 };

@@ -4,6 +4,7 @@
 
 #include "Services.h"
 #include "engine/Facade.h"
+#include "engine/Amigos.h"
 #include "engine/Journal.h"
 
 namespace {
@@ -341,6 +342,7 @@ bool TVelmoraEngineInterface::EndFileOpen(bool accepted, const char* file, int32
 }
 
 bool TVelmoraEngineInterface::EndLists(TElementoGPS* list, int32_t choice, TElementoGPS* chosen, bool* out) {
+  if (amigos_) amigos_->CierraChat(list);
   TRespuesta a;
   a.aceptada = choice != 0;
   a.valor = choice;

@@ -4,6 +4,7 @@
 #include "engine/ElementosDatos.h"
 #include "engine/Facade.h"
 #include "engine/Journal.h"
+#include "engine/Amigos.h"
 #include "engine/MyOndrelClient.h"
 #include "engine/Scenario.h"
 #include "engine/viewer/Visor.h"
@@ -149,6 +150,11 @@ bool TVelmoraEngineInterface::PreCommandLog(const TCommandVelmoraadv& command) {
 
 int32_t TVelmoraEngineInterface::EjecutaComanda(TCommandVelmoraadv& command) {
   int32_t cuenta = 0;
+  if (command.comanda == 3203 && amigos_) {
+    cuenta = amigos_->AbreChat(command.parametro) ? 1 : 0;
+    J().Addf("command 3203 \"%s\" -> %d", command.parametro.c_str(), static_cast<int>(cuenta));
+    return cuenta;
+  }
   if (cliente_ && cliente_->Comanda(command, cuenta)) {
     J().Addf("command %d \"%s\" -> %d", static_cast<int>(command.comanda), command.parametro.c_str(),
              static_cast<int>(cuenta));

@@ -103,6 +103,8 @@ inline std::string TopPage(AppDriver& d) {
   if (auto* chooser = dynamic_cast<TPagePolivalentDataSelectorField*>(top))
     return "TPagePolivalentDataSelectorField(" + std::to_string(chooser->positionCode) + ", " +
            std::to_string(chooser->fieldNumber) + ")";
+  if (auto* chat = dynamic_cast<TPageChat*>(top))
+    return "TPageChat(" + PlaceholderPointer(chat->element) + ", " + PlaceholderText(chat->title.c_str()) + ")";
   if (auto* login = dynamic_cast<TPageLoginPasswordInputBox*>(top))
     return "TPageLoginPasswordInputBox(" + PlaceholderText(login->parameter.c_str()) + ")";
   const std::string name = DemangledName(typeid(*top));

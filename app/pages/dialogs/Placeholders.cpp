@@ -121,9 +121,3 @@ TPageStatus::TPageStatus(TOndrelApp* a) : TPageStandIn(a, "TPageStatus", "pageSt
 
 // ---- Online account and chat ----------------------------------------------------------------
 
-TPageChat::TPageChat(TOndrelApp* a, TElementoGPS* element, const char* text)
-    : TPageStandIn(a, "TPageChat", "pageChat", {P(element), T(text)}) {}
-TPageChat::~TPageChat() {
-  // The application holds its chat page weakly.
-  if (app->chatPage == this) app->chatPage = nullptr;
-}

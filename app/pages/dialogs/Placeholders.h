@@ -21,6 +21,7 @@
 #include "pages/dialogs/EngineAnswer.h"
 #include "pages/dialogs/PageAdvice.h"
 #include "pages/dialogs/PageAdviceFriends.h"
+#include "pages/dialogs/PageChat.h"
 #include "pages/dialogs/PageCredentials.h"
 #include "pages/dialogs/PageLoginPasswordInputBox.h"
 #include "pages/dialogs/PageAlert.h"
@@ -186,8 +187,3 @@ class TPageStatus : public TPageStandIn {
 };
 
 // ---- Online account and chat ----
-class TPageChat : public TPageStandIn {
- public:
-  TPageChat(TOndrelApp* app, TElementoGPS* element, const char* text);
-  ~TPageChat() override;
-};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "DibIG.h"
 #include "engine/drawing/TextoMotor.h"
 
 TFrMessage::TFrMessage(const DString& text, bool own, int64_t time) : text_(text), own_(own), time_(time) {}
@@ -84,6 +85,14 @@ int32_t TFrMessage::PintaGloboChat(IDC& dc, const TRectIG& rect, bool selected, 
       // A left edge of 0 or less means "none" to the readers, so only such tiles are kept.
       if (r.left > 0) attachmentRects_[i] = r;
     }
+  }
+  const TDibIG* strip = chat ? chat->GetBitmapEstados() : nullptr;
+  if (own_ && estado_ != kSinEstado && strip && strip->GetWidth() >= 3 && strip->GetHeight() > 0) {
+    const int32_t side = strip->GetWidth() / 3;
+    const int32_t shown = std::min({side, strip->GetHeight(), kRelleno * 2});
+    const int32_t i = static_cast<int32_t>(estado_) - 1;
+    const TRectIG dst(bubble_.right - shown - 2, bubble_.bottom - shown - 2, bubble_.right - 2, bubble_.bottom - 2);
+    dc.StretchDIBits_Transparent(dst, TRectIG(i * side, 0, (i + 1) * side, strip->GetHeight()), strip);
   }
   dc.SetBrush(brush);
   dc.SetPen(pen, penWidth);

@@ -11,6 +11,8 @@
 #include "IDC.h"
 
 class TFriendChat;
+class TElementoGPS;
+class TDibIG;
 
 class TFrMessage {
  public:
@@ -30,6 +32,16 @@ class TFrMessage {
 
   const DString& GetTexto() const { return text_; }
   bool EsPropio() const { return own_; }
+
+  // The sending state of an own message: none (a received message), waiting to be sent, sent
+  // or failed. An own message with a state shows the state's tile of the chat's status strip
+  // (three tiles side by side, in this order) in its bubble's lower right corner.
+  enum TEstado : int32_t { kSinEstado = 0, kPendiente = 1, kEnviado = 2, kFallido = 3 };
+  TEstado GetEstado() const { return estado_; }
+  void SetEstado(TEstado estado) { estado_ = estado; }
+  // The server's number of the message (0: none yet).
+  int64_t GetId() const { return id_; }
+  void SetId(int64_t id) { id_ = id; }
   int64_t GetTiempo() const { return time_; }
 
   // Adds an attachment by its name (a photo, a position...); false once there are three.
@@ -54,6 +66,8 @@ class TFrMessage {
   DString text_;
   bool own_;
   int64_t time_;
+  TEstado estado_ = kSinEstado;
+  int64_t id_ = 0;
   std::vector<DString> attachments_;
   TRectIG attachmentRects_[kMaxAdjuntos];
   TRectIG bubble_;
@@ -64,6 +78,12 @@ class TFriendChat {
   explicit TFriendChat(const DString& friendName) : name_(friendName) {}
 
   const DString& GetNombre() const { return name_; }
+  // The friend whose chat this is (an element of the friends service; null: none).
+  TElementoGPS* GetParentFriend() const { return parent_; }
+  void SetParentFriend(TElementoGPS* parent) { parent_ = parent; }
+  // The strip of the three sending-state tiles (not owned; null: states are not drawn).
+  const TDibIG* GetBitmapEstados() const { return estados_; }
+  void SetBitmapEstados(const TDibIG* strip) { estados_ = strip; }
   int32_t getNumMessages() const { return static_cast<int32_t>(messages_.size()); }
   // Message i in order (owned by the chat); null out of range.
   TFrMessage* getMessage(int32_t i) const;
@@ -86,6 +106,8 @@ class TFriendChat {
  private:
   DString name_;
   DString unsent_;
+  TElementoGPS* parent_ = nullptr;
+  const TDibIG* estados_ = nullptr;
   std::vector<std::unique_ptr<TFrMessage>> messages_;
   int32_t textSize_ = 16;
 };

@@ -209,6 +209,11 @@ class TVisor_Velmora_Comun {
   bool Friends_AvisoAceptado() const { return avisoAmigosAceptado_; }
   void Friends_AceptaAviso();
   void Click_Command_Friends_DownloadAtach(const void* message);
+  // Sends text to a friend (an element of the friends service) through the friends service;
+  // false for anything else or an empty text. The two last arguments are kept for the
+  // callers' sake (attachments are not sent).
+  bool Friends_SendMessage(TElementoGPS* friendElement, const DString& text, int32_t kind, void* attachment,
+                           void* extra);
   // Opens an attachment with the program the system would choose. Received files are never
   // run here: the call is journaled and answers false (nothing opened, output untouched).
   bool Ejecuta_Adjunto(void* contenedor, const char* archivo, DString* salida, bool flag, int32_t valor,

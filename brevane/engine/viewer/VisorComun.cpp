@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/Amigos.h"
 #include "engine/Facade.h"
 #include "engine/Journal.h"
 #include "engine/viewer/Visor.h"
@@ -207,6 +208,12 @@ void TVisor_Velmora_Comun::OpenPhotoFolder() { J().Add("viewer: OpenPhotoFolder"
 void TVisor_Velmora_Comun::Friends_AceptaAviso() {
   avisoAmigosAceptado_ = true;
   J().Add("viewer: friends notice accepted");
+}
+
+bool TVisor_Velmora_Comun::Friends_SendMessage(TElementoGPS* friendElement, const DString& text, int32_t kind,
+                                              void*, void*) {
+  J().Addf("viewer: Friends_SendMessage(%s, %d)", friendElement ? "friend" : "null", static_cast<int>(kind));
+  return motor_.Amigos() && motor_.Amigos()->EnviaMensaje(friendElement, text);
 }
 
 void TVisor_Velmora_Comun::Click_Command_Friends_DownloadAtach(const void* message) {
