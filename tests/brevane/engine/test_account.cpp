@@ -13,6 +13,7 @@
 #include "HttpFetch.h"
 #include "Services.h"
 #include "engine/Credentials.h"
+#include "engine/Amigos.h"
 #include "engine/MyOndrelClient.h"
 #include "engine/Propiedades.h"
 
@@ -309,4 +310,43 @@ TEST_F(AccountTest, WebAddressesUseHttpsUnlessTheSettingNamesAScheme) {
     EXPECT_STREQ(engine_->DireccionWeb().c_str(), row.web) << row.setting;
     EXPECT_STREQ(engine_->GetUrlZarnWeb(16).c_str(), row.conditions) << row.setting;
   }
+}
+
+TEST(AccountText, ChatRepliesAreReadOnlyWhenWhole) {
+  using TMensaje = TServicioAmigos::TMensaje;
+  const std::string huge = "{\"messages\": [{\"id\": 1, \"text\": \"" + std::string(70 * 1024, 'x') + "\"}]}";
+  std::string many = "{\"messages\": [";
+  for (int i = 0; i < 1001; i++) many += std::string(i ? "," : "") + "{\"id\": " + std::to_string(i) + ", \"text\": \"a\"}";
+  many += "]}";
+  const struct {
+    std::string json;
+    bool ok;
+    size_t count;
+  } rows[] = {{R"({"messages": [{"id": 3, "text": "Hi", "own": true, "time": 5}, {"id": 4, "text": ""}]})", true, 2},
+              {R"({"messages": []})", true, 0},
+              {R"({"messages": [{"id": 3}]})", false, 0},
+              {R"({"messages": [{"id": "3", "text": "x"}]})", false, 0},
+              {R"({"messages": {"id": 3}})", false, 0},
+              {R"({"messages": [{"id": 3, "text": "x"})", false, 0},
+              {"<html></html>", false, 0},
+              {"", false, 0},
+              {huge, false, 0},
+              {many, false, 0}};
+  for (const auto& row : rows) {
+    std::vector<TMensaje> out;
+    std::string error;
+    EXPECT_EQ(TServicioAmigos::LeeMensajes(row.json, out, error), row.ok) << row.json.substr(0, 60);
+    EXPECT_EQ(out.size(), row.count) << row.json.substr(0, 60);
+    EXPECT_EQ(error.empty(), row.ok) << row.json.substr(0, 60);
+  }
+  std::vector<TMensaje> out;
+  std::string error;
+  ASSERT_TRUE(TServicioAmigos::LeeMensajes(rows[0].json, out, error));
+  EXPECT_EQ(out[0].id, 3);
+  EXPECT_EQ(out[0].texto, "Hi");
+  EXPECT_TRUE(out[0].propio);
+  EXPECT_EQ(out[0].tiempo, 5);
+  // Own messages go as JSON with every special character escaped; broken UTF-8 is replaced.
+  EXPECT_EQ(TServicioAmigos::JsonMensaje("a\"b\\c\n\x01"), "{\"text\":\"a\\\"b\\\\c\\n\\u0001\"}");
+  EXPECT_EQ(TServicioAmigos::JsonMensaje("\xFF"), "{\"text\":\"\xEF\xBF\xBD\"}");
 }
