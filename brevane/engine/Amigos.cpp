@@ -40,6 +40,20 @@ TServicioAmigos::TServicioAmigos(TVelmoraEngineInterface& motor) : motor_(motor)
   gancho_ = TBasePostExecute::AddBeatHook(&TServicioAmigos::Latido, this);
 }
 
+void TServicioAmigos::ActualizaCampos() {
+  const struct {
+    TEnumCampo campo;
+    int32_t valor;
+  } campos[] = {{391, static_cast<int32_t>(amigos_.size())}, {394, sinLeer_}};
+  for (const auto& c : campos) {
+    TValCampo v;
+    v.numero = c.valor;
+    v.texto << c.valor;
+    v.valido = true;
+    motor_.SetCampoVivo(c.campo, v);
+  }
+}
+
 TServicioAmigos::~TServicioAmigos() {
   TBasePostExecute::RemoveBeatHook(gancho_);
   vida_.reset();
@@ -85,6 +99,7 @@ bool TServicioAmigos::QuitaAmigo(const char* name) {
     if (abierto_ == amigos_[i].get()) abierto_ = nullptr;
     J().Addf("friends: %s removed", name);
     amigos_.erase(amigos_.begin() + static_cast<std::ptrdiff_t>(i));
+    ActualizaCampos();
     return true;
   }
   return false;
@@ -97,6 +112,8 @@ bool TServicioAmigos::AbreChat(const DString& name) {
     return false;
   }
   abierto_ = f;
+  sinLeer_ = 0;
+  ActualizaCampos();
   ultimoSondeo_ = GetTickCountAdv();
   TArgsCallback args;
   args.elemento = f;
@@ -248,6 +265,8 @@ void TServicioAmigos::Sondea() {
         added++;
       }
       if (added == 0) return;
+      if (f != abierto_) sinLeer_ += added;
+      ActualizaCampos();
       J().Addf("friends: %d new messages from %s", static_cast<int>(added), name.c_str());
       Avisa(f);
     }));

@@ -10,6 +10,9 @@
 // request with the friend). A reply that is not such JSON, or too large, is refused with a log
 // line and nothing shown.
 //
+// Fields: 391 (friends) holds the number of friends and 394 (unread messages) the friends'
+// messages that arrived while their chat was not the open one; opening a chat reads them.
+//
 // Threads: the requests run on one worker thread of the service; their results are applied on
 // the user-interface thread at the next beat.
 #pragma once
@@ -77,6 +80,10 @@ class TServicioAmigos {
   // The list request ended: the chat is no longer polled.
   void CierraChat(const TElementoGPS* element);
   TFriend* ChatAbierto() const { return abierto_; }
+  // Messages received while their chat was not open.
+  int32_t SinLeer() const { return sinLeer_; }
+  // Fields 391 and 394 set from the friends and the unread messages.
+  void ActualizaCampos();
 
   // Adds the own message and posts it. False (nothing added) for an unknown friend or an empty
   // text.
@@ -103,6 +110,7 @@ class TServicioAmigos {
   std::vector<std::unique_ptr<TFriend>> amigos_;
   TFriend* abierto_ = nullptr;
   bool sondeando_ = false;
+  int32_t sinLeer_ = 0;
   uint32_t ultimoSondeo_ = 0;
   int32_t gancho_ = 0;
   std::shared_ptr<int> vida_ = std::make_shared<int>(0);

@@ -211,6 +211,7 @@ bool TVelmoraEngineInterface::Inicializa1(DString& error) {
   if (ok && !TCatalogoComandas::Global().Carga(carpetaDatos_, error)) ok = false;
   if (ok) {
     valores_.Prepara();
+    if (amigos_) amigos_->ActualizaCampos();
     if (escenario_)
       for (const auto& c : escenario_->campos) valores_.SetEscenario(c.campo, c.valor);
   }

@@ -193,6 +193,8 @@ class TVelmoraEngineInterface {
   // The friends service (owned by the facade): friends, chats and their messages. Command
   // 3203 opens a friend's chat.
   TServicioAmigos* Amigos() const { return amigos_.get(); }
+  // A live value of a data field (the services that follow the engine's state set theirs).
+  bool SetCampoVivo(TEnumCampo field, const TValCampo& value) { return valores_.SetVivo(field, value); }
   // The web server's address: the "web.server" setting as it stands when it names its own
   // scheme (tests: "http://127.0.0.1:<port>"), else "https://" before it; no trailing "/".
   // Empty when no web server is set.

@@ -350,3 +350,38 @@ TEST(AccountText, ChatRepliesAreReadOnlyWhenWhole) {
   EXPECT_EQ(TServicioAmigos::JsonMensaje("a\"b\\c\n\x01"), "{\"text\":\"a\\\"b\\\\c\\n\\u0001\"}");
   EXPECT_EQ(TServicioAmigos::JsonMensaje("\xFF"), "{\"text\":\"\xEF\xBF\xBD\"}");
 }
+
+TEST_F(AccountTest, FriendsFieldsFollowTheChats) {
+  TLoopbackHttpServer server([](const TLoopbackHttpServer::Peticion&) {
+    return Text(R"({"messages": [{"id": 1, "text": "Hi"}, {"id": 2, "text": "Still there?"}]})");
+  });
+  ASSERT_TRUE(server.Activo());
+  engine_->Config().servidorCuenta.SetValor(DString(server.Base().c_str()));
+  const auto field = [this](TEnumCampo n) {
+    TValCampo v;
+    EXPECT_TRUE(engine_->Retorna_Val_Campo_Global(n, v));
+    return static_cast<int>(v.numero);
+  };
+  TServicioAmigos& friends = *engine_->Amigos();
+  EXPECT_EQ(field(391), 2);
+  EXPECT_EQ(field(394), 0);
+  // Messages that arrive once the chat was closed are unread.
+  ASSERT_TRUE(friends.AbreChat(""));
+  EXPECT_EQ(friends.ChatAbierto(), friends.Amigo("Ana"));
+  friends.Sondea();
+  bool out = false;
+  engine_->EndLists(friends.Amigo("Ana"), 0, nullptr, &out);
+  EXPECT_EQ(friends.ChatAbierto(), nullptr);
+  friends.Espera();
+  TBasePostExecute::BeatTimer();
+  EXPECT_EQ(server.Registro(), (std::vector<std::string>{"/chat/Ana?after=0"}));
+  EXPECT_EQ(friends.Amigo("Ana")->Chat().getNumMessages(), 2);
+  EXPECT_EQ(field(394), 2);
+  ASSERT_TRUE(friends.AbreChat("Ana"));
+  EXPECT_EQ(field(394), 0);
+  EXPECT_FALSE(friends.AbreChat("Nobody"));
+  ASSERT_TRUE(friends.QuitaAmigo("Ben"));
+  EXPECT_EQ(field(391), 1);
+  EXPECT_EQ(friends.ChatDe(friends.Amigo("Ana")), &friends.Amigo("Ana")->Chat());
+  EXPECT_EQ(friends.ChatDe(engine_->GetRaizDatos()), nullptr);
+}
