@@ -1,5 +1,7 @@
 #include "engine/Amigos.h"
 
+#include <cctype>
+#include <cstdlib>
 #include <ctime>
 #include <utility>
 
@@ -224,6 +226,70 @@ bool TServicioAmigos::EnviaMensaje(TElementoGPS* friendElement, const DString& t
       Avisa(f);
     }));
   });
+  return true;
+}
+
+int32_t TServicioAmigos::TipoAdjunto(const char* name) {
+  std::string n = name ? name : "";
+  const size_t slash = n.find_last_of("/\\");
+  if (slash != std::string::npos) n = n.substr(slash + 1);
+  const size_t dot = n.rfind('.');
+  if (dot == std::string::npos || dot == 0) return 0;
+  std::string ext = n.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == "txt") return 1;
+  for (const char* image : {"png", "jpg", "jpeg", "gif", "bmp", "svg"})
+    if (ext == image) return 2;
+  return 0;
+}
+
+bool TServicioAmigos::DescargaAdjuntos(const TFrMessage* message) {
+  TFriend* owner = nullptr;
+  for (const auto& f : amigos_)
+    for (int32_t i = 0; !owner && i < f->Chat().getNumMessages(); i++)
+      if (f->Chat().getMessage(i) == message) owner = f.get();
+  if (!owner) return false;
+  const std::string base = Direccion(*owner);
+  const std::string name = owner->GetNombre().c_str();
+  for (int32_t i = 0; i < message->NumAdjuntos(); i++) {
+    const std::string file = message->GetAdjunto(i).c_str();
+    const int32_t kind = TipoAdjunto(file.c_str());
+    if (kind == 0 || base.empty()) {
+      J().Addf("friends: attachment \"%s\" of %s not opened%s", file.c_str(), name.c_str(),
+               kind == 0 ? " (neither a text nor an image)" : " (no account server)");
+      continue;
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    std::string target = (tmp && tmp[0]) ? tmp : "/tmp";
+    target += "/ondrel-chat-";
+    target += Rand::RandomText(12).c_str();
+    target += file.substr(file.rfind('.'));
+    for (size_t k = target.rfind('.') + 1; k < target.size(); k++)
+      if (!std::isalnum(static_cast<unsigned char>(target[k]))) target[k] = '_';
+    const std::string url = base + "/files/" + CodificaPorcentaje(file);
+    std::weak_ptr<int> vida = vida_;
+    Encola([this, vida, url, target, file, kind, name] {
+      THttpFetchOpciones options;
+      options.maxBytes = 16 * 1024 * 1024;
+      options.cancelar = &cancelar_;
+      THttpFetchResultado result;
+      const bool ok = HttpFetchFichero(url, target, options, result);
+      const std::string error = result.error;
+      TBasePostExecute::Post(new TEnInterfaz(vida, [this, ok, error, target, file, kind, name] {
+        TFriend* f = Amigo(name.c_str());
+        if (!ok || !f) {
+          motor_.Log(("friends: the attachment " + file + " was not fetched: " + error).c_str(), true);
+          return;
+        }
+        TArgsCallback args;
+        args.elemento = f;
+        args.texto1 = target.c_str();
+        args.texto2 = file.c_str();
+        args.entero1 = kind;
+        motor_.Dispara(ECallback::EqueueAttachment, args);
+      }));
+    });
+  }
   return true;
 }
 

@@ -88,6 +88,14 @@ class TServicioAmigos {
   // Adds the own message and posts it. False (nothing added) for an unknown friend or an empty
   // text.
   bool EnviaMensaje(TElementoGPS* friendElement, const DString& text);
+  // The attachments of a chat message: each text (.txt) or image (.png, .jpg, .jpeg, .gif,
+  // .bmp, .svg) is fetched from "<server>/chat/<friend>/files/<name>" into the temporary
+  // folder and shown through the attachment request (kind 1 text, 2 image); any other file is
+  // only journaled, never fetched or run. False for a message of no known chat.
+  bool DescargaAdjuntos(const TFrMessage* message);
+  // The kind an attachment's name gives: 1 text, 2 image, 0 anything else.
+  static int32_t TipoAdjunto(const char* name);
+
   // One poll of the open chat now (the beat does it every two seconds).
   void Sondea();
   // Waits until the worker has no request left (tests); the results apply at the next beat.

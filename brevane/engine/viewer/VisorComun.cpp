@@ -218,6 +218,7 @@ bool TVisor_Velmora_Comun::Friends_SendMessage(TElementoGPS* friendElement, cons
 
 void TVisor_Velmora_Comun::Click_Command_Friends_DownloadAtach(const void* message) {
   J().Addf("viewer: Click_Command_Friends_DownloadAtach(%s)", message ? "message" : "null");
+  if (message && motor_.Amigos()) motor_.Amigos()->DescargaAdjuntos(static_cast<const TFrMessage*>(message));
 }
 
 void TVisor_Velmora_Comun::Click_Command_Facebook_ScreenshotWall(const TDibIG* picture) {

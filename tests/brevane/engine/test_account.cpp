@@ -385,3 +385,37 @@ TEST_F(AccountTest, FriendsFieldsFollowTheChats) {
   EXPECT_EQ(friends.ChatDe(friends.Amigo("Ana")), &friends.Amigo("Ana")->Chat());
   EXPECT_EQ(friends.ChatDe(engine_->GetRaizDatos()), nullptr);
 }
+
+TEST_F(AccountTest, ChatAttachmentsShowTextsAndImagesOnly) {
+  TLoopbackHttpServer server([](const TLoopbackHttpServer::Peticion& p) {
+    return Text(p.destino == "/chat/Ana/files/note.txt" ? "a note" : "PNG", 200);
+  });
+  ASSERT_TRUE(server.Activo());
+  engine_->Config().servidorCuenta.SetValor(DString(server.Base().c_str()));
+  static std::vector<std::string> shown;
+  shown.clear();
+  engine_->SetCallBackEqueueAttachment(
+      [](void*, TElementoGPS* element, const char* file, const char* text, int32_t kind) {
+        shown.push_back(std::string(element ? element->GetNombre().c_str() : "null") + "|" + text + "|" +
+                        std::to_string(kind) + "|" + ReadFile(file));
+        ::unlink(file);
+      },
+      nullptr);
+  const struct {
+    const char* name;
+    int32_t kind;
+  } kinds[] = {{"note.txt", 1}, {"Pic.JPEG", 2}, {"x.svg", 2}, {"run.sh", 0}, {"noextension", 0}, {".png", 0},
+               {"dir.png/evil", 0}};
+  for (const auto& k : kinds) EXPECT_EQ(TServicioAmigos::TipoAdjunto(k.name), k.kind) << k.name;
+  TServicioAmigos& friends = *engine_->Amigos();
+  TFrMessage* message = friends.Amigo("Ana")->Chat().AnyadeMensaje("files", false);
+  for (const char* name : {"note.txt", "pic.png", "run.sh"}) message->AnyadeAdjunto(name);
+  TFrMessage stranger("not in a chat", false);
+  EXPECT_FALSE(friends.DescargaAdjuntos(&stranger));
+  ASSERT_TRUE(friends.DescargaAdjuntos(message));
+  friends.Espera();
+  TBasePostExecute::BeatTimer();
+  EXPECT_EQ(server.Registro(), (std::vector<std::string>{"/chat/Ana/files/note.txt", "/chat/Ana/files/pic.png"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"Ana|note.txt|1|a note", "Ana|pic.png|2|PNG"}));
+  EXPECT_TRUE(Journal("friends: attachment \"run.sh\" of Ana not opened (neither a text nor an image)"));
+}
