@@ -120,6 +120,7 @@ bool TVisor_Velmora_Comun::AceptaElemento(const TElementoGPS* element) const {
   if (EnArbol(motor_.GetRaizDatos(), element)) return true;
   if (element == puntoRegistro_.get() || element == lugarSeleccionado_.get()) return true;
   if (element->GetTipo() == TElementoGPS::kTipoConfig) return true;
+  if (motor_.Amigos() && motor_.Amigos()->AmigoDe(element)) return true;  // a friend and its chat
   return EsAbierto(element);
 }
 

@@ -16,6 +16,7 @@
 #include "engine/Amigos.h"
 #include "engine/MyOndrelClient.h"
 #include "engine/Propiedades.h"
+#include "engine/viewer/Visor.h"
 
 namespace {
 
@@ -380,7 +381,12 @@ TEST_F(AccountTest, FriendsFieldsFollowTheChats) {
   ASSERT_TRUE(friends.AbreChat("Ana"));
   EXPECT_EQ(field(394), 0);
   EXPECT_FALSE(friends.AbreChat("Nobody"));
+  // The viewer's validity query knows the friends, and forgets a removed one.
+  TElementoGPS* ben = friends.Amigo("Ben");
+  ASSERT_NE(engine_->Visor(), nullptr);
+  EXPECT_TRUE(engine_->Visor()->AceptaElemento(ben));
   ASSERT_TRUE(friends.QuitaAmigo("Ben"));
+  EXPECT_FALSE(engine_->Visor()->AceptaElemento(ben));
   EXPECT_EQ(field(391), 1);
   EXPECT_EQ(friends.ChatDe(friends.Amigo("Ana")), &friends.Amigo("Ana")->Chat());
   EXPECT_EQ(friends.ChatDe(engine_->GetRaizDatos()), nullptr);
