@@ -316,7 +316,9 @@ TEST(AppLogin, EmailPasswordAndFormCompleteness) {
     Send(page, "newRegister");
     Type(page, page->txtLogin, "ab");
     Type(page, page->txtPassword, "123");
+    page->btnOk->enabled = true;
     d.After(600, [page](AppDriver& dd) {
+      EXPECT_FALSE(page->btnOk->enabled);  // the timer follows the form too
       EXPECT_TRUE(page->lblLoginError->visible);
       EXPECT_TRUE(page->txtLogin->showError);
       EXPECT_FALSE(page->lblPasswordError->visible);  // focused

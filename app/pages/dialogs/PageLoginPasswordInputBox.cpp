@@ -160,6 +160,7 @@ void TPageLoginPasswordInputBox::Create(TVOZADEzarer* engine_, TVOZADEzarerEleme
   SetFocusedElement(txtLogin);
   boxFBLogin->visible = false;
   boxFBRegister->visible = false;
+  btnOk->enabled = FormComplete();
   timerInterval = 500;
   StartTimer();
 }
@@ -254,7 +255,10 @@ void TPageLoginPasswordInputBox::OnKeyUp(int32_t key, bool& handled, int32_t hel
 }
 
 void TPageLoginPasswordInputBox::OnTimer() {
-  if (Bound() && !closed) Validate();
+  if (!Bound() || closed) return;
+  Validate();
+  // Typing on a hardware keyboard sends no key commands: OK follows the form here as well.
+  btnOk->enabled = FormComplete();
 }
 
 void TPageLoginPasswordInputBox::OnCommand(TVOZADEzarerCommand& command) {
