@@ -86,6 +86,15 @@ TEST(AppChat, SendPollKeepAndClose) {
           EXPECT_STREQ(chat->chat->getMessage(1)->GetTexto().c_str(), "Hi there");
           EXPECT_FALSE(chat->chat->getMessage(1)->EsPropio());
           EXPECT_EQ(chat->usercontrolFriendChat->rptRepeater->childElements.Count(), 2);
+          // A context-menu gesture on a bubble selects its message.
+          const TRectIG bubble = chat->chat->getMessage(1)->GetRectGlobo();
+          ASSERT_GT(bubble.Width(), 0);
+          TVOZADEzarerCommand gesture(nullptr, "showContextMenu", (bubble.left + bubble.right) / 2,
+                                      (bubble.top + bubble.bottom) / 2);
+          chat->OnCommand(gesture);
+          EXPECT_EQ(chat->selected, chat->chat->getMessage(1));
+          if (d4.UI()->GetTopPage() != chat) DropTop(d4);
+          EXPECT_EQ(d4.UI()->GetTopPage(), chat);
           // A rebuild keeps the chat and the typed text, and answers nothing.
           TFriendChat* before = chat->chat;
           chat->textBox->value = "draft";

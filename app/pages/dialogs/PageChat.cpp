@@ -6,6 +6,7 @@
 #include "engine/Amigos.h"
 #include "engine/Facade.h"
 #include "engine/viewer/Visor.h"
+#include "pages/dialogs/PageContextMenu.h"
 #include "usercontrols/UserControlFriendChat.h"
 #include "window/VOZADEzarerWinCE.h"
 
@@ -126,8 +127,17 @@ void TPageChat::OnCommand(TVOZADEzarerCommand& command) {
       textBox->Invalidate();
     }
   } else if (name == "showContextMenu") {
+    // The bubbles keep where they were drawn, in the coordinates of the gesture.
     TFriendChat* live = LiveChat();
-    selected = live ? live->GetMsgAt(command.secondValue, command.firstValue) : nullptr;
+    TFrMessage* hit = live ? live->GetMsgAt(command.secondValue, command.firstValue) : nullptr;
+    if (hit) {
+      selected = hit;
+      if (TVisor_VelmoraTarvo* viewer = app->Engine().Visor())
+        viewer->SetObjetoSeleccionado(live->GetParentFriend(), -1, false);
+      auto* menu = new TPageContextMenu(app, nullptr, 2, -1, 0);
+      menu->resultEvent = TVOZADEzarerCommand(this, "showToolsMenuEnd");
+      engine->ShowPage(menu);
+    }
   } else if (name == "showContextMenuEnd") {
     if (!closed) {
       TVOZADEzarerCommand buttons(this, "showContextMenuAsButtons");
