@@ -3,7 +3,9 @@
 // command as the editor itself would.
 #pragma once
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "AppTestPages.h"
 #include "elements/ElementBox.h"
@@ -30,6 +32,75 @@ struct Walks {
     folder->AnyadeHijo(mill);
     d.App()->Engine().GetRaizDatos()->AnyadeHijo(folder);
   }
+};
+
+// An element whose fields the test chooses: kinds, values, editability, options and whether a
+// write fails (with which error text). Writes are counted and kept.
+class Probe : public TElementoGPS {
+ public:
+  struct Field {
+    int32_t kind = 0;
+    TValCampo value;
+    int32_t editable = 1;
+    std::vector<TValCampo> options;
+    bool hasOptions = false;
+    bool fails = false;
+    DString error;
+  };
+  explicit Probe(const char* name) : TElementoGPS(kTipoGenerico, name) {}
+  Field& Add(TEnumCampo field, int32_t kind, const char* text = "", double number = 0) {
+    order.push_back(field);
+    Field& f = fields[field];
+    f.kind = kind;
+    f.value.texto = text;
+    f.value.numero = number;
+    f.value.valido = true;
+    return f;
+  }
+  void GetCamposPropiedades(TCampos& campos) const override {
+    campos.Clear(true);
+    for (TEnumCampo f : order) campos.Add(f);
+  }
+  bool GetDatosCampo(TEnumCampo campo, TDatosCampo& datos) const override {
+    datos = TDatosCampo();
+    datos.campo = campo;
+    return fields.count(campo) > 0;
+  }
+  bool AplicaCampo(TEnumCampo campo) const override { return fields.count(campo) > 0; }
+  int32_t TipoCampo(TEnumCampo campo) const override {
+    auto it = fields.find(campo);
+    return it == fields.end() ? -1 : it->second.kind;
+  }
+  bool ValorCampo(TEnumCampo campo, TValCampo& valor, bool) const override {
+    auto it = fields.find(campo);
+    if (it == fields.end()) return false;
+    valor = it->second.value;
+    return true;
+  }
+  int32_t EditableCampo(TEnumCampo campo) const override {
+    auto it = fields.find(campo);
+    return it == fields.end() ? 0 : it->second.editable;
+  }
+  bool OpcionesCampo(TEnumCampo campo, VectorP<TValCampo>* opciones) const override {
+    auto it = fields.find(campo);
+    if (it == fields.end() || !it->second.hasOptions) return false;
+    if (opciones)
+      for (const TValCampo& o : it->second.options) opciones->Add(new TValCampo(o));
+    return true;
+  }
+  bool SetValorCampo(TEnumCampo campo, const TValCampo& valor, DString& error) override {
+    writes++;
+    auto it = fields.find(campo);
+    if (it == fields.end() || it->second.fails) {
+      error = it == fields.end() ? DString("No field.") : it->second.error;
+      return false;
+    }
+    it->second.value = valor;
+    return true;
+  }
+  std::map<TEnumCampo, Field> fields;
+  std::vector<TEnumCampo> order;
+  int32_t writes = 0;
 };
 
 inline TPageProperties3* Open(AppDriver& d, TElementoGPS* element, int32_t mode = 1) {
