@@ -264,6 +264,11 @@ void TUserControlProperties::HandleCommand(TVOZADEzarerCommand& command) {
   } else if (name == "ok" || name == "cancel") {
     OkOrCancel(name == "ok");
   } else if (name == "okEndAndClosePageUntilFirst") {
+    if (dynamic_cast<TPageMessageBox*>(command.sender) && !command.result) {
+      // The user would rather keep the pages: only this one closes, as OK asked.
+      ClosePageWith(1);
+      return;
+    }
     app->NotifyDataModified(nullptr, 0);
     if (engine) engine->ClosePagesUntilFirst(0);
     eng.ReloadMenus();
