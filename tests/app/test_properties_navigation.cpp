@@ -195,3 +195,20 @@ TEST(AppPropertiesNavigation, KeysMoveTheFocusAndArrowsStayWithTheNeighbours) {
     }
   });
 }
+
+TEST(AppPropertiesNavigation, AnAlarmSuspendsTheAlarmChecksWhileItIsShown) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    Walks w(d);
+    auto* alarm = new TAlarmaCampo(kCampoAltitud, 120, true);
+    w.folder->AnyadeHijo(alarm);
+    EXPECT_FALSE(d.App()->alarmCheckSuppressed);
+    TPageProperties3* page = Open(d, alarm, 6);
+    EXPECT_TRUE(d.App()->alarmCheckSuppressed);
+    EXPECT_STREQ(page->editor->lblElementTitle->label.c_str(), d.UI()->Translate("{G210}").c_str());
+    EXPECT_NE(Editor(page, "combobox:961"), nullptr) << "the watched field's choices";
+    d.Command("ok");
+    d.UI()->CloseMarkedPages(false);
+    EXPECT_FALSE(d.App()->alarmCheckSuppressed) << "given back when the editor goes";
+  });
+}

@@ -189,3 +189,39 @@ TEST(AppProperties, AnElementWithoutFieldsStillOpensAndCloses) {
     EXPECT_EQ(Count(d, "EndProperties(Nothing here, 1)"), 1);
   });
 }
+
+TEST(AppProperties, ButtonRowsAndCommandButtonsUseTheSkinsImages) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    Walks w(d);
+    TPageProperties3* page = Open(d, w.harbour);
+    // A child element's button is an arrow button; a command field's the skin's button.
+    TVOZADEzarerElement* address = Editor(page, "button:929");
+    ASSERT_NE(address, nullptr);
+    EXPECT_STREQ(address->image.c_str(), "commonMoreItems3");
+    EXPECT_NE(address->imageBitmap, nullptr);
+    TVOZADEzarerElement* command = Editor(page, "button:925");
+    ASSERT_NE(command, nullptr);
+    for (int32_t state = 0; state < 5; state++) {
+      SCOPED_TRACE(state);
+      if (command->enabled) {
+        EXPECT_NE(command->backgrounds[state].bitmap, nullptr) << command->backgrounds[state].imageName.c_str();
+      }
+    }
+    for (const char* name : {"commonOk", "commonButton", "commonButtonFocused", "commonButtonPressed",
+                             "commonButtonDisabled", "commonMoreItems3"})
+      EXPECT_NE(page->resourceManager.GetBitmap(name), nullptr) << name;
+    // Every command offered as a button has its two images.
+    TUserControlProperties* e = page->editor;
+    for (int32_t i = 0; i < e->commandList.Count(); i++) {
+      const int32_t n = e->commandList.At(i)->comanda;
+      if (n == 10) continue;
+      DString image("commonCommand");
+      image << static_cast<int>(n);
+      DString pressed(image);
+      pressed << "Pressed";
+      EXPECT_NE(page->resourceManager.GetBitmap(image.c_str()), nullptr) << image.c_str();
+      EXPECT_NE(page->resourceManager.GetBitmap(pressed.c_str()), nullptr) << pressed.c_str();
+    }
+  });
+}

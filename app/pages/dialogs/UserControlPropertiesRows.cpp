@@ -268,6 +268,9 @@ void TUserControlProperties::BuildRows(int32_t) {
     DString label = Trimmed(fieldName);
     if (!EndsWith(label, ':')) label << ":";
     fieldTitle->label = label;
+    // The device's identifier is long: its row puts the value under the title.
+    if (fieldName == "DeviceID" && row->layout == TVOZADEzarerBoxLayout::Horizontal)
+      row->layout = TVOZADEzarerBoxLayout::Vertical;
 
     auto record = std::make_unique<TDatosCampo>();
     element->GetDatosCampo(field, *record);
@@ -551,7 +554,7 @@ void TUserControlProperties::StyleButton(TVOZADEzarerElement* button, TEnumCampo
   TVOZADEzarerResourceManager* resources = page ? &page->resourceManager : nullptr;
   auto set = [&](int32_t state, const char* image) {
     button->backgrounds[state].imageName = image;
-    button->backgrounds[state].kind = TVOZADEzarerBackground::NineSlice;
+    button->backgrounds[state].kind = TVOZADEzarerBackground::Bitmap;
     button->backgrounds[state].bitmap = resources ? resources->GetBitmap(image) : nullptr;
   };
   if (displayMode == 2) {
