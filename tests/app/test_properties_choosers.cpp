@@ -10,6 +10,7 @@
 #include "engine/Propiedades.h"
 #include "engine/viewer/Visor.h"
 #include "map/PageShowInMap.h"
+#include "pages/navigation/PagePolivalentDataSelectorField.h"
 
 using namespace props;
 
@@ -67,9 +68,13 @@ TEST(AppPropertiesChoosers, FilesFoldersCoordinatesAndDataFields) {
     TVOZADEzarerElement* layout = Editor(page, "combobox:958");
     ASSERT_NE(layout, nullptr);
     Raise(layout, "showDataFieldChooser");
-    const std::string first = std::to_string(std::atoi(d.App()->Engine().Config().camposLayout.GetValor().c_str()));
-    EXPECT_EQ(TopPage(d), "TPagePolivalentDataSelectorField(single " + (first == "0" ? std::string("-1") : first) +
-                              ", \"fields\", \"dataFields.layout\")");
+    // The layout's first field (none here: -1) is the one to replace, in single-variable use.
+    auto* chooser = dynamic_cast<TPagePolivalentDataSelectorField*>(d.UI()->GetTopPage());
+    ASSERT_NE(chooser, nullptr);
+    const int32_t first = std::atoi(d.App()->Engine().Config().camposLayout.GetValor().c_str());
+    EXPECT_EQ(chooser->positionCode, -1);
+    EXPECT_EQ(chooser->fieldNumber, first > 0 ? first : -1);
+    EXPECT_NE(chooser->fieldSupplier, nullptr);
     CloseTop(d, true);
     EXPECT_EQ(d.UI()->GetTopPage(), page);
   });
