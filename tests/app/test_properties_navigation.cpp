@@ -212,3 +212,19 @@ TEST(AppPropertiesNavigation, AnAlarmSuspendsTheAlarmChecksWhileItIsShown) {
     EXPECT_FALSE(d.App()->alarmCheckSuppressed) << "given back when the editor goes";
   });
 }
+
+TEST(AppPropertiesNavigation, ThePickersOwnWaypointClosesWithoutAnswering) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    Walks w(d);
+    for (const char* command : {"ok", "cancel"}) {
+      SCOPED_TRACE(command);
+      TPageProperties3* page = Open(d, w.pier, 5);
+      d.Command(command);
+      EXPECT_TRUE(page->closed);
+      EXPECT_EQ(page->result, std::string(command) == "ok");
+      d.UI()->CloseMarkedPages(false);
+    }
+    EXPECT_EQ(Count(d, "EndProperties("), 0);
+  });
+}

@@ -152,7 +152,8 @@ void TUserControlProperties::OkOrCancel(bool ok) {
     return;
   }
   if (mode == 5) {
-    ClosePageWith(1);
+    // The location picker's own waypoint: no answer to the engine; cancel keeps its "no".
+    ClosePageWith(ok ? 1 : 0);
     return;
   }
   const bool elsewhere = currentElement != openingElement || recordStack.Count() > 0;

@@ -1,5 +1,7 @@
 // The property editor's command table: every editor's change written back to the element, the
 // option lists, the choosers (file, folder, data field, coordinates) and their answers.
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -49,6 +51,17 @@ DString IconKey(const DString& text) {
   DString key(" ");
   key << path.nom_fitx_ext();
   return Lower(key);
+}
+
+// The decimal number a text begins with (0 when it begins with none), read without the
+// locale: a coordinate text such as "51.50000, -0.12000" gives its first number.
+double LeadingNumber(const DString& text) {
+  const char* s = text.c_str();
+  while (*s == ' ' || *s == '\t') s++;
+  double value = 0;
+  const char* end = s + std::strlen(s);
+  const auto r = std::from_chars(s, end, value);
+  return r.ec == std::errc() && std::isfinite(value) ? value : 0;
 }
 
 }  // namespace
@@ -203,8 +216,7 @@ void TUserControlProperties::HandleCommand(TVOZADEzarerCommand& command) {
     if (command.result && box && !box->resultText.IsEmpty()) {
       TValCampo v;
       v.texto = box->resultText;
-      TValCampo number;
-      if (ReadPropertyText(kPropNumero, box->resultText.c_str(), number)) v.numero = number.numero;
+      v.numero = LeadingNumber(box->resultText);
       SetField(chooserRecord.campo, v);
       BuildRows(-1);
     }
