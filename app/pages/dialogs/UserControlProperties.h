@@ -47,6 +47,8 @@ class TUserControlProperties : public TVOZADEzarerElementUserControl {
   void OnCommand(TVOZADEzarerCommand& command) override;
   void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
   void Relayout() override;
+  // The box's placement, then the landscape button column shared out when it overflows.
+  void SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) override;
 
   // ---- rows (UserControlPropertiesRows.cpp) ----
   // Rebuilds every row, the head, the title and the buttons (changedField has no effect).
@@ -138,6 +140,7 @@ class TUserControlProperties : public TVOZADEzarerElementUserControl {
   void StyleButton(TVOZADEzarerElement* button, TEnumCampo field, int32_t displayMode, bool readOnly);
   void ShowHead();
   void ApplyButtonsByMode();
+  void ShareButtonColumn();
   void Slide(bool forward);
   void FocusFields();
   // The field record a command's sender carries (null when none).

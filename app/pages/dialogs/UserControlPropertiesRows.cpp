@@ -672,26 +672,39 @@ void TUserControlProperties::ShowHead() {
 
 void TUserControlProperties::Relayout() {
   TVOZADEzarerElementUserControl::Relayout();
-  if (!bound || !engine || !page) return;
-  page->Layout();
+  if (page) page->Layout();
+}
+
+void TUserControlProperties::SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) {
+  TVOZADEzarerElementUserControl::SetBounds(left_, top_, width_, height_);
+  if (bound && engine) ShareButtonColumn();
+}
+
+void TUserControlProperties::ShareButtonColumn() {
+  // On a landscape screen the buttons stand in a column: when they do not fit, each visible
+  // one gets an equal share of the column's inner height.
   const TVOZADEzarerConfiguration& c = engine->configuration;
-  if (c.screenWidth <= c.screenHeight) return;
+  if (c.screenWidth <= c.screenHeight || !boxButtons->visible) return;
   int32_t visibleCount = 0, total = 0;
   for (int32_t i = 0; i < boxButtons->childElements.Count(); i++) {
     TVOZADEzarerElement* child = boxButtons->childElements.Get(i);
     if (!child || !child->visible) continue;
     visibleCount++;
-    total += child->height;
+    total += child->height + child->margin.top + child->margin.bottom;
   }
-  if (visibleCount == 0 || total <= boxButtons->height) return;
   const int32_t inner = boxButtons->height - boxButtons->padding.GetTop() - boxButtons->padding.GetBottom();
+  if (visibleCount == 0 || total <= inner) return;
+  const int32_t spacing = boxButtons->padding.GetInner() * (visibleCount - 1);
   for (int32_t i = 0; i < boxButtons->childElements.Count(); i++) {
     TVOZADEzarerElement* child = boxButtons->childElements.Get(i);
     if (!child || !child->visible) continue;
-    const int32_t h = inner / visibleCount - child->margin.top - child->margin.bottom;
-    child->height = child->minimumHeight = child->maximumHeight = h;
+    int32_t h = (inner - spacing) / visibleCount - child->margin.top - child->margin.bottom;
+    if (h < 1) h = 1;
+    child->minimumHeight = child->maximumHeight = h;
+    child->ClearSizeCache();
   }
-  page->Layout();
+  boxButtons->ClearSizeCache();
+  boxButtons->SetBounds(boxButtons->left, boxButtons->top, boxButtons->width, boxButtons->height);
 }
 
 void TUserControlProperties::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
