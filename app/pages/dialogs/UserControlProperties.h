@@ -16,7 +16,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "DString.h"
@@ -130,6 +132,8 @@ class TUserControlProperties : public TVOZADEzarerElementUserControl {
   DString groupName;
   std::vector<std::unique_ptr<TDatosCampo>> rowRecords;  // the editors' user data
   std::vector<TElementoGPS*> childTrail;  // the elements left for child elements, innermost last
+  // The buttons' own minimum and maximum heights while the landscape column shares them out.
+  std::map<TVOZADEzarerElement*, std::pair<int32_t, int32_t>> ownButtonHeights;
 
  private:
   void Bind();

@@ -31,6 +31,7 @@ void TUserControlProperties::ShowContextMenuAsButtons() {
   TVelmoraEngineInterface& eng = app->Engine();
   std::pair<DString, DString> targets;
   if (page) page->SavePointerTargets(targets);
+  ownButtonHeights.clear();  // the buttons are made again
   while (boxButtons->childElements.Count() > kOwnButtons)
     boxButtons->RemoveChild(boxButtons->childElements.At(kFirstCommandButton));
   commandList.Vacia();

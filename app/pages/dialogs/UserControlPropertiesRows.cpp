@@ -682,22 +682,35 @@ void TUserControlProperties::SetBounds(int32_t left_, int32_t top_, int32_t widt
 
 void TUserControlProperties::ShareButtonColumn() {
   // On a landscape screen the buttons stand in a column: when they do not fit, each visible
-  // one gets an equal share of the column's inner height.
+  // one gets an equal share of the column's inner height. Each layout starts again from the
+  // buttons' own sizes, so that a column that grows gives them their room back.
+  for (int32_t i = 0; i < boxButtons->childElements.Count(); i++) {
+    TVOZADEzarerElement* child = boxButtons->childElements.Get(i);
+    auto own = ownButtonHeights.find(child);
+    if (!child || own == ownButtonHeights.end()) continue;
+    child->minimumHeight = own->second.first;
+    child->maximumHeight = own->second.second;
+    child->ClearSizeCache();
+  }
   const TVOZADEzarerConfiguration& c = engine->configuration;
-  if (c.screenWidth <= c.screenHeight || !boxButtons->visible) return;
+  if (c.screenWidth <= c.screenHeight || !boxButtons->visible || boxButtons->height <= 0) return;
+  boxButtons->ClearSizeCache();
+  boxButtons->SetBounds(boxButtons->left, boxButtons->top, boxButtons->width, boxButtons->height);
+  const int32_t inner = boxButtons->height - boxButtons->padding.GetTop() - boxButtons->padding.GetBottom();
   int32_t visibleCount = 0, total = 0;
   for (int32_t i = 0; i < boxButtons->childElements.Count(); i++) {
     TVOZADEzarerElement* child = boxButtons->childElements.Get(i);
     if (!child || !child->visible) continue;
+    total += (visibleCount ? boxButtons->padding.GetInner() : 0) + child->GetPreferredHeight(child->width) +
+             child->margin.top + child->margin.bottom;
     visibleCount++;
-    total += child->height + child->margin.top + child->margin.bottom;
   }
-  const int32_t inner = boxButtons->height - boxButtons->padding.GetTop() - boxButtons->padding.GetBottom();
   if (visibleCount == 0 || total <= inner) return;
   const int32_t spacing = boxButtons->padding.GetInner() * (visibleCount - 1);
   for (int32_t i = 0; i < boxButtons->childElements.Count(); i++) {
     TVOZADEzarerElement* child = boxButtons->childElements.Get(i);
     if (!child || !child->visible) continue;
+    ownButtonHeights.emplace(child, std::make_pair(child->minimumHeight, child->maximumHeight));
     int32_t h = (inner - spacing) / visibleCount - child->margin.top - child->margin.bottom;
     if (h < 1) h = 1;
     child->minimumHeight = child->maximumHeight = h;
