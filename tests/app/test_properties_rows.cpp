@@ -10,6 +10,7 @@
 #include "controls/ElementTextBox.h"
 #include "controls/ElementTrackBar.h"
 #include "engine/Propiedades.h"
+#include "engine/viewer/Visor.h"
 
 using namespace props;
 
@@ -76,6 +77,16 @@ TEST(AppProperties, TransparencyShowsOpacityAndWritesThroughTheElement) {
     EXPECT_EQ(value.numero, 155);
     EXPECT_EQ(Count(d, "Modifica_Campo_Global3"), 0) << "the element's own write, not the facade's";
     EXPECT_EQ(Editor(page, "trackbar:942"), bar) << "a track bar change does not rebuild the rows";
+
+    // The audio settings' volume takes the volume bar's template.
+    DString error;
+    TElementoGPS* audio = d.App()->Engine().Visor()->GetConfigManager(0, "audio", error);
+    ASSERT_NE(audio, nullptr) << error.c_str();
+    page = Open(d, audio, 6);
+    auto* volume = dynamic_cast<TVOZADEzarerElementTrackBar*>(Editor(page, "trackbar:950"));
+    ASSERT_NE(volume, nullptr);
+    EXPECT_TRUE(volume->showValueAsText) << "tkbTrackBarVolume";
+    EXPECT_FALSE(width->showValueAsText) << "tkbTrackBar";
   });
 }
 
