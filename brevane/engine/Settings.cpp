@@ -192,7 +192,9 @@ TConfig::TConfig(TConfigStore* store)
       reproducirAlElegir("tree.playOnSelect", false, store_),
       animacionMover("tree.moveAnimation", 1, store_),
       filtroCategoriasTrack("tree.trackCategoryFilter", false, store_),
-      carpetasRaiz("files.rootFolders", DString(""), store_) {}
+      carpetasRaiz("files.rootFolders", DString(""), store_),
+      ciudadesRecientes("address.recentCities", store_),
+      direccionAbierta("address.stayOpen", 0, store_) {}
 
 std::vector<TStringNomFitx> TConfig::Carpetas() const {
   TStringNomFitx files("files");

@@ -224,4 +224,7 @@ class TConfig {
   TvarConfigInt animacionMover;       // "tree.moveAnimation" | 1 | 0: a moved element is not animated
   TvarConfigBool filtroCategoriasTrack;  // "tree.trackCategoryFilter" | false | the category button of a kind-26 tree
   TvarConfigTexto carpetasRaiz;       // "files.rootFolders" | "" | ";"-separated folders the folder chooser keeps to
+  // ---- Address search ----
+  TConfigRecent ciudadesRecientes;    // "address.recentCities" | none | the cities last chosen in the address search
+  TvarConfigInt direccionAbierta;     // "address.stayOpen" | 0 | non-zero: the address search stays open after showing a place
 };

@@ -81,6 +81,8 @@ inline std::string TopPage(AppDriver& d) {
            ", " + std::to_string(tree->pickOnly) + ", \"" + tree->title.c_str() + "\", " + std::to_string(tree->rootRow) +
            ")";
   }
+  if (auto* address = dynamic_cast<TPageMenuAddress*>(top))
+    return "TPageMenuAddress(\"" + std::string(address->title.c_str()) + "\", " + std::to_string(address->searchMode) + ")";
   if (auto* save = dynamic_cast<TPageInputSaveFiles*>(top)) return "TPageInputSaveFiles(" + std::to_string(save->mode) + ")";
   if (auto* alert = dynamic_cast<TPageAlertPopup*>(top))
     return "TPageAlertPopup(\"" + std::string(alert->title.c_str()) + "\", \"" + alert->value.c_str() + "\", \"" +
