@@ -108,7 +108,11 @@ void TPageCoordinatesInputBox::Create(TVOZADEzarer* engine_, TVOZADEzarerElement
   workingValue = givenValue;
   format = FormatOf(workingValue);
   const std::string text = workingValue.c_str();
-  const std::vector<std::string> words = Words(text);
+  std::vector<std::string> words = Words(text);
+  // The grads mark ends the decimals word ("45.5gr N"): it is the field's label, not a figure.
+  if (format == 3)
+    for (std::string& w : words)
+      if (w.size() > 2 && w.compare(w.size() - 2, 2, "gr") == 0) w.resize(w.size() - 2);
 
   const bool latitude = text.find('N') != std::string::npos || text.find('S') != std::string::npos;
   cbbDirection->listBox->items.Clear(true);
@@ -141,7 +145,8 @@ void TPageCoordinatesInputBox::Create(TVOZADEzarer* engine_, TVOZADEzarerElement
     box->overwrite = true;
     box->onlyAcceptKeyCharNumbers = true;
     box->noCommandOnFocusLoss = true;
-    box->value = Fit(fields[i], length, last && format <= 2).c_str();
+    // Decimals (and the tenths of a second) are filled on the right: "5" stays five tenths.
+    box->value = Fit(fields[i], length, last && format <= 3 && i > 0).c_str();
     box->cursorPos = 0;
     if (f.width > 0) {
       const std::string w = std::to_string(f.width);
