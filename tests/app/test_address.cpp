@@ -205,6 +205,9 @@ TEST(AppAddress, RecentCitiesStreetBlankNumberDigitsAndBackRetypesTheCity) {
     EXPECT_STREQ(page->lblValueTitle->label.c_str(), "Number:");
     EXPECT_STREQ(page->lblSubTitle->label.c_str(), "Kestrelhaven > Harbour / Harbour Street");
     EXPECT_TRUE(page->boxChooseIntersection->visible);
+    EXPECT_TRUE(page->lblValueDomain->visible);
+    EXPECT_STREQ(page->lblValueDomain->label.c_str(), "[1..99]");
+    EXPECT_EQ(page->place.numero, -1);  // no number typed yet
     Type(d, u"4A-2");
     EXPECT_STREQ(page->txtValue->value.c_str(), "42");
     EXPECT_EQ(page->place.numero, 42);

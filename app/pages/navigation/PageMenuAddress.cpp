@@ -14,6 +14,8 @@
 namespace {
 
 const char* const kPlaceholderText = "...";
+// The engine's "no house number" (a place without one, or a number step left empty).
+const int32_t kNoNumber = -1;
 
 bool IsPlaceholder(const TGeoCode& g) {
   return g.ciudad == kPlaceholderText || g.calle == kPlaceholderText || g.calleCruce == kPlaceholderText;
@@ -275,7 +277,7 @@ void TPageMenuAddress::OnKeyTyped(const DString& typed) {
       AllKeys();
       BackKeyFollowsField();
       btnOk->enabled = true;
-      place.numero = std::atoi(txtValue->value.c_str());
+      place.numero = txtValue->value.IsEmpty() ? kNoNumber : std::atoi(txtValue->value.c_str());
       break;
     }
     case 3: {
@@ -386,7 +388,7 @@ void TPageMenuAddress::RefreshSearchType() {
       boxStreet->visible = false;
       lblResultCount->visible = true;
       lblResultCount->label = "";
-      place.numero = 0;
+      place.numero = kNoNumber;
       place.calle = "";
       lblValueDomain->visible = false;
       LettersView();
@@ -409,7 +411,7 @@ void TPageMenuAddress::RefreshSearchType() {
       LettersView();
       ltbResult->visible = true;
       lblValueDomain->visible = false;
-      place.numero = 0;
+      place.numero = kNoNumber;
       btnOk->enabled = true;
       btnChooseCountry->label = place.pais;
       btnChooseCountry->enabled = false;
@@ -427,7 +429,8 @@ void TPageMenuAddress::RefreshSearchType() {
       ClearResults();
       lblSubTitle->label = subWithStreet;
       lblValueTitle->label = Caption("{E273}");
-      if (place.numeroBajo != 0 || place.numeroAlto != 0) {
+      // The engine gives -1 for an end it does not know.
+      if (place.numeroBajo > 0 || place.numeroAlto > 0) {
         DString domain;
         domain.Dsprintf("[%d..%d]", static_cast<int>(place.numeroBajo), static_cast<int>(place.numeroAlto));
         lblValueDomain->label = domain;
@@ -459,7 +462,7 @@ void TPageMenuAddress::RefreshSearchType() {
       LettersView();
       ltbResult->visible = true;
       lblValueDomain->visible = false;
-      place.numero = 0;
+      place.numero = kNoNumber;
       btnOk->enabled = true;
       btnChooseCountry->enabled = false;
       txtValue->onlyAcceptKeyCharNumbers = false;
@@ -630,7 +633,7 @@ void TPageMenuAddress::OnCommand(TVOZADEzarerCommand& command) {
     ltbResult->selectedIndex = -1;
     place.ciudad = "";
     place.calle = "";
-    place.numero = 0;
+    place.numero = kNoNumber;
     lastCityText = "";
     lastStreetText = "";
     RefreshSearchType();
