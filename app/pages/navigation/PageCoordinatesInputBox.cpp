@@ -145,6 +145,7 @@ void TPageCoordinatesInputBox::Create(TVOZADEzarer* engine_, TVOZADEzarerElement
     box->overwrite = true;
     box->onlyAcceptKeyCharNumbers = true;
     box->noCommandOnFocusLoss = true;
+    box->showVirtualKeyboard = false;  // the page's digit keys type into the fields
     // Decimals (and the tenths of a second) are filled on the right: "5" stays five tenths.
     box->value = Fit(fields[i], length, last && format <= 3 && i > 0).c_str();
     box->cursorPos = 0;

@@ -118,6 +118,8 @@ void TPageMenuAddress::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* pa
 
   TVelmoraEngineInterface& e = app->Engine();
   txtValue->noCommandOnFocusLoss = true;
+  // The page's own keyboard types into the field: Enter never opens the host's input box.
+  txtValue->showVirtualKeyboard = false;
   // Text typed straight into the field (a hardware keyboard) is searched like a key.
   txtValue->onCommandValueChanged = "refreshEnabledKeys";
   e.ClearRasterCache();
