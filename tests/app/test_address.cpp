@@ -426,3 +426,35 @@ TEST(AppAddress, RecentEntriesKeepTheirParts) {
   EXPECT_STREQ(TPageMenuAddress::WithoutLastCharacter(DString("A\xC3\x89")).c_str(), "A");
   EXPECT_STREQ(TPageMenuAddress::WithoutLastCharacter(DString("")).c_str(), "");
 }
+
+TEST(AppAddress, PickedForTheLocationChooserTheSearchLeavesTheAnswerToIt) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TArgsCallback a;
+    a.texto1 = "Where to?";
+    a.entero1 = 0x4;
+    TEngineTestDriver(d.App()->Engine()).Dispara(ECallback::AskGeoCode, a, TEngineTestDriver::EHilo::Interfaz);
+    ASSERT_NE(dynamic_cast<TPageChooseLocation*>(d.UI()->GetTopPage()), nullptr);
+    // Cancelled in the city step, the search answers nobody: the chooser stays open.
+    d.Command("selectAddress");
+    ASSERT_NE(TopAddress(d), nullptr);
+    EXPECT_EQ(TopAddress(d)->searchMode, 3);
+    d.Command("cancel");
+    d.After(100, [](AppDriver& dd) {
+      ASSERT_NE(dynamic_cast<TPageChooseLocation*>(dd.UI()->GetTopPage()), nullptr);
+      EXPECT_EQ(JournalCount(dd, "end EndAskGeoCode"), 0);
+      // An address found goes back to the chooser, which answers once with it.
+      dd.Command("selectAddress");
+      TPageMenuAddress* page = TopAddress(dd);
+      ASSERT_NE(page, nullptr);
+      ToNumberStep(dd, page, "Harbour (Kestrelhaven, Westmark)");
+      Type(dd, u"7");
+      dd.Command("ok");
+      dd.After(200, [](AppDriver& d3) {
+        EXPECT_EQ(d3.UI()->pages.Count(), 1);
+        EXPECT_EQ(JournalCount(d3, "end EndAskGeoCode"), 1);
+        EXPECT_EQ(JournalCount(d3, "end EndAskGeoCode(true, Harbour Street 7"), 1) << ::testing::PrintToString(d3.Journal());
+      });
+    });
+  });
+}
