@@ -66,9 +66,6 @@ TPageMenuPOISBdQuorv::TPageMenuPOISBdQuorv(TOndrelApp* a, const char* title, int
 
 // ---- Data pages -----------------------------------------------------------------------------
 
-TPageSatellites::TPageSatellites(TOndrelApp* a) : TPageStandIn(a, "TPageSatellites", "pageSatellites", {}) {}
-TPageTrackGraph::TPageTrackGraph(TOndrelApp* a, TElementoGPS* element)
-    : TPageStandIn(a, "TPageTrackGraph", "pageTrackGraph", {P(element)}) {}
 TPageControl3::TPageControl3(TOndrelApp* a) : TPageStandIn(a, "TPageControl3", "pageControl3", {}) {}
 TPageDestination3::TPageDestination3(TOndrelApp* a) : TPageStandIn(a, "TPageDestination3", "pageDestination3", {}) {}
 

@@ -49,6 +49,8 @@
 #include "pages/navigation/PageChooseCountry.h"
 #include "pages/navigation/PageChooseLocation.h"
 #include "pages/navigation/PageCoordinatesInputBox.h"
+#include "pages/dialogs/PageSatellites.h"
+#include "pages/dialogs/PageTrackGraph.h"
 #include "pages/navigation/PageMenu.h"
 #include "pages/navigation/PageMenuAddress.h"
 #include "pages/navigation/PageMenuChooseWithMap.h"
@@ -108,14 +110,6 @@ class TPageMenuPOISBdQuorv : public TPageStandIn {
 };
 
 // ---- Data pages ----
-class TPageSatellites : public TPageStandIn {
- public:
-  explicit TPageSatellites(TOndrelApp* app);
-};
-class TPageTrackGraph : public TPageStandIn {
- public:
-  TPageTrackGraph(TOndrelApp* app, TElementoGPS* element);
-};
 class TPageControl3 : public TPageStandIn {
  public:
   explicit TPageControl3(TOndrelApp* app);
