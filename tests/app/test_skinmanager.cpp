@@ -9,6 +9,7 @@
 #include "AppDriver.h"
 #include "AppTestPages.h"
 #include "Archive.h"
+#include "DibIG.h"
 #include "OndrelApp.h"
 #include "common/TempFolder.h"
 #include "elements/ElementListBox.h"
@@ -224,4 +225,50 @@ TEST(AppSkinManager, ASkinThatFailsToLoadChangesNothing) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].first, product);
   EXPECT_NE(boxes[0].second.find("Invalid Skin"), std::string::npos) << boxes[0].second;
+}
+
+TEST(AppSkinManager, PreviewImagesOfFoldersAndArchives) {
+  // The skin names its preview with or without the extension; without, the skin's own bitmap
+  // extension is added. A missing picture, or none named, leaves the row without one.
+  const auto xml = [](const std::string& title, const std::string& image) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<skin version=\"440\" title=\"" + title +
+           "\" description=\"\" image=\"" + image +
+           "\">\n  <defaultSkinName value=\"default\" />\n  <bitmapExtension value=\"svg\" />\n"
+           "  <themes inheritsFromDefaultSkin=\"true\" />\n</skin>\n";
+  };
+  const std::string picture =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"16\"><rect width=\"24\" height=\"16\" "
+      "fill=\"#2E9E4F\"/></svg>";
+  SkinsFolder skins;
+  skins.Folder("Alpha", xml("Alpha", "preview"));
+  skins.Write("Alpha/preview.svg", picture);
+  skins.Archive("Alpha", "Alpha.cskin");
+  skins.Folder("Beta", xml("Beta", "shot.svg"));
+  skins.Write("Beta/shot.svg", picture);
+  skins.Folder("Gamma", xml("Gamma", "missing"));
+  skins.Folder("Delta", xml("Delta", ""));
+  skins.Write("Delta/preview.svg", picture);
+  AppDriver driver;
+  driver.Run("", [&skins](AppDriver& d) {
+    TPageMenuSkinManager* page = OpenManager(d, skins, "default");
+    ASSERT_NE(page, nullptr);
+    const struct {
+      const char* entry;
+      bool picture;
+    } expected[] = {{"Alpha", true}, {"Alpha.cskin", true}, {"Beta", true}, {"Gamma", false}, {"Delta", false}};
+    for (const auto& e : expected) {
+      SCOPED_TRACE(e.entry);
+      int32_t at = -1;
+      for (int32_t i = 0; i < page->skinNames.Count(); i++)
+        if (*page->skinNames.At(i) == e.entry) at = i;
+      ASSERT_GE(at, 0);
+      TDibIG* image = page->lstItems->items.At(at)->image;
+      ASSERT_EQ(image != nullptr, e.picture);
+      if (image) {
+        EXPECT_EQ(image->GetWidth(), 24);
+        EXPECT_EQ(image->GetAbsHeight(), 16);
+      }
+    }
+    DropTop(d);
+  });
 }
