@@ -14,6 +14,7 @@
 #include "common/TempFolder.h"
 #include "elements/ElementListBox.h"
 #include "map/PageMain.h"
+#include "offscreen/OffscreenBackend.h"
 #include "pages/navigation/PageMenuSkinManager.h"
 #include "window/VOZADEzarerWinCE.h"
 
@@ -177,7 +178,9 @@ TEST(AppSkinManager, ChoosingASkinSwitchesAndReloadsEveryPage) {
     page->OnCommand(chosen);
     EXPECT_STREQ(d.UI()->configuration.skinName.c_str(), "Alpha");
     EXPECT_STREQ(d.App()->Engine().Config().nombreSkin.GetValor().c_str(), "Alpha");
-    for (int32_t i = 0; i < d.UI()->pages.Count(); i++) EXPECT_TRUE(d.UI()->pages.At(i)->reloadMark) << i;
+    // The pages below are marked at once; the manager itself once the choice is done.
+    for (int32_t i = 0; i < d.UI()->pages.Count(); i++)
+      EXPECT_EQ(d.UI()->pages.At(i)->reloadMark, d.UI()->pages.At(i) != page) << i;
     // Rebuilt in the new skin, the page marks the new current skin.
     d.After(200, [](AppDriver& d2) {
       auto* rebuilt = dynamic_cast<TPageMenuSkinManager*>(d2.UI()->GetTopPage());
@@ -271,4 +274,30 @@ TEST(AppSkinManager, PreviewImagesOfFoldersAndArchives) {
     }
     DropTop(d);
   });
+}
+
+TEST(AppSkinManager, ATapOnARowSwitchesThroughTheWindow) {
+  // The row's release chooses the skin; the list box that took it stays alive until it is
+  // done, and the page is rebuilt afterwards.
+  SkinsFolder skins;
+  skins.Folder("Alpha", SkinXml(440, "Alpha"));
+  AppDriver driver;
+  bool rebuilt = false;
+  driver.Run("", [&](AppDriver& d) {
+    TPageMenuSkinManager* page = OpenManager(d, skins, "default");
+    ASSERT_NE(page, nullptr);
+    ASSERT_STREQ(page->skinNames.At(0)->c_str(), "Alpha");
+    TRectIG r;
+    page->lstItems->GetScreenRect(r);
+    d.Offscreen()->InjectClick((r.left + r.right) / 2, r.top + 12);
+    d.After(300, [&](AppDriver& d2) {
+      EXPECT_STREQ(d2.UI()->configuration.skinName.c_str(), "Alpha");
+      auto* now = dynamic_cast<TPageMenuSkinManager*>(d2.UI()->GetTopPage());
+      ASSERT_NE(now, nullptr);
+      rebuilt = !now->reloadMark && now->lstItems && now->lstItems->items.Count() == 3 &&
+                now->lstItems->items.At(0)->checked;
+      DropTop(d2);
+    });
+  });
+  EXPECT_TRUE(rebuilt);
 }

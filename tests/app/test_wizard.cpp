@@ -13,7 +13,6 @@
 #include "common/TempFolder.h"
 #include "elements/ElementListBox.h"
 #include "engine/Languages.h"
-#include "engine/viewer/Visor.h"
 #include "map/PageMain.h"
 #include "pages/dialogs/PageAdvice.h"
 #include "pages/dialogs/PageChooseLanguage.h"
@@ -215,10 +214,10 @@ TEST(AppWizard, GoingBackAndJumping) {
 TEST(AppWizard, TipCancelQuitsOnlyWhenTheViewerAgrees) {
   for (bool agrees : {true, false}) {
     SCOPED_TRACE(agrees);
-    AppDriver driver(Scenario("stepShowPageIdioma:first,stepShowPageAdvice,stepShowSplash"));
+    AppDriver driver(Scenario("stepShowPageIdioma:first,stepShowPageAdvice,stepShowSplash",
+                              std::string("}, \"startup\": {\"confirmExit\": ") + (agrees ? "true" : "false")));
     std::string afterTip = "ended";
     driver.Run("", [&](AppDriver& d) {
-      d.App()->Engine().Visor()->FijaConfirmaSalida(agrees);
       d.Command("ok");  // the language in force stays
       d.After(200, [&](AppDriver& d2) {
         EXPECT_EQ(TopPage(d2), "TPageAdvice");
