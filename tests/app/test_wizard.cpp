@@ -78,7 +78,7 @@ void ClearAbove(AppDriver& d) {
 TEST(AppWizard, LanguageAndAboutStepsWriteTheListBack) {
   AppDriver driver(Scenario("stepShowPageIdioma:first,stepShowSplash"));
   std::string language, about, done;
-  bool cancelShown = true;
+  bool cancelShown = true, cancelShownFor199 = false;
   int32_t chainEnds = -1;
   driver.Run("", [&](AppDriver& d) {
     language = TopPage(d);
@@ -98,11 +98,17 @@ TEST(AppWizard, LanguageAndAboutStepsWriteTheListBack) {
         done = d3.PageStack();
         chainEnds = static_cast<TPageMain*>(d3.UI()->pages.At(0))->chainEnds;
         d3.App()->Engine().CambiaIdioma(0);
+        // Opened by its command, the language page offers Cancel.
+        d3.App()->ExecuteCommandNumber(199);
+        auto* own = dynamic_cast<TPageChooseLanguage*>(d3.UI()->GetTopPage());
+        cancelShownFor199 = own && own->btnCancel->visible;
+        DropTop(d3);
       });
     });
   });
   EXPECT_EQ(language, "TPageChooseLanguage()");
   EXPECT_FALSE(cancelShown);
+  EXPECT_TRUE(cancelShownFor199);
   EXPECT_TRUE(driver.JournalHas("call CambiaIdioma(1) -> true"));
   EXPECT_EQ(about, "TPageHelpAbout");
   EXPECT_EQ(done, "TPageMain pagemain 0\n");
@@ -312,18 +318,25 @@ TEST(AppWizard, ContinueQuestionNavigatesAndACancelledTreeStepsBack) {
 }
 
 TEST(AppWizard, StepsThatCallTheEngine) {
-  AppDriver driver(R"({"settings": {"startup.signIn": true, "language": 1}})");
+  AppDriver driver(R"({"settings": {"startup.signIn": true, "language": 1, "advice.atStart": false}})");
   driver.Run("", [&](AppDriver& d) {
-    TPageInitialSteps* wizard = ShowWizard(d, "stepLoginMyOndrel,stepShowPageIdioma:always");
+    TPageInitialSteps* wizard = ShowWizard(d, "stepLoginMyOndrel,stepShowPageAdvice,stepShowPageIdioma:always");
     EXPECT_TRUE(d.JournalHas("viewer: push start -> false"));
     EXPECT_TRUE(d.JournalHas("app ExecuteCommand 200"));
-    EXPECT_EQ(wizard->index, 1);
+    EXPECT_EQ(wizard->index, 2);  // no tip: the switch is off
     d.UI()->GetTopPage()->ClosePage(false);  // the language page, cancelled
     d.UI()->CloseMarkedPages(false);         // ... and the wizard that ended with it
     EXPECT_EQ(d.App()->Engine().Config().idiomaElegido.GetValor(), 1);
     EXPECT_EQ(d.PageStack(), "TPageMain pagemain 0\n");
-    EXPECT_EQ(Setting(d), "stepLoginMyOndrel,stepShowPageIdioma:always");
+    EXPECT_EQ(Setting(d), "stepLoginMyOndrel,stepShowPageAdvice,stepShowPageIdioma:always");
     d.App()->Engine().CambiaIdioma(0);
+    // The category filter: the engine has no such settings, so 561 shows its error alone;
+    // closing the box moves on to the next step.
+    ShowWizard(d, "stepShowSelectCategoriesFilter,stepShowSplash");
+    EXPECT_TRUE(d.JournalHas("app ExecuteCommand 561"));
+    EXPECT_EQ(TopPage(d), "TPageMessageBox");
+    d.Command("yes");
+    d.After(200, [](AppDriver& d2) { EXPECT_EQ(TopPage(d2), "TPageHelpAbout"); });
   });
   EXPECT_TRUE(driver.mainPageReached);
 }

@@ -233,6 +233,15 @@ void TPageInitialSteps::OnCommand(TVOZADEzarerCommand& command) {
   } else if (name == "stepShowSelectCategoriesFilter") {
     TVOZADEzarerCommand end(nullptr, "stepShowSelectCategoriesFilterEnd");
     app->ExecuteCommandNumber(561, &end, -1, "catfilters");
+    // Without the filter page (the engine has no such settings) the command shows its error
+    // in a box that answers nobody: the box takes the return command, so that closing it
+    // moves on, and with nothing shown at all the steps go on at once.
+    TVOZADEzarerElementPage* top = engine->GetTopPage();
+    if (top == this) {
+      NextStep();
+    } else if (top && top->resultEvent.name.IsEmpty()) {
+      top->resultEvent = end;
+    }
   } else if (name == "stepShowSelectCategoriesFilterEnd") {
     NextStep();
   } else if ((argument = After(name, "stepNavigateTo:"))) {

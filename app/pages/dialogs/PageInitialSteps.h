@@ -12,6 +12,9 @@
 // "stepNavigateTo:<previous|...>" and "gotoStep:<step>" (jumps to the first entry of that
 // name and runs the text given). "nextStep" and "previousStep" move through the list.
 //
+// The category-filter step waits for the page that command 561 opens; when the command shows
+// only an error box, closing that box moves on.
+//
 // A list whose steps keep jumping back without ever showing a page would hold the program
 // on an invisible page: after more steps in a row than the list can take without a jump, the
 // run ends as past the last step, with a log line.
