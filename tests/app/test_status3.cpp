@@ -8,6 +8,7 @@
 #include "FixtureSkins.h"
 #include "StripControlKit.h"
 #include "DibIG.h"
+#include "controls/ElementCheckBox.h"
 #include "controls/ElementProgressBar.h"
 #include "elements/ElementBox.h"
 #include "engine/Settings.h"
@@ -206,11 +207,12 @@ TEST(AppStatus3, Commands) {
     std::string notice;
     d.After(300, [&notice](AppDriver& d2) {
       notice = TopPage(d2);
+      if (auto* advice = dynamic_cast<TPageAdviceFriends*>(d2.UI()->GetTopPage())) advice->chkCheckBox->checked = true;
       d2.Command("ok");
     });
     TVOZADEzarerCommand friends(page, "showPageAmigos");
     page->OnCommand(friends);
-    EXPECT_EQ(notice.rfind("TPageAdviceFriends(", 0), 0u) << notice;
+    EXPECT_EQ(notice.rfind("TPageAdviceFriends", 0), 0u) << notice;
     EXPECT_TRUE(d.JournalHas("app ExecuteCommand 3204"));
     EXPECT_TRUE(d.JournalHas("engine-placeholder friends operation"));
     EXPECT_EQ(d.UI()->GetTopPage(), page);

@@ -319,25 +319,35 @@ TEST(AppWizard, ContinueQuestionNavigatesAndACancelledTreeStepsBack) {
 
 TEST(AppWizard, StepsThatCallTheEngine) {
   AppDriver driver(R"({"settings": {"startup.signIn": true, "language": 1, "advice.atStart": false}})");
+  std::string signIn, afterSignIn;
   driver.Run("", [&](AppDriver& d) {
     TPageInitialSteps* wizard = ShowWizard(d, "stepLoginMyOndrel,stepShowPageAdvice,stepShowPageIdioma:always");
     EXPECT_TRUE(d.JournalHas("viewer: push start -> false"));
     EXPECT_TRUE(d.JournalHas("app ExecuteCommand 200"));
-    EXPECT_EQ(wizard->index, 2);  // no tip: the switch is off
-    d.UI()->GetTopPage()->ClosePage(false);  // the language page, cancelled
-    d.UI()->CloseMarkedPages(false);         // ... and the wizard that ended with it
-    EXPECT_EQ(d.App()->Engine().Config().idiomaElegido.GetValor(), 1);
-    EXPECT_EQ(d.PageStack(), "TPageMain pagemain 0\n");
-    EXPECT_EQ(Setting(d), "stepLoginMyOndrel,stepShowPageAdvice,stepShowPageIdioma:always");
-    d.App()->Engine().CambiaIdioma(0);
-    // The category filter: the engine has no such settings, so 561 shows its error alone;
-    // closing the box moves on to the next step.
-    ShowWizard(d, "stepShowSelectCategoriesFilter,stepShowSplash");
-    EXPECT_TRUE(d.JournalHas("app ExecuteCommand 561"));
-    EXPECT_EQ(TopPage(d), "TPageMessageBox");
-    d.Command("yes");
-    d.After(200, [](AppDriver& d2) { EXPECT_EQ(TopPage(d2), "TPageHelpAbout"); });
+    // Without a stored account the sign-in page comes up; the steps wait for it.
+    signIn = TopPage(d);
+    EXPECT_EQ(wizard->index, 0);
+    d.Command("cancel");
+    d.After(300, [&, wizard](AppDriver& d2) {
+      afterSignIn = TopPage(d2);
+      EXPECT_EQ(wizard->index, 2);  // no tip: the switch is off
+      d2.UI()->GetTopPage()->ClosePage(false);  // the language page, cancelled
+      d2.UI()->CloseMarkedPages(false);         // ... and the wizard that ended with it
+      EXPECT_EQ(d2.App()->Engine().Config().idiomaElegido.GetValor(), 1);
+      EXPECT_EQ(d2.PageStack(), "TPageMain pagemain 0\n");
+      EXPECT_EQ(Setting(d2), "stepLoginMyOndrel,stepShowPageAdvice,stepShowPageIdioma:always");
+      d2.App()->Engine().CambiaIdioma(0);
+      // The category filter: the engine has no such settings, so 561 shows its error alone;
+      // closing the box moves on to the next step.
+      ShowWizard(d2, "stepShowSelectCategoriesFilter,stepShowSplash");
+      EXPECT_TRUE(d2.JournalHas("app ExecuteCommand 561"));
+      EXPECT_EQ(TopPage(d2), "TPageMessageBox");
+      d2.Command("yes");
+      d2.After(200, [](AppDriver& d3) { EXPECT_EQ(TopPage(d3), "TPageHelpAbout"); });
+    });
   });
+  EXPECT_EQ(signIn.rfind("TPageLoginPasswordInputBox(", 0), 0u) << signIn;
+  EXPECT_EQ(afterSignIn, "TPageChooseLanguage()");
   EXPECT_TRUE(driver.mainPageReached);
 }
 

@@ -148,8 +148,36 @@ void TPageInitialSteps::AskContinueOrNew() {
   app->ShowMessageBox(question.c_str(), "", 0x1001, 0, nullptr, "stepShowContinueOrNewNavigationEnd");
 }
 
+void TPageInitialSteps::WaitForPageAbove(const char* endName) {
+  TVOZADEzarerElementPage* top = engine->GetTopPage();
+  if (!top || top == this) {
+    NextStep();  // nothing shown: on at once
+  } else if (top->resultEvent.name.IsEmpty()) {
+    top->resultEvent = TVOZADEzarerCommand(nullptr, endName);  // an error box, say
+  } else if (top->resultEvent.name != endName) {
+    // A page with a return command of its own (the sign-in page), which it may also drop
+    // when cancelled: the steps go on once this page is on top again.
+    waitingFor_ = top;
+    timerInterval = 100;
+    StartTimer();
+  }
+}
+
+void TPageInitialSteps::OnTimer() {
+  if (!waitingFor_ || !engine || engine->GetTopPage() != this) return;
+  waitingFor_ = nullptr;
+  StopTimer();
+  NextStep();
+}
+
 void TPageInitialSteps::OnCommand(TVOZADEzarerCommand& command) {
   const DString& name = command.name;
+  if (waitingFor_ && command.sender == waitingFor_) {
+    // The return command of the page shown over the steps goes on to the program; the
+    // timer moves on.
+    command.handled = false;
+    return;
+  }
   TVelmoraEngineInterface& motor = app->Engine();
   TConfig& config = motor.Config();
   TVisor_VelmoraTarvo* viewer = motor.Visor();
@@ -225,7 +253,13 @@ void TPageInitialSteps::OnCommand(TVOZADEzarerCommand& command) {
       NextStep();
     }
   } else if (name == "stepLoginMyOndrel") {
-    if (config.loginAlInicio.GetValor() && viewer && !viewer->IsPushStart()) app->ExecuteCommandNumber(200, nullptr, -1);
+    if (config.loginAlInicio.GetValor() && viewer && !viewer->IsPushStart()) {
+      app->ExecuteCommandNumber(200, nullptr, -1);
+      WaitForPageAbove("stepLoginMyOndrelEnd");
+    } else {
+      NextStep();
+    }
+  } else if (name == "stepLoginMyOndrelEnd") {
     NextStep();
   } else if (name == "stepWaitForDefaultData") {
     if (viewer) viewer->WaitForRemoteDataDownloaded();
@@ -233,15 +267,7 @@ void TPageInitialSteps::OnCommand(TVOZADEzarerCommand& command) {
   } else if (name == "stepShowSelectCategoriesFilter") {
     TVOZADEzarerCommand end(nullptr, "stepShowSelectCategoriesFilterEnd");
     app->ExecuteCommandNumber(561, &end, -1, "catfilters");
-    // Without the filter page (the engine has no such settings) the command shows its error
-    // in a box that answers nobody: the box takes the return command, so that closing it
-    // moves on, and with nothing shown at all the steps go on at once.
-    TVOZADEzarerElementPage* top = engine->GetTopPage();
-    if (top == this) {
-      NextStep();
-    } else if (top && top->resultEvent.name.IsEmpty()) {
-      top->resultEvent = end;
-    }
+    WaitForPageAbove(end.name.c_str());
   } else if (name == "stepShowSelectCategoriesFilterEnd") {
     NextStep();
   } else if ((argument = After(name, "stepNavigateTo:"))) {

@@ -12,8 +12,9 @@
 // "stepNavigateTo:<previous|...>" and "gotoStep:<step>" (jumps to the first entry of that
 // name and runs the text given). "nextStep" and "previousStep" move through the list.
 //
-// The category-filter step waits for the page that command 561 opens; when the command shows
-// only an error box, closing that box moves on.
+// The sign-in and category-filter steps wait for a page that their command shows over this
+// one (the sign-in page, the filter page, an error box) and go on when it closes; with
+// nothing shown they go on at once.
 //
 // A list whose steps keep jumping back without ever showing a page would hold the program
 // on an invisible page: after more steps in a row than the list can take without a jump, the
@@ -37,6 +38,8 @@ class TPageInitialSteps : public TVOZADEzarerElementPage {
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   void OnCommand(TVOZADEzarerCommand& command) override;
+  // While a page shown over the steps is open: moves on once this page is on top again.
+  void OnTimer() override;
 
   // The list joined with "," as it is written back.
   DString JoinedSteps() const;
@@ -54,10 +57,14 @@ class TPageInitialSteps : public TVOZADEzarerElementPage {
   void Finish();
   void StepWithPage(TVOZADEzarerElementPage* page, const char* returnCommand);
   void AskContinueOrNew();
+  // After a step's command: waits for the page the command showed over this one (the page
+  // takes endName as its return command when it has none), or goes on when none was shown.
+  void WaitForPageAbove(const char* endName);
   const DString* StepAt(int32_t at) const;
 
   bool stepping_ = false;      // NextStep's loop is running
   bool nextPending_ = false;   // a "nextStep" arrived while it ran
   bool finished_ = false;
   int32_t stepsInARow_ = 0;
+  const TVOZADEzarerElementPage* waitingFor_ = nullptr;  // not owned; compared, never followed
 };
