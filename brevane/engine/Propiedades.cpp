@@ -11,6 +11,7 @@
 #include <fstream>
 #include <initializer_list>
 
+#include "engine/CoordenadasTexto.h"
 #include "engine/Languages.h"
 #include "engine/Settings.h"
 #include "engine/drawing/Temps.h"
@@ -141,29 +142,31 @@ void TablaBaliza(TElementoGPS& e, TTablaPropiedades& t) {
   t.SetValor(kPropCampoIcono, ValorNumero(0, "flag"));
   t.Anyade(kPropCampoVisible, kPropCheck);
   t.SetValor(kPropCampoVisible, ValorNumero(1));
-  TCampoProp& pos = t.Anyade(kCampoPosicion, kPropCoordenadas);
-  pos.lee = [&e](TValCampo& v) {
-    const TPuntoCoord p = e.GetPunto();
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.5f, %.5f", p.y, p.x);
-    v = ValorTexto(buf);
-    return true;
-  };
-  pos.escribe = [&e](const TValCampo& v, DString& error) {
-    double lat = 0, lon = 0;
-    auto* b = dynamic_cast<TBaliza*>(&e);
-    if (!b || std::sscanf(v.texto.c_str(), "%lf , %lf", &lat, &lon) != 2 || !NumeroValido(lat, -90, 90) ||
-        !NumeroValido(lon, -180, 180)) {
-      error = "Not a position: ";
-      error << v.texto;
-      return false;
-    }
-    TPuntoCoord p;
-    p.y = lat;
-    p.x = lon;
-    b->SetPunto(p);
-    return true;
-  };
+  // The position as two coordinates, each a text the coordinate box can edit.
+  for (const bool latitud : {true, false}) {
+    TCampoProp& c = t.Anyade(latitud ? kPropCampoLatitud : kPropCampoLongitud,
+                             latitud ? kPropCoordenadas : kPropCoordenadas2);
+    c.lee = [&e, latitud](TValCampo& v) {
+      const TPuntoCoord p = e.GetPunto();
+      const double grados = latitud ? p.y : p.x;
+      v = ValorNumero(grados, EscribeCoordenada(grados, latitud).c_str());
+      return true;
+    };
+    c.escribe = [&e, latitud](const TValCampo& v, DString& error) {
+      auto* b = dynamic_cast<TBaliza*>(&e);
+      double grados = 0;
+      if (!b) {
+        error = "Only a waypoint can be moved.";
+        return false;
+      }
+      if (!LeeCoordenada(v.texto.c_str(), latitud, grados, error)) return false;
+      TPuntoCoord p = b->GetPunto();
+      (latitud ? p.y : p.x) = grados;
+      b->SetPunto(p);
+      b->SetModificado(true);
+      return true;
+    };
+  }
   t.Anyade(kPropCampoFoto, kPropArchivo);
   t.SetValor(kPropCampoFoto, ValorTexto(""));
   TCampoProp& cmd = t.Anyade(kPropCampoComanda, kPropComanda);
@@ -492,7 +495,9 @@ int32_t GetCommandCampoReg(TEnumCampo campo) {
 int32_t IDicon_Campo(TEnumCampo campo) {
   switch (campo) {
     case kCampoAltitud: return 1;
-    case kCampoPosicion: return 2;
+    case kCampoPosicion:
+    case kPropCampoLatitud:
+    case kPropCampoLongitud: return 2;
     case kPropCampoHora: return 3;
     case kPropCampoFecha: return 4;
     case kPropCampoValoracion: return 5;

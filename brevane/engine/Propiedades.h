@@ -97,6 +97,8 @@ enum : TEnumCampo {
   kPropCampoCreadoConValor = 931,
   kPropCampoComentario = 932,
   kPropCampoCalle = 933,
+  kPropCampoLatitud = 934,
+  kPropCampoLongitud = 935,
   kPropCampoColor = 940,
   kPropCampoAncho = 941,
   kPropCampoTransparencia = 942,

@@ -45,16 +45,16 @@ TEST(AppPropertiesChoosers, FilesFoldersCoordinatesAndDataFields) {
     EXPECT_STREQ(dynamic_cast<TVOZADEzarerElementComboBox*>(Editor(page, "combobox:924"))->value.c_str(), "quay.jpg");
 
     // Coordinates: the coordinate editor with the field's name and text; its text is written.
-    Raise(Editor(page, "combobox:19"), "showCoordinatesInputBox");
+    Raise(Editor(page, "combobox:934"), "showCoordinatesInputBox");
     auto* coordinates = dynamic_cast<TPageCoordinatesInputBox*>(d.UI()->GetTopPage());
     ASSERT_NE(coordinates, nullptr);
-    EXPECT_STREQ(coordinates->title.c_str(), "Position");
-    EXPECT_STREQ(coordinates->givenValue.c_str(), "0.00000, 0.00000");
-    coordinates->resultText = "51.50000, -0.12000";
+    EXPECT_STREQ(coordinates->title.c_str(), "Latitude");
+    EXPECT_STREQ(coordinates->givenValue.c_str(), "0\xC2\xBA 00.000' N");
+    coordinates->resultText = "51\xC2\xBA 30.000' N";
     CloseTop(d, true);
     EXPECT_NEAR(w.harbour->GetPunto().y, 51.5, 1e-9);
-    EXPECT_STREQ(dynamic_cast<TVOZADEzarerElementComboBox*>(Editor(page, "combobox:19"))->value.c_str(),
-                 "51.50000, -0.12000");
+    EXPECT_STREQ(dynamic_cast<TVOZADEzarerElementComboBox*>(Editor(page, "combobox:934"))->value.c_str(),
+                 "51\xC2\xBA 30.000' N");
 
     // Settings: a folder, and the data-field layout through the single-field chooser.
     DString error;
@@ -78,6 +78,52 @@ TEST(AppPropertiesChoosers, FilesFoldersCoordinatesAndDataFields) {
     EXPECT_NE(chooser->fieldSupplier, nullptr);
     CloseTop(d, true);
     EXPECT_EQ(d.UI()->GetTopPage(), page);
+  });
+}
+
+TEST(AppPropertiesChoosers, CoordinateRowsMoveTheWaypointThroughTheCoordinateBox) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    Walks w(d);
+    TPageProperties3* page = Open(d, w.harbour);
+    const auto rowText = [page](const char* name) {
+      return std::string(dynamic_cast<TVOZADEzarerElementComboBox*>(Editor(page, name))->value.c_str());
+    };
+    // Each coordinate row opens the box on its own text, which the box reads as degrees and
+    // decimal minutes with the direction.
+    struct Case {
+      const char* row;
+      const char* keys;  // digits typed from the first figure
+      bool south;        // the second direction (S or W) chosen
+      bool accept;
+      double latitude, longitude;  // the waypoint's point afterwards
+      const char* shown;           // the row's text afterwards
+    };
+    const Case cases[] = {
+        {"combobox:934", "4530", true, true, -45.5, 0, "45\xC2\xBA 30.000' S"},
+        {"combobox:935", "00215", false, false, -45.5, 0, "0\xC2\xBA 00.000' E"},
+        {"combobox:935", "00215", true, true, -45.5, -2.25, "2\xC2\xBA 15.000' W"},
+        {"combobox:934", "12", false, false, -45.5, -2.25, "45\xC2\xBA 30.000' S"},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.row) + " " + c.keys);
+      const std::string before = rowText(c.row);
+      Raise(Editor(page, c.row), "showCoordinatesInputBox");
+      auto* box = dynamic_cast<TPageCoordinatesInputBox*>(d.UI()->GetTopPage());
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(std::string(box->givenValue.c_str()), before);
+      EXPECT_EQ(box->format, 1);
+      for (const char* k = c.keys; *k; k++) d.Command(("key" + std::to_string(static_cast<int>(*k))).c_str());
+      box->cbbDirection->listBox->selectedIndex = c.south ? 1 : 0;
+      d.Command("directionChanged");
+      d.Command(c.accept ? "ok" : "cancel");
+      d.UI()->CloseMarkedPages(false);
+      ASSERT_EQ(d.UI()->GetTopPage(), page);
+      EXPECT_NEAR(w.harbour->GetPunto().y, c.latitude, 1e-9);
+      EXPECT_NEAR(w.harbour->GetPunto().x, c.longitude, 1e-9);
+      EXPECT_EQ(rowText(c.row), c.shown);
+    }
+    EXPECT_TRUE(d.ErrorBoxes().empty());
   });
 }
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "EngineFixture.h"
+#include "engine/CoordenadasTexto.h"
 #include "engine/Propiedades.h"
 #include "engine/drawing/Temps.h"
 #include "engine/places/ElementosLugares.h"
@@ -75,6 +76,62 @@ class PropertiesTest : public EngineTest {
   }
 };
 
+TEST(CoordenadasTexto, ReadsEveryFormOfTheCoordinateBoxAndRefusesTheRest) {
+  struct Caso {
+    const char* texto;
+    bool latitud;
+    bool ok;
+    double grados;
+  };
+  const Caso casos[] = {
+      {"41.3909333\xC2\xBA N", true, true, 41.3909333},
+      {"002.1500000\xC2\xBA W", false, true, -2.15},
+      {"41\xC2\xBA 23.460' N", true, true, 41.391},
+      {"33\xC2\xBA 52.000' S", true, true, -(33 + 52.0 / 60)},
+      {"41\xC2\xBA 23' 27.0'' N", true, true, 41 + 23.0 / 60 + 27.0 / 3600},
+      {"41\xC2\xBA 23' 27.0\" N", true, true, 41 + 23.0 / 60 + 27.0 / 3600},
+      {"50.0000000gr N", true, true, 45},
+      {"0000123", false, true, 123},
+      {"-33.5", true, true, -33.5},
+      {"180\xC2\xBA 00.000' W", false, true, -180},
+      {"90\xC2\xBA 00.000' N", true, true, 90},
+      {"90\xC2\xBA 00.001' N", true, false, 0},
+      {"181\xC2\xBA 00.000' E", false, false, 0},
+      {"0000123", true, false, 0},
+      {"41\xC2\xBA 75.000' N", true, false, 0},
+      {"41\xC2\xBA 23' 61.0'' N", true, false, 0},
+      {"-41\xC2\xBA 23.000' N", true, false, 0},
+      {"41\xC2\xBA 23.000' E", true, false, 0},
+      {"41\xC2\xBA 23.000' N", false, false, 0},
+      {"41.5\xC2\xBA 23.000' N", true, false, 0},
+      {"41.5 N", true, false, 0},
+      {"41.5, 2.25", true, false, 0},
+      {"4x1", true, false, 0},
+      {"", true, false, 0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.texto);
+    double grados = 999;
+    DString error;
+    EXPECT_EQ(LeeCoordenada(c.texto, c.latitud, grados, error), c.ok) << error.c_str();
+    EXPECT_NEAR(grados, c.ok ? c.grados : 999, 1e-9);
+    EXPECT_EQ(error.IsEmpty(), c.ok);
+  }
+  // What is written reads back, rounding carried into the degrees.
+  for (const double g : {0.0, 41.391, -33.8666667, 179.99999999, -0.0001}) {
+    for (const bool latitud : {true, false}) {
+      if (latitud && std::fabs(g) > 90) continue;
+      SCOPED_TRACE(EscribeCoordenada(g, latitud).c_str());
+      double leido = 999;
+      DString error;
+      ASSERT_TRUE(LeeCoordenada(EscribeCoordenada(g, latitud).c_str(), latitud, leido, error)) << error.c_str();
+      EXPECT_NEAR(leido, g, 1.0 / 60000);
+    }
+  }
+  EXPECT_STREQ(EscribeCoordenada(179.99999999, false).c_str(), "180\xC2\xBA 00.000' E");
+  EXPECT_STREQ(EscribeCoordenada(-33.8666667, true).c_str(), "33\xC2\xBA 52.000' S");
+}
+
 TEST_F(PropertiesTest, WaypointOffersEveryKindOfRow) {
   TBaliza b("Harbour", TPuntoCoord(), 12);
   TCampos campos;
@@ -88,7 +145,8 @@ TEST_F(PropertiesTest, WaypointOffersEveryKindOfRow) {
       {kCampoNombre, kPropTexto, 1},          {kPropCampoHora, kPropHora, 1},
       {kPropCampoFecha, kPropFecha, 1},       {kCampoAltitud, kPropNumero, 1},
       {kPropCampoIcono, kPropBitmap, 1},      {kPropCampoVisible, kPropCheck, 1},
-      {kCampoPosicion, kPropCoordenadas, 1},  {kPropCampoFoto, kPropArchivo, 1},
+      {kPropCampoLatitud, kPropCoordenadas, 1}, {kPropCampoLongitud, kPropCoordenadas2, 1},
+      {kPropCampoFoto, kPropArchivo, 1},
       {kPropCampoComanda, kPropComanda, 1},   {kPropCampoDetalles, kPropRegistro, 1},
       {kPropCampoDireccion, kPropHijo, 1},    {kPropCampoCreadoCon, kPropEtiqueta, 0},
       {kPropCampoCreadoConValor, kPropEtiquetaValor, 0}, {kPropCampoComentario, kPropTexto, 1},
@@ -172,13 +230,23 @@ TEST_F(PropertiesTest, WritesKeepValuesAndRefuseBadInput) {
   ASSERT_TRUE(engine_->Modifica_Campo_Global3(&b, kPropCampoIcono, Numero(2), error));
   ASSERT_TRUE(b.ValorCampo(kPropCampoIcono, v, true));
   EXPECT_STREQ(v.texto.c_str(), "star");
-  // The position reads "lat, lon"; anything else is refused and the point stays.
-  TValCampo pos;
-  pos.texto = "41.5, 2.25";
-  ASSERT_TRUE(engine_->Modifica_Campo_Global3(&b, kCampoPosicion, pos, error)) << error.c_str();
+  // The position is two coordinates, each read from its own text (the number is ignored:
+  // the editor fills it with the text's leading figures); anything else is refused and the
+  // point stays.
+  TValCampo pos = Numero(41, "41\xC2\xBA 30.000' N");
+  ASSERT_TRUE(engine_->Modifica_Campo_Global3(&b, kPropCampoLatitud, pos, error)) << error.c_str();
   EXPECT_DOUBLE_EQ(b.GetPunto().y, 41.5);
-  pos.texto = "north";
-  EXPECT_FALSE(engine_->Modifica_Campo_Global3(&b, kCampoPosicion, pos, error));
+  pos = Numero(2, "2\xC2\xBA 15.000' E");
+  ASSERT_TRUE(engine_->Modifica_Campo_Global3(&b, kPropCampoLongitud, pos, error)) << error.c_str();
+  EXPECT_DOUBLE_EQ(b.GetPunto().x, 2.25);
+  ASSERT_TRUE(b.ValorCampo(kPropCampoLongitud, v, true));
+  EXPECT_STREQ(v.texto.c_str(), "2\xC2\xBA 15.000' E");
+  for (const char* bad : {"north", "41.5, 2.25", "2\xC2\xBA 15.000' E", "91\xC2\xBA 00.000' N", ""}) {
+    error = "";
+    EXPECT_FALSE(engine_->Modifica_Campo_Global3(&b, kPropCampoLatitud, Numero(0, bad), error)) << bad;
+    EXPECT_FALSE(error.IsEmpty()) << bad;
+  }
+  EXPECT_DOUBLE_EQ(b.GetPunto().y, 41.5);
   EXPECT_DOUBLE_EQ(b.GetPunto().x, 2.25);
   // A removable field is emptied by writing an empty value.
   ASSERT_TRUE(engine_->Modifica_Campo_Global3(&b, kPropCampoComentario, TValCampo(), error));
