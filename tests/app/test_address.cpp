@@ -14,6 +14,7 @@
 #include "elements/ElementListBox.h"
 #include "engine/TestDriver.h"
 #include "engine/places/Lugares.h"
+#include "offscreen/OffscreenBackend.h"
 #include "pages/navigation/PageMenuAddress.h"
 
 namespace {
@@ -457,4 +458,46 @@ TEST(AppAddress, PickedForTheLocationChooserTheSearchLeavesTheAnswerToIt) {
       });
     });
   });
+}
+
+TEST(AppAddress, KeysTappedThroughTheWindowTypeTheirCharacters) {
+  // Each tap is a press and a release at the centre of the key's rectangle, sent through the
+  // window as the desktop sends them; the page types what the key under the finger says.
+  struct Tap {
+    const char* command;   // the key's command (either case of a letter)
+    const char* command2;  // the other case, "" none
+    const char* typed;     // the field afterwards
+  };
+  const Tap taps[] = {
+      {"key107", "key75", "K"}, {"key101", "key69", "KE"}, {"key115", "key83", "KES"},
+      {"back", "", "KE"},       {"key115", "key83", "KES"}, {"key116", "key84", "KEST"},
+  };
+  for (const auto& screen : {std::pair<int32_t, int32_t>{800, 480}, std::pair<int32_t, int32_t>{480, 800}}) {
+    SCOPED_TRACE(std::to_string(screen.first) + "x" + std::to_string(screen.second));
+    AppDriver driver(R"({"settings": {"window.width": )" + std::to_string(screen.first) +
+                     R"(, "window.height": )" + std::to_string(screen.second) + "}}");
+    std::vector<std::string> seen;
+    driver.Run("", [&](AppDriver& d) {
+      ASSERT_EQ(d.UI()->configuration.screenWidth, screen.first);
+      TPageMenuAddress* page = OpenAddress(d, 0);
+      d.UI()->Invalidate(1);
+      for (size_t i = 0; i < sizeof taps / sizeof taps[0]; i++) {
+        d.After(100.0 * static_cast<double>(i + 1), [&seen, &taps, page, i](AppDriver& dd) {
+          if (i > 0) seen.push_back(page->txtValue->value.c_str());
+          TVOZADEzarerElement* key = FindKey(page->kbdKeyboardBox, taps[i].command);
+          if (!key && taps[i].command2[0]) key = FindKey(page->kbdKeyboardBox, taps[i].command2);
+          ASSERT_NE(key, nullptr) << taps[i].command;
+          ASSERT_TRUE(key->enabled) << taps[i].command;
+          TVOZADEzarerRect r;
+          key->GetAbsoluteRect(r);
+          dd.Offscreen()->InjectClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        });
+      }
+      d.After(100.0 * static_cast<double>(sizeof taps / sizeof taps[0] + 1),
+              [&seen, page](AppDriver&) { seen.push_back(page->txtValue->value.c_str()); });
+    });
+    std::vector<std::string> expected;
+    for (const Tap& t : taps) expected.push_back(t.typed);
+    EXPECT_EQ(seen, expected);
+  }
 }
