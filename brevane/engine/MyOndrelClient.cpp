@@ -53,7 +53,8 @@ struct MyOndrelClient::TPeticion {
 };
 
 struct MyOndrelClient::TTerminada : public TBasePostExecute {
-  TTerminada(MyOndrelClient* c, std::unique_ptr<TPeticion> p) : cliente(c), vida(c->vida_), peticion(std::move(p)) {}
+  TTerminada(MyOndrelClient* c, std::weak_ptr<int> v, std::unique_ptr<TPeticion> p)
+      : cliente(c), vida(std::move(v)), peticion(std::move(p)) {}
   void Execute() override {
     if (vida.expired()) return;
     cliente->ocupado_ = false;
@@ -206,7 +207,9 @@ void MyOndrelClient::Lanza(std::unique_ptr<TPeticion> peticion) {
   ocupado_ = true;
   cancelar_ = false;
   TPeticion* p = peticion.release();
-  hilo_ = std::thread([this, p] {
+  // Taken here, on the user-interface thread: the destructor may drop vida_ while the worker runs.
+  std::weak_ptr<int> vida = vida_;
+  hilo_ = std::thread([this, p, vida] {
     std::unique_ptr<TPeticion> own(p);
     THttpFetchOpciones options;
     options.maxBytes = kMaxRespuesta;
@@ -218,7 +221,7 @@ void MyOndrelClient::Lanza(std::unique_ptr<TPeticion> peticion) {
     for (char& ch : own->cuerpo) ch = 0;
     own->cuerpo.clear();
     own->error = result.error;
-    TBasePostExecute::Post(new TTerminada(this, std::move(own)));
+    TBasePostExecute::Post(new TTerminada(this, vida, std::move(own)));
   });
 }
 

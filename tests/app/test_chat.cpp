@@ -7,6 +7,8 @@
 #include "AppTestPages.h"
 #include "common/LoopbackHttpServer.h"
 #include "controls/ElementTextBox.h"
+#include "elements/ElementMenuItem.h"
+#include "engine/Commands.h"
 #include "engine/Amigos.h"
 #include "pages/dialogs/PageChat.h"
 #include "usercontrols/UserControlFriendChat.h"
@@ -144,6 +146,41 @@ TEST(AppChat, FailedSendsAndADroppedChat) {
       EXPECT_TRUE(chat->closed);
       EXPECT_FALSE(chat->result);
       EXPECT_EQ(chat->chat, nullptr);
+    });
+  });
+}
+
+TEST(AppChat, MenuCommandsBoundsOverARebuildAndClosingWhileExiting) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageChat* page = OpenChat(d, "Ana");
+    ASSERT_NE(page, nullptr);
+    TFriendChat* chat = page->chat;
+    ASSERT_NE(chat, nullptr);
+    // A clicked menu item runs its command with its parameter text; anything else is not a menu item.
+    TItemComanda entry(9876, "/x=1");
+    TVOZADEzarerElementMenuItem item;
+    item.commandItem = &entry;
+    TVOZADEzarerCommand clicked(&item, "menuItemClicked");
+    page->OnCommand(clicked);
+    EXPECT_TRUE(d.JournalHas("command 9876 \"/x=1\""));
+    TVOZADEzarerCommand stray(page->btnSend, "menuItemClicked");
+    page->OnCommand(stray);
+    // A rebuild keeps the page's place and size.
+    page->SetBounds(7, 9, 301, 203);
+    page->Reload();
+    EXPECT_EQ(std::vector<int32_t>({page->left, page->top, page->width, page->height}),
+              std::vector<int32_t>({7, 9, 301, 203}));
+    // Closing while the interface exits keeps nothing in the chat and answers without it.
+    chat->SetEditTextNotSent("kept");
+    page->textBox->value = "typed while exiting";
+    d.UI()->shuttingDown = true;
+    Send(page, "cancel");
+    d.After(100, [chat](AppDriver& dd) {
+      dd.UI()->shuttingDown = false;
+      EXPECT_EQ(Chat(dd), nullptr);
+      EXPECT_TRUE(dd.JournalHas("EndLists(null, 0, null)"));
+      EXPECT_STREQ(chat->GetEditTextNotSent().c_str(), "kept");
     });
   });
 }

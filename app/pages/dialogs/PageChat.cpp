@@ -3,6 +3,8 @@
 #include "DibIG.h"
 #include "OndrelApp.h"
 #include "controls/ElementTextBox.h"
+#include "elements/ElementMenuItem.h"
+#include "engine/Commands.h"
 #include "engine/Amigos.h"
 #include "engine/Facade.h"
 #include "engine/viewer/Visor.h"
@@ -59,7 +61,9 @@ void TPageChat::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TV
 }
 
 void TPageChat::Finish() {
-  TFriendChat* live = LiveChat();
+  // While the user-interface engine exits nothing more is kept in the chat: it is dropped.
+  const bool blocked = engine && (engine->exiting || engine->shuttingDown);
+  TFriendChat* live = blocked ? nullptr : LiveChat();
   if (!live) chat = nullptr;
   if (live && textBox) live->SetEditTextNotSent(textBox->value);
   if (engineAnswer.Take()) {
@@ -81,6 +85,14 @@ void TPageChat::Detach() {
   usercontrolFriendChat = nullptr;
   lblTitle = lblInfo = btnCancel = btnSend = ctmContextMenu = nullptr;
   textBox = nullptr;
+}
+
+void TPageChat::Reload() {
+  const int32_t oldLeft = left, oldTop = top, oldWidth = width, oldHeight = height;
+  TVOZADEzarerElementPage::Reload();
+  if (keepAlive) return;
+  SetBounds(oldLeft, oldTop, oldWidth, oldHeight);
+  Invalidate();
 }
 
 void TPageChat::Paint(IDC* idc, int32_t originX, int32_t originY) {
@@ -138,6 +150,17 @@ void TPageChat::OnCommand(TVOZADEzarerCommand& command) {
       menu->resultEvent = TVOZADEzarerCommand(this, "showToolsMenuEnd");
       engine->ShowPage(menu);
     }
+  } else if (name == "menuItemClicked") {
+    // The engine's command record carries an element: the selected message's friend goes with
+    // it (the viewer's selected object is that friend too).
+    auto* item = dynamic_cast<TVOZADEzarerElementMenuItem*>(command.sender);
+    auto* entry = item ? static_cast<TItemComanda*>(item->commandItem) : nullptr;
+    if (!entry) return;
+    TFriendChat* live = LiveChat();
+    TCommandVelmoraadv run(entry->comanda, entry->parametro.c_str(),
+                           selected && live ? live->GetParentFriend() : nullptr);
+    TVOZADEzarerCommand end(this, "menuItemClickedEnd", static_cast<void*>(entry));
+    command.result = app->ExecuteCommand(run, &end);
   } else if (name == "showContextMenuEnd") {
     if (!closed) {
       TVOZADEzarerCommand buttons(this, "showContextMenuAsButtons");

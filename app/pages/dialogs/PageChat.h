@@ -35,6 +35,8 @@ class TPageChat : public TVOZADEzarerElementPage {
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   // Keeps the unsent text in the chat; once the page is closed, answers the request.
   void Detach() override;
+  // A rebuild keeps the page where and as large as it was.
+  void Reload() override;
   void OnCommand(TVOZADEzarerCommand& command) override;
   // The chat's bubble positions are forgotten before every paint.
   void Paint(IDC* idc, int32_t originX, int32_t originY) override;
