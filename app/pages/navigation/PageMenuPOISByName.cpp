@@ -1,5 +1,7 @@
 #include "pages/navigation/PageMenuPOISByName.h"
 
+#include <cstdlib>
+
 #include "OndrelApp.h"
 #include "controls/ElementKeyboardBox.h"
 #include "controls/ElementTextBox.h"
@@ -208,8 +210,7 @@ void TPageMenuPOISByName::OnCommand(TVOZADEzarerCommand& command) {
     return;
   }
   if (name.strncmp("key", 3) == 0 && name.Strlen() > 3) {
-    const DString digits = name.SubString(3, -1);
-    Type(digits.atoi());
+    Type(std::atoi(name.c_str() + 3));
     return;
   }
   if (name == "searchElements") {
