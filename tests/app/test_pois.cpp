@@ -201,12 +201,15 @@ TEST(AppPois, OpeningChoicesOfTheSearchAround) {
 TEST(AppPois, RowsNearestFirstWithFooterAndWrappingKeys) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    auto* page = new TPageMenuPOIS(d.App(), "Nearby", 0, "", "");
-    d.UI()->ShowPage(page);
+    // From the menu's command, as the user opens it.
+    TVOZADEzarerCommand event(nullptr, "answer");
+    d.App()->ExecuteCommandNumber(2508, &event, -1, "");
+    auto* page = dynamic_cast<TPageMenuPOIS*>(d.UI()->pages.At(1));
+    ASSERT_NE(page, nullptr);
     ChooseHere(d);
     PickCategory(d, "Services");
     ASSERT_EQ(d.UI()->GetTopPage(), page);
-    EXPECT_STREQ(page->lblTitle->label.c_str(), "Nearby");
+    EXPECT_EQ(page->lblTitle->label.c_str(), Translated(d, "{E223}") + " / " + Translated(d, "{Y9}"));
     EXPECT_TRUE(page->boxBodyHeader->visible);
     EXPECT_STREQ(page->btnCategory->label.c_str(), "Services");
     const int32_t count = page->lstItems->items.Count();
@@ -250,10 +253,12 @@ TEST(AppPois, RowsNearestFirstWithFooterAndWrappingKeys) {
     // "ok" in search mode 0 shows the place on the map and closes.
     page->lstItems->selectedIndex = 1;
     const std::string name = page->found.At(1)->nombre.c_str();
+    const TPuntoCoord point = page->found.At(1)->punto;
     Cmd(d, page, "ok");
     EXPECT_EQ(JournalCount(d, "call Moving_Map_Goto_Geocode("), 1);
-    EXPECT_TRUE(d.JournalHas("call Moving_Map_Goto_Geocode(" ) );
+    EXPECT_TRUE(d.JournalHas("call Moving_Map_Goto_Geocode([3] " + name));
     EXPECT_EQ(d.UI()->pages.Count(), 1);
+    EXPECT_EQ(pickerkit::Viewer(d)->GetCentroVista(), point);
     EXPECT_EQ(JournalCount(d, "EndAskGeoCode("), 0);
   });
 }
@@ -616,4 +621,47 @@ TEST(AppPois, TheChoosersPlaceChoiceAnswersOnce) {
     });
   });
   EXPECT_EQ(JournalCount(driver, "EndAskGeoCode("), 1);
+}
+
+TEST(AppPois, SearchModeThreeSelectsOnTheMapAndStaysOpen) {
+  using Step = std::function<void(AppDriver&)>;
+  struct Case {
+    int32_t flags;
+    const char* source;
+    Step reach;  // from the request to a selected row
+  };
+  const Case cases[] = {
+      {0x2 | 0x10, "",
+       [](AppDriver& d) {
+         ChooseHere(d);
+         PickCategory(d, "Services");
+       }},
+      {0x8 | 0x10, kPlaceNames,
+       [](AppDriver& d) {
+         auto* names = Top<TPageMenuPOISBdQuorv>(d);
+         ASSERT_NE(names, nullptr);
+         TypeName(d, names, "Moulin");
+       }},
+  };
+  for (const Case& c : cases) {
+    AppDriver driver;
+    driver.Run("", [&c](AppDriver& d) {
+      AskPlaceIn(d, "Select", c.flags, c.source);
+      TVOZADEzarerElementPage* page = d.UI()->pages.At(1);
+      c.reach(d);
+      ASSERT_EQ(d.UI()->GetTopPage(), page) << c.flags;
+      // The show-in-map page that command 157 opens is closed from outside.
+      d.After(100, [](AppDriver& d2) {
+        EXPECT_EQ(DemangledName(typeid(*d2.UI()->GetTopPage())), "TPageShowInMap");
+        d2.Command("cancel");
+      });
+      Cmd(d, page, "ok");
+      EXPECT_EQ(JournalCount(d, "viewer: SetObjetoSeleccionado(place \""), 1) << c.flags;
+      EXPECT_EQ(d.UI()->GetTopPage(), page) << c.flags;
+      EXPECT_FALSE(page->closed) << c.flags;
+      Cmd(d, page, "cancel");
+      EXPECT_EQ(d.UI()->pages.Count(), 1);
+    });
+    EXPECT_EQ(JournalCount(driver, "EndAskGeoCode("), 0) << c.flags << ": search mode 3 never answers";
+  }
 }
