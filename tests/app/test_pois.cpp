@@ -397,6 +397,29 @@ TEST(AppPois, DetailRowsInOrder) {
       EXPECT_EQ(rows, expected) << c.name;
       DropTop(d);
     }
+    // A place whose point has no address: no address rows.
+    {
+      TGeoCode far;
+      far.nombre = "Fontaine Saint-Roch";
+      far.fuente = kPlaceNames;
+      far.punto = TPuntoCoord(-26.5, 45.0);
+      auto* page = new TPageMenuPOIDetail(d.App(), far, TGeoCode(), false);
+      d.UI()->ShowPage(page);
+      EXPECT_EQ(page->place.punto, far.punto);
+      std::vector<std::string> titles;
+      for (int32_t i = 0; i < page->boxResult->childElements.Count(); i++) {
+        auto* row = dynamic_cast<TVOZADEzarerElementBox*>(page->boxResult->childElements.Get(i));
+        if (row && row != page->boxResultTemplate)
+          titles.push_back(row->FindById("lblResultTemplateTitle", false)->label.c_str());
+      }
+      ASSERT_FALSE(titles.empty());
+      EXPECT_EQ(titles[0], Translated(d, "{B19}: "));
+      for (const std::string& title : titles) {
+        EXPECT_NE(title, Translated(d, "{E279}: "));
+        EXPECT_NE(title, Translated(d, "{U65}: "));
+      }
+      DropTop(d);
+    }
     // A value over 25 characters (not bytes) gets twice the font size as its minimum height.
     struct Long {
       std::string value;
