@@ -523,6 +523,16 @@ TEST(AppPois, NameSearchNarrowsTheListAndTheKeyboard) {
         EXPECT_EQ(page->focusedElement, page->btnCancel);
       }
     }
+    // A hardware keyboard types into the name too; Backspace deletes.
+    {
+      bool handled = false, handled2 = false;
+      page->OnChar('x', handled, handled2, 0);
+      EXPECT_STREQ(page->txtName->value.c_str(), "Fox");
+      EXPECT_EQ(page->lstItems->items.Count(), 0);
+      page->OnChar(8, handled, handled2, 0);
+      EXPECT_STREQ(page->txtName->value.c_str(), "Fo");
+      EXPECT_EQ(Rows(page->lstItems), fontaine + "|" + fontaine + "|" + fontaine);
+    }
     // A name that three places share: "(3)" after the description, no details, and "ok"
     // opens the same-name list.
     ASSERT_EQ(page->lstItems->selectedIndex, 0);
