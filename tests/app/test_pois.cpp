@@ -242,6 +242,19 @@ TEST(AppPois, RowsNearestFirstWithFooterAndWrappingKeys) {
       EXPECT_EQ(handled, k.handled) << k.key;
       EXPECT_EQ(page->lstItems->selectedIndex, k.index) << k.key;
     }
+    // A reload (theme, language or screen change) rebuilds the page and searches again; a
+    // later reference choice searches again without asking for the category.
+    const std::string reference = page->btnReference->label.c_str();
+    page->Reload();
+    EXPECT_EQ(d.UI()->GetTopPage(), page);
+    EXPECT_EQ(page->lstItems->items.Count(), count);
+    EXPECT_STREQ(page->btnCategory->label.c_str(), "Services");
+    EXPECT_EQ(page->btnReference->label.c_str(), reference);
+    EXPECT_EQ(JournalCount(d, "call GetProximityPOIS(4, element \"Services\""), 2);
+    Cmd(d, page, "changeReference");
+    ChooseHere(d);
+    EXPECT_EQ(d.UI()->GetTopPage(), page);
+    EXPECT_EQ(JournalCount(d, "call GetProximityPOIS(4, element \"Services\""), 3);
     // Details of the selected place, then back.
     Cmd(d, page, "showDetails");
     auto* detail = Top<TPageMenuPOIDetail>(d);
