@@ -765,25 +765,21 @@ int32_t TOndrelApp::ShowAskGeoCode(const char* title, int32_t flags, const char*
   const bool select = (flags & 0x10) != 0;
   const char* cat = category ? category : "";
   TVOZADEzarerElementPage* page = nullptr;
-  // The answering pages owe the engine one end call; those that select the chosen place on
-  // the map (modes 3 and 5) owe none.
-  const auto standIn = [&page](TPageStandIn* p, bool answering) {
-    if (answering) p->AnswersEngine(E::AskGeoCode);
-    page = p;
-  };
+  // The pages answer the request themselves: exactly once in the answering modes, never in
+  // the modes that select the chosen place on the map (3 and 5).
   if (flags & 0x1) {
     auto* address = new TPageMenuAddress(this, title, 2);
     address->AnswersEngine();
     page = address;
   } else if (flags & 0x2) {
-    standIn(new TPageMenuPOIS(this, title, select ? 3 : 1, cat, ""), !select);
+    page = new TPageMenuPOIS(this, title, select ? 3 : 1, cat, "");
   } else if (flags & 0x4) {
-    page = new TPageChooseLocation(this, title, 1, 0);  // it answers the request itself
+    page = new TPageChooseLocation(this, title, 1, 0);
   } else if (flags & 0x8) {
     if (select && std::string(cat) == "Noms de lieux IGN.vmap")
-      standIn(new TPageMenuPOISBdQuorv(this, title, 3, cat), false);
+      page = new TPageMenuPOISBdQuorv(this, title, 3, cat);
     else
-      standIn(new TPageMenuPOISByName(this, title, select ? 3 : 1, cat), !select);
+      page = new TPageMenuPOISByName(this, title, select ? 3 : 1, cat);
   } else if (select) {
     page = new TPageMenuAddress(this, title, 5);
   }

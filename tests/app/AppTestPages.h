@@ -19,6 +19,9 @@
 #include "pages/navigation/PageMenu.h"
 #include "pages/navigation/PageMenuChooseWithMap.h"
 #include "pages/navigation/PageMenuGotoByCourseAndDistance.h"
+#include "pages/navigation/PageMenuPOIS.h"
+#include "pages/navigation/PageMenuPOISBdQuorv.h"
+#include "pages/navigation/PageMenuPOISByName.h"
 #include "pages/navigation/PageToolsMenu.h"
 #include "window/VOZADEzarerWinCE.h"
 
@@ -51,10 +54,9 @@ class TRecorderPage : public TPagePlaceholder {
   bool paintAskedDuringBroadcast = false;
 };
 
-// The class and the recorded constructor arguments of the top page ("TClass(args)"), or the
-// class alone for a page that records none.
-inline std::string TopPage(AppDriver& d) {
-  TVOZADEzarerElementPage* top = d.UI()->GetTopPage();
+// The class and the recorded constructor arguments of a page ("TClass(args)"), or the class
+// alone for a page that records none.
+inline std::string DescribePage(TVOZADEzarerElementPage* top) {
   if (!top) return "none";
   if (auto* placeholder = dynamic_cast<TPagePlaceholder*>(top)) return placeholder->Describe();
   if (dynamic_cast<TPageBatteryLow*>(top)) return "TPageBatteryLow()";
@@ -103,6 +105,13 @@ inline std::string TopPage(AppDriver& d) {
     return "TPageMenuChooseWithMap(" + PlaceholderText(map->title.c_str()) + ", " + std::to_string(map->mode) + ")";
   if (auto* bearing = dynamic_cast<TPageMenuGotoByCourseAndDistance*>(top))
     return "TPageMenuGotoByCourseAndDistance(" + std::to_string(bearing->mode) + ")";
+  if (auto* pois = dynamic_cast<TPageMenuPOIS*>(top))
+    return "TPageMenuPOIS(" + PlaceholderText(pois->title.c_str()) + ", " + std::to_string(pois->searchMode) + ", " +
+           PlaceholderText(pois->categoryText.c_str()) + ", " + PlaceholderText(pois->categoryList.c_str()) + ")";
+  if (auto* byName = dynamic_cast<TPageMenuPOISByName*>(top))
+    return std::string(dynamic_cast<TPageMenuPOISBdQuorv*>(top) ? "TPageMenuPOISBdQuorv(" : "TPageMenuPOISByName(") +
+           PlaceholderText(byName->title.c_str()) + ", " + std::to_string(byName->searchMode) + ", " +
+           PlaceholderText(byName->source.c_str()) + ")";
   if (auto* image = dynamic_cast<TPageImageViewer*>(top))
     return "TPageImageViewer(\"" + std::string(image->file.c_str()) + "\", \"" + image->title.c_str() + "\")";
   if (auto* editor = dynamic_cast<TPagePolivalentDataSelector*>(top)) {
@@ -124,10 +133,28 @@ inline std::string TopPage(AppDriver& d) {
   return DemangledName(typeid(*top));
 }
 
+// The same of the top page.
+inline std::string TopPage(AppDriver& d) { return DescribePage(d.UI()->GetTopPage()); }
+
+// The page right above the bottom one (what a request or a command opened, whatever pickers
+// that page opened over itself at once).
+inline std::string OpenedPage(AppDriver& d) {
+  return d.UI()->pages.Count() > 1 ? DescribePage(d.UI()->pages.At(1)) : DescribePage(d.UI()->GetTopPage());
+}
+
 // Removes the top page at once (deleted unless its opener owns it).
 inline void DropTop(AppDriver& d) {
   TVOZADEzarerElementPage* top = d.UI()->GetTopPage();
   if (top && d.UI()->pages.Count() > 1) d.UI()->ClosePage(top, !top->openerOwned);
+}
+
+// Removes every page above the bottom one at once, the top first.
+inline void DropAll(AppDriver& d) {
+  while (d.UI()->pages.Count() > 1) {
+    const int32_t before = d.UI()->pages.Count();
+    DropTop(d);
+    if (d.UI()->pages.Count() == before) break;
+  }
 }
 
 // Marks the first element of the engine's data as changed, so that the save page has

@@ -29,6 +29,8 @@
 #include "pages/dialogs/PageMessageBox.h"
 #include "pages/dialogs/PageProperties3.h"
 #include "pages/dialogs/PageTimeInputBox.h"
+#include "pages/navigation/PageMenuPOIDetail.h"
+#include "pages/navigation/PageMenuPOISByNameDetails.h"
 #include "pages/navigation/PagePolivalentDataSelectorTemplate.h"
 
 namespace {
@@ -182,6 +184,28 @@ TEST(AppDialogLayout, EveryDialogFitsLandscapeAndPortraitScreens) {
       {"pageCoordinatesInputBox", false,
        [](AppDriver& d) {
          d.UI()->ShowPage(new TPageCoordinatesInputBox(d.App(), "Latitude", "41\xC2\xBA 23' 45.6'' N"));
+       }},
+      {"pageMenuPOIS", false, [](AppDriver& d) { d.App()->ExecuteCommandNumber(2463, nullptr, -1, "4613,4619"); }},
+      {"pageMenuPOIDetail", false,
+       [](AppDriver& d) {
+         TGeoCode place;
+         place.nombre = "Quayside Fuel";
+         d.UI()->ShowPage(new TPageMenuPOIDetail(d.App(), place, TGeoCode(), false));
+       }},
+      {"pageMenuPOISByName", false,
+       [](AppDriver& d) { d.UI()->ShowPage(new TPageMenuPOISByName(d.App(), "Places by name", 0, "No such map")); }},
+      {"pageMenuPOISBdQuorv", false,
+       [](AppDriver& d) {
+         d.App()->ExecuteCommandNumber(2528, nullptr, -1, "Noms de lieux IGN.vmap");
+         d.Command("key70");
+       }},
+      {"pageMenuPOISByNameDetails", false,
+       [](AppDriver& d) {
+         TGeoCode place;
+         place.nombre = "Fontaine Saint-Roch";
+         place.fuente = "Noms de lieux IGN.vmap";
+         place.mismoNombre = 3;
+         d.UI()->ShowPage(new TPageMenuPOISByNameDetails(d.App(), place));
        }},
   };
   const char* frames = std::getenv("ONDREL_LAYOUT_FRAMES");

@@ -138,11 +138,11 @@ TEST(AppRequests, EachCallbackOpensItsPage) {
     for (const Row& row : rows) {
       SCOPED_TRACE(NombreCallback(row.cb));
       EXPECT_EQ(Fire(d, row.cb, row.args), row.answer);
-      EXPECT_EQ(TopPage(d), row.page);
+      EXPECT_EQ(OpenedPage(d), row.page);
       if (row.pending >= 0) {
         const auto kind = static_cast<P>(row.pending);
         EXPECT_TRUE(d.App()->Engine().Pendiente(kind));
-        DropTop(d);
+        DropAll(d);
         // The page went without an answer: one "cancelled" end call.
         EXPECT_FALSE(d.App()->Engine().Pendiente(kind));
         EXPECT_FALSE(d.App()->Engine().UltimaRespuesta(kind).aceptada);
@@ -197,8 +197,8 @@ TEST(AppRequests, ChoiceStyleAndPlaceFlags) {
     };
     for (const Place& p : places) {
       EXPECT_EQ(d.App()->ShowAskGeoCode("t", p.flags, p.category), 0);
-      EXPECT_EQ(TopPage(d), p.page) << p.flags;
-      DropTop(d);
+      EXPECT_EQ(OpenedPage(d), p.page) << p.flags;
+      DropAll(d);
     }
   });
 }

@@ -21,7 +21,6 @@ std::string PlaceholderPointer(const void* pointer) {
 namespace {
 std::string Int(intptr_t value) { return std::to_string(static_cast<long long>(value)); }
 using Q = std::string;
-Q T(const char* text) { return PlaceholderText(text); }
 Q P(const void* pointer) { return PlaceholderPointer(pointer); }
 }  // namespace
 
@@ -55,14 +54,6 @@ void TPageStandIn::Note(const char* operation) const {
 // ---- Properties and files -------------------------------------------------------------------
 
 // ---- Places ---------------------------------------------------------------------------------
-
-TPageMenuPOIS::TPageMenuPOIS(TOndrelApp* a, const char* title, int32_t mode, const char* category,
-                             const char* categoryList)
-    : TPageStandIn(a, "TPageMenuPOIS", "pageMenuPOIS", {T(title), Int(mode), T(category), T(categoryList)}) {}
-TPageMenuPOISByName::TPageMenuPOISByName(TOndrelApp* a, const char* title, int32_t mode, const char* category)
-    : TPageStandIn(a, "TPageMenuPOISByName", "pageMenuPOISByName", {T(title), Int(mode), T(category)}) {}
-TPageMenuPOISBdQuorv::TPageMenuPOISBdQuorv(TOndrelApp* a, const char* title, int32_t mode, const char* category)
-    : TPageStandIn(a, "TPageMenuPOISBdQuorv", "pageMenuPOISBdQuorv", {T(title), Int(mode), T(category)}) {}
 
 // ---- Data pages -----------------------------------------------------------------------------
 

@@ -56,6 +56,9 @@
 #include "pages/navigation/PageMenuAddress.h"
 #include "pages/navigation/PageMenuChooseWithMap.h"
 #include "pages/navigation/PageMenuGotoByCourseAndDistance.h"
+#include "pages/navigation/PageMenuPOIS.h"
+#include "pages/navigation/PageMenuPOISBdQuorv.h"
+#include "pages/navigation/PageMenuPOISByName.h"
 #include "pages/navigation/PageMenuSkinManager.h"
 #include "pages/navigation/PagePolivalentDataSelector.h"
 #include "pages/navigation/PagePolivalentDataSelectorField.h"
@@ -96,19 +99,6 @@ std::string PlaceholderPointer(const void* pointer);
 // ---- Properties and files ----
 
 // ---- Places ----
-class TPageMenuPOIS : public TPageStandIn {
- public:
-  TPageMenuPOIS(TOndrelApp* app, const char* title, int32_t mode, const char* category, const char* categoryList);
-};
-class TPageMenuPOISByName : public TPageStandIn {
- public:
-  TPageMenuPOISByName(TOndrelApp* app, const char* title, int32_t mode, const char* category);
-  TGeoCode place;  // the place chosen, read by a picking opener
-};
-class TPageMenuPOISBdQuorv : public TPageStandIn {
- public:
-  TPageMenuPOISBdQuorv(TOndrelApp* app, const char* title, int32_t mode, const char* category);
-};
 
 // ---- Data pages ----
 class TPageControl3 : public TPageStandIn {

@@ -162,6 +162,15 @@ TElementoGPS* TLugares::RaizCategorias(const DString& source) const {
   return raices_[static_cast<size_t>(f)].get();
 }
 
+bool TLugares::EsDeCategorias(const TElementoGPS* element) const {
+  if (!element) return false;
+  const TElementoGPS* top = element;
+  while (top->GetPadre()) top = top->GetPadre();
+  for (const auto& root : raices_)
+    if (root.get() == top) return true;
+  return false;
+}
+
 int32_t TLugares::CategoriaDeElemento(const TElementoGPS* element) const {
   if (auto* layer = dynamic_cast<const TCapaPolilineas*>(element)) return layer->GetCategoria();
   if (auto* group = dynamic_cast<const TGrupoCategorias*>(element)) return group->categoria_;

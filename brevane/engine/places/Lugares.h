@@ -60,6 +60,8 @@ class TLugares {
   bool GetProximityPOIS(int32_t kind, int32_t category, int32_t near, TGeoCode& place, const DString& source,
                         VectorP<TElementoGPS>& elements, VectorP<TGeoCode>& places);
   TElementoGPS* RaizCategorias(const DString& source) const;
+  // Whether element is a category root or lies below one (the data tree may show them).
+  bool EsDeCategorias(const TElementoGPS* element) const;
   // The category number of a category element of the tree (0 for anything else).
   int32_t CategoriaDeElemento(const TElementoGPS* element) const;
 

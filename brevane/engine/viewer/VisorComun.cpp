@@ -5,6 +5,7 @@
 #include "engine/Amigos.h"
 #include "engine/Facade.h"
 #include "engine/Journal.h"
+#include "engine/places/Lugares.h"
 #include "engine/viewer/Visor.h"
 
 namespace {
@@ -121,6 +122,7 @@ bool TVisor_Velmora_Comun::AceptaElemento(const TElementoGPS* element) const {
   if (element == puntoRegistro_.get() || element == lugarSeleccionado_.get()) return true;
   if (element->GetTipo() == TElementoGPS::kTipoConfig) return true;
   if (motor_.Amigos() && motor_.Amigos()->AmigoDe(element)) return true;  // a friend and its chat
+  if (motor_.Lugares().EsDeCategorias(element)) return true;  // the point-of-interest categories
   return EsAbierto(element);
 }
 

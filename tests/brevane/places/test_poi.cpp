@@ -2,6 +2,8 @@
 // the map-data questions.
 #include "PlacesFixture.h"
 #include "engine/TestDriver.h"
+#include "engine/places/ElementosLugares.h"
+#include "engine/viewer/Visor.h"
 
 namespace {
 
@@ -119,6 +121,15 @@ TEST_F(PlacesTest, CategoryRootsAndLayers) {
   TListaGeoCodes none;
   EXPECT_FALSE(engine_->GetProximityPOIS(4, engine_->Pueblo().Track(), 0, ref, DString(), elements, none));
   EXPECT_TRUE(engine_->POIsCargados());
+  // The viewer knows the category trees, so that a data tree can list them; a loose
+  // category element it does not.
+  if (TVisor_VelmoraTarvo* visor = engine_->Visor()) {
+    for (const TElementoGPS* e : {root, eating, static_cast<TElementoGPS*>(cafes)}) EXPECT_TRUE(visor->AceptaElemento(e));
+    TCapaPolilineas loose("Loose", 4620, 20);
+    EXPECT_FALSE(visor->AceptaElemento(&loose));
+  } else {
+    ADD_FAILURE() << "no viewer";
+  }
 }
 
 TEST_F(PlacesTest, CountriesKeyboardAndMapData) {
