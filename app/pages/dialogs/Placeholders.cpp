@@ -71,19 +71,6 @@ TPageDestination3::TPageDestination3(TOndrelApp* a) : TPageStandIn(a, "TPageDest
 
 // ---- Destinations and routes ----------------------------------------------------------------
 
-TPageMenuHistoric::TPageMenuHistoric(TOndrelApp* a, TVOZADEzarerElementPage* opener)
-    : TPageStandIn(a, "TPageMenuHistoric", "pageMenuHistoric", {P(opener)}) {}
-TPageMenuMyDestinations::TPageMenuMyDestinations(TOndrelApp* a, TVOZADEzarerElementPage* opener)
-    : TPageStandIn(a, "TPageMenuMyDestinations", "pageMenuMyDestinations", {P(opener)}) {}
-TPageMenuMyDestinationsManager::TPageMenuMyDestinationsManager(TOndrelApp* a, int32_t mode)
-    : TPageStandIn(a, "TPageMenuMyDestinationsManager", "pageMenuMyDestinationsManager", {Int(mode)}) {}
-TPageMenuMyDestinationsManagerNew::TPageMenuMyDestinationsManagerNew(TOndrelApp* a, const TGeoCode& place,
-                                                                     int32_t mode)
-    : TPageStandIn(a, "TPageMenuMyDestinationsManagerNew", "pageMenuMyDestinationsManagerNew",
-                   {"place kind " + Int(place.tipo), Int(mode)}) {}
-TPageMenuItinerary::TPageMenuItinerary(TOndrelApp* a) : TPageStandIn(a, "TPageMenuItinerary", "pageMenuItinerary", {}) {}
-TPageRouteSimulator::TPageRouteSimulator(TOndrelApp* a)
-    : TPageStandIn(a, "TPageRouteSimulator", "pageRouteSimulator", {}) {}
 
 // ---- Skins, status and viewers --------------------------------------------------------------
 
