@@ -84,8 +84,10 @@ void TPageMenuItinerary::Fill(int32_t select) {
       if (place.tipo == placetexts::kKindHome) {
         text = home;
       } else {
-        text << (i + 1) << " " << placetexts::Trimmed(place.nombre);
-        if (!place.ciudad.IsEmpty()) text << " " << placetexts::Trimmed(place.ciudad);
+        // Each part after one blank; an empty part leaves no double blank behind.
+        text << (i + 1);
+        for (const DString& part : {placetexts::Trimmed(place.nombre), placetexts::Trimmed(place.ciudad)})
+          if (!part.IsEmpty()) text << " " << part;
       }
       title->label = text;
       title->image = place.CalculaSimbolo();
@@ -110,8 +112,11 @@ void TPageMenuItinerary::Fill(int32_t select) {
       } else if (place.estadoRuta == kOutsideMap) {
         text << " " << engine->Translate("{H345}") << " ";
       } else {
+        // Before the first routing neither text is known yet: no lone comma.
         list.FormateaTiempo(i, time);
-        text << " " << metres << ", " << time;
+        text << " " << metres;
+        if (!metres.IsEmpty() && !time.IsEmpty()) text << ", ";
+        text << time;
       }
       distance->label = text;
     }
