@@ -262,10 +262,22 @@ TEST(AppRouteSimulator, SourcesEndsAndTheDrive) {
       d2.After(100, [page](AppDriver& d3) {
         EXPECT_EQ(page->end.tipo, 8);
         EXPECT_STREQ(page->cbbTo->value.c_str(), "Saved destinations");
-        // "ok" asks for the drive and closes while the map-search setting is 0.
+        // "ok" asks for the drive and closes while the map-search setting is 0; the position
+        // then moves along the simulated drive.
+        TPuntoCoord before;
+        d3.App()->Engine().GetPosicionActual(before);
         d3.Command("ok");
         EXPECT_TRUE(d3.JournalHas("call Simulate([0] "));
+        for (const std::string& line : d3.Journal())
+          if (line.find("call Simulate(") != std::string::npos) {
+            EXPECT_EQ(line.substr(line.size() - 7), "-> true") << "a road between the two ends";
+          }
         d3.After(100, [](AppDriver& d4) { EXPECT_EQ(d4.PageStack(), "TPageMain pagemain 0\n"); });
+        d3.After(5000, [before](AppDriver& d4) {
+          TPuntoCoord now;
+          d4.App()->Engine().GetPosicionActual(now);
+          EXPECT_TRUE(now != before);
+        });
       });
     });
   });
