@@ -317,3 +317,58 @@ TEST(AppRouteSimulator, OnRoadSourcesHomeAndTheMapSearchSetting) {
     });
   });
 }
+
+namespace {
+// The first element of the waypoint kind at a point below element, depth first.
+TElementoGPS* FirstWaypoint(TElementoGPS* element) {
+  if (!element) return nullptr;
+  if (element->GetTipo() == TElementoGPS::kTipoBaliza && element->TienePunto()) return element;
+  for (int32_t i = 0; i < element->NumHijos(); i++)
+    if (TElementoGPS* found = FirstWaypoint(element->Hijo(i))) return found;
+  return nullptr;
+}
+}  // namespace
+
+TEST(AppRouteSimulator, WaypointsFromTheDataTree) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    auto* page = new TPageRouteSimulator(d.App());
+    page->openerOwned = true;
+    d.UI()->ShowPage(page);
+    TElementoGPS* root = d.App()->Engine().GetRaizDatos();
+    TElementoGPS* waypoint = FirstWaypoint(root);
+    ASSERT_NE(waypoint, nullptr);
+    // An element that is not a waypoint leaves the end as it was.
+    ChooseSource(page, page->cbbFrom, 7);
+    auto* tree = Top<TPageArbolDeDatos>(d);
+    ASSERT_NE(tree, nullptr);
+    DString waypointsName;
+    NomComanda(405, waypointsName);
+    EXPECT_STREQ(tree->title.c_str(), waypointsName.c_str());
+    tree->chosen = root;
+    tree->ClosePage(true);
+    d.After(100, [page, waypoint](AppDriver& d2) {
+      EXPECT_EQ(page->start.tipo, 0);
+      EXPECT_STREQ(page->cbbFrom->value.c_str(), "Current position");
+      EXPECT_FALSE(page->lblFrom->visible);
+      ChooseSource(page, page->cbbFrom, 7);
+      auto* tree2 = Top<TPageArbolDeDatos>(d2);
+      ASSERT_NE(tree2, nullptr);
+      tree2->chosen = waypoint;
+      tree2->ClosePage(true);
+      d2.After(100, [page, waypoint](AppDriver& d3) {
+        EXPECT_EQ(page->start.tipo, 7);
+        EXPECT_TRUE(page->start.punto == waypoint->GetPunto());
+        EXPECT_EQ(page->startWaypoint, waypoint);
+        const DString name = waypoint->GetDescripcion().IsEmpty() ? waypoint->GetNombre() : waypoint->GetDescripcion();
+        EXPECT_STREQ(page->start.nombre.c_str(), name.c_str());
+        EXPECT_STREQ(page->lblFrom->label.c_str(), name.c_str());
+        EXPECT_TRUE(page->lblFrom->visible);
+        EXPECT_STREQ(page->cbbFrom->value.c_str(), "Waypoint");
+        EXPECT_TRUE(page->btnOk->enabled);
+        d3.UI()->ClosePage(page, false);
+        delete page;
+      });
+    });
+  });
+}
