@@ -22,7 +22,6 @@ namespace {
 std::string Int(intptr_t value) { return std::to_string(static_cast<long long>(value)); }
 using Q = std::string;
 Q T(const char* text) { return PlaceholderText(text); }
-Q P(const void* pointer) { return PlaceholderPointer(pointer); }
 }  // namespace
 
 // ---- TPageStandIn ---------------------------------------------------------------------------
