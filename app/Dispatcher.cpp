@@ -346,10 +346,10 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
       }
       return false;
     case 273:
-      inFrame(new TPageMenuHistoric(this, nullptr));
+      inFrame(new TPageMenuHistoric(this, TPageMenuHistoric::kModeGo));
       return false;
     case 274:
-      inFrame(new TPageMenuMyDestinations(this, nullptr));
+      inFrame(new TPageMenuMyDestinations(this, TPageMenuMyDestinations::kModeGo));
       return false;
     case 275:
     case 279: {
@@ -635,7 +635,7 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
       EngineCalls::PrepareItinerary(engine);
       if (EngineCalls::Carga_Mapa_Vectorial_Routing(engine, 3)) {
         auto* page = new TPageMenuItinerary(this);
-        page->openedFromMenu = true;
+        page->listKind = 1;  // the itinerary
         inFrame(page);
       } else {
         mapWarning();

@@ -501,12 +501,38 @@ DString CDString::GetParam(const char* key, const char* endMarker) const {
   return r;
 }
 
-int CDString::strstrpos(const char* pattern, int start, bool, bool, bool) const {
+int CDString::strstrpos(const char* pattern, int start, bool, bool anyCase, bool anyAccent) const {
   if (!txt || !pattern) return -1;
   if (start < 0) start = 0;
   if (start > Strlen()) return -1;
-  const char* p = std::strstr(txt + start, pattern);
-  return p ? static_cast<int>(p - txt) : -1;
+  if (!anyCase && !anyAccent) {
+    const char* p = std::strstr(txt + start, pattern);
+    return p ? static_cast<int>(p - txt) : -1;
+  }
+  // Both texts folded the same way (accents simplified first, so that an accented capital
+  // meets its plain letter, then upper case). Folding goes character by character, so a match
+  // of the folded pattern at the head of the folded rest of the text is a match that begins at
+  // that character; the position returned is the character's own.
+  const int cp = GetCodepage();
+  auto fold = [cp, anyCase, anyAccent](const char* text) {
+    DString folded(text);
+    folded.SetCodepage(cp);
+    if (anyAccent) folded.SimplificaAcentosEnyesEtc(true);
+    if (anyCase) folded.A_Mayusculas(true);
+    return folded;
+  };
+  const DString wanted = fold(pattern);
+  const int wantedLength = wanted.Strlen();
+  const int len = Strlen();
+  const bool utf8 = cp == CODEPAGE_DEFAULT_ZARN;
+  for (int i = start; i <= len; i++) {
+    // Only character boundaries: never the continuation bytes of a UTF-8 sequence.
+    if (utf8 && (static_cast<unsigned char>(txt[i]) & 0xC0) == 0x80) continue;
+    const DString rest = fold(txt + i);
+    if (rest.Strlen() >= wantedLength && std::strncmp(rest.c_str(), wanted.c_str(), static_cast<size_t>(wantedLength)) == 0)
+      return i;
+  }
+  return -1;
 }
 
 int CDString::search(const char* pattern) const { return strstrpos(pattern, 0); }

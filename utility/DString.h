@@ -89,7 +89,10 @@ class CDString {
   DString GetParam(const char* key, const char* endMarker) const;
   bool GetParam(DString& result, const char* key, const char* endMarker) const;
 
-  int strstrpos(const char* pattern, int start = 0, bool = false, bool = false, bool = false) const;
+  // The byte position of the first occurrence of pattern at or after start; -1 none.
+  // anyCase: without regard to case; anyAccent: without regard to accents (the letters
+  // SimplificaAcentosEnyesEtc simplifies). The position is always the text's own.
+  int strstrpos(const char* pattern, int start = 0, bool = false, bool anyCase = false, bool anyAccent = false) const;
   int search(const char* pattern) const;
   int search(const BMString& pattern) const;
 

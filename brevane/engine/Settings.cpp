@@ -163,6 +163,7 @@ TConfig::TConfig(TConfigStore* store)
       menuContextual("map.contextMenu", true, store_),
       ocultarBotonesMapa("map.hideMapButtons", false, store_),
       finPropiedadesAlCancelar("map.endPropertiesOnCancel", 0, 0, &modoOnRoad, store_),
+      busquedaMapa("map.search", 0, 0, &modoOnRoad, store_),
       antPlus("sensors.antPlus", false, store_),
       camposLayout("dataFields.layout", kLayoutPorDefecto, kLayoutPorDefecto, &modoOnRoad, store_),
       camposLayoutANT("dataFields.layoutAntPlus", kLayoutPorDefecto, kLayoutPorDefecto, &modoOnRoad, store_),

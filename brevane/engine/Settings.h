@@ -189,6 +189,7 @@ class TConfig {
   TvarConfigBool menuContextual;      // "map.contextMenu" | true | the show-in-map control's context menu
   TvarConfigBool ocultarBotonesMapa;  // "map.hideMapButtons" | false | the show-in-map page's zoom and auto-centre buttons
   TintConfigRtng finPropiedadesAlCancelar;  // "map.endPropertiesOnCancel" | 0, 0 | cancel answers EndProperties(object, 0)
+  TintConfigRtng busquedaMapa;        // "map.search" | 0, 0 | the route simulator stays open after "ok" unless 0
   // ---- Data fields and gadgets ----
   TvarConfigBool antPlus;             // "sensors.antPlus" | false | IsANTPlus: which layout is used
   TstringConfigRtng camposLayout;     // "dataFields.layout" | bar and two trip pages | without ANT+

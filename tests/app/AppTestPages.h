@@ -103,6 +103,18 @@ inline std::string DescribePage(TVOZADEzarerElementPage* top) {
            ", " + std::to_string(chooser->shortList) + ")";
   if (auto* map = dynamic_cast<TPageMenuChooseWithMap*>(top))
     return "TPageMenuChooseWithMap(" + PlaceholderText(map->title.c_str()) + ", " + std::to_string(map->mode) + ")";
+  if (auto* history = dynamic_cast<TPageMenuHistoric*>(top))
+    return "TPageMenuHistoric(" + std::to_string(history->mode) + ")";
+  if (auto* saved = dynamic_cast<TPageMenuMyDestinations*>(top))
+    return "TPageMenuMyDestinations(" + std::to_string(saved->mode) + ")";
+  if (auto* manager = dynamic_cast<TPageMenuMyDestinationsManager*>(top))
+    return "TPageMenuMyDestinationsManager(" + std::to_string(manager->mode) + ")";
+  if (auto* naming = dynamic_cast<TPageMenuMyDestinationsManagerNew*>(top))
+    return "TPageMenuMyDestinationsManagerNew(place kind " + std::to_string(naming->place.tipo) + ", " +
+           std::to_string(naming->mode) + ")";
+  if (auto* itinerary = dynamic_cast<TPageMenuItinerary*>(top))
+    return "TPageMenuItinerary(list " + std::to_string(itinerary->listKind) + ")";
+  if (dynamic_cast<TPageRouteSimulator*>(top)) return "TPageRouteSimulator()";
   if (auto* bearing = dynamic_cast<TPageMenuGotoByCourseAndDistance*>(top))
     return "TPageMenuGotoByCourseAndDistance(" + std::to_string(bearing->mode) + ")";
   if (auto* pois = dynamic_cast<TPageMenuPOIS*>(top))

@@ -126,7 +126,7 @@ TEST(AppChooseLocation, ThePlaceRequestIsAnsweredExactlyOnce) {
       {"map", {choose(C::kMap), tapAndOk}, true, 2},
       {"bearing", {choose(C::kBearing), bearing}, true, 2},
       {"coordinates", {choose(C::kCoordinates), command("ok")}, true, 10},
-      {"saved destination", {choose(C::kFavorite), command("ok")}, true, 0},
+      {"saved destination", {choose(C::kFavorite), command("ok")}, true, 8},
       {"failed position", {failingPosition, command("cancel")}, false, 0},
       {"picker cancelled", {choose(C::kMap), command("cancel"), stillOpen, command("cancel")}, false, 0},
   };

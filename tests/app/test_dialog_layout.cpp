@@ -207,6 +207,12 @@ TEST(AppDialogLayout, EveryDialogFitsLandscapeAndPortraitScreens) {
          place.mismoNombre = 3;
          d.UI()->ShowPage(new TPageMenuPOISByNameDetails(d.App(), place));
        }},
+      {"pageMenuHistoric", false, [](AppDriver& d) { d.App()->ExecuteCommandNumber(273); }},
+      {"pageMenuMyDestinations", false, [](AppDriver& d) { d.App()->ExecuteCommandNumber(274); }},
+      {"pageMenuMyDestinationsManager", false, [](AppDriver& d) { d.App()->ExecuteCommandNumber(2519); }},
+      {"pageMenuMyDestinationsManagerNew", false, [](AppDriver& d) { d.App()->ExecuteCommandNumber(1101); }},
+      {"pageMenuItinerary", false, [](AppDriver& d) { d.App()->ExecuteCommandNumber(2465); }},
+      {"pageRouteSimulator", false, [](AppDriver& d) { d.App()->ExecuteCommandNumber(807); }},
   };
   const char* frames = std::getenv("ONDREL_LAYOUT_FRAMES");
   const std::pair<int32_t, int32_t> windows[] = {{1280, 720}, {800, 480}, {480, 800}, {320, 240}, {240, 320}};

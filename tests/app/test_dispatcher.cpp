@@ -43,11 +43,11 @@ TEST(AppDispatcher, CommandsOpenTheirPages) {
         {232, "", "TPageSatellites()", false},
         {272, "", "TPageMenuAddress(\"\", 0)", false},
         {278, "", "TPageMenuAddress(\"\", 1)", false},
-        {273, "", "TPageMenuHistoric(null)", false},
-        {274, "", "TPageMenuMyDestinations(null)", false},
+        {273, "", "TPageMenuHistoric(0)", false},
+        {274, "", "TPageMenuMyDestinations(0)", false},
         {275, "", std::string("TPageMenuChooseWithMap(\"") + chooseName.c_str() + "\", 0)", false},
         {279, "", std::string("TPageMenuChooseWithMap(\"") + homeName.c_str() + "\", 1)", false},
-        {367, "", "TPageMenuMyDestinationsManager(1)", false},
+        {367, "", "TPageChooseLocation(\"\", 0, 0)", false},  // the set-home manager asks for the place at once
         {2519, "", "TPageMenuMyDestinationsManager(0)", false},
         {502, "saveAndQuit", "TPageInputSaveFiles(2)", false},
         {502, "saveAndClose", "TPageInputSaveFiles(1)", false},
@@ -73,6 +73,17 @@ TEST(AppDispatcher, CommandsOpenTheirPages) {
       TVOZADEzarerCommand event(d.App()->MainPage(), "answer");
       EXPECT_EQ(d.App()->ExecuteCommandNumber(row.command, &event, -1, row.parameter), row.result) << row.command;
       EXPECT_EQ(TopPage(d), row.page) << row.command;
+      if (row.command == 367) {
+        auto* manager = dynamic_cast<TPageMenuMyDestinationsManager*>(d.UI()->pages.At(1));
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(manager->mode, 1);
+        EXPECT_STREQ(manager->resultEvent.name.c_str(), "answer");
+        d.UI()->GetTopPage()->resultEvent = TVOZADEzarerCommand();  // the manager hears nothing of it
+        DropTop(d);
+        DropTop(d);
+        EXPECT_EQ(d.UI()->pages.Count(), 1);
+        continue;
+      }
       TVOZADEzarerElementPage* top = d.UI()->GetTopPage();
       if (row.command != 199 && row.command != 4500) {
         EXPECT_STREQ(top->resultEvent.name.c_str(), "answer") << row.command;
@@ -301,7 +312,7 @@ TEST(AppDispatcher, MoreRowsOfTheTable) {
         {2634, "17", "TPagePolivalentDataSelector(single \"dataFields.elementTrack\")"},
         {2634, "26", "TPagePolivalentDataSelector(single \"dataFields.element\")"},
         {2634, "3", "TPagePolivalentDataSelector(single \"dataFields.elementOther\")"},
-        {2465, "", "TPageMenuItinerary()"},
+        {2465, "", "TPageMenuItinerary(list 1)"},
         {2528, "Noms de lieux IGN.vmap", "TPageMenuPOISBdQuorv(\"\", 0, \"Noms de lieux IGN.vmap\")"},
         {401, "", "TPagePolivalentDataSelector(single \"dataFields.selection\")"},
     };

@@ -313,6 +313,35 @@ TEST(DStringPositions, ReadOnlyIndexAndSearches) {
   EXPECT_EQ(s.search("xyz"), -1);
 }
 
+TEST(DString, StrstrposWithoutRegardToCaseOrAccents) {
+  struct Case {
+    const char* text;
+    const char* pattern;
+    int start;
+    bool anyCase, anyAccent;
+    int expected;
+  };
+  const Case cases[] = {
+      {"Le Parvis", "PAR", 0, true, true, 3},
+      {"Le Parvis", "PAR", 0, false, false, -1},  // the plain search keeps case
+      {"Parc des \xC3\x89rables", "ERA", 0, true, true, 9},
+      {"Parc des \xC3\x89rables", "ERA", 0, true, false, -1},  // the accent still counts
+      {"Parc des \xC3\x89rables", "\xC3\xA9ra", 0, true, false, 9},
+      {"Parc des \xC3\x89rables", "era", 0, false, true, -1},  // the case still counts
+      {"Parc des \xC3\x89rables", "Era", 0, false, true, 9},
+      {"\xC3\xA9t\xC3\xA9 \xC3\xA0 Caf\xC3\xA9", "CAFE", 0, true, true, 9},  // the text's own position
+      {"caf\xC3\xA9 cafe", "CAFE", 1, true, true, 6},
+      {"abc", "", 2, true, true, 2},
+      {"abc", "ABCD", 0, true, true, -1},
+      {"abc", "A", 5, true, true, -1},
+  };
+  for (const Case& c : cases) {
+    const DString text(c.text);
+    EXPECT_EQ(text.strstrpos(c.pattern, c.start, false, c.anyCase, c.anyAccent), c.expected)
+        << c.text << " / " << c.pattern;
+  }
+}
+
 TEST(DStringPositions, WritableIndexAndLastCharacter) {
   DString s;
   EXPECT_EQ(s[0], '\0');  // the terminator of an empty text

@@ -18,12 +18,6 @@ std::string PlaceholderPointer(const void* pointer) {
   return buffer;
 }
 
-namespace {
-std::string Int(intptr_t value) { return std::to_string(static_cast<long long>(value)); }
-using Q = std::string;
-Q P(const void* pointer) { return PlaceholderPointer(pointer); }
-}  // namespace
-
 // ---- TPageStandIn ---------------------------------------------------------------------------
 
 TPageStandIn::TPageStandIn(TOndrelApp* app_, const char* className_, const char* pageName_,
@@ -62,19 +56,6 @@ TPageDestination3::TPageDestination3(TOndrelApp* a) : TPageStandIn(a, "TPageDest
 
 // ---- Destinations and routes ----------------------------------------------------------------
 
-TPageMenuHistoric::TPageMenuHistoric(TOndrelApp* a, TVOZADEzarerElementPage* opener)
-    : TPageStandIn(a, "TPageMenuHistoric", "pageMenuHistoric", {P(opener)}) {}
-TPageMenuMyDestinations::TPageMenuMyDestinations(TOndrelApp* a, TVOZADEzarerElementPage* opener)
-    : TPageStandIn(a, "TPageMenuMyDestinations", "pageMenuMyDestinations", {P(opener)}) {}
-TPageMenuMyDestinationsManager::TPageMenuMyDestinationsManager(TOndrelApp* a, int32_t mode)
-    : TPageStandIn(a, "TPageMenuMyDestinationsManager", "pageMenuMyDestinationsManager", {Int(mode)}) {}
-TPageMenuMyDestinationsManagerNew::TPageMenuMyDestinationsManagerNew(TOndrelApp* a, const TGeoCode& place,
-                                                                     int32_t mode)
-    : TPageStandIn(a, "TPageMenuMyDestinationsManagerNew", "pageMenuMyDestinationsManagerNew",
-                   {"place kind " + Int(place.tipo), Int(mode)}) {}
-TPageMenuItinerary::TPageMenuItinerary(TOndrelApp* a) : TPageStandIn(a, "TPageMenuItinerary", "pageMenuItinerary", {}) {}
-TPageRouteSimulator::TPageRouteSimulator(TOndrelApp* a)
-    : TPageStandIn(a, "TPageRouteSimulator", "pageRouteSimulator", {}) {}
 
 // ---- Skins, status and viewers --------------------------------------------------------------
 

@@ -59,6 +59,12 @@
 #include "pages/navigation/PageMenuPOIS.h"
 #include "pages/navigation/PageMenuPOISBdQuorv.h"
 #include "pages/navigation/PageMenuPOISByName.h"
+#include "pages/navigation/PageMenuHistoric.h"
+#include "pages/navigation/PageMenuItinerary.h"
+#include "pages/navigation/PageMenuMyDestinations.h"
+#include "pages/navigation/PageMenuMyDestinationsManager.h"
+#include "pages/navigation/PageMenuMyDestinationsManagerNew.h"
+#include "pages/navigation/PageRouteSimulator.h"
 #include "pages/navigation/PageMenuSkinManager.h"
 #include "pages/navigation/PagePolivalentDataSelector.h"
 #include "pages/navigation/PagePolivalentDataSelectorField.h"
@@ -111,32 +117,6 @@ class TPageDestination3 : public TPageStandIn {
 };
 
 // ---- Destinations and routes ----
-class TPageMenuHistoric : public TPageStandIn {
- public:
-  TPageMenuHistoric(TOndrelApp* app, TVOZADEzarerElementPage* opener);
-};
-class TPageMenuMyDestinations : public TPageStandIn {
- public:
-  TPageMenuMyDestinations(TOndrelApp* app, TVOZADEzarerElementPage* opener);
-  TGeoCode place;  // the destination chosen, read by a picking opener
-};
-class TPageMenuMyDestinationsManager : public TPageStandIn {
- public:
-  TPageMenuMyDestinationsManager(TOndrelApp* app, int32_t mode);
-};
-class TPageMenuMyDestinationsManagerNew : public TPageStandIn {
- public:
-  TPageMenuMyDestinationsManagerNew(TOndrelApp* app, const TGeoCode& place, int32_t mode);
-};
-class TPageMenuItinerary : public TPageStandIn {
- public:
-  explicit TPageMenuItinerary(TOndrelApp* app);
-  bool openedFromMenu = false;
-};
-class TPageRouteSimulator : public TPageStandIn {
- public:
-  explicit TPageRouteSimulator(TOndrelApp* app);
-};
 
 // ---- Skins, status and viewers ----
 

@@ -237,7 +237,7 @@ void TPageChooseLocation::OnCommand(TVOZADEzarerCommand& command) {
     return;
   }
   if (name == "selectFavorite") {
-    ShowPicker(new TPageMenuMyDestinations(app, this), "selectFavoriteEnd");
+    ShowPicker(new TPageMenuMyDestinations(app, TPageMenuMyDestinations::kModePick), "selectFavoriteEnd");
     return;
   }
   if (name == "selectFavoriteEnd") {

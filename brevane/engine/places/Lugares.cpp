@@ -764,7 +764,13 @@ bool TLugares::RefreshItinerary(int32_t kind, DString& error, bool start) {
 
 bool TLugares::Simulate(const TGeoCode& start, const TGeoCode& end) {
   if (!cargado_) return false;
-  const TRouter::TCamino c = router_.Calcula(start.punto, end.punto);
+  // An end of kind 0 is wherever the position is when the drive is asked for.
+  auto where = [this](const TGeoCode& place) {
+    TPuntoCoord point = place.punto;
+    if (place.tipo == 0) motor_.GetPosicionActual(point);
+    return point;
+  };
+  const TRouter::TCamino c = router_.Calcula(where(start), where(end));
   // Remembered first, so the simulator page offers the same ends after a restart.
   TListaGeoCodes ends;
   ends.Anyade(start);

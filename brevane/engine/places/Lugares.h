@@ -83,6 +83,7 @@ class TLugares {
   // Hands the routed drive to the map viewer's GPS simulation (which moves the position and
   // fills the live fields, the cameras' 319, 351 and 352 included); false when no road joins
   // the ends or there is no viewer. The ends are kept for GetLastSimulateGeocodes either way.
+  // An end of kind 0 stands for the current position.
   bool Simulate(const TGeoCode& start, const TGeoCode& end);
   bool GetLastSimulateGeocodes(TGeoCode& start, TGeoCode& end);
   // A step of the viewer's GPS simulation at the clock's time (the beat makes the same

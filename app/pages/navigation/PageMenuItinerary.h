@@ -1,0 +1,46 @@
+// TPageMenuItinerary ("pageMenuItinerary"): edits the ordered places of one of the engine's
+// place lists (the itinerary as the dispatcher opens it): add through the location chooser,
+// remove, move up or down, show one on the map, start navigating. Every change is stored and
+// the itinerary recomputed; the rows are read again from the engine's list every two seconds,
+// so each leg's distance and time stay current.
+#pragma once
+
+#include <cstdint>
+
+#include "elements/ElementPage.h"
+
+class TOndrelApp;
+class TVOZADEzarerElementRepeater;
+
+class TPageMenuItinerary : public TVOZADEzarerElementPage {
+ public:
+  static constexpr uint32_t kRefreshMs = 2000;
+
+  explicit TPageMenuItinerary(TOndrelApp* app);
+
+  void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
+              TVOZADEzarerXml* node, TFicheroUMB* stream) override;
+  void OnCommand(TVOZADEzarerCommand& command) override;
+  // Fills the rows again, keeping the selected row.
+  void OnTimer() override;
+
+  int32_t listKind = 0;  // 0 from the constructor; the dispatcher sets 1, the itinerary
+  TOndrelApp* app;       // not owned
+  TVOZADEzarerElement* lblTitle = nullptr;
+  TVOZADEzarerElement* btnAdd = nullptr;
+  TVOZADEzarerElement* btnRemove = nullptr;
+  TVOZADEzarerElement* btnZoom = nullptr;
+  TVOZADEzarerElement* btnGo = nullptr;
+  TVOZADEzarerElement* btnCancel = nullptr;
+  TVOZADEzarerElementRepeater* rptRepeater = nullptr;
+  TVOZADEzarerElement* rpiRepeaterItem = nullptr;  // the row template
+
+ private:
+  void Fill(int32_t select);
+  void RefreshButtons();
+  // Saves the list and recomputes the itinerary; the rows are filled with select selected, or
+  // the error is shown and the rows stay.
+  void Store(int32_t select);
+  void ShowError(const DString& error);
+  int32_t RowCount() const;
+};
