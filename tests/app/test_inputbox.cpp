@@ -189,3 +189,40 @@ TEST(AppInputBox, AnswersItsOpenerOnly) {
   EXPECT_EQ(Count(driver, "EndInputText(true, \"v\")"), 1);
   EXPECT_EQ(Count(driver, "EndInputText("), 1);
 }
+
+// The on-screen keys are drawn as keys: every one of them (character keys in their rows and
+// the bottom row) carries a filled background from the skin, while the keyboard box itself
+// stays transparent behind them.
+TEST(AppInputBox, KeyboardKeysHaveTheSkinsKeyLook) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    RequestText(d, "", 0);
+    TPageInputBox* box = TopInput(d);
+    ASSERT_NE(box, nullptr);
+    const TVOZADEzarerElementKeyboardBox* keyboard = box->kbbKeyboardBox;
+    ASSERT_NE(keyboard->keysBox, nullptr);
+    EXPECT_EQ(keyboard->backgrounds[TVOZADEzarerElement::kStateNormal].kind, TVOZADEzarerBackground::None);
+    std::vector<const TVOZADEzarerElement*> keys;
+    std::vector<const TVOZADEzarerElementBox*> boxes{keyboard->keysBox};
+    while (!boxes.empty()) {
+      const TVOZADEzarerElementBox* parent = boxes.back();
+      boxes.pop_back();
+      for (int32_t i = 0; i < parent->childElements.Count(); i++) {
+        const TVOZADEzarerElement* child = parent->childElements.At(i);
+        if (const auto* inner = dynamic_cast<const TVOZADEzarerElementBox*>(child)) boxes.push_back(inner);
+        else if (std::string(child->onCommand.c_str()).rfind("key", 0) == 0) keys.push_back(child);
+      }
+    }
+    EXPECT_GE(keys.size(), 26u);
+    for (const TVOZADEzarerElement* key : {static_cast<const TVOZADEzarerElement*>(keyboard->spaceKey),
+                                           static_cast<const TVOZADEzarerElement*>(keyboard->backKey),
+                                           static_cast<const TVOZADEzarerElement*>(keyboard->leftKey)})
+      keys.push_back(key);
+    for (const TVOZADEzarerElement* key : keys) {
+      ASSERT_NE(key, nullptr);
+      EXPECT_NE(key->backgrounds[TVOZADEzarerElement::kStateNormal].kind, TVOZADEzarerBackground::None)
+          << key->onCommand.c_str();
+    }
+    d.Command("cancel");
+  });
+}
