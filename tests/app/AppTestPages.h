@@ -79,6 +79,7 @@ inline std::string TopPage(AppDriver& d) {
            ", " + std::to_string(tree->pickOnly) + ", \"" + tree->title.c_str() + "\", " + std::to_string(tree->rootRow) +
            ")";
   }
+  if (auto* graph = dynamic_cast<TPageTrackGraph*>(top)) return "TPageTrackGraph(" + PlaceholderPointer(graph->element) + ")";
   if (auto* save = dynamic_cast<TPageInputSaveFiles*>(top)) return "TPageInputSaveFiles(" + std::to_string(save->mode) + ")";
   if (auto* alert = dynamic_cast<TPageAlertPopup*>(top))
     return "TPageAlertPopup(\"" + std::string(alert->title.c_str()) + "\", \"" + alert->value.c_str() + "\", \"" +
@@ -105,7 +106,7 @@ inline std::string TopPage(AppDriver& d) {
            std::to_string(chooser->fieldNumber) + ")";
   const std::string name = DemangledName(typeid(*top));
   if (name == "TPageAttachmentViewer" || name == "TPageWeather" || name == "TPageUIEngineStatus" ||
-      name == "TPageChooseLanguage" || name == "TPageKeysSelector")
+      name == "TPageChooseLanguage" || name == "TPageKeysSelector" || name == "TPageSatellites")
     return name + "()";
   return DemangledName(typeid(*top));
 }
