@@ -59,6 +59,7 @@ bool TVelmoraEngineInterface::GetTools(TVectorComandas* list, TElementoGPS* elem
     AnyadeComandasDatos(l, element);
   }
   l.texto = element ? element->GetNombre() : DString("{H163}");
+  if ((flags & kToolsEstado) && !element) l.texto = "{I41}";
   J().Addf("call GetTools(%s, %d) -> %d entries", element ? element->GetNombre().c_str() : "null",
            static_cast<int>(flags), static_cast<int>(l.Count()));
   const bool any = l.Count() > 0;
