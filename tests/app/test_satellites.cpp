@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -144,18 +145,22 @@ TEST(AppSatellites, ReceiverStatesInTextsImagesAndTheConnectButton) {
     Viewer(d)->SetCieloGuion({Satellite(5, 40)}, 2.4, true);
     TPageSatellites* page = OpenSatellites(d);
     ASSERT_NE(page, nullptr);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Row {
-      int32_t state;
+      double state;
       const char* text;  // a key, or null: the text of the state before
       int32_t status1;
+      int32_t status2;
       bool frame;
       int32_t pressed;  // -1: as before
       const char* precision;
     } rows[] = {
-        {0, "{E225}", 7, true, 0, ""},     {1, "{E225}", 7, true, 0, ""},  {2, "{E221}", 7, true, 1, ""},
-        {3, "{E219}", 7, true, 1, ""},     {4, "{R61}", 7, true, 1, ""},   {5, "{Q3}", 5, true, 1, "\xC2\xB1 7m"},
-        {6, "{R193}", 7, true, 1, ""},     {9, nullptr, 7, false, -1, ""}, {1, "{E225}", 7, true, 0, ""},
-        {-3, nullptr, 7, false, -1, ""},
+        {0, "{E225}", 7, 0, true, 0, ""},       {1, "{E225}", 7, 1, true, 0, ""},
+        {2, "{E221}", 7, 2, true, 1, ""},       {3, "{E219}", 7, 3, true, 1, ""},
+        {4, "{R61}", 7, 4, true, 1, ""},        {5, "{Q3}", 5, 5, true, 1, "\xC2\xB1 7m"},
+        {6, "{R193}", 7, 6, true, 1, ""},       {9, nullptr, 7, 9, false, -1, ""},
+        {1, "{E225}", 7, 1, true, 0, ""},       {-3, nullptr, 7, 0, false, -1, ""},
+        {nan, nullptr, 7, 0, false, -1, ""},    {1e12, nullptr, 7, INT32_MAX, false, -1, ""},
     };
     std::string lastText;
     int32_t lastPressed = 0;
@@ -167,7 +172,7 @@ TEST(AppSatellites, ReceiverStatesInTextsImagesAndTheConnectButton) {
       EXPECT_EQ(page->lblStatusConnected->label.c_str(), text) << row.state;
       EXPECT_EQ(page->btnConnectGPS->showPressed, pressed) << row.state;
       EXPECT_EQ(page->imlSatelliteStatus1->selectedIndex, row.status1) << row.state;
-      EXPECT_EQ(page->imlSatelliteStatus2->selectedIndex, row.state < 0 ? 0 : row.state) << row.state;
+      EXPECT_EQ(page->imlSatelliteStatus2->selectedIndex, row.status2) << row.state;
       EXPECT_EQ(page->imgStatusSatellite->imageBitmap != nullptr, row.frame) << row.state;
       EXPECT_EQ(page->lblStatusPrecisionValue->label.c_str(), std::string(row.precision)) << row.state;
       lastText = text;
