@@ -80,6 +80,7 @@ inline std::string TopPage(AppDriver& d) {
            ")";
   }
   if (auto* graph = dynamic_cast<TPageTrackGraph*>(top)) return "TPageTrackGraph(" + PlaceholderPointer(graph->element) + ")";
+  if (dynamic_cast<TPageSatellites*>(top)) return "TPageSatellites()";
   if (auto* save = dynamic_cast<TPageInputSaveFiles*>(top)) return "TPageInputSaveFiles(" + std::to_string(save->mode) + ")";
   if (auto* alert = dynamic_cast<TPageAlertPopup*>(top))
     return "TPageAlertPopup(\"" + std::string(alert->title.c_str()) + "\", \"" + alert->value.c_str() + "\", \"" +
@@ -106,7 +107,7 @@ inline std::string TopPage(AppDriver& d) {
            std::to_string(chooser->fieldNumber) + ")";
   const std::string name = DemangledName(typeid(*top));
   if (name == "TPageAttachmentViewer" || name == "TPageWeather" || name == "TPageUIEngineStatus" ||
-      name == "TPageChooseLanguage" || name == "TPageKeysSelector" || name == "TPageSatellites")
+      name == "TPageChooseLanguage" || name == "TPageKeysSelector")
     return name + "()";
   return DemangledName(typeid(*top));
 }
