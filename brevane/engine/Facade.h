@@ -386,6 +386,10 @@ class TVelmoraEngineInterface {
     point = posicion_;
     return fix_;
   }
+  // The current position as two coordinate names ("Latitude", "Longitude") and their values
+  // in the coordinate format in force (32: degrees and minutes, else decimal degrees); the
+  // values are "--" without a fix.
+  void GetStringCoords(DString& name1, DString& value1, DString& name2, DString& value2);
 
   // ==== Data files (FacadeArchivos.cpp) =======================================================
   // The engine's own data commands (the catalogue's requests "openDataFile", "saveDataFileAs",

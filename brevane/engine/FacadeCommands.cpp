@@ -45,6 +45,12 @@ bool TVelmoraEngineInterface::GetTools(TVectorComandas* list, TElementoGPS* elem
   if (flags == kToolsBotonesArbol) {
     // The data tree's buttons follow its selected element (GetContextMenuMapa with 0x40).
     l.Vacia();
+  } else if ((flags & kToolsEstado) && !element) {
+    // The track graph's tools: the chart's zoom axes and the zoom reset.
+    if (const TVectorComandas* chart = TCatalogoComandas::Global().Lista("toolsChart"))
+      l.CopiaDe(*chart);
+    else
+      l.Vacia();
   } else {
     const int32_t kind = element ? element->GetTipo() : TElementoGPS::kTipoGenerico;
     const TVectorComandas* tools = TCatalogoComandas::Global().Herramientas(kind);
@@ -55,6 +61,7 @@ bool TVelmoraEngineInterface::GetTools(TVectorComandas* list, TElementoGPS* elem
     AnyadeComandasDatos(l, element);
   }
   l.texto = element ? element->GetNombre() : DString("{H163}");
+  if ((flags & kToolsEstado) && !element) l.texto = "{I41}";
   J().Addf("call GetTools(%s, %d) -> %d entries", element ? element->GetNombre().c_str() : "null",
            static_cast<int>(flags), static_cast<int>(l.Count()));
   const bool any = l.Count() > 0;

@@ -1,4 +1,5 @@
 // The facade's data fields, settings elements and places.
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -124,6 +125,8 @@ TElementoGPS* TVelmoraEngineInterface::CreaConfigManager(int32_t command, const 
     settings = {&c.idioma, &c.carpetaTemporal, &c.cerrarPaginasPregunta};
   else if (group == "speed")
     settings = {&c.modoAlertaVelocidad, &c.senyalGrande, &c.limiteAlertaVelocidad, &c.limiteBloqueoVelocidad};
+  else if (group == "gps" || (command == 1013 && group.IsEmpty()))
+    settings = {&c.satelitesMediaEscala, &c.superposicionSatelites, &c.ocultarAjustesGPS};
   if (settings.empty()) {
     error = "No settings named \"";
     error << group << "\"";
@@ -136,6 +139,37 @@ TElementoGPS* TVelmoraEngineInterface::CreaConfigManager(int32_t command, const 
   J().Addf("call GetConfigManager(%d, \"%s\") -> %d settings", static_cast<int>(command), group.c_str(),
            static_cast<int>(settings.size()));
   return configManagers_.back().get();
+}
+
+namespace {
+
+// One coordinate with its hemisphere letter: decimal degrees, or degrees and decimal minutes.
+DString Coordenada(double value, char positive, char negative, bool minutes) {
+  const char hemisphere = value < 0 ? negative : positive;
+  const double a = value < 0 ? -value : value;
+  char buf[48];
+  if (minutes) {
+    const int degrees = static_cast<int>(a);
+    std::snprintf(buf, sizeof buf, "%c %d\xC2\xB0 %06.3f'", hemisphere, degrees, (a - degrees) * 60.0);
+  } else {
+    std::snprintf(buf, sizeof buf, "%c %.5f\xC2\xB0", hemisphere, a);
+  }
+  return DString(buf);
+}
+
+}  // namespace
+
+void TVelmoraEngineInterface::GetStringCoords(DString& name1, DString& value1, DString& name2, DString& value2) {
+  name1 = "Latitude";
+  name2 = "Longitude";
+  if (!fix_ || !std::isfinite(posicion_.x) || !std::isfinite(posicion_.y)) {
+    value1 = "--";
+    value2 = "--";
+    return;
+  }
+  const bool minutes = config_.formatoCoordenadas.GetValor() == 32;
+  value1 = Coordenada(posicion_.y, 'N', 'S', minutes);
+  value2 = Coordenada(posicion_.x, 'E', 'W', minutes);
 }
 
 void TVelmoraEngineInterface::SetPosicionActual(const TPuntoCoord& point, bool fix) {

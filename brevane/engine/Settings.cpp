@@ -192,7 +192,11 @@ TConfig::TConfig(TConfigStore* store)
       reproducirAlElegir("tree.playOnSelect", false, store_),
       animacionMover("tree.moveAnimation", 1, store_),
       filtroCategoriasTrack("tree.trackCategoryFilter", false, store_),
-      carpetasRaiz("files.rootFolders", DString(""), store_) {}
+      carpetasRaiz("files.rootFolders", DString(""), store_),
+      satelitesMediaEscala("gps.halfScaleBars", false, store_),
+      ocultarAjustesGPS("gps.hideSettings", false, store_),
+      ocultarControlesTrack("track.hideControls", false, store_),
+      ajusteTrack("track.setting", 0, store_) {}
 
 std::vector<TStringNomFitx> TConfig::Carpetas() const {
   TStringNomFitx files("files");

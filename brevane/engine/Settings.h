@@ -224,4 +224,9 @@ class TConfig {
   TvarConfigInt animacionMover;       // "tree.moveAnimation" | 1 | 0: a moved element is not animated
   TvarConfigBool filtroCategoriasTrack;  // "tree.trackCategoryFilter" | false | the category button of a kind-26 tree
   TvarConfigTexto carpetasRaiz;       // "files.rootFolders" | "" | ";"-separated folders the folder chooser keeps to
+  // ---- Satellites page and track-recording controls ----
+  TvarConfigBool satelitesMediaEscala;   // "gps.halfScaleBars" | false | the satellites page's bars show half the signal
+  TvarConfigBool ocultarAjustesGPS;      // "gps.hideSettings" | false | the satellites page hides its settings button
+  TvarConfigBool ocultarControlesTrack;  // "track.hideControls" | false | the track-recording controls are hidden
+  TvarConfigInt ajusteTrack;             // "track.setting" | 0 | 3: recording can be neither started nor paused
 };

@@ -90,9 +90,6 @@ void TPagePolivalentData::ChangeView() {
   Note("ChangeView");
 }
 TPageTriplog3::TPageTriplog3(TOndrelApp* a) : TPageStandIn(a, "TPageTriplog3", "pageTriplog3", {}) {}
-TPageSatellites::TPageSatellites(TOndrelApp* a) : TPageStandIn(a, "TPageSatellites", "pageSatellites", {}) {}
-TPageTrackGraph::TPageTrackGraph(TOndrelApp* a, TElementoGPS* element)
-    : TPageStandIn(a, "TPageTrackGraph", "pageTrackGraph", {P(element)}) {}
 TPageControl3::TPageControl3(TOndrelApp* a) : TPageStandIn(a, "TPageControl3", "pageControl3", {}) {}
 TPageDestination3::TPageDestination3(TOndrelApp* a) : TPageStandIn(a, "TPageDestination3", "pageDestination3", {}) {}
 

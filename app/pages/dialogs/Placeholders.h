@@ -46,6 +46,8 @@
 #include "pages/dialogs/PageWeather.h"
 #include "pages/dialogs/PagePlaceholder.h"
 #include "pages/navigation/PageChooseLocation.h"
+#include "pages/dialogs/PageSatellites.h"
+#include "pages/dialogs/PageTrackGraph.h"
 #include "pages/navigation/PageMenu.h"
 #include "pages/navigation/PageMenuChooseWithMap.h"
 #include "pages/navigation/PageMenuGotoByCourseAndDistance.h"
@@ -132,14 +134,6 @@ class TPagePolivalentData : public TPageStandIn {
 class TPageTriplog3 : public TPageStandIn {
  public:
   explicit TPageTriplog3(TOndrelApp* app);
-};
-class TPageSatellites : public TPageStandIn {
- public:
-  explicit TPageSatellites(TOndrelApp* app);
-};
-class TPageTrackGraph : public TPageStandIn {
- public:
-  TPageTrackGraph(TOndrelApp* app, TElementoGPS* element);
 };
 class TPageControl3 : public TPageStandIn {
  public:

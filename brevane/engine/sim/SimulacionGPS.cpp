@@ -365,7 +365,8 @@ int32_t LeeBateria(const char* carpeta) {
 }
 
 std::vector<TInfoSatelite> SatelitesSimulados(double ms) {
-  static const int32_t kNumeros[] = {3, 7, 11, 14, 19, 22, 27, 31, 65, 71};
+  static const int32_t kNumeros[] = {3, 7, 11, 14, 19, 22, 27, 46, 65, 71};
+  static const int32_t kTipos[] = {0, 0, 0, 0, 2, 2, 4, 3, 1, 1};
   std::vector<TInfoSatelite> out;
   const double giro = std::fmod(ms / 1000.0 / 60.0, 360.0);  // a degree a minute
   for (int i = 0; i < 10; i++) {
@@ -373,10 +374,13 @@ std::vector<TInfoSatelite> SatelitesSimulados(double ms) {
     s.numero = kNumeros[i];
     s.azimut = static_cast<int32_t>(std::fmod(i * 36.0 + 17 + giro, 360.0));
     s.elevacion = 10 + (i * 23) % 75;
-    s.senyal = 25 + (i * 17) % 25;
+    // Higher satellites come through stronger; each one wavers by a few dB-Hz.
+    s.senyal = static_cast<float>(18 + s.elevacion * 0.4 + 3 * std::sin(ms / 4000.0 + i));
     s.enUso = i < 8;
-    s.tipo = s.numero > 64 ? 1 : 0;
+    s.tipo = kTipos[i];
     out.push_back(s);
   }
   return out;
 }
+
+double PrecisionSimulada(double ms) { return 1.2 + 0.4 * std::sin(ms / 11000.0); }

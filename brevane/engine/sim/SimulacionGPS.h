@@ -147,11 +147,14 @@ struct TInfoSatelite {
   int32_t numero = 0;
   int32_t azimut = 0;     // degrees
   int32_t elevacion = 0;  // degrees
-  int32_t senyal = 0;     // signal strength 0-99
+  float senyal = 0;       // signal-to-noise ratio (dB-Hz, about 0-99)
   bool enUso = false;
-  int32_t tipo = 0;       // 0 GPS, 1 GLONASS, 2 Galileo, 3 augmentation (SBAS), others unknown
+  int32_t tipo = 0;       // 0 GPS, 1 GLONASS, 2 Galileo, 3 augmentation (SBAS), 4 BeiDou, others unknown
   // The constellation the satellite belongs to (the kinds above).
   int32_t GetTipoSatelite() const { return tipo; }
 };
-// The sky at a moment (slowly turning).
+// The sky at a moment (slowly turning): ten satellites of five constellations, the signal
+// rising with the elevation and breathing a little over time.
 std::vector<TInfoSatelite> SatelitesSimulados(double ms);
+// The precision value of the simulated fix at a moment (about 0.8 to 1.6).
+double PrecisionSimulada(double ms);

@@ -408,8 +408,14 @@ void TVisor_VelmoraTarvo::DetieneDemostracion() {
 
 // ---- Commands on the view ------------------------------------------------------------------
 
+int32_t TVisor_VelmoraTarvo::EstadoGrabacion() const {
+  const int32_t state = motor_.Config().estadoGrabacionTrack.GetValor();
+  return state == 1 ? 1 : state == -1 ? 2 : 0;
+}
+
 bool TVisor_VelmoraTarvo::EfectoComanda(const TCommandVelmoraadv& c) {
   const int32_t param = c.parametro.IsEmpty() ? -1 : c.parametro.atoi();
+  TvarConfigInt& recording = motor_.Config().estadoGrabacionTrack;
   switch (c.comanda) {
     case 101:
       SetPasoEscala(paso_ - 1);
@@ -444,15 +450,22 @@ bool TVisor_VelmoraTarvo::EfectoComanda(const TCommandVelmoraadv& c) {
       break;
     case 202:
     case 290:
-      if (grabacion_ == 0) grabado_.SetPuntos({});
-      grabacion_ = 1;
+      if (recording.GetValor() == 0) grabado_.SetPuntos({});
+      recording.SetValor(1);
       break;
     case 708:
     case 291:
-      grabacion_ = 0;
+      recording.SetValor(0);
       break;
     case 292:
-      if (grabacion_ != 0) grabacion_ = grabacion_ == 1 ? 2 : 1;
+      if (recording.GetValor() != 0) recording.SetValor(recording.GetValor() == 1 ? -1 : 1);
+      break;
+    case 201:
+      // The receiver connects only while the simulation is not driving.
+      if (EstadoGPS() != 6 && conexionInicio_ < 0) {
+        conexionInicio_ = GetTickCountAdvD();
+        ActualizaCielo(conexionInicio_);
+      }
       break;
     case 123: {
       TElementoGPS* e = c.elemento ? c.elemento : seleccionado_;
@@ -471,7 +484,7 @@ bool TVisor_VelmoraTarvo::EfectoComanda(const TCommandVelmoraadv& c) {
   J().Addf("viewer: command %d applied (scale step %d, heading-up %s, auto-centre %s, 3-D %d, cursor %s, "
            "recording %d)",
            static_cast<int>(c.comanda), static_cast<int>(paso_), SiNo(rumboArriba_), SiNo(autoCentro_),
-           static_cast<int>(modo3D_), SiNo(cursorFlecha_), static_cast<int>(grabacion_));
+           static_cast<int>(modo3D_), SiNo(cursorFlecha_), static_cast<int>(EstadoGrabacion()));
   return true;
 }
 
@@ -513,18 +526,27 @@ bool TVisor_VelmoraTarvo::EstadoVista(const TCommandVelmoraadv& c, TEstadoComand
       e.activo = motor_.Config().modoOnRoad.GetValor() == 1 ? 1 : 0;
       return true;
     case 202:
-    case 290:
       e.tipo = 1;
-      e.activo = grabacion_ != 0 ? 1 : 0;
+      e.activo = EstadoGrabacion() != 0 ? 1 : 0;
+      return true;
+    case 290:
+      // Checked while recording: a paused recording may be taken up again.
+      e.tipo = 1;
+      e.activo = EstadoGrabacion() == 1 ? 1 : 0;
       return true;
     case 708:
+      e.habilitado = EstadoGrabacion() != 0;
+      return true;
     case 291:
-      e.habilitado = grabacion_ != 0;
+      // Checked while stopped: there is nothing to stop.
+      e.tipo = 1;
+      e.activo = EstadoGrabacion() == 0 ? 1 : 0;
+      e.habilitado = EstadoGrabacion() != 0;
       return true;
     case 292:
       e.tipo = 1;
-      e.activo = grabacion_;
-      e.habilitado = grabacion_ != 0;
+      e.activo = EstadoGrabacion();
+      e.habilitado = EstadoGrabacion() != 0;
       return true;
     default:
       return false;

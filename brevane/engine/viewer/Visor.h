@@ -381,13 +381,27 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   bool MuevePosicion(const TPuntoCoord& p, double heading);
   const TEstadoSim& EstadoSimulacion() const { return estado_; }
   const std::vector<TInfoSatelite>& Satelites() const { return satelites_; }
+  // The receiver's state (field 330): 6 while the simulation drives. Otherwise 0 before the
+  // simulation started and 1 (no receiver) while it is held, until command 201 connects the
+  // receiver: 2 connecting, 3 searching (the sky seen, no satellite in use), then 5 fixed,
+  // two seconds a step. Letting the simulation go on again disconnects it.
+  int32_t EstadoGPS() const;
+  // The precision value of the fix (the satellite map shows it) and whether the sky is worth
+  // showing (a receiver that sees satellites).
+  double PrecisionGPS() const { return precision_; }
+  bool CieloVisible() const { return cieloVisible_; }
+  // Tests and scenarios: the sky, its precision and display flag as given, until
+  // QuitaCieloGuion; the receiver's state stays the viewer's.
+  void SetCieloGuion(const std::vector<TInfoSatelite>& sky, double precision, bool visible);
+  void QuitaCieloGuion();
   // The power-supply folder the battery field reads (tests give a fixture).
   void SetCarpetaBateria(const char* folder) { carpetaBateria_ = folder ? folder : ""; }
   TDatos_Velmora& Datos() { return datos_; }
   // Track recording: 0 off, 1 recording, 2 paused. While recording, each step of the drive
   // adds its point to the recorded track (a new recording starts it empty; it is drawn over
   // the map).
-  int32_t EstadoGrabacion() const { return grabacion_; }
+  // The recording state lives in the engine setting "track.recording" (0, 1, -1 paused).
+  int32_t EstadoGrabacion() const;
   const TTrack& TrackGrabado() const { return grabado_; }
   // The track profile the chart reads for the demo track (distance summed).
   double DistanciaEnTrack() const { return distTrack_; }
@@ -432,6 +446,8 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   void PintaLinea(IDC& dc, const TRectIG& rect, const TVista& v, const std::vector<TPuntoTrack>& puntos,
                   TColorIG colour, int32_t width);
   void ActualizaCampos(double ms);
+  // The sky, precision, satellite fields and GPS state at a moment.
+  void ActualizaCielo(double ms);
   void Registra(const char* text);
 
   TFuenteMapa fuente_;
@@ -471,7 +487,13 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   std::string carpetaBateria_ = "/sys/class/power_supply";
   std::vector<TInfoSatelite> satelites_;
   TDatos_Velmora datos_;
-  int32_t grabacion_ = 0;
+  double conexionInicio_ = -1;  // when command 201 connected the receiver; -1 not connected
+  double precision_ = 0;
+  bool cieloVisible_ = false;
+  bool hayGuion_ = false;
+  std::vector<TInfoSatelite> guion_;
+  double guionPrecision_ = 0;
+  bool guionVisible_ = false;
   TTrack grabado_{"Recorded track"};
   double distTrack_ = 0;
   double distTotal_ = 0;   // trip distance

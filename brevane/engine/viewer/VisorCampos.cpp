@@ -1,4 +1,5 @@
 // The viewer's GPS simulation on the beat and the live data fields it fills.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -17,6 +18,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kIntervaloMs = 200;
 constexpr double kIntervaloBateriaMs = 10000;
 constexpr double kAvisoCamara = 500;  // metres ahead at which the camera warning shows
+constexpr double kPasoConexionMs = 2000;  // each step of a connecting receiver
 
 enum : TEnumCampo {
   kOdometro = 1,
@@ -78,6 +80,8 @@ void TVisor_VelmoraTarvo::SetRecorridoSimulacion(const TRecorridoSim& r) {
 
 void TVisor_VelmoraTarvo::RetenerSimulacion(bool hold) {
   retenida_ = hold;
+  // A driving simulation is the receiver.
+  if (!hold) conexionInicio_ = -1;
   sim_.Retener(hold, GetTickCountAdvD());
   J().Addf("simulation: %s", hold ? "held" : "running");
 }
@@ -116,7 +120,11 @@ void TVisor_VelmoraTarvo::IniciaSimulacion() {
 }
 
 bool TVisor_VelmoraTarvo::Pulso() {
-  if (!simActiva_) return false;
+  if (!simActiva_) {
+    // A receiver connected before the simulation started still reports its sky.
+    if (conexionInicio_ >= 0) ActualizaCielo(GetTickCountAdvD());
+    return false;
+  }
   const double ahora = GetTickCountAdvD();
   if (ahora - ultimoPulso_ < kIntervaloMs) return false;
   ultimoPulso_ = ahora;
@@ -131,7 +139,7 @@ bool TVisor_VelmoraTarvo::Pulso() {
     ultimaVuelta_ = e.vuelta;
   }
   ActualizaCampos(ahora);
-  if (movio && grabacion_ == 1 && estado_.valido) {
+  if (movio && EstadoGrabacion() == 1 && estado_.valido) {
     std::vector<TPuntoTrack> p = grabado_.Puntos();
     TPuntoTrack t;
     t.punto = estado_.punto;
@@ -152,6 +160,69 @@ bool TVisor_VelmoraTarvo::Pulso() {
   return movio;
 }
 
+int32_t TVisor_VelmoraTarvo::EstadoGPS() const {
+  if (simActiva_ && !retenida_) return 6;
+  if (conexionInicio_ < 0) return simActiva_ ? 1 : 0;
+  const double t = GetTickCountAdvD() - conexionInicio_;
+  return t < kPasoConexionMs ? 2 : t < 2 * kPasoConexionMs ? 3 : 5;
+}
+
+void TVisor_VelmoraTarvo::SetCieloGuion(const std::vector<TInfoSatelite>& sky, double precision, bool visible) {
+  hayGuion_ = true;
+  guion_ = sky;
+  guionPrecision_ = precision;
+  guionVisible_ = visible;
+  satelites_ = sky;
+  precision_ = precision;
+  cieloVisible_ = visible;
+}
+
+void TVisor_VelmoraTarvo::QuitaCieloGuion() { hayGuion_ = false; }
+
+void TVisor_VelmoraTarvo::ActualizaCielo(double ms) {
+  TValoresCampos& val = motor_.Valores();
+  const int32_t estado = EstadoGPS();
+  if (hayGuion_) {
+    satelites_ = guion_;
+    precision_ = guionPrecision_;
+    cieloVisible_ = guionVisible_;
+  } else {
+    // Connecting sees nothing; searching sees the sky without using it.
+    satelites_.clear();
+    if (estado >= 3) satelites_ = SatelitesSimulados(ms);
+    if (estado == 3)
+      for (TInfoSatelite& s : satelites_) s.enUso = false;
+    precision_ = estado >= 5 ? PrecisionSimulada(ms) : 0;
+    cieloVisible_ = estado >= 3;
+  }
+  int32_t enUso = 0;
+  double senyal = 0;
+  for (const TInfoSatelite& s : satelites_)
+    if (s.enUso && std::isfinite(s.senyal)) {
+      enUso++;
+      senyal += s.senyal;
+    }
+  {
+    TValCampo v;
+    v.numero = enUso;
+    char b[16];
+    std::snprintf(b, sizeof b, "%d", static_cast<int>(enUso));
+    v.texto = b;
+    val.SetVivo(kSatelites, v);
+    TValCampo p;
+    FormateaValorCampo(kMagPorcentaje, enUso ? std::min(100.0, std::max(0.0, senyal / enUso * 2.0)) : 0, p);
+    val.SetVivo(kSenyalSatelites, p);
+  }
+  {
+    static const char* const kTextos[] = {"Off", "No receiver", "Connecting", "Searching", "Position", "Fixed",
+                                          "Simulating"};
+    TValCampo v;
+    v.numero = estado;
+    v.texto = kTextos[estado];
+    val.SetVivo(kEstadoGPS, v);
+  }
+}
+
 void TVisor_VelmoraTarvo::ActualizaCampos(double ms) {
   TValoresCampos& val = motor_.Valores();
   auto fija = [&](TEnumCampo campo, int32_t magnitud, double base, int32_t aviso = 0) {
@@ -167,28 +238,7 @@ void TVisor_VelmoraTarvo::ActualizaCampos(double ms) {
     val.SetVivo(campo, v);
   };
   // The sky, the GPS state and the battery are there with or without a drive.
-  satelites_ = SatelitesSimulados(ms);
-  int32_t enUso = 0, senyal = 0;
-  for (const TInfoSatelite& s : satelites_)
-    if (s.enUso) {
-      enUso++;
-      senyal += s.senyal;
-    }
-  {
-    TValCampo v;
-    v.numero = enUso;
-    char b[16];
-    std::snprintf(b, sizeof b, "%d", static_cast<int>(enUso));
-    v.texto = b;
-    val.SetVivo(kSatelites, v);
-    fija(kSenyalSatelites, kMagPorcentaje, enUso ? senyal / enUso * 2.0 : 0);
-  }
-  {
-    TValCampo v;
-    v.numero = 6;  // simulating
-    v.texto = "Simulating";
-    val.SetVivo(kEstadoGPS, v);
-  }
+  ActualizaCielo(ms);
   if (ms - ultimaBateria_ >= kIntervaloBateriaMs) {
     ultimaBateria_ = ms;
     bateria_ = LeeBateria(carpetaBateria_.c_str());

@@ -137,6 +137,24 @@ TEST_F(CommandsTest, EngineStateCommandsChangeSettingsRecordingSelectionAndLangu
   Run(290);
   Run(708);
   EXPECT_EQ(visor_->EstadoGrabacion(), 0);
+  // The state lives in the engine setting (0, 1, -1 paused); 290 reads checked while
+  // recording, 291 while stopped.
+  struct RecordingRow {
+    int32_t command;
+    int32_t setting;
+    int32_t recordOn;
+    int32_t stopOn;
+    bool stopEnabled;
+  };
+  const RecordingRow recordingRows[] = {
+      {290, 1, 1, 0, true}, {292, -1, 0, 0, true}, {292, 1, 1, 0, true}, {291, 0, 0, 1, false}, {292, 0, 0, 1, false}};
+  for (const RecordingRow& row : recordingRows) {
+    Run(row.command);
+    EXPECT_EQ(engine_->Config().estadoGrabacionTrack.GetValor(), row.setting) << row.command;
+    EXPECT_EQ(State(290, "0").activo, row.recordOn) << row.command;
+    EXPECT_EQ(State(291, "0").activo, row.stopOn) << row.command;
+    EXPECT_EQ(State(291, "0").habilitado, row.stopEnabled) << row.command;
+  }
 
   // Show object: centred and selected (field 374 holds it).
   TElementoGPS* poi = PrimerPOI();

@@ -283,3 +283,79 @@ TEST_F(SimulationTest, ARouteSetFromOutsideIsDrivenWithItsLimitsAndAnEmptyOneSto
 }
 
 }  // namespace
+
+// The receiver: the drive is the receiver (6); held, it has none until command 201 connects
+// one, which steps through connecting, searching (the sky seen, nothing in use) to a fix with
+// its precision; the drive going on again takes over. The sky's signal follows the elevation.
+TEST_F(SimulationTest, AHeldDriveLetsCommand201ConnectTheReceiverStepByStep) {
+  Paso();
+  EXPECT_EQ(Lee(330).numero, 6);
+  EXPECT_EQ(visor_->EstadoGPS(), 6);
+  EXPECT_TRUE(visor_->CieloVisible());
+  EXPECT_GT(visor_->PrecisionGPS(), 0);
+  visor_->RetenerSimulacion(true);
+  struct Step {
+    double afterMs;
+    int32_t state;
+    bool sky;
+    bool inUse;
+  };
+  const Step steps[] = {{200, 1, false, false}, {0, 2, false, false}, {2000, 3, true, false},
+                        {2000, 5, true, true},  {4000, 5, true, true}};
+  for (size_t i = 0; i < sizeof steps / sizeof steps[0]; i++) {
+    const Step& s = steps[i];
+    if (i == 1) {
+      TCommandVelmoraadv connect(201, "");
+      visor_->EjecutaComanda(connect);
+    }
+    clock_.Advance(s.afterMs);
+    visor_->Pulso();
+    EXPECT_EQ(Lee(330).numero, s.state) << i;
+    EXPECT_EQ(visor_->CieloVisible(), s.sky) << i;
+    EXPECT_EQ(visor_->Satelites().empty(), !s.sky) << i;
+    bool anyInUse = false;
+    for (const TInfoSatelite& sat : visor_->Satelites()) anyInUse = anyInUse || sat.enUso;
+    EXPECT_EQ(anyInUse, s.inUse) << i;
+    EXPECT_EQ(visor_->PrecisionGPS() > 0, s.state == 5) << i;
+    EXPECT_EQ(Lee(363).numero > 0, s.inUse) << i;
+  }
+  // A second connect while connected changes nothing.
+  TCommandVelmoraadv again(201, "");
+  visor_->EjecutaComanda(again);
+  Paso();
+  EXPECT_EQ(Lee(330).numero, 5);
+  visor_->RetenerSimulacion(false);
+  Paso();
+  EXPECT_EQ(Lee(330).numero, 6);
+  // Higher satellites come through stronger, and no constellation is left out.
+  std::vector<TInfoSatelite> sky = visor_->Satelites();
+  std::vector<int> kinds(5, 0);
+  for (const TInfoSatelite& a : sky) {
+    if (a.tipo >= 0 && a.tipo < 5) kinds[static_cast<size_t>(a.tipo)]++;
+    for (const TInfoSatelite& b : sky) {
+      if (a.elevacion >= b.elevacion + 20) {
+        EXPECT_GT(a.senyal, b.senyal) << a.numero << " " << b.numero;
+      }
+    }
+  }
+  for (int n : kinds) EXPECT_GT(n, 0);
+}
+
+// A scripted sky replaces the simulated one, precision and display flag included.
+TEST_F(SimulationTest, AScriptedSkyStandsInForTheSimulatedOne) {
+  TInfoSatelite one;
+  one.numero = 42;
+  one.senyal = 33.5f;
+  one.enUso = true;
+  visor_->SetCieloGuion({one}, 2.4, false);
+  Paso();
+  ASSERT_EQ(visor_->Satelites().size(), 1u);
+  EXPECT_EQ(visor_->Satelites()[0].numero, 42);
+  EXPECT_DOUBLE_EQ(visor_->PrecisionGPS(), 2.4);
+  EXPECT_FALSE(visor_->CieloVisible());
+  EXPECT_EQ(Lee(379).numero, 1);
+  visor_->QuitaCieloGuion();
+  Paso();
+  EXPECT_EQ(visor_->Satelites().size(), 10u);
+  EXPECT_TRUE(visor_->CieloVisible());
+}
