@@ -3,10 +3,12 @@
 // the training page, the darkness exits and command 193.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "AppTestPages.h"
+#include "UserControlKit.h"
 #include "DibIG.h"
 #include "FixtureSkins.h"
 #include "controls/ElementSliderBox.h"
@@ -18,6 +20,8 @@
 #include "map/PolivalentLayout.h"
 #include "elements/ElementMenuItem.h"
 #include "engine/Commands.h"
+#include "engine/Elements.h"
+#include "engine/drawing/DatosVelmora.h"
 #include "pages/dialogs/DataFieldsPage.h"
 #include "pages/dialogs/PageContextMenu.h"
 #include "usercontrols/UserControlGraficas.h"
@@ -493,6 +497,58 @@ TEST(AppPolivalentDataMenu, ChartCommandsSetTheAxisMode) {
       EXPECT_EQ(d.App()->Engine().Config().ejesGrafica.GetValor(), row.axes) << row.command << " " << row.field;
       EXPECT_EQ(d.UI()->GetTopPage(), page);
     }
+    DropTop(d);
+  });
+}
+
+TEST(AppPolivalentDataMenu, RebuildKeepsTheChartView) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    // The chart shows a track of the engine's: field 356's, nothing animated.
+    if (TDatos_Velmora* data = d.App()->Engine().GetDatos()) data->StopAnimation();
+    auto track = std::make_unique<TTrack>("Hills");
+    std::vector<TPuntoTrack> points;
+    for (int32_t i = 0; i < 40; i++) {
+      TPuntoTrack p;
+      p.punto = TPuntoCoord(-8.6, 41.1 + i * 0.001);
+      p.altitud = 100 + 3 * i;
+      p.tiempo = 1.7e9 + i * 30;
+      points.push_back(p);
+    }
+    track->SetPuntos(points);
+    TValCampo none, value;
+    value.objeto = track.get();
+    value.tieneObjeto = true;
+    d.App()->Engine().Valores().SetEscenario(355, none);
+    d.App()->Engine().Valores().SetEscenario(356, value);
+    d.App()->Engine().Config().paginaDatos.SetValor(0);
+    TPagePolivalentData* page = ShowData(d, "bar:1;C_3:66,7");
+    ASSERT_NE(page, nullptr);
+    auto chartOf = [page]() -> TUserControlGraficas_2011B* {
+      std::vector<TGadgetPolivalentDataItem*> fields = page->ShownFields();
+      if (fields.empty() || fields[0]->childElements.Count() == 0) return nullptr;
+      return dynamic_cast<TUserControlGraficas_2011B*>(fields[0]->childElements.At(0));
+    };
+    TUserControlGraficas_2011B* chart = chartOf();
+    ASSERT_NE(chart, nullptr);
+    bool isValue = false;
+    double time = -1, cursor = -1;
+    chart->LoadGraphData(isValue, time, cursor);
+    PaintElement(chart, 400, 200);
+    chart->ZoomIn();
+    chart->ZoomIn();
+    GraficasState before;
+    chart->GetChartState(before);
+    ASSERT_TRUE(before.valido && before.zoomed);
+    d.App()->NotifyDataModified(nullptr, 0);
+    TUserControlGraficas_2011B* rebuilt = chartOf();
+    ASSERT_NE(rebuilt, nullptr);
+    ASSERT_NE(rebuilt, chart);
+    GraficasState after;
+    rebuilt->GetChartState(after);
+    EXPECT_TRUE(after.zoomed);
+    EXPECT_DOUBLE_EQ(after.distanciaIni, before.distanciaIni);
+    EXPECT_DOUBLE_EQ(after.distanciaFin, before.distanciaFin);
     DropTop(d);
   });
 }
