@@ -26,6 +26,7 @@
 #include "pages/dialogs/PageContextMenu.h"
 #include "usercontrols/UserControlGraficas.h"
 #include "pages/navigation/PagePolivalentData.h"
+#include "pages/navigation/PagePolivalentDataSelectorField.h"
 #include "pages/navigation/PageTriplog3.h"
 #include "window/VOZADEzarerWinCE.h"
 
@@ -549,6 +550,45 @@ TEST(AppPolivalentDataMenu, RebuildKeepsTheChartView) {
     EXPECT_TRUE(after.zoomed);
     EXPECT_DOUBLE_EQ(after.distanciaIni, before.distanciaIni);
     EXPECT_DOUBLE_EQ(after.distanciaFin, before.distanciaFin);
+    DropTop(d);
+  });
+}
+
+TEST(AppPolivalentDataMenu, AFieldChangedThroughItsMenuShowsAtOnce) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    d.App()->Engine().Config().paginaDatos.SetValor(1);
+    TPagePolivalentData* page = ShowData(d, "bar:1;A:1;B_9:4,7,9");
+    ASSERT_NE(page, nullptr);
+    bool handled = false;
+    page->ShownFields()[1]->OnContextMenu(1, 1, handled);
+    DropTop(d);  // the context menu; its choice arrives as the item below
+    FieldMenuItem change(2464, 7);
+    Click(page, change);
+    auto* chooser = dynamic_cast<TPagePolivalentDataSelectorField*>(d.UI()->GetTopPage());
+    ASSERT_NE(chooser, nullptr);
+    // Field 21 from its group, opened by tapping the group's header.
+    auto rowOf = [chooser](int32_t field, int32_t group) {
+      for (int32_t i = 0; i < chooser->lstItems->items.Count(); i++) {
+        const auto* row = chooser->lstItems->items.At(i);
+        if (row->userValue == field && (field != 0 || row->spare1 == group)) return i;
+      }
+      return -1;
+    };
+    auto tap = [chooser](int32_t row) {
+      chooser->lstItems->selectedIndex = row;
+      TVOZADEzarerCommand selected(chooser->lstItems, "listBoxElementImageSelected");
+      chooser->OnCommand(selected);
+    };
+    if (rowOf(21, 0) < 0) tap(rowOf(0, Grupo_Campo(21)));
+    ASSERT_GE(rowOf(21, 0), 0);
+    tap(rowOf(21, 0));
+    TVOZADEzarerCommand ok(chooser, "ok");
+    chooser->OnCommand(ok);
+    EXPECT_STREQ(d.App()->Engine().LayoutCampos().GetValor().c_str(), "bar:1;A:1;B_9:4,21,9");
+    EXPECT_EQ(PageFields(page->boxSlider->childElements.At(1)), "4,21,9,-,-,-");
+    EXPECT_EQ(page->boxSlider->layoutCardIndex, 1);
+    DropTop(d);
     DropTop(d);
   });
 }
