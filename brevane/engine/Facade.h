@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -137,7 +138,8 @@ class TVelmoraEngineInterface {
   // folder; never follows a symbolic link (a link is refused). Anything else is refused
   // with a log line. True when the folder is gone.
   bool Borra_Carpeta(const TStringNomFitx& folder);
-  bool CanShowContextMenu() const { return true; }
+  // Whether pages may offer context menus (true unless the test driver says otherwise).
+  bool CanShowContextMenu() const { return menusContextuales_; }
   // Whether the engine is scanning the map folders (false unless the test driver says so).
   // Journaled.
   bool IsScanningMaps() const;
@@ -171,8 +173,9 @@ class TVelmoraEngineInterface {
   void SaveGPSParams();
   // The storage holding the data changed (removed when true). Journaled.
   void SD_Changed(bool removed);
-  // The training configuration's data-field layout item; null: this engine has none.
-  const DString* GetTrainingConfig() const { return nullptr; }
+  // The training configuration's data-field layout item; null while none is set (the test
+  // driver sets one).
+  const DString* GetTrainingConfig() const { return entrenamiento_ ? &*entrenamiento_ : nullptr; }
 
   // ---- Sound and brightness (journaled; no device needed) ----
   void PlaySound(const char* name, int32_t flags);
@@ -422,6 +425,14 @@ class TVelmoraEngineInterface {
   // EndLists with a choice asks the page to stay open, and the request stays pending).
   void SetEscaneandoMapas(bool on) { escaneandoMapas_ = on; }
   void SetListasSigueAbierta(bool on) { listasSigueAbierta_ = on; }
+  // The context-menu answer, and a training configuration with its layout item (null: none).
+  void SetCanShowContextMenu(bool on) { menusContextuales_ = on; }
+  void SetTrainingConfig(const char* layoutItem) {
+    if (layoutItem)
+      entrenamiento_ = DString(layoutItem);
+    else
+      entrenamiento_.reset();
+  }
 
   // ==== Map viewer ===========================================================================
   // The map viewer: null before Inicializa2 succeeded.
@@ -609,6 +620,8 @@ class TVelmoraEngineInterface {
   VectorS<DString> opcionesMover_;
   bool escaneandoMapas_ = false;
   bool listasSigueAbierta_ = false;
+  bool menusContextuales_ = true;
+  std::optional<DString> entrenamiento_;
   std::vector<std::pair<std::string, std::unique_ptr<TDibIG>>> cacheBMP_;
   VectorS<DString> opcionesDemo_;
   std::unique_ptr<TMonitorProc> escaneo_;  // the demo scan's monitor

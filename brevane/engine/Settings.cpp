@@ -170,6 +170,7 @@ TConfig::TConfig(TConfigStore* store)
       camposElemento("dataFields.element", "", store_),
       camposElementoTrack("dataFields.elementTrack", "", store_),
       camposElementoOtros("dataFields.elementOther", "", store_),
+      paginaDatos("dataFields.pageIndex", 0, store_),
       ocultarBateria("ui.hideBattery", false, store_),
       superposicionSatelites("gps.satelliteOverlay", 0, store_),
       ejesGrafica("chart.zoomAxes", 0, store_),

@@ -197,6 +197,7 @@ class TConfig {
   TstringConfig camposElemento;       // "dataFields.element" | "" | 2634 for kinds 0 and 26
   TstringConfig camposElementoTrack;  // "dataFields.elementTrack" | "" | 2634 for kind 17
   TstringConfig camposElementoOtros;  // "dataFields.elementOther" | "" | 2634 for other kinds
+  TvarConfigInt paginaDatos;          // "dataFields.pageIndex" | 0 | the data page shown (slider index; item index - 1)
   TvarConfigBool ocultarBateria;      // "ui.hideBattery" | false | the battery control paints nothing
   TvarConfigInt superposicionSatelites;  // "gps.satelliteOverlay" | 0 | 1: the satellite control marks state 5
   TvarConfigInt ejesGrafica;          // "chart.zoomAxes" | 0 | 0 both, 1 horizontal, 2 vertical; the chart's zoom

@@ -63,6 +63,10 @@ inline std::string TopPage(AppDriver& d) {
     return "TPageBlocker(" + std::to_string(blocker->mode) + ", " + PlaceholderText(blocker->lockText.c_str()) + ", " +
            PlaceholderText(blocker->noticeText.c_str()) + ", " + PlaceholderText(blocker->unlockText.c_str()) + ", " +
            PlaceholderText(blocker->fourthText.c_str()) + ")";
+  if (auto* data = dynamic_cast<TPagePolivalentData*>(top))
+    return std::string("TPagePolivalentData(") + (data->openAtFirstPage ? "true" : "false") + ", " +
+           (data->openAtLastPage ? "true" : "false") + ")";
+  if (dynamic_cast<TPageTriplog3*>(top)) return "TPageTriplog3()";
   if (auto* menu = dynamic_cast<TPageMenu*>(top))
     return DemangledName(typeid(*top)) + "(" + std::to_string(menu->startEntry) + ")";
   if (auto* lists = dynamic_cast<TPageListas*>(top))

@@ -9,6 +9,7 @@
 
 #include "AppTestPages.h"
 #include "Dispatcher.h"
+#include "controls/ElementSliderBox.h"
 #include "elements/ElementBox.h"
 #include "engine/Journal.h"
 #include "map/PageMain.h"
@@ -82,8 +83,12 @@ TEST(AppDispatcher, CommandsOpenTheirPages) {
     // The extra arguments: 193's flags by presence, 2464's integers.
     d.App()->ExecuteCommandNumber(193, nullptr, -1, "", TExtraArg(0), TExtraArg("x"));
     EXPECT_EQ(TopPage(d), "TPagePolivalentData(true, true)");
+    auto* data = dynamic_cast<TPagePolivalentData*>(d.UI()->GetTopPage());
+    ASSERT_NE(data, nullptr);
+    data->boxSlider->layoutCardIndex = 0;
     d.App()->ExecuteCommandNumber(193);  // on top: the view changes
-    EXPECT_EQ(dynamic_cast<TPagePolivalentData*>(d.UI()->GetTopPage())->viewChanges, 1);
+    EXPECT_EQ(data->boxSlider->layoutCardIndex, 1);
+    EXPECT_FALSE(data->closed);
     DropTop(d);
     d.App()->ExecuteCommandNumber(2464, nullptr, -1, "", TExtraArg(2), TExtraArg(7));
     EXPECT_EQ(TopPage(d), "TPagePolivalentDataSelectorField(2, 7)");

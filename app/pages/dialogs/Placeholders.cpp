@@ -20,7 +20,6 @@ std::string PlaceholderPointer(const void* pointer) {
 
 namespace {
 std::string Int(intptr_t value) { return std::to_string(static_cast<long long>(value)); }
-std::string Bool(bool value) { return value ? "true" : "false"; }
 using Q = std::string;
 Q T(const char* text) { return PlaceholderText(text); }
 Q P(const void* pointer) { return PlaceholderPointer(pointer); }
@@ -81,15 +80,6 @@ TPageMenuPOISBdQuorv::TPageMenuPOISBdQuorv(TOndrelApp* a, const char* title, int
 
 // ---- Data pages -----------------------------------------------------------------------------
 
-TPagePolivalentData::TPagePolivalentData(TOndrelApp* a, bool first, bool last)
-    : TPageStandIn(a, "TPagePolivalentData", "pagePolivalentData", {Bool(first), Bool(last)}),
-      firstPage(first),
-      lastPage(last) {}
-void TPagePolivalentData::ChangeView() {
-  viewChanges++;
-  Note("ChangeView");
-}
-TPageTriplog3::TPageTriplog3(TOndrelApp* a) : TPageStandIn(a, "TPageTriplog3", "pageTriplog3", {}) {}
 TPageControl3::TPageControl3(TOndrelApp* a) : TPageStandIn(a, "TPageControl3", "pageControl3", {}) {}
 TPageDestination3::TPageDestination3(TOndrelApp* a) : TPageStandIn(a, "TPageDestination3", "pageDestination3", {}) {}
 

@@ -55,10 +55,12 @@
 #include "pages/navigation/PagePolivalentDataSelector.h"
 #include "pages/navigation/PagePolivalentDataSelectorField.h"
 #include "pages/navigation/PagePolivalentDataSelectorTemplate.h"
+#include "pages/navigation/PagePolivalentData.h"
 #include "pages/navigation/PageRadars.h"
 #include "pages/navigation/PageStatus3.h"
 #include "pages/navigation/PageToolbarButtonsSelector.h"
 #include "pages/navigation/PageToolsMenu.h"
+#include "pages/navigation/PageTriplog3.h"
 
 class TVOZADEzarerElementComboBox;
 class TMonitorProc;
@@ -123,18 +125,6 @@ class TPageMenuPOISBdQuorv : public TPageStandIn {
 };
 
 // ---- Data pages ----
-class TPagePolivalentData : public TPageStandIn {
- public:
-  TPagePolivalentData(TOndrelApp* app, bool firstPage, bool lastPage);
-  void ChangeView();
-  bool firstPage;
-  bool lastPage;
-  int32_t viewChanges = 0;
-};
-class TPageTriplog3 : public TPageStandIn {
- public:
-  explicit TPageTriplog3(TOndrelApp* app);
-};
 class TPageControl3 : public TPageStandIn {
  public:
   explicit TPageControl3(TOndrelApp* app);

@@ -1,0 +1,59 @@
+// Data-field boxes built from the data-field layout string: the dashboards' builder
+// (BuildDataFieldsPage) and the pieces it shares with the data-field pages.
+//
+// A page template is a box of the page description whose descendants with the class
+// "fieldContainer" are its field positions, in tree order. A field template is a box holding
+// "lblTitle", "lblUnits" and "boxValue"; every field shown is a clone of it whose "boxValue"
+// is replaced by a TGadgetPolivalentDataItem of the field. The templates stay the page's; the
+// clones belong to the box they are added to.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TOndrelApp;
+class TVOZADEzarer;
+class TVOZADEzarerElementBox;
+class TVOZADEzarerElementPage;
+
+// The class of the field positions inside a page template.
+constexpr const char* kDataFieldPositionClass = "fieldContainer";
+
+// The background field 47 gets on its box: the data-field pages give a plain colour of
+// 0xFFFF at alpha 1, the dashboards the same colour opaque.
+enum class TField47Background { AlphaOne, Opaque };
+
+// Whether the UI engine's skin is a "darkness" skin (its name contains "darkness"): units then
+// follow the title in parentheses instead of filling the units label.
+bool IsDarknessSkin(TVOZADEzarer* ui);
+
+// The field positions of a page box: its descendants of the class "fieldContainer" that are
+// boxes, in tree order (not owned).
+std::vector<TVOZADEzarerElementBox*> DataFieldPositions(TVOZADEzarerElementBox* pageBox);
+
+// A clone of fieldTemplate showing field (owned by the caller until it is added to a box):
+// title = the field's abbreviation, a TGadgetPolivalentDataItem of the field (not big,
+// linked to the title) in the place of "boxValue", taking over its font, borders, normal
+// background, size limits, margin and padding; the units per the skin (see IsDarknessSkin);
+// -1 hides title and units, 47 hides them and sets the box's normal background, 346 hides
+// the units. Gadget and box carry the field as user value, "showContextMenu" as their
+// context-menu command and flex 1. Null when the template cannot be cloned.
+TVOZADEzarerElementBox* MakeDataFieldBox(TOndrelApp* app, TVOZADEzarerElementBox* fieldTemplate, int32_t field,
+                                         bool darkness, TField47Background background47);
+
+// Walks ids while positions remain: 0 takes no position; every other id gets a field box
+// (MakeDataFieldBox) added to the first free position, which is then taken. Returns the number
+// of positions filled.
+int32_t FillDataFieldPositions(TOndrelApp* app, const std::vector<TVOZADEzarerElementBox*>& positions,
+                               TVOZADEzarerElementBox* fieldTemplate, const std::vector<int32_t>& ids, bool darkness,
+                               TField47Background background47);
+
+// The dashboards' builder. Reads item 0 of the layout variable the ANT+ switch chooses; its id
+// list (the text after its first ":", or the whole item) padded with -1 to at least 8 ids;
+// appends a visible clone of pageTemplate with flex 1 to slider and fills the clone's field
+// positions (FillDataFieldPositions, field 47 opaque); surplus ids are ignored. Then the page
+// is laid out again. Returns the clone (owned by slider), or null when a box is missing.
+TVOZADEzarerElementBox* BuildDataFieldsPage(TOndrelApp* app, TVOZADEzarerElementPage* page,
+                                            TVOZADEzarerElementBox* slider, TVOZADEzarerElementBox* pageTemplate,
+                                            TVOZADEzarerElementBox* fieldTemplate);
