@@ -80,8 +80,6 @@ TPageMenuPOISBdQuorv::TPageMenuPOISBdQuorv(TOndrelApp* a, const char* title, int
 
 // ---- Data pages -----------------------------------------------------------------------------
 
-TPageControl3::TPageControl3(TOndrelApp* a) : TPageStandIn(a, "TPageControl3", "pageControl3", {}) {}
-TPageDestination3::TPageDestination3(TOndrelApp* a) : TPageStandIn(a, "TPageDestination3", "pageDestination3", {}) {}
 
 // ---- Destinations and routes ----------------------------------------------------------------
 
@@ -104,7 +102,6 @@ TPageRouteSimulator::TPageRouteSimulator(TOndrelApp* a)
 
 // ---- Start-up, keys, lock and device pages --------------------------------------------------
 
-TPageStatus::TPageStatus(TOndrelApp* a) : TPageStandIn(a, "TPageStatus", "pageStatus", {}) {}
 
 // ---- Online account and chat ----------------------------------------------------------------
 

@@ -48,6 +48,9 @@
 #include "pages/navigation/PageChooseLocation.h"
 #include "pages/dialogs/PageSatellites.h"
 #include "pages/dialogs/PageTrackGraph.h"
+#include "pages/dialogs/PageControl3.h"
+#include "pages/dialogs/PageDestination3.h"
+#include "pages/dialogs/PageStatus.h"
 #include "pages/navigation/PageMenu.h"
 #include "pages/navigation/PageMenuChooseWithMap.h"
 #include "pages/navigation/PageMenuGotoByCourseAndDistance.h"
@@ -125,14 +128,6 @@ class TPageMenuPOISBdQuorv : public TPageStandIn {
 };
 
 // ---- Data pages ----
-class TPageControl3 : public TPageStandIn {
- public:
-  explicit TPageControl3(TOndrelApp* app);
-};
-class TPageDestination3 : public TPageStandIn {
- public:
-  explicit TPageDestination3(TOndrelApp* app);
-};
 
 // ---- Destinations and routes ----
 class TPageMenuHistoric : public TPageStandIn {
@@ -165,9 +160,5 @@ class TPageRouteSimulator : public TPageStandIn {
 // ---- Skins, status and viewers ----
 
 // ---- Start-up, keys, lock and device pages ----
-class TPageStatus : public TPageStandIn {
- public:
-  explicit TPageStatus(TOndrelApp* app);
-};
 
 // ---- Online account and chat ----
