@@ -114,6 +114,41 @@ TEST(AppDashboards, DestinationFieldsFromTheLayoutOfTheSensorMode) {
   });
 }
 
+TEST(AppDashboards, DestinationBuildsOnePageFromFaultyLayouts) {
+  const std::string h = " hidden";
+  std::string many = "x:";
+  for (int32_t i = 0; i < 200; i++) many += (i ? "," : "") + std::to_string(i % 7 + 1);
+  const struct {
+    std::string layout;
+    std::vector<std::string> positions;
+  } cases[] = {
+      {"", std::vector<std::string>(8, "-1" + h)},
+      {"x:", std::vector<std::string>(8, "-1" + h)},
+      // The entry "::" reads as 0 and takes no position.
+      {":::", {"-1" + h, "-1" + h, "-1" + h, "-1" + h, "-1" + h, "-1" + h, "-1" + h, ""}},
+      // Text reads as 0; the empty entry is dropped by the layout's reading.
+      {"x:a,,5", {"5", "-1" + h, "-1" + h, "-1" + h, "-1" + h, "-1" + h, "-1" + h, ""}},
+      {"x:999999", {"999999", "-1" + h, "-1" + h, "-1" + h, "-1" + h, "-1" + h, "-1" + h, "-1" + h}},
+      {many, {"1", "2", "3", "4", "5", "6", "7", "1"}},
+  };
+  FixtureSkins skins;
+  AppDriver driver;
+  driver.Run("", [&](AppDriver& d) {
+    ASSERT_TRUE(skins.Use(d, "nightdarkness"));
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.layout.substr(0, 20));
+      d.App()->Engine().LayoutCampos().SetValorTexto(c.layout.c_str());
+      d.App()->ExecuteCommandNumber(617);
+      TPageDestination3* page = Top<TPageDestination3>(d);
+      ASSERT_NE(page, nullptr);
+      ASSERT_NE(page->built, nullptr);
+      EXPECT_EQ(Positions(page), c.positions);
+      page->OnTimer();
+      DropTop(d);
+    }
+  });
+}
+
 TEST(AppDashboards, DestinationCommands) {
   FixtureSkins skins;
   AppDriver driver;
