@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "pages/dialogs/UserControlProperties.h"
 #include "usercontrols/UserControlCompass.h"
 #include "usercontrols/UserControlFriendChat.h"
 #include "usercontrols/UserControlGraficas.h"
@@ -28,6 +29,11 @@ TVOZADEzarerElement* Make(TOndrelApp* app, const char*) {
 // The chart: no track, the static view, no caption label, a chart of its own.
 TVOZADEzarerElement* MakeChart(TOndrelApp* app, const char*) {
   return new (std::nothrow) TUserControlGraficas_2011B(app, nullptr, 0, 0, nullptr);
+}
+
+// The property editor: no element, mode -1.
+TVOZADEzarerElement* MakeProperties(TOndrelApp* app, const char*) {
+  return new (std::nothrow) TUserControlProperties(app, nullptr, -1);
 }
 
 // The placeholders name the class that replaces them.
@@ -64,7 +70,7 @@ const TEntry kEntries[] = {
     {"usercontrol/usercontrolSignpost", &Make<TUserControlSignpost>},
     {"usercontrol/usercontrolShowInMap", &Make<TUserControlShowInMap>},
     {"usercontrol/usercontrolOndrelAds", &Make<TUserControlOndrelAds>},
-    {"usercontrol/usercontrolProperties", ONDREL_PLACEHOLDER("TUserControlProperties")},
+    {"usercontrol/usercontrolProperties", &MakeProperties},
 };
 
 #undef ONDREL_PLACEHOLDER

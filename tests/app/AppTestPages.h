@@ -75,6 +75,8 @@ inline std::string TopPage(AppDriver& d) {
   if (auto* lists = dynamic_cast<TPageListas*>(top))
     return "TPageListas(" + PlaceholderPointer(lists->listElement) + ", " + std::to_string(lists->menuKind) + ", " +
            std::to_string(lists->listFlags) + ")";
+  if (auto* properties = dynamic_cast<TPageProperties3*>(top))
+    return "TPageProperties3(" + PlaceholderPointer(properties->element) + ", " + std::to_string(properties->mode) + ")";
   if (auto* tools = dynamic_cast<TPageToolsMenu*>(top))
     return "TPageToolsMenu(" + PlaceholderPointer(tools->element) + ", " + std::to_string(tools->toolsFlags) + ")";
   if (auto* tree = dynamic_cast<TPageArbolDeDatos*>(top)) {

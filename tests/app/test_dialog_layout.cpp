@@ -16,6 +16,7 @@
 #include "elements/ElementBox.h"
 #include "elements/ElementListBox.h"
 #include "engine/TestDriver.h"
+#include "engine/places/ElementosLugares.h"
 #include "map/PageMain.h"
 #include "offscreen/OffscreenBackend.h"
 #include "pages/dialogs/PageAdvice.h"
@@ -26,6 +27,7 @@
 #include "pages/dialogs/PageInputOptionsBox.h"
 #include "pages/dialogs/PageInputSaveFiles.h"
 #include "pages/dialogs/PageMessageBox.h"
+#include "pages/dialogs/PageProperties3.h"
 #include "pages/dialogs/PageTimeInputBox.h"
 #include "pages/navigation/PagePolivalentDataSelectorTemplate.h"
 
@@ -169,6 +171,12 @@ TEST(AppDialogLayout, EveryDialogFitsLandscapeAndPortraitScreens) {
        [](AppDriver& d) { d.App()->ExecuteCommandNumber(2464, nullptr, -1, "", TExtraArg(257), TExtraArg(21)); }},
       {"pagePolivalentDataSelectorTemplate", false,
        [](AppDriver& d) { d.UI()->ShowPage(new TPagePolivalentDataSelectorTemplate(d.App(), 4)); }},
+      {"pageProperties3", false,
+       [](AppDriver& d) {
+         auto* place = new TBaliza("Harbour steps", TPuntoCoord(), 4);
+         d.App()->Engine().GetRaizDatos()->AnyadeHijo(place);
+         d.UI()->ShowPage(new TPageProperties3(d.App(), place, 1), nullptr, true);
+       }},
   };
   const char* frames = std::getenv("ONDREL_LAYOUT_FRAMES");
   const std::pair<int32_t, int32_t> windows[] = {{1280, 720}, {800, 480}, {480, 800}, {320, 240}, {240, 320}};

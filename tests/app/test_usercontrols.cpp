@@ -13,6 +13,7 @@
 #include "engine/viewer/Visor.h"
 #include "map/MapViewerLink.h"
 #include "pages/dialogs/Placeholders.h"
+#include "pages/dialogs/UserControlProperties.h"
 #include "usercontrols/UserControlCompass.h"
 #include "usercontrols/UserControlLanes.h"
 #include "usercontrols/UserControlMapInfo.h"
@@ -71,11 +72,13 @@ TEST(UserControlFactory, MakesEveryNameInItsOrderAndNothingElse) {
   TVOZADEzarerElement* both = CreateUserControl(nullptr, DString("usercontrol/usercontrolMapScaleOrStatus"));
   EXPECT_EQ(dynamic_cast<TUserControlMapScale*>(both), nullptr) << "the whole name decides";
   delete both;
-  TVOZADEzarerElement* later = CreateUserControl(nullptr, DString("usercontrol/usercontrolProperties"));
-  auto* placeholder = dynamic_cast<TUserControlPlaceholder*>(later);
-  ASSERT_NE(placeholder, nullptr);
-  EXPECT_STREQ(placeholder->realClass, "TUserControlProperties");
-  delete later;
+  // The property editor from the factory has no element and mode -1.
+  TVOZADEzarerElement* editor = CreateUserControl(nullptr, DString("usercontrol/usercontrolProperties"));
+  auto* properties = dynamic_cast<TUserControlProperties*>(editor);
+  ASSERT_NE(properties, nullptr);
+  EXPECT_EQ(properties->currentElement, nullptr);
+  EXPECT_EQ(properties->mode, -1);
+  delete editor;
   // Whole, case-sensitive names only.
   for (const char* tag : {"usercontrol/usercontrolcompass", "usercontrolCompass", "usercontrol/usercontrolCompass2",
                           "usercontrol/usercontrolMapScaleOr", "usercontrol/", "", "usercontrol/usercontrolSpeed"})

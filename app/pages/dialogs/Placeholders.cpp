@@ -54,18 +54,10 @@ void TPageStandIn::Note(const char* operation) const {
 
 // ---- Properties and files -------------------------------------------------------------------
 
-TPageProperties3::TPageProperties3(TOndrelApp* a, TElementoGPS* element_, int32_t kind)
-    : TPageStandIn(a, "TPageProperties3", "pageProperties3", {P(element_), Int(kind)}), element(element_) {}
-int32_t TPageProperties3::SingleInstanceMatch(const TVOZADEzarerElementPage& newer) const {
-  const auto* other = dynamic_cast<const TPageProperties3*>(&newer);
-  return other && other->element == element ? kSingleInstanceCloseOlder : kSingleInstanceUnrelated;
-}
-void TPageProperties3::RefreshProperties() {
-  refreshes++;
-  Note("RefreshProperties");
-}
-
 // ---- Places ---------------------------------------------------------------------------------
+
+TPageCoordinatesInputBox::TPageCoordinatesInputBox(TOndrelApp* a, const char* title, const char* value)
+    : TPageStandIn(a, "TPageCoordinatesInputBox", "pageCoordinatesInputBox", {T(title), T(value)}), resultText(value) {}
 
 TPageMenuAddress::TPageMenuAddress(TOndrelApp* a, const char* title, int32_t mode)
     : TPageStandIn(a, "TPageMenuAddress", "pageMenuAddress", {T(title), Int(mode)}) {}

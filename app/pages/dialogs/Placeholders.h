@@ -41,6 +41,7 @@
 #include "pages/dialogs/PageLoading.h"
 #include "pages/dialogs/PageMessageBox.h"
 #include "pages/dialogs/PageTextViewer.h"
+#include "pages/dialogs/PageProperties3.h"
 #include "pages/dialogs/PageTimeInputBox.h"
 #include "pages/dialogs/PageUIEngineStatus.h"
 #include "pages/dialogs/PageWeather.h"
@@ -92,17 +93,14 @@ std::string PlaceholderPointer(const void* pointer);
 
 // ---- Dialogs ----
 // ---- Properties and files ----
-class TPageProperties3 : public TPageStandIn {
- public:
-  TPageProperties3(TOndrelApp* app, TElementoGPS* element, int32_t kind);
-  int32_t SingleInstanceMatch(const TVOZADEzarerElementPage& newer) const override;
-  void RefreshProperties();
-  TElementoGPS* element;
-  DString titleOverride;
-  int32_t refreshes = 0;
-};
 
 // ---- Places ----
+// The coordinate editor: on result 1 the opener reads resultText.
+class TPageCoordinatesInputBox : public TPageStandIn {
+ public:
+  TPageCoordinatesInputBox(TOndrelApp* app, const char* title, const char* value);
+  DString resultText;
+};
 class TPageMenuAddress : public TPageStandIn {
  public:
   TPageMenuAddress(TOndrelApp* app, const char* title, int32_t mode);
