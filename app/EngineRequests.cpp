@@ -764,29 +764,30 @@ int32_t TOndrelApp::ShowAskGeoCode(const char* title, int32_t flags, const char*
   if (!uiEngine) return 0;
   const bool select = (flags & 0x10) != 0;
   const char* cat = category ? category : "";
-  TPageStandIn* page = nullptr;
-  // Modes 3 and 5 select the chosen place on the map; the others answer with the end call.
-  bool answering = true;
+  TVOZADEzarerElementPage* page = nullptr;
+  // The answering pages owe the engine one end call; those that select the chosen place on
+  // the map (modes 3 and 5) owe none.
+  const auto standIn = [&page](TPageStandIn* p, bool answering) {
+    if (answering) p->AnswersEngine(E::AskGeoCode);
+    page = p;
+  };
   if (flags & 0x1) {
-    page = new TPageMenuAddress(this, title, 2);
+    auto* address = new TPageMenuAddress(this, title, 2);
+    address->AnswersEngine();
+    page = address;
   } else if (flags & 0x2) {
-    page = new TPageMenuPOIS(this, title, select ? 3 : 1, cat, "");
-    answering = !select;
+    standIn(new TPageMenuPOIS(this, title, select ? 3 : 1, cat, ""), !select);
   } else if (flags & 0x4) {
-    uiEngine->ShowPage(new TPageChooseLocation(this, title, 1, 0));  // it answers the request itself
-    return 0;
+    page = new TPageChooseLocation(this, title, 1, 0);  // it answers the request itself
   } else if (flags & 0x8) {
     if (select && std::string(cat) == "Noms de lieux IGN.vmap")
-      page = new TPageMenuPOISBdQuorv(this, title, 3, cat);
+      standIn(new TPageMenuPOISBdQuorv(this, title, 3, cat), false);
     else
-      page = new TPageMenuPOISByName(this, title, select ? 3 : 1, cat);
-    answering = !select;
+      standIn(new TPageMenuPOISByName(this, title, select ? 3 : 1, cat), !select);
   } else if (select) {
     page = new TPageMenuAddress(this, title, 5);
-    answering = false;
   }
   if (!page) return 0;
-  if (answering) page->AnswersEngine(E::AskGeoCode);
   uiEngine->ShowPage(page);
   return 0;
 }

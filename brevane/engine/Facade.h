@@ -490,8 +490,9 @@ class TVelmoraEngineInterface {
   bool SetHomePosition(const TGeoCode& place, bool store);
   void ClearRasterCache();
   void ClearGeocodeCache();
-  // The keyboard views of the country in force: "@" letters with the accented letters of
-  // its names, "|", "#" digits (UTF-16).
+  // The keyboard views of the country in force, separated by "|": three "@" letter views
+  // (alphabetical, QWERTY, AZERTY) with the accented letters of its names, then "#" digits
+  // (UTF-16).
   std::u16string GetCountryMapKeyboard();
   // 2: countries can be chosen (a scenario may change it).
   int32_t GetAdvGeocodingCaps();

@@ -180,6 +180,12 @@ TEST(AppDialogLayout, EveryDialogFitsLandscapeAndPortraitScreens) {
          d.App()->Engine().GetRaizDatos()->AnyadeHijo(place);
          d.UI()->ShowPage(new TPageProperties3(d.App(), place, 1), nullptr, true);
        }},
+      {"pageMenuAddress", false, [](AppDriver& d) { d.UI()->ShowPage(new TPageMenuAddress(d.App(), "", 0)); }},
+      {"pageChooseCountry", false, [](AppDriver& d) { d.UI()->ShowPage(new TPageChooseCountry(d.App())); }},
+      {"pageCoordinatesInputBox", false,
+       [](AppDriver& d) {
+         d.UI()->ShowPage(new TPageCoordinatesInputBox(d.App(), "Latitude", "41\xC2\xBA 23' 45.6'' N"));
+       }},
   };
   const char* frames = std::getenv("ONDREL_LAYOUT_FRAMES");
   const std::pair<int32_t, int32_t> windows[] = {{1280, 720}, {800, 480}, {480, 800}, {320, 240}, {240, 320}};

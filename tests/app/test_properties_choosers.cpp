@@ -48,7 +48,8 @@ TEST(AppPropertiesChoosers, FilesFoldersCoordinatesAndDataFields) {
     Raise(Editor(page, "combobox:19"), "showCoordinatesInputBox");
     auto* coordinates = dynamic_cast<TPageCoordinatesInputBox*>(d.UI()->GetTopPage());
     ASSERT_NE(coordinates, nullptr);
-    EXPECT_EQ(coordinates->Describe(), "TPageCoordinatesInputBox(\"Position\", \"0.00000, 0.00000\")");
+    EXPECT_STREQ(coordinates->title.c_str(), "Position");
+    EXPECT_STREQ(coordinates->givenValue.c_str(), "0.00000, 0.00000");
     coordinates->resultText = "51.50000, -0.12000";
     CloseTop(d, true);
     EXPECT_NEAR(w.harbour->GetPunto().y, 51.5, 1e-9);

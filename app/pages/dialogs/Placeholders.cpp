@@ -56,12 +56,6 @@ void TPageStandIn::Note(const char* operation) const {
 
 // ---- Places ---------------------------------------------------------------------------------
 
-TPageCoordinatesInputBox::TPageCoordinatesInputBox(TOndrelApp* a, const char* title, const char* value)
-    : TPageStandIn(a, "TPageCoordinatesInputBox", "pageCoordinatesInputBox", {T(title), T(value)}), resultText(value) {}
-
-TPageMenuAddress::TPageMenuAddress(TOndrelApp* a, const char* title, int32_t mode)
-    : TPageStandIn(a, "TPageMenuAddress", "pageMenuAddress", {T(title), Int(mode)}) {}
-TPageChooseCountry::TPageChooseCountry(TOndrelApp* a) : TPageStandIn(a, "TPageChooseCountry", "pageChooseCountry", {}) {}
 TPageMenuPOIS::TPageMenuPOIS(TOndrelApp* a, const char* title, int32_t mode, const char* category,
                              const char* categoryList)
     : TPageStandIn(a, "TPageMenuPOIS", "pageMenuPOIS", {T(title), Int(mode), T(category), T(categoryList)}) {}

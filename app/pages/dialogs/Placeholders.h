@@ -46,13 +46,16 @@
 #include "pages/dialogs/PageUIEngineStatus.h"
 #include "pages/dialogs/PageWeather.h"
 #include "pages/dialogs/PagePlaceholder.h"
+#include "pages/navigation/PageChooseCountry.h"
 #include "pages/navigation/PageChooseLocation.h"
 #include "pages/dialogs/PageSatellites.h"
 #include "pages/dialogs/PageTrackGraph.h"
 #include "pages/dialogs/PageControl3.h"
 #include "pages/dialogs/PageDestination3.h"
 #include "pages/dialogs/PageStatus.h"
+#include "pages/navigation/PageCoordinatesInputBox.h"
 #include "pages/navigation/PageMenu.h"
+#include "pages/navigation/PageMenuAddress.h"
 #include "pages/navigation/PageMenuChooseWithMap.h"
 #include "pages/navigation/PageMenuGotoByCourseAndDistance.h"
 #include "pages/navigation/PageMenuSkinManager.h"
@@ -95,22 +98,6 @@ std::string PlaceholderPointer(const void* pointer);
 // ---- Properties and files ----
 
 // ---- Places ----
-// The coordinate editor: on result 1 the opener reads resultText.
-class TPageCoordinatesInputBox : public TPageStandIn {
- public:
-  TPageCoordinatesInputBox(TOndrelApp* app, const char* title, const char* value);
-  DString resultText;
-};
-class TPageMenuAddress : public TPageStandIn {
- public:
-  TPageMenuAddress(TOndrelApp* app, const char* title, int32_t mode);
-  TGeoCode place;  // the place found, read by a picking opener
-};
-class TPageChooseCountry : public TPageStandIn {
- public:
-  explicit TPageChooseCountry(TOndrelApp* app);
-  DString chosenCountry;  // read by the opener on result 1
-};
 class TPageMenuPOIS : public TPageStandIn {
  public:
   TPageMenuPOIS(TOndrelApp* app, const char* title, int32_t mode, const char* category, const char* categoryList);

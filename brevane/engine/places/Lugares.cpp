@@ -604,7 +604,10 @@ std::u16string TLugares::GetCountryMapKeyboard() const {
     const TCiudadN* city = nom_.Ciudad(c.ciudad);
     if (paisActual_ == 0 || (city && city->pais == paisActual_)) collect(c.nombre);
   }
-  const std::string text = "@ABCDEFGHIJKLMNOPQRSTUVWXYZ" + accents + "|#1234567890";
+  // One letter view for each keyboard type (alphabetical, QWERTY, AZERTY): the keyboard keeps
+  // the one its configuration asks for.
+  const std::string text = "@ABCDEFGHIJKLMNOPQRSTUVWXYZ" + accents + "|@QWERTYUIOP ASDFGHJKL ZXCVBNM" + accents +
+                           "|@AZERTYUIOP QSDFGHJKLM WXCVBN" + accents + "|#1234567890";
   std::u16string out;
   for (size_t i = 0; i < text.size();) {
     uint32_t cp = 0;

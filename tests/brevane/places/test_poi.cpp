@@ -145,6 +145,9 @@ TEST_F(PlacesTest, CountriesKeyboardAndMapData) {
   EXPECT_NE(k.find(u'Z'), std::u16string::npos);
   EXPECT_NE(k.find(u'\u00C9'), std::u16string::npos);  // É of the villages
   EXPECT_NE(k.find(u"|#1234567890"), std::u16string::npos);
+  // Every keyboard type finds its letter view.
+  for (const char16_t* view : {u"|@QWERTYUIOP ASDFGHJKL ZXCVBNM", u"|@AZERTYUIOP QSDFGHJKLM WXCVBN"})
+    EXPECT_NE(k.find(view), std::u16string::npos);
   for (int32_t kind = 0; kind <= 4; kind++) EXPECT_TRUE(engine_->Carga_Mapa_Vectorial_Routing(kind, nullptr)) << kind;
   EXPECT_FALSE(engine_->Carga_Mapa_Vectorial_Routing(9));
   engine_->ClearRasterCache();

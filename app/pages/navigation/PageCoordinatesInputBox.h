@@ -1,0 +1,55 @@
+// TPageCoordinatesInputBox ("pageCoordinatesInputBox"): edits one coordinate (a latitude or a
+// longitude) digit by digit in the format of the text it is given, checks the ranges and, on
+// result 1, leaves the composed text in `resultText`.
+//
+// Formats, told from the text: 2 degrees, minutes, seconds and tenths (a double quote, or two
+// apostrophes in a row, and an apostrophe); 0 decimal degrees (the degree mark alone); 1
+// degrees and decimal minutes (the degree mark and an apostrophe); 3 grads ("gr"); 4 free (one
+// field of seven characters). The degree mark is the character U+00BA.
+#pragma once
+
+#include <cstdint>
+
+#include "DString.h"
+#include "elements/ElementPage.h"
+
+class TOndrelApp;
+class TVOZADEzarerElementComboBox;
+class TVOZADEzarerElementKeyboardBox;
+class TVOZADEzarerElementTextBox;
+
+class TPageCoordinatesInputBox : public TVOZADEzarerElementPage {
+ public:
+  TPageCoordinatesInputBox(TOndrelApp* app, const char* title, const char* value);
+
+  void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
+              TVOZADEzarerXml* node, TFicheroUMB* stream) override;
+  void OnCommand(TVOZADEzarerCommand& command) override;
+  void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
+
+  // The format a value text is written in (0-4, above).
+  static int32_t FormatOf(const DString& value);
+
+  TOndrelApp* app;
+  DString title;
+  DString workingValue;
+  DString givenValue;
+  DString resultText;
+  DString errorText;
+  int32_t format = 4;
+  TVOZADEzarerElement* lblTitle = nullptr;
+  TVOZADEzarerElementTextBox* txtValue[4] = {nullptr, nullptr, nullptr, nullptr};
+  TVOZADEzarerElement* lblUnit[4] = {nullptr, nullptr, nullptr, nullptr};
+  TVOZADEzarerElementComboBox* cbbDirection = nullptr;
+  TVOZADEzarerElementKeyboardBox* kbbKeyboardBox = nullptr;
+  TVOZADEzarerElement* btnOk = nullptr;
+  TVOZADEzarerElement* btnCancel = nullptr;
+
+ private:
+  bool Bound() const;
+  // The index (0-3) of the field with the focus, -1 for none.
+  int32_t FocusedField() const;
+  bool FieldShown(int32_t index) const;
+  void FocusField(int32_t index, bool atEnd);
+  void RefreshButtons();
+};
