@@ -199,7 +199,11 @@ TConfig::TConfig(TConfigStore* store)
       ocultarControlesTrack("track.hideControls", false, store_),
       ajusteTrack("track.setting", 0, store_),
       ciudadesRecientes("address.recentCities", store_),
-      direccionAbierta("address.stayOpen", 0, store_) {}
+      direccionAbierta("address.stayOpen", 0, store_),
+      satelitesMediaEscala("gps.halfScaleBars", false, store_),
+      ocultarAjustesGPS("gps.hideSettings", false, store_),
+      ocultarControlesTrack("track.hideControls", false, store_),
+      ajusteTrack("track.setting", 0, store_) {}
 
 std::vector<TStringNomFitx> TConfig::Carpetas() const {
   TStringNomFitx files("files");

@@ -92,6 +92,8 @@ inline std::string TopPage(AppDriver& d) {
   if (dynamic_cast<TPageSatellites*>(top)) return "TPageSatellites()";
   if (auto* address = dynamic_cast<TPageMenuAddress*>(top))
     return "TPageMenuAddress(\"" + std::string(address->title.c_str()) + "\", " + std::to_string(address->searchMode) + ")";
+  if (auto* graph = dynamic_cast<TPageTrackGraph*>(top)) return "TPageTrackGraph(" + PlaceholderPointer(graph->element) + ")";
+  if (dynamic_cast<TPageSatellites*>(top)) return "TPageSatellites()";
   if (auto* save = dynamic_cast<TPageInputSaveFiles*>(top)) return "TPageInputSaveFiles(" + std::to_string(save->mode) + ")";
   if (auto* alert = dynamic_cast<TPageAlertPopup*>(top))
     return "TPageAlertPopup(\"" + std::string(alert->title.c_str()) + "\", \"" + alert->value.c_str() + "\", \"" +

@@ -54,6 +54,8 @@
 #include "pages/dialogs/PageDestination3.h"
 #include "pages/dialogs/PageStatus.h"
 #include "pages/navigation/PageCoordinatesInputBox.h"
+#include "pages/dialogs/PageSatellites.h"
+#include "pages/dialogs/PageTrackGraph.h"
 #include "pages/navigation/PageMenu.h"
 #include "pages/navigation/PageMenuAddress.h"
 #include "pages/navigation/PageMenuChooseWithMap.h"
