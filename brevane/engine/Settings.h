@@ -225,11 +225,6 @@ class TConfig {
   TvarConfigInt animacionMover;       // "tree.moveAnimation" | 1 | 0: a moved element is not animated
   TvarConfigBool filtroCategoriasTrack;  // "tree.trackCategoryFilter" | false | the category button of a kind-26 tree
   TvarConfigTexto carpetasRaiz;       // "files.rootFolders" | "" | ";"-separated folders the folder chooser keeps to
-  // ---- Satellites page and track-recording controls ----
-  TvarConfigBool satelitesMediaEscala;   // "gps.halfScaleBars" | false | the satellites page's bars show half the signal
-  TvarConfigBool ocultarAjustesGPS;      // "gps.hideSettings" | false | the satellites page hides its settings button
-  TvarConfigBool ocultarControlesTrack;  // "track.hideControls" | false | the track-recording controls are hidden
-  TvarConfigInt ajusteTrack;             // "track.setting" | 0 | 3: recording can be neither started nor paused
   // ---- Address search ----
   TConfigRecent ciudadesRecientes;    // "address.recentCities" | none | the cities last chosen in the address search
   TvarConfigInt direccionAbierta;     // "address.stayOpen" | 0 | non-zero: the address search stays open after showing a place

@@ -88,8 +88,6 @@ inline std::string TopPage(AppDriver& d) {
            ", " + std::to_string(tree->pickOnly) + ", \"" + tree->title.c_str() + "\", " + std::to_string(tree->rootRow) +
            ")";
   }
-  if (auto* graph = dynamic_cast<TPageTrackGraph*>(top)) return "TPageTrackGraph(" + PlaceholderPointer(graph->element) + ")";
-  if (dynamic_cast<TPageSatellites*>(top)) return "TPageSatellites()";
   if (auto* address = dynamic_cast<TPageMenuAddress*>(top))
     return "TPageMenuAddress(\"" + std::string(address->title.c_str()) + "\", " + std::to_string(address->searchMode) + ")";
   if (auto* graph = dynamic_cast<TPageTrackGraph*>(top)) return "TPageTrackGraph(" + PlaceholderPointer(graph->element) + ")";
