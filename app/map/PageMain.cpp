@@ -5,7 +5,8 @@
 #include "elements/ElementIFrame.h"
 #include "map/MapViewerLink.h"
 #include "map/PageMap.h"
-#include "pages/dialogs/PagePlaceholder.h"
+#include "pages/dialogs/PageArbolDeDatos.h"
+#include "pages/dialogs/PageInitialSteps.h"
 #include "window/VOZADEzarerWinCE.h"
 
 TPageMain::TPageMain(TOndrelApp* app_) : TVOZADEzarerElementPage(app_->UI(), "pageMain"), app(app_) {}

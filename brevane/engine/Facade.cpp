@@ -176,10 +176,15 @@ void TVelmoraEngineInterface::Inicializa0() {
   J().OpenFromEnvironment();
   DString error;
   TConfigStore* store = config_.Store();
+  // No configuration file yet: the very first start, which runs the default start-up steps.
+  const bool primerInicio = !TFitxUtils::Existe_Archivo_Disco(TConfigStore::DefaultFile());
   if (!store->LoadDefault(&error)) {
     Log((DString("Configuration not read, defaults kept: ") << error).c_str(), true);
     store->Clear();
   }
+  DString pasos;
+  if (primerInicio && !store->GetText(config_.pasosIniciales.Nombre().c_str(), pasos))
+    store->SetText(config_.pasosIniciales.Nombre().c_str(), TConfig::kPasosInicialesPrimerInicio);
   // Scenario settings win over the stored ones.
   if (escenario_)
     for (const auto& a : escenario_->ajustes) store->SetText(a.first.c_str(), a.second.c_str());

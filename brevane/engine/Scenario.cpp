@@ -145,7 +145,7 @@ bool TEscenario::Lee(const std::string& text, const char* name, DString& error) 
 
   if (const TJson* s = r.Object(root, "startup", false)) {
     if (!r.Bool(*s, "cmdLine", cmdLine, false) || !r.Text(*s, "inicializa1", fallaInicializa1, false) ||
-        !r.Text(*s, "inicializa2", fallaInicializa2, false))
+        !r.Text(*s, "inicializa2", fallaInicializa2, false) || !r.Bool(*s, "confirmExit", confirmaSalida, false))
       return failed();
   } else if (!r.Error().IsEmpty()) {
     return failed();

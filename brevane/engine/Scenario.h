@@ -5,7 +5,8 @@
 //    "commands": {"<command>": {"answer": int, "refuse": bool,
 //                               "state": {"param", "kind", "on", "shown", "enabled"}}},
 //    "compat": {"datos", "visor", "engineinterface", "tempsUtc", "config", "mask", "version", "build"},
-//    "startup": {"cmdLine": bool, "inicializa1": "failure text", "inicializa2": "failure text"},
+//    "startup": {"cmdLine": bool, "inicializa1": "failure text", "inicializa2": "failure text",
+//                "confirmExit": bool (false: the viewer refuses to let the program quit)},
 //    "diskFree": {"<folder>" or "*": free bytes},
 //    "simulation": {"hold": bool, "position": [lon, lat], "heading": degrees},
 //    "places": {...},   (what the place calls make fail: places/Lugares.h)
@@ -52,6 +53,7 @@ class TEscenario {
   DString version;
   DString build;
   bool cmdLine = true;
+  bool confirmaSalida = true;
   DString fallaGuardado;  // every save of data elements fails with this text
   DString fallaInicializa1;
   DString fallaInicializa2;

@@ -186,6 +186,11 @@ TConfig::TConfig(TConfigStore* store)
       avisoAmigosAceptado("friends.noticeAccepted", false, store_),
       servidorCuenta("account.server", DString(""), store_),
       pasosIniciales("startup.initialSteps", DString(""), store_),
+      preguntaContinuarNavegacion("startup.continueNavigationQuestion", false, store_),
+      ultimaNavegacion("navigation.last", DString(""), store_),
+      navegacionInicio("startup.navigationTarget", DString(""), store_),
+      loginAlInicio("startup.signIn", false, store_),
+      idiomaElegido("language.chosen", -1, store_),
       cerrarPaginasPregunta("ui.closeAllPagesAsk", 0, store_),
       listasCompactas("tree.compactLists", false, store_),
       listasExpandidas("tree.expandLists", true, store_),
@@ -200,6 +205,9 @@ TConfig::TConfig(TConfigStore* store)
       ocultarAjustesGPS("gps.hideSettings", false, store_),
       ocultarControlesTrack("track.hideControls", false, store_),
       ajusteTrack("track.setting", 0, store_) {}
+
+const char* const TConfig::kPasosInicialesPrimerInicio =
+    "stepShowPageIdioma:first,stepShowPageAdvice,stepShowSplash,stepShowContinueOrNewNavigation";
 
 std::vector<TStringNomFitx> TConfig::Carpetas() const {
   TStringNomFitx files("files");

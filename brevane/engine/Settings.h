@@ -216,6 +216,13 @@ class TConfig {
   TvarConfigTexto servidorCuenta;     // "account.server" | "" | the online account's server (none: no sign-in)
   // ---- Start-up ----
   TvarConfigTexto pasosIniciales;     // "startup.initialSteps" | "" | the main page opens the start-up steps when not empty
+  // (on the very first start, with no configuration file yet, the facade's start-up puts in kPasosInicialesPrimerInicio)
+  static const char* const kPasosInicialesPrimerInicio;
+  TvarConfigBool preguntaContinuarNavegacion;  // "startup.continueNavigationQuestion" | false | set by the start-up steps
+  TvarConfigTexto ultimaNavegacion;   // "navigation.last" | "" | the continue question; "stepNavigateTo:previous"
+  TvarConfigTexto navegacionInicio;   // "startup.navigationTarget" | "" | "stepNavigateTo:" with any other target
+  TvarConfigBool loginAlInicio;       // "startup.signIn" | false | "stepLoginMyOndrel" runs command 200
+  TvarConfigInt idiomaElegido;        // "language.chosen" | -1 | "stepShowPageIdiomaEnd:always" copies "language" here
   TvarConfigInt cerrarPaginasPregunta;  // "ui.closeAllPagesAsk" | 0 | 1: the properties page asks before closing all pages
   // ---- Data tree and data files ----
   TvarConfigBool listasCompactas;     // "tree.compactLists" | false | on: the children query's list expansion is off

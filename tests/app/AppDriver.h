@@ -3,10 +3,11 @@
 // application-data folder, lock and logs are private to the test) and the demo data, or a
 // scenario of the engine stand-in. Every application test builds on it.
 //
-//   AppDriver driver(R"({"settings": {"startup.initialSteps": "language"}})");
+//   AppDriver driver(R"({"settings": {"startup.initialSteps": "stepShowSplash"}})");
 //   int32_t code = driver.Run("", [](AppDriver& d) {      // once the main page is up
-//     EXPECT_EQ(d.PageStack(), "TPageMain pagemain 0\nTPageInitialSteps pageplaceholder 0\n");
-//     d.Command("ok");                                   // to the top page
+//     EXPECT_EQ(d.PageStack(), "TPageMain pagemain 0\nTPageInitialSteps pageinitialsteps 0\n"
+//                              "TPageHelpAbout pagehelpabout 0\n");
+//     d.Command("cancel");                               // to the top page
 //   });                                                  // the window is then closed
 //   EXPECT_EQ(code, 0);
 //   EXPECT_TRUE(driver.JournalHas("app Run"));
@@ -44,7 +45,8 @@ class AppDriver {
   int32_t Run(const std::string& commandLine = "", Step onMainPage = {}, TOndrelAppFactory factory = nullptr);
 
   // ---- before Run ----
-  // The program's application-data folder ($XDG_CONFIG_HOME/ondrel), made by the driver.
+  // The program's application-data folder ($XDG_CONFIG_HOME/ondrel), made by the driver
+  // with a configuration file of an earlier start ("brevane.cfg"; remove it for a first start).
   std::string AppData() const { return appData_; }
   // The backend's screen (before Run: applied when the backend starts).
   void SetScreen(int32_t width, int32_t height) {

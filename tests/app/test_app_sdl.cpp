@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <thread>
@@ -214,6 +215,13 @@ int main() {
   TempFolder folder("app_sdl");
   setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1);
   unsetenv("ONDREL_ENGINE_SCENARIO");
+  // Settings of an earlier start: the first start's steps (language, tip, about page) would
+  // cover the map screen this program reads back.
+  std::filesystem::create_directories(folder.path() + "/ondrel");
+  if (FILE* f = std::fopen((folder.path() + "/ondrel/brevane.cfg").c_str(), "w")) {
+    std::fputs("# settings of an earlier start\n", f);
+    std::fclose(f);
+  }
 
   const int32_t code = OndrelEntry(nullptr, DString(""), &MakeApp);
   // The second run: a portrait window.

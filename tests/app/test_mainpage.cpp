@@ -46,19 +46,19 @@ TEST(AppMainPage, FramesTheMapPageInItsFramesOrientation) {
 
 TEST(AppMainPage, StartUpChainWithAndWithoutInitialSteps) {
   {
-    AppDriver driver(R"({"settings": {"startup.initialSteps": "language,keys"}})");
+    AppDriver driver(R"({"settings": {"startup.initialSteps": "stepShowSplash"}})");
     std::string stack;
     int32_t whileOpen = -1, after = -1;
     EXPECT_EQ(driver.Run("",
                          [&](AppDriver& d) {
                            stack = d.PageStack();
                            whileOpen = Main(d)->chainEnds;
-                           d.Command("ok");
+                           d.Command("cancel");  // the about page: the last step is done
                            d.After(300, [&](AppDriver& dd) { after = Main(dd)->chainEnds; });
                          }),
               0);
-    EXPECT_EQ(stack, "TPageMain pagemain 0\nTPageInitialSteps pageplaceholder 0\n");
-    EXPECT_TRUE(driver.JournalHas("app placeholder page TPageInitialSteps(\"language,keys\")"));
+    EXPECT_EQ(stack,
+              "TPageMain pagemain 0\nTPageInitialSteps pageinitialsteps 0\nTPageHelpAbout pagehelpabout 0\n");
     EXPECT_EQ(whileOpen, 0);
     EXPECT_EQ(after, 1);
   }
@@ -385,14 +385,14 @@ TEST(AppPlaceholderPage, ShowsClassAndArgumentsAndAnswers) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     for (const char* answer : {"ok", "cancel"}) {
-      auto* page = new TPageInitialSteps(d.App(), "language;units");
+      auto* page = new TPagePlaceholder(d.App(), "TPageExample", {"\"language;units\""});
       d.UI()->ShowPage(page);
       ASSERT_NE(d.Find("lblClass"), nullptr);
-      EXPECT_STREQ(d.Find("lblClass")->label.c_str(), "TPageInitialSteps");
+      EXPECT_STREQ(d.Find("lblClass")->label.c_str(), "TPageExample");
       EXPECT_STREQ(d.Find("lblArguments")->label.c_str(), "\"language;units\"");
-      EXPECT_EQ(page->Describe(), "TPageInitialSteps(\"language;units\")");
+      EXPECT_EQ(page->Describe(), "TPageExample(\"language;units\")");
       EXPECT_TRUE(d.Command(answer));
-      EXPECT_EQ(d.PageStack(), std::string("TPageMain pagemain 0\nTPageInitialSteps pageplaceholder ") +
+      EXPECT_EQ(d.PageStack(), std::string("TPageMain pagemain 0\nTPagePlaceholder pageplaceholder ") +
                                    (std::string(answer) == "ok" ? "1" : "0") + "\n");
       EXPECT_TRUE(page->closed);
       d.UI()->CloseMarkedPages(false);  // the tick's removal, now

@@ -9,10 +9,12 @@
 #include "AppDriver.h"
 #include "AppTestPages.h"
 #include "Archive.h"
+#include "DibIG.h"
 #include "OndrelApp.h"
 #include "common/TempFolder.h"
 #include "elements/ElementListBox.h"
 #include "map/PageMain.h"
+#include "offscreen/OffscreenBackend.h"
 #include "pages/navigation/PageMenuSkinManager.h"
 #include "window/VOZADEzarerWinCE.h"
 
@@ -176,7 +178,9 @@ TEST(AppSkinManager, ChoosingASkinSwitchesAndReloadsEveryPage) {
     page->OnCommand(chosen);
     EXPECT_STREQ(d.UI()->configuration.skinName.c_str(), "Alpha");
     EXPECT_STREQ(d.App()->Engine().Config().nombreSkin.GetValor().c_str(), "Alpha");
-    for (int32_t i = 0; i < d.UI()->pages.Count(); i++) EXPECT_TRUE(d.UI()->pages.At(i)->reloadMark) << i;
+    // The pages below are marked at once; the manager itself once the choice is done.
+    for (int32_t i = 0; i < d.UI()->pages.Count(); i++)
+      EXPECT_EQ(d.UI()->pages.At(i)->reloadMark, d.UI()->pages.At(i) != page) << i;
     // Rebuilt in the new skin, the page marks the new current skin.
     d.After(200, [](AppDriver& d2) {
       auto* rebuilt = dynamic_cast<TPageMenuSkinManager*>(d2.UI()->GetTopPage());
@@ -224,4 +228,76 @@ TEST(AppSkinManager, ASkinThatFailsToLoadChangesNothing) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].first, product);
   EXPECT_NE(boxes[0].second.find("Invalid Skin"), std::string::npos) << boxes[0].second;
+}
+
+TEST(AppSkinManager, PreviewImagesOfFoldersAndArchives) {
+  // The skin names its preview with or without the extension; without, the skin's own bitmap
+  // extension is added. A missing picture, or none named, leaves the row without one.
+  const auto xml = [](const std::string& title, const std::string& image) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<skin version=\"440\" title=\"" + title +
+           "\" description=\"\" image=\"" + image +
+           "\">\n  <defaultSkinName value=\"default\" />\n  <bitmapExtension value=\"svg\" />\n"
+           "  <themes inheritsFromDefaultSkin=\"true\" />\n</skin>\n";
+  };
+  const std::string picture =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"16\"><rect width=\"24\" height=\"16\" "
+      "fill=\"#2E9E4F\"/></svg>";
+  SkinsFolder skins;
+  skins.Folder("Alpha", xml("Alpha", "preview"));
+  skins.Write("Alpha/preview.svg", picture);
+  skins.Archive("Alpha", "Alpha.cskin");
+  skins.Folder("Beta", xml("Beta", "shot.svg"));
+  skins.Write("Beta/shot.svg", picture);
+  skins.Folder("Gamma", xml("Gamma", "missing"));
+  skins.Folder("Delta", xml("Delta", ""));
+  skins.Write("Delta/preview.svg", picture);
+  AppDriver driver;
+  driver.Run("", [&skins](AppDriver& d) {
+    TPageMenuSkinManager* page = OpenManager(d, skins, "default");
+    ASSERT_NE(page, nullptr);
+    const struct {
+      const char* entry;
+      bool picture;
+    } expected[] = {{"Alpha", true}, {"Alpha.cskin", true}, {"Beta", true}, {"Gamma", false}, {"Delta", false}};
+    for (const auto& e : expected) {
+      SCOPED_TRACE(e.entry);
+      int32_t at = -1;
+      for (int32_t i = 0; i < page->skinNames.Count(); i++)
+        if (*page->skinNames.At(i) == e.entry) at = i;
+      ASSERT_GE(at, 0);
+      TDibIG* image = page->lstItems->items.At(at)->image;
+      ASSERT_EQ(image != nullptr, e.picture);
+      if (image) {
+        EXPECT_EQ(image->GetWidth(), 24);
+        EXPECT_EQ(image->GetAbsHeight(), 16);
+      }
+    }
+    DropTop(d);
+  });
+}
+
+TEST(AppSkinManager, ATapOnARowSwitchesThroughTheWindow) {
+  // The row's release chooses the skin; the list box that took it stays alive until it is
+  // done, and the page is rebuilt afterwards.
+  SkinsFolder skins;
+  skins.Folder("Alpha", SkinXml(440, "Alpha"));
+  AppDriver driver;
+  bool rebuilt = false;
+  driver.Run("", [&](AppDriver& d) {
+    TPageMenuSkinManager* page = OpenManager(d, skins, "default");
+    ASSERT_NE(page, nullptr);
+    ASSERT_STREQ(page->skinNames.At(0)->c_str(), "Alpha");
+    TRectIG r;
+    page->lstItems->GetScreenRect(r);
+    d.Offscreen()->InjectClick((r.left + r.right) / 2, r.top + 12);
+    d.After(300, [&](AppDriver& d2) {
+      EXPECT_STREQ(d2.UI()->configuration.skinName.c_str(), "Alpha");
+      auto* now = dynamic_cast<TPageMenuSkinManager*>(d2.UI()->GetTopPage());
+      ASSERT_NE(now, nullptr);
+      rebuilt = !now->reloadMark && now->lstItems && now->lstItems->items.Count() == 3 &&
+                now->lstItems->items.At(0)->checked;
+      DropTop(d2);
+    });
+  });
+  EXPECT_TRUE(rebuilt);
 }

@@ -7,6 +7,8 @@
 #include "AppTestPages.h"
 #include "FixtureSkins.h"
 #include "StripControlKit.h"
+#include "DibIG.h"
+#include "controls/ElementCheckBox.h"
 #include "controls/ElementProgressBar.h"
 #include "elements/ElementBox.h"
 #include "engine/Settings.h"
@@ -200,7 +202,20 @@ TEST(AppStatus3, Commands) {
       EXPECT_TRUE(d.JournalHas("app ExecuteCommand " + std::to_string(row.number))) << row.command;
       while (d.UI()->GetTopPage() != page && d.UI()->pages.Count() > 2) DropTop(d);
     }
-    // (The friends row's 3204 first asks the friends notice, a modal page; not run here.)
+    // The friends row: 3204 first shows the friends notice, a modal page; accepted, the
+    // command goes on.
+    std::string notice;
+    d.After(300, [&notice](AppDriver& d2) {
+      notice = TopPage(d2);
+      if (auto* advice = dynamic_cast<TPageAdviceFriends*>(d2.UI()->GetTopPage())) advice->chkCheckBox->checked = true;
+      d2.Command("ok");
+    });
+    TVOZADEzarerCommand friends(page, "showPageAmigos");
+    page->OnCommand(friends);
+    EXPECT_EQ(notice.rfind("TPageAdviceFriends", 0), 0u) << notice;
+    EXPECT_TRUE(d.JournalHas("app ExecuteCommand 3204"));
+    EXPECT_TRUE(d.JournalHas("engine-placeholder friends operation"));
+    EXPECT_EQ(d.UI()->GetTopPage(), page);
     // Recording starts only while the command is not checked.
     int32_t on = -1;
     d.App()->CommandState(290, "0", nullptr, &on, nullptr, nullptr);
@@ -256,5 +271,28 @@ TEST(AppStatus3, TrackButtonsRunOnlyWhatTheRecordingStateAllows) {
       EXPECT_EQ(config.estadoGrabacionTrack.GetValor(), row.after) << label;
     }
     Close(d, page);
+  });
+}
+
+TEST(AppStatus3, TheDefaultSkinHasEveryRowIcon) {
+  // The rows' pictures come from the default skin folder, which every darkness skin falls
+  // back to. (A compiled archive holds only the files of the skin folders themselves, so
+  // pictures named with a folder stay out of it.)
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    d.UI()->configuration.skinName = "default";
+    ASSERT_TRUE(d.App()->ApplyUITheme());
+    auto* page = new TPageStatus3(d.App());
+    d.UI()->ShowPage(page);
+    for (const char* name :
+         {"buttons_campos/buttonsCampos98", "buttons_campos/buttonsCampos363", "buttons_campos/buttonsCampos391",
+          "buttons_campos/buttonsCampos550", "buttons_campos/buttonsCampos551", "buttons_campos/buttonsCampos552",
+          "buttons_campos/buttonsCampos553", "Triplog_Status/stop", "Triplog_Status/pause", "Triplog_Status/rec",
+          "Start"}) {
+      TDibIG* picture = page->resourceManager.GetBitmap(name);
+      ASSERT_NE(picture, nullptr) << name;
+      EXPECT_EQ(picture->GetWidth(), 40) << name;
+    }
+    DropTop(d);
   });
 }

@@ -7,10 +7,6 @@
 #include "engine/Journal.h"
 #include "window/VOZADEzarerWinCE.h"
 
-namespace {
-std::string Quoted(const char* text) { return std::string("\"") + (text ? text : "") + "\""; }
-}  // namespace
-
 TPagePlaceholder::TPagePlaceholder(TOndrelApp* app_, const char* className_, std::vector<std::string> arguments_)
     : TVOZADEzarerElementPage(app_->UI(), "pagePlaceholder"),
       app(app_),
@@ -45,6 +41,3 @@ void TPagePlaceholder::OnCommand(TVOZADEzarerCommand& command) {
     command.handled = false;
   }
 }
-
-TPageInitialSteps::TPageInitialSteps(TOndrelApp* app_, const char* steps)
-    : TPagePlaceholder(app_, "TPageInitialSteps", {Quoted(steps)}) {}

@@ -31,9 +31,3 @@ class TPagePlaceholder : public TVOZADEzarerElementPage {
   std::string className;
   std::vector<std::string> arguments;
 };
-
-// PLACEHOLDER of the start-up wizard (the step list of the initial-steps setting).
-class TPageInitialSteps : public TPagePlaceholder {
- public:
-  TPageInitialSteps(TOndrelApp* app, const char* steps);
-};

@@ -31,6 +31,7 @@
 #include "pages/dialogs/PageAttachmentViewer.h"
 #include "pages/dialogs/PageHelpAbout.h"
 #include "pages/dialogs/PageImageViewer.h"
+#include "pages/dialogs/PageInitialSteps.h"
 #include "pages/dialogs/PageInputBox.h"
 #include "pages/dialogs/PageInputComboBox.h"
 #include "pages/dialogs/PageInputOptionsBox.h"

@@ -115,9 +115,11 @@ void TPageMenuSkinManager::SwitchTo(int32_t index) {
     return;
   }
   app->Engine().Config().nombreSkin.SetValor(*skinNames.At(index));
-  // Every page of the stack, this one included, is rebuilt in the new skin.
-  for (int32_t i = 0; i < engine->pages.Count(); i++) engine->pages.At(i)->MarkForReload();
-  MarkForReload();
+  // Every page of the stack is rebuilt in the new skin; this one once the input that chose
+  // the skin is done.
+  for (int32_t i = 0; i < engine->pages.Count(); i++)
+    if (engine->pages.At(i) != this) engine->pages.At(i)->MarkForReload();
+  engine->PostEvent(TVOZADEzarerCommand(this, "reloadInNewSkin"));
 }
 
 void TPageMenuSkinManager::OnCommand(TVOZADEzarerCommand& command) {
@@ -129,6 +131,10 @@ void TPageMenuSkinManager::OnCommand(TVOZADEzarerCommand& command) {
   }
   if (name == "listBoxElementSelected") {
     if (lstItems) SwitchTo(lstItems->selectedIndex);
+    return;
+  }
+  if (name == "reloadInNewSkin") {
+    MarkForReload();
     return;
   }
   if (name == "cancel") {

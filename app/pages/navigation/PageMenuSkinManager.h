@@ -5,7 +5,10 @@
 // Row i of lstItems is the skin whose entry name (folder name, or archive name with its
 // ".cskin") is skinNames[i]. After a successful switch every page of the stack is marked for
 // reload: a skin change alone does not make a page need one, and the pages below (the map
-// screen above all) would otherwise keep drawing the old skin.
+// screen above all) would otherwise keep drawing the old skin. This page itself is rebuilt
+// through a posted "reloadInNewSkin": the choice arrives while its list box still handles
+// the release, and the repaint that follows would otherwise rebuild the page, deleting that
+// list box under it.
 #pragma once
 
 #include "DString.h"

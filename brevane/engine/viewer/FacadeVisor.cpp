@@ -23,6 +23,7 @@ void TVelmoraEngineInterface::CreaVisor() {
   else if (!TBitmapsMotor::Global().Carga(bitmaps, error))
     Log((DString("Engine bitmaps: ") << error).c_str(), true);
   visor_.reset(new TVisor_VelmoraTarvo(*this));
+  if (escenario_) visor_->FijaConfirmaSalida(escenario_->confirmaSalida);
   J().Add("viewer created");
   AplicaSimulacionEscenario();
 }

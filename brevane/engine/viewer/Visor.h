@@ -187,6 +187,11 @@ class TVisor_Velmora_Comun {
   // (FijaConfirmaSalida); the user is asked nothing here.
   bool ConfirmaSalida(int32_t flag);
   void FijaConfirmaSalida(bool answer) { confirmaSalida_ = answer; }
+  // Whether a push message started the program (never here).
+  bool IsPushStart() const;
+  // Returns once the engine's remote default data are in. The stand-in has no remote data:
+  // it returns at once with true.
+  bool WaitForRemoteDataDownloaded();
   // The tool-mode query: whether the viewer wants the map's tool bars shown (never here).
   bool ModoHerramientas() const { return false; }
   // The real-time data handler: true when the data changed (never: no real-time feed).

@@ -175,6 +175,16 @@ bool TVisor_Velmora_Comun::ConfirmaSalida(int32_t flag) {
   return confirmaSalida_;
 }
 
+bool TVisor_Velmora_Comun::IsPushStart() const {
+  J().Add("viewer: push start -> false");
+  return false;
+}
+
+bool TVisor_Velmora_Comun::WaitForRemoteDataDownloaded() {
+  J().Add("viewer: wait for remote default data -> true (none to wait for)");
+  return true;
+}
+
 bool TVisor_Velmora_Comun::TiempoReal(intptr_t a, intptr_t b) {
   J().Addf("viewer: real-time data(%ld, %ld) -> false", static_cast<long>(a), static_cast<long>(b));
   return false;
