@@ -69,6 +69,9 @@ inline std::string DescribePage(TVOZADEzarerElementPage* top) {
     return std::string("TPagePolivalentData(") + (data->openAtFirstPage ? "true" : "false") + ", " +
            (data->openAtLastPage ? "true" : "false") + ")";
   if (dynamic_cast<TPageTriplog3*>(top)) return "TPageTriplog3()";
+  if (dynamic_cast<TPageControl3*>(top)) return "TPageControl3()";
+  if (dynamic_cast<TPageDestination3*>(top)) return "TPageDestination3()";
+  if (dynamic_cast<TPageStatus*>(top)) return "TPageStatus()";
   if (auto* menu = dynamic_cast<TPageMenu*>(top))
     return DemangledName(typeid(*top)) + "(" + std::to_string(menu->startEntry) + ")";
   if (auto* lists = dynamic_cast<TPageListas*>(top))

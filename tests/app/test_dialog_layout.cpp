@@ -173,6 +173,9 @@ TEST(AppDialogLayout, EveryDialogFitsLandscapeAndPortraitScreens) {
        [](AppDriver& d) { d.App()->ExecuteCommandNumber(2464, nullptr, -1, "", TExtraArg(257), TExtraArg(21)); }},
       {"pagePolivalentDataSelectorTemplate", false,
        [](AppDriver& d) { d.UI()->ShowPage(new TPagePolivalentDataSelectorTemplate(d.App(), 4)); }},
+      {"pageStatus", false, [](AppDriver& d) { d.App()->ExecuteCommandNumber(615); }},
+      {"pageControl3", false, [](AppDriver& d) { d.UI()->ShowPage(new TPageControl3(d.App())); }},
+      {"PageDestination3", false, [](AppDriver& d) { d.App()->ExecuteCommandNumber(617); }},
       {"pageProperties3", false,
        [](AppDriver& d) {
          auto* place = new TBaliza("Harbour steps", TPuntoCoord(), 4);

@@ -236,6 +236,44 @@ TEST(AppStatus3, Commands) {
   });
 }
 
+TEST(AppStatus3, TrackButtonsRunOnlyWhatTheRecordingStateAllows) {
+  FixtureSkins skins;
+  AppDriver driver;
+  driver.Run("", [&skins](AppDriver& d) {
+    ASSERT_TRUE(skins.Use(d, "nightdarkness"));
+    TConfig& config = d.App()->Engine().Config();
+    TPageStatus3* page = OpenStatus(d);
+    ASSERT_NE(page, nullptr);
+    // 290 is checked while recording, 291 while stopped: a checked command does not run.
+    const struct {
+      const char* command;
+      int32_t state;
+      int32_t number;
+      bool runs;
+      int32_t after;
+    } rows[] = {{"trackRecord", 0, 290, true, 1},   {"trackRecord", 1, 290, false, 1}, {"trackRecord", -1, 290, true, 1},
+                {"trackStop", 0, 291, false, 0},    {"trackStop", 1, 291, true, 0},    {"trackStop", -1, 291, true, 0}};
+    for (const auto& row : rows) {
+      config.estadoGrabacionTrack.SetValor(row.state);
+      int32_t kind = 0, on = -1;
+      d.App()->CommandState(row.number, "0", &kind, &on, nullptr, nullptr);
+      const std::string label = std::string(row.command) + " from " + std::to_string(row.state);
+      EXPECT_EQ(kind, 1) << label;
+      EXPECT_EQ(on, row.runs ? 0 : 1) << label;
+      const std::string line = "app ExecuteCommand " + std::to_string(row.number);
+      int32_t before = 0;
+      for (const std::string& l : d.Journal()) before += l == line;
+      TVOZADEzarerCommand command(page, row.command);
+      page->OnCommand(command);
+      int32_t after = 0;
+      for (const std::string& l : d.Journal()) after += l == line;
+      EXPECT_EQ(after - before, row.runs ? 1 : 0) << label;
+      EXPECT_EQ(config.estadoGrabacionTrack.GetValor(), row.after) << label;
+    }
+    Close(d, page);
+  });
+}
+
 TEST(AppStatus3, TheDefaultSkinHasEveryRowIcon) {
   // The rows' pictures come from the default skin folder, which every darkness skin falls
   // back to. (A compiled archive holds only the files of the skin folders themselves, so

@@ -51,8 +51,6 @@ void TPageStandIn::Note(const char* operation) const {
 
 // ---- Data pages -----------------------------------------------------------------------------
 
-TPageControl3::TPageControl3(TOndrelApp* a) : TPageStandIn(a, "TPageControl3", "pageControl3", {}) {}
-TPageDestination3::TPageDestination3(TOndrelApp* a) : TPageStandIn(a, "TPageDestination3", "pageDestination3", {}) {}
 
 // ---- Destinations and routes ----------------------------------------------------------------
 
@@ -62,7 +60,6 @@ TPageDestination3::TPageDestination3(TOndrelApp* a) : TPageStandIn(a, "TPageDest
 
 // ---- Start-up, keys, lock and device pages --------------------------------------------------
 
-TPageStatus::TPageStatus(TOndrelApp* a) : TPageStandIn(a, "TPageStatus", "pageStatus", {}) {}
 
 // ---- Online account and chat ----------------------------------------------------------------
 

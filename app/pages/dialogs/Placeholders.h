@@ -52,6 +52,9 @@
 #include "pages/navigation/PageCoordinatesInputBox.h"
 #include "pages/dialogs/PageSatellites.h"
 #include "pages/dialogs/PageTrackGraph.h"
+#include "pages/dialogs/PageControl3.h"
+#include "pages/dialogs/PageDestination3.h"
+#include "pages/dialogs/PageStatus.h"
 #include "pages/navigation/PageMenu.h"
 #include "pages/navigation/PageMenuAddress.h"
 #include "pages/navigation/PageMenuChooseWithMap.h"
@@ -107,23 +110,11 @@ std::string PlaceholderPointer(const void* pointer);
 // ---- Places ----
 
 // ---- Data pages ----
-class TPageControl3 : public TPageStandIn {
- public:
-  explicit TPageControl3(TOndrelApp* app);
-};
-class TPageDestination3 : public TPageStandIn {
- public:
-  explicit TPageDestination3(TOndrelApp* app);
-};
 
 // ---- Destinations and routes ----
 
 // ---- Skins, status and viewers ----
 
 // ---- Start-up, keys, lock and device pages ----
-class TPageStatus : public TPageStandIn {
- public:
-  explicit TPageStatus(TOndrelApp* app);
-};
 
 // ---- Online account and chat ----

@@ -1,0 +1,59 @@
+#include "pages/dialogs/PageDestination3.h"
+
+#include "OndrelApp.h"
+#include "core/Command.h"
+#include "elements/ElementBox.h"
+#include "pages/dialogs/DataFieldsPage.h"
+#include "window/VOZADEzarerWinCE.h"
+
+namespace {
+
+// The engine calls a timer once more than its interval has passed: one less gives the beat.
+constexpr uint32_t kRefreshMs = 1000 - 1;
+
+}  // namespace
+
+TPageDestination3::TPageDestination3(TOndrelApp* app_)
+    : TVOZADEzarerElementPage(app_->UI(), "PageDestination3"), app(app_) {}
+
+void TPageDestination3::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
+                               TVOZADEzarerXml*, TFicheroUMB*) {
+  LoadFromFile(engine_, page_, parent_, "PageDestination3");
+  boxSlider = dynamic_cast<TVOZADEzarerElementBox*>(FindById("boxSlider", true));
+  boxPageTemplate6 = dynamic_cast<TVOZADEzarerElementBox*>(FindById("boxPageTemplate6", true));
+  boxFieldTemplate = dynamic_cast<TVOZADEzarerElementBox*>(FindById("boxFieldTemplate", true));
+  built = BuildDataFieldsPage(app, this, boxSlider, boxPageTemplate6, boxFieldTemplate);
+  Relayout();
+  Invalidate();
+  timerInterval = kRefreshMs;
+  StartTimer();
+  TVOZADEzarerCommand buttons(this, "refreshButtons");
+  OnCommand(buttons);
+}
+
+void TPageDestination3::OnTimer() {
+  Relayout();
+  Invalidate();
+}
+
+void TPageDestination3::OnCommand(TVOZADEzarerCommand& command) {
+  const DString& name = command.name;
+  if (name == "load") return;
+  if (name == "goToTriplogPage" || name == "goToDestinationPage") {
+    ClosePage(true);
+    return;
+  }
+  if (name == "returnToMap") {
+    engine->ClosePagesUntilFirst(0);
+    return;
+  }
+  if (name == "refreshButtons") {
+    Invalidate();
+    return;
+  }
+  if (name == "cancel") {
+    ClosePage(false);
+    return;
+  }
+  command.handled = false;
+}
