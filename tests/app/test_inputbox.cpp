@@ -1,7 +1,7 @@
 // The text input box through the application: numeric keys offered by the cursor, the
 // cancel question, the clipboard, a rebuild, the title of mode 3, the keyboard rule and the
-// three ways of answering (the engine's text request once, an edit element, a return
-// command).
+// three ways of answering (the engine's text request once, an edit element with its
+// value-changed and own commands, a return command).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -166,6 +166,7 @@ TEST(AppInputBox, AnswersItsOpenerOnly) {
     // An edit element of the opener: its text and its command; the engine hears nothing.
     edit = new TVOZADEzarerElementTextBox();
     edit->onCommand = "edited";
+    edit->onCommandValueChanged = "changed";
     edit->parent = opener;
     edit->value = "1";
     d.After(100, [&](AppDriver& dd) {
@@ -174,8 +175,15 @@ TEST(AppInputBox, AnswersItsOpenerOnly) {
       dd.Command("key50");
       dd.Command("ok");
       EXPECT_STREQ(edit->value.c_str(), "2");
-      ASSERT_EQ(opener->events.size(), 2u);
-      EXPECT_EQ(opener->events[1], "edited|0");
+      // The owner hears the changed text as if typed there, then the element's own command.
+      ASSERT_EQ(opener->events.size(), 3u);
+      EXPECT_EQ(opener->events[1], "changed|0");
+      EXPECT_EQ(opener->events[2], "edited|0");
+      // The same text again is no change.
+      dd.App()->ShowInputBoxForElement("", "", "", edit, 2, false);
+      dd.Command("ok");
+      ASSERT_EQ(opener->events.size(), 4u);
+      EXPECT_EQ(opener->events[3], "edited|0");
       // The engine's request with close-to-first closes every page above the first.
       RequestText(dd, "v", 0, true);
       dd.Command("ok");

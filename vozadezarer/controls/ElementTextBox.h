@@ -112,6 +112,10 @@ class TVOZADEzarerElementTextBox : public TVOZADEzarerElement {
   TVOZADEzarerElement* nextEnterElement = nullptr;  // non-owning
   char16_t pendingHighSurrogate = 0;     // a high surrogate waiting for its low half; 0 none
 
+ // Raises the value-changed command ("onCommandValueChanged"), if there is one. Called as the
+  // text changes by typing, and by a page that sets the text for the user (the input box).
+  void RaiseValueChanged();
+
  private:
   bool IsRtlNumeric();
   bool IsUtf8();
@@ -124,7 +128,6 @@ class TVOZADEzarerElementTextBox : public TVOZADEzarerElement {
   // Deletes the selection (mirrored in RTL numeric mode); the cursor goes to its start.
   void DeleteSelection();
   void AfterCursorMove(bool& handled);
-  void RaiseValueChanged();
   void SelectionByShift(bool shift);
   void SetTextInput(bool on);
   bool Accepts(char16_t character);

@@ -218,8 +218,14 @@ void TPageInputBox::OnCommand(TVOZADEzarerCommand& command) {
     // opened the box is answered alone.
     if (engineAnswer.Take()) app->Engine().EndInputText(true, resultText.c_str());
     if (target) {
-      if (auto* edit = dynamic_cast<TVOZADEzarerElementTextBox*>(target)) edit->value = resultText;
-      else target->label = resultText;
+      if (auto* edit = dynamic_cast<TVOZADEzarerElementTextBox*>(target)) {
+        // The page that owns the edit element hears a changed text as if it had been typed there.
+        const bool changed = std::strcmp(edit->value.c_str(), resultText.c_str()) != 0;
+        edit->value = resultText;
+        if (changed) edit->RaiseValueChanged();
+      } else {
+        target->label = resultText;
+      }
       if (!target->onCommand.IsEmpty()) target->RaiseCommand(target->onCommand.c_str(), 0, 0, true);
     } else if (!resultEvent.name.IsEmpty() && resultEvent.sender) {
       TVOZADEzarerCommand event(resultEvent);

@@ -1,6 +1,8 @@
 // Command lists, their stored form, retired entries, the command catalogue's answers, tools
 // and context menus, the state table, and running commands (answers, refusals, demo requests).
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "EngineFixture.h"
@@ -50,6 +52,26 @@ TEST_F(CommandsTest, TheMenuListsHoldSubListsSeparatorsHiddenAndInvertedEntries)
                              &engine_->comandasContextMapa, &engine_->comandasContextCampos})
     EXPECT_TRUE(l->Lee()) << l->nombreLista.c_str();
   EXPECT_EQ(Numbers(engine_->comandasToolbarOffRoad), (std::vector<int>{101, 102, 2512, 269, 129, 193, 202, 12}));
+}
+
+// The paged menu shows at most four pages of six tiles, the first three giving one tile to
+// "next": 21 entries. Every level of the demo menus stays within that, or its last entries
+// could never be reached.
+TEST_F(CommandsTest, EveryDemoMenuLevelFitsTheFourPagesOfThePagedMenu) {
+  std::function<void(const TVectorComandas&, const std::string&)> check = [&](const TVectorComandas& l,
+                                                                                 const std::string& path) {
+    int shown = 0;
+    for (int i = 0; i < l.Count(); i++) {
+      const TItemComanda* entry = l.At(i);
+      if (entry->comanda != 10) shown++;
+      if (entry->TieneSubLista()) check(*entry->subLista, path + "/" + std::to_string(entry->comanda));
+    }
+    EXPECT_LE(shown, 21) << path;
+  };
+  for (TVectorComandas* l : {&engine_->comandasMenuOffRoad, &engine_->comandasMenuOnRoad, &engine_->comandasMenuRouting3}) {
+    ASSERT_TRUE(l->Lee());
+    check(*l, l->nombreLista.c_str());
+  }
 }
 
 TEST_F(CommandsTest, AStoredListIsReadBackInsteadOfTheDemoList) {
