@@ -139,3 +139,17 @@ TVOZADEzarerElementBox* BuildDataFieldsPage(TOndrelApp* app, TVOZADEzarerElement
   page->Relayout();
   return clone;
 }
+
+TDataFieldsDashboardBoxes SetUpDataFieldsDashboard(TOndrelApp* app, TVOZADEzarerElementPage* page,
+                                                   const char* pageTemplateId, uint32_t refreshMs) {
+  TDataFieldsDashboardBoxes boxes;
+  boxes.slider = dynamic_cast<TVOZADEzarerElementBox*>(page->FindById("boxSlider", true));
+  boxes.pageTemplate = dynamic_cast<TVOZADEzarerElementBox*>(page->FindById(pageTemplateId, true));
+  boxes.fieldTemplate = dynamic_cast<TVOZADEzarerElementBox*>(page->FindById("boxFieldTemplate", true));
+  boxes.built = BuildDataFieldsPage(app, page, boxes.slider, boxes.pageTemplate, boxes.fieldTemplate);
+  page->Relayout();
+  page->Invalidate();
+  page->timerInterval = refreshMs;
+  page->StartTimer();
+  return boxes;
+}

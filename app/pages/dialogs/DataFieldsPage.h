@@ -57,3 +57,18 @@ int32_t FillDataFieldPositions(TOndrelApp* app, const std::vector<TVOZADEzarerEl
 TVOZADEzarerElementBox* BuildDataFieldsPage(TOndrelApp* app, TVOZADEzarerElementPage* page,
                                             TVOZADEzarerElementBox* slider, TVOZADEzarerElementBox* pageTemplate,
                                             TVOZADEzarerElementBox* fieldTemplate);
+
+// The boxes a one-page data-field dashboard binds, and the page of fields built in its slider.
+struct TDataFieldsDashboardBoxes {
+  TVOZADEzarerElementBox* slider = nullptr;
+  TVOZADEzarerElementBox* pageTemplate = nullptr;
+  TVOZADEzarerElementBox* fieldTemplate = nullptr;
+  TVOZADEzarerElementBox* built = nullptr;  // BuildDataFieldsPage's result
+};
+
+// The common set-up of a loaded one-page data-field dashboard: binds "boxSlider",
+// pageTemplateId and "boxFieldTemplate" of page, builds its page of fields
+// (BuildDataFieldsPage), lays the page out and repaints it, and starts its timer every
+// refreshMs so that the fields follow their values.
+TDataFieldsDashboardBoxes SetUpDataFieldsDashboard(TOndrelApp* app, TVOZADEzarerElementPage* page,
+                                                   const char* pageTemplateId, uint32_t refreshMs);

@@ -19,14 +19,11 @@ TPageDestination3::TPageDestination3(TOndrelApp* app_)
 void TPageDestination3::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
                                TVOZADEzarerXml*, TFicheroUMB*) {
   LoadFromFile(engine_, page_, parent_, "PageDestination3");
-  boxSlider = dynamic_cast<TVOZADEzarerElementBox*>(FindById("boxSlider", true));
-  boxPageTemplate6 = dynamic_cast<TVOZADEzarerElementBox*>(FindById("boxPageTemplate6", true));
-  boxFieldTemplate = dynamic_cast<TVOZADEzarerElementBox*>(FindById("boxFieldTemplate", true));
-  built = BuildDataFieldsPage(app, this, boxSlider, boxPageTemplate6, boxFieldTemplate);
-  Relayout();
-  Invalidate();
-  timerInterval = kRefreshMs;
-  StartTimer();
+  const TDataFieldsDashboardBoxes boxes = SetUpDataFieldsDashboard(app, this, "boxPageTemplate6", kRefreshMs);
+  boxSlider = boxes.slider;
+  boxPageTemplate6 = boxes.pageTemplate;
+  boxFieldTemplate = boxes.fieldTemplate;
+  built = boxes.built;
   TVOZADEzarerCommand buttons(this, "refreshButtons");
   OnCommand(buttons);
 }

@@ -382,14 +382,28 @@ void TPageMenuAddress::RefreshSearchType() {
     txtValue->cursorPos = 0;
     txtValue->selectionStart = -1;
   };
+  // How the steps that type a value begin: caption, empty field, subtitle, no street box and
+  // an empty result count.
+  const auto beginTypedStep = [&](const char* captionKey, const DString& subtitle) {
+    lblValueTitle->label = Caption(captionKey);
+    emptyField();
+    lblSubTitle->label = subtitle;
+    boxStreet->visible = false;
+    lblResultCount->visible = true;
+    lblResultCount->label = "";
+  };
+  // The street and intersection steps then show the letter keys and the result list, with no
+  // number chosen and OK available.
+  const auto showNameList = [&]() {
+    LettersView();
+    ltbResult->visible = true;
+    lblValueDomain->visible = false;
+    place.numero = kNoNumber;
+    btnOk->enabled = true;
+  };
   switch (searchStep) {
     case 0:
-      lblValueTitle->label = Caption("{E279}");
-      emptyField();
-      lblSubTitle->label = "";
-      boxStreet->visible = false;
-      lblResultCount->visible = true;
-      lblResultCount->label = "";
+      beginTypedStep("{E279}", DString());
       place.numero = kNoNumber;
       place.calle = "";
       lblValueDomain->visible = false;
@@ -404,17 +418,8 @@ void TPageMenuAddress::RefreshSearchType() {
       if (!lastCityText.IsEmpty()) RetypeLast(lastCityText);
       break;
     case 1:
-      lblValueTitle->label = Caption("{U65}");
-      emptyField();
-      lblSubTitle->label = sub;
-      boxStreet->visible = false;
-      lblResultCount->visible = true;
-      lblResultCount->label = "";
-      LettersView();
-      ltbResult->visible = true;
-      lblValueDomain->visible = false;
-      place.numero = kNoNumber;
-      btnOk->enabled = true;
+      beginTypedStep("{U65}", sub);
+      showNameList();
       btnChooseCountry->label = place.pais;
       btnChooseCountry->enabled = false;
       ltbResult->items.Clear(true);
@@ -455,17 +460,8 @@ void TPageMenuAddress::RefreshSearchType() {
       break;
     }
     case 3:
-      lblValueTitle->label = Caption("{R216}");
-      emptyField();
-      lblSubTitle->label = subWithStreet;
-      boxStreet->visible = false;
-      lblResultCount->visible = true;
-      lblResultCount->label = "";
-      LettersView();
-      ltbResult->visible = true;
-      lblValueDomain->visible = false;
-      place.numero = kNoNumber;
-      btnOk->enabled = true;
+      beginTypedStep("{R216}", subWithStreet);
+      showNameList();
       btnChooseCountry->enabled = false;
       txtValue->onlyAcceptKeyCharNumbers = false;
       boxChooseIntersection->visible = false;

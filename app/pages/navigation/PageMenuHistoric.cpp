@@ -23,10 +23,7 @@ void TPageMenuHistoric::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* p
   lstItems->selectedIndex = -1;
   TDibIG* image = resourceManager.GetBitmap("commonHistoric");
   for (int32_t i = 0; i < history->Count(); i++) {
-    auto* row = new TVOZADEzarerElementListBox::ListBoxItem(DString(), image, i);
-    placetexts::HistoryRow(engine, *history->At(i), row->text, row->description);
-    row->hasDescription = !row->description.IsEmpty();
-    lstItems->items.Add(row);
+    placetexts::AddPlaceRow(engine, lstItems, *history->At(i), i, image, placetexts::HistoryRow);
   }
   if (lstItems->items.Count() > 0) lstItems->selectedIndex = 0;
   lblInfo->label = placetexts::InfoText(engine, lstItems->GetVisibleItemCount());
@@ -48,10 +45,10 @@ void TPageMenuHistoric::OnCommand(TVOZADEzarerCommand& command) {
     return;
   }
   if (name == "ok") {
-    if (!lstItems || !history || !lstItems->items.IsValid(lstItems->selectedIndex)) return;
-    const intptr_t index = lstItems->items.At(lstItems->selectedIndex)->userValue;
-    if (index < 0 || index >= history->Count()) return;
-    place = *history->At(static_cast<int32_t>(index));
+    if (!history) return;
+    const int32_t index = placetexts::SelectedIndex(lstItems, history->Count());
+    if (index < 0) return;
+    place = *history->At(index);
     if (mode == kModeGo) app->Engine().Moving_Map_Goto_Geocode(place);
     ClosePage(true);
     return;

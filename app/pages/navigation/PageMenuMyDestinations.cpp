@@ -37,11 +37,8 @@ void TPageMenuMyDestinations::Fill() {
   for (int32_t i = 0; i < list.Count(); i++) {
     TGeoCode* entry = list.At(i);
     if (!placetexts::Matches(*entry, filter)) continue;
-    auto* row = new TVOZADEzarerElementListBox::ListBoxItem(DString(), nullptr, i);
-    placetexts::SavedRow(engine, *entry, row->text, row->description);
-    row->hasDescription = !row->description.IsEmpty();
-    row->image = resourceManager.GetBitmap(entry->CalculaSimbolo().c_str());
-    lstItems->items.Add(row);
+    placetexts::AddPlaceRow(engine, lstItems, *entry, i, resourceManager.GetBitmap(entry->CalculaSimbolo().c_str()),
+                            placetexts::SavedRow);
   }
   if (lstItems->items.Count() > 0) lstItems->selectedIndex = 0;
   lblInfo->label = placetexts::InfoText(engine, lstItems->GetVisibleItemCount());
@@ -72,11 +69,10 @@ void TPageMenuMyDestinations::OnCommand(TVOZADEzarerCommand& command) {
     return;
   }
   if (name == "ok") {
-    if (!lstItems || !lstItems->items.IsValid(lstItems->selectedIndex)) return;
     TListaGeoCodes& list = app->Engine().GetMyDestinations(listKind);
-    const intptr_t index = lstItems->items.At(lstItems->selectedIndex)->userValue;
-    if (index < 0 || index >= list.Count()) return;
-    place = *list.At(static_cast<int32_t>(index));
+    const int32_t index = placetexts::SelectedIndex(lstItems, list.Count());
+    if (index < 0) return;
+    place = *list.At(index);
     place.tipo = placetexts::kKindSavedDestination;
     if (mode == kModeGo) app->Engine().Moving_Map_Goto_Geocode(place);
     ClosePage(true);

@@ -52,12 +52,9 @@ void TPageMenuMyDestinationsManager::Fill(const TGeoCode* select, int32_t index)
   for (int32_t i = 0; i < list.Count(); i++) {
     TGeoCode* entry = list.At(i);
     if (!placetexts::Matches(*entry, filter)) continue;
-    auto* row = new TVOZADEzarerElementListBox::ListBoxItem(DString(), nullptr, i);
-    placetexts::SavedRow(engine, *entry, row->text, row->description);
-    row->hasDescription = !row->description.IsEmpty();
-    row->image = resourceManager.GetBitmap(entry->CalculaSimbolo().c_str());
     if (select && lstItems->selectedIndex < 0 && *entry == *select) lstItems->selectedIndex = lstItems->items.Count();
-    lstItems->items.Add(row);
+    placetexts::AddPlaceRow(engine, lstItems, *entry, i, resourceManager.GetBitmap(entry->CalculaSimbolo().c_str()),
+                            placetexts::SavedRow);
   }
   const int32_t count = lstItems->items.Count();
   if (lstItems->selectedIndex < 0 && index >= 0) lstItems->selectedIndex = index < count ? index : count - 1;
@@ -82,9 +79,7 @@ void TPageMenuMyDestinationsManager::RefreshButtons() {
 }
 
 int32_t TPageMenuMyDestinationsManager::SelectedPlace() {
-  if (!lstItems || !lstItems->items.IsValid(lstItems->selectedIndex)) return -1;
-  const intptr_t index = lstItems->items.At(lstItems->selectedIndex)->userValue;
-  return index >= 0 && index < app->Engine().GetMyDestinations(listKind).Count() ? static_cast<int32_t>(index) : -1;
+  return placetexts::SelectedIndex(lstItems, app->Engine().GetMyDestinations(listKind).Count());
 }
 
 bool TPageMenuMyDestinationsManager::Save() {

@@ -32,12 +32,7 @@ TPageMenuPOIS::TPageMenuPOIS(TOndrelApp* app_, const char* title_, int32_t searc
       categoryList(categoryList_ ? categoryList_ : ""),
       categoryText(categoryText_ ? categoryText_ : "") {
   if (searchMode == 1) engineAnswer.Arm(&app->Engine(), TVelmoraEngineInterface::EPeticion::AskGeoCode);
-  TGeoCode scratch;
-  VectorP<TGeoCode> places(10, 10, true);
-  app->Engine().GetProximityPOIS(kSearchCategoryRoot, static_cast<TElementoGPS*>(nullptr), 0, scratch, categoryText,
-                                 elements, places);
-  if (elements.Count() > 0 && elements.IsValid(0)) categoryRoot = elements.At(0);
-  elements.Clear(false);
+  categoryRoot = poirows::CategoryRoot(app, kSearchCategoryRoot, categoryText, elements);
 }
 
 TPageMenuPOIS::~TPageMenuPOIS() { engineAnswer.CancelIfOwed(); }

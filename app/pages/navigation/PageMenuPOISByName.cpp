@@ -41,12 +41,7 @@ TPageMenuPOISByName::TPageMenuPOISByName(TOndrelApp* app_, const char* title_, i
       placeNames(placeNames_) {
   if (searchMode == 1) engineAnswer.Arm(&app->Engine(), TVelmoraEngineInterface::EPeticion::AskGeoCode);
   if (placeNames) return;
-  TGeoCode scratch;
-  VectorP<TGeoCode> places(10, 10, true);
-  app->Engine().GetProximityPOIS(kSearchNameCategoryRoot, static_cast<TElementoGPS*>(nullptr), 0, scratch, source,
-                                 elements, places);
-  if (elements.Count() > 0 && elements.IsValid(0)) categoryRoot = elements.At(0);
-  elements.Clear(false);
+  categoryRoot = poirows::CategoryRoot(app, kSearchNameCategoryRoot, source, elements);
 }
 
 TPageMenuPOISByName::~TPageMenuPOISByName() { engineAnswer.CancelIfOwed(); }

@@ -18,14 +18,10 @@ TPageTriplog3::TPageTriplog3(TOndrelApp* app_) : TVOZADEzarerElementPage(app_->U
 void TPageTriplog3::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
                            TVOZADEzarerXml*, TFicheroUMB*) {
   LoadFromFile(engine_, page_, parent_, "pageTriplog3");
-  boxSlider = dynamic_cast<TVOZADEzarerElementBox*>(FindById("boxSlider", true));
-  boxPageTemplate = dynamic_cast<TVOZADEzarerElementBox*>(FindById("boxPageTemplate9", true));
-  boxFieldTemplate = dynamic_cast<TVOZADEzarerElementBox*>(FindById("boxFieldTemplate", true));
-  BuildDataFieldsPage(app, this, boxSlider, boxPageTemplate, boxFieldTemplate);
-  Relayout();
-  Invalidate();
-  timerInterval = kRefreshMs;
-  StartTimer();
+  const TDataFieldsDashboardBoxes boxes = SetUpDataFieldsDashboard(app, this, "boxPageTemplate9", kRefreshMs);
+  boxSlider = boxes.slider;
+  boxPageTemplate = boxes.pageTemplate;
+  boxFieldTemplate = boxes.fieldTemplate;
 }
 
 void TPageTriplog3::OnTimer() {

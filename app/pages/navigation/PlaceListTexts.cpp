@@ -109,4 +109,18 @@ DString Trimmed(const DString& text) {
   return trimmed;
 }
 
+void AddPlaceRow(TVOZADEzarer* ui, TVOZADEzarerElementListBox* list, const TGeoCode& place, int32_t index,
+                 TDibIG* image, RowTexts rowTexts) {
+  auto* row = new TVOZADEzarerElementListBox::ListBoxItem(DString(), image, index);
+  rowTexts(ui, place, row->text, row->description);
+  row->hasDescription = !row->description.IsEmpty();
+  list->items.Add(row);
+}
+
+int32_t SelectedIndex(const TVOZADEzarerElementListBox* list, int32_t count) {
+  if (!list || !list->items.IsValid(list->selectedIndex)) return -1;
+  const intptr_t index = list->items.At(list->selectedIndex)->userValue;
+  return index >= 0 && index < count ? static_cast<int32_t>(index) : -1;
+}
+
 }  // namespace placetexts

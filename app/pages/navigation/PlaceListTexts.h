@@ -8,6 +8,7 @@
 #include "DString.h"
 #include "engine/places/GeoCode.h"
 
+class TDibIG;
 class TVOZADEzarer;
 class TVOZADEzarerElementListBox;
 
@@ -32,5 +33,15 @@ DString InfoText(TVOZADEzarer* ui, int32_t count);
 bool MoveSelection(TVOZADEzarerElementListBox* list, int32_t key);
 // The text without blanks and tabs at either end.
 DString Trimmed(const DString& text);
+
+// How a row's text and description are made from its place (HistoryRow or SavedRow).
+using RowTexts = void (*)(TVOZADEzarer* ui, const TGeoCode& place, DString& text, DString& description);
+// Appends to list a row for place with the given image; its user value is index, its text and
+// description come from rowTexts, and it shows the description when there is one.
+void AddPlaceRow(TVOZADEzarer* ui, TVOZADEzarerElementListBox* list, const TGeoCode& place, int32_t index,
+                 TDibIG* image, RowTexts rowTexts);
+// The index the selected row of list stands for (its user value) when a row is selected and
+// the index lies in [0, count); else -1 (also without a list).
+int32_t SelectedIndex(const TVOZADEzarerElementListBox* list, int32_t count);
 
 }  // namespace placetexts

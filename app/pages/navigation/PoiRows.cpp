@@ -114,4 +114,13 @@ int32_t CharacterCount(const DString& text) {
   return count;
 }
 
+TElementoGPS* CategoryRoot(TOndrelApp* app, int32_t kind, const DString& text, VectorP<TElementoGPS>& elements) {
+  TGeoCode scratch;
+  VectorP<TGeoCode> places(10, 10, true);
+  app->Engine().GetProximityPOIS(kind, static_cast<TElementoGPS*>(nullptr), 0, scratch, text, elements, places);
+  TElementoGPS* root = elements.Count() > 0 && elements.IsValid(0) ? elements.At(0) : nullptr;
+  elements.Clear(false);
+  return root;
+}
+
 }  // namespace poirows

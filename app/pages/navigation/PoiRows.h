@@ -13,6 +13,7 @@
 #include "elements/ElementListBox.h"
 #include "engine/places/GeoCode.h"
 
+class TElementoGPS;
 class TOndrelApp;
 class TEngineAnswer;
 class TVOZADEzarer;
@@ -49,5 +50,9 @@ void Finish(TOndrelApp* app, TVOZADEzarerElementPage& page, int32_t searchMode, 
 void Cancel(TOndrelApp* app, TVOZADEzarerElementPage& page, int32_t searchMode, TEngineAnswer& answer);
 // The number of UTF-8 characters of a text.
 int32_t CharacterCount(const DString& text);
+// The root of the category tree the engine gives for the search kind and text: the first
+// element it answers, null when none. elements is the list the engine fills; it is left empty
+// (the elements stay the engine's).
+TElementoGPS* CategoryRoot(TOndrelApp* app, int32_t kind, const DString& text, VectorP<TElementoGPS>& elements);
 
 }  // namespace poirows
