@@ -23,6 +23,7 @@
 // records the request (terminateRequested) and ends every loop, so that a test can observe it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "Platform.h"
@@ -149,7 +150,9 @@ class TVOZADEzarerWinCE : public TVOZADEzarer {
   void OnQuit();
   bool continuousFrames_ = false;
 
-  THandleWnd window_ = kNoWindow;
+  // Read by Wake, which any thread may call (through PostEvent); written on the
+  // user-interface thread when the window is made and when it goes.
+  std::atomic<THandleWnd> window_{kNoWindow};
   Splash splash_;
   VectorP<NativeMessageCommand> nativeMessages_;
 };

@@ -22,6 +22,7 @@
 // engines must be destroyed in the reverse order of their construction (nested scopes).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -74,7 +75,8 @@ class TestEngine : private TestEngineClock, public TVOZADEzarer {
   std::vector<std::string> debugTexts;
   std::vector<Frame> frames;                                        // immediate repaints
   int32_t invalidateCalls[3] = {0, 0, 0};                           // Invalidate(0), (1), (2)
-  int32_t wakeCalls = 0;
+  // Wake may come from any thread (a worker's PostEvent), so its count is atomic.
+  std::atomic<int32_t> wakeCalls{0};
   int32_t loopPasses = 0;
   int32_t elementInvalidations = 0;
   bool loopOverran = false;  // a modal loop hit maxLoopPasses
