@@ -2,20 +2,33 @@
 #include "map/PolivalentLayout.h"
 
 #include "DString.h"
-#include "Vectors.h"
 
 namespace {
 
-// The words of text split at separator as the utility splits them (no empty words, no split
-// inside double quotes).
-std::vector<std::string> Split(const std::string& text, const char* separator) {
+// The words of text split at separator: empty words are dropped (a leading or trailing
+// separator too), and a separator between two double quotes does not split. A quote without
+// a partner (the last one of an odd count) is an ordinary character, so that one stray quote
+// cannot join the rest of the text into a single word.
+std::vector<std::string> Split(const std::string& text, char separator) {
   std::vector<std::string> out;
-  if (text.empty()) return out;
-  const DString source(text.c_str());
-  VectorS<DString> words;
-  source.Separa_En_Palabras(separator, words, -1, false);
-  out.reserve(static_cast<size_t>(words.Count()));
-  for (int i = 0; i < words.Count(); i++) out.emplace_back(words.slots[i]->c_str());
+  size_t quotes = 0;
+  for (char c : text) quotes += c == '"';
+  const size_t pairedQuotes = quotes & ~static_cast<size_t>(1);
+  size_t seen = 0;
+  bool inQuotes = false;
+  std::string word;
+  for (char c : text) {
+    if (c == '"' && seen < pairedQuotes) {
+      seen++;
+      inQuotes = !inQuotes;
+    } else if (c == separator && !inQuotes) {
+      if (!word.empty()) out.push_back(word);
+      word.clear();
+      continue;
+    }
+    word += c;
+  }
+  if (!word.empty()) out.push_back(word);
   return out;
 }
 
@@ -47,7 +60,7 @@ std::vector<std::string> Pieces(const std::string& text, char separator) {
 
 int32_t LayoutAtoi(const std::string& text) { return DString(text.c_str()).atoi(); }
 
-std::vector<std::string> SplitLayoutValue(const std::string& value) { return Split(value, ";"); }
+std::vector<std::string> SplitLayoutValue(const std::string& value) { return Split(value, ';'); }
 
 std::string LayoutItemHead(const std::string& item) {
   const size_t colon = item.find(':');
@@ -69,7 +82,7 @@ int32_t LayoutHeadTemplate(const std::string& head) {
   return underscore == std::string::npos ? 1 : LayoutAtoi(head.substr(underscore + 1));
 }
 
-std::vector<std::string> LayoutIdTexts(const std::string& idList) { return Split(idList, ","); }
+std::vector<std::string> LayoutIdTexts(const std::string& idList) { return Split(idList, ','); }
 
 std::vector<int32_t> LayoutIds(const std::string& idList) {
   std::vector<int32_t> ids;

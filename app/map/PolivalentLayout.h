@@ -3,8 +3,9 @@
 //
 // Grammar: a value is "-" (the stored empty layout) or items separated by ";"; an item is
 // [head ":"] id list; a head is name ["_" template]; an id list is ids separated by ",".
-// Splitting drops empty items and ids (";;" is one separator) and never splits inside double
-// quotes; ids and templates read as the utility's DString::atoi does ("0x" hexadecimal, else
+// Splitting drops empty items and ids (";;" is one separator, a leading or trailing one is
+// dropped too) and never splits between two double quotes (a quote without a partner, the last
+// of an odd count, is an ordinary character); ids and templates read as the utility's DString::atoi does ("0x" hexadecimal, else
 // the leading decimal digits, 0 without digits). Item 0 is the map page's data bar, items 1,
 // 2, ... the data-field pages. Faulty text is read without complaint and never repaired.
 #pragma once

@@ -257,6 +257,31 @@ TEST(AppDataFieldEditor, AddsAPageWithANameAndATemplate) {
   });
 }
 
+TEST(AppDataFieldEditor, ANameWithADoubleQuoteIsRefusedWhereItIsTyped) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    SetLayout(d, "bar:5;Second page_2:86;Third_2:86");
+    auto* page = Open(d, new TPagePolivalentDataSelector(d.App(), 1));
+    d.Command("addPage");
+    dynamic_cast<TPageInputBox*>(d.UI()->GetTopPage())->txtValue->value = "Say \"hi";
+    d.Command("ok");
+    d.After(50, [page](AppDriver& dd) {
+      auto* box = dynamic_cast<TPageMessageBox*>(dd.UI()->GetTopPage());
+      ASSERT_NE(box, nullptr) << "the name goes no further than the input box";
+      EXPECT_EQ(box->style, 2);
+      EXPECT_STREQ(box->text.c_str(), kPageNameQuoteRefusal);
+      dd.Command("yes");
+      dd.After(50, [page](AppDriver& d3) {
+        EXPECT_EQ(d3.UI()->GetTopPage(), page);
+        EXPECT_EQ(ComboTexts(page), (std::vector<std::string>{"bar", "Second page", "Third"}));
+        d3.Command("ok");
+        EXPECT_EQ(Layout(d3), "bar:5;Second page_2:86;Third_2:86");
+        d3.After(50, [page](AppDriver&) { delete page; });
+      });
+    });
+  });
+}
+
 TEST(AppDataFieldEditor, AddingCancelledOrWithoutANameChangesNothing) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {

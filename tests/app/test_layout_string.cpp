@@ -46,7 +46,10 @@ TEST(LayoutString, ReadsEveryFormIncludingFaultyOnes) {
       {"a;;b", {{"", "", 1, {0}}, {"", "", 1, {0}}}},
       {"5;;;6,,7", {{"", "", 1, {5}}, {"", "", 1, {6, 7}}}},
       {":3,4", {{"", "", 1, {3, 4}}}},
-      {";7,8", {{"", "", 1, {0, 8}}}},  // the utility keeps a leading separator in the first word
+      {";7,8", {{"", "", 1, {7, 8}}}},
+      {";", {}},
+      {";;;", {}},
+      {",5,;", {{"", "", 1, {5}}}},
       {"P_0x0A:1", {{"P_0x0A", "P", 10, {1}}}},
       {"P_x:1", {{"P_x", "P", 0, {1}}}},                     // a template without digits
       {"P:1", {{"P", "P", 1, {1}}}},                         // no "_"
@@ -55,6 +58,10 @@ TEST(LayoutString, ReadsEveryFormIncludingFaultyOnes) {
       {"P_-4:a:1", {{"P_-4", "P", -4, {0}}}},                // the first ":" separates
       {"T_5:-1,0x0A,12ab,,x", {{"T_5", "T", 5, {-1, 10, 12, 0}}}},
       {"\"a;b\":1,\"2,3\",4", {{"\"a;b\"", "\"a;b\"", 1, {1, 0, 4}}}},  // quotes do not split
+      // A lone quote groups nothing: the pages after it stay pages.
+      {"Say \"hi_2:86;Second page_2:86;Third_2:86",
+       {{"Say \"hi_2", "Say \"hi", 2, {86}}, {"Second page_2", "Second page", 2, {86}}, {"Third_2", "Third", 2, {86}}}},
+      {"\"a;b\":1;c\";d", {{"\"a;b\"", "\"a;b\"", 1, {1}}, {"", "", 1, {0}}, {"", "", 1, {0}}}},
       {"{H12}_4:21", {{"{H12}_4", "{H12}", 4, {21}}}},
   };
   for (const Case& c : cases) {

@@ -41,6 +41,12 @@ std::string JoinIds(const std::vector<std::string>& ids) {
   return out;
 }
 
+}  // namespace
+
+const char kPageNameQuoteRefusal[] = "A page name cannot hold a double quote (\").";
+
+namespace {
+
 // A page name as the user typed it made fit for a head: blanks and tabs trimmed at both ends,
 // the layout's separators turned into blanks. A name of blanks and separators only is no name.
 std::string CleanPageName(const std::string& typed) {
@@ -428,6 +434,15 @@ void TPagePolivalentDataSelector::OnCommand(TVOZADEzarerCommand& command) {
     auto* box = dynamic_cast<TPageInputBox*>(sender);
     if (!command.result || !box) return;
     newPageName = box->resultText;
+    if (newPageName.strchr(0, '"') >= 0) {
+      // Double quotes group text in the layout string, so a name holding one would merge the
+      // pages after it when the layout is read again: refused here, where it is typed.
+      auto* refusal = new TPageMessageBox(app, 0);
+      refusal->style = 2;
+      refusal->text = kPageNameQuoteRefusal;
+      engine->ShowPage(refusal);
+      return;
+    }
     auto* chooser = new TPagePolivalentDataSelectorTemplate(app, 0);
     chooser->resultEvent.name = "addPageSelectTemplateEnd";
     engine->ShowPage(chooser);

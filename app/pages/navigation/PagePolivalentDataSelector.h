@@ -71,6 +71,9 @@ TDibIG* DataFieldGroupImage(TVOZADEzarerResourceManager& resources, bool expande
 // The fields of a supplier, copied ("" list without one).
 std::vector<TEnumCampo> SuppliedDataFields(const TCampos* supplier);
 
+// The error box's text when a typed page name holds a double quote (the name is refused).
+extern const char kPageNameQuoteRefusal[];
+
 class TPagePolivalentDataSelector : public TVOZADEzarerElementPage {
  public:
   // Page use, opening on the item pageIndex (the first one when it is not an item).
