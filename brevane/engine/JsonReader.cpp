@@ -47,6 +47,24 @@ bool TJsonReader::Parse(const std::string& text, const char* name) {
     root_ = TJson();
     return false;
   };
+  // Nesting is counted before parsing, so that a hostile text costs neither time nor memory.
+  int32_t depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); i++) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        i++;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kJsonAnidamientoMaximo) return fail(i + 1, "nested too deeply");
+    } else if (c == ']' || c == '}') {
+      depth--;
+    }
+  }
   try {
     root_ = TJson::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
@@ -129,8 +147,11 @@ const TJson* Member(const TJson& obj, const char* key) {
 bool TJsonReader::Int(const TJson& obj, const char* key, int32_t& out, bool required) {
   const TJson* v = Member(obj, key);
   if (!v) return required ? Fail(obj, std::string("missing \"") + key + "\"") : true;
-  if (!v->is_number_integer() || v->get<int64_t>() < INT32_MIN || v->get<int64_t>() > INT32_MAX)
-    return Fail(obj, std::string("\"") + key + "\" must be a whole number");
+  if (!v->is_number_integer()) return Fail(obj, std::string("\"") + key + "\" must be a whole number");
+  // An unsigned number above INT64_MAX would read as a negative int64_t.
+  const bool inRange = v->is_number_unsigned() ? v->get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX)
+                                               : v->get<int64_t>() >= INT32_MIN && v->get<int64_t>() <= INT32_MAX;
+  if (!inRange) return Fail(obj, std::string("\"") + key + "\" must be a whole number from -2147483648 to 2147483647");
   out = static_cast<int32_t>(v->get<int64_t>());
   return true;
 }

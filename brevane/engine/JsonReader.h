@@ -14,11 +14,16 @@
 
 using TJson = nlohmann::ordered_json;
 
+// The deepest nesting of lists and objects a text may hold: as deep as the data files go
+// (32 folders inside folders, each a list and an object, and the top's own).
+constexpr int32_t kJsonAnidamientoMaximo = 72;
+
 class TJsonReader {
  public:
   // Reads and parses a file; false with Error() set ("<file>, line <n>: <reason>").
   bool Load(const TStringNomFitx& path);
-  // Parses a text; name stands for the file in messages.
+  // Parses a text; name stands for the file in messages. A text nested deeper than
+  // kJsonAnidamientoMaximo is refused before it is parsed.
   bool Parse(const std::string& text, const char* name);
 
   const TJson& Root() const { return root_; }
@@ -30,7 +35,8 @@ class TJsonReader {
   bool Fail(const TJson& node, const std::string& reason);
 
   // Typed members of an object. A missing member is an error only when required (the output
-  // keeps its value otherwise); a member of the wrong type is always an error.
+  // keeps its value otherwise); a member of the wrong type is always an error, and so is a
+  // whole number outside the range of int32_t.
   bool Int(const TJson& obj, const char* key, int32_t& out, bool required = true);
   bool Num(const TJson& obj, const char* key, double& out, bool required = true);
   bool Text(const TJson& obj, const char* key, DString& out, bool required = true);

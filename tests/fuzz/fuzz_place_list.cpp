@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (list.Count() != 0 || error.IsEmpty()) __builtin_trap();
     return 0;
   }
-  const std::string written = lugares::TextoLista(list);
+  std::string written;
+  if (!lugares::TextoLista(list, "fuzz.json", written, error)) __builtin_trap();
   TListaGeoCodes again;
   if (!lugares::LeeLista(written, "written.json", again, error)) __builtin_trap();
   if (again.Count() != list.Count()) __builtin_trap();
@@ -24,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const TGeoCode& b = *again.At(i);
     if (!(a == b) || a.nota != b.nota || a.capa != b.capa || a.numeroBajo != b.numeroBajo) __builtin_trap();
   }
-  if (lugares::TextoLista(again) != written) __builtin_trap();
+  std::string rewritten;
+  if (!lugares::TextoLista(again, "written.json", rewritten, error) || rewritten != written) __builtin_trap();
   // The list operations on what was read.
   list.Sort_By(0);
   if (list.Count() > 0) list.Anyade_Home(*list.At(list.Count() - 1));

@@ -1,5 +1,6 @@
 #include "engine/places/ListasLugares.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "CodePages.h"
 #include "NomFitx.h"
 #include "engine/places/TextoLugares.h"
 
@@ -62,12 +64,42 @@ bool LeeLugar(TJsonReader& r, const TJson& node, TGeoCode& place) {
   return true;
 }
 
+namespace {
+
+// Whether text is well-formed UTF-8 (a decoded U+FFFD must be spelt as such).
+bool EsUtf8(const char* text, int length) {
+  for (int at = 0; at < length;) {
+    uint32_t code = 0;
+    const int used = Utf8DecodeChar(text + at, length - at, &code);
+    if (used <= 0) return false;
+    if (code == 0xFFFD && !(used == 3 && std::memcmp(text + at, "\xEF\xBF\xBD", 3) == 0)) return false;
+    at += used;
+  }
+  return true;
+}
+
+// A place's text as UTF-8: converted from the code page it is tagged with; false when it is
+// tagged UTF-8 and is not.
+bool TextoUtf8(const DString& text, std::string& out) {
+  DString copy(text);
+  if (copy.GetCodepage() != CODEPAGE_DEFAULT_ZARN) copy.ConvertCodepage(CODEPAGE_DEFAULT_ZARN);
+  if (!EsUtf8(copy.c_str(), copy.Strlen())) return false;
+  out = copy.c_str();
+  return true;
+}
+
+}  // namespace
+
 TJson EscribeLugar(const TGeoCode& place) {
   TJson o = TJson::object();
   o["kind"] = place.tipo;
   o["point"] = TJson::array({place.punto.x, place.punto.y});
-  for (const auto& t : kTextos)
-    if (!(place.*(t.campo)).IsEmpty()) o[t.clave] = std::string((place.*(t.campo)).c_str());
+  for (const auto& t : kTextos) {
+    if ((place.*(t.campo)).IsEmpty()) continue;
+    std::string text;
+    if (!TextoUtf8(place.*(t.campo), text)) text = (place.*(t.campo)).c_str();  // TextoLista refuses it
+    o[t.clave] = text;
+  }
   for (const auto& e : kEnteros) {
     if (std::strcmp(e.clave, "kind") == 0) continue;
     const int32_t v = place.*(e.campo);
@@ -94,26 +126,65 @@ bool LeeLista(const std::string& text, const char* name, TListaGeoCodes& list, D
     error = r.Error();
     return false;
   }
+  // Room for every place at once: a long list grown a few slots at a time is copied over and
+  // over again.
+  const int step = list.growStep;
+  list.growStep = std::max(step, static_cast<int>(places->size()));
   for (const TJson& node : *places) {
     TGeoCode g;
     if (!LeeLugar(r, node, g)) {
       error = r.Error();
       list.Clear(true);
+      list.growStep = step;
       return false;
     }
     list.Anyade(g);
   }
+  list.growStep = step;
   return true;
 }
 
-std::string TextoLista(const TListaGeoCodes& list) {
+bool TextoLista(const TListaGeoCodes& list, const char* name, std::string& out, DString& error) {
+  out.clear();
   TJson root = TJson::object();
   TJson arr = TJson::array();
-  for (int i = 0; i < list.Count(); i++)
-    if (const TGeoCode* g = list.At(i)) arr.push_back(EscribeLugar(*g));
+  TJsonReader check;
+  for (int i = 0; i < list.Count(); i++) {
+    const TGeoCode* g = list.At(i);
+    if (!g) continue;
+    // The place as the user knows it, for the message: its name in ASCII, at most 40 bytes.
+    const auto refuse = [&](const std::string& reason) {
+      std::string shown;
+      for (const char* c = g->nombre.c_str(); *c && shown.size() < 40; c++)
+        shown += static_cast<unsigned char>(*c) < 0x80 ? *c : '?';
+      error.Dsprintf("%s: not saved: place %d (\"%s\"): %s", name, i + 1, shown.c_str(), reason.c_str());
+      return false;
+    };
+    for (const auto& t : kTextos) {
+      std::string text;
+      if (!(g->*(t.campo)).IsEmpty() && !TextoUtf8(g->*(t.campo), text))
+        return refuse(std::string("\"") + t.clave + "\" is not valid UTF-8 text");
+    }
+    // Whatever the reader would refuse is not written either.
+    TJson o = EscribeLugar(*g);
+    TGeoCode back;
+    if (!LeeLugar(check, o, back)) {
+      const std::string message = check.Error().c_str();
+      const size_t colon = message.find(": ");
+      return refuse(colon == std::string::npos ? message : message.substr(colon + 2));
+    }
+    arr.push_back(std::move(o));
+  }
   root["places"] = std::move(arr);
-  // Texts that are not UTF-8 are written with replacement characters rather than refused.
-  return root.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  std::string text = root.dump(1, ' ') + "\n";
+  if (static_cast<int64_t>(text.size()) > kMaxBytesLista) {
+    error.Dsprintf("%s: not saved: %d places take more than the %d bytes a list may hold; the file keeps the "
+                   "places saved before",
+                   name, static_cast<int>(list.Count()), static_cast<int>(kMaxBytesLista));
+    return false;
+  }
+  out = std::move(text);
+  return true;
 }
 
 }  // namespace lugares
@@ -159,6 +230,9 @@ bool TArchivoLista::Guarda(const TListaGeoCodes& list, DString& error) {
     error.Dsprintf("%s: the application-data folder cannot be made", nombre_.c_str());
     return false;
   }
+  // The text first: a list that cannot be written leaves every file as it is.
+  std::string text;
+  if (!lugares::TextoLista(list, path.c_str(), text, error)) return false;
   if (roto_) {
     const std::string aside = path + ".broken";
     if (std::rename(path.c_str(), aside.c_str()) != 0 && errno != ENOENT) {
@@ -167,7 +241,6 @@ bool TArchivoLista::Guarda(const TListaGeoCodes& list, DString& error) {
     }
     roto_ = false;
   }
-  const std::string text = lugares::TextoLista(list);
   const std::string temp = path + ".new";
   std::FILE* f = std::fopen(temp.c_str(), "wb");
   if (!f) {

@@ -8,8 +8,11 @@
 //
 // A file is replaced only by a complete new one (written beside it, then renamed over it).
 // A missing file starts the list from its seeds; a broken one (empty, truncated, misshapen,
-// over 4 MB) gives an empty list and a log line, and is renamed "<name>.broken" before the
-// next save writes the file again.
+// over kMaxBytesLista) gives an empty list and a log line, and is renamed "<name>.broken"
+// before the next save writes the file again. The writer keeps to the same limit: a list
+// whose text would pass it is not saved (the file keeps what it held), and neither is a place
+// the reader would refuse nor a text that is not valid UTF-8 (a text tagged with another
+// code page is converted first).
 #pragma once
 
 #include <cstdint>
@@ -21,15 +24,18 @@
 
 namespace lugares {
 
-constexpr int64_t kMaxBytesLista = 4 * 1024 * 1024;
+// The largest list file read or written (some 90,000 ordinary places).
+constexpr int64_t kMaxBytesLista = 16 * 1024 * 1024;
 
 // A place from its JSON object; false with the reason in the reader's error.
 bool LeeLugar(TJsonReader& r, const TJson& node, TGeoCode& place);
 TJson EscribeLugar(const TGeoCode& place);
 // A whole list from a text; false (list empty) with "<name>, line <n>: <reason>" in error.
 bool LeeLista(const std::string& text, const char* name, TListaGeoCodes& list, DString& error);
-// The text of a list.
-std::string TextoLista(const TListaGeoCodes& list);
+// The text of a list in out. False (out empty) with "<name>: not saved: <reason>" in error
+// when a place holds a text that is not valid UTF-8 or anything LeeLugar refuses, or when the
+// text would pass kMaxBytesLista.
+bool TextoLista(const TListaGeoCodes& list, const char* name, std::string& out, DString& error);
 
 }  // namespace lugares
 

@@ -1,6 +1,7 @@
 // Bad input: missing and broken data files (the start-up fails with file, line and reason),
 // absurd scenarios, a garbled configuration file, a broken stored command list, null elements.
 #include "EngineFixture.h"
+#include "engine/JsonReader.h"
 
 namespace {
 
@@ -118,6 +119,39 @@ TEST_F(BadInputTest, ANumberTooLargeForADoubleIsAnErrorWithItsLine) {
   EXPECT_STREQ(error.c_str(), "scenario, line 2: number overflow parsing '-7E99999'");
 }
 
+TEST_F(BadInputTest, TheJsonReaderRefusesWholeNumbersOutOfRangeAndDeepNesting) {
+  const struct {
+    const char* text;
+    bool read;
+    int32_t value;
+  } numbers[] = {
+      {"{\"n\": 18446744073709551615}", false, 0},  // once read as -1
+      {"{\"n\": 9223372036854775808}", false, 0},
+      {"{\"n\": 2147483648}", false, 0},
+      {"{\"n\": -2147483649}", false, 0},
+      {"{\"n\": 2147483647}", true, 2147483647},
+      {"{\"n\": -2147483648}", true, -2147483647 - 1},
+  };
+  for (const auto& c : numbers) {
+    TJsonReader r;
+    ASSERT_TRUE(r.Parse(c.text, "n.json")) << c.text;
+    int32_t value = 0;
+    EXPECT_EQ(r.Int(r.Root(), "n", value), c.read) << c.text;
+    EXPECT_EQ(value, c.value) << c.text;
+    if (!c.read) {
+      EXPECT_STREQ(r.Error().c_str(), "n.json, line 1: \"n\" must be a whole number from -2147483648 to 2147483647");
+    }
+  }
+  // As deep as a data file may go, and one more.
+  const auto nested = [](int32_t depth) { return "\n" + std::string(depth, '[') + std::string(depth, ']'); };
+  TJsonReader r;
+  EXPECT_TRUE(r.Parse(nested(kJsonAnidamientoMaximo), "deep.json")) << r.Error().c_str();
+  EXPECT_FALSE(r.Parse(nested(kJsonAnidamientoMaximo + 1), "deep.json"));
+  EXPECT_STREQ(r.Error().c_str(), "deep.json, line 2: nested too deeply");
+  EXPECT_FALSE(r.Parse(std::string(1000000, '['), "deep.json"));  // refused before parsing
+  EXPECT_STREQ(r.Error().c_str(), "deep.json, line 1: nested too deeply");
+}
+
 TEST_F(BadInputTest, StartUpFailuresOfAScenarioAreReported) {
   DString error;
   ASSERT_TRUE(engine_->AplicaEscenario(R"({"startup": {"inicializa2": "The map data is damaged"}})", error));
@@ -138,6 +172,28 @@ TEST_F(BadInputTest, AGarbledConfigurationFileKeepsTheDefaults) {
   EXPECT_EQ(engine_->Config().ventanaAlto.GetValor(), 600);
   EXPECT_EQ(engine_->Config().idioma.GetValor(), 0);
   EXPECT_STREQ(engine_->Config().barrasDatos.GetValor().c_str(), "505");
+}
+
+TEST_F(BadInputTest, AHugeConfigurationFileKeepsTheDefaultsAndIsKeptUntilASettingChanges) {
+  namespace fs = std::filesystem;
+  fs::create_directories(AppData());
+  const std::string file = AppData() + "/brevane.cfg";
+  Escribe(file, "window.width=1024\n");
+  fs::resize_file(file, 100u << 20);  // sparse: nothing is written
+  engine_->Inicializa0();
+  EXPECT_EQ(engine_->Config().ventanaAncho.GetValor(), 800);
+  bool logged = false;
+  for (const std::string& l : engine_->LineasLog())
+    logged = logged || l == "Configuration not read, defaults kept: " + file + ": larger than 8388608 bytes, not read";
+  EXPECT_TRUE(logged);
+  engine_->SaveGPSParams();
+  EXPECT_EQ(fs::file_size(file), 100u << 20) << "saved over without a change";
+  engine_->Config().ventanaAncho.SetValor(900);
+  engine_->SaveGPSParams();
+  EXPECT_LT(fs::file_size(file), 4096u);
+  std::ifstream f(file);
+  const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("window.width=900"), std::string::npos);
 }
 
 TEST_F(BadInputTest, ABrokenStoredCommandListFallsBackToTheDemoList) {

@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
 #include "PlacesFixture.h"
+#include "engine/places/ListasLugares.h"
 
 namespace {
 
@@ -91,7 +93,8 @@ TEST_F(PlacesTest, ABrokenFileGivesAnEmptyListAndIsKeptAside) {
     EXPECT_NE(Lee(AppData() + "/destinations.json").find("\"places\""), std::string::npos);
   }
   // A huge file is not read.
-  Escribe(AppData() + "/history.json", "{\"places\": [" + std::string(5 * 1024 * 1024, ' ') + "]}");
+  Escribe(AppData() + "/history.json",
+          "{\"places\": [" + std::string(static_cast<size_t>(lugares::kMaxBytesLista), ' ') + "]}");
   engine_.reset(new TVelmoraEngineInterface());
   engine_->SetCarpetaDatos(ONDREL_ENGINE_DATA);
   Arranca();
@@ -206,4 +209,118 @@ TEST_F(PlacesTest, AListWithANumberTooLargeForAnyTypeIsBroken) {
   bool logged = false;
   for (const std::string& l : engine_->LineasLog()) logged = logged || l.find("itinerary.json") != std::string::npos;
   EXPECT_TRUE(logged);
+}
+
+namespace {
+
+// An ordinary saved destination, as the address search makes them.
+TGeoCode Destino(int32_t i) {
+  TGeoCode g;
+  g.tipo = 8;
+  g.nombre.Dsprintf("Destination %d", static_cast<int>(i));
+  g.ciudad = "Kestrelhaven";
+  g.calle = "Mill Row";
+  g.numero = i % 200 + 1;
+  g.descripcion = "Saved from the address search";
+  g.punto = TPuntoCoord(-28.0 + (i % 1000) * 1e-4, 46.0 + (i / 1000) * 1e-4);
+  return g;
+}
+
+}  // namespace
+
+TEST_F(PlacesTest, FortyThousandDestinationsSaveAndReadBack) {
+  Arranca();
+  TListaGeoCodes& d = engine_->GetMyDestinations(0);
+  const int32_t before = d.Count();
+  d.growStep = 40000;  // one allocation for the whole list
+  for (int32_t i = 0; i < 40000; i++) d.Anyade(Destino(i));
+  DString error;
+  ASSERT_TRUE(engine_->SaveMyDestinations(0, error)) << error.c_str();
+  engine_.reset(new TVelmoraEngineInterface());
+  engine_->SetCarpetaDatos(ONDREL_ENGINE_DATA);
+  Arranca();
+  TListaGeoCodes& again = engine_->GetMyDestinations(0);
+  ASSERT_EQ(again.Count(), before + 40000);
+  EXPECT_TRUE(*again.At(again.Count() - 1) == Destino(39999));
+}
+
+TEST_F(PlacesTest, AListTheReaderWouldRefuseIsNotSavedAndTheFileKeepsItsPlaces) {
+  Arranca();
+  DString error;
+  ASSERT_TRUE(engine_->SaveMyDestinations(0, error)) << error.c_str();
+  const std::string saved = Lee(AppData() + "/destinations.json");
+  const std::string big(1000, 'x');
+  struct Case {
+    const char* what;
+    std::function<void(TListaGeoCodes&)> add;
+    const char* reason;
+  } cases[] = {
+      {"too many places",
+       [&](TListaGeoCodes& d) {
+         for (int32_t i = 0; i < 1600; i++) {
+           TGeoCode g = Destino(i);
+           for (DString* text : {&g.nota, &g.detalle, &g.descripcion, &g.etiqueta, &g.fuente, &g.region, &g.pais,
+                                 &g.ciudadExtra, &g.segundaCiudad, &g.calleCruce, &g.calificadorCiudad})
+             *text = big.c_str();
+           d.Anyade(g);
+         }
+       },
+       "bytes a list may hold; the file keeps the places saved before"},
+      {"a name that is not UTF-8",
+       [](TListaGeoCodes& d) {
+         TGeoCode g = Destino(1);
+         g.nombre = "Caf\xE9";  // once written as "Caf" and U+FFFD
+         d.Anyade(g);
+       },
+       "place 4 (\"Caf?\"): \"name\" is not valid UTF-8 text"},
+      {"a note longer than a text may be",
+       [&](TListaGeoCodes& d) {
+         TGeoCode g = Destino(1);
+         g.nota = (big + big).c_str();
+         d.Anyade(g);
+       },
+       "place 4 (\"Destination 1\"): \"note\" is too long"},
+      {"a house number out of range",
+       [](TListaGeoCodes& d) {
+         TGeoCode g = Destino(1);
+         g.numero = 2000000;
+         d.Anyade(g);
+       },
+       "place 4 (\"Destination 1\"): \"number\" is out of range"},
+  };
+  for (const Case& c : cases) {
+    TListaGeoCodes& d = engine_->GetMyDestinations(0);
+    ASSERT_EQ(d.Count(), 3) << c.what;
+    c.add(d);
+    EXPECT_FALSE(engine_->SaveMyDestinations(0, error)) << c.what;
+    const std::string message = error.c_str();
+    EXPECT_NE(message.find("destinations.json: not saved: "), std::string::npos) << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    EXPECT_EQ(Lee(AppData() + "/destinations.json"), saved) << c.what;
+    while (d.Count() > 3) d.RemoveAndDelete(d.Count() - 1);
+  }
+}
+
+TEST_F(PlacesTest, ATextInAnotherCodePageIsSavedConverted) {
+  Arranca();
+  TListaGeoCodes& d = engine_->GetMyDestinations(0);
+  TGeoCode g = Destino(1);
+  g.nombre = "Caf\xE9";
+  g.nombre.SetCodepage(1252);
+  d.Anyade(g);
+  DString error;
+  ASSERT_TRUE(engine_->SaveMyDestinations(0, error)) << error.c_str();
+  engine_.reset(new TVelmoraEngineInterface());
+  engine_->SetCarpetaDatos(ONDREL_ENGINE_DATA);
+  Arranca();
+  TListaGeoCodes& again = engine_->GetMyDestinations(0);
+  ASSERT_EQ(again.Count(), 4);
+  EXPECT_STREQ(again.At(3)->nombre.c_str(), "Caf\xC3\xA9");
+}
+
+TEST_F(PlacesTest, AHouseNumberBeyondAnyIntegerMakesTheListBroken) {
+  std::filesystem::create_directories(AppData());
+  Escribe(AppData() + "/itinerary.json", "{\"places\": [{\"point\": [0, 0], \"number\": 18446744073709551615}]}");
+  Arranca();
+  EXPECT_EQ(engine_->GetMyDestinations(1).Count(), 0) << "the number once read as -1, no house number";
 }
