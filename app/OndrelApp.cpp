@@ -173,7 +173,7 @@ bool TOndrelApp::InitUI() {
   const DString userKeys(JoinPath(appData.c_str(), "OlKeys.cxml").c_str());
   if (!ui.keysManager.Load(userKeys)) {
     DString line("Key map not read: ");
-    line << userKeys << "; the default key map is used";
+    line << (ui.keysManager.loadError.IsEmpty() ? userKeys : ui.keysManager.loadError) << "; the default key map is used";
     engine.Log(line.c_str(), true);
     const DString defaultKeys(JoinPath(program, "OlKeys_D.cxml").c_str());
     if (!ui.keysManager.Load(defaultKeys)) {

@@ -72,6 +72,17 @@ TStringNomFitx TConfigStore::DefaultFile() {
 bool TConfigStore::Load(const TStringNomFitx& file, DString* error) {
   TFicheroUMB f;
   if (!f.Abre(file, FICHUMB_READ | FICHUMB_TEXT, error)) return false;
+  if (f.FileSize64() > kMaxBytes) {
+    f.CierraEx(false, nullptr);
+    if (error) {
+      *error = file;
+      *error << ": larger than " << static_cast<int>(kMaxBytes) << " bytes, not read";
+    }
+    // Kept as it is until a setting changes: the user may still want what it holds.
+    std::lock_guard<std::mutex> g(mutex_);
+    refused_ = file.c_str();
+    return false;
+  }
   DString text;
   f.Lee_Todo_Str(text);
   f.CierraEx(false, nullptr);
@@ -97,6 +108,7 @@ bool TConfigStore::Load(const TStringNomFitx& file, DString* error) {
   std::lock_guard<std::mutex> g(mutex_);
   values_.swap(values);
   generation_++;
+  refused_.clear();
   return true;
 }
 
@@ -104,6 +116,7 @@ bool TConfigStore::Save(const TStringNomFitx& file, DString* error) const {
   std::string text = "# Ondrel engine settings\n";
   {
     std::lock_guard<std::mutex> g(mutex_);
+    if (!refused_.empty() && refused_ == file.c_str()) return true;  // nothing changed since
     for (const auto& kv : values_) text += kv.first + "=" + Escapa(kv.second) + "\n";
   }
   TFicheroUMB f;
@@ -147,6 +160,7 @@ void TConfigStore::SetText(const char* name, const char* value) {
   std::lock_guard<std::mutex> g(mutex_);
   values_[name] = value ? value : "";
   generation_++;
+  refused_.clear();
 }
 
 bool TConfigStore::Remove(const char* name) {
@@ -154,6 +168,7 @@ bool TConfigStore::Remove(const char* name) {
   std::lock_guard<std::mutex> g(mutex_);
   if (values_.erase(name) == 0) return false;
   generation_++;
+  refused_.clear();
   return true;
 }
 

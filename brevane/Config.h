@@ -24,10 +24,14 @@ class TConfigStore {
   // The file of the global store: the application-data folder and "brevane.cfg".
   static TStringNomFitx DefaultFile();
 
+  // The largest settings file read (a real one holds some kilobytes).
+  static constexpr int64_t kMaxBytes = 8 * 1024 * 1024;
+
   // Replaces the contents with the settings of file. False, with the reason in error and the
-  // contents unchanged, when the file cannot be read.
+  // contents unchanged, when the file cannot be read or is larger than kMaxBytes. A file
+  // refused for its size is not written over by Save until a setting is set or removed.
   bool Load(const TStringNomFitx& file, DString* error = nullptr);
-  // Writes every setting to file.
+  // Writes every setting to file (see Load for the one file it leaves alone).
   bool Save(const TStringNomFitx& file, DString* error = nullptr) const;
   // Load and Save with DefaultFile(). LoadDefault treats a missing file as an empty store.
   bool LoadDefault(DString* error = nullptr);
@@ -46,6 +50,7 @@ class TConfigStore {
   mutable std::mutex mutex_;
   std::map<std::string, std::string> values_;
   uint32_t generation_ = 1;
+  std::string refused_;  // the file Load refused for its size, while no setting changed
 };
 
 // A configuration variable: a name, a type, a default and a value read lazily from a store.

@@ -1,5 +1,9 @@
 #include "engine/Journal.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
@@ -67,8 +71,17 @@ bool TEngineJournal::SetFile(const char* path, DString* error) {
     file_ = nullptr;
   }
   if (!path || !path[0]) return true;
-  file_ = std::fopen(path, "a");
+  // The journal holds account names: created owner-only, and an older journal file that
+  // others could read is made owner-only too (a terminal or a pipe is left as it is).
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  struct stat st {};
+  bool usable = fd >= 0 && ::fstat(fd, &st) == 0;
+  if (usable && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) usable = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+  if (usable) file_ = ::fdopen(fd, "a");
   if (!file_) {
+    const int savedErrno = errno;
+    if (fd >= 0) ::close(fd);
+    errno = savedErrno;
     if (error) {
       *error = "Cannot open the engine journal ";
       *error << path << ": " << std::strerror(errno);

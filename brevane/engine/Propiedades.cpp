@@ -12,6 +12,7 @@
 #include <initializer_list>
 
 #include "engine/CoordenadasTexto.h"
+#include "engine/Journal.h"
 #include "engine/Languages.h"
 #include "engine/Settings.h"
 #include "engine/drawing/Temps.h"
@@ -624,6 +625,7 @@ void TSecretos::SetArchivo(const TStringNomFitx& file) {
   archivo_ = file;
   leido_ = false;
   valores_.clear();
+  rechazo_.clear();
 }
 
 TStringNomFitx TSecretos::Archivo() const {
@@ -637,17 +639,75 @@ void TSecretos::Olvida() {
   std::lock_guard<std::mutex> g(mutex_);
   leido_ = false;
   valores_.clear();
+  rechazo_.clear();
 }
+
+namespace {
+
+// Appends a line to the engine's log file in the application-data folder (the file the
+// facade writes its log to) and to the journal.
+void AnotaSecretos(const std::string& line) {
+  TEngineJournal::Global().Add(line.c_str());
+  TStringNomFitx path("engine.log");
+  if (!path.Set_Path_AppData()) return;
+  const std::string text = line + "\n";
+  const int fd = ::open(Path_Sistema(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  const ssize_t written = ::write(fd, text.data(), text.size());
+  (void)written;
+  ::close(fd);
+}
+
+}  // namespace
 
 bool TSecretos::LeeSiHaceFalta() {
   const std::string file = Archivo().c_str();
-  if (leido_ && file == leidoDe_) return true;
+  if (leido_ && file == leidoDe_) return rechazo_.empty();
   leido_ = true;
   leidoDe_ = file;
   valores_.clear();
-  std::ifstream in(file);
-  std::string line;
-  while (std::getline(in, line)) {
+  rechazo_.clear();
+  // As a login key is guarded: only a regular file of this user that nobody else may read or
+  // write, never through a symbolic link, and of a sensible size.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 && errno == ENOENT) return true;  // no secrets yet
+  if (fd < 0) {
+    rechazo_ = errno == ELOOP ? "it is a symbolic link" : std::string("it cannot be read: ") + std::strerror(errno);
+  } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    rechazo_ = "it is not a regular file";
+  } else if (st.st_uid != ::geteuid()) {
+    rechazo_ = "it belongs to another user";
+  } else if ((st.st_mode & 077) != 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    rechazo_ = std::string("others may read or write it (mode ") + mode + ", 0600 is needed)";
+  } else if (st.st_size > kMaxBytesSecretos) {
+    rechazo_ = "it is larger than " + std::to_string(kMaxBytesSecretos) + " bytes";
+  }
+  std::string text;
+  if (rechazo_.empty()) {
+    text.resize(static_cast<size_t>(st.st_size));
+    size_t done = 0;
+    while (done < text.size()) {
+      const ssize_t n = ::read(fd, &text[done], text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    text.resize(done);
+  }
+  if (fd >= 0) ::close(fd);
+  if (!rechazo_.empty()) {
+    AnotaSecretos("Secrets file " + file + " not used: " + rechazo_);
+    return false;
+  }
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
     const size_t eq = line.find('=');
     if (line.empty() || line[0] == '#' || eq == std::string::npos) continue;
     valores_[line.substr(0, eq)] = line.substr(eq + 1);
@@ -670,7 +730,12 @@ bool TSecretos::Set(const char* name, const char* value, DString& error) {
     return false;
   }
   std::lock_guard<std::mutex> g(mutex_);
-  LeeSiHaceFalta();
+  if (!LeeSiHaceFalta()) {
+    // A refused file is left as it is: writing it again would lose what it holds.
+    error = "The secrets file ";
+    error << leidoDe_.c_str() << " is not used: " << rechazo_.c_str();
+    return false;
+  }
   std::map<std::string, std::string> nuevos = valores_;
   if (v.empty())
     nuevos.erase(n);

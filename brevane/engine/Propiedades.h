@@ -208,8 +208,14 @@ class TAlarmaCampo : public TElementoGPS {
 
 // The secret texts: "secrets.cfg" in the application-data folder (or a given file), created
 // readable and writable by its owner only; "name=value" lines like the configuration store.
+// The file is read only when it is a regular file (not through a symbolic link) owned by
+// this user, with no permission for group or others, and at most kMaxBytesSecretos long;
+// otherwise it is refused with a line naming it and the reason in the engine log and the
+// journal, reads as holding no secret, and is never written over (Set fails).
 class TSecretos {
  public:
+  static constexpr int64_t kMaxBytesSecretos = 1024 * 1024;
+
   static TSecretos& Global();
   // The file (default: "secrets.cfg" in the application-data folder).
   void SetArchivo(const TStringNomFitx& file);
@@ -223,8 +229,10 @@ class TSecretos {
   void Olvida();
 
  private:
+  // Reads the file when needed; false when it is refused (the reason in rechazo_).
   bool LeeSiHaceFalta();
   std::mutex mutex_;
+  std::string rechazo_;  // why the file read last was refused; empty when it was not
   TStringNomFitx archivo_;
   bool leido_ = false;
   std::string leidoDe_;  // the file the values were read from (the folder may change)

@@ -46,8 +46,15 @@ TVOZADEzarerXml* AddChild(TVOZADEzarerXml& parent, const char* tag) {
 }  // namespace
 
 bool TVOZADEzarerKeysManager::Load(const DString& path) {
+  loadError = "";
   TFicheroUMB file;
   if (!file.Abre(TStringNomFitx(path), FICHUMB_READ | FICHUMB_TEXT)) return false;
+  if (file.FileSize64() > kMaxKeyMapBytes) {
+    file.CierraEx(false);
+    loadError = path;
+    loadError << ": larger than " << static_cast<int>(kMaxKeyMapBytes) << " bytes, not read";
+    return false;
+  }
   DString text;
   file.Lee_Todo_Str(text);
   file.CierraEx(true);

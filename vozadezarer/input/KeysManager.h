@@ -125,10 +125,14 @@ class TVOZADEzarerKeysManager {
 
   // ---- key map file (KeyMap.cpp) -----------------------------------------------------------
 
+  // The largest key-map file read (a real one holds some kilobytes).
+  static constexpr int64_t kMaxKeyMapBytes = 4 * 1024 * 1024;
   // Replaces the thresholds (when the file has them), the replacements and the definitions
   // from the file at path (opened unchanged; text without a byte-order mark is Windows-1252).
-  // False, nothing changed, when the file cannot be opened.
+  // False, nothing changed, when the file cannot be opened or is larger than kMaxKeyMapBytes
+  // (then loadError names the file and the reason; it is empty after any other Load).
   bool Load(const DString& path);
+  DString loadError;
   // Writes the key map into the application-data folder under path's file name (the folder
   // of path is not used). The old file is replaced only when the new one was written whole;
   // false when the file could not be opened or written.

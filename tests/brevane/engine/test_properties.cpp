@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -362,6 +363,60 @@ TEST_F(PropertiesTest, SecretsStayInAnOwnerOnlyFile) {
   clave.texto = "a\nb=c";
   EXPECT_FALSE(engine_->Modifica_Campo_Global3(general, kPropCampoClaveTeselas, clave, error));
   EXPECT_EQ(LeeArchivo(archivo).find("b=c"), std::string::npos);
+}
+
+TEST_F(PropertiesTest, ASecretsFileThatOthersCouldReadOrSwapIsRefusedAndKept) {
+  namespace fs = std::filesystem;
+  fs::create_directories(AppData());
+  const std::string archivo = AppData() + "/secrets.cfg";
+  const std::string otro = AppData() + "/elsewhere.cfg";
+  const std::string texto = "tiles.key=k3y-Zebra-91\n";
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    const char* reason;
+  } cases[] = {
+      {"readable by others", [&] { Escribe(archivo, texto); fs::permissions(archivo, fs::perms(0644)); },
+       "others may read or write it (mode 0644, 0600 is needed)"},
+      {"writable by the group", [&] { Escribe(archivo, texto); fs::permissions(archivo, fs::perms(0620)); },
+       "others may read or write it (mode 0620, 0600 is needed)"},
+      {"a symbolic link",
+       [&] {
+         Escribe(otro, texto);
+         fs::permissions(otro, fs::perms(0600));
+         fs::create_symlink(otro, archivo);
+       },
+       "it is a symbolic link"},
+      {"a folder", [&] { fs::create_directory(archivo); }, "it is not a regular file"},
+      {"a sparse 100 MB file",
+       [&] {
+         Escribe(archivo, texto);
+         fs::permissions(archivo, fs::perms(0600));
+         fs::resize_file(archivo, 100u << 20);
+       },
+       "it is larger than 1048576 bytes"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(archivo);
+    c.make();
+    TSecretos::Global().Olvida();
+    TEngineJournal::Global().Clear();
+    EXPECT_STREQ(TSecretos::Global().Get("tiles.key").c_str(), "") << c.what;
+    const std::string line = "Secrets file " + archivo + " not used: " + c.reason;
+    EXPECT_TRUE(Journal(line.c_str())) << c.what;
+    EXPECT_NE(LeeArchivo(AppData() + "/engine.log").find(line), std::string::npos) << c.what;
+    DString error;
+    EXPECT_FALSE(TSecretos::Global().Set("tiles.key", "new", error)) << c.what;
+    EXPECT_NE(std::string(error.c_str()).find(c.reason), std::string::npos) << error.c_str();
+    EXPECT_EQ(fs::is_symlink(archivo), std::string(c.what) == "a symbolic link") << c.what;
+  }
+  EXPECT_EQ(LeeArchivo(otro), texto);
+  // The same file, owner-only, is read.
+  fs::remove_all(archivo);
+  Escribe(archivo, texto);
+  fs::permissions(archivo, fs::perms(0600));
+  TSecretos::Global().Olvida();
+  EXPECT_STREQ(TSecretos::Global().Get("tiles.key").c_str(), "k3y-Zebra-91");
 }
 
 TEST_F(PropertiesTest, NeighboursFollowTheParentsOrder) {

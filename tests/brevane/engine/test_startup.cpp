@@ -44,6 +44,25 @@ TEST_F(EngineTest, TheJournalGoesToTheFileTheEnvironmentNames) {
   EXPECT_EQ(all, "call GetSizeofConfig -> 22696\ncall WakeUpClick -> false\n");
 }
 
+TEST_F(EngineTest, TheJournalFileIsOwnerOnly) {
+  // It holds account names; an older journal that others could read is closed to them too.
+  TempFolder dir("journal");
+  const std::string made = dir / "made.txt", older = dir / "older.txt";
+  Escribe(older, "call older\n");
+  std::filesystem::permissions(older, std::filesystem::perms(0644));
+  for (const std::string& path : {made, older}) {
+    ASSERT_TRUE(TEngineJournal::Global().SetFile(path.c_str())) << path;
+    TEngineJournal::Global().Add("call Credentials(MyOndrel).SetLogin(\"a@b.cd\")");
+    TEngineJournal::Global().SetFile("");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << path;
+  }
+  std::ifstream f(older);
+  std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(all, "call older\ncall Credentials(MyOndrel).SetLogin(\"a@b.cd\")\n");
+}
+
 TEST_F(EngineTest, TheEnvironmentsScenarioAppliesToEveryNewEngine) {
   TempFolder dir("scenario");
   Escribe(dir / "s.json", R"({"compat": {"config": 1}, "startup": {"cmdLine": false}})");

@@ -192,8 +192,15 @@ TEST_F(KeyMapFile, AMissingFileChangesNothingAndBrokenFilesGiveEmptyLists) {
                            "<keyReplace from=\"1\" to=\"2\" /><keyDefinition key=\"3\" command=\"c\" />")));
   EXPECT_FALSE(keys.Load((folder + "/missing.cxml").c_str()));
   EXPECT_FALSE(keys.Load(folder.c_str())) << "a folder is no key map";
-  EXPECT_EQ(keys.keyReplacements.Count(), 1);
+  // A file far larger than any key map is not read (sparse: nothing is written).
+  const std::string huge = folder + "/huge.cxml";
+  WriteAll(huge, Map("<keyDefinition key=\"9\" command=\"h\" />"));
+  ASSERT_EQ(truncate(huge.c_str(), 100 << 20), 0);
+  EXPECT_FALSE(keys.Load(huge.c_str()));
+  EXPECT_EQ(std::string(keys.loadError.c_str()), huge + ": larger than 4194304 bytes, not read");
   EXPECT_EQ(keys.keyDefinitions.Count(), 1);
+  EXPECT_STREQ(keys.keyDefinitions.At(0)->command.c_str(), "c");
+  EXPECT_EQ(keys.keyReplacements.Count(), 1);
 
   const std::string broken[] = {"", "\xEF\xBB\xBF", "not xml at all", "<<<>>>\"", std::string("\0\0\0<a", 5),
                                 "</keysDefinitions>"};
