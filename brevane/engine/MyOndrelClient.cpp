@@ -225,23 +225,28 @@ void MyOndrelClient::Lanza(std::unique_ptr<TPeticion> peticion) {
   });
 }
 
-void MyOndrelClient::Termina(TPeticion& p) {
-  const bool registro = p.comanda == kComandaRegistro;
+bool MyOndrelClient::LeeRespuesta(const std::string& reply, std::string& token) {
   // The reply's lines: "STATUS=OK" first, then "TOKEN=<token>".
   std::vector<std::string> lines;
   size_t start = 0;
-  while (p.ok && start < p.respuesta.size()) {
-    size_t end = p.respuesta.find('\n', start);
-    if (end == std::string::npos) end = p.respuesta.size();
-    std::string line = p.respuesta.substr(start, end - start);
+  while (start < reply.size()) {
+    size_t end = reply.find('\n', start);
+    if (end == std::string::npos) end = reply.size();
+    std::string line = reply.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(line);
     start = end + 1;
   }
-  const bool ok = p.ok && !lines.empty() && lines[0] == "STATUS=OK";
-  std::string token;
+  token.clear();
   for (const std::string& line : lines)
     if (line.compare(0, 6, "TOKEN=") == 0) token = line.substr(6);
+  return !lines.empty() && lines[0] == "STATUS=OK";
+}
+
+void MyOndrelClient::Termina(TPeticion& p) {
+  const bool registro = p.comanda == kComandaRegistro;
+  std::string token;
+  const bool ok = p.ok && LeeRespuesta(p.respuesta, token);
   if (!ok) {
     DString line("account: ");
     line << p.url.c_str() << " -> " << (p.ok ? "refused" : p.error.c_str());

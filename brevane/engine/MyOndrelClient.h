@@ -58,6 +58,9 @@ class MyOndrelClient : public TElementoGPS {
 
   // The parameter text of the login request, with extra appended (a flag and a message).
   static DString TextoPeticion(const char* extra);
+  // The account server's reply: true when its first line is "STATUS=OK"; token is the text
+  // after "TOKEN=" on the last line that begins so (empty without one).
+  static bool LeeRespuesta(const std::string& reply, std::string& token);
   // The account server's address: the "account.server" setting without trailing "/".
   DString Servidor() const;
 
