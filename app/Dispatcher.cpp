@@ -10,7 +10,9 @@
 #include "EngineRequests.h"
 #include "OndrelApp.h"
 #include "pages/dialogs/ResourcePack.h"
+#include "DibIG.h"
 #include "engine/Journal.h"
+#include "engine/viewer/Visor.h"
 #include "map/PageMain.h"
 #include "map/PageMap.h"
 #include "map/PolivalentLayout.h"
@@ -579,7 +581,7 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
     case 2302: {
       DString name;
       NomComanda(number, name);
-      TEngineJournal::Global().Add("engine-placeholder OpenPhotoFolder");
+      if (TVisor_VelmoraTarvo* photos = engine.Visor()) photos->OpenPhotoFolder();
       inFrame(new TPageArbolDeDatos(this, nullptr, 0, nullptr, 0, name.c_str(), 0));
       return false;
     }
@@ -704,7 +706,8 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
       }
       return false;
     case 3204: {
-      if (!config.avisoAmigosAceptado.GetValor()) {
+      TVisor_VelmoraTarvo* friends = engine.Visor();
+      if (!config.avisoAmigosAceptado.GetValor() && !(friends && friends->Friends_ClienteActivo())) {
         // https unless the web-server setting names its own scheme; no server: no address.
         DString address = engine.DireccionWeb();
         if (!address.IsEmpty()) address << "/shop/friends.php?webview=0&lang=" << config.idioma.GetValor();
@@ -714,15 +717,18 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
         delete advice;
         if (!accepted) return false;
       }
-      TEngineJournal::Global().Add(parameter.c_str()[0] == '0' ? "engine-placeholder friends operation 1"
-                                                               : "engine-placeholder friends operation 2");
+      if (friends) friends->Friends_Operacion(parameter.c_str()[0] == '0' ? 1 : 2);
       return false;
     }
     case 3304:
+    {
       if (ui->pages.Count() > 1) top->ClosePage(true);
       ui->Invalidate(1);
-      TEngineJournal::Global().Add("engine-placeholder Click_Command_Facebook_ScreenshotWall");
+      TDibIG picture;
+      if (ui->backBuffer.SavePaintDBuffer(&picture, false, ui->IsOpenGlRequired() ? 2 : 1) && engine.Visor())
+        engine.Visor()->Click_Command_Facebook_ScreenshotWall(&picture);
       return false;
+    }
     case 4500:
       ui->ShowPage(new TPageCredentials(this));
       return false;

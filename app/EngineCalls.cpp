@@ -1,16 +1,8 @@
 #include "EngineCalls.h"
 
-#include "engine/Journal.h"
 #include "engine/viewer/Visor.h"
 
 namespace EngineCalls {
-namespace {
-void Note(const char* call) {
-  DString line("engine-placeholder ");
-  line << call;
-  TEngineJournal::Global().Add(line.c_str());
-}
-}  // namespace
 
 bool HasViewer(TVelmoraEngineInterface& engine) { return engine.Iniciado(); }
 
@@ -29,43 +21,38 @@ TElementoGPS* SelectedElement(TVelmoraEngineInterface& engine) {
   return engine.Visor() ? engine.Visor()->GetObjetoSeleccionado() : nullptr;
 }
 
-bool AcceptsElement(TVelmoraEngineInterface&, TElementoGPS* element) { return element != nullptr; }
-
-TElementoGPS* RootElement(TVelmoraEngineInterface& engine) { return engine.GetRaizDatos(); }
-
-bool ExitRequest(TVelmoraEngineInterface&, bool) {
-  Note("ExitRequest");
-  return true;
+bool AcceptsElement(TVelmoraEngineInterface& engine, TElementoGPS* element) {
+  return engine.Visor() && engine.Visor()->AceptaElemento(element);
 }
 
-void EndImagePicker(TVelmoraEngineInterface&, const char* text) {
-  DString line("EndImagePicker ");
-  line << (text ? text : "");
-  Note(line.c_str());
+TElementoGPS* RootElement(TVelmoraEngineInterface& engine) {
+  return engine.Visor() ? engine.Visor()->GetRaiz() : engine.GetRaizDatos();
 }
 
-bool CursorPosition(TVelmoraEngineInterface&, TPuntoCoord&) { return false; }
-
-bool Actu_Pantalla(TVelmoraEngineInterface&) {
-  Note("Actu_Pantalla");
-  return true;
+bool ExitRequest(TVelmoraEngineInterface& engine, bool ask) {
+  return engine.Visor() ? engine.Visor()->PideSalida(ask) : true;
 }
+
+void EndImagePicker(TVelmoraEngineInterface& engine, const char* text) {
+  if (engine.Visor()) engine.Visor()->EndImagePicker(text);
+}
+
+bool CursorPosition(TVelmoraEngineInterface& engine, TPuntoCoord& point) {
+  return engine.Visor() && engine.Visor()->GetCursorPos(point);
+}
+
+bool Actu_Pantalla(TVelmoraEngineInterface& engine) { return engine.Actu_Pantalla(); }
 void Comprobar_Alarmas(TVelmoraEngineInterface& engine) { engine.Comprobar_Alarmas(); }
 void OnTimerBeat(TVelmoraEngineInterface& engine) { engine.OnTimerBeat(); }
 void SD_Changed(TVelmoraEngineInterface& engine, bool removed) { engine.SD_Changed(removed); }
-void ClearRasterCache(TVelmoraEngineInterface&) { Note("ClearRasterCache"); }
-void SaveGPSParams(TVelmoraEngineInterface&) { Note("SaveGPSParams"); }
-bool Carga_Mapa_Vectorial_Routing(TVelmoraEngineInterface&, int32_t kind, const char*) {
-  DString line("Carga_Mapa_Vectorial_Routing ");
-  line << kind;
-  Note(line.c_str());
-  return true;
+void ClearRasterCache(TVelmoraEngineInterface& engine) { engine.ClearRasterCache(); }
+void SaveGPSParams(TVelmoraEngineInterface& engine) { engine.SaveGPSParams(); }
+bool Carga_Mapa_Vectorial_Routing(TVelmoraEngineInterface& engine, int32_t kind, const char* parameter) {
+  return engine.Carga_Mapa_Vectorial_Routing(kind, parameter);
 }
-void PrepareItinerary(TVelmoraEngineInterface&) { Note("PrepareItinerary"); }
-void ViewerMode(TVelmoraEngineInterface&, int32_t mode, bool flag) {
-  DString line("ViewerMode ");
-  line << mode << "," << (flag ? "true" : "false");
-  Note(line.c_str());
+void PrepareItinerary(TVelmoraEngineInterface& engine) { engine.PrepareItinerary(); }
+void ViewerMode(TVelmoraEngineInterface& engine, int32_t mode, bool flag) {
+  if (engine.Visor()) engine.Visor()->SetModo(mode, flag);
 }
 
 }  // namespace EngineCalls

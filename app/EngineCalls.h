@@ -1,8 +1,6 @@
-// The engine calls of the request slots, the dispatcher and the beat that the engine's facade
-// does not offer yet (the map viewer's operations and a few facade operations). Each is a
-// PLACEHOLDER that journals "engine-placeholder <call>" and answers as an engine without that
-// part would; they give way to the facade's and the viewer's own calls once those exist.
-// The others forward to what the facade has (PreCommandLog, EjecutaComanda).
+// The engine calls of the request slots, the dispatcher and the beat, in one place: each
+// forwards to the engine's facade or, where the operation is the map viewer's, to the viewer
+// (answering as an engine without a viewer would before the viewer exists).
 #pragma once
 
 #include <cstdint>
@@ -20,26 +18,28 @@ bool PreCommandLog(TVelmoraEngineInterface& engine, const TCommandVelmoraadv& co
 int32_t RunCommand(TVelmoraEngineInterface& engine, TCommandVelmoraadv& command);
 // The viewer's selected element (none until the viewer exists).
 TElementoGPS* SelectedElement(TVelmoraEngineInterface& engine);
-// PLACEHOLDER: whether the viewer still knows the element (any non-null element).
+// Whether the viewer still accepts the element (its validity test); false without a viewer.
 bool AcceptsElement(TVelmoraEngineInterface& engine, TElementoGPS* element);
-// PLACEHOLDER: the viewer's own root element for the data tree (the demo data's root).
+// The viewer's own root element for the data tree (the demo data's root).
 TElementoGPS* RootElement(TVelmoraEngineInterface& engine);
-// PLACEHOLDER: the viewer's exit request; true (the program may end).
+// The viewer's exit request: true lets the program end (also without a viewer).
 bool ExitRequest(TVelmoraEngineInterface& engine, bool ask);
-// PLACEHOLDER: the image picker's end with the captured image's text.
+// The image picker's end with the captured image's text (the viewer's).
 void EndImagePicker(TVelmoraEngineInterface& engine, const char* text);
-// PLACEHOLDER: the viewer's map position of the cursor; false (no cursor).
+// The viewer's map position of the cursor; false without a viewer or a view.
 bool CursorPosition(TVelmoraEngineInterface& engine, TPuntoCoord& point);
 
-// ---- facade operations (PLACEHOLDERS) ----
-// Lets the engine refresh the screen; true when it did (always, until the viewer exists).
+// ---- facade operations ----
+// Lets the engine refresh the screen; true when the screen needed refreshing (the position
+// moved).
 bool Actu_Pantalla(TVelmoraEngineInterface& engine);
 void Comprobar_Alarmas(TVelmoraEngineInterface& engine);
 void OnTimerBeat(TVelmoraEngineInterface& engine);
 void SD_Changed(TVelmoraEngineInterface& engine, bool removed);
 void ClearRasterCache(TVelmoraEngineInterface& engine);
 void SaveGPSParams(TVelmoraEngineInterface& engine);
-// Loads a vector map for routing or searching (kind 0 to 4); true (the demo data is loaded).
+// Loads a vector map for routing or searching (kind 0 to 4); false when it cannot be
+// loaded (a scenario can make a kind fail).
 bool Carga_Mapa_Vectorial_Routing(TVelmoraEngineInterface& engine, int32_t kind, const char* parameter = "");
 void PrepareItinerary(TVelmoraEngineInterface& engine);
 // The viewer's mode operation (2486).

@@ -89,6 +89,7 @@ TVelmoraEngineInterface::TVelmoraEngineInterface()
 }
 
 TVelmoraEngineInterface::~TVelmoraEngineInterface() {
+  OlvidaMotor();
   if (escaneoHilo_.joinable()) {
     escaneo_->Cancelar();
     escaneoHilo_.join();

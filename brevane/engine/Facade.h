@@ -482,9 +482,13 @@ class TVelmoraEngineInterface {
   int32_t Geocode_a_Coords(TGeoCode& query, VectorP<TGeoCode>& places, int32_t option, int32_t count, DString& allowed);
   // Completes a place's point (and texts) from its city, street, number or crossing.
   bool ReCalcula_Coord_Geocode(TGeoCode& place);
-  // Centres the map on the place and puts it first in the history.
+  // Navigates to the place (TLugares::Navega: the route from the position, the marker, the
+  // guidance, the drive) and puts it first in the history; false for a place without a
+  // valid point or one the streets cannot take the user to (a notice says why). Without a
+  // viewer the place only becomes the centre of the map.
   bool Moving_Map_Goto_Geocode(const TGeoCode& place);
-  // Starts the itinerary (its route becomes the current route).
+  // Starts the itinerary (its route becomes the current route) and navigates through the
+  // stops the streets reach, in order.
   bool Moving_Map_Goto_Itinerary();
   // Home becomes the place (stored at once); false with a log line when it cannot be saved.
   bool SetHomePosition(const TGeoCode& place, bool store);
@@ -591,11 +595,18 @@ class TVelmoraEngineInterface {
   struct TEstadoPeticion {
     bool pendiente = false;
     bool respondida = false;
+    bool registroLlamado = false;  // the box called the message-box record for this answer
     TCallbackZarn zarn;
     TRespuesta respuesta;
   };
   mutable std::mutex peticionesMutex_;
   TEstadoPeticion peticiones_[static_cast<int>(EPeticion::Count)];
+  // The copy of a modeless message box's record handed to the program: its function is
+  // RegistroLlamado, which marks the pending request's record as called and calls the
+  // engine's own function. OlvidaMotor takes the engine out of RegistroLlamado's reach.
+  TCallbackZarn registroEntregado_;
+  static void RegistroLlamado(const TCallbackZarn* record, int32_t result);
+  void OlvidaMotor();
 
   mutable std::mutex logMutex_;
   std::vector<std::string> log_;

@@ -1,6 +1,8 @@
 // The facade's callbacks: setters, firing (on the user-interface thread or handed over to
 // it), pending requests and the end calls that answer them.
+#include <algorithm>
 #include <cinttypes>
+#include <vector>
 
 #include "Services.h"
 #include "engine/Facade.h"
@@ -29,6 +31,17 @@ DString Q(const DString& text) {
   DString s("\"");
   s << text << "\"";
   return s;
+}
+
+// The engines that handed a message-box record to the program: the record's function finds
+// its engine here.
+std::mutex& MotoresMutex() {
+  static std::mutex m;
+  return m;
+}
+std::vector<TVelmoraEngineInterface*>& Motores() {
+  static std::vector<TVelmoraEngineInterface*> v;
+  return v;
 }
 
 }  // namespace
@@ -183,47 +196,63 @@ int64_t TVelmoraEngineInterface::Llama(ECallback cb, const TArgsCallback& a, DSt
   return 0;
 }
 
-int64_t TVelmoraEngineInterface::Dispara(ECallback cb, const TArgsCallback& a) {
+int64_t TVelmoraEngineInterface::Dispara(ECallback cb, const TArgsCallback& args) {
   // A modeless request becomes the pending request of its kind before the program sees it.
+  const TArgsCallback* pa = &args;
+  TArgsCallback conRegistro;
   switch (cb) {
     case ECallback::MessageBox:
     case ECallback::ProcesosLentosMessageBox:
-      if (a.entero1 & 0x1000) Peticion(EPeticion::MessageBox, a.zarn);
+      if (args.entero1 & 0x1000) {
+        Peticion(EPeticion::MessageBox, args.zarn);
+        if (args.zarn && args.zarn->funcion) {
+          // The box calls the record on each answer; it gets a copy whose function notes that
+          // before calling the engine's own, so the end call calls it only for an answer the
+          // box did not report there (its count-down, its opener closing it).
+          conRegistro = args;
+          registroEntregado_ = *args.zarn;
+          registroEntregado_.funcion = &TVelmoraEngineInterface::RegistroLlamado;
+          conRegistro.zarn = &registroEntregado_;
+          pa = &conRegistro;
+          std::lock_guard<std::mutex> g(MotoresMutex());
+          if (std::find(Motores().begin(), Motores().end(), this) == Motores().end()) Motores().push_back(this);
+        }
+      }
       break;
     case ECallback::InputText:
     case ECallback::InputTime: Peticion(EPeticion::InputText, nullptr); break;
     case ECallback::AskRadio:
       Peticion(EPeticion::AskRadio, nullptr);
       // Another choice request replaces a move's: its answer must not move anything.
-      if (a.opciones != &opcionesMover_) propositoEleccion_ = EPropositoDatos::Ninguno;
+      if (args.opciones != &opcionesMover_) propositoEleccion_ = EPropositoDatos::Ninguno;
       break;
     case ECallback::AskGeoCode: Peticion(EPeticion::AskGeoCode, nullptr); break;
     case ECallback::Listas:
-      if (a.elemento) Peticion(EPeticion::Lists, nullptr);
+      if (args.elemento) Peticion(EPeticion::Lists, nullptr);
       break;
     case ECallback::FileOpen:
-      if (a.archivo && !a.archivo->modal) Peticion(EPeticion::FileOpen, nullptr);
-      if (a.archivo != &peticionDatos_) propositoArchivo_ = EPropositoDatos::Ninguno;
+      if (args.archivo && !args.archivo->modal) Peticion(EPeticion::FileOpen, nullptr);
+      if (args.archivo != &peticionDatos_) propositoArchivo_ = EPropositoDatos::Ninguno;
       break;
     case ECallback::Properties:
-      if (a.elemento && a.entero1 != 8) Peticion(EPeticion::Properties, nullptr);
+      if (args.elemento && args.entero1 != 8) Peticion(EPeticion::Properties, nullptr);
       break;
     default: break;
   }
   const bool installed = CallbackInstalado(cb);
   DString summary;
   const bool onUi = TThreadUMB::InMainThreadNow();
-  const int64_t answer = Llama(cb, a, summary);
+  const int64_t answer = Llama(cb, *pa, summary);
   J().Addf("callback %s(%s)%s%s -> %" PRId64, NombreCallback(cb), summary.c_str(), installed ? "" : " not installed",
            onUi ? "" : " [worker thread]", answer);
-  if (cb == ECallback::FileOpen && a.archivo && a.archivo->modal && installed) {
+  if (cb == ECallback::FileOpen && args.archivo && args.archivo->modal && installed) {
     // A modal request is answered in the record itself.
     std::lock_guard<std::mutex> g(peticionesMutex_);
     TRespuesta& r = peticiones_[static_cast<int>(EPeticion::FileOpen)].respuesta;
     r.recibida = true;
-    r.aceptada = a.archivo->aceptado != 0;
-    r.texto = a.archivo->archivo;
-    r.valor = a.archivo->indiceFiltro;
+    r.aceptada = args.archivo->aceptado != 0;
+    r.texto = args.archivo->archivo;
+    r.valor = args.archivo->indiceFiltro;
   }
   return answer;
 }
@@ -265,6 +294,7 @@ void TVelmoraEngineInterface::Peticion(EPeticion kind, const TCallbackZarn* zarn
   if (p.pendiente) J().Addf("request %s replaces the one still pending", kPeticiones[static_cast<int>(kind)]);
   p.pendiente = true;
   p.respondida = false;
+  p.registroLlamado = false;
   p.zarn = zarn ? *zarn : TCallbackZarn();
 }
 
@@ -282,6 +312,7 @@ TVelmoraEngineInterface::TRespuesta TVelmoraEngineInterface::UltimaRespuesta(EPe
 // answers one.
 bool TVelmoraEngineInterface::Termina(EPeticion kind, const char* call, TRespuesta& answer) {
   TCallbackZarn zarn;
+  bool registroLlamado = false;
   {
     std::lock_guard<std::mutex> g(peticionesMutex_);
     TEstadoPeticion& p = peticiones_[static_cast<int>(kind)];
@@ -294,10 +325,42 @@ bool TVelmoraEngineInterface::Termina(EPeticion kind, const char* call, TRespues
     answer.recibida = true;
     p.respuesta = answer;
     zarn = p.zarn;
+    registroLlamado = p.registroLlamado;
   }
   J().Addf("end %s: answered", call);
-  if (kind == EPeticion::MessageBox && zarn.funcion) zarn.funcion(&zarn, answer.valor);
+  if (kind == EPeticion::MessageBox && zarn.funcion && !registroLlamado) {
+    zarn.palabra[0] = answer.valor;
+    zarn.funcion(&zarn, answer.valor);
+  }
   return true;
+}
+
+void TVelmoraEngineInterface::RegistroLlamado(const TCallbackZarn* record, int32_t result) {
+  if (!record) return;
+  std::vector<TVelmoraEngineInterface*> motores;
+  {
+    std::lock_guard<std::mutex> g(MotoresMutex());
+    motores = Motores();
+  }
+  for (TVelmoraEngineInterface* m : motores) {
+    TCallbackZarn original;
+    {
+      std::lock_guard<std::mutex> g(m->peticionesMutex_);
+      TEstadoPeticion& p = m->peticiones_[static_cast<int>(EPeticion::MessageBox)];
+      if (!p.pendiente || !p.zarn.funcion || p.registroLlamado ||
+          !std::equal(record->palabra + 1, record->palabra + 4, p.zarn.palabra + 1))
+        continue;
+      p.registroLlamado = true;
+      original = p.zarn;
+    }
+    original.funcion(record, result);
+    return;
+  }
+}
+
+void TVelmoraEngineInterface::OlvidaMotor() {
+  std::lock_guard<std::mutex> g(MotoresMutex());
+  Motores().erase(std::remove(Motores().begin(), Motores().end(), this), Motores().end());
 }
 
 bool TVelmoraEngineInterface::EndMessageBox(int32_t result) {

@@ -7,6 +7,7 @@
 #include "engine/Amigos.h"
 #include "engine/MyOndrelClient.h"
 #include "engine/Scenario.h"
+#include "engine/places/Lugares.h"
 #include "engine/viewer/Visor.h"
 
 namespace {
@@ -172,6 +173,19 @@ int32_t TVelmoraEngineInterface::EjecutaComanda(TCommandVelmoraadv& command) {
   if (escenario_) {
     auto it = escenario_->respuestas.find(command.comanda);
     if (it != escenario_->respuestas.end()) answer = it->second;
+  }
+  if (answer && (command.comanda == 235 || command.comanda == 271)) {
+    // The navigation's own commands: stop navigating (success only when one was in force),
+    // go home (a notice when there is no home).
+    if (command.comanda == 235) {
+      answer = lugares_->Navegacion().Activa() ? 1 : 0;
+      lugares_->TerminaNavegacion("stopped");
+    } else {
+      answer = lugares_->NavegaCasa() ? 1 : 0;
+    }
+    J().Addf("command %d \"%s\" -> %d", static_cast<int>(command.comanda), command.parametro.c_str(),
+             static_cast<int>(answer));
+    return answer;
   }
   if (!def) J().Addf("command %d: unknown command", static_cast<int>(command.comanda));
   J().Addf("command %d \"%s\" -> %d", static_cast<int>(command.comanda), command.parametro.c_str(),

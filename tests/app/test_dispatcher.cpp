@@ -246,7 +246,7 @@ TEST(AppDispatcher, NoticesWaitNoticeScreenshotsAndQuit) {
     TVOZADEzarerCommand event(d.App()->MainPage(), "night");
     d.App()->ExecuteCommandNumber(129, &event, -1, "1");
     EXPECT_TRUE(d.JournalHas("app ExecuteCommand 129"));
-    EXPECT_TRUE(d.JournalHas("engine-placeholder ClearRasterCache"));
+    EXPECT_TRUE(d.JournalHas("call ClearRasterCache"));
     EXPECT_EQ(d.UI()->pages.Count(), 1);
     // 205: the translation is a format only for its "%s" or "%d".
     d.App()->ExecuteCommandNumber(205, nullptr, -1, "50%");
@@ -325,7 +325,7 @@ TEST(AppDispatcher, MoreRowsOfTheTable) {
       DropTop(d);
     }
     EXPECT_LE(app->Engine().GetBrightness(), 50);  // 671 dims the screen
-    EXPECT_TRUE(d.JournalHas("engine-placeholder PrepareItinerary"));
+    EXPECT_TRUE(d.JournalHas("call PrepareItinerary"));
     // 2439 twice: the shutdown page is open once.
     d.App()->ExecuteCommandNumber(2439);
     d.App()->ExecuteCommandNumber(2439);
@@ -360,7 +360,7 @@ TEST(AppDispatcher, MoreRowsOfTheTable) {
       // 3204: the friends notice refused ends the command.
       dd.After(300, [](AppDriver& d3) { d3.Command("cancel"); });
       dd.App()->ExecuteCommandNumber(3204, nullptr, -1, "1");
-      EXPECT_FALSE(dd.JournalHas("engine-placeholder friends operation"));
+      EXPECT_FALSE(dd.JournalHas("viewer: friends operation"));
     });
   });
 }

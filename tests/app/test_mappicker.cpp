@@ -14,6 +14,7 @@
 #include "StripControlKit.h"
 #include "controls/ElementTextBox.h"
 #include "engine/places/ElementosLugares.h"
+#include "engine/places/Lugares.h"
 #include "pages/navigation/PageMenuGotoByCourseAndDistance.h"
 
 using pickerkit::JournalCount;
@@ -286,7 +287,10 @@ TEST(AppMapPicker, MenuCommandsMoveTheMainMap) {
       Tap(d2, map, true);
       const TPuntoCoord picked = map->place.punto;
       d2.Command("ok");
-      EXPECT_TRUE(pickerkit::Viewer(d2)->GetCentro() == picked);
+      // The point becomes the destination of a navigation.
+      TNavegacion& nav = d2.App()->Engine().Lugares().Navegacion();
+      ASSERT_TRUE(nav.Activa());
+      EXPECT_TRUE(nav.Destino().punto == picked);
       d2.After(100, [picked](AppDriver& d3) {
         EXPECT_EQ(d3.PageStack(), "TPageMain pagemain 0\n");
         // 2470: 500 m north of the current position.
@@ -299,7 +303,9 @@ TEST(AppMapPicker, MenuCommandsMoveTheMainMap) {
         TGeoCode here;
         ASSERT_TRUE(d3.App()->Engine().GetGeocode(here, 0));
         d3.Command("ok");
-        const TPuntoCoord centre = pickerkit::Viewer(d3)->GetCentro();
+        TNavegacion& nav = d3.App()->Engine().Lugares().Navegacion();
+        ASSERT_TRUE(nav.Activa());
+        const TPuntoCoord centre = nav.Destino().punto;
         EXPECT_FALSE(centre == picked);
         EXPECT_NEAR(centre.x, here.punto.x, 1e-6);
         EXPECT_NEAR(centre.y - here.punto.y, 500.0 / 111195.0, 1e-4);  // degrees of latitude

@@ -11,6 +11,7 @@
 
 #include "AppTestPages.h"
 #include "PlacePickerKit.h"
+#include "engine/places/Lugares.h"
 #include "controls/ElementKeyboardBox.h"
 #include "controls/ElementTextBox.h"
 #include "elements/ElementBox.h"
@@ -271,7 +272,8 @@ TEST(AppPois, RowsNearestFirstWithFooterAndWrappingKeys) {
     EXPECT_EQ(JournalCount(d, "call Moving_Map_Goto_Geocode("), 1);
     EXPECT_TRUE(d.JournalHas("call Moving_Map_Goto_Geocode([3] " + name));
     EXPECT_EQ(d.UI()->pages.Count(), 1);
-    EXPECT_EQ(pickerkit::Viewer(d)->GetCentroVista(), point);
+    ASSERT_TRUE(d.App()->Engine().Lugares().Navegacion().Activa());
+    EXPECT_EQ(d.App()->Engine().Lugares().Navegacion().Destino().punto, point);
     EXPECT_EQ(JournalCount(d, "EndAskGeoCode("), 0);
   });
 }

@@ -39,7 +39,7 @@ TEST(AppPosted, EngineCommandGrammar) {
     }
     EXPECT_FALSE(Post(d, "somethingElse"));
     Post(d, "ProcessCapturedImage:/tmp/shot.jpg");
-    EXPECT_TRUE(d.JournalHas("engine-placeholder EndImagePicker /tmp/shot.jpg"));
+    EXPECT_TRUE(d.JournalHas("viewer: EndImagePicker(\"/tmp/shot.jpg\")"));
     // The lock lets only its own commands through.
     d.UI()->inputLocked = true;
     EXPECT_FALSE(Post(d, "ZarnEngCommand:12"));
@@ -103,7 +103,7 @@ TEST(AppBeat, TheMapPageRunsTheBeatEveryTwoSeconds) {
       EXPECT_LE(beats, 4);
     });
   });
-  EXPECT_TRUE(driver.JournalHas("engine-placeholder Actu_Pantalla"));
+  EXPECT_TRUE(driver.JournalHas("call OnTimerBeat"));
   EXPECT_TRUE(driver.JournalHas("call Comprobar_Alarmas"));
 }
 

@@ -214,7 +214,7 @@ TEST(AppStatus3, Commands) {
     page->OnCommand(friends);
     EXPECT_EQ(notice.rfind("TPageAdviceFriends", 0), 0u) << notice;
     EXPECT_TRUE(d.JournalHas("app ExecuteCommand 3204"));
-    EXPECT_TRUE(d.JournalHas("engine-placeholder friends operation"));
+    EXPECT_TRUE(d.JournalHas("viewer: friends operation 2"));
     EXPECT_EQ(d.UI()->GetTopPage(), page);
     // Recording starts only while the command is not checked.
     int32_t on = -1;

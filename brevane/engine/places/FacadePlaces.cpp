@@ -57,21 +57,34 @@ bool TVelmoraEngineInterface::ReCalcula_Coord_Geocode(TGeoCode& place) {
 }
 
 bool TVelmoraEngineInterface::Moving_Map_Goto_Geocode(const TGeoCode& place) {
-  const bool ok = std::isfinite(place.punto.x) && std::isfinite(place.punto.y) && !place.punto.EsNinguno() &&
-                  std::fabs(place.punto.x) <= 180 && std::fabs(place.punto.y) <= 90;
-  if (ok) {
+  bool ok = std::isfinite(place.punto.x) && std::isfinite(place.punto.y) && !place.punto.EsNinguno() &&
+            std::fabs(place.punto.x) <= 180 && std::fabs(place.punto.y) <= 90;
+  DString error;
+  if (ok && visor_ && lugares_->Cargado()) {
+    // The place becomes the destination of a navigation from the position.
+    ok = lugares_->Navega({place}, error);
+  } else if (ok) {
+    // Without a viewer there is nothing to navigate on: the place is where the map looks.
     lugares_->centroVista = place.punto;
     lugares_->centroVistaFijado = true;
-    if (visor_) visor_->SetCentro(place.punto);
-    lugares_->AnyadeHistoria(place);
   }
-  J().Addf("call Moving_Map_Goto_Geocode(%s) -> %s", P(place).c_str(), B(ok));
+  if (ok) lugares_->AnyadeHistoria(place);
+  J().Addf("call Moving_Map_Goto_Geocode(%s) -> %s%s%s", P(place).c_str(), B(ok), error.IsEmpty() ? "" : ": ",
+           error.c_str());
   return ok;
 }
 
 bool TVelmoraEngineInterface::Moving_Map_Goto_Itinerary() {
   DString error;
-  const bool ok = lugares_->RefreshItinerary(1, error, true) && lugares_->RutaActual();
+  bool ok = lugares_->RefreshItinerary(1, error, true) && lugares_->RutaActual();
+  if (ok && visor_) {
+    // The stops the streets reach, in the itinerary's order.
+    std::vector<TGeoCode> stops;
+    TListaGeoCodes& list = lugares_->Lista(1);
+    for (int32_t i = 0; i < list.Count(); i++)
+      if (list.At(i) && list.At(i)->estadoRuta >= 0) stops.push_back(*list.At(i));
+    ok = !stops.empty() && lugares_->Navega(stops, error);
+  }
   J().Addf("call Moving_Map_Goto_Itinerary -> %s%s%s", B(ok), error.IsEmpty() ? "" : ": ", error.c_str());
   return ok;
 }

@@ -17,6 +17,7 @@
 #include "engine/places/ElementosLugares.h"
 #include "engine/places/GeoCode.h"
 #include "engine/places/ListasLugares.h"
+#include "engine/places/Navegacion.h"
 #include "engine/places/Nomenclator.h"
 #include "engine/places/Routing.h"
 
@@ -92,6 +93,26 @@ class TLugares {
   // The route of the last drive or itinerary (owned here; null before one).
   TRuta* RutaActual() const { return ruta_.get(); }
 
+  // ---- Navigation (places/Navegacion.cpp) ----
+  // Navigates from the current position (without a fix: the centre the map shows, where the
+  // drive then starts) through the stops in order: the route replaces the one the viewer
+  // draws, the destination is marked, the GPS simulation drives the route and the view
+  // follows the position again. A stop off the streets is reached at the street point
+  // nearest it (a notice says so); a stop outside the map refuses the navigation with a
+  // notice. False, with the reason in mensaje, when nothing was routed (the navigation in
+  // force, if any, then stays).
+  bool Navega(const std::vector<TGeoCode>& paradas, DString& mensaje);
+  // Ends the navigation in force: the route, the marker and the guidance go (journaled).
+  void TerminaNavegacion(const char* motivo);
+  // A step of the position (the viewer's beat): passes the stops reached, ends the
+  // navigation with the arrival notice at the destination, routes again from the position
+  // when it left the route (at most every 3 seconds). conduccion: the drive's distance
+  // along the route while it drives the navigation's route, else -1 (TNavegacion::Guiado).
+  void SigueNavegacion(const TPuntoCoord& posicion, bool fix, double conduccion);
+  // Navigates home; without a home place a notice says so and the answer is false.
+  bool NavegaCasa();
+  TNavegacion& Navegacion() { return nav_; }
+
   // The centre of the main map view (kind 6) while there is no viewer: the last goto.
   TPuntoCoord centroVista;
   bool centroVistaFijado = false;
@@ -104,6 +125,12 @@ class TLugares {
   void Mide(const TGeoCode& query, TGeoCode& g) const;
   void CargaListas();
   void ConstruyeCategorias();
+  // Routes the stops from a point into the navigation (conducir: the GPS simulation drives
+  // it); false with the reason when a stop cannot be reached.
+  bool CalculaNavegacion(const TPuntoCoord& desde, const std::vector<TGeoCode>& paradas, bool conducir,
+                         DString& mensaje);
+  // A notice of the engine: logged and shown as a modeless message box that closes itself.
+  void Avisa(const DString& texto);
 
   TVelmoraEngineInterface& motor_;
   bool cargado_ = false;
@@ -119,4 +146,5 @@ class TLugares {
       archivoHistoria_{"history.json"}, archivoSimulacion_{"simulation.json"};
   std::unique_ptr<TRuta> ruta_;
   TGeoCode casaCache_;
+  TNavegacion nav_;
 };

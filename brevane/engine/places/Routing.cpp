@@ -32,6 +32,7 @@ void TRouter::Construye(const TNomenclator& n) {
     return id;
   };
   for (const TCalleN& c : n.calles) {
+    const int32_t calle = static_cast<int32_t>(nodosCalle_.size());
     const double v = Velocidad(c.clase);
     std::vector<int32_t> ns;
     for (const TPuntoCoord& p : c.puntos) ns.push_back(nodo(p));
@@ -39,8 +40,8 @@ void TRouter::Construye(const TNomenclator& n) {
       const int32_t a = ns[i - 1], b = ns[i];
       if (a == b) continue;
       const double m = DistanciaMetros(c.puntos[i - 1], c.puntos[i]);
-      aristas_[static_cast<size_t>(a)].push_back({b, m, v});
-      aristas_[static_cast<size_t>(b)].push_back({a, m, v});
+      aristas_[static_cast<size_t>(a)].push_back({b, m, v, calle});
+      aristas_[static_cast<size_t>(b)].push_back({a, m, v, calle});
     }
     nodosCalle_.push_back(std::move(ns));
   }
@@ -58,6 +59,28 @@ bool TRouter::DentroDelMapa(const TPuntoCoord& p) const {
   const double my = 5000.0 / 111195.0;
   const double mx = my / std::max(std::cos((minY_ + maxY_) / 2 * 3.14159265358979323846 / 180.0), 0.01);
   return p.x >= minX_ - mx && p.x <= maxX_ + mx && p.y >= minY_ - my && p.y <= maxY_ + my;
+}
+
+bool TRouter::PuntoCalleCercano(const TPuntoCoord& p, TPuntoCoord& out) const {
+  if (!nom_ || nodos_.empty() || !std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+  const double k = std::cos(p.y * 3.14159265358979323846 / 180.0);
+  double best = 1e300;
+  for (const TCalleN& c : nom_->calles)
+    for (size_t i = 1; i < c.puntos.size(); i++) {
+      const TPuntoCoord& a = c.puntos[i - 1];
+      const TPuntoCoord& b = c.puntos[i];
+      const double dx = (b.x - a.x) * k, dy = b.y - a.y;
+      const double len2 = dx * dx + dy * dy;
+      double t = len2 > 0 ? ((p.x - a.x) * k * dx + (p.y - a.y) * dy) / len2 : 0;
+      t = t < 0 ? 0 : t > 1 ? 1 : t;
+      const TPuntoCoord q(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y));
+      const double d = DistanciaMetros(p, q);
+      if (d < best) {
+        best = d;
+        out = q;
+      }
+    }
+  return best < 1e300;
 }
 
 TRouter::TEnganche TRouter::Engancha(const TPuntoCoord& p) const {
@@ -86,6 +109,7 @@ TRouter::TEnganche TRouter::Engancha(const TPuntoCoord& p) const {
       e.mu = DistanciaMetros(q, a);
       e.mv = DistanciaMetros(q, b);
       e.velocidad = Velocidad(c.clase);
+      e.calle = s;
     }
   }
   return e;
@@ -106,8 +130,9 @@ TRouter::TCamino TRouter::Calcula(const TPuntoCoord& a, const TPuntoCoord& b) co
   const int32_t n = static_cast<int32_t>(nodos_.size());
   const int32_t sa = n, sb = n + 1;
   std::vector<std::vector<TArista>> extra(2);
-  extra[0] = {{ea.u, ea.mu, ea.velocidad}, {ea.v, ea.mv, ea.velocidad}};
-  if (ea.u == eb.u && ea.v == eb.v) extra[0].push_back({sb, DistanciaMetros(ea.punto, eb.punto), ea.velocidad});
+  extra[0] = {{ea.u, ea.mu, ea.velocidad, ea.calle}, {ea.v, ea.mv, ea.velocidad, ea.calle}};
+  if (ea.u == eb.u && ea.v == eb.v)
+    extra[0].push_back({sb, DistanciaMetros(ea.punto, eb.punto), ea.velocidad, ea.calle});
   auto vecinos = [&](int32_t u, std::vector<TArista>& out) {
     out.clear();
     if (u >= n) {
@@ -115,12 +140,13 @@ TRouter::TCamino TRouter::Calcula(const TPuntoCoord& a, const TPuntoCoord& b) co
       return;
     }
     out = aristas_[static_cast<size_t>(u)];
-    if (u == eb.u) out.push_back({sb, eb.mu, eb.velocidad});
-    if (u == eb.v) out.push_back({sb, eb.mv, eb.velocidad});
+    if (u == eb.u) out.push_back({sb, eb.mu, eb.velocidad, eb.calle});
+    if (u == eb.v) out.push_back({sb, eb.mv, eb.velocidad, eb.calle});
   };
   std::vector<double> dist(nodos_.size() + 2, std::numeric_limits<double>::infinity());
   std::vector<int32_t> prev(nodos_.size() + 2, -1);
   std::vector<double> vel(nodos_.size() + 2, 0);
+  std::vector<int32_t> calles(nodos_.size() + 2, -1);
   using Q = std::pair<double, int32_t>;
   std::priority_queue<Q, std::vector<Q>, std::greater<Q>> q;
   dist[static_cast<size_t>(sa)] = 0;
@@ -138,6 +164,7 @@ TRouter::TCamino TRouter::Calcula(const TPuntoCoord& a, const TPuntoCoord& b) co
         dist[static_cast<size_t>(e.destino)] = nd;
         prev[static_cast<size_t>(e.destino)] = u;
         vel[static_cast<size_t>(e.destino)] = e.velocidad;
+        calles[static_cast<size_t>(e.destino)] = e.calle;
         q.push({nd, e.destino});
       }
     }
@@ -155,17 +182,17 @@ TRouter::TCamino TRouter::Calcula(const TPuntoCoord& a, const TPuntoCoord& b) co
   c.metros = 0;
   c.segundos = 0;
   c.puntos.push_back({a, 0});
-  auto add = [&](const TPuntoCoord& p, double v) {
+  auto add = [&](const TPuntoCoord& p, double v, int32_t calle) {
     const double m = DistanciaMetros(c.puntos.back().punto, p);
     if (m <= 0) return;
     c.metros += m;
     c.segundos += m / (std::max(v, 1.0) / 3.6);
-    c.puntos.push_back({p, v});
+    c.puntos.push_back({p, v, calle});
   };
   for (auto it = path.rbegin(); it != path.rend(); ++it) {
     const TPuntoCoord& p = *it == sa ? ea.punto : *it == sb ? eb.punto : nodos_[static_cast<size_t>(*it)];
-    add(p, *it == sa ? Velocidad(0) : vel[static_cast<size_t>(*it)]);
+    add(p, *it == sa ? Velocidad(0) : vel[static_cast<size_t>(*it)], *it == sa ? -1 : calles[static_cast<size_t>(*it)]);
   }
-  add(b, Velocidad(0));
+  add(b, Velocidad(0), -1);
   return c;
 }

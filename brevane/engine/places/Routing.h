@@ -21,6 +21,7 @@ class TRouter {
   struct TTramo {
     TPuntoCoord punto;
     double velocidad = 0;  // km/h of the street that leads to this point (0 at the start)
+    int32_t calle = -1;    // index of that street in the gazetteer (-1: the way to or from a street)
   };
   struct TCamino {
     // 0 routed; -1 no road reaches one end (straight line); -2 an end lies outside the map.
@@ -33,6 +34,8 @@ class TRouter {
   // closest to it; outside the streets' box enlarged by 5 km an end is off the map.
   TCamino Calcula(const TPuntoCoord& a, const TPuntoCoord& b) const;
   bool DentroDelMapa(const TPuntoCoord& p) const;
+  // The point of the streets nearest p (any distance); false without streets.
+  bool PuntoCalleCercano(const TPuntoCoord& p, TPuntoCoord& out) const;
 
  private:
   // Where a point joins the streets: the stretch (its two nodes), the joining point and its
@@ -42,12 +45,14 @@ class TRouter {
     int32_t u = -1, v = -1;
     TPuntoCoord punto;
     double mu = 0, mv = 0, velocidad = 0;
+    int32_t calle = -1;
   };
   TEnganche Engancha(const TPuntoCoord& p) const;
   struct TArista {
     int32_t destino;
     double metros;
     double velocidad;
+    int32_t calle;
   };
   const TNomenclator* nom_ = nullptr;
   std::vector<std::vector<int32_t>> nodosCalle_;  // per street, the node of each point

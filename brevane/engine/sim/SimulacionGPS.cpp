@@ -50,6 +50,8 @@ void TSimulacionGPS::SetRecorrido(const TRecorridoSim& r) {
     return;
   }
   r_.nombre = r.nombre;
+  r_.unaVez = r.unaVez;
+  r_.guiada = r.guiada;
   const size_t n = r_.puntos.size();
   acum_.assign(n, 0);
   for (size_t i = 1; i < n; i++) acum_[i] = acum_[i - 1] + DistanciaMetros(r_.puntos[i - 1], r_.puntos[i]);
@@ -175,9 +177,10 @@ TEstadoSim TSimulacionGPS::Estado(double ms) const {
   const double total = Duracion();
   double t = retenida_ ? retenidaEn_ : (ms - inicioMs_) / 1000.0;
   if (!std::isfinite(t) || t < 0) t = 0;
-  const int32_t vuelta = total > 0 ? static_cast<int32_t>(std::min(t / total, 1e9)) : 0;
-  t -= vuelta * total;
   const size_t m = tiempos_.size();
+  const int32_t vuelta = total > 0 && !r_.unaVez ? static_cast<int32_t>(std::min(t / total, 1e9)) : 0;
+  t -= vuelta * total;
+  if (r_.unaVez) t = std::min(t, salidas_[m - 1]);
   double s, v;
   if (t >= salidas_[m - 1]) {
     s = dist_[m - 1];
@@ -204,6 +207,56 @@ TEstadoSim TSimulacionGPS::Estado(double ms) const {
   }
   e = EstadoEnDistancia(s, v);
   e.vuelta = vuelta;
+  e.segundosRestantes = std::max(0.0, salidas_[m - 1] - t);
+  return e;
+}
+
+bool TSimulacionGPS::Proyecta(const TPuntoCoord& p, double desde, double& distancia, double& fuera) const {
+  if (acum_.size() < 2 || !Finito(p)) return false;
+  const double k = std::cos(p.y * kPi / 180);
+  auto busca = [&](double minimo, double& mejorS, double& mejorD) {
+    mejorD = 1e300;
+    for (size_t i = 0; i + 1 < r_.puntos.size(); i++) {
+      if (acum_[i + 1] < minimo) continue;
+      const TPuntoCoord& a = r_.puntos[i];
+      const TPuntoCoord& b = r_.puntos[i + 1];
+      const double dx = (b.x - a.x) * k, dy = b.y - a.y;
+      const double len2 = dx * dx + dy * dy;
+      double t = len2 > 0 ? ((p.x - a.x) * k * dx + (p.y - a.y) * dy) / len2 : 0;
+      t = t < 0 ? 0 : t > 1 ? 1 : t;
+      const double d = DistanciaMetros(p, TPuntoCoord(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)));
+      if (d < mejorD) {
+        mejorD = d;
+        mejorS = acum_[i] + t * (acum_[i + 1] - acum_[i]);
+      }
+    }
+  };
+  double s = 0, d = 1e300;
+  busca(std::isfinite(desde) ? desde : 0, s, d);
+  if (d > 30) {
+    double s2 = 0, d2 = 1e300;
+    busca(0, s2, d2);
+    if (d2 < d) s = s2, d = d2;
+  }
+  if (!(d < 1e300)) return false;
+  distancia = s;
+  fuera = d;
+  return true;
+}
+
+TEstadoSim TSimulacionGPS::EstadoEn(double s) const {
+  TEstadoSim e;
+  if (tiempos_.empty() || !std::isfinite(s)) return e;
+  s = std::max(0.0, std::min(s, acum_.back()));
+  e = EstadoEnDistancia(s, 0);
+  // The time at s between the profile's samples.
+  const size_t m = dist_.size();
+  size_t i = std::min(m - 1, static_cast<size_t>(s / kPaso));
+  double t = salidas_[i];
+  if (i + 1 < m && dist_[i + 1] > dist_[i]) {
+    const double f = (s - dist_[i]) / (dist_[i + 1] - dist_[i]);
+    t = salidas_[i] + (tiempos_[i + 1] - salidas_[i]) * std::max(0.0, std::min(1.0, f));
+  }
   e.segundosRestantes = std::max(0.0, salidas_[m - 1] - t);
   return e;
 }

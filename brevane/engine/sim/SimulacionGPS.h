@@ -71,6 +71,11 @@ struct TRecorridoSim {
   std::vector<TCarrilesSim> carriles;
   std::vector<TSenyalSim> senyales;
   std::vector<DString> calles;  // the street of each stretch (missing ones: empty)
+  // The drive ends at the last point and stays there (no new pass).
+  bool unaVez = false;
+  // A drive along a navigated route: the guidance comes from the navigation, which may have
+  // ended, not from this drive's manoeuvres.
+  bool guiada = false;
 };
 
 // Where the drive is.
@@ -119,6 +124,13 @@ class TSimulacionGPS {
   double Longitud() const { return dist_.empty() ? 0 : dist_.back(); }
   // The point at a distance along the route, and the heading there.
   bool PuntoEn(double distancia, TPuntoCoord& p, double& rumbo) const;
+  // Where a point lies along the route: the distance from the start of the route point
+  // nearest it and how far off the route it is (metres). Stretches ending before desde are
+  // passed over unless none after it lies within 30 m. False without a route.
+  bool Proyecta(const TPuntoCoord& p, double desde, double& distancia, double& fuera) const;
+  // The state at a distance along the route as the drive would find it (standing), with
+  // the seconds left at the profile's speeds.
+  TEstadoSim EstadoEn(double distancia) const;
 
  private:
   TEstadoSim EstadoEnDistancia(double s, double v) const;

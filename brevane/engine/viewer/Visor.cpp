@@ -12,6 +12,7 @@
 #include "engine/Journal.h"
 #include "engine/JsonReader.h"
 #include "engine/drawing/BitmapsMotor.h"
+#include "engine/places/Lugares.h"
 
 namespace {
 
@@ -720,6 +721,9 @@ void TVisor_VelmoraTarvo::PintaCapas(IDC& dc, const TRectIG& rect, const TVista&
   const TTrackRutaBase* ruta = pueblo.Ruta() && pueblo.Ruta()->GetActivo() ? pueblo.Ruta() : nullptr;
   for (const auto& a : abiertos_)
     if (a->GetTipo() == TElementoGPS::kTipoRuta) ruta = a.get();
+  // A navigation's route replaces the demo's; after it ended the drive has no route to show.
+  TNavegacion& nav = motor_.Lugares().Navegacion();
+  if (nav.Activa() || sim_.Recorrido().guiada) ruta = nav.Ruta();
   if (ruta) {
     PintaLinea(dc, rect, v, ruta->Puntos(), TColorIG(0x00B02090u), S(6));
   }
@@ -746,14 +750,31 @@ void TVisor_VelmoraTarvo::PintaCapas(IDC& dc, const TRectIG& rect, const TVista&
     }
   }
   // The next manoeuvre point.
-  if (estado_.valido && estado_.maniobra >= 0) {
-    const TManiobraSim& m = sim_.Recorrido().maniobras[static_cast<size_t>(estado_.maniobra)];
+  if (estado_.valido && hayPuntoManiobra_) {
     TPointIG q;
-    if (pixel(m.punto, q)) {
+    if (pixel(puntoManiobra_, q)) {
       dc.SetBrush(TColorIG(0x00FFFFFFu));
       dc.SetPen(TColorIG(0x00B02090u), S(3));
       dc.CircleSolid(q.x, q.y, S(8));
       dc.Circle(q.x, q.y, S(8));
+    }
+  }
+  // The navigation's stops: a pin on each, the destination's larger.
+  if (nav.Activa()) {
+    const std::vector<TGeoCode>& paradas = nav.Paradas();
+    for (size_t i = 0; i < paradas.size(); i++) {
+      TPointIG q;
+      if (!pixel(paradas[i].punto, q)) continue;
+      const int32_t r = S(i + 1 == paradas.size() ? 9 : 6);
+      const int32_t alto = S(i + 1 == paradas.size() ? 22 : 15);
+      dc.SetPen(TColorIG(0x00202020u), S(3));
+      dc.Line(q.x, q.y, q.x, q.y - alto);
+      dc.SetBrush(TColorIG(0x002020D0u));
+      dc.SetPen(TColorIG(0x00FFFFFFu), S(2));
+      dc.CircleSolid(q.x, q.y - alto, r);
+      dc.Circle(q.x, q.y - alto, r);
+      dc.SetBrush(TColorIG(0x00FFFFFFu));
+      dc.CircleSolid(q.x, q.y - alto, std::max(1, r / 3));
     }
   }
   // Points of interest and waypoints in view.

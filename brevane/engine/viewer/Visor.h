@@ -210,7 +210,11 @@ class TVisor_Velmora_Comun {
   void OpenPhotoFolder();
   // The friends notice (command 3204): whether the friends client is active, and whether
   // the notice was accepted (and its acceptance).
-  bool Friends_ClienteActivo() const { return false; }
+  bool Friends_ClienteActivo() const { return clienteAmigos_; }
+  // The two friends operations of command 3204 (after the notice): 1 starts the friends
+  // client, 2 starts it and opens the friends' chats (the chat list request of the first
+  // friend). Journaled.
+  void Friends_Operacion(int32_t which);
   bool Friends_AvisoAceptado() const { return avisoAmigosAceptado_; }
   void Friends_AceptaAviso();
   void Click_Command_Friends_DownloadAtach(const void* message);
@@ -277,6 +281,7 @@ class TVisor_Velmora_Comun {
   std::unique_ptr<TElementoPunto> lugarSeleccionado_;
   int32_t modo_ = 0;
   bool avisoAmigosAceptado_ = false;
+  bool clienteAmigos_ = false;
   bool confirmaSalida_ = true;
   // Pointer state.
   bool pulsado_ = false;
@@ -369,6 +374,12 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   TSimulacionGPS& Simulacion() { return sim_; }
   // The route driven: replaces the drive (the position starts again at its first point).
   void SetRecorridoSimulacion(const TRecorridoSim& r);
+  // Counts the drives handed over (each SetRecorridoSimulacion), so the navigation knows
+  // whether the drive is still the one it handed over.
+  int32_t GeneracionRecorrido() const { return generacionRecorrido_; }
+  // The navigation started, changed or ended: the fields follow at the next step and the
+  // map is repainted.
+  void AvisaCambioRuta();
   // Starts the GPS simulation (the drive begins at the route's start now); before, the
   // engine has no position and the live fields keep their defaults.
   void IniciaSimulacion();
@@ -506,5 +517,8 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   double ultimaDist_ = -1;
   int32_t ultimaVuelta_ = 0;
   int32_t hookBeat_ = 0;
+  int32_t generacionRecorrido_ = 0;
+  TPuntoCoord puntoManiobra_;  // the next manoeuvre's point (drawn over the route)
+  bool hayPuntoManiobra_ = false;
   std::shared_ptr<int> vida_ = std::make_shared<int>(0);
 };

@@ -8,6 +8,7 @@
 #include "engine/Facade.h"
 #include "engine/Journal.h"
 #include "engine/drawing/BitmapsMotor.h"
+#include "engine/places/Lugares.h"
 #include "engine/viewer/Visor.h"
 
 namespace {
@@ -69,6 +70,7 @@ double Rumbo(const TPuntoCoord& a, const TPuntoCoord& b) {
 }  // namespace
 
 void TVisor_VelmoraTarvo::SetRecorridoSimulacion(const TRecorridoSim& r) {
+  generacionRecorrido_++;
   sim_.SetRecorrido(r);
   sim_.Reinicia(GetTickCountAdvD());
   if (retenida_) sim_.Retener(true, GetTickCountAdvD());
@@ -76,6 +78,16 @@ void TVisor_VelmoraTarvo::SetRecorridoSimulacion(const TRecorridoSim& r) {
   ultimoPulso_ = -1e18;
   J().Addf("simulation: route \"%s\", %.0f m, %.0f s%s", sim_.Recorrido().nombre.c_str(), sim_.Longitud(), sim_.Duracion(),
            sim_.Longitud() > 0 ? "" : " (nothing to drive)");
+}
+
+void TVisor_VelmoraTarvo::AvisaCambioRuta() {
+  ultimoPulso_ = -1e18;
+  movida_ = true;
+  if (motor_.CallbackInstalado(ECallback::Invalidate)) {
+    TArgsCallback a;
+    a.flag = false;
+    motor_.Dispara(ECallback::Invalidate, a);
+  }
 }
 
 void TVisor_VelmoraTarvo::RetenerSimulacion(bool hold) {
@@ -137,6 +149,12 @@ bool TVisor_VelmoraTarvo::Pulso() {
     }
     ultimaDist_ = e.valido ? e.distancia : -1;
     ultimaVuelta_ = e.vuelta;
+  }
+  // The navigation follows the position (stops, arrival, a new route off it).
+  {
+    const TNavegacion& nav = motor_.Lugares().Navegacion();
+    const bool propia = nav.GeneracionConduccion() == generacionRecorrido_ && !retenida_;
+    motor_.Lugares().SigueNavegacion(estado_.punto, estado_.valido, propia ? estado_.distancia : -1);
   }
   ActualizaCampos(ahora);
   if (movio && EstadoGrabacion() == 1 && estado_.valido) {
@@ -256,7 +274,18 @@ void TVisor_VelmoraTarvo::ActualizaCampos(double ms) {
     val.SetVivo(kBateria, v);
   }
   const TPueblo& pueblo = motor_.Pueblo();
-  {
+  TNavegacion& nav = motor_.Lugares().Navegacion();
+  // A navigated drive (also one whose navigation ended) is no longer the demo's drive: the
+  // track and route fields carry the navigation's route, or nothing.
+  const bool conduceNavegacion = nav.Activa() || sim_.Recorrido().guiada;
+  if (conduceNavegacion) {
+    val.SetVivo(kTrack, TValCampo());
+    TValCampo r;
+    r.objeto = const_cast<TRuta*>(nav.Ruta());
+    r.tieneObjeto = r.objeto != nullptr;
+    if (r.objeto) r.texto = r.objeto->GetNombre();
+    val.SetVivo(kRuta, r);
+  } else {
     TValCampo v;
     v.objeto = pueblo.Track();
     v.tieneObjeto = v.objeto != nullptr;
@@ -277,6 +306,7 @@ void TVisor_VelmoraTarvo::ActualizaCampos(double ms) {
                          kCamara, kCarriles, kDistCamara, kCalle, kDireccionDestino})
       val.BorraVivo(c);
     radarBar = TRadarBarVisor();
+    hayPuntoManiobra_ = false;
     return;
   }
   motor_.SetPosicionActual(e.punto, true);
@@ -284,23 +314,47 @@ void TVisor_VelmoraTarvo::ActualizaCampos(double ms) {
   fija(kRumbo, kMagAngulo, e.rumbo);
   fija(kLimite, kMagVelocidad, e.limite);
   texto(kCalle, e.calle);
-  fija(kFueraRuta, kMagDistancia, 0);
-  // The next manoeuvre: distance, instruction, icon and value; the sign or the text.
-  const std::vector<TManiobraSim>& man = sim_.Recorrido().maniobras;
-  if (e.maniobra >= 0) {
-    const TManiobraSim& m = man[static_cast<size_t>(e.maniobra)];
-    fija(kDistManiobra, kMagDistancia, e.distManiobra);
-    texto(kInstruccion, m.texto);
-    TValCampo v;
-    FormateaValorCampo(kMagDistancia, e.distManiobra, v);
-    v.bitmap = TBitmapsMotor::Global().GetManiobra(m.tipo);
-    val.SetVivo(kManiobra, v);
-    val.SetVivo(kIconoManiobra, v);
-    texto(kSenyal, e.senyal.IsEmpty() ? DString(":") << m.texto : e.senyal);
-  } else {
-    for (TEnumCampo c : {kDistManiobra, kInstruccion, kManiobra, kIconoManiobra, kSenyal}) val.BorraVivo(c);
+  // The guidance: along the navigation's route where one is in force (the drive may go
+  // elsewhere), else along the drive's own route; none after a navigation ended.
+  TEstadoSim g = e;
+  const TRecorridoSim* guia = &sim_.Recorrido();
+  double fuera = 0;
+  bool hayGuia = !sim_.Recorrido().guiada;
+  if (nav.Activa()) {
+    TEstadoSim n;
+    const bool propia = nav.GeneracionConduccion() == generacionRecorrido_ && !retenida_;
+    hayGuia = nav.Guiado(e.punto, propia ? e.distancia : -1, n, fuera);
+    if (hayGuia) {
+      g = n;
+      guia = &nav.Guia().Recorrido();
+    }
   }
-  texto(kCarriles, e.carriles);
+  const std::vector<TManiobraSim>& man = guia->maniobras;
+  hayPuntoManiobra_ = false;
+  if (!hayGuia) {
+    for (TEnumCampo c : {kDistManiobra, kInstruccion, kManiobra, kIconoManiobra, kSenyal, kCarriles, kFueraRuta,
+                         kDistanciaDestino, kTiempoDestino, kHoraLlegada, kRumboDestino, kDireccionDestino})
+      val.BorraVivo(c);
+  } else {
+    fija(kFueraRuta, kMagDistancia, fuera);
+    // The next manoeuvre: distance, instruction, icon and value; the sign or the text.
+    if (g.maniobra >= 0) {
+      const TManiobraSim& m = man[static_cast<size_t>(g.maniobra)];
+      puntoManiobra_ = m.punto;
+      hayPuntoManiobra_ = true;
+      fija(kDistManiobra, kMagDistancia, g.distManiobra);
+      texto(kInstruccion, m.texto);
+      TValCampo v;
+      FormateaValorCampo(kMagDistancia, g.distManiobra, v);
+      v.bitmap = TBitmapsMotor::Global().GetManiobra(m.tipo);
+      val.SetVivo(kManiobra, v);
+      val.SetVivo(kIconoManiobra, v);
+      texto(kSenyal, g.senyal.IsEmpty() ? DString(":") << m.texto : g.senyal);
+    } else {
+      for (TEnumCampo c : {kDistManiobra, kInstruccion, kManiobra, kIconoManiobra, kSenyal}) val.BorraVivo(c);
+    }
+    texto(kCarriles, g.carriles);
+  }
   // Speed cameras: the distance to the next one ahead (negative: none); the warning (in the
   // manoeuvre form) only within 500 m; the radar bar's values.
   const std::vector<TCamaraSim>& cam = sim_.Recorrido().camaras;
@@ -329,23 +383,23 @@ void TVisor_VelmoraTarvo::ActualizaCampos(double ms) {
     radarBar.actual = e.velocidad;
     radarBar.referencia = e.limite;
   }
-  // Destination and trip.
-  const std::vector<TPuntoCoord>& pts = sim_.Recorrido().puntos;
-  if (!pts.empty()) {
+  // Destination.
+  const std::vector<TPuntoCoord>& pts = guia->puntos;
+  if (hayGuia && !pts.empty()) {
     const double rumboDestino = Rumbo(e.punto, pts.back());
     fija(kRumboDestino, kMagAngulo, rumboDestino);
     double rel = rumboDestino - e.rumbo;
     rel = std::fmod(std::fmod(rel, 360.0) + 360.0, 360.0);
     fija(kDireccionDestino, kMagAngulo, rel);
-    fija(kDistanciaDestino, kMagDistancia, e.restante);
-    fija(kTiempoDestino, kMagTiempo, e.segundosRestantes);
+    fija(kDistanciaDestino, kMagDistancia, g.restante);
+    fija(kTiempoDestino, kMagTiempo, g.segundosRestantes);
     // The arrival as a clock time.
-    const std::time_t llegada = std::time(nullptr) + static_cast<std::time_t>(e.segundosRestantes);
+    const std::time_t llegada = std::time(nullptr) + static_cast<std::time_t>(g.segundosRestantes);
     std::tm local{};
     localtime_r(&llegada, &local);
     char b[16];
     std::strftime(b, sizeof b, "%H:%M", &local);
-    texto(kHoraLlegada, DString(b), e.segundosRestantes);
+    texto(kHoraLlegada, DString(b), g.segundosRestantes);
   }
   // Trip: the distance driven since start (each pass adds the route's length).
   const double recorrida = e.vuelta * sim_.Longitud() + e.distancia;

@@ -223,6 +223,12 @@ void TVisor_Velmora_Comun::Friends_AceptaAviso() {
   J().Add("viewer: friends notice accepted");
 }
 
+void TVisor_Velmora_Comun::Friends_Operacion(int32_t which) {
+  clienteAmigos_ = true;
+  const bool chats = which == 2 && motor_.Amigos() && motor_.Amigos()->AbreChat(DString());
+  J().Addf("viewer: friends operation %d (client started%s)", static_cast<int>(which), chats ? ", chats opened" : "");
+}
+
 bool TVisor_Velmora_Comun::Friends_SendMessage(TElementoGPS* friendElement, const DString& text, int32_t kind,
                                               void*, void*) {
   J().Addf("viewer: Friends_SendMessage(%s, %d)", friendElement ? "friend" : "null", static_cast<int>(kind));

@@ -30,7 +30,7 @@ TEST_F(CommandsTest, TheMenuListsHoldSubListsSeparatorsHiddenAndInvertedEntries)
   const TItemComanda* nav = menu.At(0);
   EXPECT_EQ(nav->comanda, 3006);
   ASSERT_TRUE(nav->TieneSubLista());
-  EXPECT_EQ(Numbers(*nav->subLista), (std::vector<int>{272, 273, 274, 275, 279, 2470, 10, 185, 188, 271, 10, 2465, 807, 2528, 2463}));
+  EXPECT_EQ(Numbers(*nav->subLista), (std::vector<int>{272, 273, 274, 275, 279, 2470, 10, 185, 188, 271, 235, 10, 2465, 807, 2528, 2463}));
   EXPECT_STREQ(nav->Nombre().c_str(), "Navigation");
   EXPECT_STREQ(nav->subLista->At(7)->Nombre().c_str(), "Show Home");  // a language key in the name
 

@@ -3,6 +3,7 @@
 // is journaled.
 #include "PlacesFixture.h"
 #include "SysUtils.h"
+#include "engine/viewer/Visor.h"
 
 namespace {
 
@@ -168,4 +169,40 @@ TEST_F(PlacesTest, TheJournalShowsEveryPlaceCall) {
         "call GetPointByCourseAndDistance(", "call POIsCargados -> true", "call GetGeocode(6) ->",
         "call Coords_a_Geocode(46.000200, -27.995000) -> Harbour Street 75", "EndAskGeoCode(true, Harbour Street 75"})
     EXPECT_TRUE(Journal(call)) << call;
+}
+
+TEST_F(PlacesTest, ANavigationTurnsWhereTheStreetChangesWithTheTownsLanesAndSigns) {
+  // From Market Street heading north to a place on Harbour Street: the way turns right at
+  // the corner, where the town has lanes and a sign, and arrives.
+  TVirtualClock clock(1000);
+  Arranca();
+  TVisor_VelmoraTarvo* visor = engine_->Visor();
+  ASSERT_NE(visor, nullptr);
+  visor->IniciaSimulacion();
+  ASSERT_TRUE(visor->MuevePosicion(TPuntoCoord(-28.0, 45.996), 0));
+  visor->Pulso();
+  TGeoCode place;
+  place.tipo = 2;
+  place.nombre = "Quay steps";
+  place.punto = TPuntoCoord(-27.993, 46.0);
+  ASSERT_TRUE(engine_->Moving_Map_Goto_Geocode(place));
+  const TRecorridoSim& r = engine_->Lugares().Navegacion().Guia().Recorrido();
+  ASSERT_EQ(r.maniobras.size(), 2u);
+  EXPECT_EQ(r.maniobras[0].tipo, 2);
+  EXPECT_STREQ(r.maniobras[0].texto.c_str(), "Turn right into Harbour Street");
+  EXPECT_NEAR(r.maniobras[0].distancia, DistanciaMetros(TPuntoCoord(-28.0, 45.996), TPuntoCoord(-28.0, 46.0)), 1.0);
+  EXPECT_EQ(r.maniobras[1].tipo, 6);
+  EXPECT_STREQ(r.maniobras[1].texto.c_str(), "Arrive at Quay steps");
+  ASSERT_EQ(r.carriles.size(), 1u);
+  EXPECT_STREQ(r.carriles[0].carriles.c_str(), "g1a1C");
+  ASSERT_EQ(r.senyales.size(), 1u);
+  EXPECT_STREQ(r.senyales[0].texto.c_str(), "[B12] Harbour Street|Kestrel Lighthouse");
+  // Approaching the corner the banner shows the turn and the lanes.
+  clock.Advance(35000);
+  visor->Pulso();
+  TValCampo v;
+  engine_->Retorna_Val_Campo_Global(308, v);
+  EXPECT_STREQ(v.texto.c_str(), "Turn right into Harbour Street");
+  engine_->Retorna_Val_Campo_Global(364, v);
+  EXPECT_STREQ(v.texto.c_str(), "g1a1C");
 }

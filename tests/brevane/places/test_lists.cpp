@@ -123,11 +123,13 @@ TEST_F(PlacesTest, HistoryKeepsTheNewestTwentyWithoutRepeats) {
   TGeoCode newest;
   ASSERT_TRUE(engine_->GetGeocode(newest, 4));
   EXPECT_TRUE(newest == again);
-  // The centre of the view followed the last goto.
-  TGeoCode centre;
+  // The last goto is the destination, and the view follows the position on the way there.
+  EXPECT_EQ(engine_->Lugares().Navegacion().Destino().punto, again.punto);
+  TGeoCode centre, here;
   ASSERT_TRUE(engine_->GetGeocode(centre, 6));
-  EXPECT_NEAR(centre.punto.x, again.punto.x, 1e-9);
-  EXPECT_NEAR(centre.punto.y, again.punto.y, 1e-9);
+  ASSERT_TRUE(engine_->GetGeocode(here, 0));
+  EXPECT_NEAR(centre.punto.x, here.punto.x, 1e-9);
+  EXPECT_NEAR(centre.punto.y, here.punto.y, 1e-9);
   TGeoCode bad;
   bad.punto = TPuntoCoord::Ninguno();
   EXPECT_FALSE(engine_->Moving_Map_Goto_Geocode(bad));

@@ -28,11 +28,11 @@ TEST_F(PlacesTest, SelectedPositionIsAPlaceInsideTheMapOnly) {
   TVisor_VelmoraTarvo* visor = engine_->Visor();
   ASSERT_NE(visor, nullptr);
   visor->RetenerSimulacion(true);
-  // A goto centres the view; the view's centre is then that place.
+  // Centred on a place; the view's centre is then that place.
   TGeoCode market;
   market.tipo = 1;
   market.punto = TPuntoCoord(-28.0, 46.003);
-  ASSERT_TRUE(engine_->Moving_Map_Goto_Geocode(market));
+  ASSERT_TRUE(visor->SetCentro(market.punto));
   Pinta(*visor, 400, 300);
   TGeoCode centre;
   ASSERT_TRUE(engine_->GetGeocode(centre, 6));
@@ -59,7 +59,7 @@ TEST_F(PlacesTest, SelectedPositionIsAPlaceInsideTheMapOnly) {
   // Far outside the map's area: nothing.
   TGeoCode far;
   far.punto = TPuntoCoord(10.0, 50.0);
-  ASSERT_TRUE(engine_->Moving_Map_Goto_Geocode(far));
+  ASSERT_TRUE(visor->SetCentro(far.punto));
   Pinta(*visor, 400, 300);
   visor->ultimaPulsacionX = 200;
   visor->ultimaPulsacionY = 150;

@@ -1,0 +1,311 @@
+// The navigation: routing a chosen place or the itinerary's stops from the position, the
+// drive along it, following the position (stops passed, the arrival, a new route when the
+// position left it) and its end.
+#include "engine/places/Navegacion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "NomFitx.h"
+#include "SysUtils.h"
+#include "engine/Facade.h"
+#include "engine/Journal.h"
+#include "engine/Town.h"
+#include "engine/places/Lugares.h"
+#include "engine/viewer/Visor.h"
+
+namespace {
+
+TEngineJournal& J() { return TEngineJournal::Global(); }
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kLlegada = 15;          // metres from a stop that count as reaching it
+constexpr double kFueraDeRuta = 40;      // metres off the route that make a new route
+constexpr double kEnRuta = 30;           // metres off the route that still count as on it
+constexpr double kEsperaRecalculo = 3000;  // ms between two new routes
+constexpr double kCarrilesEnRuta = 15;   // a lane or sign point this near the route applies
+
+// Manoeuvre texts of the engine's language ("%s": the street or place).
+enum : int32_t {
+  kTextoLlegada = 920,
+  kTextoFueraDelMapa = 921,
+  kTextoCalleCercana = 922,
+  kTextoSinCasa = 923,
+  kTextoIzquierda = 930,
+  kTextoDerecha = 931,
+  kTextoLigeraIzquierda = 932,
+  kTextoLigeraDerecha = 933,
+  kTextoSigue = 934,
+  kTextoLlegaA = 935,
+};
+
+double Rumbo(const TPuntoCoord& a, const TPuntoCoord& b) {
+  const double la1 = a.y * kPi / 180, la2 = b.y * kPi / 180, dl = (b.x - a.x) * kPi / 180;
+  double r = std::atan2(std::sin(dl) * std::cos(la2), std::cos(la1) * std::sin(la2) - std::sin(la1) * std::cos(la2) * std::cos(dl)) *
+             180 / kPi;
+  return r < 0 ? r + 360 : r;
+}
+
+// A text of the engine's language with "%s" replaced by the argument.
+DString Texto(TVelmoraEngineInterface& motor, int32_t numero, const DString& argumento) {
+  std::string t = motor.Get_Idioma_GPS(numero).c_str();
+  const size_t at = t.find("%s");
+  if (at != std::string::npos) t.replace(at, 2, argumento.c_str());
+  return DString(t.c_str());
+}
+
+}  // namespace
+
+bool TNavegacion::Guiado(const TPuntoCoord& p, double conduccion, TEstadoSim& estado, double& fuera) {
+  if (!activa_) return false;
+  double s = 0;
+  if (conduccion >= 0) {
+    s = conduccion;
+    fuera = 0;
+  } else if (!guia_.Proyecta(p, progreso_ - kFueraDeRuta, s, fuera)) {
+    return false;
+  }
+  if (fuera <= kEnRuta) progreso_ = std::max(progreso_, s);
+  estado = guia_.EstadoEn(fuera <= kEnRuta ? std::max(s, progreso_ - kEnRuta) : s);
+  return estado.valido;
+}
+
+bool TLugares::Navega(const std::vector<TGeoCode>& paradas, DString& mensaje) {
+  mensaje = DString();
+  TVisor_VelmoraTarvo* visor = motor_.Visor();
+  if (!cargado_ || !visor || paradas.empty()) {
+    mensaje = "There is no map to navigate on";
+    return false;
+  }
+  TPuntoCoord desde;
+  if (!motor_.GetPosicionActual(desde)) desde = visor->GetCentroVista();
+  if (!CalculaNavegacion(desde, paradas, true, mensaje)) {
+    Avisa(mensaje);
+    return false;
+  }
+  visor->RetenerSimulacion(false);
+  if (!visor->SimulacionIniciada()) visor->IniciaSimulacion();
+  visor->SetAutoCentro(true);
+  visor->PausaCentrado(false);
+  motor_.SetNavegacionActivada(true);
+  // The fields and the picture show the new route at once.
+  visor->Pulso();
+  if (nav_.calleCercana_) Avisa(Texto(motor_, kTextoCalleCercana, nav_.Destino().A_StrCurt()));
+  return true;
+}
+
+bool TLugares::CalculaNavegacion(const TPuntoCoord& desde, const std::vector<TGeoCode>& paradas, bool conducir,
+                                 DString& mensaje) {
+  // Each leg from the end of the one before; an end off the streets joins them at the
+  // street point nearest it.
+  std::vector<TRouter::TTramo> puntos;
+  std::vector<double> distParadas;
+  std::vector<double> metrosParadas;
+  bool calleCercana = false;
+  double total = 0;
+  TPuntoCoord a = desde;
+  for (const TGeoCode& parada : paradas) {
+    const TPuntoCoord& b = parada.punto;
+    if (!router_.DentroDelMapa(b)) {
+      mensaje = Texto(motor_, kTextoFueraDelMapa, parada.A_StrCurt());
+      J().Addf("navigation refused: %s", mensaje.c_str());
+      return false;
+    }
+    TRouter::TCamino c = router_.Calcula(a, b);
+    if (c.estado != 0) {
+      TPuntoCoord a2 = a, b2 = b;
+      router_.PuntoCalleCercano(a, a2);
+      router_.PuntoCalleCercano(b, b2);
+      c = router_.Calcula(a2, b2);
+      if (c.estado != 0) {
+        mensaje = Texto(motor_, kTextoFueraDelMapa, parada.A_StrCurt());
+        J().Addf("navigation refused: %s", mensaje.c_str());
+        return false;
+      }
+      // The way from a start off the streets to them.
+      if (DistanciaMetros(a, a2) > 0.5) c.puntos.insert(c.puntos.begin(), TRouter::TTramo{a, 0, -1});
+      if (DistanciaMetros(b, b2) > 0.5) calleCercana = true;
+    }
+    for (size_t i = puntos.empty() ? 0 : 1; i < c.puntos.size(); i++) {
+      if (!puntos.empty()) total += DistanciaMetros(puntos.back().punto, c.puntos[i].punto);
+      puntos.push_back(c.puntos[i]);
+    }
+    distParadas.push_back(total);
+    a = puntos.back().punto;
+  }
+  if (puntos.size() < 2) {
+    // Already there: a route of the one point would drive nothing.
+    puntos.push_back(puntos.empty() ? TRouter::TTramo{desde, 0, -1} : puntos.back());
+    puntos.back().punto.y += 1e-6;
+  }
+
+  // The drive: the points, each stretch at its street's speed, the streets' names.
+  TRecorridoSim r;
+  r.nombre = paradas.back().A_StrCurt();
+  r.unaVez = true;
+  r.guiada = true;
+  std::vector<double> acum(puntos.size(), 0);
+  for (size_t i = 0; i < puntos.size(); i++) {
+    r.puntos.push_back(puntos[i].punto);
+    if (i > 0) acum[i] = acum[i - 1] + DistanciaMetros(puntos[i - 1].punto, puntos[i].punto);
+    if (i + 1 < puntos.size()) {
+      r.limites.push_back(std::max(puntos[i + 1].velocidad, 20.0));
+      const int32_t calle = puntos[i + 1].calle;
+      r.calles.push_back(calle >= 0 ? nom_.calles[static_cast<size_t>(calle)].nombre : DString());
+    }
+  }
+  // A manoeuvre where the way goes on into a street of another name: its kind by the angle.
+  std::vector<TManiobra> maniobras;
+  for (size_t i = 1; i + 1 < puntos.size(); i++) {
+    const int32_t antes = puntos[i].calle, despues = puntos[i + 1].calle;
+    if (antes < 0 || despues < 0) continue;
+    const DString& nombre = nom_.calles[static_cast<size_t>(despues)].nombre;
+    if (nom_.calles[static_cast<size_t>(antes)].nombre == nombre) continue;
+    double giro = Rumbo(puntos[i].punto, puntos[i + 1].punto) - Rumbo(puntos[i - 1].punto, puntos[i].punto);
+    giro = std::remainder(giro, 360.0);
+    TManiobraSim m;
+    m.distancia = acum[i];
+    m.punto = puntos[i].punto;
+    m.calle = nombre;
+    int32_t texto = kTextoSigue;
+    if (giro < -45) m.tipo = 1, texto = kTextoIzquierda;
+    else if (giro > 45) m.tipo = 2, texto = kTextoDerecha;
+    else if (giro < -20) m.tipo = 3, texto = kTextoLigeraIzquierda;
+    else if (giro > 20) m.tipo = 4, texto = kTextoLigeraDerecha;
+    m.texto = Texto(motor_, texto, nombre);
+    r.maniobras.push_back(m);
+    maniobras.push_back({static_cast<int32_t>(i), m.tipo, m.texto, m.calle});
+  }
+  // Each stop: an arrival there.
+  for (size_t k = 0; k < paradas.size(); k++) {
+    TManiobraSim m;
+    m.distancia = std::min(distParadas[k], acum.back());
+    size_t i = 0;
+    while (i + 1 < acum.size() && acum[i] < m.distancia - 0.01) i++;
+    m.punto = puntos[i].punto;
+    m.tipo = 6;
+    m.texto = Texto(motor_, kTextoLlegaA, paradas[k].A_StrCurt());
+    m.calle = i > 0 && i - 1 < r.calles.size() ? r.calles[i - 1] : DString();
+    r.maniobras.push_back(m);
+    maniobras.push_back({static_cast<int32_t>(i), 6, m.texto, m.calle});
+  }
+  for (const TRadar& radar : datos_.radares) {
+    TCamaraSim cam;
+    cam.punto = radar.punto;
+    cam.limite = radar.limite;
+    r.camaras.push_back(cam);
+  }
+  // The town's lanes and signs where the route passes their points.
+  {
+    TSimulacionGPS geometria;
+    geometria.SetRecorrido(r);
+    TRecorridoSim demo;
+    DString error;
+    TStringNomFitx rutaJson;
+    rutaJson.Set_Path_y_Fitx(motor_.CarpetaDatos().c_str(), "route.json");
+    if (RecorridoDemo(motor_.Pueblo().Ruta(), Path_Sistema(rutaJson).c_str(), demo, error)) {
+      TSimulacionGPS demoSim;
+      demoSim.SetRecorrido(demo);
+      auto enRuta = [&](double distanciaDemo, double& s) {
+        TPuntoCoord p;
+        double rumbo = 0, fuera = 0;
+        return demoSim.PuntoEn(distanciaDemo, p, rumbo) && geometria.Proyecta(p, 0, s, fuera) && fuera <= kCarrilesEnRuta;
+      };
+      for (TCarrilesSim c : demoSim.Recorrido().carriles)
+        if (enRuta(c.distancia, c.distancia)) r.carriles.push_back(c);
+      for (TSenyalSim g : demoSim.Recorrido().senyales)
+        if (enRuta(g.distancia, g.distancia)) r.senyales.push_back(g);
+    }
+  }
+
+  // The route drawn: one element for every navigation, so the fields that carry it stay valid.
+  if (!nav_.ruta_) nav_.ruta_.reset(new TRuta(""));
+  nav_.ruta_->SetNombre(r.nombre.c_str());
+  std::vector<TPuntoTrack> linea;
+  for (const TRouter::TTramo& t : puntos) linea.push_back({t.punto, 0, 0});
+  nav_.ruta_->SetPuntos(std::move(linea));
+  nav_.ruta_->SetManiobras(std::move(maniobras));
+  nav_.paradas_ = paradas;
+  nav_.distParadas_ = distParadas;
+  nav_.calleCercana_ = calleCercana;
+  nav_.guia_.SetRecorrido(r);
+  nav_.recorrido_ = r;
+  nav_.progreso_ = 0;
+  nav_.activa_ = true;
+  nav_.ultimoCalculo_ = GetTickCountAdvD();
+  TVisor_VelmoraTarvo* visor = motor_.Visor();
+  if (conducir && visor) {
+    visor->SetRecorridoSimulacion(r);
+    nav_.generacionConduccion_ = visor->GeneracionRecorrido();
+  }
+  J().Addf("navigation: to \"%s\", %d stop%s, %.0f m, %.0f s, %d manoeuvres%s", r.nombre.c_str(),
+           static_cast<int>(paradas.size()), paradas.size() == 1 ? "" : "s", nav_.guia_.Longitud(),
+           nav_.guia_.EstadoEn(0).segundosRestantes, static_cast<int>(r.maniobras.size()),
+           calleCercana ? " (to the nearest street point)" : "");
+  return true;
+}
+
+void TLugares::TerminaNavegacion(const char* motivo) {
+  if (!nav_.activa_) return;
+  nav_.activa_ = false;
+  nav_.paradas_.clear();
+  nav_.distParadas_.clear();
+  motor_.SetNavegacionActivada(false);
+  J().Addf("navigation: ended (%s)", motivo ? motivo : "");
+  if (TVisor_VelmoraTarvo* visor = motor_.Visor()) visor->AvisaCambioRuta();
+}
+
+void TLugares::SigueNavegacion(const TPuntoCoord& posicion, bool fix, double conduccion) {
+  if (!nav_.activa_ || !fix) return;
+  TEstadoSim e;
+  double fuera = 0;
+  if (!nav_.Guiado(posicion, conduccion, e, fuera)) return;
+  const bool enRuta = fuera <= kEnRuta;
+  // Stops passed on the way (the itinerary's).
+  while (enRuta && nav_.paradas_.size() > 1 && nav_.progreso_ >= nav_.distParadas_.front() - kLlegada) {
+    J().Addf("navigation: stop \"%s\" reached", nav_.paradas_.front().A_StrCurt().c_str());
+    nav_.paradas_.erase(nav_.paradas_.begin());
+    nav_.distParadas_.erase(nav_.distParadas_.begin());
+  }
+  if (enRuta && e.restante <= kLlegada) {
+    const DString destino = nav_.Destino().A_StrCurt();
+    TerminaNavegacion("arrived");
+    Avisa(Texto(motor_, kTextoLlegada, destino));
+    return;
+  }
+  const double ahora = GetTickCountAdvD();
+  if (fuera > kFueraDeRuta && ahora - nav_.ultimoCalculo_ >= kEsperaRecalculo) {
+    J().Addf("navigation: %.0f m off the route, routing again", fuera);
+    TVisor_VelmoraTarvo* visor = motor_.Visor();
+    const bool propia = visor && visor->GeneracionRecorrido() == nav_.generacionConduccion_;
+    const std::vector<TGeoCode> resto = nav_.paradas_;
+    DString mensaje;
+    if (!CalculaNavegacion(posicion, resto, propia, mensaje)) {
+      nav_.ultimoCalculo_ = ahora;
+      J().Addf("navigation: no new route (%s)", mensaje.c_str());
+    }
+  }
+}
+
+bool TLugares::NavegaCasa() {
+  const TGeoCode* casa = Casa();
+  if (!casa) {
+    Avisa(motor_.Get_Idioma_GPS(kTextoSinCasa));
+    J().Add("navigation: no home place");
+    return false;
+  }
+  const TGeoCode destino = *casa;
+  return motor_.Moving_Map_Goto_Geocode(destino);
+}
+
+void TLugares::Avisa(const DString& texto) {
+  if (texto.IsEmpty()) return;
+  motor_.Log(texto.c_str(), true);
+  TArgsCallback a;
+  a.texto1 = texto;
+  a.texto2 = motor_.Get_Idioma_GPS(1);
+  a.entero1 = 0x1000;  // a modeless notice
+  a.entero2 = 8;       // closing itself after its count-down
+  motor_.DisparaEnInterfaz(ECallback::MessageBox, a);
+}

@@ -1,0 +1,311 @@
+// Navigation from the user's side: a place chosen on the address page, among the recent
+// places, among the points of interest, or the itinerary becomes the route the map draws and
+// the guidance follows, until the position arrives; stopping it, going home, a place the
+// streets cannot reach and a drive that leaves the route.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "AppTestPages.h"
+#include "PlacePickerKit.h"
+#include "elements/ElementListBox.h"
+#include "engine/places/Lugares.h"
+#include "engine/viewer/Visor.h"
+#include "offscreen/OffscreenBackend.h"
+#include "pages/dialogs/PageControl3.h"
+#include "pages/dialogs/PageMessageBox.h"
+#include "pages/navigation/PageMenuAddress.h"
+#include "pages/navigation/PageMenuHistoric.h"
+#include "pages/navigation/PageMenuItinerary.h"
+
+namespace {
+
+using pickerkit::Top;
+
+TVelmoraEngineInterface& Engine(AppDriver& d) { return d.App()->Engine(); }
+TNavegacion& Nav(AppDriver& d) { return Engine(d).Lugares().Navegacion(); }
+
+TValCampo Field(AppDriver& d, int32_t field) {
+  TValCampo v;
+  Engine(d).Retorna_Val_Campo_Global(field, v);
+  return v;
+}
+
+TPuntoCoord Position(AppDriver& d) {
+  TPuntoCoord p;
+  EXPECT_TRUE(Engine(d).GetPosicionActual(p));
+  return p;
+}
+
+// Lets simulated time pass for the drive and takes the step the beat would take.
+void Drive(AppDriver& d, double ms) {
+  d.Offscreen()->Clock().Advance(ms);
+  Engine(d).Visor()->Pulso();
+}
+
+void Type(AppDriver& d, const std::u16string& keys) {
+  for (char16_t c : keys) d.Command(("key" + std::to_string(static_cast<int>(c))).c_str());
+}
+
+// Selects the address page's row of that text and raises the list's command.
+bool Choose(AppDriver& d, TPageMenuAddress* page, const std::string& text) {
+  for (int32_t i = 0; i < page->ltbResult->items.Count(); i++)
+    if (text == page->ltbResult->items.At(i)->text.c_str()) {
+      page->ltbResult->selectedIndex = i;
+      d.Command("resultListElementSelected");
+      return true;
+    }
+  return false;
+}
+
+// Kestrelhaven, Harbour Street, number 7, then "ok": the place the page chose.
+TGeoCode FindAddressAndOk(AppDriver& d) {
+  auto* page = new TPageMenuAddress(d.App(), "", 0);
+  page->openerOwned = true;
+  d.UI()->ShowPage(page);
+  Type(d, u"KESTREL");
+  EXPECT_TRUE(Choose(d, page, "Harbour (Kestrelhaven, Westmark)"));
+  Type(d, u"HARB");
+  EXPECT_TRUE(Choose(d, page, "Harbour Street"));
+  Type(d, u"7");
+  d.Command("ok");
+  const TGeoCode place = page->place;
+  if (d.UI()->GetTopPage() == page) d.UI()->ClosePage(page, false);
+  delete page;
+  return place;
+}
+
+// What the user sees once a navigation to place started: the route from the position to the
+// place, the guidance fields and the map following the position.
+void ExpectNavigatingTo(AppDriver& d, const TGeoCode& place) {
+  ASSERT_TRUE(Nav(d).Activa());
+  const TRuta* route = Nav(d).Ruta();
+  ASSERT_NE(route, nullptr);
+  ASSERT_GE(route->Puntos().size(), 2u);
+  EXPECT_LT(DistanciaMetros(route->Puntos().front().punto, Position(d)), 1.0);
+  EXPECT_LT(DistanciaMetros(route->Puntos().back().punto, place.punto), 1.0);
+  const TValCampo active = Field(d, 356);
+  EXPECT_EQ(active.objeto, route);
+  EXPECT_STREQ(active.texto.c_str(), place.A_StrCurt().c_str());
+  EXPECT_STREQ(TPageControl3::DestinationText(d.App()).c_str(), place.A_StrCurt().c_str());
+  // The banner: the first manoeuvre ahead, and the distance to the destination.
+  const std::vector<TManiobraSim>& turns = Nav(d).Guia().Recorrido().maniobras;
+  ASSERT_FALSE(turns.empty());
+  EXPECT_STREQ(Field(d, 308).texto.c_str(), turns.front().texto.c_str());
+  EXPECT_NEAR(Field(d, 15).numero, Nav(d).Guia().Longitud() / 1000.0, 0.05);
+  EXPECT_GT(Field(d, 16).numero, 0);
+  EXPECT_TRUE(Engine(d).Visor()->GetAutoCentro());
+  EXPECT_TRUE(Engine(d).Navegacion_Activada());
+}
+
+// Drives to the end: the arrival notice, the route gone, the position still at the place.
+void ExpectArrivalAt(AppDriver& d, const TGeoCode& place) {
+  Drive(d, 20 * 60 * 1000);
+  EXPECT_FALSE(Nav(d).Activa());
+  EXPECT_TRUE(d.JournalHas("navigation: ended (arrived)"));
+  EXPECT_TRUE(d.JournalHas(std::string("You have arrived at ") + place.A_StrCurt().c_str()));
+  EXPECT_LT(DistanciaMetros(Position(d), place.punto), 20.0);
+  EXPECT_FALSE(Field(d, 356).tieneObjeto);
+  EXPECT_STREQ(TPageControl3::DestinationText(d.App()).c_str(), "SIN NAVEGAR");
+  const TPuntoCoord there = Position(d);
+  Drive(d, 60 * 1000);
+  EXPECT_EQ(Position(d), there);
+  EXPECT_FALSE(Engine(d).Navegacion_Activada());
+}
+
+// The place of the town's gazetteer with that name (its points of interest).
+TGeoCode TownPlace(AppDriver& d, const char* name) {
+  TGeoCode query;
+  query.tipo = 3;
+  query.nombre = name;
+  VectorP<TGeoCode> found(0, 10, true);
+  DString allowed;
+  Engine(d).Geocode_a_Coords(query, found, 0, 10, allowed);
+  EXPECT_GE(found.Count(), 1) << name;
+  TGeoCode place = found.Count() ? *found.At(0) : TGeoCode();
+  Engine(d).ReCalcula_Coord_Geocode(place);
+  return place;
+}
+
+}  // namespace
+
+TEST(AppNavigation, AnAddressFoundAndOkIsNavigatedToUntilArrival) {
+  AppDriver driver;
+  driver.SetScreen(800, 600);
+  driver.Run("", [](AppDriver& d) {
+    const TGeoCode place = FindAddressAndOk(d);
+    EXPECT_EQ(place.numero, 7);
+    EXPECT_TRUE(d.JournalHas(std::string("call Moving_Map_Goto_Geocode([1] ") + place.A_StrTot().c_str() + ") -> true"));
+    ExpectNavigatingTo(d, place);
+    // Half-way the guidance counts down along the same route.
+    const double whole = Field(d, 15).numero;
+    Drive(d, 30 * 1000);
+    EXPECT_LT(Field(d, 15).numero, whole);
+    EXPECT_TRUE(Nav(d).Activa());
+    ExpectArrivalAt(d, place);
+  });
+}
+
+TEST(AppNavigation, RecentPlacePointOfInterestAndGoHomeNavigateToTheirPlace) {
+  enum Way { kRecent, kPointOfInterest, kHome };
+  for (Way way : {kRecent, kPointOfInterest, kHome}) {
+    AppDriver driver;
+    driver.SetScreen(800, 600);
+    driver.Run("", [way](AppDriver& d) {
+      TGeoCode place;
+      if (way == kRecent) {
+        place = TownPlace(d, "Tidewatch Inn");
+        Engine(d).Lugares().AnyadeHistoria(place);
+        auto* page = new TPageMenuHistoric(d.App(), TPageMenuHistoric::kModeGo);
+        d.UI()->ShowPage(page);
+        page->lstItems->selectedIndex = 0;
+        d.Command("ok");
+      } else if (way == kPointOfInterest) {
+        auto* page = new TPageMenuPOISByName(d.App(), "", 0, "");
+        d.UI()->ShowPage(page);
+        for (char c : std::string("OLD")) d.Command(("key" + std::to_string(static_cast<int>(c))).c_str());
+        ASSERT_GE(page->found.Count(), 1);
+        page->lstItems->selectedIndex = 0;
+        place = *page->found.At(0);
+        EXPECT_STREQ(place.nombre.c_str(), "Old Chapel");
+        d.Command("ok");
+      } else {
+        const TGeoCode* home = Engine(d).GetHomeGeocode();
+        if (!home) {
+          TGeoCode set = TownPlace(d, "Lantern Kitchen");
+          ASSERT_TRUE(Engine(d).SetHomePosition(set, true));
+          home = Engine(d).GetHomeGeocode();
+        }
+        ASSERT_NE(home, nullptr);
+        place = *home;
+        d.App()->ExecuteCommandNumber(271);
+        EXPECT_TRUE(d.JournalHas("command 271 \"\" -> 1"));
+      }
+      EXPECT_TRUE(d.JournalHas("call Moving_Map_Goto_Geocode(")) << way;
+      ExpectNavigatingTo(d, place);
+      ExpectArrivalAt(d, place);
+    });
+  }
+}
+
+TEST(AppNavigation, TheItineraryIsDrivenThroughItsStopsInOrder) {
+  AppDriver driver;
+  driver.SetScreen(800, 600);
+  driver.Run("", [](AppDriver& d) {
+    TListaGeoCodes& itinerary = Engine(d).GetMyDestinations(1);
+    while (itinerary.Count()) itinerary.RemoveAndDelete(0);
+    const TGeoCode stops[] = {TownPlace(d, "Old Chapel"), TownPlace(d, "Tidewatch Inn"), TownPlace(d, "Quayside Fuel")};
+    for (const TGeoCode& s : stops) itinerary.Anyade(s);
+    d.App()->ExecuteCommandNumber(2465);
+    auto* page = Top<TPageMenuItinerary>(d);
+    ASSERT_NE(page, nullptr);
+    d.Command("go");
+    EXPECT_TRUE(d.JournalHas("call Moving_Map_Goto_Itinerary -> true"));
+    ExpectNavigatingTo(d, stops[2]);
+    // The drawn route passes each stop in turn, and each leg is as long as the page says.
+    const std::vector<TPuntoTrack>& line = Nav(d).Ruta()->Puntos();
+    size_t from = 0;
+    double along = 0;
+    for (int32_t k = 0; k < 3; k++) {
+      size_t at = from;
+      double legMetres = 0;
+      while (at < line.size() && DistanciaMetros(line[at].punto, stops[k].punto) > 1.0) {
+        if (at + 1 < line.size()) legMetres += DistanciaMetros(line[at].punto, line[at + 1].punto);
+        at++;
+      }
+      ASSERT_LT(at, line.size()) << "stop " << k;
+      EXPECT_NEAR(legMetres, itinerary.At(k)->distancia, 1.0) << "stop " << k;
+      along += legMetres;
+      from = at;
+    }
+    EXPECT_NEAR(along, Nav(d).Guia().Longitud(), 1.0);
+    ExpectArrivalAt(d, stops[2]);
+    EXPECT_LT(d.JournalIndex("navigation: stop \"Old Chapel\" reached"),
+              d.JournalIndex("navigation: stop \"Tidewatch Inn\" reached"));
+  });
+}
+
+TEST(AppNavigation, StoppingClearsTheRouteAndTheDestinationFields) {
+  AppDriver driver;
+  driver.SetScreen(800, 600);
+  driver.Run("", [](AppDriver& d) {
+    const TGeoCode place = FindAddressAndOk(d);
+    ExpectNavigatingTo(d, place);
+    // The navigation menu offers the stop command.
+    bool offered = false;
+    TVectorComandas& menu = Engine(d).ListaMenu();
+    for (int32_t i = 0; i < menu.Count(); i++)
+      if (menu.At(i)->comanda == 3006 && menu.At(i)->subLista)
+        for (int32_t k = 0; k < menu.At(i)->subLista->Count(); k++) offered = offered || menu.At(i)->subLista->At(k)->comanda == 235;
+    EXPECT_TRUE(offered);
+    d.App()->ExecuteCommandNumber(235);
+    EXPECT_FALSE(Nav(d).Activa());
+    EXPECT_TRUE(d.JournalHas("navigation: ended (stopped)"));
+    Drive(d, 1000);
+    EXPECT_FALSE(Field(d, 356).tieneObjeto);
+    EXPECT_STREQ(Field(d, 15).texto.c_str(), "--");
+    EXPECT_STREQ(Field(d, 16).texto.c_str(), "--:--");
+    EXPECT_STREQ(Field(d, 308).texto.c_str(), "");
+    // A second stop has nothing to stop.
+    d.App()->ExecuteCommandNumber(235);
+    EXPECT_TRUE(d.JournalHas("command 235 \"\" -> 0"));
+  });
+}
+
+TEST(AppNavigation, PlacesTheStreetsCannotReach) {
+  AppDriver driver;
+  driver.SetScreen(800, 600);
+  driver.Run("", [](AppDriver& d) {
+    // Outside the map: refused with a message; nothing changes.
+    TGeoCode far;
+    far.tipo = 2;
+    far.nombre = "Faraway";
+    far.punto = TPuntoCoord(10.0, 50.0);
+    EXPECT_FALSE(Engine(d).Moving_Map_Goto_Geocode(far));
+    EXPECT_FALSE(Nav(d).Activa());
+    auto* box = Top<TPageMessageBox>(d);
+    ASSERT_NE(box, nullptr);
+    EXPECT_STREQ(box->text.c_str(), "Faraway cannot be reached: it lies outside the map's streets.");
+    DropTop(d);
+    // Inside the map but on no street: the route ends at the nearest street point and says so.
+    const TPuntoCoord home = Position(d);
+    TGeoCode field;
+    field.tipo = 2;
+    field.nombre = "Open field";
+    field.punto = TPuntoCoord(home.x, home.y + 0.02);  // some 2 km north
+    TPuntoCoord street;
+    ASSERT_TRUE(Engine(d).Lugares().Router().PuntoCalleCercano(field.punto, street));
+    ASSERT_GT(DistanciaMetros(street, field.punto), 300);
+    EXPECT_TRUE(Engine(d).Moving_Map_Goto_Geocode(field));
+    ASSERT_TRUE(Nav(d).Activa());
+    EXPECT_TRUE(Nav(d).HastaCalleCercana());
+    EXPECT_LT(DistanciaMetros(Nav(d).Ruta()->Puntos().back().punto, street), 1.0);
+    box = Top<TPageMessageBox>(d);
+    ASSERT_NE(box, nullptr);
+    EXPECT_STREQ(box->text.c_str(), "The streets do not reach Open field: the route ends at the nearest street.");
+    DropTop(d);
+  });
+}
+
+TEST(AppNavigation, ADriveThatLeavesTheRouteGetsANewOne) {
+  AppDriver driver;
+  driver.SetScreen(800, 600);
+  driver.Run("", [](AppDriver& d) {
+    const TGeoCode place = TownPlace(d, "Quayside Fuel");
+    ASSERT_TRUE(Engine(d).Moving_Map_Goto_Geocode(place));
+    const TPuntoCoord firstStart = Nav(d).Ruta()->Puntos().front().punto;
+    // The route simulator drives somewhere else.
+    TGeoCode here, there = TownPlace(d, "Kestrel Lighthouse");
+    here.tipo = 0;
+    ASSERT_TRUE(Engine(d).Simulate(here, there));
+    for (int i = 0; i < 120 && !d.JournalHas("off the route, routing again"); i++) Drive(d, 1000);
+    EXPECT_TRUE(d.JournalHas("off the route, routing again"));
+    ASSERT_TRUE(Nav(d).Activa());
+    // The new route starts where the position was when it left and still ends at the place.
+    EXPECT_GT(DistanciaMetros(Nav(d).Ruta()->Puntos().front().punto, firstStart), 40.0);
+    EXPECT_LT(DistanciaMetros(Nav(d).Ruta()->Puntos().back().punto, place.punto), 1.0);
+    EXPECT_LT(Field(d, 317).numero, 0.04);  // km
+  });
+}
