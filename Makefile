@@ -2,11 +2,12 @@
 #   make run   build and start the program
 #   make test  install what is missing, build with sanitizers and run every test
 #   make bench build and run the benchmarks (optimised build)
+#   make monkey the long random-input run on the sanitizer build (tools/monkey)
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 GEN  := -G Ninja
 
-.PHONY: run test bench setup clean
+.PHONY: run test bench monkey setup clean
 
 setup:
 	@tools/setup-debian
@@ -26,6 +27,9 @@ bench: setup
 	cmake -S . -B build/bench $(GEN) -DCMAKE_BUILD_TYPE=Release -DONDREL_TESTS=OFF -DONDREL_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 	@for b in build/bench/bin/bench_*; do echo "== $$b"; $$b; done
+
+monkey: setup
+	tools/monkey $(SEEDS) $(EVENTS) $(SIZE)
 
 clean:
 	rm -rf build

@@ -95,7 +95,8 @@ void TConfigRecent::Nuevo_Archivo(const DString& entry) {
 
 TConfig::TConfig(TConfigStore* store)
     : store_(store ? store : &TConfigStore::Global()),
-      modoVentana("window.mode", 1, store_),
+      // A first start fills the screen, whatever its size.
+      modoVentana("window.mode", 2, store_),
       zoom("window.zoom", 1.0, store_),
       zoomEnUso("window.zoomInUse", 1.0, store_),
       ventanaIzquierda("window.left", 0, store_),

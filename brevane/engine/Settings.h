@@ -114,7 +114,7 @@ class TConfig {
  public:
   // name | type | default | readers
   // ---- Window, screen and UI engine start-up ----
-  TvarConfigInt modoVentana;          // "window.mode" | 1 | 1 normal, 2 maximised, 3 full screen, 4 minimised; start-up, 128, screen-mode request
+  TvarConfigInt modoVentana;          // "window.mode" | 2 | 1 normal, 2 maximised, 3 full screen, 4 minimised; start-up, 128, screen-mode request
   TvarConfigFloat zoom;               // "window.zoom" | 1.0 | UI scale handed to the UI engine; 194
   TvarConfigFloat zoomEnUso;          // "window.zoomInUse" | 1.0 | written at start-up
   TvarConfigInt ventanaIzquierda;     // "window.left" | 0

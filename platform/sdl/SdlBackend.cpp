@@ -79,6 +79,7 @@ class TSdlBackend : public TPlatformBackend {
   SDL_Window* window_ = nullptr;
   uint32_t windowId_ = 0;
   TShowMode mode_ = TShowMode::Hidden;
+  SDL_Rect normal_{0, 0, 0, 0};  // the normal window's place while it is maximised (w 0: none)
   bool captured_ = false;
   SDL_Cursor* cursors_[2] = {nullptr, nullptr};
   int32_t mouseX_ = 0;
@@ -422,13 +423,33 @@ void TSdlBackend::SetShowMode(TShowMode mode) {
       SDL_SetWindowBordered(window_, SDL_TRUE);
       SDL_ShowWindow(window_);
       SDL_RestoreWindow(window_);
+      if (mode_ == TShowMode::Maximised && normal_.w > 0) {
+        SDL_SetWindowPosition(window_, normal_.x, normal_.y);
+        SDL_SetWindowSize(window_, normal_.w, normal_.h);
+      }
+      normal_.w = 0;
       break;
-    case TShowMode::Maximised:
+    case TShowMode::Maximised: {
+      if (mode_ == TShowMode::Normal || mode_ == TShowMode::Hidden) {
+        SDL_GetWindowPosition(window_, &normal_.x, &normal_.y);
+        SDL_GetWindowSize(window_, &normal_.w, &normal_.h);
+      }
       SDL_SetWindowFullscreen(window_, 0);
       SDL_SetWindowBordered(window_, SDL_TRUE);
       SDL_ShowWindow(window_);
+      // Where no window manager maximises windows (a kiosk, a bare X server) the request
+      // below does nothing: the window takes the display's usable area itself first. A window
+      // manager then maximises it over the same area.
+      const TWinRect work = WorkArea();
+      if (work.Width() > 0 && work.Height() > 0 && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) {
+        const TWinRect f = FrameExtents();
+        SDL_SetWindowPosition(window_, work.left + f.left, work.top + f.top);
+        SDL_SetWindowSize(window_, std::max(work.Width() - f.left - f.right, 1),
+                          std::max(work.Height() - f.top - f.bottom, 1));
+      }
       SDL_MaximizeWindow(window_);
       break;
+    }
     case TShowMode::FullScreen:
       SDL_ShowWindow(window_);
       SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);

@@ -27,9 +27,10 @@ AppDriver::AppDriver(const std::string& scenario) {
   setenv("XDG_CONFIG_HOME", temp_.path().c_str(), 1);
   appData_ = temp_ / "ondrel";
   mkdir(appData_.c_str(), 0700);
-  // A configuration file, however empty, means the program ran before: the first start's
-  // default steps stay out of every test but those that remove it.
-  std::ofstream(appData_ + "/brevane.cfg") << "# settings of an earlier start\n";
+  // A configuration file means the program ran before: the first start's default steps stay
+  // out of every test but those that remove it. That start left a normal window (800 x 600
+  // unless a scenario gives the window's size), not the maximised one of a first start.
+  std::ofstream(appData_ + "/brevane.cfg") << "# settings of an earlier start\nwindow.mode=1\n";
   if (!scenario.empty()) {
     scenarioFile_ = temp_ / "scenario.json";
     std::ofstream(scenarioFile_) << scenario;

@@ -227,7 +227,7 @@ int main() {
   // The second run: a portrait window.
   const std::string scenario = folder.path() + "/portrait.json";
   if (FILE* f = std::fopen(scenario.c_str(), "w")) {
-    std::fputs("{\"settings\": {\"window.width\": 480, \"window.height\": 800}}", f);
+    std::fputs("{\"settings\": {\"window.mode\": 1, \"window.width\": 480, \"window.height\": 800}}", f);
     std::fclose(f);
   }
   setenv("ONDREL_ENGINE_SCENARIO", scenario.c_str(), 1);

@@ -1,15 +1,20 @@
 // The full-page combo choice through the application's combo input: multiple choice read
 // from and written to the combo's selected numbers, single choice, owner-drawn rows, and the
-// accepted choice reaching the combo's page as the combo's own command.
+// accepted choice reaching the combo's page as the combo's own command. The drop-down list of
+// a page's combo, as drawn.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "AppTestPages.h"
 #include "OwnerDrawnRows.h"
+#include "DibIGformat.h"
 #include "controls/ElementComboBox.h"
+#include "elements/ElementBox.h"
 #include "elements/ElementListBox.h"
+#include "offscreen/OffscreenBackend.h"
 #include "pages/dialogs/PageInputComboBox.h"
 
 namespace {
@@ -136,4 +141,73 @@ TEST(AppComboBox, SingleChoiceAndOwnerDrawnRows) {
       });
     });
   });
+}
+
+namespace {
+
+void SaveFrame(const std::string& file, const TOffscreenBackend& off) {
+  const int32_t width = off.FrameWidth(), height = off.FrameHeight();
+  TDibIGformat picture;
+  if (width <= 0 || height <= 0 || !picture.Create(width, -height, 32)) return;
+  const std::vector<uint8_t>& frame = off.FramePixels();
+  for (int32_t y = 0; y < height; y++)
+    std::memcpy(picture.GetPixels() + static_cast<size_t>(y) * picture.GetRowSize(),
+                &frame[static_cast<size_t>(y) * width * 4], static_cast<size_t>(width) * 4);
+  for (int32_t i = 0; i < width * height; i++) picture.GetPixels()[i * 4 + 3] = 255;
+  picture.Guarda(TStringNomFitx(file.c_str()));
+}
+
+// The first visible combo of a kind in a box's rows (the page's hidden row template is not
+// one of them).
+TVOZADEzarerElementComboBox* FirstShownCombo(TVOZADEzarerElement* element) {
+  if (!element || !element->visible) return nullptr;
+  if (auto* combo = dynamic_cast<TVOZADEzarerElementComboBox*>(element)) return combo;
+  if (auto* box = dynamic_cast<TVOZADEzarerElementBox*>(element))
+    for (int32_t i = 0; i < box->childElements.Count(); i++)
+      if (TVOZADEzarerElementComboBox* combo = FirstShownCombo(box->childElements.At(i))) return combo;
+  return nullptr;
+}
+
+}  // namespace
+
+// The combos of the keys page open their list under them on the list's light background,
+// with the rows' texts drawn dark on it.
+TEST(AppComboBox, DropDownListShowsDarkRowsOnALightBackground) {
+  AppDriver driver;
+  std::string failure = "not run";
+  driver.Run("", [&](AppDriver& d) {
+    d.App()->ExecuteCommandNumber(546);  // Options > Keys
+    d.After(300, [&](AppDriver& d2) {
+      TVOZADEzarerElementComboBox* combo = nullptr;
+      for (int32_t i = d2.UI()->pages.Count() - 1; i >= 0 && !combo; i--)
+        combo = FirstShownCombo(d2.UI()->pages.At(i));
+      if (!combo) {
+        failure = "no combo shown:\n" + d2.PageStack();
+        return;
+      }
+      ASSERT_GT(combo->listBox->items.Count(), 1);
+      combo->ShowList();
+      d2.After(300, [&, combo](AppDriver& d3) {
+        d3.UI()->Invalidate(1);
+        TOffscreenBackend& off = *d3.Offscreen();
+        TRectIG list;
+        combo->listBox->GetScreenRect(list);
+        int32_t light = 0, dark = 0, all = 0;
+        for (int32_t y = list.top + 2; y < list.bottom - 2; y++)
+          for (int32_t x = list.left + 2; x < list.right - 2; x++) {
+            const uint32_t p = off.FramePixel(x, y);
+            const int32_t r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+            all++;
+            light += r > 200 && g > 200 && b > 200;
+            dark += r < 90 && g < 90 && b < 90;
+          }
+        failure.clear();
+        if (list.right - list.left < 50 || list.bottom - list.top < 30) failure = "the list has no size";
+        if (light < all / 2) failure += " the background is not light (" + std::to_string(light) + " of " + std::to_string(all) + ")";
+        if (dark < 50) failure += " no row text is drawn (" + std::to_string(dark) + " dark pixels)";
+        if (!failure.empty()) SaveFrame("combobox_dropdown_actual.png", off);
+      });
+    });
+  });
+  EXPECT_EQ(failure, "");
 }

@@ -2,7 +2,8 @@
 // are open, the object centred (with the viewer's animation once the user asked for it
 // again), the zoom buttons following the viewer, Enter and the cursor command 130, the
 // context menu pausing and resuming the map's centring, and the answers to the engine
-// ("gotoMap" 2, "cancel" 0 with its setting). Where-am-I fills its labels from the current
+// ("gotoMap" 2, "cancel" 0 with its setting). The object shown outlives the viewer's own
+// point elements it may be. Where-am-I fills its labels from the current
 // place and keeps the skin's texts when the engine has none.
 #include <gtest/gtest.h>
 
@@ -16,7 +17,10 @@
 #include "engine/TestDriver.h"
 #include "engine/places/GeoCode.h"
 #include "engine/viewer/Visor.h"
+#include "offscreen/OffscreenBackend.h"
 #include "map/GadgetVisor2D.h"
+#include "map/PageMain.h"
+#include "map/PageMap.h"
 #include "map/PageShowInMap.h"
 #include "map/PageWhereIAm.h"
 #include "map/ViewerControl.h"
@@ -395,4 +399,68 @@ TEST(AppWhereIAm, LabelsFromThePlaceOrTheSkin) {
     EXPECT_STREQ(page->lblCurrentAddress->label.c_str(), "");
     DropPage(d, page);
   });
+}
+
+// The object a show-in-map page shows outlives the viewer's own point elements that it may
+// be: the point pressed on the map (the viewer makes a new one at the next press) and the
+// selected place (a new one at the next place chosen). The page paints it afterwards.
+TEST(AppShowInMap, TheObjectShownOutlivesTheViewersNextPointOrPlace) {
+  AppDriver driver;
+  std::string stack;
+  driver.Run("", [&](AppDriver& d) {
+    TConfig& config = d.App()->Engine().Config();
+    config.interaccionMapa.SetValor(true);
+    TPageMain* main = d.App()->mainPage;
+    TGadgetVisor2D* gadget = main && main->mapPage ? main->mapPage->gadget : nullptr;
+    ASSERT_NE(gadget, nullptr);
+    const TRectIG& map = gadget->screenRect;
+    // The map's context menu for an empty point, and its show-on-map entry: the page opens
+    // for the point the viewer made for the press (modally; the steps go on inside).
+    d.Offscreen()->InjectClick(map.left + 60, map.top + 60, TOffscreenBackend::TMouseButton::Right);
+    d.After(300, [&](AppDriver& d2) {
+      auto* menu = dynamic_cast<TPageContextMenu*>(d2.UI()->GetTopPage());
+      ASSERT_NE(menu, nullptr);
+      int32_t row = -1;
+      for (int32_t i = 0; i < menu->lstItems->items.Count(); i++) {
+        auto* item = static_cast<TVOZADEzarerElementMenuItem*>(menu->lstItems->items.At(i)->ownerData);
+        auto* entry = item ? static_cast<TItemComanda*>(item->commandItem) : nullptr;
+        if (entry && entry->comanda == 123) row = i;
+      }
+      ASSERT_GE(row, 0) << "no show-on-map entry";
+      menu->lstItems->selectedIndex = row;
+      d2.After(300, [&](AppDriver& d3) {
+        auto* page = dynamic_cast<TPageShowInMap*>(d3.UI()->GetTopPage());
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(page->element, nullptr);
+        const std::string name = page->element->GetNombre().c_str();
+        // A right click elsewhere on the page's map: the viewer's point moves on.
+        const TRectIG& own = page->gadget->screenRect;
+        d3.Offscreen()->InjectClick(own.left + 150, own.top + 120, TOffscreenBackend::TMouseButton::Right);
+        d3.After(300, [&, name, page](AppDriver& d4) {
+          stack = d4.PageStack();
+          if (auto* second = dynamic_cast<TPageContextMenu*>(d4.UI()->GetTopPage())) Send(second, "cancel");
+          d4.UI()->CloseMarkedPages(false);
+          PaintElement(page, 800, 600);  // reads the object shown
+          EXPECT_EQ(page->element->GetNombre().c_str(), name);
+          // Then a place chosen elsewhere replaces the viewer's selected place.
+          TGeoCode place;
+          place.nombre = "Somewhere else";
+          place.punto = page->element->GetPunto();
+          auto* homePage = new TPageShowInMap(d4.App(), &place);
+          homePage->openerOwned = true;
+          d4.UI()->ShowPage(homePage);
+          ASSERT_NE(homePage->element, nullptr);
+          TGeoCode other = place;
+          other.nombre = "Another place";
+          Viewer(d4)->SetObjetoSeleccionado(other, -1, true);
+          PaintElement(homePage, 800, 600);
+          EXPECT_STREQ(homePage->element->GetNombre().c_str(), "Somewhere else");
+          DropPage(d4, homePage);
+          Send(page, "cancel");
+        });
+      });
+      Send(menu, "menuItemClicked");  // runs the entry: the page's loop holds this step
+    });
+  });
+  EXPECT_NE(stack.find("TPageShowInMap"), std::string::npos) << stack;
 }

@@ -95,7 +95,8 @@ TVOZADEzarerWinCE::TVOZADEzarerWinCE(void* instance, const char* className, cons
                                      const char* splashFile)
     : instanceHandle(instance), nativeMessages_(5, 5, true) {
   current = this;
-  if (mode == 0) mode = 2;
+  // Mode 0, and a normal window whose saved state is maximised (0 or 2), open maximised.
+  if (mode == 0 || (mode == 1 && (keyboardKind_ == 0 || keyboardKind_ == 2))) mode = 2;
   elementCounter = 0;
   fixedScreenWidth = fixedWidth;
   fixedScreenHeight = fixedHeight;
@@ -130,6 +131,10 @@ TVOZADEzarerWinCE::TVOZADEzarerWinCE(void* instance, const char* className, cons
   if (mode == 1 || mode == 4) {
     mode = 1;
     PlaceWindow(zoom, placementText);
+  } else if (mode == 2 || mode == 3) {
+    // A maximised or full-screen window's pages take the window's size.
+    fixedScreenWidth = 0;
+    fixedScreenHeight = 0;
   }
 
   if (splashFile && *splashFile) {
@@ -169,6 +174,8 @@ void TVOZADEzarerWinCE::PlaceWindow(float zoom, const char* placementText) {
     if (VOZADEzarerParsePlacement(placementText, saved)) client = saved;
   }
 
+  placedWidth_ = client.Width();
+  placedHeight_ = client.Height();
   TWinRect outer = client;
   AdjustWindowRect(outer);
   // A window whose frame starts above or left of the screen is moved back onto it, keeping
@@ -246,6 +253,14 @@ void TVOZADEzarerWinCE::RunMessageLoop(int32_t depth) {
   }
 }
 
+void TVOZADEzarerWinCE::OnWindowSize(int32_t width, int32_t height) {
+  if (!fixedScreenWidth && !fixedScreenHeight) return;
+  if (width <= 0 || height <= 0) return;
+  if (width == placedWidth_ && height == placedHeight_) return;
+  fixedScreenWidth = 0;
+  fixedScreenHeight = 0;
+}
+
 void TVOZADEzarerWinCE::OnQuit() {
   // No more messages will come (the quit message, or the platform's input has ended): every
   // loop must end, so the engine exits.
@@ -284,7 +299,17 @@ intptr_t TVOZADEzarerWinCE::WindowProc(THandleWnd, uint32_t message, uintptr_t w
     case WM_SIZE: {
       int32_t ox = 0, oy = 0;
       ClientToScreen(ox, oy);
+      if (wParam != SIZE_MINIMIZED) OnWindowSize(x, y);
       OnSize(ox, oy, x, y);
+      if (wParam != SIZE_MINIMIZED) {
+        // Every page of the stack, not only the top one, takes the new size now: a page
+        // uncovered later must not show the old layout clipped or with blank areas.
+        for (int32_t i = 0; i < pages.Count(); i++) {
+          TVOZADEzarerElementPage* page = pages.At(i);
+          if (page && !page->closed && !page->parent) page->Layout();
+        }
+        Invalidate(0);
+      }
       // Size reports arrive through the queue: one that no longer matches the window's state
       // is stale and leaves the mode alone. While the splash defers the mode, the window's
       // own reports do not replace it either.

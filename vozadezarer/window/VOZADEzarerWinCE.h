@@ -60,9 +60,13 @@ class TVOZADEzarerWinCE : public TVOZADEzarer {
 
   // instance: the module handle of the design (kept, not used here). className and title name
   // the main window. windowMode: 1 normal, 2 maximised, 3 full screen, 4 minimised, 5 normal
-  // and topmost (0 counts as 2). zoom: the skin scale; 0 follows the screen's logical DPI,
+  // and topmost (0 counts as 2; a normal window with keyboardKind 0 or 2, the saved window
+  // state of a maximised window, is maximised too). zoom: the skin scale; 0 follows the screen's logical DPI,
   // -1 switches scale-by-DPI on and -2 scale-by-screen-size (both with a skin scale of 1).
-  // fixedWidth and fixedHeight (0: none) give the client size, divided by a positive zoom.
+  // fixedWidth and fixedHeight (0: none) give the client size, divided by a positive zoom, of
+  // a normal window; they hold the pages at that size until the window takes another size
+  // (the user resizes it, maximises it or makes it full screen), and do not apply at all to a
+  // window that starts maximised or full screen.
   // windowX and windowY (-1: centred) place the client area. keyboardKind is stored for
   // HasHardwareKeyboard. placementText is "mode,x,y,width,height" as saved by the
   // application (used only without fixed sizes and positions). splashFile (null or empty:
@@ -148,7 +152,12 @@ class TVOZADEzarerWinCE : public TVOZADEzarer {
   void PaintBusyHourglass();
   // Ends every loop after a quit message or the end of the platform's input.
   void OnQuit();
+  // The window took a new client size: the fixed sizes give way to the window's own once it
+  // differs from the placed one, and every page of the stack lays out again at once.
+  void OnWindowSize(int32_t width, int32_t height);
   bool continuousFrames_ = false;
+  int32_t placedWidth_ = 0;   // the client size PlaceWindow gave the window (0: none)
+  int32_t placedHeight_ = 0;
 
   // Read by Wake, which any thread may call (through PostEvent); written on the
   // user-interface thread when the window is made and when it goes.

@@ -223,7 +223,8 @@ void TVisor_VelmoraTarvo::ZoomWheel(int32_t delta, const TPointIG& point) {
   int64_t pasos = (delta < 0 ? -static_cast<int64_t>(delta) : static_cast<int64_t>(delta)) / 120;
   if (pasos < 1) pasos = 1;
   if (pasos > 4) pasos = 4;
-  ZoomPasos(static_cast<int32_t>(delta > 0 ? pasos : -pasos), &point);
+  // A positive delta (the wheel turned away from the user) zooms in: a smaller scale step.
+  ZoomPasos(static_cast<int32_t>(delta > 0 ? -pasos : pasos), &point);
 }
 
 double TVisor_VelmoraTarvo::GetRotacion() const {

@@ -333,8 +333,9 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   // Sets the scale step (limited to the steps there are).
   void SetPasoEscala(int32_t step);
   double GetMetrosPorPixel() const { return Escalas()[static_cast<size_t>(paso_)]; }
-  // Wheel: a positive delta zooms out, a negative one in (120 a notch, at least one step),
-  // around the point unless the view follows the position.
+  // Wheel: a positive delta (turned away from the user) zooms in, a negative one out (120 a
+  // notch, at least one step, at most four), around the point unless the view follows the
+  // position.
   void ZoomWheel(int32_t delta, const TPointIG& point);
   // Rotation of the map in degrees (the direction shown up); heading-up follows the heading.
   double GetRotacion() const;

@@ -99,12 +99,13 @@ void TVisor_Velmora_Comun::SetObjetoSeleccionado(const TGeoCode& place, int32_t 
            flag ? "true" : "false", valido ? "" : " -> refused (no valid point)");
   if (!valido) return;
   DString nombre = place.nombre.IsEmpty() ? place.A_StrTot() : place.nombre;
-  // The previous place stays alive until the selection moved away from it.
   TElementoPunto* nuevo = new TElementoPunto(TElementoGPS::kTipoBaliza, nombre.c_str(), place.punto);
   std::unique_ptr<TElementoPunto> viejo = std::move(lugarSeleccionado_);
   lugarSeleccionado_.reset(nuevo);
   FijaSeleccion(nuevo);
-  viejo.reset();
+  // Pages may still show the previous place (a show-in-map page, a context menu): it is
+  // buried, not freed, like every element that leaves the engine's hands.
+  TElementoGPS::Entierra(viejo.release());
 }
 
 TElementoGPS* TVisor_Velmora_Comun::GetElementoRetenido() const { return retenido_ ? retenido_ : seleccionado_; }
@@ -136,6 +137,8 @@ TElementoGPS* TVisor_Velmora_Comun::GetPuntoRegistro() {
     puntoRegistro_.reset(new TElementoPunto(TElementoGPS::kTipoBaliza, nombre, p));
     if (retenido_ == viejo.get()) retenido_ = puntoRegistro_.get();
     if (seleccionado_ == viejo.get()) seleccionado_ = puntoRegistro_.get();
+    // A page may still hold the previous point (the context menu it was pressed for).
+    TElementoGPS::Entierra(viejo.release());
   }
   return puntoRegistro_.get();
 }

@@ -233,9 +233,10 @@ TEST_F(CommandsTest, ThePointerPansZoomsAndSelects) {
   const int32_t paso = visor_->GetPasoEscala();
   visor_->MouseDblClick(200, 150);
   EXPECT_EQ(visor_->GetPasoEscala(), paso - 1);
-  engine_->ZoomWheel(-120, TPointIG(200, 150));
+  // The wheel away from the user (positive) zooms in, towards the user out.
+  engine_->ZoomWheel(120, TPointIG(200, 150));
   EXPECT_EQ(visor_->GetPasoEscala(), paso - 2);
-  engine_->ZoomWheel(360, TPointIG(200, 150));
+  engine_->ZoomWheel(-360, TPointIG(200, 150));
   EXPECT_EQ(visor_->GetPasoEscala(), paso + 1);
   // The focused point names the element under it.
   Pinta();

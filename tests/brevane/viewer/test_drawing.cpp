@@ -296,8 +296,8 @@ TEST_F(DrawingTest, AbsurdScalesPositionsAndRectanglesAreRefusedOrLimited) {
   EXPECT_EQ(visor_->GetPasoEscala(), static_cast<int32_t>(TVisor_VelmoraTarvo::Escalas().size()) - 1);
   visor_->SetPasoEscala(-5);
   EXPECT_EQ(visor_->GetPasoEscala(), 0);
-  visor_->ZoomWheel(INT_MIN, TPointIG(5, 5));
   visor_->ZoomWheel(INT_MAX, TPointIG(5, 5));
+  visor_->ZoomWheel(INT_MIN, TPointIG(5, 5));
   const double nan = std::numeric_limits<double>::quiet_NaN();
   EXPECT_FALSE(visor_->SetCentro(TPuntoCoord(nan, 46)));
   EXPECT_FALSE(visor_->SetCentro(TPuntoCoord(10, 95)));

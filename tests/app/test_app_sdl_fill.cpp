@@ -1,0 +1,139 @@
+// The program's first start in a real X server without a window manager (xvfb-run), on a
+// screen of the size given as "WIDTHxHEIGHT": the window is maximised by default and, with
+// nothing to maximise it, takes the display's usable area itself; the main page fills it. The
+// main page, the main menu (F2's command 12) and the general settings are read back and
+// written beside the test as app_sdl_fill_<size>_main.png, _menu.png and _settings.png for a
+// person to look at.
+// Exit code 0: passed; 1: failed; 77: no display.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DibIGformat.h"
+#include "OndrelAppWinCE.h"
+#include "Platform.h"
+#include "PlatformBackend.h"
+#include "common/TempFolder.h"
+#include "elements/ElementPage.h"
+#include "map/PageMain.h"
+#include "window/VOZADEzarerWinCE.h"
+
+namespace {
+
+int g_failures = 0;
+std::string g_size;
+int32_t g_screenWidth = 0, g_screenHeight = 0;
+
+void Check(bool ok, const std::string& what) {
+  std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
+  if (!ok) g_failures++;
+}
+
+void SavePicture(const std::string& file, const std::vector<uint8_t>& frame, int32_t width, int32_t height) {
+  TDibIGformat picture;
+  if (width <= 0 || height <= 0 || !picture.Create(width, -height, 32)) return;
+  for (int32_t y = 0; y < height; y++)
+    std::memcpy(picture.GetPixels() + static_cast<size_t>(y) * picture.GetRowSize(),
+                &frame[static_cast<size_t>(y) * width * 4], static_cast<size_t>(width) * 4);
+  for (int32_t i = 0; i < width * height; i++) picture.GetPixels()[i * 4 + 3] = 255;
+  picture.Guarda(TStringNomFitx(file.c_str()));
+}
+
+// Lets the program run (messages, ticks, painting) for a while of real time.
+void Pump(TVOZADEzarerWinCE& ui, int32_t ms) {
+  const auto start = std::chrono::steady_clock::now();
+  TMsg msg;
+  while (!ui.exiting && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(ms)) {
+    while (PeekMessage(msg, true)) DispatchMessage(msg);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ui.Invalidate(1);
+}
+
+// Reads the window back into a picture named after the screen and what it shows; the share
+// of pixels that are pure black (an area no page painted).
+double Shoot(const char* what) {
+  std::vector<uint8_t> frame;
+  int32_t w = 0, h = 0;
+  PlatformActiveBackend()->ReadPresentedFrame(frame, w, h);
+  SavePicture("app_sdl_fill_" + g_size + "_" + what + ".png", frame, w, h);
+  size_t black = 0;
+  for (size_t i = 0; i + 3 < frame.size(); i += 4) black += frame[i] == 0 && frame[i + 1] == 0 && frame[i + 2] == 0;
+  return frame.empty() ? 1.0 : static_cast<double>(black) / static_cast<double>(frame.size() / 4);
+}
+
+class FillApp : public TOndrelAppWinCE {
+ public:
+  using TOndrelAppWinCE::TOndrelAppWinCE;
+  int32_t Run() override {
+    TVOZADEzarerWinCE& ui = *UI();
+    delete splashPage;
+    splashPage = nullptr;
+    mainPage->openerOwned = true;
+    ui.ShowPage(mainPage);
+    Pump(ui, 3000);
+    TWinRect client, work = GetWorkArea();
+    GetClientRect(client);
+    char line[160];
+    std::snprintf(line, sizeof line, "the window's client area %dx%d fills the usable area %dx%d of the %dx%d screen",
+                  client.Width(), client.Height(), work.Width(), work.Height(), g_screenWidth, g_screenHeight);
+    Check(client.Width() == work.Width() && client.Height() == work.Height() && work.Width() == g_screenWidth &&
+              work.Height() == g_screenHeight,
+          line);
+    std::snprintf(line, sizeof line, "the main page is %dx%d", mainPage->width, mainPage->height);
+    Check(mainPage->width == client.Width() && mainPage->height == client.Height(), line);
+    std::snprintf(line, sizeof line, "the main page leaves no black area (%.1f %% black)", 100.0 * Shoot("main"));
+    Check(Shoot("main") < 0.05, line);
+    ExecuteCommandNumber(12);
+    Pump(ui, 1000);
+    TVOZADEzarerElementPage* menu = ui.GetTopPage();
+    Check(ui.pages.Count() == 2 && menu && menu->width == client.Width() && menu->height == client.Height(),
+          "the main menu is open and fills the window");
+    std::snprintf(line, sizeof line, "the main menu leaves no black area (%.1f %% black)", 100.0 * Shoot("menu"));
+    Check(Shoot("menu") < 0.05, line);
+    menu->ClosePage(false);
+    Pump(ui, 300);
+    ExecuteCommandNumber(501, nullptr, -1, "general");
+    Pump(ui, 1000);
+    Check(ui.pages.Count() >= 2, "the general settings are open");
+    std::snprintf(line, sizeof line, "the settings leave no black area (%.1f %% black)", 100.0 * Shoot("settings"));
+    Check(Shoot("settings") < 0.05, line);
+    ui.Exit();
+    return 0;
+  }
+};
+
+TOndrelAppWinCE* MakeApp(void* instance, const char16_t* line) { return new FillApp(instance, line); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  g_size = argc > 1 ? argv[1] : "";
+  if (std::sscanf(g_size.c_str(), "%dx%d", &g_screenWidth, &g_screenHeight) != 2) {
+    std::printf("usage: app_sdl_fill WIDTHxHEIGHT (the X server's screen)\n");
+    return 1;
+  }
+  DString error;
+  if (!PlatformStartSdl(&error)) {
+    std::printf("skipped: %s\n", error.c_str());
+    return 77;
+  }
+  TempFolder folder("app_sdl_fill");
+  setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1);
+  unsetenv("ONDREL_ENGINE_SCENARIO");
+  // Settings of an earlier start that keep the first start's steps off the screen, and
+  // nothing about the window: it opens as a first start opens it.
+  std::filesystem::create_directories(folder.path() + "/ondrel");
+  if (FILE* f = std::fopen((folder.path() + "/ondrel/brevane.cfg").c_str(), "w")) {
+    std::fputs("# settings of an earlier start\n", f);
+    std::fclose(f);
+  }
+  const int32_t code = OndrelEntry(nullptr, DString(""), &MakeApp);
+  PlatformShutdown();
+  Check(code == 0, "the program ends with exit code 0");
+  return g_failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,240 @@
+// The monkey: the whole program on the offscreen backend under seeded random input (taps,
+// long presses, right clicks, drags, wheel turns and the keys Escape, F2, arrows, Enter,
+// letters and Backspace) for thousands of events, checking that nothing crashes and that the
+// sanitizers stay silent. When the program ends itself (a menu's exit, a close), it starts
+// again and the same random sequence goes on.
+//
+// A few short seeds run with the other tests. A long run is a command of its own:
+//   ONDREL_MONKEY_SEEDS=1-50 ONDREL_MONKEY_EVENTS=20000 app_tests --gtest_filter='Monkey.Long'
+// (tools/monkey wraps it). A failure prints the seed and the last events; the same seed and
+// event count reproduce it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "AppDriver.h"
+#include "offscreen/OffscreenBackend.h"
+#include "window/VOZADEzarerWinCE.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+namespace {
+
+using Button = TOffscreenBackend::TMouseButton;
+
+constexpr uint32_t kVkBackspace = 0x08;
+constexpr uint32_t kVkEnter = 0x0D;
+constexpr uint32_t kVkEscape = 0x1B;
+constexpr uint32_t kVkLeft = 0x25;
+constexpr uint32_t kVkF2 = 0x71;
+constexpr size_t kKeptEvents = 40;
+
+// The monkey's state; one at a time (the sanitizer's death callback reads it).
+struct Monkey {
+  uint32_t seed = 0;
+  int32_t total = 0;     // events wanted
+  int32_t done = 0;      // events sent so far
+  int32_t starts = 0;    // program starts
+  std::mt19937 random;
+  std::vector<std::string> last;  // the last events, oldest first
+  std::string stack;              // the page stack before the last event
+
+  explicit Monkey(uint32_t s, int32_t events) : seed(s), total(events), random(s) {}
+
+  int32_t Below(int32_t n) { return static_cast<int32_t>(random() % static_cast<uint32_t>(n)); }
+
+  void Note(const std::string& event) {
+    if (last.size() == kKeptEvents) last.erase(last.begin());
+    last.push_back(std::to_string(done) + ": " + event);
+  }
+
+  std::string Report() const {
+    std::string text = "monkey seed " + std::to_string(seed) + ", event " + std::to_string(done) + " of " +
+                       std::to_string(total) + ", program start " + std::to_string(starts) + "\n";
+    text += "page stack before the last event:\n" + stack + "last events:\n";
+    for (const std::string& e : last) text += "  " + e + "\n";
+    text += "reproduce: ONDREL_MONKEY_SEEDS=" + std::to_string(seed) + " ONDREL_MONKEY_EVENTS=" +
+            std::to_string(done + 1) + " app_tests --gtest_filter='Monkey.Long'\n";
+    return text;
+  }
+};
+
+Monkey* current = nullptr;
+
+#if defined(__SANITIZE_ADDRESS__)
+void OnSanitizerDeath() {
+  if (current) std::fputs(current->Report().c_str(), stderr);
+}
+#endif
+
+// Sends one random event (and schedules its parts spread over virtual time); answers the
+// virtual milliseconds to wait before the next one.
+double SendOne(Monkey& m, AppDriver& d) {
+  TOffscreenBackend* off = d.Offscreen();
+  const TWinRect client = off->ClientOnScreen();
+  const int32_t w = std::max(client.Width(), 1), h = std::max(client.Height(), 1);
+  const int32_t x = m.Below(w), y = m.Below(h);
+  const std::string at = " " + std::to_string(x) + "," + std::to_string(y);
+  const int32_t kind = m.Below(100);
+  char line[96];
+  if (kind < 34) {
+    m.Note("tap" + at);
+    off->InjectClick(x, y);
+    return 40;
+  }
+  if (kind < 40) {
+    m.Note("long press" + at);
+    off->InjectMouseButton(Button::Left, true, x, y);
+    off->After(900, [off, x, y]() { off->InjectMouseButton(Button::Left, false, x, y); });
+    return 1000;
+  }
+  if (kind < 45) {
+    m.Note("right click" + at);
+    off->InjectClick(x, y, Button::Right);
+    return 60;
+  }
+  if (kind < 55) {
+    const int32_t tx = m.Below(w), ty = m.Below(h);
+    std::snprintf(line, sizeof line, "drag%s to %d,%d", at.c_str(), static_cast<int>(tx), static_cast<int>(ty));
+    m.Note(line);
+    off->InjectMouseButton(Button::Left, true, x, y);
+    for (int32_t i = 1; i <= 4; i++) {
+      const int32_t mx = x + (tx - x) * i / 4, my = y + (ty - y) * i / 4;
+      off->After(20.0 * i, [off, mx, my]() { off->InjectMouseMove(mx, my); });
+    }
+    off->After(100, [off, tx, ty]() { off->InjectMouseButton(Button::Left, false, tx, ty); });
+    return 160;
+  }
+  if (kind < 63) {
+    const int32_t notches = m.Below(2) ? 1 + m.Below(2) : -1 - m.Below(2);
+    m.Note("wheel " + std::to_string(notches) + at);
+    off->InjectWheel(x, y, notches);
+    return 40;
+  }
+  // Keys.
+  const int32_t key = m.Below(100);
+  if (key < 14) {
+    m.Note("Escape");
+    off->InjectKeyPress(kVkEscape);
+  } else if (key < 22) {
+    m.Note("F2");
+    off->InjectKeyPress(kVkF2);
+  } else if (key < 46) {
+    const uint32_t vk = kVkLeft + static_cast<uint32_t>(m.Below(4));
+    static const char* const kNames[] = {"Left", "Up", "Right", "Down"};
+    m.Note(kNames[vk - kVkLeft]);
+    off->InjectKeyPress(vk);
+  } else if (key < 62) {
+    m.Note("Enter");
+    off->InjectKeyPress(kVkEnter);
+  } else if (key < 70) {
+    m.Note("Backspace");
+    off->InjectKeyPress(kVkBackspace);
+  } else {
+    const char letter = static_cast<char>('a' + m.Below(26));
+    const char text[2] = {letter, 0};
+    m.Note(std::string("letter ") + letter);
+    off->InjectKeyPress(static_cast<uint32_t>(letter - 'a' + 'A'), text);
+  }
+  return 40;
+}
+
+void Step(Monkey& m, AppDriver& d) {
+  if (m.done >= m.total) return;
+  m.stack = d.PageStack();
+  const double wait = SendOne(m, d);
+  m.done++;
+  // Now and then the program is left alone long enough for its ticks and animations.
+  const double pause = m.Below(20) == 0 ? 600 : 0;
+  if (m.done < m.total) d.After(wait + pause, [&m](AppDriver& dd) { Step(m, dd); });
+  else d.After(wait + 500, [](AppDriver&) {});
+}
+
+// Runs one seed for events events at a screen size; restarts the program when it ended
+// before the events were sent. Failures carry the monkey's report.
+void RunSeed(uint32_t seed, int32_t events, int32_t width, int32_t height) {
+  Monkey m(seed, events);
+  current = &m;
+#if defined(__SANITIZE_ADDRESS__)
+  __sanitizer_set_death_callback(&OnSanitizerDeath);
+#endif
+  while (m.done < m.total) {
+    const int32_t before = m.done;
+    m.starts++;
+    AppDriver driver("{\"settings\": {\"window.width\": " + std::to_string(width) +
+                     ", \"window.height\": " + std::to_string(height) + "}}");
+    driver.onBackend = [](TOffscreenBackend& off) { off.SetTimeLimit(1e12); };
+    const int32_t code = driver.Run("", [&m](AppDriver& d) { Step(m, d); });
+    ASSERT_TRUE(driver.mainPageReached) << m.Report();
+    EXPECT_EQ(code, 0) << m.Report();
+    // A start that took no event ends the run rather than looping.
+    ASSERT_GT(m.done, before) << m.Report();
+  }
+  current = nullptr;
+}
+
+// "3", "1-20" or "4,9,12" into seeds.
+std::vector<uint32_t> ParseSeeds(const char* text) {
+  std::vector<uint32_t> seeds;
+  std::string s = text ? text : "";
+  size_t pos = 0;
+  while (pos < s.size()) {
+    size_t comma = s.find(',', pos);
+    if (comma == std::string::npos) comma = s.size();
+    const std::string part = s.substr(pos, comma - pos);
+    const size_t dash = part.find('-');
+    const unsigned long first = std::strtoul(part.c_str(), nullptr, 10);
+    const unsigned long last = dash == std::string::npos ? first : std::strtoul(part.c_str() + dash + 1, nullptr, 10);
+    for (unsigned long v = first; v <= last && seeds.size() < 100000; v++) seeds.push_back(static_cast<uint32_t>(v));
+    pos = comma + 1;
+  }
+  return seeds;
+}
+
+struct ShortRun {
+  uint32_t seed;
+  int32_t width, height;
+};
+
+class MonkeyShort : public ::testing::TestWithParam<ShortRun> {};
+
+TEST_P(MonkeyShort, RandomInputLeavesTheProgramAlive) {
+  const ShortRun& r = GetParam();
+  RunSeed(r.seed, 1500, r.width, r.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Monkey, MonkeyShort,
+                         ::testing::Values(ShortRun{7, 800, 600}, ShortRun{21, 480, 800}, ShortRun{33, 800, 480}),
+                         [](const ::testing::TestParamInfo<ShortRun>& info) {
+                           return "seed" + std::to_string(info.param.seed) + "_" + std::to_string(info.param.width) +
+                                  "x" + std::to_string(info.param.height);
+                         });
+
+// The long run: ONDREL_MONKEY_SEEDS (a seed, a range "a-b" or a list), ONDREL_MONKEY_EVENTS
+// (20000 by default), ONDREL_MONKEY_SIZE ("800x600" by default).
+TEST(Monkey, Long) {
+  const char* seeds = std::getenv("ONDREL_MONKEY_SEEDS");
+  if (!seeds || !*seeds) GTEST_SKIP() << "set ONDREL_MONKEY_SEEDS to run the long monkey";
+  const char* events = std::getenv("ONDREL_MONKEY_EVENTS");
+  const int32_t count = events && *events ? std::atoi(events) : 20000;
+  int32_t width = 800, height = 600;
+  if (const char* size = std::getenv("ONDREL_MONKEY_SIZE")) {
+    int w = 0, h = 0;
+    if (std::sscanf(size, "%dx%d", &w, &h) == 2 && w > 0 && h > 0) width = w, height = h;
+  }
+  for (uint32_t seed : ParseSeeds(seeds)) {
+    std::fprintf(stderr, "monkey seed %u, %d events, %dx%d\n", seed, count, width, height);
+    RunSeed(seed, count, width, height);
+    if (HasFailure()) break;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// The program's window: the size it opens with (a first start maximised; a saved normal
+// window at its size unless its saved state is maximised) and every page of the stack taking
+// the window's new size at once when the window is resized or made full screen (F11) and back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AppDriver.h"
+#include "elements/ElementPage.h"
+#include "offscreen/OffscreenBackend.h"
+#include "window/VOZADEzarerWinCE.h"
+
+namespace {
+
+constexpr uint32_t kVkF2 = 0x71;
+constexpr uint32_t kVkF11 = 0x7A;
+
+// Every page of the stack: a page covering the screen has the window's client size, any other
+// lies inside it. Lists the pages that do not.
+std::string PagesNotFitting(AppDriver& d, int32_t width, int32_t height) {
+  std::string wrong;
+  TVOZADEzarerWinCE* ui = d.UI();
+  for (int32_t i = 0; i < ui->pages.Count(); i++) {
+    TVOZADEzarerElementPage* page = ui->pages.At(i);
+    if (page->closed || page->parent) continue;
+    const bool fits = page->coversScreen ? page->left == 0 && page->top == 0 && page->width == width &&
+                                               page->height == height
+                                         : page->left >= 0 && page->top >= 0 && page->left + page->width <= width &&
+                                               page->top + page->height <= height;
+    if (!fits)
+      wrong += DemangledName(typeid(*page)) + " " + std::to_string(page->left) + "," + std::to_string(page->top) + " " +
+               std::to_string(page->width) + "x" + std::to_string(page->height) + "\n";
+  }
+  return wrong;
+}
+
+}  // namespace
+
+TEST(AppWindowSize, StartsMaximisedUnlessASavedNormalWindowSaysOtherwise) {
+  struct Case {
+    const char* settings;
+    int32_t width, height;  // the client area on the 1920 x 1080 screen (work area 1040 high)
+  };
+  const Case cases[] = {
+      {R"("window.mode": 2)", 1920, 1040 - 31},                     // the first start's default
+      {R"("window.mode": 0)", 1920, 1040 - 31},                     // 0 counts as maximised
+      {R"("window.mode": 1, "window.state": 0)", 1920, 1040 - 31},  // a maximised state
+      {R"("window.mode": 1, "window.state": 2)", 1920, 1040 - 31},
+      {R"("window.mode": 1, "window.state": 1)", 800, 600},         // the saved normal size
+      {R"("window.mode": 2, "window.width": 480, "window.height": 800)", 1920, 1040 - 31},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    AppDriver driver(std::string(R"({"settings": {)") + c.settings + "}}");
+    std::string wrong = "not run";
+    driver.Run("", [&](AppDriver& d) {
+      const TWinRect client = d.Offscreen()->ClientOnScreen();
+      EXPECT_EQ(client.Width(), c.width);
+      EXPECT_EQ(client.Height(), c.height);
+      wrong = PagesNotFitting(d, c.width, c.height);
+    });
+    EXPECT_EQ(wrong, "");
+  }
+}
+
+TEST(AppWindowSize, EveryPageOfTheStackTakesTheNewSizeAtOnce) {
+  AppDriver driver;
+  std::vector<std::string> wrong;
+  driver.Run("", [&](AppDriver& d) {
+    d.Offscreen()->InjectKeyPress(kVkF2);  // the main menu over the main page
+    d.After(300, [&](AppDriver& d2) {
+      TOffscreenBackend* off = d2.Offscreen();
+      EXPECT_GE(d2.UI()->pages.Count(), 2);
+      // The user drags the window to 640 x 400.
+      const TWinRect frame = off->FrameExtents();
+      off->MoveOuter(TWinRect{50, 50, 50 + frame.left + 640 + frame.right, 50 + frame.top + 400 + frame.bottom});
+      d2.After(200, [&](AppDriver& d3) {
+        wrong.push_back("640x400: " + PagesNotFitting(d3, 640, 400));
+        d3.Offscreen()->InjectKeyPress(kVkF11);  // full screen
+        d3.After(200, [&](AppDriver& d4) {
+          wrong.push_back("full screen: " + PagesNotFitting(d4, 1920, 1080));
+          d4.Offscreen()->InjectKeyPress(kVkF11);  // and back to the normal window
+          d4.After(200, [&](AppDriver& d5) {
+            const TWinRect client = d5.Offscreen()->ClientOnScreen();
+            EXPECT_EQ(client.Width(), 640);
+            EXPECT_EQ(client.Height(), 400);
+            wrong.push_back("back: " + PagesNotFitting(d5, 640, 400));
+          });
+        });
+      });
+    });
+  });
+  EXPECT_EQ(wrong, (std::vector<std::string>{"640x400: ", "full screen: ", "back: "}));
+}
