@@ -2,7 +2,10 @@
 
 #include <strings.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,7 +14,10 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "FicheroUMBdatos.h"
 #include "Services.h"
 #include "SysUtils.h"
 
@@ -100,6 +106,94 @@ std::map<std::string, TEntradaCache>& Cache() {
 }
 
 TManejadorCSkin g_manejador;
+
+// The bytes of a held archive: the file mapped read-only, unmapped with the last user.
+struct TBytesArchivo {
+  TBytesArchivo(const char* d, size_t n) : data(d), size(n) {}
+  ~TBytesArchivo() { ::munmap(const_cast<char*>(data), size); }
+  TBytesArchivo(const TBytesArchivo&) = delete;
+  TBytesArchivo& operator=(const TBytesArchivo&) = delete;
+  const char* data;
+  size_t size;
+};
+
+// A member of a held archive served as a read-only file straight from the archive's bytes in
+// memory; it keeps those bytes alive until the file closes.
+class TMiembroEnMemoria : public TFicheroUMB_Base {
+ public:
+  TMiembroEnMemoria(std::shared_ptr<const TBytesArchivo> archivo, int64_t offset, int64_t size)
+      : archivo_(std::move(archivo)), data_(archivo_->data + offset), size_(size) {}
+  bool Abre(const TStringNomFitx&, int, DString* error, void*) override {
+    if (error) *error << " archive member";
+    return false;
+  }
+  bool Cierra() override {
+    open_ = false;
+    return true;
+  }
+  bool EstaAbierto() const override { return open_; }
+  bool Lee(void* buffer, int64_t count) override {
+    if (!open_ || count < 0) return false;
+    const int64_t n = count < size_ - position_ ? count : size_ - position_;
+    if (n > 0) std::memcpy(buffer, data_ + position_, static_cast<size_t>(n));
+    position_ += n;
+    return n == count;
+  }
+  bool Escribe(const void*, int64_t) override { return false; }
+  bool Posicionate64(int64_t pos) override {
+    if (pos < 0 || pos > size_) return false;
+    position_ = pos;
+    return true;
+  }
+  bool Fin_Fichero() override { return position_ >= size_; }
+  int64_t PosActual64() override { return position_; }
+  int64_t FileSize64() override { return size_; }
+  void Flush() override {}
+  bool Trunca() override { return false; }
+
+ private:
+  std::shared_ptr<const TBytesArchivo> archivo_;
+  const char* data_;
+  int64_t size_;
+  int64_t position_ = 0;
+  bool open_ = true;
+};
+
+// An archive held in memory: its bytes, its directory and how many holds keep it.
+struct TRetenido {
+  TIdentidad id;
+  std::shared_ptr<const TBytesArchivo> datos;
+  std::shared_ptr<const TArchivoCSkin> dir;
+  int32_t usos = 0;
+};
+
+// Held archives by their path as the program writes it (see ClaveRuta): looked up on every
+// member open, so a plain text key and no file-system call.
+std::map<std::string, TRetenido>& Retenidos() {
+  static std::map<std::string, TRetenido> held;
+  return held;
+}
+
+// The key of a container path: separators as '/', no doubled or trailing ones. Two spellings
+// of one path that differ otherwise (case, "..") are different keys: such a path simply
+// opens its members the ordinary way.
+std::string ClaveRuta(const char* path) {
+  std::string key;
+  for (const char* p = path; *p; p++) {
+    const char c = EsSeparador(*p) ? '/' : *p;
+    if (c == '/' && !key.empty() && key.back() == '/') continue;
+    key += c;
+  }
+  while (key.size() > 1 && key.back() == '/') key.pop_back();
+  return key;
+}
+
+// The held archive of containerPath (under g_cacheMutex), or null.
+const TRetenido* RetenidoDe(const char* containerPath) {
+  if (!containerPath || Retenidos().empty()) return nullptr;
+  auto it = Retenidos().find(ClaveRuta(containerPath));
+  return it == Retenidos().end() ? nullptr : &it->second;
+}
 
 // Keeps a directory read from the file with this identity (bounded: a handful of skins).
 void Guarda(const std::string& key, const TIdentidad& id, std::shared_ptr<const TArchivoCSkin> dir) {
@@ -332,14 +426,35 @@ bool TManejadorCSkin::Recognise(const char* containerPath) {
   const TStringNomFitx path(containerPath);
   // The program's resource pack "res.res" is a .cskin archive under its own name.
   if (!path.es_extension("cskin") && strcasecmp(path.nom_fitx_ext(), "res.res") != 0) return false;
+  if (IsHeld(containerPath)) return true;
   const TIdentidad id = Identidad(RutaSistema(containerPath));
   return id.existe && id.regular;
 }
 
-bool TManejadorCSkin::OpenMember(const char*, const char*, TFicheroUMB&, bool& refused, bool& isMember, DString*) {
-  // The file object opens the archive itself and asks LocateMember for the window.
+bool TManejadorCSkin::OpenMember(const char* containerPath, const char* memberPath, TFicheroUMB& file, bool& refused,
+                                 bool& isMember, DString* error) {
   refused = false;
   isMember = false;
+  {
+    std::lock_guard<std::mutex> g(g_cacheMutex);
+    const TRetenido* held = RetenidoDe(containerPath);
+    // Not held: the file object opens the archive itself and asks LocateMember for the window.
+    if (!held) return false;
+    // The file keeps the bytes it reads alive, whatever happens to the hold meanwhile.
+    if (const TMiembroCSkin* m = held->dir->Busca(memberPath)) {
+      auto* backEnd = new TMiembroEnMemoria(held->datos, m->offset, m->size);
+      if (file.SetBackEnd(backEnd)) return true;
+      delete backEnd;
+      return false;
+    }
+  }
+  refused = true;
+  // The text the file object gives a file not found, without its look at the disk for a
+  // read-only file (a member is none).
+  if (error) {
+    *error = "Error: ";
+    *error << containerPath << "\\" << memberPath << " File not found";
+  }
   return false;
 }
 
@@ -415,6 +530,11 @@ bool TManejadorCSkin::MemberExists(const char* path) {
   if (!path) return false;
   const TStringNomFitx full(path);
   const DString container = full.npath_contenedor();
+  {
+    std::lock_guard<std::mutex> g(g_cacheMutex);
+    if (const TRetenido* held = RetenidoDe(container.c_str()))
+      return held->dir->Busca(full.nom_fitx_en_contenedor()) != nullptr;
+  }
   if (!Recognise(container)) return false;
   std::shared_ptr<const TArchivoCSkin> dir = DirectorioCompartido(container, nullptr);
   return dir && dir->Busca(full.nom_fitx_en_contenedor()) != nullptr;
@@ -459,6 +579,112 @@ bool TManejadorCSkin::ExtractMember(const char* containerPath, const char* membe
     if (error && error->IsEmpty()) PonError(error, "Error writing file ", targetFile);
   }
   return ok;
+}
+
+bool TManejadorCSkin::HoldContainer(const char* containerPath, DString* error) {
+  if (!containerPath || !containerPath[0]) return false;
+  const std::string key = ClaveRuta(containerPath);
+  const std::string sistema = RutaSistema(containerPath);
+  const TIdentidad id = Identidad(sistema);
+  {
+    std::lock_guard<std::mutex> g(g_cacheMutex);
+    auto it = Retenidos().find(key);
+    if (it != Retenidos().end() && id.existe && it->second.id == id) {
+      it->second.usos++;
+      return true;
+    }
+  }
+  if (!id.existe || !id.regular) {
+    Error_Abre_Fichero(error, false, containerPath, nullptr);
+    return false;
+  }
+  if (id.size > MaxRetenido) {
+    PonError(error, "Archive too large to hold in memory ", containerPath);
+    return false;
+  }
+  // The file mapped into memory (its pages read as members are used), and the directory
+  // parsed from those very bytes: what the members are served from is what the directory
+  // describes. The mapping keeps the file that was open, whatever replaces it on disk later
+  // (the archive writer replaces a file by renaming a new one over it).
+  const int fd = ::open(sistema.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < kCabecera ||
+      st.st_size > MaxRetenido) {
+    if (fd >= 0) ::close(fd);
+    PonError(error, fd < 0 ? "Error reading the archive " : "Broken cskin archive: too short ", containerPath);
+    return false;
+  }
+  const int64_t size = st.st_size;
+  void* map = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
+  ::close(fd);
+  if (map == MAP_FAILED) {
+    PonError(error, "Error reading the archive ", containerPath);
+    return false;
+  }
+  auto datos = std::make_shared<const TBytesArchivo>(static_cast<const char*>(map), static_cast<size_t>(size));
+  const TIdentidad leida = IdentidadDe(st);
+  TFicheroUMBdatos enMemoria;
+  enMemoria.Abre(datos->data, size);
+  auto dir = std::make_shared<TArchivoCSkin>();
+  DString why;
+  if (!dir->LeeDirectorio(enMemoria, size, &why)) {
+    if (error) {
+      *error = why;
+      *error << " " << containerPath;
+    }
+    return false;
+  }
+  std::lock_guard<std::mutex> g(g_cacheMutex);
+  TRetenido& held = Retenidos()[key];
+  held.id = leida;
+  held.datos = std::move(datos);
+  held.dir = std::move(dir);
+  held.usos++;
+  return true;
+}
+
+void TManejadorCSkin::ReleaseContainer(const char* containerPath) {
+  if (!containerPath) return;
+  std::lock_guard<std::mutex> g(g_cacheMutex);
+  auto it = Retenidos().find(ClaveRuta(containerPath));
+  if (it != Retenidos().end() && --it->second.usos <= 0) Retenidos().erase(it);
+}
+
+bool TManejadorCSkin::IsHeld(const char* containerPath) {
+  std::lock_guard<std::mutex> g(g_cacheMutex);
+  return RetenidoDe(containerPath) != nullptr;
+}
+
+namespace {
+
+std::mutex g_duenosMutex;
+// The archive path each owner holds.
+std::map<const void*, std::string>& Duenos() {
+  static std::map<const void*, std::string> owners;
+  return owners;
+}
+
+}  // namespace
+
+bool RetieneArchivoCSkin(const void* owner, const char* containerPath, DString* error) {
+  std::lock_guard<std::mutex> g(g_duenosMutex);
+  // The new hold first: holding the archive already held reads it again only when it changed.
+  const bool held = containerPath && g_manejador.HoldContainer(containerPath, error);
+  auto it = Duenos().find(owner);
+  if (it != Duenos().end()) {
+    g_manejador.ReleaseContainer(it->second.c_str());
+    Duenos().erase(it);
+  }
+  if (held) Duenos()[owner] = containerPath;
+  return held;
+}
+
+void LiberaArchivoCSkin(const void* owner) {
+  std::lock_guard<std::mutex> g(g_duenosMutex);
+  auto it = Duenos().find(owner);
+  if (it == Duenos().end()) return;
+  g_manejador.ReleaseContainer(it->second.c_str());
+  Duenos().erase(it);
 }
 
 void InstalaManejadorCSkin() { SetContainerHandlerUMB(&g_manejador); }

@@ -121,6 +121,12 @@ class TArchivoMultipleWrite {
 // "cskin" (case ignored), or the program's resource pack "res.res" (same format). Members are served through the file object's own window on the
 // archive file. Parsed directories are kept per file (one read per archive, however many
 // members are opened) and read again when the file changes.
+//
+// A held archive (HoldContainer: the skin shown holds its archive) is read whole into memory
+// with its directory when the hold is taken; until the last hold of it is released its
+// members open from memory, and their existence is answered from the directory, with no call
+// to the file system at all. A change of the file on disk is seen at the next hold (the next
+// skin load), not in between. Archives larger than MaxRetenido are not held.
 class TManejadorCSkin : public TContainerHandlerUMB {
  public:
   bool Recognise(const char* containerPath) override;
@@ -142,9 +148,27 @@ class TManejadorCSkin : public TContainerHandlerUMB {
   std::shared_ptr<const TArchivoCSkin> DirectorioCompartido(const char* containerPath, DString* error);
   // How many times a directory was read from an archive file since the start (tests).
   static int64_t LecturasDirectorio();
-  // Forgets every cached directory.
+  // Forgets every cached directory (held archives stay held).
   static void VaciaCache();
+
+  // Holds the archive at containerPath: reads it whole (checking the file on disk again)
+  // unless the file is the one already held. Each hold is ended by one release. False with
+  // the reason in error when the archive cannot be read, is broken or is too large; nothing
+  // is held then and members open the ordinary way.
+  bool HoldContainer(const char* containerPath, DString* error);
+  void ReleaseContainer(const char* containerPath);
+  // Whether containerPath (as written; separators of either kind) is held.
+  bool IsHeld(const char* containerPath);
+  // Far above a skin (a few megabytes); an archive beyond it is read member by member.
+  static constexpr int64_t MaxRetenido = int64_t{256} << 20;
 };
+
+// The archive an owner (a UI engine) holds for the skin it shows, through the installed
+// handler: holds containerPath for owner and releases what owner held before. False when the
+// archive could not be held (owner then holds nothing).
+bool RetieneArchivoCSkin(const void* owner, const char* containerPath, DString* error = nullptr);
+// Releases what owner holds (nothing when it holds nothing).
+void LiberaArchivoCSkin(const void* owner);
 
 // Installs the one process-wide .cskin handler into the file object (idempotent). The
 // engine library calls it at start-up; tests call it before opening members.

@@ -258,6 +258,15 @@ bool LeeSvgMemoria(const uint8_t* data, int64_t size, TDibIG* out, int32_t* widt
 
 // The path of file on disk when it is a plain file there (not an archive member).
 bool EsFicheroDisco(const TStringNomFitx& file, DString& sys) {
+  // A path into an archive names a member, never a file on disk: no search of the disk for
+  // it (which, for a path that does not exist as written, reads the folders on the way).
+  if (TContainerHandlerUMB* handler = GetContainerHandlerUMB()) {
+    const TStringNomFitx container(file.npath_contenedor());
+    if (!container.IsEmpty() && handler->Recognise(container)) {
+      sys = "";
+      return false;
+    }
+  }
   sys = Path_Sistema(file);
   struct stat st;
   return ::stat(sys.c_str(), &st) == 0 && S_ISREG(st.st_mode);

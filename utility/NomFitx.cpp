@@ -533,8 +533,17 @@ bool TFitxUtils::Existe_Archivo_Disco(const TStringNomFitx& path) {
 }
 
 bool TFitxUtils::Verifica_Existencia_Archivo(const TStringNomFitx& path) {
-  if (Existe_Archivo_Disco(path)) return true;
   TContainerHandlerUMB* handler = GetContainerHandlerUMB();
+  if (handler && !path.IsEmpty()) {
+    // A path into a container the handler reads names a member, never a file on disk (the
+    // container is a file): the handler answers, without a search of the disk for the path
+    // (which reads the folders on the way when the path does not exist as written). Only a
+    // member found costs a look at the container itself.
+    const TStringNomFitx container(path.npath_contenedor());
+    if (!container.IsEmpty() && handler->Recognise(container))
+      return handler->MemberExists(path) && Existe_Archivo_Disco(container);
+  }
+  if (Existe_Archivo_Disco(path)) return true;
   if (!handler || path.IsEmpty()) return false;
   const TStringNomFitx container(path.npath_contenedor());
   if (!Existe_Archivo_Disco(container)) return false;

@@ -1,13 +1,16 @@
 // The map viewer's paint (RepintateI) of an 800 x 480 and a 1920 x 1080 view of the town:
 // with a warm frame cache (the map layer kept, the track, route, points of interest and
 // marker drawn on top), and after a pan of a few pixels (the map layer made again from the
-// plug-in's render of that scale), beside a plain copy of a frame of the same size (the
+// plug-in's render of that scale), beside a plain memcpy of a frame of the same size (the
 // physical limit of any paint), and after a change of scale (the plug-in renders the town
-// again; for information). Goal: a warm paint within a few frame copies; a panned one
-// well below a 60 Hz frame time at 800 x 480.
+// again; for information). Goals: a warm paint within three frame copies; a panned one
+// within 8 ms (half a 60 Hz frame) at either size.
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "BenchRatio.h"
 #include "Config.h"
@@ -88,33 +91,33 @@ void BM_Repintate_Warm(benchmark::State& state) { Paint(state, Cambio::Ninguno);
 void BM_Repintate_AfterPan(benchmark::State& state) { Paint(state, Cambio::Pan); }
 void BM_Repintate_NewScale(benchmark::State& state) { Paint(state, Cambio::Escala); }
 
-void BM_FrameCopy(benchmark::State& state) {
-  const int32_t w = static_cast<int32_t>(state.range(0)), h = static_cast<int32_t>(state.range(1));
-  TDibIG src, target;
-  src.Create(w, -h, 32);
-  target.Create(w, -h, 32);
-  src.Fill(TColorIG(0x00808080u), 255);
-  IDCdir dc;
-  dc.BeginPaintDBuffer(&target);
+// The reference: one memcpy of a frame's pixels into another frame of the same size.
+void BM_FrameMemcpy(benchmark::State& state) {
+  const size_t bytes = static_cast<size_t>(state.range(0)) * static_cast<size_t>(state.range(1)) * 4;
+  std::vector<uint8_t> from(bytes, 0x80), to(bytes);
   for (auto _ : state) {
-    dc.StretchDIBits(TRectIG(0, 0, w, h), TRectIG(0, 0, w, h), &src);
-    benchmark::DoNotOptimize(target.GetPixels());
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
   }
-  dc.EndPaintDBuffer();
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(w) * h);
+  state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
 }
 
 BENCHMARK(BM_Repintate_Warm)->Args({800, 480})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Repintate_AfterPan)->Args({800, 480})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Repintate_NewScale)->Args({800, 480})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FrameCopy)->Args({800, 480})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameMemcpy)->Args({800, 480})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return ondrel_bench::RunWithRatios(argc, argv,
-                                     {{"BM_Repintate_Warm/800/480", "BM_FrameCopy/800/480"},
-                                      {"BM_Repintate_Warm/1920/1080", "BM_FrameCopy/1920/1080"},
-                                      {"BM_Repintate_AfterPan/800/480", "BM_FrameCopy/800/480"},
-                                      {"BM_Repintate_AfterPan/1920/1080", "BM_FrameCopy/1920/1080"}});
+  const char* warm = "a warm paint within three memcpy of the frame";
+  return ondrel_bench::RunWithGoals(
+      argc, argv,
+      {{"BM_Repintate_Warm/800/480", "BM_FrameMemcpy/800/480", 3.0, warm},
+       {"BM_Repintate_Warm/1920/1080", "BM_FrameMemcpy/1920/1080", 3.0, warm},
+       {"BM_Repintate_AfterPan/800/480", "BM_FrameMemcpy/800/480", 0.0, "for information"},
+       {"BM_Repintate_AfterPan/1920/1080", "BM_FrameMemcpy/1920/1080", 0.0, "for information"}},
+      {{"BM_Repintate_AfterPan/800/480", 8.0, "a panned paint within half a 60 Hz frame"},
+       {"BM_Repintate_AfterPan/1920/1080", 8.0, "a panned paint within half a 60 Hz frame"}});
 }

@@ -4,7 +4,8 @@
 // on top a dialog page with its own picture. Each page paints its background the way a skin
 // does (a bitmap drawn with the skin's transparent colour as key). Beside it, the plain memcpy
 // of one frame into the back buffer. Reports frames per second and the time ratio compositor /
-// memcpy at each size, with the goal.
+// memcpy at each size, with the goal: at most two memcpy of the frame, both for the kept
+// picture of the pages below the dialog and when the bottom page changes every frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -96,16 +97,17 @@ struct Stack {
   }
 };
 
-// state.range(2): 1 when something on the full-size page changes before every frame, so that
-// each frame composes every page again (the first frame after a change costs that much).
+// state.range(2): which page changes before every frame (0 none, 1 the bottom screen page, as
+// a map under a dialog does, 2 the full-size page), so that each frame composes the pages
+// again from the changed one up.
 void BM_Compositor(benchmark::State& state) {
   const int32_t width = static_cast<int32_t>(state.range(0));
   const int32_t height = static_cast<int32_t>(state.range(1));
-  const bool changing = state.range(2) != 0;
+  const int64_t changing = state.range(2);
   Stack stack(width, height);
   stack.Frame();
   for (auto _ : state) {
-    if (changing) stack.pages[1]->Invalidate();
+    if (changing > 0) stack.pages[static_cast<size_t>(changing - 1)]->Invalidate();
     stack.Frame();
   }
   // The frame must show all three pages: the dialog and the full-size page as they are, and
@@ -145,6 +147,8 @@ BENCHMARK(BM_Compositor)
     ->Args({1920, 1080, 0})
     ->Args({800, 480, 1})
     ->Args({1920, 1080, 1})
+    ->Args({800, 480, 2})
+    ->Args({1920, 1080, 2})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameMemcpy)->Args({800, 480})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 
@@ -155,6 +159,8 @@ int main(int argc, char** argv) {
       argc, argv,
       {{"BM_Compositor/800/480/0", "BM_FrameMemcpy/800/480", 2.0, "at most 2x a memcpy of the frame"},
        {"BM_Compositor/1920/1080/0", "BM_FrameMemcpy/1920/1080", 2.0, "at most 2x a memcpy of the frame"},
-       {"BM_Compositor/800/480/1", "BM_FrameMemcpy/800/480", 0.0, "every page composed again (no goal)"},
-       {"BM_Compositor/1920/1080/1", "BM_FrameMemcpy/1920/1080", 0.0, "every page composed again (no goal)"}});
+       {"BM_Compositor/800/480/1", "BM_FrameMemcpy/800/480", 2.0, "bottom page changing: at most 2x a memcpy"},
+       {"BM_Compositor/1920/1080/1", "BM_FrameMemcpy/1920/1080", 2.0, "bottom page changing: at most 2x a memcpy"},
+       {"BM_Compositor/800/480/2", "BM_FrameMemcpy/800/480", 0.0, "full-size page changing (for information)"},
+       {"BM_Compositor/1920/1080/2", "BM_FrameMemcpy/1920/1080", 0.0, "full-size page changing (for information)"}});
 }

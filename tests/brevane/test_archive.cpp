@@ -421,6 +421,47 @@ TEST_F(ArchiveTest, TheDirectoryIsReadOncePerArchiveNotPerMemberOpened) {
   EXPECT_EQ(got, "");
 }
 
+// A held archive answers from memory: with its file gone its members still open and exist,
+// a missing member is refused; the next hold takes in the file as it is then; the last
+// release hands the members back to the file.
+TEST_F(ArchiveTest, AHeldArchiveServesItsMembersFromMemoryUntilReleased) {
+  CreaArchivo();
+  const std::string archive = dir + "/x.cskin";
+  DString error;
+  ASSERT_TRUE(RetieneArchivoCSkin(this, archive.c_str(), &error)) << error.c_str();
+  ASSERT_EQ(std::rename(archive.c_str(), (dir + "/away.cskin").c_str()), 0);
+  std::string got;
+  ASSERT_TRUE(LeeFichero(archive + "/skin.xml", got));
+  EXPECT_EQ(got, "\xEF\xBB\xBF<skin name=\"x\"/>");
+  ASSERT_TRUE(LeeFichero(dir + "\\x.cskin!\\LOGO.cbmp", got));
+  EXPECT_EQ(got, Binario(70000));
+  EXPECT_FALSE(TFitxUtils::Verifica_Existencia_Archivo((archive + "/missing.txt").c_str()));
+  EXPECT_FALSE(LeeFichero(archive + "/missing.txt", got));
+
+  // Another archive in its place is seen at the next hold, not before.
+  TArchivoMultipleWrite w;
+  ASSERT_TRUE(w.Create(archive.c_str()));
+  EscribeDisco(dir + "/skin.xml", "new");
+  ASSERT_TRUE(w.AddFile((dir + "/skin.xml").c_str()));
+  ASSERT_TRUE(w.CloseCreate());
+  ASSERT_TRUE(LeeFichero(archive + "/skin.xml", got));
+  EXPECT_EQ(got, "\xEF\xBB\xBF<skin name=\"x\"/>");
+  ASSERT_TRUE(RetieneArchivoCSkin(this, archive.c_str(), &error)) << error.c_str();
+  ASSERT_TRUE(LeeFichero(archive + "/skin.xml", got));
+  EXPECT_EQ(got, "new");
+  EXPECT_TRUE(TFitxUtils::Verifica_Existencia_Archivo((archive + "/skin.xml").c_str()));
+  EXPECT_FALSE(TFitxUtils::Verifica_Existencia_Archivo((archive + "/empty.txt").c_str()));
+
+  // Released, the members come from the file again.
+  LiberaArchivoCSkin(this);
+  ASSERT_EQ(std::remove(archive.c_str()), 0);
+  EXPECT_FALSE(LeeFichero(archive + "/skin.xml", got));
+  // A broken archive is not held, and holds nothing for its owner.
+  EscribeDisco(archive, "CSKN broken");
+  EXPECT_FALSE(RetieneArchivoCSkin(this, archive.c_str(), &error));
+  EXPECT_NE(error.strstr("cskin"), -1) << error.c_str();
+}
+
 TEST_F(ArchiveTest, SplitUnpacksEveryMemberIntoTheTargetFolder) {
   CreaArchivo();
   const std::string target = dir + "/out";

@@ -5,6 +5,7 @@
 
 #include "elements/Element.h"
 #include "elements/ElementPage.h"
+#include "Archive.h"
 #include "Services.h"
 
 namespace {
@@ -55,6 +56,8 @@ TVOZADEzarer::~TVOZADEzarer() {
   delete belowTopPicture;
   belowTopPicture = nullptr;
   if (TVOZADEzarerConfiguration::current == &configuration) TVOZADEzarerConfiguration::current = nullptr;
+  // The archive of the compiled skin shown is held no longer.
+  LiberaArchivoCSkin(this);
 }
 
 // ---- Small platform slots ------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // from its "skin.xml", themes, stylesheet and fonts.
 #include <vector>
 
+#include "Archive.h"
 #include "FicheroUMB.h"
 #include "NomFitx.h"
 #include "skin/Theme.h"
@@ -39,7 +40,15 @@ DString SettingText(const TVOZADEzarerXml& root, const char* tag, const char* de
 
 bool TVOZADEzarer::LoadSkin(DString& skinName, const char* themeName, const char* secondThemeName,
                             const char* fallbackThemeName, DString& errorText) {
-  return LoadSkinAt(skinName, themeName, secondThemeName, fallbackThemeName, errorText, false);
+  // A skin load looks at the disk again: the archive held for the skin shown is let go first
+  // (the skin found takes its own archive), and after a failed load the skin still shown holds
+  // its archive again as it is on disk now.
+  LiberaArchivoCSkin(this);
+  const bool loaded = LoadSkinAt(skinName, themeName, secondThemeName, fallbackThemeName, errorText, false);
+  if (!loaded && configuration.compiledSkin)
+    RetieneArchivoCSkin(
+        this, TStringNomFitx(GetSkinFilePath(configuration.skinName.c_str(), "skin.xml")).npath_contenedor().c_str());
+  return loaded;
 }
 
 bool TVOZADEzarer::LoadSkinAt(DString& skinNameArg, const char* themeNameArg, const char* secondThemeNameArg,
@@ -122,6 +131,13 @@ bool TVOZADEzarer::LoadSkinAt(DString& skinNameArg, const char* themeNameArg, co
   config.secondThemeName.A_Minusculas(false);
   config.author = root.GetAttributeString("author", "");
   config.compiledSkin = skin.strstr(".cskin") >= 0;
+  // A compiled skin's archive is held for as long as the skin is shown: the archive is mapped
+  // (as it is on disk now) here, and its members then open from memory. Should it not be
+  // held, they open from the file as before.
+  if (config.compiledSkin)
+    RetieneArchivoCSkin(this, TStringNomFitx(GetSkinFilePath(skin.c_str(), "skin.xml")).npath_contenedor().c_str());
+  else
+    LiberaArchivoCSkin(this);
 
   // 6. Settings.
   config.defaultSkinName = SettingText(root, "defaultSkinName", config.defaultSkinName.c_str(),

@@ -168,6 +168,26 @@ FT_Face TVOZADEzarerFontRendererTTF::ChooseFace(const TVOZADEzarerFontStyle& sty
   return chosen.face;
 }
 
+int32_t TVOZADEzarerFontRendererTTF::ProbeHeight(FT_Face face, int32_t pixelSize) {
+  int32_t slot = 0;
+  if (face == faceBold) slot = 1;
+  else if (face == faceItalic) slot = 2;
+  else if (face == faceBoldItalic) slot = 3;
+  std::vector<int32_t>& heights = probeHeights_[slot];
+  const size_t i = static_cast<size_t>(pixelSize - kFirstProbeSize);
+  if (i < heights.size()) return heights[i];
+  // The probe glyph is loaded at the first size only: an outline glyph that loads at one size
+  // loads at every size, and each load at a new size would run the font's hinting set-up for
+  // that size again (most of the cost of a search up to the largest sizes).
+  int32_t height = -1;
+  if (SetPixelSize(face, pixelSize) &&
+      (!heights.empty() || FT_Load_Glyph(face, kProbeGlyph, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP) == 0))
+    height = static_cast<int32_t>(std::min<FT_Pos>(face->size->metrics.height / 64, INT32_MAX));
+  // Sizes are probed from the first one up, one after the other.
+  if (i == heights.size()) heights.push_back(height);
+  return height;
+}
+
 bool TVOZADEzarerFontRendererTTF::SetPixelSize(FT_Face face, int32_t pixelSize) {
   int32_t slot = 0;
   if (face == faceBold) slot = 1;
@@ -195,9 +215,9 @@ TVOZADEzarerFontRendererTTF::TCachedSize* TVOZADEzarerFontRendererTTF::GetCached
   // probing glyph index 65 at each step.
   int32_t p = kFirstProbeSize;
   for (;; p++) {
-    if (!SetPixelSize(face, p)) break;
-    if (FT_Load_Glyph(face, kProbeGlyph, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP) != 0) break;
-    if (face->size->metrics.height / 64 >= style.size) break;
+    const int32_t height = ProbeHeight(face, p);
+    if (height < 0) break;
+    if (height >= style.size) break;
     if (p >= kLastProbeSize) break;
   }
   size->pixelSize = p;

@@ -201,6 +201,11 @@ class TVOZADEzarerFontRendererTTF : public TVOZADEzarerFontManager::TFontRendere
   // The pixel size each of the four faces was last set to (-1: unknown), so that the same
   // FreeType call is not repeated for every glyph.
   int32_t sizedPixels_[4] = {-1, -1, -1, -1};
+  // Per face (as sizedPixels_): the line height in pixels at each probe size from the first
+  // up (-1 where the size, or at the first size the probe glyph, fails), filled as sizes are
+  // asked for, so that the size search of a new requested size repeats no probe.
+  std::vector<int32_t> probeHeights_[4];
+  int32_t ProbeHeight(FT_Face face, int32_t pixelSize);
 
   // The last layouts DrawText made (plain texts only: rich text may hold images), so that a
   // text drawn again in the same style and width is not laid out again. A few entries,

@@ -1,12 +1,27 @@
 #include "engine/drawing/BitmapsMotor.h"
 
 #include <cctype>
+#include <cstring>
 #include <string>
 
 #include "DibIGformat.h"
+#include "FicheroUMB.h"
 #include "FileWalk.h"
 
 namespace {
+
+// Whether file starts as a PNG picture does: the signature, then the header chunk with a
+// width and a height.
+bool CabeceraPng(const TStringNomFitx& file, DString& why) {
+  static const unsigned char kFirma[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  unsigned char b[24];
+  TFicheroUMB f;
+  if (!f.Abre(file, FICHUMB_READ | FICHUMB_BINARY, &why)) return false;
+  const bool ok = f.Lee(b, sizeof b) && std::memcmp(b, kFirma, 8) == 0 && std::memcmp(b + 12, "IHDR", 4) == 0 &&
+                  (b[16] | b[17] | b[18] | b[19]) != 0 && (b[20] | b[21] | b[22] | b[23]) != 0;
+  if (!ok) why = "not a PNG picture";
+  return ok;
+}
 
 std::string Lower(const char* s) {
   std::string out = s ? s : "";
@@ -22,7 +37,7 @@ TBitmapsMotor& TBitmapsMotor::Global() {
 }
 
 bool TBitmapsMotor::Carga(const TStringNomFitx& folder, DString& error) {
-  std::map<std::string, std::unique_ptr<TDibIG>> loaded;
+  std::map<std::string, TEntrada> loaded;
   error = "";
   TStringNomFitx pattern;
   pattern.Set_Path_y_Fitx(folder.c_str(), "*.png");
@@ -34,15 +49,14 @@ bool TBitmapsMotor::Carga(const TStringNomFitx& folder, DString& error) {
   }
   while (it.Siguiente()) {
     if (it.EsCarpeta()) continue;
-    auto bitmap = std::make_unique<TDibIGformat>();
     DString why;
-    if (!bitmap->Lee(it.Path(), &why)) {
+    if (!CabeceraPng(it.Path(), why)) {
       error = error + (error.IsEmpty() ? "" : "; ") + it.Path().c_str() + ": " + why.c_str();
       continue;
     }
     std::string name = Lower(it.Nombre().c_str());
     name = name.substr(0, name.size() - 4);  // the ".png"
-    loaded[name] = std::move(bitmap);
+    loaded[name].archivo = it.Path();
   }
   const bool any = !loaded.empty();
   if (!any && error.IsEmpty()) error = DString("engine bitmaps: no bitmap in ") + folder.c_str();
@@ -65,7 +79,15 @@ const TDibIG* TBitmapsMotor::Get(const char* name) const {
   const std::string key = Lower(name);
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = bitmaps_.find(key);
-  return it == bitmaps_.end() ? nullptr : it->second.get();
+  if (it == bitmaps_.end()) return nullptr;
+  TEntrada& e = it->second;
+  if (!e.decodificado) {
+    e.decodificado = true;
+    auto bitmap = std::make_unique<TDibIGformat>();
+    DString why;
+    if (bitmap->Lee(e.archivo, &why)) e.dib = std::move(bitmap);
+  }
+  return e.dib.get();
 }
 
 std::string TBitmapsMotor::NombreCarril(char16_t c) {

@@ -1,7 +1,9 @@
 // The navigation engine's own bitmaps: lane glyphs, manoeuvre icons, point-of-interest
 // symbols and the position marker. They are PNG files in one folder (the build renders them
-// from our SVG pictures into "symbols/engine/bitmaps" beside the program), read once by Carga
-// and owned by the store for the life of the process (or until the next Carga or Vacia).
+// from our SVG pictures into "symbols/engine/bitmaps" beside the program), found by Carga and
+// each decoded the first time it is asked for (the folder also holds large pictures that most
+// runs never show), then owned by the store for the life of the process (or until the next
+// Carga or Vacia).
 //
 // Files and what they show:
 //   carril_may_a ... carril_may_i   lane glyphs "A" to "I": a lane to take (white), 32 x 24
@@ -35,10 +37,11 @@ class TBitmapsMotor {
   // The store of the process, which the owner-less lookups below read.
   static TBitmapsMotor& Global();
 
-  // Reads every ".png" file of folder (the previous bitmaps are dropped first; pointers
-  // handed out before become invalid). False with the reason in error when the folder cannot
-  // be read or holds no readable bitmap; a file that cannot be read is named in error and
-  // left out while the others load.
+  // Takes in every ".png" file of folder (the previous bitmaps are dropped first; pointers
+  // handed out before become invalid): its PNG header is read now, its pixels when it is
+  // first asked for. False with the reason in error when the folder cannot be read or holds
+  // no readable bitmap; a file that is not a PNG picture is named in error and left out while
+  // the others load. A picture whose pixels turn out to be broken is answered as missing.
   bool Carga(const TStringNomFitx& folder, DString& error);
   void Vacia();
   int32_t Count() const;
@@ -59,8 +62,13 @@ class TBitmapsMotor {
   static std::string NombreCarril(char16_t c);
 
  private:
+  struct TEntrada {
+    TStringNomFitx archivo;
+    std::unique_ptr<TDibIG> dib;  // once decoded (null when decoding failed)
+    bool decodificado = false;
+  };
   mutable std::mutex mutex_;
-  std::map<std::string, std::unique_ptr<TDibIG>> bitmaps_;  // by lower-case name; owned
+  mutable std::map<std::string, TEntrada> bitmaps_;  // by lower-case name; owned
 };
 
 // The engine-owned glyph of a lane character (a character of data field 364's lane string),

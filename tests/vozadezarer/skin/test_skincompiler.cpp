@@ -325,6 +325,33 @@ TEST_F(SkinCompiler, ABitmapOnlyInTheBaseSkinIsFoundOnlyFromTheArchive) {
   }
 }
 
+// The compiled skin shown holds its archive: its pages and pictures open from memory, even
+// with the file gone; an engine that is gone holds it no longer.
+TEST_F(SkinCompiler, TheCompiledSkinShownHoldsItsArchive) {
+  SkinsCopy copy;
+  TestEngine engine;
+  copy.Prepare(engine);
+  ASSERT_TRUE(engine.CompileSkins(copy.skins.c_str(), false)) << engine.skinCompilerError.c_str();
+  const std::string archive = copy.skins + "/default.cskin";
+  {
+    PageDriver driver(copy.skins);
+    DString name("default.cskin"), error;
+    ASSERT_TRUE(driver.engine.LoadSkin(name, "gray", "", "gray", error)) << error.c_str();
+    fs::rename(archive, archive + ".away");
+    driver.SetScreen(320, 480, 1.0f);
+    driver.Show("pageImage");
+    TVOZADEzarerElement* image = driver.Find("baseImage");
+    ASSERT_NE(image, nullptr);
+    EXPECT_NE(image->imageBitmap, nullptr);
+    EXPECT_TRUE(driver.engine.errorMessages.empty());
+  }
+  // Nothing serves the members any more: with the file gone they do not open.
+  TFicheroUMB member;
+  EXPECT_FALSE(member.Abre((archive + "/skin.xml").c_str(), FICHUMB_READ | FICHUMB_BINARY));
+  fs::rename(archive + ".away", archive);
+  EXPECT_TRUE(member.Abre((archive + "/skin.xml").c_str(), FICHUMB_READ | FICHUMB_BINARY));
+}
+
 // A padding side of unit 0 reports its raw value divided by the skin scale. A description
 // keeps the raw value as written; a compiled record stores it unscaled and reads it back
 // multiplied by the scale. So at scale 1 both agree, and at 1.5 a side written as 3 reports
