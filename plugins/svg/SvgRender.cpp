@@ -528,7 +528,8 @@ constexpr double kMaxDeviceExtent = 1e7;
 
 }  // namespace
 
-void svg_document::Render(uint8_t* block, int32_t width, int32_t height, int32_t stride) {
+void svg_document::Render(uint8_t* block, int32_t width, int32_t height, int32_t stride, int32_t left,
+                          int32_t top) {
   if (block == nullptr || width <= 0 || height <= 0) return;
   rendering_buffer rbuf(block, static_cast<unsigned>(width), static_cast<unsigned>(height), stride);
   // White and clear: bytes 255, 255, 255, 0 in every pixel.
@@ -536,11 +537,11 @@ void svg_document::Render(uint8_t* block, int32_t width, int32_t height, int32_t
   const int8u clearBytes[4] = {255, 255, 255, 0};
   std::memcpy(&clear, clearBytes, 4);
   for (int32_t y = 0; y < height; ++y) std::fill_n(reinterpret_cast<uint32_t*>(rbuf.row_ptr(y)), width, clear);
-  RenderPaths(block, width, height, stride, 1.0);
+  RenderPaths(block, width, height, stride, 1.0, left, top);
 }
 
 void svg_document::RenderPaths(uint8_t* block, int32_t width, int32_t height, int32_t stride,
-                               double opacity) {
+                               double opacity, int32_t left, int32_t top) {
   rendering_buffer rbuf(block, static_cast<unsigned>(width), static_cast<unsigned>(height), stride);
   pixfmt_type pixf(rbuf);
   renderer_base_type rb(pixf);
@@ -555,7 +556,9 @@ void svg_document::RenderPaths(uint8_t* block, int32_t width, int32_t height, in
   scanline_p8 solid;
   span_allocator<rgba8> alloc;
 
-  const trans_affine doc_mtx = trans_affine_scaling(m_scale);
+  // The image scaled, moved so that pixel (left, top) of the image is the block's first.
+  trans_affine doc_mtx = trans_affine_scaling(m_scale);
+  doc_mtx *= trans_affine_translation(-static_cast<double>(left), -static_cast<double>(top));
 
   for (size_t i = 1; i < m_styles.size(); ++i) {
     if (IsEmptyPath(i)) continue;
@@ -659,6 +662,8 @@ void svg_document::RenderPaths(uint8_t* block, int32_t width, int32_t height, in
         angle = 0.0;
       }
       const double gscale = scl;
+      ox -= left;
+      oy -= top;
 
       // The span generator works in 1/16 units with a 256-entry table: lengths
       // beyond 2^19 would overflow its integer arithmetic.
