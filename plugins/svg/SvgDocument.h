@@ -135,6 +135,11 @@ class svg_document {
   // A drawing command right after a close starts a new subpath at the closed one's start
   // (the current point there), so the vertices that follow are not joined to the close.
   void StartAfterClose();
+  // The pixels of the block (left, top being the image's pixel of its first) that the first
+  // shape covers wholly when it is an opaque filled rectangle along the axes: [x1, x2) x
+  // [y1, y2), empty otherwise.
+  void CoveredByFirstShape(int32_t width, int32_t height, int32_t left, int32_t top, int32_t* x1, int32_t* y1,
+                           int32_t* x2, int32_t* y2) const;
   void RenderPaths(uint8_t* block, int32_t width, int32_t height, int32_t stride, double opacity, int32_t left,
                    int32_t top);
 

@@ -582,6 +582,45 @@ TEST_F(SvgRender, AZoneInsideTheRasterRendersThatPartAsTheWholeImageHasIt) {
   }
 }
 
+// An opaque rectangle drawn first (a map's background) gives the same pixels as when anything
+// else was drawn before it, whole or in a zone: partly covered pixels at its edges blend with
+// the clear pixels, the others take its colour.
+TEST_F(SvgRender, AnOpaqueFirstRectangleGivesThePixelsItGivesAfterAnotherShape) {
+  const std::string rest = "<circle cx='20' cy='12' r='6' fill='navy' fill-opacity='0.5'/>";
+  const char* firsts[] = {"<rect x='0.3' y='0.6' width='35.2' height='19.1' fill='teal'/>",
+                          "<rect x='-5' y='-5' width='60' height='60' fill='teal'/>",
+                          "<rect x='2' y='3' width='30' height='12' fill='teal' transform='scale(1.1)'/>",
+                          "<path d='M1.5 1 H38.5 V21 H1.5 Z' fill='teal'/>",
+                          "<path d='M0 0 H40 V24 H0 Z M10 6 H30 V18 H10 Z' fill='teal'/>",  // with a hole
+                          "<rect x='2' y='3' width='30' height='12' fill='teal' transform='rotate(10)'/>",
+                          "<rect x='2' y='3' width='30' height='12' fill='teal' fill-opacity='0.7'/>"};
+  for (const char* first : firsts) {
+    SCOPED_TRACE(first);
+    for (const char* params : {"/s=100", "/s=137"}) {
+      // The reference: an invisible shape first.
+      ASSERT_TRUE(Open(Svg(40, 24, "<rect width='2' height='2' fill='red' fill-opacity='0'/>" + std::string(first) + rest),
+                       params));
+      const int32_t w = Val(m_info.width), h = -Val(m_info.height);
+      BitBuffer expected, expectedZone;
+      ASSERT_EQ(Zone(expected), 1);
+      ASSERT_EQ(X().Abre_Zona(&m_info, 3, w - 2, 1, h - 4, 0, 0, expectedZone.Record(), m_errors.Callback(), nullptr),
+                1);
+      ASSERT_TRUE(Open(Svg(40, 24, std::string(first) + rest), params));
+      BitBuffer actual(true), actualZone;
+      ASSERT_EQ(Zone(actual), 1);
+      ASSERT_EQ(X().Abre_Zona(&m_info, 3, w - 2, 1, h - 4, 0, 0, actualZone.Record(), m_errors.Callback(), nullptr), 1);
+      for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+          ASSERT_EQ(std::memcmp(actual.Pixel(x, y), expected.Pixel(x, y), 4), 0) << params << " " << x << "," << y;
+          if (x >= 3 && x < w - 2 && y >= 1 && y < h - 4) {
+            ASSERT_EQ(std::memcmp(actualZone.Pixel(x - 3, y - 1), expectedZone.Pixel(x - 3, y - 1), 4), 0)
+                << params << " zone " << x << "," << y;
+          }
+        }
+    }
+  }
+}
+
 TEST_F(SvgRender, ScaleParameterScalesTheDrawing) {
   ASSERT_TRUE(Open(Svg(40, 20, "<rect x='0' y='0' width='20' height='10' fill='red'/>"), "/s=50"));
   EXPECT_EQ(Val(m_info.width), 20);

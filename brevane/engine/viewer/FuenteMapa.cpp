@@ -295,7 +295,7 @@ TFuenteMapa::TImagenSvg TFuenteMapa::ImagenSvg(double mpp, double x0, double y0,
     // The view's pixels at that scale, and the margin around them.
     const double vx0 = std::floor((x0 - ox) / mppR), vx1 = std::ceil((x1 - ox) / mppR);
     const double vy0 = std::floor((oy - y0) / mppR), vy1 = std::ceil((oy - y1) / mppR);
-    double margen = std::max(64.0, std::floor(std::max(vx1 - vx0, vy1 - vy0) / 4));
+    double margen = std::max(64.0, std::floor(std::max(vx1 - vx0, vy1 - vy0) / 6));
     auto recorta = [](double v, double hi) { return static_cast<int64_t>(std::max(0.0, std::min(v, hi))); };
     vista = {static_cast<int32_t>(ancho), recorta(vx0, W), recorta(vy0, H), recorta(vx1, W), recorta(vy1, H)};
     if (vista.px0 >= vista.px1 || vista.py0 >= vista.py1) return out;  // the view shows none of the drawing

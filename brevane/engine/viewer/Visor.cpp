@@ -629,8 +629,12 @@ void TVisor_VelmoraTarvo::PreparaFuente(const TVista& v, bool zoomHeld) {
 void TVisor_VelmoraTarvo::Compone(const TVista& v) {
   composiciones_++;
   if (!marco_.IsValid() || marco_.GetWidth() != v.w || marco_.GetAbsHeight() != v.h) marco_.Create(v.w, -v.h, 32);
-  if (!marco_.IsValid()) return;
+  if (!marco_.IsValid() || marco_.GetBits() != 32 || !marco_.IsTopDown()) return;
   std::vector<uint32_t> fila(static_cast<size_t>(v.w));
+  // The layer is 32 bits, top-down: its rows take the pixel words as they are.
+  auto escribe = [this, &v](int32_t y, const uint32_t* p) {
+    std::memcpy(marco_.GetRow(y), p, static_cast<size_t>(v.w) * 4);
+  };
   const TRasterMundo& fuente = fuente_.Tipo() == TFuenteMapa::ETipo::Svg && rasterSvg_ ? *rasterSvg_ : raster_;
   const bool hay = fuente.Valido() && fuente_.Tipo() != TFuenteMapa::ETipo::Ninguno &&
                    (fuente_.Tipo() != TFuenteMapa::ETipo::Svg || rasterSvg_);
@@ -650,7 +654,7 @@ void TVisor_VelmoraTarvo::Compone(const TVista& v) {
       s = 1 + a * Y / H;
       if (s <= 0.05) {
         std::fill(fila.begin(), fila.end(), kCielo);
-        marco_.WriteRowBGRA(y, 0, v.w, fila.data());
+        escribe(y, fila.data());
         continue;
       }
       w = Y / s;
@@ -672,9 +676,9 @@ void TVisor_VelmoraTarvo::Compone(const TVista& v) {
         const uint32_t* src = iy >= 0 && iy < rh ? filas[static_cast<size_t>(iy)] : nullptr;
         int64_t fx = static_cast<int64_t>(std::floor(sx * 4294967296.0));
         const int64_t dfx = static_cast<int64_t>(std::floor(dsx * 4294967296.0 + 0.5));
-        uint32_t* out = fila.data();
+        uint32_t* out = reinterpret_cast<uint32_t*>(marco_.GetRow(y));
         if (!src) {
-          std::fill(fila.begin(), fila.end(), kFondo);
+          std::fill_n(out, v.w, kFondo);
         } else {
           for (int32_t x = 0; x < v.w; x++, fx += dfx) {
             const int64_t ix = fx >> 32;
@@ -682,8 +686,8 @@ void TVisor_VelmoraTarvo::Compone(const TVista& v) {
           }
         }
         if (v.noche)
-          for (uint32_t& p : fila) p = 0xFF000000u | ((p >> 2) & 0x003F3F3Fu) | ((p >> 3) & 0x001F1F1Fu);
-        marco_.WriteRowBGRA(y, 0, v.w, fila.data());
+          for (int32_t x = 0; x < v.w; x++)
+            out[x] = 0xFF000000u | ((out[x] >> 2) & 0x003F3F3Fu) | ((out[x] >> 3) & 0x001F1F1Fu);
         continue;
       }
       for (int32_t x = 0; x < v.w; x++, sx += dsx, sy += dsy) {
@@ -702,7 +706,7 @@ void TVisor_VelmoraTarvo::Compone(const TVista& v) {
     }
     if (v.noche)
       for (uint32_t& p : fila) p = 0xFF000000u | ((p >> 2) & 0x003F3F3Fu) | ((p >> 3) & 0x001F1F1Fu);
-    marco_.WriteRowBGRA(y, 0, v.w, fila.data());
+    escribe(y, fila.data());
   }
 }
 
