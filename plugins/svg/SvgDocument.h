@@ -113,9 +113,10 @@ class svg_document {
   void GetBounds();
   // Picks the scale from the host's "/x=", "/y=", "/s=" parameter text.
   void ApplyParameters(const char* text);
-  // Renders the whole image into host memory; `block` is the lowest address of
-  // the pixels, `stride` may be negative (row 0 then lies at the highest row).
-  void Render(uint8_t* block, int32_t width, int32_t height, int32_t stride);
+  // Renders the image into host memory; `block` is the lowest address of the pixels,
+  // `stride` may be negative (row 0 then lies at the highest row). The pixels are those of
+  // the image from (left, top) on: (0, 0) and the image's size give the whole image.
+  void Render(uint8_t* block, int32_t width, int32_t height, int32_t stride, int32_t left = 0, int32_t top = 0);
 
   double x1() const { return m_x1; }
   double y1() const { return m_y1; }
@@ -134,7 +135,13 @@ class svg_document {
   // A drawing command right after a close starts a new subpath at the closed one's start
   // (the current point there), so the vertices that follow are not joined to the close.
   void StartAfterClose();
-  void RenderPaths(uint8_t* block, int32_t width, int32_t height, int32_t stride, double opacity);
+  // The pixels of the block (left, top being the image's pixel of its first) that the first
+  // shape covers wholly when it is an opaque filled rectangle along the axes: [x1, x2) x
+  // [y1, y2), empty otherwise.
+  void CoveredByFirstShape(int32_t width, int32_t height, int32_t left, int32_t top, int32_t* x1, int32_t* y1,
+                           int32_t* x2, int32_t* y2) const;
+  void RenderPaths(uint8_t* block, int32_t width, int32_t height, int32_t stride, double opacity, int32_t left,
+                   int32_t top);
 
   double m_root_width = 0.0;
   double m_root_height = 0.0;

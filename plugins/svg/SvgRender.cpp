@@ -528,19 +528,77 @@ constexpr double kMaxDeviceExtent = 1e7;
 
 }  // namespace
 
-void svg_document::Render(uint8_t* block, int32_t width, int32_t height, int32_t stride) {
+void svg_document::Render(uint8_t* block, int32_t width, int32_t height, int32_t stride, int32_t left,
+                          int32_t top) {
   if (block == nullptr || width <= 0 || height <= 0) return;
   rendering_buffer rbuf(block, static_cast<unsigned>(width), static_cast<unsigned>(height), stride);
-  // White and clear: bytes 255, 255, 255, 0 in every pixel.
+  // White and clear: bytes 255, 255, 255, 0 in every pixel, but for the pixels that the first
+  // shape covers wholly when it is an opaque filled rectangle (a map's background): that fill
+  // gives each of them its colour at alpha 255 whatever was there.
+  int32_t cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
+  CoveredByFirstShape(width, height, left, top, &cx1, &cy1, &cx2, &cy2);
   uint32_t clear = 0;
   const int8u clearBytes[4] = {255, 255, 255, 0};
   std::memcpy(&clear, clearBytes, 4);
-  for (int32_t y = 0; y < height; ++y) std::fill_n(reinterpret_cast<uint32_t*>(rbuf.row_ptr(y)), width, clear);
-  RenderPaths(block, width, height, stride, 1.0);
+  for (int32_t y = 0; y < height; ++y) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(rbuf.row_ptr(y));
+    if (y < cy1 || y >= cy2 || cx1 >= cx2) {
+      std::fill_n(row, width, clear);
+    } else {
+      std::fill_n(row, cx1, clear);
+      std::fill_n(row + cx2, width - cx2, clear);
+    }
+  }
+  RenderPaths(block, width, height, stride, 1.0, left, top);
+}
+
+void svg_document::CoveredByFirstShape(int32_t width, int32_t height, int32_t left, int32_t top, int32_t* x1,
+                                       int32_t* y1, int32_t* x2, int32_t* y2) const {
+  *x1 = *y1 = *x2 = *y2 = 0;
+  size_t i = 1;
+  while (i < m_styles.size() && IsEmptyPath(i)) ++i;
+  if (i >= m_styles.size()) return;
+  const path_style& style = m_styles[i];
+  if (!style.fill_flag || style.fill_color.a != 255) return;
+  trans_affine mtx = style.transform;
+  mtx *= trans_affine_scaling(m_scale);
+  if (!is_finite(mtx) || mtx.shx != 0.0 || mtx.shy != 0.0) return;
+  // Exactly a move and three or four lines along the axes, closed.
+  double xs[5], ys[5];
+  unsigned n = 0;
+  const unsigned total = m_storage.total_vertices();
+  for (unsigned v = style.index; v < total; ++v) {
+    double x, y;
+    const unsigned cmd = m_storage.vertex(v, &x, &y);
+    if (is_stop(cmd)) break;
+    if (n > 0 && is_move_to(cmd)) return;  // a second outline
+    if (is_end_poly(cmd)) continue;
+    if (!is_vertex(cmd) || n == 5 || (n == 0) != is_move_to(cmd) || (n > 0 && !is_line_to(cmd))) return;
+    mtx.transform(&x, &y);
+    xs[n] = x;
+    ys[n] = y;
+    ++n;
+  }
+  if (n == 5 && (xs[4] != xs[0] || ys[4] != ys[0])) return;
+  if (n < 4) return;
+  for (unsigned k = 0; k < 4; ++k) {
+    const unsigned j = (k + 1) % 4;
+    if ((xs[k] == xs[j]) == (ys[k] == ys[j])) return;  // each side along one axis, none empty
+  }
+  const double ax = std::min(xs[0], xs[2]), bx = std::max(xs[0], xs[2]);
+  const double ay = std::min(ys[0], ys[2]), by = std::max(ys[0], ys[2]);
+  // Whole pixels only, in the zone's pixels.
+  const double fx1 = std::ceil(ax) - left, fx2 = std::floor(bx) - left;
+  const double fy1 = std::ceil(ay) - top, fy2 = std::floor(by) - top;
+  if (!(fx1 < fx2) || !(fy1 < fy2)) return;
+  *x1 = static_cast<int32_t>(std::max(0.0, std::min(fx1, static_cast<double>(width))));
+  *x2 = static_cast<int32_t>(std::max(0.0, std::min(fx2, static_cast<double>(width))));
+  *y1 = static_cast<int32_t>(std::max(0.0, std::min(fy1, static_cast<double>(height))));
+  *y2 = static_cast<int32_t>(std::max(0.0, std::min(fy2, static_cast<double>(height))));
 }
 
 void svg_document::RenderPaths(uint8_t* block, int32_t width, int32_t height, int32_t stride,
-                               double opacity) {
+                               double opacity, int32_t left, int32_t top) {
   rendering_buffer rbuf(block, static_cast<unsigned>(width), static_cast<unsigned>(height), stride);
   pixfmt_type pixf(rbuf);
   renderer_base_type rb(pixf);
@@ -555,7 +613,9 @@ void svg_document::RenderPaths(uint8_t* block, int32_t width, int32_t height, in
   scanline_p8 solid;
   span_allocator<rgba8> alloc;
 
-  const trans_affine doc_mtx = trans_affine_scaling(m_scale);
+  // The image scaled, moved so that pixel (left, top) of the image is the block's first.
+  trans_affine doc_mtx = trans_affine_scaling(m_scale);
+  doc_mtx *= trans_affine_translation(-static_cast<double>(left), -static_cast<double>(top));
 
   for (size_t i = 1; i < m_styles.size(); ++i) {
     if (IsEmptyPath(i)) continue;
@@ -659,6 +719,8 @@ void svg_document::RenderPaths(uint8_t* block, int32_t width, int32_t height, in
         angle = 0.0;
       }
       const double gscale = scl;
+      ox -= left;
+      oy -= top;
 
       // The span generator works in 1/16 units with a 256-entry table: lengths
       // beyond 2^19 would overflow its integer arithmetic.

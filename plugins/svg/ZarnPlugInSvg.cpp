@@ -71,7 +71,11 @@ ZARN_PLUGIN_EXPORT bool ZarnPlugIn_Abre_Raster(const char* path, TInfoRaster* in
   return false;
 }
 
-ZARN_PLUGIN_EXPORT int32_t ZarnPlugIn_Abre_Zona(TInfoRaster* info, int32_t, int32_t, int32_t, int32_t,
+// A zone that lies inside the raster and leaves part of it out is rendered alone, into a
+// buffer of the zone's size (its top-left pixel is the raster's (x1, y1)): a host that shows
+// a part of a large drawing pays for that part only. Any other zone (the whole raster, an
+// empty, inverted or overlapping one) renders the whole image.
+ZARN_PLUGIN_EXPORT int32_t ZarnPlugIn_Abre_Zona(TInfoRaster* info, int32_t x1, int32_t x2, int32_t y1, int32_t y2,
                                                 int32_t, int32_t, TBufferBits* buffer,
                                                 TCallbackTexto* error, void*) {
   if (info == nullptr || info->handle == nullptr || buffer == nullptr) {
@@ -80,8 +84,17 @@ ZARN_PLUGIN_EXPORT int32_t ZarnPlugIn_Abre_Zona(TInfoRaster* info, int32_t, int3
   }
   try {
     auto* doc = static_cast<svg_document*>(info->handle);
-    const int32_t width = info->width;
-    const int32_t height = info->height < 0 ? -info->height : info->height;
+    int32_t width = info->width;
+    int32_t height = info->height < 0 ? -info->height : info->height;
+    int32_t left = 0, top = 0;
+    const bool part = x1 >= 0 && y1 >= 0 && x1 < x2 && y1 < y2 && x2 <= width && y2 <= height &&
+                      (x1 > 0 || y1 > 0 || x2 < width || y2 < height);
+    if (part) {
+      left = x1;
+      top = y1;
+      width = x2 - x1;
+      height = y2 - y1;
+    }
     buffer->width = width;
     buffer->height = -height;
     buffer->bitsPerPixel = 32;
@@ -99,7 +112,7 @@ ZARN_PLUGIN_EXPORT int32_t ZarnPlugIn_Abre_Zona(TInfoRaster* info, int32_t, int3
       ZarnSendText(error, kOutOfMemory);
       return 0;
     }
-    doc->Render(static_cast<uint8_t*>(buffer->bits), width, height, stride);
+    doc->Render(static_cast<uint8_t*>(buffer->bits), width, height, stride, left, top);
     return 1;
   } catch (const std::bad_alloc&) {
     ZarnSendText(error, kOutOfMemory);

@@ -1,6 +1,7 @@
 // Pixels of rendered SVG documents, compared with values worked out by hand
 // from the drawing rules (straight-alpha BGRA blending, even-odd fills, reflected
 // gradients through a 256-entry table, stack blur limited to the shape's box).
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -529,6 +530,95 @@ TEST_F(SvgRender, EveryZoneRendersTheWholeImageAgain) {
     for (int x = 0; x < 5; ++x) EXPECT_EQ(std::memcmp(a.Pixel(x, y), b.Pixel(x, y), 4), 0);
   }
   EXPECT_EQ(a.Height(), 5);
+}
+
+// A zone inside the raster renders that part alone, as the whole image has it there
+// (strokes, translucent fills, both gradients, at a scale that puts edges between pixels); a
+// zone that is the whole raster, empty or reaches outside it renders the whole. The zone's
+// border cuts the segments that cross it at other points than the image's border does: the
+// rounding of those points to sub-pixels moves the coverage of a few edge pixels along such a
+// segment by one level (nothing else may differ).
+TEST_F(SvgRender, AZoneInsideTheRasterRendersThatPartAsTheWholeImageHasIt) {
+  const std::string svg = Svg(
+      60, 40,
+      "<linearGradient id='l' x1='5' y1='0' x2='45' y2='0'>" + std::string("<stop offset='0' stop-color='red'/>") +
+          "<stop offset='1' stop-color='blue'/></linearGradient>"
+          "<radialGradient id='r' cx='40' cy='25' r='12'><stop offset='0' stop-color='yellow'/>"
+          "<stop offset='1' stop-color='green'/></radialGradient>"
+          "<rect x='3.3' y='2.7' width='50' height='20' fill='url(#l)'/>"
+          "<circle cx='40' cy='25' r='12' fill='url(#r)'/>"
+          "<path d='M2 35 L30 10 L58 38' fill='none' stroke='#204060' stroke-width='3.5' stroke-linejoin='round'/>"
+          "<rect x='10' y='15' width='30' height='20' fill='teal' fill-opacity='0.4'/>");
+  ASSERT_TRUE(Open(svg, "/s=173")) << m_errors.Joined();
+  const int32_t w = Val(m_info.width), h = -Val(m_info.height);
+  BitBuffer whole;
+  ASSERT_EQ(X().Abre_Zona(&m_info, 0, w, 0, h, 0, 0, whole.Record(), m_errors.Callback(), nullptr), 1);
+  struct Zone {
+    int32_t x1, x2, y1, y2;
+    bool part;
+  };
+  const Zone zones[] = {{0, w, 0, h, false},       {17, 71, 9, 50, true},      {0, 1, 0, 1, true},
+                        {w - 5, w, h - 7, h, true}, {-1, w, 0, h, false},       {0, w + 1, 0, h, false},
+                        {10, 10, 0, h, false},      {30, 20, 5, 9, false},      {0, 0, 0, 0, false}};
+  for (const Zone& z : zones) {
+    SCOPED_TRACE(std::to_string(z.x1) + "," + std::to_string(z.x2) + "," + std::to_string(z.y1) + "," +
+                 std::to_string(z.y2));
+    BitBuffer part(z.x1 == 17);  // one of them with rows running upwards
+    ASSERT_EQ(X().Abre_Zona(&m_info, z.x1, z.x2, z.y1, z.y2, 0, 0, part.Record(), m_errors.Callback(), nullptr), 1);
+    const int32_t x0 = z.part ? z.x1 : 0, y0 = z.part ? z.y1 : 0;
+    ASSERT_EQ(part.Width(), z.part ? z.x2 - z.x1 : w);
+    ASSERT_EQ(part.Height(), z.part ? z.y2 - z.y1 : h);
+    int differ = 0, most = 0;
+    for (int32_t y = 0; y < part.Height(); ++y)
+      for (int32_t x = 0; x < part.Width(); ++x) {
+        const uint8_t *a = part.Pixel(x, y), *b = whole.Pixel(x0 + x, y0 + y);
+        int d = 0;
+        for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(a[c] - b[c]));
+        differ += d != 0;
+        most = std::max(most, d);
+      }
+    EXPECT_LE(most, 1);
+    EXPECT_LE(differ, part.Width() * part.Height() / 100);
+  }
+}
+
+// An opaque rectangle drawn first (a map's background) gives the same pixels as when anything
+// else was drawn before it, whole or in a zone: partly covered pixels at its edges blend with
+// the clear pixels, the others take its colour.
+TEST_F(SvgRender, AnOpaqueFirstRectangleGivesThePixelsItGivesAfterAnotherShape) {
+  const std::string rest = "<circle cx='20' cy='12' r='6' fill='navy' fill-opacity='0.5'/>";
+  const char* firsts[] = {"<rect x='0.3' y='0.6' width='35.2' height='19.1' fill='teal'/>",
+                          "<rect x='-5' y='-5' width='60' height='60' fill='teal'/>",
+                          "<rect x='2' y='3' width='30' height='12' fill='teal' transform='scale(1.1)'/>",
+                          "<path d='M1.5 1 H38.5 V21 H1.5 Z' fill='teal'/>",
+                          "<path d='M0 0 H40 V24 H0 Z M10 6 H30 V18 H10 Z' fill='teal'/>",  // with a hole
+                          "<rect x='2' y='3' width='30' height='12' fill='teal' transform='rotate(10)'/>",
+                          "<rect x='2' y='3' width='30' height='12' fill='teal' fill-opacity='0.7'/>"};
+  for (const char* first : firsts) {
+    SCOPED_TRACE(first);
+    for (const char* params : {"/s=100", "/s=137"}) {
+      // The reference: an invisible shape first.
+      ASSERT_TRUE(Open(Svg(40, 24, "<rect width='2' height='2' fill='red' fill-opacity='0'/>" + std::string(first) + rest),
+                       params));
+      const int32_t w = Val(m_info.width), h = -Val(m_info.height);
+      BitBuffer expected, expectedZone;
+      ASSERT_EQ(Zone(expected), 1);
+      ASSERT_EQ(X().Abre_Zona(&m_info, 3, w - 2, 1, h - 4, 0, 0, expectedZone.Record(), m_errors.Callback(), nullptr),
+                1);
+      ASSERT_TRUE(Open(Svg(40, 24, std::string(first) + rest), params));
+      BitBuffer actual(true), actualZone;
+      ASSERT_EQ(Zone(actual), 1);
+      ASSERT_EQ(X().Abre_Zona(&m_info, 3, w - 2, 1, h - 4, 0, 0, actualZone.Record(), m_errors.Callback(), nullptr), 1);
+      for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+          ASSERT_EQ(std::memcmp(actual.Pixel(x, y), expected.Pixel(x, y), 4), 0) << params << " " << x << "," << y;
+          if (x >= 3 && x < w - 2 && y >= 1 && y < h - 4) {
+            ASSERT_EQ(std::memcmp(actualZone.Pixel(x - 3, y - 1), expectedZone.Pixel(x - 3, y - 1), 4), 0)
+                << params << " zone " << x << "," << y;
+          }
+        }
+    }
+  }
 }
 
 TEST_F(SvgRender, ScaleParameterScalesTheDrawing) {

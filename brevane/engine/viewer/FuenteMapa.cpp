@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +23,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 std::mutex gModulosMutex;
 DString gCarpetaPlugIns;  // empty: the program's folder
+std::atomic<int32_t> gEsperaRenderMs{TFuenteMapa::kEsperaRenderDefectoMs};
 
 // A text sink that hands the plug-in's texts to a function.
 struct TSumidero {
@@ -211,7 +214,245 @@ bool TFuenteMapa::AbreSvg(const char* path, const TCalibracionSvg& cal, DString&
   cal_ = cal;
   archivo_ = path;
   tipo_ = ETipo::Svg;
+  {
+    std::lock_guard<std::mutex> g(mutexSvg_);
+    pararSvg_ = false;
+  }
+  hiloSvg_ = std::thread([this] { TrabajadorSvg(); });
   return true;
+}
+
+// ---- SVG renders of the part in view -------------------------------------------------------
+
+void TFuenteMapa::SetEsperaRenderMs(int32_t ms) { gEsperaRenderMs = ms; }
+int32_t TFuenteMapa::EsperaRenderMs() { return gEsperaRenderMs.load(); }
+
+void TFuenteMapa::RetenRenders(bool retener) {
+  {
+    std::lock_guard<std::mutex> g(mutexSvg_);
+    retenerSvg_ = retener;
+  }
+  cvSvg_.notify_all();
+}
+
+void TFuenteMapa::VaciaRendersSvg() {
+  std::lock_guard<std::mutex> g(mutexSvg_);
+  rendersSvg_.clear();
+  hayFalloSvg_ = false;
+}
+
+int32_t TFuenteMapa::RendersSvgGuardados() const {
+  std::lock_guard<std::mutex> g(mutexSvg_);
+  return static_cast<int32_t>(rendersSvg_.size());
+}
+
+std::shared_ptr<const TRasterMundo> TFuenteMapa::BuscaSvg(int32_t ancho, int64_t px0, int64_t py0, int64_t px1,
+                                                           int64_t py1) {
+  for (auto it = rendersSvg_.begin(); it != rendersSvg_.end(); ++it) {
+    const TPedidoSvg& z = it->zona;
+    if (z.ancho != ancho || z.px0 > px0 || z.py0 > py0 || z.px1 < px1 || z.py1 < py1) continue;
+    if (it != rendersSvg_.begin()) {
+      TRenderSvg r = *it;
+      rendersSvg_.erase(it);
+      rendersSvg_.push_front(r);
+    }
+    return rendersSvg_.front().raster;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<const TRasterMundo> TFuenteMapa::SustitutoSvg(int32_t ancho, double x0, double y0, double x1,
+                                                               double y1) const {
+  std::shared_ptr<const TRasterMundo> mejor;
+  double mejorD = 1e300;
+  for (const TRenderSvg& r : rendersSvg_) {
+    const TRasterMundo& m = *r.raster;
+    const double rx1 = m.x0 + m.dib.GetWidth() * m.mpp, ry1 = m.y0 - m.dib.GetAbsHeight() * m.mpp;
+    if (rx1 <= x0 || m.x0 >= x1 || m.y0 <= y1 || ry1 >= y0) continue;  // shows nothing of the view
+    // Nearest in scale; among renders of one scale the most recently used (the first).
+    const double d = std::fabs(std::log(static_cast<double>(r.zona.ancho) / ancho));
+    if (d < mejorD - 1e-9) {
+      mejorD = d;
+      mejor = r.raster;
+    }
+  }
+  return mejor;
+}
+
+TFuenteMapa::TImagenSvg TFuenteMapa::ImagenSvg(double mpp, double x0, double y0, double x1, double y1, bool pedir) {
+  TImagenSvg out;
+  if (tipo_ != ETipo::Svg || !modulo_ || !(mpp > 0) || !std::isfinite(mpp) || !(x1 > x0) || !(y0 > y1) ||
+      !std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1))
+    return out;
+  const double ox = MercatorX(cal_.oeste), oy = MercatorY(cal_.norte);
+  // The scale: the drawing's width in pixels at the view's metres per pixel.
+  double ancho = std::floor(anchoSvg_ * cal_.metrosPorUnidad / mpp + 0.5);
+  TPedidoSvg vista, zona;
+  for (int intento = 0;; intento++) {
+    ancho = std::max(1.0, std::min(ancho, 536870911.0));
+    const double mppR = cal_.metrosPorUnidad * anchoSvg_ / ancho;
+    const double W = ancho, H = std::ceil(altoSvg_ * ancho / anchoSvg_);
+    // The view's pixels at that scale, and the margin around them.
+    const double vx0 = std::floor((x0 - ox) / mppR), vx1 = std::ceil((x1 - ox) / mppR);
+    const double vy0 = std::floor((oy - y0) / mppR), vy1 = std::ceil((oy - y1) / mppR);
+    double margen = std::max(64.0, std::floor(std::max(vx1 - vx0, vy1 - vy0) / 6));
+    auto recorta = [](double v, double hi) { return static_cast<int64_t>(std::max(0.0, std::min(v, hi))); };
+    vista = {static_cast<int32_t>(ancho), recorta(vx0, W), recorta(vy0, H), recorta(vx1, W), recorta(vy1, H)};
+    if (vista.px0 >= vista.px1 || vista.py0 >= vista.py1) return out;  // the view shows none of the drawing
+    for (;;) {
+      zona = {vista.ancho, recorta(vx0 - margen, W), recorta(vy0 - margen, H), recorta(vx1 + margen, W),
+              recorta(vy1 + margen, H)};
+      if ((zona.px1 - zona.px0) * (zona.py1 - zona.py0) <= kMaxPixelesRender || margen == 0) break;
+      margen = margen < 16 ? 0 : std::floor(margen / 2);
+    }
+    const double area = static_cast<double>(zona.px1 - zona.px0) * static_cast<double>(zona.py1 - zona.py0);
+    if (area <= kMaxPixelesRender || intento >= 4 || ancho <= 1) break;
+    // Too many pixels even without margin: a coarser render, stretched.
+    ancho = std::floor(ancho * std::sqrt(kMaxPixelesRender / area) * 0.98);
+  }
+  std::unique_lock<std::mutex> g(mutexSvg_);
+  if (auto r = BuscaSvg(vista.ancho, vista.px0, vista.py0, vista.px1, vista.py1)) {
+    out.raster = r;
+    return out;
+  }
+  auto cubre = [&vista](const TPedidoSvg& z) {
+    return z.ancho == vista.ancho && z.px0 <= vista.px0 && z.py0 <= vista.py0 && z.px1 >= vista.px1 &&
+           z.py1 >= vista.py1;
+  };
+  const bool fallido = hayFalloSvg_ && cubre(falloSvg_);
+  if (pedir && !fallido && !(enCursoSvg_ && cubre(cursoSvg_)) && !(hayPedidoSvg_ && cubre(pedidoSvg_))) {
+    pedidoSvg_ = zona;  // replaces a request not started yet: only the latest view matters
+    hayPedidoSvg_ = true;
+    cvSvg_.notify_all();
+  }
+  if (pedir && !fallido) {
+    auto listo = [&] {
+      return pararSvg_ || BuscaSvg(vista.ancho, vista.px0, vista.py0, vista.px1, vista.py1) != nullptr ||
+             (hayFalloSvg_ && cubre(falloSvg_));
+    };
+    const int32_t espera = gEsperaRenderMs.load();
+    if ((rendersSvg_.empty() || espera < 0) && !retenerSvg_)
+      cvSvg_.wait(g, listo);  // nothing else to show
+    else if (espera > 0)
+      cvSvg_.wait_for(g, std::chrono::milliseconds(espera), listo);
+    if (auto r = BuscaSvg(vista.ancho, vista.px0, vista.py0, vista.px1, vista.py1)) {
+      out.raster = r;
+      return out;
+    }
+    avisarSvg_ = true;
+  }
+  out.raster = SustitutoSvg(vista.ancho, x0, y0, x1, y1);
+  out.provisional = out.raster != nullptr;
+  return out;
+}
+
+bool TFuenteMapa::DibujaSvg(const TPedidoSvg& p, TRasterMundo& out) {
+  char params[32];
+  std::snprintf(params, sizeof params, "/x=%d", static_cast<int>(p.ancho));
+  TSumidero err{{RecibeTexto}, nullptr, DString()};
+  TInfoRaster info;
+  std::memset(&info, 0, sizeof info);
+  info.size = static_cast<int32_t>(sizeof info);
+  info.params = params;
+  TDibIG dib;
+  bool ok = false;
+  int64_t zx0 = 0, zy0 = 0;
+  {
+    std::lock_guard<std::mutex> g(plugInMutex_);
+    if (!modulo_) return false;
+    if (modulo_->abre(archivo_.c_str(), &info, &err.cb)) {
+      const int64_t w = info.width, h = info.height < 0 ? -static_cast<int64_t>(info.height) : info.height;
+      zx0 = std::min<int64_t>(p.px0, w);
+      zy0 = std::min<int64_t>(p.py0, h);
+      const int64_t zx1 = std::min<int64_t>(p.px1, w), zy1 = std::min<int64_t>(p.py1, h);
+      if (zx0 < zx1 && zy0 < zy1) {
+        TBufferDib b;
+        std::memset(&b.buf, 0, sizeof b.buf);
+        b.buf.version = kVersionHost;
+        b.buf.alloc = AsignaBits;
+        b.dib = &dib;
+        llamadasZona_++;
+        ok = modulo_->zona(&info, static_cast<int32_t>(zx0), static_cast<int32_t>(zx1), static_cast<int32_t>(zy0),
+                           static_cast<int32_t>(zy1), 0, 0, &b.buf, &err.cb, nullptr) == 1 &&
+             dib.IsValid();
+      } else {
+        err.ultimo = "the part in view lies outside the drawing";
+      }
+      modulo_->cierra(&info);
+    }
+  }
+  const double mppR = cal_.metrosPorUnidad * anchoSvg_ / p.ancho;
+  if (!ok) {
+    DString e;
+    e.Dsprintf("The map %s was not drawn at %.4f m per pixel: %s", archivo_.c_str(), mppR, err.ultimo.c_str());
+    Registra(e.c_str());
+    return false;
+  }
+  out.dib.Swap(dib);
+  out.x0 = MercatorX(cal_.oeste) + static_cast<double>(zx0) * mppR;
+  out.y0 = MercatorY(cal_.norte) - static_cast<double>(zy0) * mppR;
+  out.mpp = mppR;
+  return true;
+}
+
+void TFuenteMapa::TrabajadorSvg() {
+  std::unique_lock<std::mutex> g(mutexSvg_);
+  for (;;) {
+    cvSvg_.wait(g, [this] { return pararSvg_ || (hayPedidoSvg_ && !retenerSvg_); });
+    if (pararSvg_) return;
+    const TPedidoSvg p = pedidoSvg_;
+    hayPedidoSvg_ = false;
+    enCursoSvg_ = true;
+    cursoSvg_ = p;
+    g.unlock();
+    auto r = std::make_shared<TRasterMundo>();
+    const bool ok = DibujaSvg(p, *r);
+    g.lock();
+    enCursoSvg_ = false;
+    if (pararSvg_) return;
+    if (ok) {
+      rendersSvg_.push_front(TRenderSvg{p, r});
+      if (hayFalloSvg_ && falloSvg_ == p) hayFalloSvg_ = false;
+      // Bounded: a few renders and a total of pixels, the least recently used dropped.
+      auto pixeles = [this] {
+        int64_t n = 0;
+        for (const TRenderSvg& e : rendersSvg_)
+          n += static_cast<int64_t>(e.raster->dib.GetWidth()) * e.raster->dib.GetAbsHeight();
+        return n;
+      };
+      while (rendersSvg_.size() > 1 &&
+             (rendersSvg_.size() > static_cast<size_t>(kRendersCacheSvg) || pixeles() > kPixelesCacheSvg))
+        rendersSvg_.pop_back();
+    } else {
+      hayFalloSvg_ = true;
+      falloSvg_ = p;
+    }
+    const bool avisar = avisarSvg_;
+    if (!hayPedidoSvg_) avisarSvg_ = false;
+    cvSvg_.notify_all();
+    if (avisar) {
+      g.unlock();
+      TAviso aviso;
+      {
+        std::lock_guard<std::mutex> ga(mutex_);
+        aviso = aviso_;
+      }
+      if (aviso) aviso();
+      g.lock();
+    }
+  }
+}
+
+void TFuenteMapa::ParaTrabajadorSvg() {
+  {
+    std::lock_guard<std::mutex> g(mutexSvg_);
+    pararSvg_ = true;
+  }
+  cvSvg_.notify_all();
+  if (hiloSvg_.joinable()) hiloSvg_.join();
+  std::lock_guard<std::mutex> g(mutexSvg_);
+  rendersSvg_.clear();
+  hayPedidoSvg_ = enCursoSvg_ = hayFalloSvg_ = avisarSvg_ = false;
 }
 
 bool TFuenteMapa::Extension(double& x0, double& y0, double& x1, double& y1) const {
@@ -359,6 +600,7 @@ void TFuenteMapa::ParaTrabajador() {
 
 void TFuenteMapa::Cierra() {
   ParaTrabajador();
+  ParaTrabajadorSvg();
   if (info_ && modulo_) {
     std::lock_guard<std::mutex> g(plugInMutex_);
     modulo_->cierra(info_.get());

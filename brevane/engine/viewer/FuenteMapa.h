@@ -10,10 +10,16 @@
 // is a 32-bit top-down bitmap, the Mercator point of its top-left corner and the Mercator
 // metres one pixel spans.
 //
-// SVG maps: the plug-in renders the whole drawing for a scale (its "/s=" percent parameter);
-// the drawing's calibration (top-left corner and Mercator metres per SVG unit) comes with the
-// map. Renders are limited to kMaxPixelesRender pixels: a finer view stretches the finest
-// render.
+// SVG maps: the drawing's calibration (top-left corner and Mercator metres per SVG unit) comes
+// with the map. A view asks for the part it shows (ImagenSvg): the plug-in renders that part
+// with a margin around it, at the view's own scale (its "/x=" width parameter), on the render
+// thread; the recent renders are kept (at most kRendersCacheSvg of them and
+// kPixelesCacheSvg pixels, the least recently used dropped first), so that a pan within the
+// margin or a return to a recent scale costs no render. The caller waits for a new render
+// at most EsperaRenderMs; past that it gets the kept render nearest in scale, to be shown
+// scaled until the new one arrives (the arrival callback then runs, as for a tile). A render
+// is limited to kMaxPixelesRender pixels: a larger view stretches a coarser render.
+// RenderSvg renders the whole drawing at once.
 //
 // Online maps: the virtual raster of the definition covers the Web Mercator world; each
 // zone of 256 x 2^z virtual pixels is one tile of level z. Tiles are fetched on a worker
@@ -103,6 +109,29 @@ class TFuenteMapa {
   // The scale RenderSvg would use for mpp.
   double MppRenderSvg(double mpp) const;
 
+  // SVG: the picture for a view of mpp Mercator metres per pixel that shows the Mercator box
+  // from (x0, y0) (west, north) to (x1, y1) (east, south). `raster` is null when there is
+  // nothing to show; `provisional` tells a kept render of another scale or part, shown while
+  // the view's own is drawn. With pedir unset no render is asked (the renders at hand only).
+  // When nothing at all is kept the call waits for the render, however long it takes.
+  struct TImagenSvg {
+    std::shared_ptr<const TRasterMundo> raster;
+    bool provisional = false;
+  };
+  TImagenSvg ImagenSvg(double mpp, double x0, double y0, double x1, double y1, bool pedir = true);
+  // The longest ImagenSvg waits for a render before it gives a provisional picture (default:
+  // one frame at 60 Hz; negative: until the render is ready). Process-wide.
+  static void SetEsperaRenderMs(int32_t ms);
+  static int32_t EsperaRenderMs();
+  // Holds (true) or lets go the render thread: a held thread starts no render (tests).
+  void RetenRenders(bool retener);
+  // Drops the kept renders (the next view renders again).
+  void VaciaRendersSvg();
+  int32_t RendersSvgGuardados() const;
+  static constexpr int32_t kRendersCacheSvg = 4;
+  static constexpr int64_t kPixelesCacheSvg = 32 * 1024 * 1024;
+  static constexpr int32_t kEsperaRenderDefectoMs = 16;
+
   // Online maps: the tile level for a view of mpp Mercator metres per pixel, and the
   // Mercator metres per pixel of that level.
   int32_t NivelTesela(double mpp) const;
@@ -128,6 +157,27 @@ class TFuenteMapa {
     std::unique_ptr<TDibIG> dib;  // null: failed
   };
   using TClave = std::tuple<int32_t, int64_t, int64_t>;
+
+  // One render of the SVG drawing: the "/x=" width of the scale and the zone of the
+  // drawing's pixels at that scale, [px0, px1) x [py0, py1).
+  struct TPedidoSvg {
+    int32_t ancho = 0;
+    int64_t px0 = 0, py0 = 0, px1 = 0, py1 = 0;
+    bool operator==(const TPedidoSvg& o) const {
+      return ancho == o.ancho && px0 == o.px0 && py0 == o.py0 && px1 == o.px1 && py1 == o.py1;
+    }
+  };
+  struct TRenderSvg {
+    TPedidoSvg zona;
+    std::shared_ptr<const TRasterMundo> raster;
+  };
+  // The kept render of that width covering the zone, moved to the front (null: none).
+  std::shared_ptr<const TRasterMundo> BuscaSvg(int32_t ancho, int64_t px0, int64_t py0, int64_t px1, int64_t py1);
+  // The kept render nearest in scale to the width that shows part of the Mercator box.
+  std::shared_ptr<const TRasterMundo> SustitutoSvg(int32_t ancho, double x0, double y0, double x1, double y1) const;
+  bool DibujaSvg(const TPedidoSvg& p, TRasterMundo& out);
+  void TrabajadorSvg();
+  void ParaTrabajadorSvg();
 
   TModulo* CargaModulo(const char* nombre, DString& error);
   void Trabajador();
@@ -158,4 +208,19 @@ class TFuenteMapa {
   std::atomic<bool> cancelar_{false};
   std::thread hilo_;
   std::mutex plugInMutex_;  // one plug-in call at a time
+
+  // SVG renders (mutexSvg_ guards them and the request).
+  mutable std::mutex mutexSvg_;
+  std::condition_variable cvSvg_;
+  std::deque<TRenderSvg> rendersSvg_;  // most recently used first
+  bool hayPedidoSvg_ = false;
+  TPedidoSvg pedidoSvg_;               // waiting for the render thread
+  bool enCursoSvg_ = false;
+  TPedidoSvg cursoSvg_;                // being drawn
+  bool hayFalloSvg_ = false;
+  TPedidoSvg falloSvg_;                // the last render that failed (not asked again)
+  bool avisarSvg_ = false;             // a provisional picture was given: call back on arrival
+  bool pararSvg_ = false;
+  bool retenerSvg_ = false;
+  std::thread hiloSvg_;
 };

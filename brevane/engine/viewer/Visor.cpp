@@ -584,24 +584,12 @@ TElementoGPS* TVisor_VelmoraTarvo::ElementoEn(const TPointIG& p) const {
 // ---- Drawing -------------------------------------------------------------------------------
 
 void TVisor_VelmoraTarvo::PreparaFuente(const TVista& v, bool zoomHeld) {
-  if (zoomHeld) return;  // the rasters at hand only
-  if (fuente_.Tipo() == TFuenteMapa::ETipo::Svg) {
-    const double quiero = fuente_.MppRenderSvg(v.mpp);
-    if (raster_.Valido() && std::fabs(raster_.mpp - quiero) < 1e-9 && generacionRaster_ == generacion_) return;
-    TRasterMundo r;
-    if (fuente_.RenderSvg(v.mpp, r)) {
-      raster_.dib.Swap(r.dib);
-      raster_.x0 = r.x0;
-      raster_.y0 = r.y0;
-      raster_.mpp = r.mpp;
-      J().Addf("viewer: map drawn by the plug-in at %.4f m per pixel (%d x %d)", raster_.mpp,
-               static_cast<int>(raster_.dib.GetWidth()), static_cast<int>(raster_.dib.GetAbsHeight()));
-    } else {
-      raster_.dib.Destroy();
-    }
-    generacionRaster_ = generacion_;
-  } else if (fuente_.Tipo() == TFuenteMapa::ETipo::Teselas) {
-    // The view's box in the world, with a margin, in tiles of the view's level.
+  svgProvisional_ = false;
+  const TFuenteMapa::ETipo tipo = fuente_.Tipo();
+  if (tipo == TFuenteMapa::ETipo::Ninguno) return;
+  if (zoomHeld && tipo == TFuenteMapa::ETipo::Teselas) return;  // the rasters at hand only
+  {
+    // The view's box in the world.
     double x0 = 1e300, y0 = -1e300, x1 = -1e300, y1 = 1e300;
     const double esquinas[4][2] = {{0, 0}, {1.0 * v.w, 0}, {0, 1.0 * v.h}, {1.0 * v.w, 1.0 * v.h}};
     TVista plana = v;
@@ -618,6 +606,22 @@ void TVisor_VelmoraTarvo::PreparaFuente(const TVista& v, bool zoomHeld) {
       y0 = std::max(y0, my);
       y1 = std::min(y1, my);
     }
+    if (tipo == TFuenteMapa::ETipo::Svg) {
+      // The part in view at the view's scale; while the zoom is held, the renders at hand.
+      TFuenteMapa::TImagenSvg im = fuente_.ImagenSvg(v.mpp, x0, y0, x1, y1, !zoomHeld);
+      if (im.raster && !im.provisional && im.raster != rasterSvg_) {
+        const int32_t llamadas = fuente_.LlamadasZona();
+        J().Addf("viewer: map %s at %.4f m per pixel (%d x %d)",
+                 llamadas != llamadasVistas_ ? "drawn by the plug-in" : "from a kept render", im.raster->mpp,
+                 static_cast<int>(im.raster->dib.GetWidth()), static_cast<int>(im.raster->dib.GetAbsHeight()));
+        llamadasVistas_ = llamadas;
+      }
+      rasterSvg_ = std::move(im.raster);
+      svgProvisional_ = im.provisional;
+      generacionRaster_ = generacion_;
+      return;
+    }
+    // In tiles of the view's level.
     const int32_t z = fuente_.NivelTesela(v.mpp);
     fuente_.Mosaico(z, x0, y0, x1, y1, true, raster_, kFondo);
     generacionRaster_ = generacion_;
@@ -627,15 +631,21 @@ void TVisor_VelmoraTarvo::PreparaFuente(const TVista& v, bool zoomHeld) {
 void TVisor_VelmoraTarvo::Compone(const TVista& v) {
   composiciones_++;
   if (!marco_.IsValid() || marco_.GetWidth() != v.w || marco_.GetAbsHeight() != v.h) marco_.Create(v.w, -v.h, 32);
-  if (!marco_.IsValid()) return;
+  if (!marco_.IsValid() || marco_.GetBits() != 32 || !marco_.IsTopDown()) return;
   std::vector<uint32_t> fila(static_cast<size_t>(v.w));
-  const bool hay = raster_.Valido() && fuente_.Tipo() != TFuenteMapa::ETipo::Ninguno;
-  const int32_t rw = hay ? raster_.dib.GetWidth() : 0, rh = hay ? raster_.dib.GetAbsHeight() : 0;
+  // The layer is 32 bits, top-down: its rows take the pixel words as they are.
+  auto escribe = [this, &v](int32_t y, const uint32_t* p) {
+    std::memcpy(marco_.GetRow(y), p, static_cast<size_t>(v.w) * 4);
+  };
+  const TRasterMundo& fuente = fuente_.Tipo() == TFuenteMapa::ETipo::Svg && rasterSvg_ ? *rasterSvg_ : raster_;
+  const bool hay = fuente.Valido() && fuente_.Tipo() != TFuenteMapa::ETipo::Ninguno &&
+                   (fuente_.Tipo() != TFuenteMapa::ETipo::Svg || rasterSvg_);
+  const int32_t rw = hay ? fuente.dib.GetWidth() : 0, rh = hay ? fuente.dib.GetAbsHeight() : 0;
   const double th = v.rot * kPi / 180.0, cs = std::cos(th), sn = std::sin(th);
   const double a = k3DProfundidad[v.modo3D], c = k3DCompresion[v.modo3D];
   const double H = v.h > 0 ? v.h : 1;
   std::vector<const uint32_t*> filas(static_cast<size_t>(rh));
-  for (int32_t y = 0; y < rh; y++) filas[static_cast<size_t>(y)] = reinterpret_cast<const uint32_t*>(raster_.dib.GetRow(y));
+  for (int32_t y = 0; y < rh; y++) filas[static_cast<size_t>(y)] = reinterpret_cast<const uint32_t*>(fuente.dib.GetRow(y));
   // Grid of a missing map: lines every 100 Mercator metres, so it moves with the view.
   constexpr double kPasoRejilla = 100.0;
   for (int32_t y = 0; y < v.h; y++) {
@@ -646,7 +656,7 @@ void TVisor_VelmoraTarvo::Compone(const TVista& v) {
       s = 1 + a * Y / H;
       if (s <= 0.05) {
         std::fill(fila.begin(), fila.end(), kCielo);
-        marco_.WriteRowBGRA(y, 0, v.w, fila.data());
+        escribe(y, fila.data());
         continue;
       }
       w = Y / s;
@@ -659,9 +669,29 @@ void TVisor_VelmoraTarvo::Compone(const TVista& v) {
     const double mx0 = v.cx + v.mpp * (u0 * cs - w * sn), my0 = v.cy + v.mpp * (-u0 * sn - w * cs);
     const double dmx = v.mpp * du * cs, dmy = -v.mpp * du * sn;
     if (hay) {
-      const double k = 1.0 / raster_.mpp;
-      double sx = (mx0 - raster_.x0) * k, sy = (raster_.y0 - my0) * k;
+      const double k = 1.0 / fuente.mpp;
+      double sx = (mx0 - fuente.x0) * k, sy = (fuente.y0 - my0) * k;
       const double dsx = dmx * k, dsy = -dmy * k;
+      if (dsy == 0 && std::fabs(sx) < 1e9 && std::fabs(dsx) * v.w < 1e9) {
+        // North up: one row of the raster, its columns stepped in 32.32 fixed point.
+        const int32_t iy = static_cast<int32_t>(std::floor(sy));
+        const uint32_t* src = iy >= 0 && iy < rh ? filas[static_cast<size_t>(iy)] : nullptr;
+        int64_t fx = static_cast<int64_t>(std::floor(sx * 4294967296.0));
+        const int64_t dfx = static_cast<int64_t>(std::floor(dsx * 4294967296.0 + 0.5));
+        uint32_t* out = reinterpret_cast<uint32_t*>(marco_.GetRow(y));
+        if (!src) {
+          std::fill_n(out, v.w, kFondo);
+        } else {
+          for (int32_t x = 0; x < v.w; x++, fx += dfx) {
+            const int64_t ix = fx >> 32;
+            out[x] = static_cast<uint64_t>(ix) < static_cast<uint64_t>(rw) ? (src[ix] | 0xFF000000u) : kFondo;
+          }
+        }
+        if (v.noche)
+          for (int32_t x = 0; x < v.w; x++)
+            out[x] = 0xFF000000u | ((out[x] >> 2) & 0x003F3F3Fu) | ((out[x] >> 3) & 0x001F1F1Fu);
+        continue;
+      }
       for (int32_t x = 0; x < v.w; x++, sx += dsx, sy += dsy) {
         const int32_t ix = static_cast<int32_t>(std::floor(sx)), iy = static_cast<int32_t>(std::floor(sy));
         fila[static_cast<size_t>(x)] =
@@ -678,7 +708,7 @@ void TVisor_VelmoraTarvo::Compone(const TVista& v) {
     }
     if (v.noche)
       for (uint32_t& p : fila) p = 0xFF000000u | ((p >> 2) & 0x003F3F3Fu) | ((p >> 3) & 0x001F1F1Fu);
-    marco_.WriteRowBGRA(y, 0, v.w, fila.data());
+    escribe(y, fila.data());
   }
 }
 
@@ -868,6 +898,8 @@ void TVisor_VelmoraTarvo::RepintateI(IDC& dc, const TRectIG& rect, bool zoomHeld
   if (!simActiva_) IniciaSimulacion();
   const TVista v = VistaActual(rect);
   // A frame made while the zoom was held is made again once it is released.
+  // A frame that shows a stand-in while the render of its view is drawn stays until the render
+  // arrives (the arrival changes the generation).
   const bool valido = hayMarco_ && vistaMarco_ == v && generacionMarco_ == generacion_ && (!marcoProvisional_ || zoomHeld);
   if (!valido) {
     PreparaFuente(v, zoomHeld);
@@ -876,6 +908,7 @@ void TVisor_VelmoraTarvo::RepintateI(IDC& dc, const TRectIG& rect, bool zoomHeld
     generacionMarco_ = generacion_;
     hayMarco_ = marco_.IsValid();
     marcoProvisional_ = zoomHeld;
+    marcoEnEspera_ = svgProvisional_ && !zoomHeld;
   }
   if (J().Wants(TEngineJournal::kPintado))
     J().Addf("viewer: paint %d x %d%s%s", static_cast<int>(v.w), static_cast<int>(v.h), valido ? " from the frame cache" : "",
@@ -912,6 +945,7 @@ bool TVisor_VelmoraTarvo::AbreMapaPueblo(DString& error) {
   const bool ok = fuente_.AbreSvg(Path_Sistema(svg).c_str(), cal, error);
   generacion_++;
   raster_.dib.Destroy();
+  rasterSvg_.reset();
   J().Addf("viewer: town map %s -> %s", file.c_str(), ok ? "opened" : error.c_str());
   return ok;
 }
@@ -935,10 +969,12 @@ bool TVisor_VelmoraTarvo::AbreArchivo(const TStringNomFitx& file, DString& error
     ok = fuente_.AbreSvg(Path_Sistema(file).c_str(), cal, error);
     generacion_++;
     raster_.dib.Destroy();
+    rasterSvg_.reset();
   } else if (ext == "rmtx") {
     ok = fuente_.AbreTeselas(Path_Sistema(file).c_str(), error);
     generacion_++;
     raster_.dib.Destroy();
+    rasterSvg_.reset();
   } else if (ext == "json") {
     TTrackRutaBase* t = LeeTrackRuta(file, error);
     if (t) {

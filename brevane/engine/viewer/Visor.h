@@ -19,7 +19,10 @@
 // Drawing: RepintateI paints the visible zone. The map layer (the plug-in's render resampled
 // for the centre, scale, rotation and 3-D mode) is kept in a frame cache and recomposed only
 // when the view or the source changed; while a zoom button is held (zoom-held flag) the
-// layer is made from the rasters already at hand, without a plug-in call. On top, on every
+// layer is made from the rasters already at hand, without a plug-in call. An SVG map is
+// rendered for the part in view with a margin (TFuenteMapa::ImagenSvg); when a new scale or
+// part is not drawn within a frame, the layer shows the kept render nearest in scale,
+// stretched, until the render arrives. On top, on every
 // paint: the track, the route with its next manoeuvre point, the points of interest of the
 // view with their category symbols, the selected object, the arrow cursor (command 130) and
 // the position marker turned by the heading.
@@ -425,6 +428,9 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
 
   // Number of frame compositions (the map layer made again) so far.
   int32_t Composiciones() const { return composiciones_; }
+  // True while the map layer shows a kept render scaled (another scale or part) because the
+  // render of the view was not ready within a frame; its arrival asks for a repaint.
+  bool MarcoEnEspera() const { return hayMarco_ && marcoEnEspera_; }
   // A tile arrived (the beat runs this): the map layer is made again and a repaint asked.
   void AvisoTesela();
 
@@ -468,7 +474,11 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   void Registra(const char* text);
 
   TFuenteMapa fuente_;
-  TRasterMundo raster_;   // the source raster the frame is made from
+  TRasterMundo raster_;   // the source raster the frame is made from (online maps)
+  std::shared_ptr<const TRasterMundo> rasterSvg_;  // the SVG render the frame is made from
+  bool svgProvisional_ = false;  // rasterSvg_ stands in while the view's own render is drawn
+  int32_t llamadasVistas_ = -1;  // the plug-in's zone calls at the last journaled render
+  bool marcoEnEspera_ = false;   // the frame shows a stand-in until the render arrives
   int32_t generacion_ = 0;       // source changes (a tile arrived, a map opened)
   int32_t generacionRaster_ = -1;
   TDibIG marco_;                 // the composed map layer

@@ -23,8 +23,11 @@ class ViewerTest : public EngineTest {
     visor_ = engine_->Visor();
     ASSERT_NE(visor_, nullptr);
     ASSERT_TRUE(bmp_.Create(kW, -kH, 32));
+    // Every paint shows the map of its own view, however slow the machine.
+    TFuenteMapa::SetEsperaRenderMs(-1);
   }
   void TearDown() override {
+    TFuenteMapa::SetEsperaRenderMs(TFuenteMapa::kEsperaRenderDefectoMs);
     TBasePostExecute::DropPending();
     EngineTest::TearDown();
   }
