@@ -20,9 +20,10 @@
 // for the centre, scale, rotation and 3-D mode) is kept in a frame cache and recomposed only
 // when the view or the source changed; while a zoom button is held (zoom-held flag) the
 // layer is made from the rasters already at hand, without a plug-in call. On top, on every
-// paint: the track, the route with its next manoeuvre point, the points of interest of the
-// view with their category symbols, the selected object, the arrow cursor (command 130) and
-// the position marker turned by the heading.
+// paint: the track, the route with its next manoeuvre point (while a navigation is in force
+// its route, with a pin on each of its stops; places/Navegacion.h), the points of interest
+// of the view with their category symbols, the selected object, the arrow cursor (command
+// 130) and the position marker turned by the heading.
 //
 // Journal: every command run, mode change, file opened or refused, and each plug-in render;
 // state queries and paints only when the journal asks for them.
