@@ -331,7 +331,8 @@ class TVelmoraEngineInterface {
 
   // The command side the map viewer builds on: the pre-run check (false drops the command:
   // a scenario refusal), the run (journaled; the scenario's answer, else success; some demo
-  // commands fire the engine's requests) and the command-state query.
+  // commands fire the engine's requests; 235 ends the navigation in force, success only when
+  // there was one; 271 navigates home) and the command-state query.
   bool PreCommandLog(const TCommandVelmoraadv& command);
   int32_t EjecutaComanda(TCommandVelmoraadv& command);
   void EstadoComanda(const TCommandVelmoraadv& command, int32_t* kind, int32_t* on, uint8_t* shown, uint8_t* enabled);

@@ -105,7 +105,9 @@ TEST(AppDestinations, HistoryRowsGoAndPick) {
     d.Command("ok");  // mode 0: there
     EXPECT_TRUE(d.JournalHas("call Moving_Map_Goto_Geocode([5] My place"));
     d.After(100, [](AppDriver& d2) {
-      EXPECT_EQ(d2.PageStack(), "TPageMain pagemain 0\n");
+      // The place lies far outside the map's streets: the engine says it cannot go there.
+      EXPECT_EQ(d2.PageStack(), "TPageMain pagemain 0\nTPageMessageBox pagemessagebox 0\n");
+      DropTop(d2);
       // Mode 1 hands the place back and goes nowhere.
       auto* pick = new TPageMenuHistoric(d2.App(), TPageMenuHistoric::kModePick);
       pick->openerOwned = true;

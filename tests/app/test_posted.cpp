@@ -8,6 +8,7 @@
 #include "AppTestPages.h"
 #include "engine/Journal.h"
 #include "engine/TestDriver.h"
+#include "engine/viewer/Visor.h"
 #include "map/PageMain.h"
 #include "map/PageMap.h"
 #include "offscreen/OffscreenBackend.h"
@@ -181,11 +182,15 @@ TEST(AppBeat, LightSensorSwitchesDayAndNight) {
   AppDriver driver(R"({"settings": {"sensors.light": 1}})");
   driver.Run("", [](AppDriver& d) {
     TOndrelApp* app = d.App();
-    auto light = [&](double level, double ms) {
+    int32_t moves = 0;
+    auto light = [&](double level, double ms, bool refreshed = true) {
       TValCampo v;
       v.numero = level;
       app->Engine().Valores().SetEscenario(348, v);
       d.Offscreen()->Clock().Advance(ms);
+      // The engine refreshes the screen when the position moved.
+      app->Engine().Actu_Pantalla();
+      if (refreshed) app->Engine().Visor()->MuevePosicion(TPuntoCoord(-28.0, 45.996 + 0.0001 * ++moves), 0);
       app->AppTimerBeat();
     };
     light(3.0, 2001);
@@ -194,6 +199,8 @@ TEST(AppBeat, LightSensorSwitchesDayAndNight) {
     light(0.95, 501);  // 0.95 reads as 1: day, the 2000 ms period again
     EXPECT_FALSE(app->fastLightSensor);
     light(0, 2001);  // 0 changes nothing
+    EXPECT_FALSE(app->fastLightSensor);
+    light(3.0, 2001, false);  // without a screen refresh the light is not read
     EXPECT_FALSE(app->fastLightSensor);
   });
   EXPECT_TRUE(driver.JournalHas("app AppTimerBeat"));

@@ -214,7 +214,8 @@ TEST(AppStatus3, Commands) {
     page->OnCommand(friends);
     EXPECT_EQ(notice.rfind("TPageAdviceFriends", 0), 0u) << notice;
     EXPECT_TRUE(d.JournalHas("app ExecuteCommand 3204"));
-    EXPECT_TRUE(d.JournalHas("viewer: friends operation 2"));
+    EXPECT_TRUE(d.JournalHas("viewer: friends operation 2 (client started, chats opened)"));
+    while (d.UI()->GetTopPage() != page && d.UI()->pages.Count() > 2) DropTop(d);  // the friends' chats
     EXPECT_EQ(d.UI()->GetTopPage(), page);
     // Recording starts only while the command is not checked.
     int32_t on = -1;

@@ -129,7 +129,8 @@ class TLugares {
   // it); false with the reason when a stop cannot be reached.
   bool CalculaNavegacion(const TPuntoCoord& desde, const std::vector<TGeoCode>& paradas, bool conducir,
                          DString& mensaje);
-  // A notice of the engine: logged and shown as a modeless message box that closes itself.
+  // A notice of the engine: logged, and shown at the next beat as a modeless message box that
+  // closes itself.
   void Avisa(const DString& texto);
 
   TVelmoraEngineInterface& motor_;
@@ -147,4 +148,5 @@ class TLugares {
   std::unique_ptr<TRuta> ruta_;
   TGeoCode casaCache_;
   TNavegacion nav_;
+  std::shared_ptr<int> vida_ = std::make_shared<int>(0);  // notices handed to the beat check it
 };

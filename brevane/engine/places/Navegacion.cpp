@@ -8,6 +8,7 @@
 #include <string>
 
 #include "NomFitx.h"
+#include "Services.h"
 #include "SysUtils.h"
 #include "engine/Facade.h"
 #include "engine/Journal.h"
@@ -54,6 +55,22 @@ DString Texto(TVelmoraEngineInterface& motor, int32_t numero, const DString& arg
   if (at != std::string::npos) t.replace(at, 2, argumento.c_str());
   return DString(t.c_str());
 }
+
+// A notice shown at the next beat, once the page that asked for the navigation has closed;
+// an engine gone by then drops it.
+class TAvisoPendiente : public TBasePostExecute {
+ public:
+  TAvisoPendiente(TVelmoraEngineInterface& motor, std::weak_ptr<int> vida, const TArgsCallback& args)
+      : motor_(motor), vida_(std::move(vida)), args_(args) {}
+  void Execute() override {
+    if (vida_.lock()) motor_.Dispara(ECallback::MessageBox, args_);
+  }
+
+ private:
+  TVelmoraEngineInterface& motor_;
+  std::weak_ptr<int> vida_;
+  TArgsCallback args_;
+};
 
 }  // namespace
 
@@ -307,5 +324,5 @@ void TLugares::Avisa(const DString& texto) {
   a.texto2 = motor_.Get_Idioma_GPS(1);
   a.entero1 = 0x1000;  // a modeless notice
   a.entero2 = 8;       // closing itself after its count-down
-  motor_.DisparaEnInterfaz(ECallback::MessageBox, a);
+  TBasePostExecute::Post(new TAvisoPendiente(motor_, vida_, a));
 }

@@ -22,10 +22,11 @@
 // layer is made from the rasters already at hand, without a plug-in call. An SVG map is
 // rendered for the part in view with a margin (TFuenteMapa::ImagenSvg); when a new scale or
 // part is not drawn within a frame, the layer shows the kept render nearest in scale,
-// stretched, until the render arrives. On top, on every
-// paint: the track, the route with its next manoeuvre point, the points of interest of the
-// view with their category symbols, the selected object, the arrow cursor (command 130) and
-// the position marker turned by the heading.
+// stretched, until the render arrives. On top, on every paint: the track, the route with
+// its next manoeuvre point (while a navigation is in force its route, with a pin on each of
+// its stops; places/Navegacion.h), the points of interest of the view with their category
+// symbols, the selected object, the arrow cursor (command 130) and the position marker
+// turned by the heading.
 //
 // Journal: every command run, mode change, file opened or refused, and each plug-in render;
 // state queries and paints only when the journal asks for them.
