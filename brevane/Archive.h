@@ -122,11 +122,13 @@ class TArchivoMultipleWrite {
 // archive file. Parsed directories are kept per file (one read per archive, however many
 // members are opened) and read again when the file changes.
 //
-// A held archive (HoldContainer: the skin shown holds its archive) is read whole into memory
-// with its directory when the hold is taken; until the last hold of it is released its
-// members open from memory, and their existence is answered from the directory, with no call
-// to the file system at all. A change of the file on disk is seen at the next hold (the next
-// skin load), not in between. Archives larger than MaxRetenido are not held.
+// A held archive (HoldContainer: the skin shown holds its archive) is mapped into memory and
+// its directory read when the hold is taken; until the last hold of it is released its
+// members open from memory and a missing member is refused from the directory, with no call
+// to the file system (TFitxUtils::Verifica_Existencia_Archivo still looks once at the
+// archive file for a member it finds). A change of the file on disk is seen at the next hold
+// (the next skin load), not in between: the mapping keeps the file that was held, whatever
+// is renamed over it. Archives larger than MaxRetenido are not held.
 class TManejadorCSkin : public TContainerHandlerUMB {
  public:
   bool Recognise(const char* containerPath) override;
@@ -151,8 +153,8 @@ class TManejadorCSkin : public TContainerHandlerUMB {
   // Forgets every cached directory (held archives stay held).
   static void VaciaCache();
 
-  // Holds the archive at containerPath: reads it whole (checking the file on disk again)
-  // unless the file is the one already held. Each hold is ended by one release. False with
+  // Holds the archive at containerPath: maps it and reads its directory (checking the file on
+  // disk again) unless the file is the one already held. Each hold is ended by one release. False with
   // the reason in error when the archive cannot be read, is broken or is too large; nothing
   // is held then and members open the ordinary way.
   bool HoldContainer(const char* containerPath, DString* error);

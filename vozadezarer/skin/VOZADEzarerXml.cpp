@@ -223,46 +223,17 @@ void DeleteFromHeap(void* memory) {
 
 }  // namespace
 
-namespace {
-
-// The largest chunk freed by a document of this thread, kept for the next document's arena:
-// pages are read one after the other, and memory fresh from the system costs a page fault
-// per page on first touch. Bounded, so that one huge document does not pin its memory.
-struct SpareChunk {
-  void* memory = nullptr;
-  size_t size = 0;
-  // A document freed after the thread's end (a static one) frees its chunks itself: the
-  // largest size stops any chunk from being kept.
-  ~SpareChunk() {
-    std::free(memory);
-    memory = nullptr;
-    size = SIZE_MAX;
-  }
-};
-thread_local SpareChunk tSpareChunk;
-constexpr size_t kMaxSpareChunk = size_t{8} << 20;
-
-}  // namespace
-
 // The memory of the documents a node read: chunks of growing size, handed out front to back
 // and freed together.
 struct TVOZADEzarerXml::Arena {
   struct Chunk {
     Chunk* next;
-    size_t size;  // usable bytes after the header
   };
   explicit Arena(size_t firstSize) : nextSize(firstSize) {}
   ~Arena() {
     while (chunks) {
       Chunk* next = chunks->next;
-      SpareChunk& spare = tSpareChunk;
-      if (chunks->size <= kMaxSpareChunk && chunks->size > spare.size) {
-        std::free(spare.memory);
-        spare.memory = chunks;
-        spare.size = chunks->size;
-      } else {
-        std::free(chunks);
-      }
+      std::free(chunks);
       chunks = next;
     }
   }
@@ -279,19 +250,8 @@ struct TVOZADEzarerXml::Arena {
   }
   void NewChunk(size_t bytes) {
     size_t size = nextSize > bytes ? nextSize : bytes;
-    Chunk* chunk = nullptr;
-    SpareChunk& spare = tSpareChunk;
-    // A spare far larger than asked stays for a larger document.
-    if (spare.memory && spare.size >= size && spare.size / 4 <= size) {
-      chunk = static_cast<Chunk*>(spare.memory);
-      size = spare.size;
-      spare.memory = nullptr;
-      spare.size = 0;
-    } else {
-      chunk = static_cast<Chunk*>(std::malloc(sizeof(Chunk) + size));
-      if (!chunk) throw std::bad_alloc();
-    }
-    chunk->size = size;
+    Chunk* chunk = static_cast<Chunk*>(std::malloc(sizeof(Chunk) + size));
+    if (!chunk) throw std::bad_alloc();
     chunk->next = chunks;
     chunks = chunk;
     cursor = reinterpret_cast<char*>(chunk + 1);
