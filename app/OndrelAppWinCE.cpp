@@ -130,8 +130,11 @@ bool TOndrelAppWinCE::InitUI() {
     engine.Log(single_->Reason().c_str(), true);  // the lock is held, but a second start cannot reach us
   }
   TConfig& config = engine.Config();
-  // 3. Window mode and developer switches.
-  const int32_t windowMode = config.modoVentana.GetValor();
+  // 3. Window mode and developer switches. A normal window whose saved state is maximised (0
+  //    or 2) opens maximised.
+  int32_t windowMode = config.modoVentana.GetValor();
+  const int32_t windowState = config.estadoVentana.GetValor();
+  if (windowMode == 1 && (windowState == 0 || windowState == 2)) windowMode = 2;
   switches = ReadCommandLineSwitches(commandLine);
   // 4. Saved placement: discarded when no monitor shows it.
   const int32_t left = config.ventanaIzquierda.GetValor();

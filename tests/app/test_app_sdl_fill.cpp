@@ -15,6 +15,7 @@
 
 #include "DibIGformat.h"
 #include "OndrelAppWinCE.h"
+#include "PageSplash.h"
 #include "Platform.h"
 #include "PlatformBackend.h"
 #include "common/TempFolder.h"

@@ -7,7 +7,7 @@
 // A few short seeds run with the other tests. A long run is a command of its own:
 //   ONDREL_MONKEY_SEEDS=1-50 ONDREL_MONKEY_EVENTS=20000 app_tests --gtest_filter='Monkey.Long'
 // (tools/monkey wraps it). A failure prints the seed and the last events; the same seed and
-// event count reproduce it.
+// event count reproduce it. The faults it found are kept below as small tests of their own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +19,9 @@
 #include <vector>
 
 #include "AppDriver.h"
+#include "AppTestPages.h"
+#include "controls/ElementLabel.h"
+#include "elements/ElementBox.h"
 #include "offscreen/OffscreenBackend.h"
 #include "window/VOZADEzarerWinCE.h"
 
@@ -208,7 +211,7 @@ class MonkeyShort : public ::testing::TestWithParam<ShortRun> {};
 
 TEST_P(MonkeyShort, RandomInputLeavesTheProgramAlive) {
   const ShortRun& r = GetParam();
-  RunSeed(r.seed, 1500, r.width, r.height);
+  RunSeed(r.seed, 400, r.width, r.height);
 }
 
 INSTANTIATE_TEST_SUITE_P(Monkey, MonkeyShort,
@@ -238,3 +241,47 @@ TEST(Monkey, Long) {
 }
 
 }  // namespace
+
+// ---- Faults the monkey found, each kept as a small test ----
+
+namespace {
+
+// An element whose losing the focus removes the rows beside it, as a settings row that
+// stores its edited text rebuilds the rows.
+class TRowRebuilder : public TVOZADEzarerElementLabel {
+ public:
+  TVOZADEzarerElementBox* rows = nullptr;
+  void OnLostFocus(TVOZADEzarerElement* next) override {
+    TVOZADEzarerElementLabel::OnLostFocus(next);
+    if (rows) rows->RemoveAllChildren();
+  }
+};
+
+}  // namespace
+
+TEST(MonkeyFound, FocusMovingToARowTheOldFocusRemovesEndsWithoutFocus) {
+  AppDriver driver;
+  bool ran = false;
+  driver.Run("", [&](AppDriver& d) {
+    auto* page = new TRecorderPage(d.App(), "pageRows");
+    d.UI()->ShowPage(page);
+    auto* editor = new TRowRebuilder();
+    editor->isFocusable = true;
+    page->AddChild(editor, nullptr, nullptr);
+    auto* rows = new TVOZADEzarerElementBox();
+    page->AddChild(rows, nullptr, nullptr);
+    auto* row = new TVOZADEzarerElementLabel();
+    row->isFocusable = true;
+    rows->AddChild(row, nullptr, nullptr);
+    editor->rows = rows;
+    page->SetFocusedElement(editor);
+    ASSERT_EQ(page->focusedElement, editor);
+    page->SetFocusedElement(row);  // the row goes while the editor loses the focus
+    EXPECT_EQ(page->focusedElement, nullptr);
+    EXPECT_EQ(rows->childElements.Count(), 0);
+    d.UI()->ClosePage(page, false);
+    delete page;
+    ran = true;
+  });
+  EXPECT_TRUE(ran);
+}

@@ -7,6 +7,7 @@
 
 #include "core/Command.h"
 #include "skin/Configuration.h"
+#include "skin/VOZADEzarerXml.h"
 #include "DibIG.h"
 #include "controls/ElementButton.h"
 #include "elements/ElementListBox.h"
@@ -74,7 +75,22 @@ TVOZADEzarerElementComboBox::~TVOZADEzarerElementComboBox() { delete listBox; }
 void TVOZADEzarerElementComboBox::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_,
                                          TVOZADEzarerElement* parent_, TVOZADEzarerXml* node, TFicheroUMB* stream) {
   TVOZADEzarerElement::Create(engine_, page_, parent_, node, stream);
-  listBox->Create(engine_, page_, this, nullptr, nullptr);
+  // The inner list is no element of the page's description, so the stylesheet never reached
+  // it: it takes the list rules of the skin's stylesheet here. Rows the rules leave without
+  // colours look like the combo itself (its background, its text colour) rather than keep
+  // the list's built-in black rows, on which the black texts cannot be seen.
+  TVOZADEzarerXml listNode;
+  char listText[] = "<listbox/>";
+  const bool styled = engine_ && listNode.Parse(listText);
+  if (styled) engine_->configuration.styleSheet.Apply(&listNode);
+  listBox->Create(engine_, page_, this, styled ? &listNode : nullptr, nullptr);
+  if (listNode.GetAttributeString("backgroundItem", "").IsEmpty()) {
+    listBox->backgroundItem.kind = TVOZADEzarerBackground::Colour;
+    listBox->backgroundItem.colour = backgrounds[kStateNormal].kind == TVOZADEzarerBackground::Colour
+                                         ? backgrounds[kStateNormal].colour
+                                         : TColorIG(0xFFFFFFu);
+  }
+  if (listNode.GetAttributeString("foregroundItem", "").IsEmpty()) listBox->foregroundItem = foregrounds[kStateNormal];
   if (stream) {
     TFicheroUMB& in = *stream;
     int number = listBox->selectedIndex;
@@ -98,7 +114,9 @@ void TVOZADEzarerElementComboBox::Create(TVOZADEzarer* engine_, TVOZADEzarerElem
   listBox->id << "__listbox";
   listBox->borders[kStateNormal] = borders[kStateNormal];
   listBox->borders[kStateFocus] = borders[kStateFocus];
-  listBox->backgrounds[kStateNormal] = backgrounds[kStateNormal];
+  // A combo without a background of its own leaves the list its styled one.
+  if (backgrounds[kStateNormal].kind != TVOZADEzarerBackground::None)
+    listBox->backgrounds[kStateNormal] = backgrounds[kStateNormal];
   arrowBitmap = page ? page->resourceManager.GetBitmap("commonComboBoxDown") : nullptr;
   arrowPressedBitmap = page ? page->resourceManager.GetBitmap("commonComboBoxDownPressed") : nullptr;
 }

@@ -318,6 +318,7 @@ void TVOZADEzarerElementPage::SetFocusedElement(TVOZADEzarerElement* element, bo
   if (!element) target = nullptr;
 
   if (TVOZADEzarerElement* old = working->focusedElement) {
+    const int32_t targetId = target ? target->uniqueId : -1;
     working->focusedElement = nullptr;
     if (old->engine == engine) old->OnLostFocus(target);
     if (working->focusedElement) {
@@ -325,6 +326,9 @@ void TVOZADEzarerElementPage::SetFocusedElement(TVOZADEzarerElement* element, bo
       working->OnFocusChanged(working->focusedElement);
       return;
     }
+    // The handler may have removed the target (a settings row storing its text rebuilds the
+    // rows): it is looked up again, by its number, without touching it.
+    if (target) target = working->FindByUniqueId(targetId);
   }
   working->focusedElement = target;
   if (target) {

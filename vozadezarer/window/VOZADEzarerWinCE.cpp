@@ -95,8 +95,7 @@ TVOZADEzarerWinCE::TVOZADEzarerWinCE(void* instance, const char* className, cons
                                      const char* splashFile)
     : instanceHandle(instance), nativeMessages_(5, 5, true) {
   current = this;
-  // Mode 0, and a normal window whose saved state is maximised (0 or 2), open maximised.
-  if (mode == 0 || (mode == 1 && (keyboardKind_ == 0 || keyboardKind_ == 2))) mode = 2;
+  if (mode == 0) mode = 2;
   elementCounter = 0;
   fixedScreenWidth = fixedWidth;
   fixedScreenHeight = fixedHeight;

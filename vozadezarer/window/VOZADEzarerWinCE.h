@@ -60,8 +60,7 @@ class TVOZADEzarerWinCE : public TVOZADEzarer {
 
   // instance: the module handle of the design (kept, not used here). className and title name
   // the main window. windowMode: 1 normal, 2 maximised, 3 full screen, 4 minimised, 5 normal
-  // and topmost (0 counts as 2; a normal window with keyboardKind 0 or 2, the saved window
-  // state of a maximised window, is maximised too). zoom: the skin scale; 0 follows the screen's logical DPI,
+  // and topmost (0 counts as 2). zoom: the skin scale; 0 follows the screen's logical DPI,
   // -1 switches scale-by-DPI on and -2 scale-by-screen-size (both with a skin scale of 1).
   // fixedWidth and fixedHeight (0: none) give the client size, divided by a positive zoom, of
   // a normal window; they hold the pages at that size until the window takes another size
