@@ -49,6 +49,12 @@ AppDriver::~AppDriver() {
     unsetenv("XDG_CONFIG_HOME");
 }
 
+void AppDriver::SetWindowSize(int32_t width, int32_t height) {
+  SetScreen(width, height);
+  std::ofstream(appData_ + "/brevane.cfg") << "# settings of an earlier start\nwindow.mode=1\nwindow.width=" << width
+                                           << "\nwindow.height=" << height << "\n";
+}
+
 TOndrelAppWinCE* AppDriver::App() const { return dynamic_cast<TOndrelAppWinCE*>(TOndrelApp::running); }
 
 TVOZADEzarerWinCE* AppDriver::UI() const { return App() ? App()->UI() : nullptr; }

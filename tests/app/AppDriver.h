@@ -53,6 +53,9 @@ class AppDriver {
     screenWidth_ = width;
     screenHeight_ = height;
   }
+  // Starts the program in a normal window whose client area is width x height, on a screen of
+  // that size (the settings file of the earlier start carries the window's size).
+  void SetWindowSize(int32_t width, int32_t height);
   // A further hook run right after the backend started (configure it, script input).
   std::function<void(TOffscreenBackend&)> onBackend;
 

@@ -334,7 +334,7 @@ TEST(AppPageMenu, IdsLabelsLevelsBreadcrumbAndHeader) {
     while (!BoxOf(menu, 3103) && menu->pageIndex + 1 < menu->pageCount) Send(menu, "showNextPage");
     TVOZADEzarerElement* tracks = BoxOf(menu, 3103);
     ASSERT_NE(tracks, nullptr);
-    EXPECT_EQ(tracks->id, "eBox:tracksAndRoutes-Tracks   Routes");
+    EXPECT_EQ(tracks->id, "eBox:tracksAndRoutes-Tracks & Routes");
     // Two levels down, a reload keeps the level and the breadcrumb.
     Send(menu, "menuItemClicked", tracks);
     Send(menu, "menuItemClicked", BoxOf(menu, 3104));

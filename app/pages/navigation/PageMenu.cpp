@@ -77,6 +77,8 @@ DString TPageMenu::BoxLabel(const DString& text) {
   DString label = text;
   app->Engine().Sustituye_Id_Idioma(label);
   label.Sustituye('>', ' ');
+  // Accelerator marks go; "&&" stays as one '&' ("Tracks && Routes" reads "Tracks & Routes").
+  label.Elimina_Umpersand();
   label.Saca_Espacios_AntesDespues();
   return label;
 }
@@ -224,7 +226,9 @@ void TPageMenu::SetTitle() {
   const int32_t from = startEntry != -1 ? 0 : 1;
   for (int32_t i = from; i < titles.Count() && i <= 5; i++) {
     if (!title.IsEmpty()) title += " > ";
-    title += engine->Translate(*titles.At(i));
+    DString level = engine->Translate(*titles.At(i));
+    level.Elimina_Umpersand();
+    title += level;
   }
   if (pageCount > 1) {
     title += (" " + std::to_string(pageIndex + 1) + "/" + std::to_string(pageCount) + " ").c_str();
