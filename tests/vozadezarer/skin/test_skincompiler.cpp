@@ -191,19 +191,46 @@ std::vector<std::string> Pages(const std::string& archive) {
   return pages;
 }
 
+// Each of pages laid out from skin (a folder or an archive) of skins, as Layout does, with the
+// skin loaded once: every page is shown alone on the stack and taken off it again.
+std::vector<std::string> Layouts(const std::string& skins, const char* skin, const std::vector<std::string>& pages,
+                                 const View& view) {
+  PageDriver driver(skins);
+  DString name(skin), error;
+  EXPECT_TRUE(driver.engine.LoadSkin(name, "gray", "", "gray", error)) << error.c_str();
+  EXPECT_EQ(std::string(driver.engine.configuration.skinName.c_str()), skin);
+  if (view.landscape)
+    driver.SetScreen(480, 320, view.scale);
+  else
+    driver.SetScreen(320, 480, view.scale);
+  std::vector<std::string> out;
+  for (const std::string& page : pages) {
+    const size_t errors = driver.engine.errorMessages.size();
+    DriverPage* shown = driver.Show(page.c_str());
+    std::string text = Snapshot(driver);
+    for (size_t i = errors; i < driver.engine.errorMessages.size(); i++)
+      text += "error: " + driver.engine.errorMessages[i].first + "\n";
+    out.push_back(text);
+    const int32_t index = driver.engine.pages.Find(shown);
+    if (index >= 0) driver.engine.pages.Remove(index);  // the driver deletes it
+  }
+  return out;
+}
+
 // Every page of skin, from its folder and from its archive, in every view.
 void ExpectSameLayouts(const std::string& skins, const std::string& skin, const std::set<std::string>& skip) {
-  const std::vector<std::string> pages = Pages(skins + "/" + skin + ".cskin");
+  std::vector<std::string> pages;
+  for (const std::string& page : Pages(skins + "/" + skin + ".cskin"))
+    if (!skip.count(page)) pages.push_back(page);
   ASSERT_FALSE(pages.empty());
-  for (const std::string& page : pages) {
-    if (skip.count(page)) continue;
-    for (const View& view : kViews) {
-      SCOPED_TRACE(skin + " " + page + (view.landscape ? " landscape" : " portrait") + " scale " +
+  for (const View& view : kViews) {
+    const std::vector<std::string> folder = Layouts(skins, skin.c_str(), pages, view);
+    const std::vector<std::string> archive = Layouts(skins, (skin + ".cskin").c_str(), pages, view);
+    for (size_t i = 0; i < pages.size(); i++) {
+      SCOPED_TRACE(skin + " " + pages[i] + (view.landscape ? " landscape" : " portrait") + " scale " +
                    std::to_string(view.scale));
-      const std::string folder = Layout(skins, skin.c_str(), page, view);
-      const std::string archive = Layout(skins, (skin + ".cskin").c_str(), page, view);
-      EXPECT_EQ(folder, archive);
-      EXPECT_EQ(folder.find("error:"), std::string::npos) << folder;
+      EXPECT_EQ(folder[i], archive[i]);
+      EXPECT_EQ(folder[i].find("error:"), std::string::npos) << folder[i];
     }
   }
 }
@@ -767,6 +794,8 @@ TEST_F(DefaultSkinCompiled, ACopyCompilesToTheSameMembersAndItsPagesLayOutAlike)
               Member(copy.skins + "/default.cskin", member.c_str()))
         << member;
 
+  // The unpacked copy is not part of the skins the pages are laid out from.
+  fs::remove_all(copy.skins + "/default/decompiled");
   ExpectSameLayouts(copy.skins, "default", {});
 }
 
