@@ -106,9 +106,10 @@ bool TLugares::Navega(const std::vector<TGeoCode>& paradas, DString& mensaje) {
   visor->SetAutoCentro(true);
   visor->PausaCentrado(false);
   motor_.SetNavegacionActivada(true);
+  // Said before the first step, which may already arrive (a destination a few metres away).
+  if (nav_.calleCercana_) Avisa(Texto(motor_, kTextoCalleCercana, paradas.back().A_StrCurt()));
   // The fields and the picture show the new route at once.
   visor->Pulso();
-  if (nav_.calleCercana_) Avisa(Texto(motor_, kTextoCalleCercana, nav_.Destino().A_StrCurt()));
   return true;
 }
 

@@ -205,4 +205,12 @@ TEST_F(PlacesTest, ANavigationTurnsWhereTheStreetChangesWithTheTownsLanesAndSign
   EXPECT_STREQ(v.texto.c_str(), "Turn right into Harbour Street");
   engine_->Retorna_Val_Campo_Global(364, v);
   EXPECT_STREQ(v.texto.c_str(), "g1a1C");
+  // A destination where the position already is: arrived at once.
+  TGeoCode here;
+  here.tipo = 2;
+  here.nombre = "Right here";
+  ASSERT_TRUE(engine_->GetPosicionActual(here.punto));
+  EXPECT_TRUE(engine_->Moving_Map_Goto_Geocode(here));
+  EXPECT_FALSE(engine_->Lugares().Navegacion().Activa());
+  EXPECT_TRUE(Journal("navigation: ended (arrived)"));
 }
