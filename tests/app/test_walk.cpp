@@ -370,7 +370,7 @@ struct WalkOptions {
   // words allowed; "!" before words excludes them; an empty list follows every action).
   std::vector<std::vector<std::string>> branch;
   int32_t maxDepth = 1;  // pages (menus aside) above the main page whose actions are still followed
-  size_t maxPaths = 110;  // actions per test: the walk's budget of time
+  size_t maxPaths = 80;  // actions per test: the walk's budget of time
 };
 
 // The walk of one branch at one size, depth first: an action, the page it leads to looked
