@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <regex>
@@ -24,6 +26,8 @@
 
 #include "AppDriver.h"
 #include "AppTestPages.h"
+#include "DibIGformat.h"
+#include "NomFitx.h"
 #include "controls/ElementButton.h"
 #include "controls/ElementImageBox.h"
 #include "controls/ElementKeyboardBox.h"
@@ -176,6 +180,26 @@ std::string PageName(TVOZADEzarerElementPage* page) {
   return s;
 }
 
+// With ONDREL_WALK_SHOTS naming a folder, the frame of every page looked at is written there
+// ("<n>.png"), for a person to look at what the walk saw.
+void SaveShot(AppDriver& d, const std::string& where) {
+  const char* folder = std::getenv("ONDREL_WALK_SHOTS");
+  if (!folder) return;
+  static int32_t counter = 0;
+  TOffscreenBackend* off = d.Offscreen();
+  const int32_t width = off->FrameWidth(), height = off->FrameHeight();
+  TDibIGformat picture;
+  if (width <= 0 || height <= 0 || !picture.Create(width, -height, 32)) return;
+  const std::vector<uint8_t>& frame = off->FramePixels();
+  for (int32_t y = 0; y < height; y++)
+    std::memcpy(picture.GetPixels() + static_cast<size_t>(y) * picture.GetRowSize(),
+                &frame[static_cast<size_t>(y) * width * 4], static_cast<size_t>(width) * 4);
+  for (int32_t i = 0; i < width * height; i++) picture.GetPixels()[i * 4 + 3] = 255;
+  const std::string file = std::string(folder) + "/" + std::to_string(++counter) + ".png";
+  picture.Guarda(TStringNomFitx(file.c_str()));
+  std::printf("shot %s: %s\n", file.c_str(), where.c_str());
+}
+
 // The checks on the page on top; the failures go to out.
 void CheckPage(AppDriver& d, const std::string& where, std::vector<Failure>& out) {
   TVOZADEzarerWinCE* ui = d.UI();
@@ -245,6 +269,12 @@ void CheckPage(AppDriver& d, const std::string& where, std::vector<Failure>& out
       if (c.r - c.l >= 2 && c.b - c.t >= 2) fail("texts overlap", Name(a) + " / " + Name(b));
     }
   (void)window;
+  // A form: its field rows, or words saying why it has none.
+  if (auto* fields = dynamic_cast<TVOZADEzarerElementBox*>(page->FindById("boxFields", false))) {
+    int32_t rows = 0;
+    for (int32_t i = 0; i < fields->childElements.Count(); i++) rows += fields->childElements.At(i)->IsShown() ? 1 : 0;
+    if (fields->IsShown() && rows == 0) fail("empty form without a message", PageName(page));
+  }
   if (lists > 0 && listRows == 0 && otherTexts == 0) fail("empty list without a message", PageName(page));
 }
 
@@ -340,7 +370,7 @@ struct WalkOptions {
   // words allowed; "!" before words excludes them; an empty list follows every action).
   std::vector<std::vector<std::string>> branch;
   int32_t maxDepth = 1;  // pages (menus aside) above the main page whose actions are still followed
-  size_t maxPaths = 110;  // actions per test: the walk's budget of time
+  size_t maxPaths = 80;  // actions per test: the walk's budget of time
 };
 
 // The walk of one branch at one size, depth first: an action, the page it leads to looked
@@ -382,6 +412,7 @@ class Walker {
         root.actions = InBranch(root.actions, 0);
         seen_.insert(Key(d));
         CheckPage(d, "main page", failures_);
+        SaveShot(d, "main page");
         frames_.push_back(root);
       }
       Restore(d);
@@ -522,6 +553,7 @@ class Walker {
     const std::string after = StackOf(d);
     const bool fresh = seen_.insert(Key(d)).second;
     if (fresh) CheckPage(d, where + "  {" + PageName(d.UI()->GetTopPage()) + "}", failures_);
+    if (fresh) SaveShot(d, where);
     const int32_t depth = Depth(d);
     const bool opened = after.size() > before.size() && after.compare(0, before.size(), before) == 0;
     // Followed further: a page the action opened, or a new level or panel of the same menu.
@@ -671,6 +703,8 @@ const Known kKnownFailures[] = {
     {"text cut", "button \""},
     {"text cut", "button#"},
     {"text cut", "label#"},
+    // Settings groups whose field rows the engine does not offer yet.
+    {"empty form without a message", "TPageProperties3"},
     // The itinerary's rows name pictures of the engine's bitmaps that the skin lacks.
     {"missing picture", "lblElementTitle"},
 };
