@@ -3,7 +3,10 @@
 // kept yet, the old one at hand: the render of the part in view on the render thread, a
 // stretched frame meanwhile when it takes longer than a frame, its arrival through the beat,
 // the frame made again), and a pan frame (a drag of 20 pixels, then the paint: the map layer
-// made again from the kept render). Wall-clock time, medians of the repetitions when
+// made again from the kept render). The zoom step is timed twice at 1920 x 1080: with the
+// memory of dropped renders at hand (once a few scales are kept), and with none but what the
+// render thread made ready after the render of the scale shown (the first zooms of a
+// session). Wall-clock time, medians of the repetitions when
 // repeated. Goals: a zoom step within 50 ms and a pan frame within 8 ms at 1920 x 1080.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -93,10 +96,12 @@ void BM_ZoomStep(benchmark::State& state) {
   int64_t estiradas = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    // Only the scale shown is kept: the next one is drawn anew.
-    v->Fuente().VaciaRendersSvg();
+    // Only the scale shown is kept: the next one is drawn anew (with the memory of the dropped
+    // renders at hand, or, when the third argument is 1, without it).
+    v->Fuente().VaciaRendersSvg(state.range(2) != 0);
     v->AvisoTesela();
     PintaHastaNuevo(v, t);
+    v->Fuente().EsperaRenders();
     state.ResumeTiming();
     TCommandVelmoraadv zoom(in ? 101 : 102);
     v->EjecutaComanda(zoom);
@@ -134,8 +139,9 @@ void BM_PanFrame(benchmark::State& state) {
 // included): on a quiet machine the two agree but for the waits; on a loaded one the wall
 // clock mostly measures the other work.
 BENCHMARK(BM_ZoomStep)
-    ->Args({1920, 1080})
-    ->Args({800, 480})
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 1})
+    ->Args({800, 480, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime();
@@ -184,11 +190,13 @@ int main(int argc, char** argv) {
     double maxMs;
     const char* text;
   };
-  for (const Goal& g : {Goal{"BM_ZoomStep/1920/1080/process_time/real_time", 50.0, "a zoom step within 50 ms"},
+  for (const Goal& g : {Goal{"BM_ZoomStep/1920/1080/0/process_time/real_time", 50.0, "a zoom step within 50 ms"},
+                        Goal{"BM_ZoomStep/1920/1080/1/process_time/real_time", 50.0,
+                             "a zoom step within 50 ms (first zooms)"},
                         Goal{"BM_PanFrame/1920/1080/process_time/real_time", 8.0, "a pan frame within 8 ms"}}) {
     const auto ms = reporter.Ms(g.name);
     if (ms.first <= 0) continue;
-    std::printf("  %-46s = %.2f ms (CPU %.2f ms); goal: %s: %s\n", g.name, ms.first, ms.second, g.text,
+    std::printf("  %-48s = %.2f ms (CPU %.2f ms); goal: %s: %s\n", g.name, ms.first, ms.second, g.text,
                 ms.first <= g.maxMs ? "met" : "NOT met");
   }
   benchmark::Shutdown();

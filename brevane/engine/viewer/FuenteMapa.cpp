@@ -50,7 +50,10 @@ void AsignaBits(TBufferBits* self) {
   const int32_t h = self->height < 0 ? self->height : -self->height;
   if (self->bitsPerPixel != 32 || self->width < 1 || h == 0) return;
   if (static_cast<int64_t>(self->width) * -h > TFuenteMapa::kMaxPixelesRender) return;
-  if (!b->dib->Create(self->width, h, 32)) return;
+  // A bitmap of this size already at hand is drawn over (the plug-in sets every pixel).
+  const bool mismo = b->dib->IsValid() && b->dib->GetBits() == 32 && b->dib->IsTopDown() &&
+                     b->dib->GetWidth() == self->width && b->dib->GetAbsHeight() == -h;
+  if (!mismo && !b->dib->Create(self->width, h, 32)) return;
   self->bits = b->dib->GetPixels();
   self->stride = b->dib->GetRowSize();
 }
@@ -235,10 +238,19 @@ void TFuenteMapa::RetenRenders(bool retener) {
   cvSvg_.notify_all();
 }
 
-void TFuenteMapa::VaciaRendersSvg() {
+void TFuenteMapa::VaciaRendersSvg(bool soltarMemoria) {
   std::lock_guard<std::mutex> g(mutexSvg_);
-  rendersSvg_.clear();
+  while (!rendersSvg_.empty()) {
+    if (!soltarMemoria) GuardaLibre(std::move(rendersSvg_.back().raster));
+    rendersSvg_.pop_back();
+  }
+  if (soltarMemoria) libresSvg_.clear();
   hayFalloSvg_ = false;
+}
+
+void TFuenteMapa::GuardaLibre(std::shared_ptr<TRasterMundo> r) {
+  libresSvg_.push_back(std::move(r));
+  if (libresSvg_.size() > static_cast<size_t>(kLibresSvg)) libresSvg_.erase(libresSvg_.begin());
 }
 
 int32_t TFuenteMapa::RendersSvgGuardados() const {
@@ -347,6 +359,7 @@ TFuenteMapa::TImagenSvg TFuenteMapa::ImagenSvg(double mpp, double x0, double y0,
 }
 
 bool TFuenteMapa::DibujaSvg(const TPedidoSvg& p, TRasterMundo& out) {
+  // out.dib may hold a bitmap to draw over when it has the zone's size.
   char params[32];
   std::snprintf(params, sizeof params, "/x=%d", static_cast<int>(p.ancho));
   TSumidero err{{RecibeTexto}, nullptr, DString()};
@@ -355,6 +368,7 @@ bool TFuenteMapa::DibujaSvg(const TPedidoSvg& p, TRasterMundo& out) {
   info.size = static_cast<int32_t>(sizeof info);
   info.params = params;
   TDibIG dib;
+  dib.Swap(out.dib);
   bool ok = false;
   int64_t zx0 = 0, zy0 = 0;
   {
@@ -404,8 +418,18 @@ void TFuenteMapa::TrabajadorSvg() {
     hayPedidoSvg_ = false;
     enCursoSvg_ = true;
     cursoSvg_ = p;
+    // The memory of a dropped render of the zone's size, when no picture shows it any more:
+    // fresh memory of that size costs more than the render itself.
+    std::shared_ptr<TRasterMundo> r;
+    const int64_t zw = p.px1 - p.px0, zh = p.py1 - p.py0;
+    for (auto it = libresSvg_.begin(); it != libresSvg_.end(); ++it)
+      if (it->use_count() == 1 && (*it)->dib.GetWidth() == zw && (*it)->dib.GetAbsHeight() == zh) {
+        r = std::move(*it);
+        libresSvg_.erase(it);
+        break;
+      }
+    if (!r) r = std::make_shared<TRasterMundo>();
     g.unlock();
-    auto r = std::make_shared<TRasterMundo>();
     const bool ok = DibujaSvg(p, *r);
     g.lock();
     enCursoSvg_ = false;
@@ -421,8 +445,10 @@ void TFuenteMapa::TrabajadorSvg() {
         return n;
       };
       while (rendersSvg_.size() > 1 &&
-             (rendersSvg_.size() > static_cast<size_t>(kRendersCacheSvg) || pixeles() > kPixelesCacheSvg))
+             (rendersSvg_.size() > static_cast<size_t>(kRendersCacheSvg) || pixeles() > kPixelesCacheSvg)) {
+        GuardaLibre(std::move(rendersSvg_.back().raster));
         rendersSvg_.pop_back();
+      }
     } else {
       hayFalloSvg_ = true;
       falloSvg_ = p;
@@ -440,7 +466,28 @@ void TFuenteMapa::TrabajadorSvg() {
       if (aviso) aviso();
       g.lock();
     }
+    // With nothing asked, memory for the next render of this size is made ready (taken from
+    // the system now, not while a zoom waits for it).
+    const int32_t w = r->dib.GetWidth(), h = r->dib.GetAbsHeight();
+    bool hay = false;
+    for (const auto& l : libresSvg_) hay = hay || (l->dib.GetWidth() == w && l->dib.GetAbsHeight() == h);
+    if (ok && !hay && !hayPedidoSvg_ && !pararSvg_) {
+      preparandoSvg_ = true;
+      g.unlock();
+      auto libre = std::make_shared<TRasterMundo>();
+      if (libre->dib.Create(w, -h, 32))
+        std::memset(libre->dib.GetPixels(), 0xFF, static_cast<size_t>(libre->dib.GetPixelBytesSize()));
+      g.lock();
+      preparandoSvg_ = false;
+      if (libre->dib.IsValid()) GuardaLibre(std::move(libre));
+      cvSvg_.notify_all();
+    }
   }
+}
+
+void TFuenteMapa::EsperaRenders() {
+  std::unique_lock<std::mutex> g(mutexSvg_);
+  cvSvg_.wait(g, [this] { return pararSvg_ || !hiloSvg_.joinable() || (!hayPedidoSvg_ && !enCursoSvg_ && !preparandoSvg_) || retenerSvg_; });
 }
 
 void TFuenteMapa::ParaTrabajadorSvg() {
@@ -452,6 +499,7 @@ void TFuenteMapa::ParaTrabajadorSvg() {
   if (hiloSvg_.joinable()) hiloSvg_.join();
   std::lock_guard<std::mutex> g(mutexSvg_);
   rendersSvg_.clear();
+  libresSvg_.clear();
   hayPedidoSvg_ = enCursoSvg_ = hayFalloSvg_ = avisarSvg_ = false;
 }
 

@@ -18,7 +18,10 @@
 // margin or a return to a recent scale costs no render. The caller waits for a new render
 // at most EsperaRenderMs; past that it gets the kept render nearest in scale, to be shown
 // scaled until the new one arrives (the arrival callback then runs, as for a tile). A render
-// is limited to kMaxPixelesRender pixels: a larger view stretches a coarser render.
+// is limited to kMaxPixelesRender pixels: a larger view stretches a coarser render. The pixel
+// memory of dropped renders is drawn over again, and when the render thread is idle it makes
+// memory of the last render's size ready: memory fresh from the system costs more than the
+// render itself.
 // RenderSvg renders the whole drawing at once.
 //
 // Online maps: the virtual raster of the definition covers the Web Mercator world; each
@@ -40,6 +43,7 @@
 #include <set>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include "DString.h"
 #include "DibIG.h"
@@ -123,10 +127,13 @@ class TFuenteMapa {
   // one frame at 60 Hz; negative: until the render is ready). Process-wide.
   static void SetEsperaRenderMs(int32_t ms);
   static int32_t EsperaRenderMs();
+  // Waits until the render thread has nothing to do (nothing asked, drawn or prepared).
+  void EsperaRenders();
   // Holds (true) or lets go the render thread: a held thread starts no render (tests).
   void RetenRenders(bool retener);
-  // Drops the kept renders (the next view renders again).
-  void VaciaRendersSvg();
+  // Drops the kept renders (the next view renders again; their memory may serve it unless
+  // soltarMemoria is set).
+  void VaciaRendersSvg(bool soltarMemoria = false);
   int32_t RendersSvgGuardados() const;
   static constexpr int32_t kRendersCacheSvg = 4;
   static constexpr int64_t kPixelesCacheSvg = 32 * 1024 * 1024;
@@ -169,8 +176,11 @@ class TFuenteMapa {
   };
   struct TRenderSvg {
     TPedidoSvg zona;
-    std::shared_ptr<const TRasterMundo> raster;
+    std::shared_ptr<TRasterMundo> raster;
   };
+  // Keeps a dropped render's memory for a later render (at most kLibresSvg of them).
+  void GuardaLibre(std::shared_ptr<TRasterMundo> r);
+  static constexpr int32_t kLibresSvg = 2;
   // The kept render of that width covering the zone, moved to the front (null: none).
   std::shared_ptr<const TRasterMundo> BuscaSvg(int32_t ancho, int64_t px0, int64_t py0, int64_t px1, int64_t py1);
   // The kept render nearest in scale to the width that shows part of the Mercator box.
@@ -213,6 +223,7 @@ class TFuenteMapa {
   mutable std::mutex mutexSvg_;
   std::condition_variable cvSvg_;
   std::deque<TRenderSvg> rendersSvg_;  // most recently used first
+  std::vector<std::shared_ptr<TRasterMundo>> libresSvg_;  // dropped renders, their memory to reuse
   bool hayPedidoSvg_ = false;
   TPedidoSvg pedidoSvg_;               // waiting for the render thread
   bool enCursoSvg_ = false;
@@ -222,5 +233,6 @@ class TFuenteMapa {
   bool avisarSvg_ = false;             // a provisional picture was given: call back on arrival
   bool pararSvg_ = false;
   bool retenerSvg_ = false;
+  bool preparandoSvg_ = false;         // memory for the next render being made ready
   std::thread hiloSvg_;
 };
