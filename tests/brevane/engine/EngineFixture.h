@@ -12,6 +12,7 @@
 
 #include "../../common/TempFolder.h"
 #include "Config.h"
+#include "Services.h"
 #include "SysUtils.h"
 #include "engine/Facade.h"
 #include "engine/Journal.h"
@@ -32,6 +33,8 @@ class EngineTest : public ::testing::Test {
   }
   void TearDown() override {
     engine_.reset();
+    // Notices the engine posted for the next beat (an arrival, a refused place) die with it.
+    TBasePostExecute::DropPending();
     if (hadXdg_)
       ::setenv("XDG_CONFIG_HOME", oldXdg_.c_str(), 1);
     else
