@@ -769,9 +769,7 @@ std::vector<WalkCase> Cases() {
   std::vector<WalkCase> cases;
   names.reserve(30);
   for (const auto& size : sizes)
-    // The map's own branch (5) waits for its mend: a tap on the map replaces the viewer's
-    // registered point while the map's information control still reads the old one.
-    for (int32_t b = 0; b < 5; b++) {
+    for (int32_t b = 0; b < 6; b++) {
       names.push_back(std::to_string(size.w) + "x" + std::to_string(size.h) + "_" + parts[b]);
       cases.push_back({size.w, size.h, b, names.back().c_str()});
     }
