@@ -6,6 +6,20 @@
 
 #include "engine/Elements.h"
 
+namespace {
+
+// The point of the stretch a-b nearest to p, with longitudes scaled by k (the cosine of the
+// latitude) so that both axes measure alike.
+TPuntoCoord ProyectaEnTramo(const TPuntoCoord& p, const TPuntoCoord& a, const TPuntoCoord& b, double k) {
+  const double dx = (b.x - a.x) * k, dy = b.y - a.y;
+  const double len2 = dx * dx + dy * dy;
+  double t = len2 > 0 ? ((p.x - a.x) * k * dx + (p.y - a.y) * dy) / len2 : 0;
+  t = t < 0 ? 0 : t > 1 ? 1 : t;
+  return TPuntoCoord(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y));
+}
+
+}  // namespace
+
 double TRouter::Velocidad(int32_t clase) {
   switch (clase) {
     case 2: return 90.0;
@@ -69,11 +83,7 @@ bool TRouter::PuntoCalleCercano(const TPuntoCoord& p, TPuntoCoord& out) const {
     for (size_t i = 1; i < c.puntos.size(); i++) {
       const TPuntoCoord& a = c.puntos[i - 1];
       const TPuntoCoord& b = c.puntos[i];
-      const double dx = (b.x - a.x) * k, dy = b.y - a.y;
-      const double len2 = dx * dx + dy * dy;
-      double t = len2 > 0 ? ((p.x - a.x) * k * dx + (p.y - a.y) * dy) / len2 : 0;
-      t = t < 0 ? 0 : t > 1 ? 1 : t;
-      const TPuntoCoord q(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y));
+      const TPuntoCoord q = ProyectaEnTramo(p, a, b, k);
       const double d = DistanciaMetros(p, q);
       if (d < best) {
         best = d;
@@ -94,11 +104,7 @@ TRouter::TEnganche TRouter::Engancha(const TPuntoCoord& p) const {
   for (size_t i = 1; i < c.puntos.size(); i++) {
     const TPuntoCoord& a = c.puntos[i - 1];
     const TPuntoCoord& b = c.puntos[i];
-    const double dx = (b.x - a.x) * k, dy = b.y - a.y;
-    const double len2 = dx * dx + dy * dy;
-    double t = len2 > 0 ? ((p.x - a.x) * k * dx + (p.y - a.y) * dy) / len2 : 0;
-    t = t < 0 ? 0 : t > 1 ? 1 : t;
-    const TPuntoCoord q(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y));
+    const TPuntoCoord q = ProyectaEnTramo(p, a, b, k);
     const double d = DistanciaMetros(p, q);
     if (d < best) {
       best = d;
