@@ -19,6 +19,15 @@ double DistanciaMetros(const TPuntoCoord& a, const TPuntoCoord& b) {
   return 2 * kRadio * std::asin(std::sqrt(h < 1 ? h : 1));
 }
 
+double Rumbo(const TPuntoCoord& a, const TPuntoCoord& b) {
+  constexpr double kPi = 3.14159265358979323846;
+  const double la1 = a.y * kPi / 180, la2 = b.y * kPi / 180, dl = (b.x - a.x) * kPi / 180;
+  const double y = std::sin(dl) * std::cos(la2);
+  const double x = std::cos(la1) * std::sin(la2) - std::sin(la1) * std::cos(la2) * std::cos(dl);
+  const double r = std::atan2(y, x) * 180 / kPi;
+  return r < 0 ? r + 360 : r;
+}
+
 // ---- TElementoGPS --------------------------------------------------------------------------
 
 namespace {

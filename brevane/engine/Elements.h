@@ -331,3 +331,5 @@ class TElementoConfig : public TElementoGPS {
 
 // Distance in metres between two points (on a sphere of 6,371,000 m).
 double DistanciaMetros(const TPuntoCoord& a, const TPuntoCoord& b);
+// Initial bearing from a to b in degrees, clockwise from north, in [0, 360).
+double Rumbo(const TPuntoCoord& a, const TPuntoCoord& b);

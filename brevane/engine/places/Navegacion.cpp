@@ -20,7 +20,6 @@ namespace {
 
 TEngineJournal& J() { return TEngineJournal::Global(); }
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kLlegada = 15;          // metres from a stop that count as reaching it
 constexpr double kFueraDeRuta = 40;      // metres off the route that make a new route
 constexpr double kEnRuta = 30;           // metres off the route that still count as on it
@@ -40,13 +39,6 @@ enum : int32_t {
   kTextoSigue = 934,
   kTextoLlegaA = 935,
 };
-
-double Rumbo(const TPuntoCoord& a, const TPuntoCoord& b) {
-  const double la1 = a.y * kPi / 180, la2 = b.y * kPi / 180, dl = (b.x - a.x) * kPi / 180;
-  double r = std::atan2(std::sin(dl) * std::cos(la2), std::cos(la1) * std::sin(la2) - std::sin(la1) * std::cos(la2) * std::cos(dl)) *
-             180 / kPi;
-  return r < 0 ? r + 360 : r;
-}
 
 // A text of the engine's language with "%s" replaced by the argument.
 DString Texto(TVelmoraEngineInterface& motor, int32_t numero, const DString& argumento) {

@@ -15,15 +15,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-double Rumbo(const TPuntoCoord& a, const TPuntoCoord& b) {
-  const double la1 = a.y * kPi / 180, la2 = b.y * kPi / 180, dl = (b.x - a.x) * kPi / 180;
-  const double y = std::sin(dl) * std::cos(la2);
-  const double x = std::cos(la1) * std::sin(la2) - std::sin(la1) * std::cos(la2) * std::cos(dl);
-  double r = std::atan2(y, x) * 180 / kPi;
-  if (r < 0) r += 360;
-  return r;
-}
-
 bool Finito(const TPuntoCoord& p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && p.x >= -180 && p.x <= 180 && p.y >= -90 && p.y <= 90;
 }

@@ -15,7 +15,6 @@ namespace {
 
 TEngineJournal& J() { return TEngineJournal::Global(); }
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kIntervaloMs = 200;
 constexpr double kIntervaloBateriaMs = 10000;
 constexpr double kAvisoCamara = 500;  // metres ahead at which the camera warning shows
@@ -59,13 +58,6 @@ enum : TEnumCampo {
   kIconoManiobra = 372,
   kSatelites = 379,
 };
-
-double Rumbo(const TPuntoCoord& a, const TPuntoCoord& b) {
-  const double la1 = a.y * kPi / 180, la2 = b.y * kPi / 180, dl = (b.x - a.x) * kPi / 180;
-  double r = std::atan2(std::sin(dl) * std::cos(la2), std::cos(la1) * std::sin(la2) - std::sin(la1) * std::cos(la2) * std::cos(dl)) *
-             180 / kPi;
-  return r < 0 ? r + 360 : r;
-}
 
 }  // namespace
 
