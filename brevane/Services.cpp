@@ -89,6 +89,11 @@ struct TColaPost {
   };
   std::vector<Hook> hooks;
   int32_t ultimoHook = 0;
+  // Work a worker thread posted after the last beat (a tile that arrived while the program
+  // was ending) is deleted with the queue; every worker has ended by then.
+  ~TColaPost() {
+    for (TBasePostExecute* work : cola) delete work;
+  }
 };
 
 TColaPost& ColaPost() {

@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -84,6 +85,17 @@ TEST(BeatTimer, RunsPostedWorkInOrderOnTheCallingThreadAndDeletesIt) {
   TBasePostExecute::DropPending();
   EXPECT_EQ(g_hecho.back(), -7);
   EXPECT_EQ(TBasePostExecute::PendingCount(), 0);
+}
+
+// Work still queued when the program ends (posted by a worker after the last beat) goes with
+// the queue: the leak checker of the sanitizer build sees no leak at exit.
+TEST(BeatDeathTest, WorkQueuedAtExitIsDeleted) {
+  EXPECT_EXIT(
+      {
+        std::thread([] { TBasePostExecute::Post(new Apunta(9)); }).join();
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 // ---- Random texts ----
