@@ -79,6 +79,14 @@ void TVelmoraEngineInterface::GetContextMenuMapa(TVectorComandas& list, EFlagsCo
              element ? element->GetNombre().c_str() : "null", static_cast<int>(list.Count()));
     return;
   }
+  if (element && element->GetTipo() == TElementoGPS::kTipoConfig) {
+    // A settings group has no commands of its own, and the map's are not about it.
+    list.Vacia();
+    list.texto = element->GetNombre();
+    J().Addf("call GetContextMenuMapa(%d, %s) -> 0 entries (settings)", static_cast<int>(flags),
+             element->GetNombre().c_str());
+    return;
+  }
   if (element && (flags & (0x02 | 0x40 | 0x400)) && (!visor_ || visor_->AceptaElemento(element))) {
     // An element of a data tree: its own commands.
     if ((flags & 0x400) && element->TienePunto()) {

@@ -395,10 +395,9 @@ TVOZADEzarerElement* TUserControlProperties::MakeEditor(TVOZADEzarerElementBox* 
     if (c) c->value = value.texto;
     editor = c;
   } else if (kind == kPropBarra || kind == kPropBarra255 || kind == kPropTransparencia) {
-    const DString& group = element->GetNombre();
-    const bool audio = element->GetTipo() == TElementoGPS::kTipoConfig &&
-                       (group == "audio" || (group.Strlen() > 7 && std::strcmp(group.c_str() + group.Strlen() - 7, ": audio") == 0));
-    auto* t = dynamic_cast<TVOZADEzarerElementTrackBar*>((audio ? tkbTrackBarVolume : tkbTrackBar)->Clone());
+    // A setting's level (volume, brightness) shows its percentage above the bar.
+    const bool level = element->GetTipo() == TElementoGPS::kTipoConfig;
+    auto* t = dynamic_cast<TVOZADEzarerElementTrackBar*>((level ? tkbTrackBarVolume : tkbTrackBar)->Clone());
     if (t) {
       const int32_t v = usercontrol::Whole(value.numero);
       if (kind == kPropBarra255 || kind == kPropTransparencia) t->maximumValue = 255;
