@@ -373,3 +373,21 @@ TEST(AppDashboards, ControlCommands) {
     d.After(100, [](AppDriver& d2) { EXPECT_EQ(d2.UI()->pages.Count(), 1); });
   });
 }
+
+TEST(AppDashboards, DestinationFillsEveryBoxAndShowsTheSpeedInTheValuesColour) {
+  AppDriver driver;
+  driver.Run("", [&](AppDriver& d) {
+    d.App()->ExecuteCommandNumber(617);
+    TPageDestination3* page = Top<TPageDestination3>(d);
+    ASSERT_NE(page, nullptr);
+    // The demo layout's bar (speed, heading, next manoeuvre), then the destination's fields.
+    EXPECT_EQ(Positions(page), (std::vector<std::string>{"21", "47 hidden", "300", "356", "15", "16", "17", "8"}));
+    TVOZADEzarerElementBox* speed =
+        dynamic_cast<TVOZADEzarerElementBox*>(DataFieldPositions(page->built)[0]->childElements.At(0));
+    ASSERT_NE(speed, nullptr);
+    TVOZADEzarerElement* value = speed->FindById("lblValue", false);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(static_cast<uint32_t>(value->foregrounds[TVOZADEzarerElement::kStateNormal]) & 0xFFFFFFu, 0xFFFFFFu)
+        << "the dashboard's white, not the map's dark text";
+  });
+}

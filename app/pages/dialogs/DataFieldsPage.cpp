@@ -80,6 +80,14 @@ TVOZADEzarerElementBox* MakeDataFieldBox(TOndrelApp* app, TVOZADEzarerElementBox
     box->AddChild(gadget, nullptr, nullptr);
   }
 
+  // A control drawn in the value's place that shows its value as a label of its own (the
+  // speed's) takes the value's colour and font and fills the box, as the values drawn here do.
+  if (TVOZADEzarerElement* own = gadget->FindById("lblValue", false)) {
+    own->foregrounds[TVOZADEzarerElement::kStateNormal] = gadget->foregrounds[TVOZADEzarerElement::kStateNormal];
+    own->font = gadget->font;
+    for (TVOZADEzarerElement* e = own->parent; e && e != gadget; e = e->parent) e->flex = 1;
+  }
+
   DString unitText;
   Str_Unidad_Campo(field, unitText);
   if (darkness) {
