@@ -268,8 +268,10 @@ void TUserControlProperties::BuildRows(int32_t) {
     DString label = Trimmed(fieldName);
     if (!EndsWith(label, ':')) label << ":";
     fieldTitle->label = label;
-    // The device's identifier is long: its row puts the value under the title.
-    if (fieldName == "DeviceID" && row->layout == TVOZADEzarerBoxLayout::Horizontal)
+    // The device's identifier is long, and a narrow screen leaves the editors no room beside
+    // the titles: such a row puts the value under the title.
+    const bool narrow = engine && engine->configuration.screenWidth > 0 && engine->configuration.screenWidth < 400;
+    if ((fieldName == "DeviceID" || narrow) && row->layout == TVOZADEzarerBoxLayout::Horizontal)
       row->layout = TVOZADEzarerBoxLayout::Vertical;
 
     auto record = std::make_unique<TDatosCampo>();
@@ -653,6 +655,11 @@ void TUserControlProperties::ShowHead() {
     }
   }
   if (PropertiesTitleShown(lblElementTitle->label) == groupName) lblElementTitle->label = "";
+  // A settings group has no neighbours: its head row would only repeat the page's title.
+  if (TVOZADEzarerElement* navigation = lblElementTitle->parent) {
+    const bool settings = currentElement && currentElement->GetTipo() == TElementoGPS::kTipoConfig;
+    navigation->visible = !(settings && !neighbours && !nested && lblElementTitle->label == lblTitle->label);
+  }
   if (TPageProperties3* owner = PropertiesPage()) {
     if (owner->lblTitle) owner->lblTitle->label = owner->titleOverride.IsEmpty() ? lblTitle->label : owner->titleOverride;
     if (owner->lblCurrentElement) {
