@@ -26,6 +26,7 @@
 #include "Vectors.h"
 
 class TElementoGPS;
+class TVelmoraEngineInterface;
 
 namespace ArchivoDatos {
 
@@ -33,6 +34,12 @@ namespace ArchivoDatos {
 constexpr int32_t kComandaAbrir = 3110;         // open a data file
 constexpr int32_t kComandaGuardarComo = 3111;   // save the data file as
 constexpr int32_t kComandaMoverACarpeta = 3112; // move an element to a folder
+constexpr int32_t kComandaRecientes = 509;      // the recent files to choose from
+constexpr int32_t kComandaReciente = 510;       // 510 + n: open the recent file n
+
+// Opens the data file at index of the engine's recent-files list, unless it is open already;
+// false with the reason in error.
+bool AbreReciente(TVelmoraEngineInterface& motor, int32_t indice, DString& error);
 
 // Limits of what a data file may hold.
 constexpr int64_t kTamanoMaximo = 8 * 1024 * 1024;  // bytes

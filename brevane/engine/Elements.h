@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -315,17 +316,26 @@ class TRuta : public TTrackRutaBase {
   std::vector<TManiobra> maniobras_;
 };
 
-// A settings element: a named group of settings that the properties page edits.
+// A settings element: a named group of settings that the properties page edits. Its title
+// is what the page shows ("Map settings"); its group names the settings ("map").
 class TElementoConfig : public TElementoGPS {
  public:
-  TElementoConfig(const char* nombre, std::vector<TvarConfig*> ajustes)
-      : TElementoGPS(kTipoConfig, nombre), ajustes_(std::move(ajustes)) {
+  TElementoConfig(const char* nombre, const char* grupo, std::vector<TvarConfig*> ajustes)
+      : TElementoGPS(kTipoConfig, nombre), grupo_(grupo ? grupo : ""), ajustes_(std::move(ajustes)) {
     SetCampos({kCampoNombre});
   }
+  const DString& Grupo() const { return grupo_; }
   // The settings (not owned: they belong to the engine's TConfig).
   const std::vector<TvarConfig*>& Ajustes() const { return ajustes_; }
+  // A property field's value also answers as the element's own field, so that a self-drawn
+  // editor paints it.
+  bool Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor) const override;
+  // Sets the screen brightness now (0 to 100); the brightness group calls it when the level of
+  // the mode in force changes. Empty: the level is only stored.
+  std::function<void(int32_t)> aplicaBrillo;
 
  private:
+  DString grupo_;
   std::vector<TvarConfig*> ajustes_;
 };
 

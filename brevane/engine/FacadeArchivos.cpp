@@ -286,6 +286,27 @@ bool TVelmoraEngineInterface::ComandaDatos(const DString& peticion, TCommandVelm
   return false;
 }
 
+bool ArchivoDatos::AbreReciente(TVelmoraEngineInterface& motor, int32_t indice, DString& error) {
+  TConfigRecent& recientes = motor.Config().recientes;
+  recientes.ReadRecents();
+  const DString path = recientes.Get(indice);
+  if (path.IsEmpty()) {
+    error.Dsprintf("There is no recent file number %d.", static_cast<int>(indice + 1));
+    return false;
+  }
+  const TStringNomFitx file(path.c_str());
+  TElementoGPS* root = motor.GetRaizDatos();
+  for (int32_t i = 0; root && i < root->NumHijos(); i++) {
+    const auto* open = dynamic_cast<const TManagerFiles*>(root->Hijo(i));
+    if (open && open->GetRuta() == file) {
+      error = "The file ";
+      error << file.nom_fitx_ext() << " is open already.";
+      return false;
+    }
+  }
+  return motor.CargaArchivoDatos(file, error) != nullptr;
+}
+
 void TVelmoraEngineInterface::TerminaPeticionDatos(EPeticion kind, const TRespuesta& answer) {
   DString error;
   if (kind == EPeticion::FileOpen) {
@@ -299,6 +320,17 @@ void TVelmoraEngineInterface::TerminaPeticionDatos(EPeticion kind, const TRespue
       auto* file = static_cast<TManagerFiles*>(elementoDatos_);
       elementoDatos_ = nullptr;
       if (!GuardaArchivoDatos(file, path, error)) AvisaErrorDatos(error);
+    }
+  } else if (kind == EPeticion::AskRadio && propositoEleccion_ == EPropositoDatos::Abrir) {
+    // A recent file chosen: the choices were the list's files in order, free slots left out.
+    propositoEleccion_ = EPropositoDatos::Ninguno;
+    if (!answer.aceptada || answer.valor < 0) return;
+    config_.recientes.ReadRecents();
+    int32_t restantes = answer.valor;
+    for (int32_t i = 0; i < config_.recientes.Count(); i++) {
+      if (config_.recientes.Get(i).IsEmpty() || restantes-- > 0) continue;
+      if (!ArchivoDatos::AbreReciente(*this, i, error)) AvisaErrorDatos(error);
+      return;
     }
   } else if (kind == EPeticion::AskRadio && propositoEleccion_ == EPropositoDatos::Mover) {
     propositoEleccion_ = EPropositoDatos::Ninguno;

@@ -79,6 +79,14 @@ void TVelmoraEngineInterface::GetContextMenuMapa(TVectorComandas& list, EFlagsCo
              element ? element->GetNombre().c_str() : "null", static_cast<int>(list.Count()));
     return;
   }
+  if (element && element->GetTipo() == TElementoGPS::kTipoConfig) {
+    // A settings group has no commands of its own, and the map's are not about it.
+    list.Vacia();
+    list.texto = element->GetNombre();
+    J().Addf("call GetContextMenuMapa(%d, %s) -> 0 entries (settings)", static_cast<int>(flags),
+             element->GetNombre().c_str());
+    return;
+  }
   if (element && (flags & (0x02 | 0x40 | 0x400)) && (!visor_ || visor_->AceptaElemento(element))) {
     // An element of a data tree: its own commands.
     if ((flags & 0x400) && element->TienePunto()) {
@@ -167,6 +175,43 @@ int32_t TVelmoraEngineInterface::EjecutaComanda(TCommandVelmoraadv& command) {
     J().Addf("command %d \"%s\" -> %d", static_cast<int>(command.comanda), command.parametro.c_str(),
              static_cast<int>(cuenta));
     return cuenta;
+  }
+  if (command.comanda == ArchivoDatos::kComandaRecientes) {
+    // The recent files to choose from, by their names; none yet is said so.
+    config_.recientes.ReadRecents();
+    opcionesDemo_.Clear(true);
+    for (int32_t i = 0; i < config_.recientes.Count(); i++) {
+      const DString path = config_.recientes.Get(i);
+      if (!path.IsEmpty()) opcionesDemo_.Add(TStringNomFitx(path.c_str()).nom_fitx_ext());
+    }
+    DString title;
+    NomComanda(command.comanda, title);
+    TArgsCallback args;
+    if (opcionesDemo_.Count() == 0) {
+      args.texto1 = "No data file has been opened yet: the files you open are listed here.";
+      args.texto2 = title;
+      args.entero1 = 0x1000;  // modeless, one button
+      DisparaEnInterfaz(ECallback::MessageBox, args);
+    } else {
+      args.texto1 = title;
+      args.texto2 = "Choose the file to open.";
+      args.opciones = &opcionesDemo_;
+      args.entero1 = 0;
+      DisparaEnInterfaz(ECallback::AskRadio, args);
+      // Set once the request is made (a new choice request clears what the last one was for);
+      // the program answers from its page later.
+      propositoEleccion_ = EPropositoDatos::Abrir;
+    }
+    J().Addf("command %d: %d recent files", static_cast<int>(command.comanda), static_cast<int>(opcionesDemo_.Count()));
+    return 1;
+  }
+  if (command.comanda >= ArchivoDatos::kComandaReciente &&
+      command.comanda < ArchivoDatos::kComandaReciente + TConfigRecent::kMaximo) {
+    DString error;
+    const bool opened = ArchivoDatos::AbreReciente(*this, command.comanda - ArchivoDatos::kComandaReciente, error);
+    if (!opened) AvisaErrorDatos(error);
+    J().Addf("command %d -> %d", static_cast<int>(command.comanda), opened ? 1 : 0);
+    return opened ? 1 : 0;
   }
   const TDefComanda* def = TCatalogoComandas::Global().Get(command.comanda);
   int32_t answer = 1;

@@ -108,37 +108,50 @@ bool TVelmoraEngineInterface::Retorna_Val_Campo_Global(TEnumCampo field, TValCam
 }
 
 TElementoGPS* TVelmoraEngineInterface::CreaConfigManager(int32_t command, const char* name, DString& error) {
-  const DString group(name ? name : "");
+  DString group(name ? name : "");
+  if (command == 1013 && group.IsEmpty()) group = "gps";
   std::vector<TvarConfig*> settings;
+  const char* title = nullptr;
   TConfig& c = config_;
-  if (group == "brightness")
+  if (group == "brightness") {
+    title = "Brightness";
     settings = {&c.modoNoche, &c.brilloDia, &c.brilloNoche, &c.sensorLuz};
-  else if (group == "audio")
+  } else if (group == "audio") {
+    title = "Sound";
     settings = {&c.volumen, &c.silencio, &c.sonidosInterfaz};
-  else if (group == "autonomy")
+  } else if (group == "autonomy") {
+    title = "Autonomy";
     settings = {&c.sinBateria, &c.avisoPerdidaCorriente, &c.carpetaVigilada};
-  else if (group == "map")
-    settings = {&c.interaccionMapa, &c.accionToque, &c.miniToolbar, &c.barrasNavegacion, &c.barrasDatos};
-  else if (group == "units")
+  } else if (group == "map") {
+    title = "Map settings";
+    settings = {&c.interaccionMapa, &c.accionToque,  &c.miniToolbar,     &c.barrasNavegacion,
+                &c.dobleClick,      &c.zoomRepetido, &c.toleranciaToque, &c.barrasDatos};
+  } else if (group == "units") {
+    title = "Units";
     settings = {&c.sistemaUnidades, &c.formatoCoordenadas};
-  else if (group == "general")
+  } else if (group == "general") {
+    title = "General settings";
     settings = {&c.idioma, &c.carpetaTemporal, &c.cerrarPaginasPregunta};
-  else if (group == "speed")
+  } else if (group == "speed") {
+    title = "Speed alerts";
     settings = {&c.modoAlertaVelocidad, &c.senyalGrande, &c.limiteAlertaVelocidad, &c.limiteBloqueoVelocidad};
-  else if (group == "gps" || (command == 1013 && group.IsEmpty()))
+  } else if (group == "gps") {
+    title = "GPS settings";
     settings = {&c.satelitesMediaEscala, &c.superposicionSatelites, &c.ocultarAjustesGPS};
+  }
   if (settings.empty()) {
     error = "No settings named \"";
     error << group << "\"";
     J().Addf("call GetConfigManager(%d, \"%s\") -> null", static_cast<int>(command), group.c_str());
     return nullptr;
   }
-  DString title("Settings: ");
-  title << group;
-  configManagers_.emplace_back(new TElementoConfig(title.c_str(), settings));
+  auto* element = new TElementoConfig(title, group.c_str(), settings);
+  // The brightness group's levels take effect at once when they are the mode's in force.
+  if (group == "brightness") element->aplicaBrillo = [this](int32_t level) { SetBrightness(level); };
+  configManagers_.emplace_back(element);
   J().Addf("call GetConfigManager(%d, \"%s\") -> %d settings", static_cast<int>(command), group.c_str(),
            static_cast<int>(settings.size()));
-  return configManagers_.back().get();
+  return element;
 }
 
 namespace {

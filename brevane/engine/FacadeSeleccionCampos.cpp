@@ -21,6 +21,13 @@ void TVelmoraEngineInterface::GetSeleccionCampos(int32_t comanda, int32_t tipo, 
   static const TListaFija kLugares{700, 701, 702, 929, 932};
   static const TListaFija kTracks{700, 703, 704, 705, 701};
   static const TListaFija kOtros{700, 701};
+  // The destination dashboard: the active route, what remains of it, the arrival and the drive.
+  static const TListaFija kDestino{356, 15, 16, 17, 21, 8, 300, 18};
+  if (comanda == 617) {
+    if (campos) *campos = &kDestino.campos;
+    if (variable) *variable = nullptr;
+    return;
+  }
   const TCampos* lista = &kSeleccion.campos;
   TstringConfig* destino = &config_.camposSeleccion;
   if (comanda != 401) {

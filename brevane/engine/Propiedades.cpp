@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <initializer_list>
@@ -52,14 +54,6 @@ DString TextoIdioma(char grupo, int32_t numero) {
   DString out;
   if (!TIdiomas::Global().Texto(TIdiomas::Actual(), grupo, numero, out)) out.Dsprintf("{%c%d}", grupo, numero);
   return out;
-}
-
-// The settings group named by a settings element's title ("Settings: audio" -> "audio").
-DString GrupoConfig(const TElementoGPS& e) {
-  const DString& n = e.GetNombre();
-  const char* prefijo = "Settings: ";
-  if (std::strncmp(n.c_str(), prefijo, std::strlen(prefijo)) == 0) return DString(n.c_str() + std::strlen(prefijo));
-  return n;
 }
 
 // Binds a field to an integer setting (range checked).
@@ -231,25 +225,179 @@ void TablaTrack(TElementoGPS& e, TTablaPropiedades& t) {
   };
 }
 
+struct TOpcion {
+  int32_t valor;
+  const char* texto;
+};
+
+// Binds a field to an integer setting chosen from a fixed list (a drop-down); a stored value
+// outside the list reads as its number.
+void LigaOpciones(TCampoProp& c, TvarConfigInt& var, std::vector<TOpcion> opciones) {
+  for (const TOpcion& o : opciones) c.opciones.push_back(ValorNumero(o.valor, o.texto));
+  c.lee = [&var, opciones](TValCampo& v) {
+    const int32_t actual = var.GetValor();
+    v = ValorNumero(actual);
+    for (const TOpcion& o : opciones)
+      if (o.valor == actual) v.texto = o.texto;
+    return true;
+  };
+  c.escribe = [&var, opciones](const TValCampo& v, DString& error) {
+    for (const TOpcion& o : opciones) {
+      if (std::isfinite(v.numero) && v.numero == o.valor) {
+        var.SetValor(o.valor);
+        return true;
+      }
+    }
+    error = "Not one of the choices.";
+    return false;
+  };
+}
+
+// Binds a field to a decimal setting (range checked).
+void LigaReal(TCampoProp& c, TvarConfigFloat& var, double minimo, double maximo) {
+  c.lee = [&var](TValCampo& v) {
+    v = ValorNumero(var.GetValor());
+    return true;
+  };
+  c.escribe = [&var, minimo, maximo](const TValCampo& v, DString& error) {
+    if (!NumeroValido(v.numero, minimo, maximo)) {
+      error.Dsprintf("The value must be between %g and %g.", minimo, maximo);
+      return false;
+    }
+    var.SetValor(v.numero);
+    return true;
+  };
+}
+
+// The numbers of a comma-separated list ("500,501,504").
+std::vector<int32_t> NumerosLista(const char* lista) {
+  std::vector<int32_t> out;
+  const std::string s = lista ? lista : "";
+  size_t inicio = 0;
+  while (inicio <= s.size()) {
+    size_t fin = s.find(',', inicio);
+    if (fin == std::string::npos) fin = s.size();
+    const std::string item = s.substr(inicio, fin - inicio);
+    if (item.find_first_of("0123456789") != std::string::npos) out.push_back(std::atoi(item.c_str()));
+    inicio = fin + 1;
+  }
+  return out;
+}
+
+// Binds a check box to the presence of one number in a comma-separated list setting; a change
+// keeps the other numbers in their order and appends a number switched on.
+void LigaEnLista(TCampoProp& c, TvarConfigTexto& var, int32_t numero) {
+  c.lee = [&var, numero](TValCampo& v) {
+    const std::vector<int32_t> l = NumerosLista(var.GetValor().c_str());
+    v = ValorNumero(std::find(l.begin(), l.end(), numero) != l.end() ? 1 : 0);
+    return true;
+  };
+  c.escribe = [&var, numero](const TValCampo& v, DString&) {
+    std::vector<int32_t> l = NumerosLista(var.GetValor().c_str());
+    l.erase(std::remove(l.begin(), l.end(), numero), l.end());
+    if (v.numero != 0) l.push_back(numero);
+    DString texto;
+    for (size_t i = 0; i < l.size(); i++) texto << (i ? "," : "") << static_cast<int>(l[i]);
+    var.SetValor(texto);
+    return true;
+  };
+}
+
+// What a data-field layout holds, in words: item 0 is the map page's data bar, the others are
+// the data pages by their names ("Bar:21,47;Trip_6:2,3" -> "Data bar and 1 page: Trip").
+DString DescribeLayout(const char* layout) {
+  std::vector<std::string> nombres;
+  const std::string s = layout ? layout : "";
+  size_t inicio = 0;
+  while (inicio < s.size()) {
+    size_t fin = s.find(';', inicio);
+    if (fin == std::string::npos) fin = s.size();
+    const std::string item = s.substr(inicio, fin - inicio);
+    inicio = fin + 1;
+    if (item.empty() || item == "-") continue;
+    const size_t dos = item.find(':');
+    std::string nombre = dos == std::string::npos ? std::string() : item.substr(0, dos);
+    nombre = nombre.substr(0, nombre.find('_'));
+    if (nombre.empty()) nombre = "Page " + std::to_string(nombres.size());
+    nombres.push_back(nombre);
+  }
+  DString out;
+  if (nombres.empty()) return DString("None");
+  const size_t paginas = nombres.size() - 1;
+  if (paginas == 0) return DString("Data bar only");
+  out << "Data bar and " << static_cast<int>(paginas) << (paginas == 1 ? " page: " : " pages: ");
+  for (size_t i = 1; i < nombres.size(); i++) out << (i > 1 ? ", " : "") << nombres[i].c_str();
+  return out;
+}
+
+// The level of the mode in force goes to the screen when the group can set it.
+void AplicaBrillo(const TElementoGPS& e, TConfig& c) {
+  const auto* config = dynamic_cast<const TElementoConfig*>(&e);
+  if (config && config->aplicaBrillo)
+    config->aplicaBrillo(c.modoNoche.GetValor() != 0 ? c.brilloNoche.GetValor() : c.brilloDia.GetValor());
+}
+
+// The settings group of a settings element ("map", "audio"...).
+DString GrupoConfig(const TElementoGPS& e) {
+  const auto* config = dynamic_cast<const TElementoConfig*>(&e);
+  return config ? config->Grupo() : e.GetNombre();
+}
+
 void TablaConfig(TElementoGPS& e, TTablaPropiedades& t, TConfig& c) {
   const DString grupo = GrupoConfig(e);
   if (grupo == "audio") {
     LigaEntero(t.Anyade(kPropCampoVolumen, kPropBarra), c.volumen, 0, 100);
     LigaBool(t.Anyade(kPropCampoSilencio, kPropCheck), c.silencio);
+    LigaBool(t.Anyade(kPropCampoSonidosInterfaz, kPropCheck), c.sonidosInterfaz);
   } else if (grupo == "brightness") {
-    LigaEntero(t.Anyade(kPropCampoBrilloDia, kPropBarra255), c.brilloDia, 0, 255);
-    LigaEntero(t.Anyade(kPropCampoBrilloNoche, kPropBarra255), c.brilloNoche, 0, 255);
+    // Levels in percent, as the screen takes them; a change of the mode in force shows at once.
+    TCampoProp& noche = t.Anyade(kPropCampoModoNoche, kPropCheck);
+    TCampoProp& dia = t.Anyade(kPropCampoBrilloDia, kPropBarra);
+    TCampoProp& nocheNivel = t.Anyade(kPropCampoBrilloNoche, kPropBarra);
+    LigaEntero(noche, c.modoNoche, 0, 1);
+    LigaEntero(dia, c.brilloDia, 0, 100);
+    LigaEntero(nocheNivel, c.brilloNoche, 0, 100);
+    for (TCampoProp* campo : {&noche, &dia, &nocheNivel}) {
+      auto escribe = campo->escribe;
+      campo->escribe = [escribe, &e, &c](const TValCampo& v, DString& error) {
+        if (!escribe(v, error)) return false;
+        AplicaBrillo(e, c);
+        return true;
+      };
+    }
+    LigaEntero(t.Anyade(kPropCampoSensorLuz, kPropCheck), c.sensorLuz, 0, 1);
   } else if (grupo == "autonomy") {
-    TCampoProp& sb = t.Anyade(kPropCampoSinBateria, kPropNumero);
-    LigaEntero(sb, c.sinBateria, 0, 2);
-    const char* textos[] = {"Keep running", "Warn", "Switch off"};
-    for (int32_t i = 0; i < 3; i++) sb.opciones.push_back(ValorNumero(i, textos[i]));
-    sb.lee = [&c, textos](TValCampo& v) {
-      const int32_t i = c.sinBateria.GetValor();
-      v = ValorNumero(i, i >= 0 && i < 3 ? textos[i] : "");
-      return true;
-    };
+    LigaOpciones(t.Anyade(kPropCampoSinBateria, kPropNumero), c.sinBateria,
+                 {{0, "Keep running"}, {1, "Warn"}, {2, "Switch off"}});
     LigaBool(t.Anyade(kPropCampoAvisoCorriente, kPropCheck), c.avisoPerdidaCorriente);
+    LigaTexto(t.Anyade(kPropCampoCarpetaVigilada, kPropCarpeta), c.carpetaVigilada);
+  } else if (grupo == "map") {
+    LigaBool(t.Anyade(kPropCampoInteraccionMapa, kPropCheck), c.interaccionMapa);
+    LigaOpciones(t.Anyade(kPropCampoAccionToque, kPropNumero), c.accionToque,
+                 {{0, "The menu"}, {1, "The data pages"}, {2, "The tool bar"}});
+    LigaBool(t.Anyade(kPropCampoMiniToolbar, kPropCheck), c.miniToolbar);
+    LigaBool(t.Anyade(kPropCampoBarrasNavegacion, kPropCheck), c.barrasNavegacion);
+    LigaBool(t.Anyade(kPropCampoDobleToque, kPropCheck), c.dobleClick);
+    LigaBool(t.Anyade(kPropCampoZoomRepetido, kPropCheck), c.zoomRepetido);
+    LigaEntero(t.Anyade(kPropCampoToleranciaToque, kPropNumero), c.toleranciaToque, 1, 50);
+    // The map page's panels, one check box each (the data-bar list's numbers 500 to 506).
+    for (TEnumCampo campo = kPropCampoPanelPrimero; campo <= kPropCampoPanelUltimo; campo++)
+      LigaEnLista(t.Anyade(campo, kPropCheck), c.barrasDatos, 500 + (campo - kPropCampoPanelPrimero));
+  } else if (grupo == "units") {
+    LigaOpciones(t.Anyade(kPropCampoSistemaUnidades, kPropNumero), c.sistemaUnidades,
+                 {{0, "Metric"}, {1, "Imperial"}, {2, "Nautical"}});
+    LigaOpciones(t.Anyade(kPropCampoFormatoCoordenadas, kPropNumero), c.formatoCoordenadas,
+                 {{0, "Decimal degrees"}, {32, "Degrees and minutes"}});
+  } else if (grupo == "speed") {
+    LigaOpciones(t.Anyade(kPropCampoAlertaVelocidad, kPropNumero), c.modoAlertaVelocidad,
+                 {{0, "Off"}, {1, "Show the limit"}, {2, "Mark the excess"}, {4, "Open the alert page"}});
+    LigaBool(t.Anyade(kPropCampoSenyalGrande, kPropCheck), c.senyalGrande);
+    LigaReal(t.Anyade(kPropCampoMargenAlerta, kPropNumero), c.limiteAlertaVelocidad, 0, 50);
+    LigaReal(t.Anyade(kPropCampoBloqueoVelocidad, kPropNumero), c.limiteBloqueoVelocidad, 0, 300);
+  } else if (grupo == "gps") {
+    LigaBool(t.Anyade(kPropCampoSatelitesMediaEscala, kPropCheck), c.satelitesMediaEscala);
+    LigaEntero(t.Anyade(kPropCampoSuperposicionSatelites, kPropCheck), c.superposicionSatelites, 0, 1);
+    LigaBool(t.Anyade(kPropCampoOcultarAjustesGPS, kPropCheck), c.ocultarAjustesGPS);
   } else if (grupo == "general") {
     TCampoProp& idioma = t.Anyade(kPropCampoIdioma, kPropNumero);
     idioma.autoPintable = true;
@@ -286,11 +434,23 @@ void TablaConfig(TElementoGPS& e, TTablaPropiedades& t, TConfig& c) {
       c.temaUI.SetValorTexto(v.texto.c_str());
       return true;
     };
-    LigaTexto(t.Anyade(kPropCampoCarpeta, kPropCarpeta), c.carpetaTemporal);
+    // An empty folder means the system's: the field shows which one that is.
+    TCampoProp& carpeta = t.Anyade(kPropCampoCarpeta, kPropCarpeta);
+    LigaTexto(carpeta, c.carpetaTemporal);
+    carpeta.lee = [&c](TValCampo& v) {
+      DString f = c.carpetaTemporal.GetValor();
+      if (f.IsEmpty()) {
+        const char* tmp = std::getenv("TMPDIR");
+        f = tmp && *tmp ? tmp : "/tmp";
+      }
+      v = ValorTexto(f.c_str());
+      return true;
+    };
     TCampoProp& layout = t.Anyade(kPropCampoLayout, kPropSeleccionCampo);
     layout.seleccion = &c.camposLayout;
+    // The layout's text is for the data pages; the field says what it holds in words.
     layout.lee = [&c](TValCampo& v) {
-      v = ValorTexto(c.camposLayout.GetValor().c_str());
+      v = ValorTexto(DescribeLayout(c.camposLayout.GetValor().c_str()).c_str());
       return true;
     };
     layout.escribe = [&c](const TValCampo& v, DString&) {
@@ -507,6 +667,12 @@ int32_t IDicon_Campo(TEnumCampo campo) {
 }
 
 // ---- The element's operations ----------------------------------------------------------
+
+bool TElementoConfig::Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor) const {
+  if (TElementoGPS::Retorna_Val_Campo(campo, valor)) return true;
+  const TTablaPropiedades* t = TablaPropiedades();
+  return t && t->Busca(campo) && t->Lee(campo, valor);
+}
 
 TTablaPropiedades* TElementoGPS::TablaPropiedades() const {
   if (!propiedadesHechas_) {

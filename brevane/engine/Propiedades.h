@@ -117,6 +117,29 @@ enum : TEnumCampo {
   kPropCampoAlarmaCampo = 961,
   kPropCampoAlarmaLimite = 962,
   kPropCampoAlarmaActiva = 963,
+  // The settings groups' fields beyond those above.
+  kPropCampoInteraccionMapa = 964,
+  kPropCampoAccionToque = 965,
+  kPropCampoMiniToolbar = 966,
+  kPropCampoBarrasNavegacion = 967,
+  kPropCampoDobleToque = 968,
+  kPropCampoZoomRepetido = 969,
+  kPropCampoToleranciaToque = 970,
+  kPropCampoPanelPrimero = 971,  // 971 to 977: the map's panels 500 to 506 of the data-bar list
+  kPropCampoPanelUltimo = 977,
+  kPropCampoSistemaUnidades = 978,
+  kPropCampoFormatoCoordenadas = 979,
+  kPropCampoAlertaVelocidad = 980,
+  kPropCampoSenyalGrande = 981,
+  kPropCampoMargenAlerta = 982,
+  kPropCampoBloqueoVelocidad = 983,
+  kPropCampoSatelitesMediaEscala = 984,
+  kPropCampoSuperposicionSatelites = 985,
+  kPropCampoOcultarAjustesGPS = 986,
+  kPropCampoModoNoche = 987,
+  kPropCampoSensorLuz = 988,
+  kPropCampoSonidosInterfaz = 989,
+  kPropCampoCarpetaVigilada = 990,
 };
 
 // One property field of an element's table.

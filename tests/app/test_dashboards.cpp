@@ -80,14 +80,14 @@ TEST(AppDashboards, DestinationFieldsFromTheLayoutOfTheSensorMode) {
     bool useAntPlus;
     std::vector<std::string> positions;
   };
-  const std::string h = " hidden";
   const Case cases[] = {
-      // 0 takes no position; padding to eight ids leaves the last two positions empty.
-      {"x:0,5,0,7", "x:9", false, {"5", "7", "-1" + h, "-1" + h, "-1" + h, "-1" + h, "", ""}},
+      // 0 takes no position; the engine's destination fields fill the positions left.
+      {"x:0,5,0,7", "x:9", false, {"5", "7", "356", "15", "16", "17", "21", "8"}},
       // Ids beyond the eight positions are ignored.
       {"x:1,2,3,4,5,6,7,8,9,10;P:11", "", false, {"1", "2", "3", "4", "5", "6", "7", "8"}},
       // The ANT+ layout while the sensors are ANT+.
-      {"x:5", "y:9,8", true, {"9", "8", "-1" + h, "-1" + h, "-1" + h, "-1" + h, "-1" + h, "-1" + h}},
+      // (a destination field the layout shows already is not shown twice).
+      {"x:5", "y:9,8", true, {"9", "8", "356", "15", "16", "17", "21", "300"}},
   };
   FixtureSkins skins;
   AppDriver driver;
@@ -115,20 +115,21 @@ TEST(AppDashboards, DestinationFieldsFromTheLayoutOfTheSensorMode) {
 }
 
 TEST(AppDashboards, DestinationBuildsOnePageFromFaultyLayouts) {
-  const std::string h = " hidden";
+  const std::vector<std::string> destination = {"356", "15", "16", "17", "21", "8", "300", "18"};
   std::string many = "x:";
   for (int32_t i = 0; i < 200; i++) many += (i ? "," : "") + std::to_string(i % 7 + 1);
   const struct {
     std::string layout;
     std::vector<std::string> positions;
   } cases[] = {
-      {"", std::vector<std::string>(8, "-1" + h)},
-      {"x:", std::vector<std::string>(8, "-1" + h)},
+      // Without fields of the layout the engine's destination fields fill every position.
+      {"", destination},
+      {"x:", destination},
       // The entry "::" reads as 0 and takes no position.
-      {":::", {"-1" + h, "-1" + h, "-1" + h, "-1" + h, "-1" + h, "-1" + h, "-1" + h, ""}},
+      {":::", destination},
       // Text reads as 0; the empty entry is dropped by the layout's reading.
-      {"x:a,,5", {"5", "-1" + h, "-1" + h, "-1" + h, "-1" + h, "-1" + h, "-1" + h, ""}},
-      {"x:999999", {"999999", "-1" + h, "-1" + h, "-1" + h, "-1" + h, "-1" + h, "-1" + h, "-1" + h}},
+      {"x:a,,5", {"5", "356", "15", "16", "17", "21", "8", "300"}},
+      {"x:999999", {"999999", "356", "15", "16", "17", "21", "8", "300"}},
       {many, {"1", "2", "3", "4", "5", "6", "7", "1"}},
   };
   FixtureSkins skins;
@@ -370,5 +371,23 @@ TEST(AppDashboards, ControlCommands) {
     d.UI()->ShowPage(new TPageControl3(d.App()));
     Send(d.UI()->GetTopPage(), "previous");
     d.After(100, [](AppDriver& d2) { EXPECT_EQ(d2.UI()->pages.Count(), 1); });
+  });
+}
+
+TEST(AppDashboards, DestinationFillsEveryBoxAndShowsTheSpeedInTheValuesColour) {
+  AppDriver driver;
+  driver.Run("", [&](AppDriver& d) {
+    d.App()->ExecuteCommandNumber(617);
+    TPageDestination3* page = Top<TPageDestination3>(d);
+    ASSERT_NE(page, nullptr);
+    // The demo layout's bar (speed, heading, next manoeuvre), then the destination's fields.
+    EXPECT_EQ(Positions(page), (std::vector<std::string>{"21", "47 hidden", "300", "356", "15", "16", "17", "8"}));
+    TVOZADEzarerElementBox* speed =
+        dynamic_cast<TVOZADEzarerElementBox*>(DataFieldPositions(page->built)[0]->childElements.At(0));
+    ASSERT_NE(speed, nullptr);
+    TVOZADEzarerElement* value = speed->FindById("lblValue", false);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(static_cast<uint32_t>(value->foregrounds[TVOZADEzarerElement::kStateNormal]) & 0xFFFFFFu, 0xFFFFFFu)
+        << "the dashboard's white, not the map's dark text";
   });
 }

@@ -1,5 +1,6 @@
 #include "DataFieldsPage.h"
 
+#include <algorithm>
 #include <string>
 
 #include "DString.h"
@@ -79,6 +80,14 @@ TVOZADEzarerElementBox* MakeDataFieldBox(TOndrelApp* app, TVOZADEzarerElementBox
     box->AddChild(gadget, nullptr, nullptr);
   }
 
+  // A control drawn in the value's place that shows its value as a label of its own (the
+  // speed's) takes the value's colour and font and fills the box, as the values drawn here do.
+  if (TVOZADEzarerElement* own = gadget->FindById("lblValue", false)) {
+    own->foregrounds[TVOZADEzarerElement::kStateNormal] = gadget->foregrounds[TVOZADEzarerElement::kStateNormal];
+    own->font = gadget->font;
+    for (TVOZADEzarerElement* e = own->parent; e && e != gadget; e = e->parent) e->flex = 1;
+  }
+
   DString unitText;
   Str_Unidad_Campo(field, unitText);
   if (darkness) {
@@ -123,10 +132,22 @@ int32_t FillDataFieldPositions(TOndrelApp* app, const std::vector<TVOZADEzarerEl
 
 TVOZADEzarerElementBox* BuildDataFieldsPage(TOndrelApp* app, TVOZADEzarerElementPage* page,
                                             TVOZADEzarerElementBox* slider, TVOZADEzarerElementBox* pageTemplate,
-                                            TVOZADEzarerElementBox* fieldTemplate) {
+                                            TVOZADEzarerElementBox* fieldTemplate, const std::vector<int32_t>* padding) {
   if (!app || !page || !slider || !pageTemplate) return nullptr;
   const std::vector<std::string> items = SplitLayoutValue(app->Engine().LayoutCampos().GetValor().c_str());
   std::vector<int32_t> ids = items.empty() ? std::vector<int32_t>() : LayoutIds(LayoutItemIdList(items[0]));
+  if (padding) {
+    // The layout's fields first; the dashboard's own fill the positions left, each once.
+    auto shown = [&ids]() {
+      int32_t n = 0;
+      for (int32_t id : ids) n += id != kLayoutIgnoredField ? 1 : 0;
+      return n;
+    };
+    for (int32_t field : *padding) {
+      if (shown() >= kDashboardMinimumIds) break;
+      if (std::find(ids.begin(), ids.end(), field) == ids.end()) ids.push_back(field);
+    }
+  }
   while (ids.size() < static_cast<size_t>(kDashboardMinimumIds)) ids.push_back(kLayoutEmptyField);
 
   auto* clone = dynamic_cast<TVOZADEzarerElementBox*>(pageTemplate->Clone());
@@ -141,12 +162,13 @@ TVOZADEzarerElementBox* BuildDataFieldsPage(TOndrelApp* app, TVOZADEzarerElement
 }
 
 TDataFieldsDashboardBoxes SetUpDataFieldsDashboard(TOndrelApp* app, TVOZADEzarerElementPage* page,
-                                                   const char* pageTemplateId, uint32_t refreshMs) {
+                                                   const char* pageTemplateId, uint32_t refreshMs,
+                                                   const std::vector<int32_t>* padding) {
   TDataFieldsDashboardBoxes boxes;
   boxes.slider = dynamic_cast<TVOZADEzarerElementBox*>(page->FindById("boxSlider", true));
   boxes.pageTemplate = dynamic_cast<TVOZADEzarerElementBox*>(page->FindById(pageTemplateId, true));
   boxes.fieldTemplate = dynamic_cast<TVOZADEzarerElementBox*>(page->FindById("boxFieldTemplate", true));
-  boxes.built = BuildDataFieldsPage(app, page, boxes.slider, boxes.pageTemplate, boxes.fieldTemplate);
+  boxes.built = BuildDataFieldsPage(app, page, boxes.slider, boxes.pageTemplate, boxes.fieldTemplate, padding);
   page->Relayout();
   page->Invalidate();
   page->timerInterval = refreshMs;

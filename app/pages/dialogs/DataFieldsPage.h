@@ -50,13 +50,15 @@ int32_t FillDataFieldPositions(TOndrelApp* app, const std::vector<TVOZADEzarerEl
                                TField47Background background47);
 
 // The dashboards' builder. Reads item 0 of the layout variable the ANT+ switch chooses; its id
-// list (the text after its first ":", or the whole item) padded with -1 to at least 8 ids;
+// list (the text after its first ":", or the whole item), followed by the padding fields not
+// in it while fewer than 8 of the ids take a position, padded with -1 to at least 8 ids;
 // appends a visible clone of pageTemplate with flex 1 to slider and fills the clone's field
 // positions (FillDataFieldPositions, field 47 opaque); surplus ids are ignored. Then the page
 // is laid out again. Returns the clone (owned by slider), or null when a box is missing.
 TVOZADEzarerElementBox* BuildDataFieldsPage(TOndrelApp* app, TVOZADEzarerElementPage* page,
                                             TVOZADEzarerElementBox* slider, TVOZADEzarerElementBox* pageTemplate,
-                                            TVOZADEzarerElementBox* fieldTemplate);
+                                            TVOZADEzarerElementBox* fieldTemplate,
+                                            const std::vector<int32_t>* padding = nullptr);
 
 // The boxes a one-page data-field dashboard binds, and the page of fields built in its slider.
 struct TDataFieldsDashboardBoxes {
@@ -68,7 +70,8 @@ struct TDataFieldsDashboardBoxes {
 
 // The common set-up of a loaded one-page data-field dashboard: binds "boxSlider",
 // pageTemplateId and "boxFieldTemplate" of page, builds its page of fields
-// (BuildDataFieldsPage), lays the page out and repaints it, and starts its timer every
-// refreshMs so that the fields follow their values.
+// (BuildDataFieldsPage, with the padding fields when given), lays the page out and repaints
+// it, and starts its timer every refreshMs so that the fields follow their values.
 TDataFieldsDashboardBoxes SetUpDataFieldsDashboard(TOndrelApp* app, TVOZADEzarerElementPage* page,
-                                                   const char* pageTemplateId, uint32_t refreshMs);
+                                                   const char* pageTemplateId, uint32_t refreshMs,
+                                                   const std::vector<int32_t>* padding = nullptr);

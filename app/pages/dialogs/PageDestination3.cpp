@@ -1,5 +1,7 @@
 #include "pages/dialogs/PageDestination3.h"
 
+#include <vector>
+
 #include "OndrelApp.h"
 #include "core/Command.h"
 #include "elements/ElementBox.h"
@@ -10,6 +12,8 @@ namespace {
 
 // The engine calls a timer once more than its interval has passed: one less gives the beat.
 constexpr uint32_t kRefreshMs = 1000 - 1;
+// The command that opens the dashboard; the engine's field selection for it fills the boxes.
+constexpr int32_t kCommandDestination = 617;
 
 }  // namespace
 
@@ -19,7 +23,14 @@ TPageDestination3::TPageDestination3(TOndrelApp* app_)
 void TPageDestination3::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
                                TVOZADEzarerXml*, TFicheroUMB*) {
   LoadFromFile(engine_, page_, parent_, "PageDestination3");
-  const TDataFieldsDashboardBoxes boxes = SetUpDataFieldsDashboard(app, this, "boxPageTemplate6", kRefreshMs);
+  // The layout's bar fields, then the engine's destination fields (the route, distance and
+  // time to go, arrival, speed...) in the positions left.
+  const TCampos* offered = nullptr;
+  app->Engine().GetSeleccionCampos(kCommandDestination, -1, &offered, nullptr);
+  std::vector<int32_t> fields;
+  for (int32_t i = 0; offered && i < offered->Count(); i++) fields.push_back(*offered->At(i));
+  const TDataFieldsDashboardBoxes boxes =
+      SetUpDataFieldsDashboard(app, this, "boxPageTemplate6", kRefreshMs, fields.empty() ? nullptr : &fields);
   boxSlider = boxes.slider;
   boxPageTemplate6 = boxes.pageTemplate;
   boxFieldTemplate = boxes.fieldTemplate;

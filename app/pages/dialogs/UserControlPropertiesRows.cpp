@@ -268,8 +268,10 @@ void TUserControlProperties::BuildRows(int32_t) {
     DString label = Trimmed(fieldName);
     if (!EndsWith(label, ':')) label << ":";
     fieldTitle->label = label;
-    // The device's identifier is long: its row puts the value under the title.
-    if (fieldName == "DeviceID" && row->layout == TVOZADEzarerBoxLayout::Horizontal)
+    // The device's identifier is long, and a narrow screen leaves the editors no room beside
+    // the titles: such a row puts the value under the title.
+    const bool narrow = engine && engine->configuration.screenWidth > 0 && engine->configuration.screenWidth < 400;
+    if ((fieldName == "DeviceID" || narrow) && row->layout == TVOZADEzarerBoxLayout::Horizontal)
       row->layout = TVOZADEzarerBoxLayout::Vertical;
 
     auto record = std::make_unique<TDatosCampo>();
@@ -395,10 +397,9 @@ TVOZADEzarerElement* TUserControlProperties::MakeEditor(TVOZADEzarerElementBox* 
     if (c) c->value = value.texto;
     editor = c;
   } else if (kind == kPropBarra || kind == kPropBarra255 || kind == kPropTransparencia) {
-    const DString& group = element->GetNombre();
-    const bool audio = element->GetTipo() == TElementoGPS::kTipoConfig &&
-                       (group == "audio" || (group.Strlen() > 7 && std::strcmp(group.c_str() + group.Strlen() - 7, ": audio") == 0));
-    auto* t = dynamic_cast<TVOZADEzarerElementTrackBar*>((audio ? tkbTrackBarVolume : tkbTrackBar)->Clone());
+    // A setting's level (volume, brightness) shows its percentage above the bar.
+    const bool level = element->GetTipo() == TElementoGPS::kTipoConfig;
+    auto* t = dynamic_cast<TVOZADEzarerElementTrackBar*>((level ? tkbTrackBarVolume : tkbTrackBar)->Clone());
     if (t) {
       const int32_t v = usercontrol::Whole(value.numero);
       if (kind == kPropBarra255 || kind == kPropTransparencia) t->maximumValue = 255;
@@ -654,6 +655,11 @@ void TUserControlProperties::ShowHead() {
     }
   }
   if (PropertiesTitleShown(lblElementTitle->label) == groupName) lblElementTitle->label = "";
+  // A settings group has no neighbours: its head row would only repeat the page's title.
+  if (TVOZADEzarerElement* navigation = lblElementTitle->parent) {
+    const bool settings = currentElement && currentElement->GetTipo() == TElementoGPS::kTipoConfig;
+    navigation->visible = !(settings && !neighbours && !nested && lblElementTitle->label == lblTitle->label);
+  }
   if (TPageProperties3* owner = PropertiesPage()) {
     if (owner->lblTitle) owner->lblTitle->label = owner->titleOverride.IsEmpty() ? lblTitle->label : owner->titleOverride;
     if (owner->lblCurrentElement) {

@@ -19,6 +19,9 @@ namespace {
 TEngineJournal& J() { return TEngineJournal::Global(); }
 
 constexpr double kPi = 3.14159265358979323846;
+// The menus command and the parameter that switches the routing menus on and off.
+constexpr int32_t kComandaMenus = 566;
+constexpr const char* kMenusRouting = "Windows|WindowsMenus_Rtng";
 constexpr uint32_t kFondo = 0xFFE4E0D8u;       // BGRA: the plain background
 constexpr uint32_t kCielo = 0xFFC0DCF0u;       // BGRA: above the 3-D horizon (light blue)
 constexpr uint32_t kRejilla = 0xFFC8C2B8u;     // BGRA: the grid of a missing map
@@ -450,6 +453,11 @@ bool TVisor_VelmoraTarvo::EfectoComanda(const TCommandVelmoraadv& c) {
     case 276:
       motor_.Config().modoOnRoad.SetValor(motor_.Config().modoOnRoad.GetValor() == 1 ? 0 : 1);
       break;
+    case kComandaMenus:
+      // The routing menus: the third menu and tool-bar lists instead of the mode's own.
+      if (c.parametro != kMenusRouting) return false;
+      motor_.Config().perfilRouting.SetValorModo(motor_.Config().perfilRouting.GetValor() == 3 ? 0 : 3);
+      break;
     case 202:
     case 290:
       if (recording.GetValor() == 0) grabado_.SetPuntos({});
@@ -526,6 +534,13 @@ bool TVisor_VelmoraTarvo::EstadoVista(const TCommandVelmoraadv& c, TEstadoComand
     case 276:
       e.tipo = 1;
       e.activo = motor_.Config().modoOnRoad.GetValor() == 1 ? 1 : 0;
+      return true;
+    case kComandaMenus:
+      if (c.parametro != kMenusRouting) return false;
+      e.tipo = 1;
+      e.activo = motor_.Config().perfilRouting.GetValor() == 3 ? 1 : 0;
+      // The on-road mode keeps menus of its own.
+      e.habilitado = motor_.Config().modoOnRoad.GetValor() != 1;
       return true;
     case 202:
       e.tipo = 1;

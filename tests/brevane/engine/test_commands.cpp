@@ -43,8 +43,8 @@ TEST_F(CommandsTest, TheMenuListsHoldSubListsSeparatorsHiddenAndInvertedEntries)
   EXPECT_STREQ(inverted->Nombre().c_str(), "Heading up");
   EXPECT_STREQ(inverted->GetId2().c_str(), "headingUpInverted");
   EXPECT_STREQ(sub.At(5)->visibilidad.c_str(), "hidden");
-  EXPECT_STREQ(sub.At(7)->parametro.c_str(), "map");
-  EXPECT_STREQ(sub.At(7)->GetId2().c_str(), "cmd501_map");
+  EXPECT_STREQ(sub.At(7)->parametro.c_str(), "general");
+  EXPECT_STREQ(sub.At(7)->GetId2().c_str(), "cmd501_general");
   EXPECT_FALSE(menu.At(1)->TieneSubLista());
 
   for (TVectorComandas* l : {&engine_->comandasMenuOnRoad, &engine_->comandasMenuRouting3, &engine_->comandasToolbarOnRoad,

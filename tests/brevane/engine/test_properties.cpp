@@ -338,6 +338,52 @@ TEST_F(PropertiesTest, SettingsGroupsWriteThroughToTheStore) {
   EXPECT_FALSE(engine_->Modifica_Campo_Global3(general, kPropCampoIdioma, Numero(99), error));
 }
 
+TEST_F(PropertiesTest, MapPanelsAreNumbersOfTheDataBarListAndTheLayoutReadsInWords) {
+  Arranca();
+  DString error;
+  TElementoGPS* map = engine_->Visor()->GetConfigManager(561, "map", error);
+  ASSERT_NE(map, nullptr) << error.c_str();
+  EXPECT_STREQ(map->GetNombre().c_str(), "Map settings");
+  TConfig& c = engine_->Config();
+  c.barrasDatos.SetValor(DString("504, 500,junk,,506"));
+  TValCampo v;
+  const TEnumCampo scale = kPropCampoPanelPrimero + 4;  // 504
+  const TEnumCampo zoom = kPropCampoPanelPrimero + 5;   // 505
+  ASSERT_TRUE(map->ValorCampo(scale, v, true));
+  EXPECT_EQ(v.numero, 1);
+  ASSERT_TRUE(map->ValorCampo(zoom, v, true));
+  EXPECT_EQ(v.numero, 0);
+  ASSERT_TRUE(engine_->Modifica_Campo_Global3(map, zoom, Numero(1), error)) << error.c_str();
+  ASSERT_TRUE(engine_->Modifica_Campo_Global3(map, scale, Numero(0), error)) << error.c_str();
+  EXPECT_STREQ(c.barrasDatos.GetValor().c_str(), "500,506,505") << "the others kept in order, the new one last";
+  // A choice outside the list and a tolerance out of range are refused.
+  EXPECT_FALSE(engine_->Modifica_Campo_Global3(map, kPropCampoAccionToque, Numero(3), error));
+  EXPECT_FALSE(engine_->Modifica_Campo_Global3(map, kPropCampoToleranciaToque, Numero(51), error));
+  EXPECT_STREQ(error.c_str(), "The value must be between 1 and 50.");
+
+  TElementoGPS* general = engine_->Visor()->GetConfigManager(501, "general", error);
+  ASSERT_NE(general, nullptr) << error.c_str();
+  const struct {
+    const char* layout;
+    const char* words;
+  } layouts[] = {
+      {"Bar:21,47,300;Trip_6:2,3,7,9;Altitude_9:41,10", "Data bar and 2 pages: Trip, Altitude"},
+      {"Bar:21;Trip_6:2", "Data bar and 1 page: Trip"},
+      {"Bar:21", "Data bar only"},
+      {"21,47;5", "Data bar and 1 page: Page 1"},
+      {"-", "None"},
+      {"", "None"},
+  };
+  for (const auto& l : layouts) {
+    engine_->LayoutCampos().SetValorTexto(l.layout);
+    ASSERT_TRUE(general->ValorCampo(kPropCampoLayout, v, true));
+    EXPECT_STREQ(v.texto.c_str(), l.words) << l.layout;
+  }
+  // The language, a self-drawn field, answers as the element's own field too.
+  ASSERT_TRUE(general->Retorna_Val_Campo(kPropCampoIdioma, v));
+  EXPECT_STREQ(v.texto.c_str(), "English");
+}
+
 TEST_F(PropertiesTest, SecretsStayInAnOwnerOnlyFile) {
   Arranca();
   DString error;

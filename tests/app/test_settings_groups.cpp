@@ -1,0 +1,178 @@
+// The settings groups as the menus open them: every group shows the rows its name promises,
+// each with an editor a user can use (check boxes, drop-downs with readable choices, range
+// checked numbers, bars), bound to the engine's settings; the page offers no map commands.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PropertiesKit.h"
+#include "controls/ElementCheckBox.h"
+#include "controls/ElementComboBox.h"
+#include "controls/ElementTextBox.h"
+#include "controls/ElementTrackBar.h"
+#include "engine/Propiedades.h"
+
+using namespace props;
+
+namespace {
+
+struct Row {
+  const char* editor;  // the editor's name: its tag and field
+  const char* shown;   // the combo box's or text box's text; null: not checked
+};
+
+struct Group {
+  int32_t command;
+  const char* parameter;
+  const char* title;
+  std::vector<Row> rows;
+};
+
+TPageProperties3* TopProperties(AppDriver& d) {
+  auto* page = dynamic_cast<TPageProperties3*>(d.UI()->GetTopPage());
+  return page && !page->closed ? page : nullptr;
+}
+
+// The number of field rows the page built (the icon table aside).
+int32_t FieldRows(TPageProperties3* page) {
+  int32_t rows = 0;
+  TVOZADEzarerElementBox* fields = page->editor->boxFields;
+  for (int32_t i = 0; i < fields->childElements.Count(); i++)
+    if (fields->childElements.At(i)->id != "boxIconTable") rows++;
+  return rows;
+}
+
+}  // namespace
+
+TEST(AppSettingsGroups, EveryGroupShowsItsRowsWithUsableEditors) {
+  const Group groups[] = {
+      {501, "general", "General settings",
+       {{"combobox:10021", nullptr}, {"combobox:956", "Green"}, {"combobox:957", nullptr},
+        {"combobox:958", "Data bar and 2 pages: Trip, Altitude"}, {"button:959", nullptr}, {"checkbox:960", nullptr}}},
+      {561, "map", "Map settings",
+       {{"checkbox:964", nullptr}, {"combobox:965", "The menu"}, {"checkbox:966", nullptr}, {"checkbox:967", nullptr},
+        {"checkbox:968", nullptr}, {"checkbox:969", nullptr}, {"textbox:970", "8"}, {"checkbox:971", nullptr},
+        {"checkbox:972", nullptr}, {"checkbox:973", nullptr}, {"checkbox:974", nullptr}, {"checkbox:975", nullptr},
+        {"checkbox:976", nullptr}, {"checkbox:977", nullptr}}},
+      {187, "", "Brightness",
+       {{"checkbox:987", nullptr}, {"trackbar:952", nullptr}, {"trackbar:953", nullptr}, {"checkbox:988", nullptr}}},
+      {562, "", "Sound", {{"trackbar:950", nullptr}, {"checkbox:951", nullptr}, {"checkbox:989", nullptr}}},
+      {596, "", "Autonomy", {{"combobox:954", "Keep running"}, {"checkbox:955", nullptr}, {"combobox:990", ""}}},
+      {501, "units", "Units", {{"combobox:978", "Metric"}, {"combobox:979", "Decimal degrees"}}},
+      {501, "speed", "Speed alerts",
+       {{"combobox:980", "Show the limit"}, {"checkbox:981", nullptr}, {"textbox:982", "0"}, {"textbox:983", "0"}}},
+      {1013, "", "GPS settings", {{"checkbox:984", nullptr}, {"checkbox:985", nullptr}, {"checkbox:986", nullptr}}},
+  };
+  AppDriver driver;
+  driver.Run("", [&](AppDriver& d) {
+    for (const Group& g : groups) {
+      SCOPED_TRACE(g.title);
+      d.App()->ExecuteCommandNumber(g.command, nullptr, -1, g.parameter);
+      TPageProperties3* page = TopProperties(d);
+      ASSERT_NE(page, nullptr);
+      ASSERT_NE(page->editor, nullptr);
+      EXPECT_STREQ(page->lblTitle->label.c_str(), g.title);
+      EXPECT_EQ(FieldRows(page), static_cast<int32_t>(g.rows.size()));
+      for (const Row& r : g.rows) {
+        SCOPED_TRACE(r.editor);
+        TVOZADEzarerElement* editor = Editor(page, r.editor);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(editor->enabled);
+        const std::string title = RowText(editor, "lblFieldTitle");
+        if (std::string(editor->tag.c_str()) != "button") {
+          EXPECT_GT(title.size(), 1u) << "a named row";
+        }
+        if (!r.shown) continue;
+        if (auto* combo = dynamic_cast<TVOZADEzarerElementComboBox*>(editor)) {
+          EXPECT_STREQ(combo->value.c_str(), r.shown);
+        } else if (auto* box = dynamic_cast<TVOZADEzarerElementTextBox*>(editor)) {
+          EXPECT_STREQ(box->value.c_str(), r.shown);
+        }
+      }
+      // A settings group has no commands of the map or of an element beside its rows.
+      for (int32_t i = 0; i < page->editor->boxButtons->childElements.Count(); i++) {
+        TVOZADEzarerElement* button = page->editor->boxButtons->childElements.At(i);
+        EXPECT_FALSE(button->visible && button->onCommand == "menuItemClicked") << button->label.c_str();
+      }
+      DropTop(d);
+    }
+  });
+}
+
+TEST(AppSettingsGroups, EditorsWriteTheSettingsAndRefuseWhatIsOutOfRange) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TConfig& config = d.App()->Engine().Config();
+    d.App()->ExecuteCommandNumber(561, nullptr, -1, "map");
+    TPageProperties3* page = TopProperties(d);
+    ASSERT_NE(page, nullptr);
+    // A panel of the map page is one number of the data-bar list.
+    auto* zoomButtons = dynamic_cast<TVOZADEzarerElementCheckBox*>(Editor(page, "checkbox:976"));
+    ASSERT_NE(zoomButtons, nullptr);
+    EXPECT_TRUE(zoomButtons->checked);
+    zoomButtons->checked = false;
+    Raise(zoomButtons, "checkBoxValueChanged");
+    EXPECT_STREQ(config.barrasDatos.GetValor().c_str(), "500,501,502,504,506");
+    zoomButtons = dynamic_cast<TVOZADEzarerElementCheckBox*>(Editor(page, "checkbox:976"));
+    ASSERT_NE(zoomButtons, nullptr);
+    zoomButtons->checked = true;
+    Raise(zoomButtons, "checkBoxValueChanged");
+    EXPECT_STREQ(config.barrasDatos.GetValor().c_str(), "500,501,502,504,506,505");
+    // A choice is written as its number.
+    TValCampo choice;
+    choice.numero = 2;
+    ASSERT_TRUE(page->editor->SetField(kPropCampoAccionToque, choice));
+    EXPECT_EQ(config.accionToque.GetValor(), 2);
+    choice.numero = 7;
+    EXPECT_FALSE(page->editor->SetField(kPropCampoAccionToque, choice));
+    EXPECT_EQ(config.accionToque.GetValor(), 2);
+    // A number out of its range is refused and the setting kept.
+    auto* tolerance = dynamic_cast<TVOZADEzarerElementTextBox*>(Editor(page, "textbox:970"));
+    ASSERT_NE(tolerance, nullptr);
+    TValCampo number;
+    number.numero = 0;
+    EXPECT_FALSE(page->editor->SetField(kPropCampoToleranciaToque, number));
+    EXPECT_EQ(config.toleranciaToque.GetValor(), 8);
+    number.numero = 12;
+    EXPECT_TRUE(page->editor->SetField(kPropCampoToleranciaToque, number));
+    EXPECT_EQ(config.toleranciaToque.GetValor(), 12);
+    DropAll(d);
+  });
+}
+
+TEST(AppSettingsGroups, BrightnessBarsChangeTheScreenBrightnessOfTheModeInForce) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TVelmoraEngineInterface& engine = d.App()->Engine();
+    TConfig& config = engine.Config();
+    d.App()->ExecuteCommandNumber(187);
+    TPageProperties3* page = TopProperties(d);
+    ASSERT_NE(page, nullptr);
+    auto* day = dynamic_cast<TVOZADEzarerElementTrackBar*>(Editor(page, "trackbar:952"));
+    auto* night = dynamic_cast<TVOZADEzarerElementTrackBar*>(Editor(page, "trackbar:953"));
+    ASSERT_NE(day, nullptr);
+    ASSERT_NE(night, nullptr);
+    // The bars are drawn (a thumb on a trough) and show their level in percent.
+    ASSERT_NE(day->imageBitmap, nullptr);
+    EXPECT_TRUE(day->imageBitmap->IsValid());
+    EXPECT_TRUE(day->showValueAsText);
+    EXPECT_EQ(day->maximumValue, 100);
+    EXPECT_EQ(day->value, config.brilloDia.GetValor());
+    day->value = 40;
+    Raise(day, "trackBarValueChanged");
+    EXPECT_EQ(config.brilloDia.GetValor(), 40);
+    EXPECT_EQ(engine.GetBrightness(), 40) << "day mode: the day level is the screen's";
+    night->value = 15;
+    Raise(night, "trackBarValueChanged");
+    EXPECT_EQ(config.brilloNoche.GetValor(), 15);
+    EXPECT_EQ(engine.GetBrightness(), 40) << "the night level waits for the night";
+    auto* nightMode = dynamic_cast<TVOZADEzarerElementCheckBox*>(Editor(page, "checkbox:987"));
+    ASSERT_NE(nightMode, nullptr);
+    nightMode->checked = true;
+    Raise(nightMode, "checkBoxValueChanged");
+    EXPECT_EQ(config.modoNoche.GetValor(), 1);
+    EXPECT_EQ(engine.GetBrightness(), 15);
+    DropAll(d);
+  });
+}
