@@ -54,7 +54,7 @@ TEST_F(EngineTest, TheRightToLeftLanguageIsHebrewAndAMissingTextComesFromTheFirs
   engine_->Inicializa0();
   ASSERT_TRUE(engine_->CambiaIdioma(2));
   EXPECT_TRUE(engine_->GetIdioma_IsRightToLeft());
-  EXPECT_STREQ(engine_->ExtraFontsName(2).c_str(), "DejaVu Sans");
+  EXPECT_STREQ(engine_->ExtraFontsName(2).c_str(), "arialuni");
   EXPECT_STREQ(engine_->ExtraFontsName(0).c_str(), "");
   EXPECT_STREQ(engine_->Get_Idioma_Movingmap(109).c_str(), "\xD7\x91\xD7\x99\xD7\xAA");
   EXPECT_STREQ(engine_->Get_Idioma_Movingmap(153).c_str(),
