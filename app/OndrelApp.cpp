@@ -164,6 +164,9 @@ bool TOndrelApp::InitUI() {
   const std::string program(ProgramFolder().c_str());
   ui.skinsPath = JoinPath(JoinPath(program, "symbols"), "skins").c_str();
   ui.soundsPath = JoinPath(JoinPath(program, "symbols"), "sounds").c_str();
+  // The splash pictures' sources (pageSplash*.bmp) lie beside the compiled pictures that the
+  // splash page reads, so /compileSplashes converts them where they are used.
+  ui.splashSourcePath = JoinPath(JoinPath(program, "symbols"), "internal").c_str();
   ui.tempPath = config.carpetaTemporal.GetValor();
   if (ui.tempPath.IsEmpty()) {
     const char* tmp = std::getenv("TMPDIR");

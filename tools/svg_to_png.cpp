@@ -1,9 +1,9 @@
 // Build tool: renders the skins' SVG images to PNG with the program's own SVG reader.
 //
-//   svg_to_png [--cbmp] <plug-in folder> <output folder> <file.svg>...
+//   svg_to_png [--cbmp | --bmp] <plug-in folder> <output folder> <file.svg>...
 //
 // Every file.svg becomes <output folder>/file.png (with --cbmp: the compiled bitmap
-// file.cbmp) at the picture's own size, 32 bits with alpha. The SVG plug-in module is loaded from the plug-in folder. Exit code 0 when every
+// file.cbmp; with --bmp: the bitmap file.bmp) at the picture's own size, 32 bits with alpha. The SVG plug-in module is loaded from the plug-in folder. Exit code 0 when every
 // picture was written, 1 otherwise (the reason goes to standard error).
 #include <cstdio>
 #include <cstring>
@@ -14,13 +14,13 @@
 
 int main(int argc, char** argv) {
   const char* extension = "png";
-  if (argc > 1 && std::strcmp(argv[1], "--cbmp") == 0) {
-    extension = "cbmp";
+  if (argc > 1 && (std::strcmp(argv[1], "--cbmp") == 0 || std::strcmp(argv[1], "--bmp") == 0)) {
+    extension = argv[1] + 2;
     argv++;
     argc--;
   }
   if (argc < 4) {
-    std::fprintf(stderr, "usage: %s [--cbmp] <plug-in folder> <output folder> <file.svg>...\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--cbmp | --bmp] <plug-in folder> <output folder> <file.svg>...\n", argv[0]);
     return 1;
   }
   TDibIGformat::SetPlugInFolder(argv[1]);

@@ -343,7 +343,7 @@ TEST(AppLanguage, MissingLanguageFontAtStartUpFallsBackToEnglish) {
   EXPECT_EQ(driver.Run("",
                        [&](AppDriver& d) {
                          language = d.App()->Engine().Config().idioma.GetValor();
-                         faceFound = d.UI()->fontManager.SetDefaultFace("DejaVu Sans");
+                         faceFound = d.UI()->fontManager.SetDefaultFace(d.App()->Engine().ExtraFontsName(2).c_str());
                        }),
             0);
   if (faceFound) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "AppDriver.h"
+#include "DibIGformat.h"
 #include "SingleInstance.h"
 #include "map/PageMain.h"
 #include "offscreen/OffscreenBackend.h"
@@ -278,6 +279,48 @@ TEST(AppStartup, DeveloperModesRunAfterTheStartUp) {
       const std::string text((std::istreambuf_iterator<char>(header)), std::istreambuf_iterator<char>());
       EXPECT_NE(text.find("000441"), std::string::npos) << text;
     }
+  }
+}
+
+// The splash pictures ship with their sources: beside each picture the splash page looks for
+// lies its pageSplash*.bmp, in the folder that /compileSplashes converts, and converting those
+// sources gives the very pictures that ship.
+TEST(AppStartup, CompileSplashesConvertsTheShippedSplashSourcesIntoTheShownPictures) {
+  const fs::path internal = fs::path(TOndrelApp::ProgramFolder().c_str()) / "symbols" / "internal";
+  AppDriver driver;
+  std::string source;
+  EXPECT_EQ(driver.Run("", [&](AppDriver& d) {
+    source = d.UI()->splashSourcePath.c_str();
+    d.Close();
+  }), 0);
+  EXPECT_EQ(fs::path(source), internal);
+
+  TempFolder copy("splashes");
+  const char* names[] = {"pageSplashNormalTablet", "pageSplashNormalTabletLandscape", "pageSplashNormalTabletSquare"};
+  for (const char* name : names) {
+    ASSERT_TRUE(fs::exists(internal / (std::string(name) + ".bmp"))) << name;
+    fs::copy_file(internal / (std::string(name) + ".bmp"), copy / (std::string(name) + ".bmp"));
+  }
+  TVOZADEzarerWinCE* ui = nullptr;
+  AppDriver converter;
+  EXPECT_EQ(converter.Run("", [&](AppDriver& d) {
+    ui = d.UI();
+    ui->splashSourcePath = copy.path().c_str();
+    EXPECT_TRUE(ui->CompileSplashes()) << ui->skinCompilerError.c_str();
+    d.Close();
+  }), 0);
+  for (const char* name : names) {
+    TDibIGformat made, shipped;
+    ASSERT_TRUE(made.Lee(TStringNomFitx((copy / (std::string(name) + ".cbmp")).c_str()))) << name;
+    ASSERT_TRUE(shipped.Lee(TStringNomFitx((internal / (std::string(name) + ".cbmp")).c_str()))) << name;
+    ASSERT_EQ(made.GetWidth(), shipped.GetWidth()) << name;
+    ASSERT_EQ(made.GetAbsHeight(), shipped.GetAbsHeight()) << name;
+    EXPECT_GT(made.GetWidth(), 200) << name;
+    int32_t differing = 0;
+    for (int32_t y = 0; y < made.GetAbsHeight(); y += 7)
+      for (int32_t x = 0; x < made.GetWidth(); x += 7)
+        if (made.GetPixelBGRA(x, y) != shipped.GetPixelBGRA(x, y)) differing++;
+    EXPECT_EQ(differing, 0) << name;
   }
 }
 

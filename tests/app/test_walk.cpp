@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -508,12 +509,10 @@ class Walker {
       const std::string below = frames_.back().stack;
       const std::string where = left.path.Describe();
       const bool opened = left.stack.size() > below.size() && left.stack.compare(0, below.size(), below) == 0;
-      d.Offscreen()->InjectKeyPress(kEscape);
-      d.After(kSettle, [this, below, where, opened](AppDriver& dd) {
-        if (dd.UI()->exiting) return;
-        if (opened) CheckEscape(dd, below, where);
-        Continue(dd);
-      });
+      if (opened)
+        EscapeBack(d, below, where, 1);
+      else
+        PressEscape(d, [this](AppDriver& dd) { Continue(dd); });
       return;
     }
     Action action = frame.actions[frame.next++];
@@ -551,6 +550,7 @@ class Walker {
     if (d.Offscreen()->MessageBoxes().size() > boxes)
       failures_.push_back({where, "error box", d.Offscreen()->MessageBoxes().back().second});
     const std::string after = StackOf(d);
+    if (getenv("ONDREL_WALK_TRACE")) std::printf("  -> %s\n", after.c_str());
     const bool fresh = seen_.insert(Key(d)).second;
     if (fresh) CheckPage(d, where + "  {" + PageName(d.UI()->GetTopPage()) + "}", failures_);
     if (fresh) SaveShot(d, where);
@@ -572,10 +572,18 @@ class Walker {
       Continue(d);
       return;
     }
-    d.Offscreen()->InjectKeyPress(kEscape);
-    d.After(kSettle, [this, before, where](AppDriver& dd) {
-      if (dd.UI()->exiting) return;
-      CheckEscape(dd, before, where);
+    EscapeBack(d, before, where, 1);
+  }
+
+  // Escape until the state below is on top again, checking every press (CheckEscape); one
+  // action may have opened more than one page, and each press closes one of them.
+  void EscapeBack(AppDriver& d, const std::string& below, const std::string& where, int32_t presses) {
+    const std::vector<std::string> open = OpenBelow(d, below);
+    PressEscape(d, [this, below, open, where, presses](AppDriver& dd) {
+      if (CheckEscape(dd, below, open, where) == Escaped::kOnePage && presses < 4) {
+        EscapeBack(dd, below, where, presses + 1);
+        return;
+      }
       Continue(dd);
     });
   }
@@ -593,18 +601,89 @@ class Walker {
     return kept;
   }
 
-  // After Escape the page below is on top again. A menu whose entry's command has ended may
-  // close with it (the menu closes when the engine says its command is done).
-  void CheckEscape(AppDriver& d, const std::string& below, const std::string& where) {
-    std::string now = StackOf(d);
-    if (now == below) return;
-    std::string expected = below;
-    const std::string menu = "TPageMenu;";
-    while (expected.size() >= menu.size() && expected.compare(expected.size() - menu.size(), menu.size(), menu) == 0) {
-      expected.resize(expected.size() - menu.size());
-      if (now == expected) return;
+  // Escape on the top page, then what follows once the page has had the time to close. Two
+  // pages close later by design, and the walk waits for them: the progress page only asks its
+  // process to stop and closes when the process has ended (the walk waits for the demo's map
+  // scan to end); a page with unsaved changes asks whether to discard them first (the walk
+  // answers yes).
+  void PressEscape(AppDriver& d, std::function<void(AppDriver&)> then) {
+    const std::string stack = StackOf(d);
+    const bool progress = DemangledName(typeid(*d.UI()->GetTopPage())) == "TPageLoading";
+    d.Offscreen()->InjectKeyPress(kEscape);
+    d.After(kSettle, [stack, progress, then](AppDriver& dd) {
+      if (dd.UI()->exiting) return;
+      if (progress) {
+        dd.App()->Engine().EsperaEscaneo();
+        // The end of the process reaches the page on a later beat, and the page leaves the
+        // stack on the tick after it has closed.
+        dd.After(4 * kSettle, [then](AppDriver& d3) {
+          if (!d3.UI()->exiting) then(d3);
+        });
+        return;
+      }
+      const TVOZADEzarerElement* text = dd.Find("lblText");
+      if (StackOf(dd) == stack + "TPageMessageBox;" && text &&
+          text->label == dd.App()->Engine().Get_Idioma_GPS(318)) {
+        dd.Command("yes");
+        dd.After(kSettle, [then](AppDriver& d3) {
+          if (!d3.UI()->exiting) then(d3);
+        });
+        return;
+      }
+      then(dd);
+    });
+  }
+
+  // The pages not closed yet, as StackOf writes them: [0] those of the stack below (the state
+  // the top pages were opened from), [1] those under the top page.
+  static std::vector<std::string> OpenBelow(AppDriver& d, const std::string& below) {
+    const int32_t count = d.UI()->pages.Count();
+    const int32_t belowCount = static_cast<int32_t>(std::count(below.begin(), below.end(), ';'));
+    std::vector<std::string> open;
+    for (int32_t n : {belowCount, count - 1}) {
+      std::string s;
+      for (int32_t i = 0; i < n && i < count; i++) {
+        TVOZADEzarerElementPage* p = d.UI()->pages.At(i);
+        if (!p->closed) s += DemangledName(typeid(*p)) + ";";
+      }
+      open.push_back(s);
     }
+    return open;
+  }
+
+  // After Escape the page below is on top again: the stack from before the action that opened
+  // the top page (kBack), or, where one action opened two pages (the weather page, over which
+  // the engine shows its forecast), the open pages under the top page (kOnePage: the walk
+  // presses Escape again); anything else is a failure (kFailed). A menu whose entry's command
+  // has ended may close with it (the menu closes when the engine says its command is done),
+  // and so may a list whose row's command has ended (the list of waypoints closes after a
+  // command that closes menus, such as Properties) and the context menu, which closes once its
+  // entry's command has returned, also after a page that the command showed modally (Show on
+  // map). Pages that were closed while the top page opened stay in the stack, unseen, until
+  // the top page leaves, and then leave with it: the context menu closes as soon as its
+  // entry's command has started, and the data pages' Menu button closes every page above the
+  // main page before it opens the main menu.
+  enum class Escaped { kBack, kOnePage, kFailed };
+  Escaped CheckEscape(AppDriver& d, const std::string& below, const std::vector<std::string>& open,
+                      const std::string& where) {
+    const std::string now = StackOf(d);
+    for (const std::string& candidate : {below, open[0]}) {
+      if (now == candidate) return Escaped::kBack;
+      std::string expected = candidate;
+      for (bool stripped = true; stripped;) {
+        stripped = false;
+        for (const std::string menu : {"TPageMenu;", "TPageListas;", "TPageContextMenu;"}) {
+          if (expected.size() < menu.size() || expected.compare(expected.size() - menu.size(), menu.size(), menu) != 0)
+            continue;
+          expected.resize(expected.size() - menu.size());
+          if (now == expected) return Escaped::kBack;
+          stripped = true;
+        }
+      }
+    }
+    if (now == open[1]) return Escaped::kOnePage;
     failures_.push_back({where, "escape", "left " + now + " (was " + below + ")"});
+    return Escaped::kFailed;
   }
 
   // Pages above the main page; menus of commands (the main menu, a context or tools menu) are
@@ -647,16 +726,6 @@ struct Known {
   const char* detail;  // a part of the failure's detail
 };
 const Known kKnownFailures[] = {
-    // Escape on a page opened from a menu that a data page or a context menu opened closes the
-    // whole chain down to the main page.
-    {"escape", "(was TPageMain;TPageMenu;TPagePolivalentData;"},
-    {"escape", "(was TPageMain;TPageContextMenu;"},
-    {"escape", "(was TPageMain;TPageMenu;TPageListas;)"},
-    // Pages that Escape does not close: the weather, the loading page, the file chooser.
-    {"escape", "TPageWeather;"},
-    {"escape", "TPageLoading;"},
-    {"escape", "TPageFileOpen;"},
-    {"escape", "TPageMessageBox;"},
     // The tools menu's sliding panels lie beside the window by design of the slide; the walk
     // still counts them as outside.
     {"outside the window", "#pageToolsMenu"},

@@ -32,7 +32,7 @@ TEST_F(CommandsTest, TheMenuListsHoldSubListsSeparatorsHiddenAndInvertedEntries)
   ASSERT_TRUE(nav->TieneSubLista());
   EXPECT_EQ(Numbers(*nav->subLista), (std::vector<int>{272, 273, 274, 275, 279, 2470, 10, 185, 188, 271, 235, 10, 2465, 807, 2528, 2463}));
   EXPECT_STREQ(nav->Nombre().c_str(), "Navigation");
-  EXPECT_STREQ(nav->subLista->At(7)->Nombre().c_str(), "Show Home");  // a language key in the name
+  EXPECT_STREQ(nav->subLista->At(7)->Nombre().c_str(), "Show home");  // a language key as the name
 
   const TItemComanda* options = menu.At(3);
   ASSERT_EQ(options->comanda, 3015);
@@ -180,7 +180,9 @@ TEST_F(CommandsTest, ToolsAndContextMenusCopyTheirLists) {
   TVectorComandas context;
   engine_->GetContextMenuMapa(context, 0, nullptr);
   EXPECT_EQ(Numbers(context), (std::vector<int>{123, 1101, 185, 10, 3102, 151}));
-  EXPECT_STREQ(context.texto.c_str(), "Map");
+  DString title = context.texto;  // a language key, translated where it is shown
+  engine_->Sustituye_Id_Idioma(title);
+  EXPECT_STREQ(title.c_str(), "Map");
   engine_->GetContextMenuPolivData(context, 21);
   EXPECT_EQ(Numbers(context), (std::vector<int>{230, 240, 2464, 193}));
   EXPECT_STREQ(context.texto.c_str(), "Speed");

@@ -1,6 +1,7 @@
 // Languages: texts by group and number in English and Spanish, key replacement, the
-// right-to-left test language, short names, keyboards and the engine log.
+// right-to-left language and the fallback to the first, short names, keyboards and the engine log.
 #include "EngineFixture.h"
+#include "engine/Languages.h"
 
 namespace {
 
@@ -49,16 +50,31 @@ TEST_F(EngineTest, SustituyeIdIdiomaReplacesEveryKnownKeyAndKeepsUnknownOnes) {
   }
 }
 
-TEST_F(EngineTest, TheRightToLeftTestLanguageFallsBackToEnglishForMissingTexts) {
+TEST_F(EngineTest, TheRightToLeftLanguageIsHebrewAndAMissingTextComesFromTheFirstLanguage) {
   engine_->Inicializa0();
   ASSERT_TRUE(engine_->CambiaIdioma(2));
   EXPECT_TRUE(engine_->GetIdioma_IsRightToLeft());
-  EXPECT_STREQ(engine_->ExtraFontsName(2).c_str(), "DejaVu Sans");
+  EXPECT_STREQ(engine_->ExtraFontsName(2).c_str(), "arialuni");
   EXPECT_STREQ(engine_->ExtraFontsName(0).c_str(), "");
   EXPECT_STREQ(engine_->Get_Idioma_Movingmap(109).c_str(), "\xD7\x91\xD7\x99\xD7\xAA");
-  EXPECT_STREQ(engine_->Get_Idioma_Movingmap(153).c_str(), "Auto-centre");
-  EXPECT_STREQ(engine_->Texto('Q', 3).c_str(), "3D fix");
+  EXPECT_STREQ(engine_->Get_Idioma_Movingmap(153).c_str(),
+               "\xD7\x9E\xD7\x99\xD7\xA8\xD7\x9B\xD7\x95\xD7\x96 \xD7\x90\xD7\x95\xD7\x98\xD7\x95\xD7\x9E\xD7\x98\xD7\x99");
   EXPECT_STREQ(engine_->Get_Idioma_GPS(99999).c_str(), "");
+
+  // A language file that lacks a text: the first language's text stands in.
+  TempFolder folder("languages");
+  Escribe(folder.path() + "/languages.json", "{\"languages\": [\"a.json\", \"b.json\"]}");
+  Escribe(folder.path() + "/a.json", "{\"name\": \"A\", \"short\": \"a\", \"texts\": {\"Q3\": \"3D fix\", \"R109\": \"Home\"}}");
+  Escribe(folder.path() + "/b.json", "{\"name\": \"B\", \"short\": \"b\", \"texts\": {\"R109\": \"Casa\"}}");
+  TIdiomas idiomas;
+  DString error;
+  ASSERT_TRUE(idiomas.Carga(TStringNomFitx(folder.path().c_str()), error)) << error.c_str();
+  DString text;
+  EXPECT_TRUE(idiomas.Texto(1, 'R', 109, text));
+  EXPECT_STREQ(text.c_str(), "Casa");
+  EXPECT_TRUE(idiomas.Texto(1, 'Q', 3, text));
+  EXPECT_STREQ(text.c_str(), "3D fix");
+  EXPECT_FALSE(idiomas.Texto(1, 'Q', 4, text));
 }
 
 TEST_F(EngineTest, LogLinesGoToTheLogFileAndStayInMemory) {
