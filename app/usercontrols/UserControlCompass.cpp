@@ -81,6 +81,10 @@ void TUserControlCompass::DrawTurned(IDC* idc, const TRectIG& target, const TDib
     turned.width = w;
     turned.height = h;
   }
+  // Turned in steps of a quarter degree (an eighth of a pixel at the rim of a dial of 60
+  // pixels' radius): a heading that creeps on between frames mostly keeps its picture.
+  constexpr double kStep = kPi / 720;
+  angle = std::round(angle / kStep) * kStep;
   if (!turned.picture || turned.angle != angle) {
     turned.picture = Drawn(w, h, [&](IDC& dc) { Rotated(&dc, whole, turned.scaled.get(), angle); });
     turned.angle = angle;

@@ -8,6 +8,11 @@
 // against its goal (at most 1.5).
 //
 //   bench_idle [--runs N] [--frames N] [--skip-ms N] [--width N] [--height N] [--driver NAME]
+//              [--app PATH]
+//
+// --app measures another build of the program (its skins and plug-ins beside it), so that two
+// builds compare against the same plain window. Under Xvfb, --driver x11 with DISPLAY set
+// measures the X11 window surface instead.
 //
 // Run it pinned to one core (taskset -c 7 build/bench/bin/bench_idle): both sides then share
 // one core as they would on a small device.
@@ -128,7 +133,7 @@ double Median(std::vector<double> v) {
 int main(int argc, char** argv) {
   int runs = 3, width = 800, height = 600;
   long frames = 100, skipMs = 4000;
-  std::string driver = "dummy";
+  std::string driver = "dummy", appPath;
   for (int i = 1; i < argc; i++) {
     const std::string a = argv[i];
     if (a == "--plain-window" && i + 3 < argc)
@@ -140,16 +145,18 @@ int main(int argc, char** argv) {
     else if (a == "--width") width = std::atoi(value().c_str());
     else if (a == "--height") height = std::atoi(value().c_str());
     else if (a == "--driver") driver = value();
+    else if (a == "--app") appPath = value();
     else {
-      std::fprintf(stderr, "usage: %s [--runs N] [--frames N] [--skip-ms N] [--width N] [--height N] [--driver NAME]\n",
+      std::fprintf(stderr, "usage: %s [--runs N] [--frames N] [--skip-ms N] [--width N] [--height N] [--driver NAME] "
+                   "[--app PATH]\n",
                    argv[0]);
       return 2;
     }
   }
   const fs::path bin = fs::canonical("/proc/self/exe").parent_path();
-  const fs::path app = bin / "OndrelApp", probe = bin / "idle_probe.so";
+  const fs::path app = appPath.empty() ? bin / "OndrelApp" : fs::path(appPath), probe = bin / "idle_probe.so";
   if (!fs::exists(app) || !fs::exists(probe)) {
-    std::fprintf(stderr, "OndrelApp and idle_probe.so must lie beside %s\n", argv[0]);
+    std::fprintf(stderr, "%s and %s must exist\n", app.c_str(), probe.c_str());
     return 1;
   }
   char pattern[] = "/tmp/ondrel_idle_XXXXXX";
@@ -166,8 +173,8 @@ int main(int argc, char** argv) {
   setenv("ONDREL_IDLE_REPORT", report.c_str(), 1);
   setenv("ONDREL_IDLE_FRAMES", std::to_string(frames).c_str(), 1);
 
-  std::printf("Idle map at %d x %d (SDL video driver %s), %ld frames per run after %ld ms:\n", width, height,
-              driver.c_str(), frames, skipMs);
+  std::printf("Idle map of %s at %d x %d (SDL video driver %s), %ld frames per run after %ld ms:\n", app.c_str(),
+              width, height, driver.c_str(), frames, skipMs);
   std::vector<double> appPerFrame, plainPerFrame, ratios, rates;
   for (int r = 0; r < runs; r++) {
     setenv("ONDREL_IDLE_SKIP_MS", std::to_string(skipMs).c_str(), 1);
