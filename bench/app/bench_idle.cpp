@@ -11,8 +11,15 @@
 //              [--app PATH]
 //
 // --app measures another build of the program (its skins and plug-ins beside it), so that two
-// builds compare against the same plain window. Under Xvfb, --driver x11 with DISPLAY set
-// measures the X11 window surface instead.
+// builds compare against the same plain window.
+//
+// The driver decides much of the plain window's cost. Under dummy, SDL waits for events by
+// polling every millisecond: that polling dominates both sides and follows the machine's load,
+// so the ratio is steady only on a quiet machine. Under Xvfb (DISPLAY set, --driver x11) SDL
+// shows the window surface through OpenGL where it finds it (software GL under Xvfb, as a
+// machine without a graphics driver has it); with SDL_FRAMEBUFFER_ACCELERATION=0 it shows it
+// through X11 shared memory, the cheapest plain window, against which the program's own work
+// weighs most.
 //
 // Run it pinned to one core (taskset -c 7 build/bench/bin/bench_idle): both sides then share
 // one core as they would on a small device.
@@ -198,8 +205,10 @@ int main(int argc, char** argv) {
   }
   fs::remove_all(temp);
   const double ratio = Median(ratios);
-  std::printf("\nMedians: program %.3f ms CPU a frame at %.2f frames/s, plain window %.3f ms CPU a frame\n",
-              Median(appPerFrame) * 1e3, Median(rates), Median(plainPerFrame) * 1e3);
+  std::printf("\nMedians: program %.3f ms CPU a frame at %.2f frames/s, plain window %.3f ms CPU a frame "
+              "(the program's own work: %.3f ms a frame)\n",
+              Median(appPerFrame) * 1e3, Median(rates), Median(plainPerFrame) * 1e3,
+              (Median(appPerFrame) - Median(plainPerFrame)) * 1e3);
   std::printf("Ratio program / plain window (CPU a frame) = %.3f; goal: at most 1.5x the plain window "
               "(ratio <= 1.500): %s\n",
               ratio, ratio <= 1.5 ? "met" : "NOT met");
