@@ -1,13 +1,15 @@
 // TVOZADEzarer: the paint compositor. Each frame composes the page stack into the back buffer
 // (the range of pages from the highest opaque one upward, the dimming under the top page,
-// transition images, the background snapshot) and draws the overlays (long-press strip,
-// touch crosses, busy hourglass). Also the busy clock and the screenshot.
+// transition images, the background snapshot, the kept picture of the pages below the top and
+// the overlay over a bottom page that keeps changing) and draws what lies over the pages
+// (long-press strip, touch crosses, busy hourglass). Also the busy clock and the screenshot.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "DibIGformat.h"
+#include "core/Overlay.h"
 #include "elements/Element.h"
 #include "elements/ElementPage.h"
 #include "Services.h"
@@ -97,14 +99,148 @@ bool KeepPicture(const TDibIG& target, TDibIG*& picture) {
   return true;
 }
 
+// What the overlay over the bottom page base (the pages base + 1..top and the veil) depends
+// on: as BelowTopKey, but the bottom page counts only by its address, the top page counts, and
+// the invalidations counted are those above the bottom page. Empty when no overlay may be
+// used: a page above the bottom one reloads, animates, lays out or shows a transition image, or
+// the bottom page shows one (then what lies over the bottom page is not the pages alone).
+std::vector<int64_t> OverlayKey(TVOZADEzarer& engine, int32_t base, int32_t top, const TRectIG& screen) {
+  std::vector<int64_t> key;
+  const TDibIG* target = engine.backBuffer.GetTarget();
+  if (top <= base || !target || !target->IsValid()) return key;
+  const TVOZADEzarerElementPage* bottom = engine.pages.At(base);
+  if (bottom->transitionImage) return key;
+  key.reserve(static_cast<size_t>(8 + 10 * (top - base)));
+  key.insert(key.end(), {screen.left, screen.top, screen.right, screen.bottom, target->GetWidth(),
+                         target->GetHeight(), static_cast<int64_t>(engine.overlayChanges),
+                         static_cast<int64_t>(reinterpret_cast<intptr_t>(bottom))});
+  for (int32_t i = base + 1; i <= top; i++) {
+    TVOZADEzarerElementPage* page = engine.pages.At(i);
+    if (page->transitionImage || page->reloadMark || page->layoutPending || page->pageAnimating ||
+        page->animations.animations.Count() > 0 || (page->NeedsReload() && !page->closed))
+      return {};
+    key.insert(key.end(), {static_cast<int64_t>(reinterpret_cast<intptr_t>(page)), page->creationTime,
+                           page->loaded ? 1 : 0, page->visible ? 1 : 0, page->closed ? 1 : 0, page->left, page->top,
+                           page->width, page->height, page->avoidPreviousPageBackgroundEffect ? 1 : 0});
+  }
+  return key;
+}
+
+// Paints into dc what the frame loop lays over the bottom page base: the pages base + 1..top - 1
+// with the veil, and the top page (without its popups), in the loop's order. Tells in veil
+// whether the veil was laid.
+void PaintOverBottom(TVOZADEzarer& engine, IDC& dc, int32_t base, int32_t top, const TRectIG& screen,
+                     TVOZADEzarerOverlay::Veil& veil) {
+  veil = TVOZADEzarerOverlay::Veil();
+  for (int32_t i = base; i < top; i++) {
+    TVOZADEzarerElementPage* page = engine.pages.At(i);
+    if (i > base && page->loaded && page->visible) page->Paint(&dc, 0, 0);
+    if (!engine.pages.At(i + 1)->avoidPreviousPageBackgroundEffect && !veil.present) {
+      dc.SetBrush(TColorIG(kDimColour));
+      dc.RectangleA(screen, kDimAlpha);
+      veil = TVOZADEzarerOverlay::Veil{true, kDimColour, kDimAlpha};
+    }
+  }
+  if (engine.pages.At(top)->loaded) engine.pages.At(top)->Paint(&dc, 0, 0);
+}
+
+// Makes the overlay over the bottom page base from the pages above it painted over black and
+// over white. False when no overlay could be made.
+bool MakeOverlay(TVOZADEzarer& engine, int32_t base, int32_t top, const TRectIG& screen) {
+  const TDibIG* target = engine.backBuffer.GetTarget();
+  const int32_t width = target->GetWidth(), height = target->GetAbsHeight();
+  TDibIG overBlack, overWhite;
+  if (!overBlack.Create(width, -height, 32) || !overWhite.Create(width, -height, 32)) return false;
+  overWhite.Fill(TColorIG(0xFFFFFFu), 255);
+  TVOZADEzarerOverlay::Veil veil;
+  for (TDibIG* canvas : {&overBlack, &overWhite}) {
+    IDCdir dc;
+    dc.fAncho = engine.backBuffer.fAncho;
+    dc.fAlto = engine.backBuffer.fAlto;
+    if (!dc.BeginPaintDBuffer(canvas)) return false;
+    PaintOverBottom(engine, dc, base, top, screen, veil);
+    dc.EndPaintDBuffer();
+  }
+  if (!engine.overlay) engine.overlay = new TVOZADEzarerOverlay();
+  return engine.overlay->Build(overBlack, overWhite, veil);
+}
+
+// Composes the frame's pages as the bottom page under the overlay, when the bottom page has
+// changed in this frame and the one before while the pages above it stayed the same (the
+// overlay is made, or made again, then); the top page's popups are painted over it. False when
+// the frame is to be composed page by page.
+bool ComposeUnderOverlay(TVOZADEzarer& engine, int32_t base, int32_t top, const TRectIG& screen) {
+  TVOZADEzarerElementPage* bottom = engine.pages.At(base);
+  const bool bottomChanged = engine.bottomChanges != engine.lastBottomChanges || bottom != engine.overlayBottom;
+  engine.lastBottomChanges = engine.bottomChanges;
+  engine.overlayBottom = bottom;
+  std::vector<int64_t> key = OverlayKey(engine, base, top, screen);
+  const bool steady = !key.empty() && key == engine.lastOverlayKey;
+  engine.liveBottomFrames = !bottomChanged ? 0 : steady ? engine.liveBottomFrames + 1 : 1;
+  engine.lastOverlayKey = key;
+  if (engine.liveBottomFrames < 2) return false;
+  if (!engine.overlay || !engine.overlay->IsValid() || key != engine.overlayKey) {
+    engine.overlayKey.clear();
+    engine.overlayFrame = -1;
+    if (!MakeOverlay(engine, base, top, screen)) return false;
+    engine.overlayKey = key;
+  }
+  if ((bottom->NeedsReload() || bottom->reloadMark) && !bottom->closed && !engine.exiting) bottom->Reload();
+  const TRectIG seeThrough = engine.overlay->SeeThrough();
+  if (bottom->loaded && bottom->visible) {
+    // Only where the overlay lets the bottom page show: the rest the overlay paints over.
+    engine.backBuffer.PushClipRect(seeThrough);
+    bottom->Paint(&engine.backBuffer, 0, 0);
+    engine.backBuffer.PopClipRect();
+  }
+  // Outside what the bottom page showed through, a frame that follows one made the same way
+  // still holds the overlay: only the part over the bottom page is laid again.
+  TDibIG* target = engine.backBuffer.GetTarget();
+  const bool kept = engine.overlayFrame == engine.frameCount && target->GetPixels() == engine.overlayPixels;
+  const TRectIG all(0, 0, target->GetWidth(), target->GetAbsHeight());
+  if (!engine.overlay->Apply(engine.backBuffer, kept ? seeThrough : all)) return false;
+  engine.overlayFrame = engine.frameCount + 1;
+  engine.overlayPixels = target->GetPixels();
+
+  TVOZADEzarerElementPage* page = engine.pages.At(top);
+  page->partialRepaintElement = nullptr;
+  bool complete = true;
+  for (int32_t p = 0; p < page->popups.Count(); p++)
+    if (!page->popups.At(p)) complete = false;
+  for (int32_t p = 0; complete && p < page->popups.Count(); p++) {
+    page->popups.At(p)->Paint(&engine.backBuffer, 0, 0);
+    engine.overlayFrame = -1;  // drawn over the overlay
+  }
+  page->lastPaintTime = engine.GetTicks();
+  return true;
+}
+
+// Forgets the overlay and what the next one would be made from.
+void DropOverlay(TVOZADEzarer& engine) {
+  delete engine.overlay;
+  engine.overlay = nullptr;
+  engine.overlayKey.clear();
+  engine.lastOverlayKey.clear();
+  engine.overlayBottom = nullptr;
+  engine.liveBottomFrames = 0;
+  engine.overlayFrame = -1;
+}
+
 }  // namespace
 
 void TVOZADEzarer::NoteElementInvalidated(TVOZADEzarerElement* element) {
-  if (belowTopKey.empty() || !element) return;
+  if ((belowTopKey.empty() && lastOverlayKey.empty()) || !element) return;
   TVOZADEzarerElementPage* page = element->GetPage();
   if (page) page = page->GetOutermostPage();
-  if (page && pages.Count() > 0 && page == pages.At(ShownTop(pages))) return;
+  if (page && pages.Count() > 0 && page == pages.At(ShownTop(pages))) {
+    overlayChanges++;  // the top page is part of the overlay
+    return;
+  }
   belowTopChanges++;
+  if (page && page == overlayBottom)
+    bottomChanges++;
+  else
+    overlayChanges++;
 }
 
 void TVOZADEzarer::Paint() {
@@ -174,11 +310,19 @@ void TVOZADEzarer::PaintPages() {
           backBuffer.StretchDIBits(size, size, belowTopPicture, IDC_SRCCOPY);
           first = top;
           keepBelow = false;
+          liveBottomFrames = 0;
         } else {
           belowTopKey.clear();
+          // A bottom page that keeps changing would make a kept picture useless at once: it
+          // is laid under the overlay and nothing is kept.
+          if (ComposeUnderOverlay(*this, base, top, screen)) {
+            first = top + 1;  // the top page is in the overlay
+            keepBelow = false;
+          }
         }
       } else {
         belowTopKey.clear();
+        DropOverlay(*this);
         if (top <= base) {
           delete belowTopPicture;
           belowTopPicture = nullptr;
@@ -236,6 +380,8 @@ void TVOZADEzarer::PaintPages() {
     }
     frameCount++;
 
+    if (longPressShown || (touchPointsSetting && touchPointsSetting->GetValor()))
+      overlayFrame = -1;  // drawn over the frame: the next one lays its overlay whole
     if (longPressShown) {
       TDibIG* strip = resourceManager.GetBitmap(configuration.commonContextMenuAnimation.c_str());
       if (strip) {
@@ -264,6 +410,7 @@ void TVOZADEzarer::PaintPages() {
   }
 
   // Busy: only the hourglass, over the last frame.
+  overlayFrame = -1;
   TDibIG* clock = resourceManager.GetBitmap("commonSandClock");
   if (!clock) return;
   const TRectIG source(0, 0, clock->GetWidth(), clock->GetAbsHeight());

@@ -3,6 +3,7 @@
 // input routing in InputRouting.cpp.
 #include "core/VOZADEzarer.h"
 
+#include "core/Overlay.h"
 #include "elements/Element.h"
 #include "elements/ElementPage.h"
 #include "Archive.h"
@@ -55,6 +56,8 @@ TVOZADEzarer::~TVOZADEzarer() {
   backgroundSnapshot = nullptr;
   delete belowTopPicture;
   belowTopPicture = nullptr;
+  delete overlay;
+  overlay = nullptr;
   if (TVOZADEzarerConfiguration::current == &configuration) TVOZADEzarerConfiguration::current = nullptr;
   // The archive of the compiled skin shown is held no longer.
   LiberaArchivoCSkin(this);
@@ -65,6 +68,7 @@ TVOZADEzarer::~TVOZADEzarer() {
 void TVOZADEzarer::OnPageCreated(TVOZADEzarerElementPage*) {
   // A page made (or made again) may take the place of one below the top page.
   belowTopChanges++;
+  overlayChanges++;
 }
 void TVOZADEzarer::Wake() {}
 bool TVOZADEzarer::HasFocus() { return hasFocus; }

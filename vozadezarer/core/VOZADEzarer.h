@@ -51,6 +51,7 @@ class TVOZADEzarerElementBox;
 class TVOZADEzarerElementPage;
 class TVOZADEzarerElementComboBox;
 class TVOZADEzarerFontStyle;
+class TVOZADEzarerOverlay;
 
 class TVOZADEzarer {
  public:
@@ -483,6 +484,22 @@ class TVOZADEzarer {
   TDibIG* belowTopPicture = nullptr;       // owned; null while no page lies below the top
   std::vector<int64_t> belowTopKey;        // empty: the picture is not to be used
   uint32_t belowTopChanges = 0;            // invalidations below the top page, pages made
+  // While the bottom page of the composed range changes frame after frame and the pages above
+  // it (the top page included) do not, those pages and the veil are kept as one overlay: a
+  // frame is then the bottom page, painted only where the overlay lets it show, and the
+  // overlay over it (see PaintPages).
+  TVOZADEzarerOverlay* overlay = nullptr;       // owned; null until one is made
+  std::vector<int64_t> overlayKey;              // what the overlay was made from; empty: none
+  std::vector<int64_t> lastOverlayKey;          // what it would be made from, as of the last frame
+  const TVOZADEzarerElementPage* overlayBottom = nullptr;  // not owned: the last frame's bottom page
+  uint32_t overlayChanges = 0;                  // invalidations above the bottom page, pages made
+  uint32_t bottomChanges = 0;                   // invalidations of the bottom page
+  uint32_t lastBottomChanges = 0;               // bottomChanges as of the last frame
+  int32_t liveBottomFrames = 0;                 // frames in a row with the bottom page changed
+  // The frame count at which the back buffer still holds the overlay laid by the last frame
+  // outside what the bottom page shows through (-1: it does not), and the pixels it was laid on.
+  int32_t overlayFrame = -1;
+  const uint8_t* overlayPixels = nullptr;       // not owned; compared only
   // An element asks to be repainted: when it is not on the top page the picture of the pages
   // below the top page is out of date. Called by the element's Invalidate.
   void NoteElementInvalidated(TVOZADEzarerElement* element);

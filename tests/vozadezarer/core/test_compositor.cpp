@@ -4,6 +4,7 @@
 // buffer (TestEngine's Invalidate(1)) and read back pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -265,6 +266,196 @@ TEST_F(Compositor, PagesBelowTheTopAreComposedOnceWhileNothingOfThemChanges) {
   Push(0x0000FF, true);
   Frame();
   EXPECT_EQ(engine.belowTopPicture, nullptr);  // no page below the top: nothing kept
+}
+
+// A page painted by a function of its own, counting its paints.
+class DrawnPage : public TestPage {
+ public:
+  DrawnPage(TVOZADEzarer* engine_, bool covers, std::function<void(IDC*)> draw_)
+      : TestPage(engine_, "drawn"), draw(std::move(draw_)) {
+    coversScreen = covers;
+    loaded = true;
+    visible = true;
+  }
+  void Paint(IDC* idc, int32_t, int32_t) override {
+    paints++;
+    draw(idc);
+  }
+  std::function<void(IDC*)> draw;
+  int32_t paints = 0;
+};
+
+// A map under two pages: the bottom page changes (and asks to be repainted) before every
+// frame, as a moving map does under a dialog. Over it a page with opaque, half see-through and
+// smoothed parts and the top page (a dialog with a smoothed corner).
+class ChangingBottom : public Compositor {
+ protected:
+  void SetUp() override {
+    Compositor::SetUp();
+    bottom = Add(true, [this](IDC* idc) {
+      // A pattern that moves with the step, so that every frame differs everywhere.
+      for (int32_t y = 0; y < kHeight; y += 10) {
+        const uint32_t c = 0x102030u * static_cast<uint32_t>((y / 10 + step) % 7 + 1);
+        idc->SetPen(TColorIG(c), 1);
+        idc->SetBrush(TColorIG(c));
+        idc->Rectangle(0, y, kWidth, y + 10);
+      }
+    });
+    middle = Add(false, [this](IDC* idc) {
+      idc->SetPen(TColorIG(middleColour), 1);
+      idc->SetBrush(TColorIG(middleColour));
+      idc->Rectangle(0, 0, kWidth, 20);                      // opaque
+      idc->RectangleA(TRectIG(0, 60, kWidth, 70), 100);      // half see-through
+      idc->CircleSolid(80, 40, 9);                            // smoothed edge
+    });
+    dialog = Add(false, [this](IDC* idc) {
+      idc->SetPen(TColorIG(dialogColour), 1);
+      idc->SetBrush(TColorIG(dialogColour));
+      idc->Rectangle_Arrodonit(20, 25, 60, 55, 6);
+    });
+  }
+  void TearDown() override {
+    engine.pages.Clear(false);
+    for (DrawnPage* p : drawn) delete p;
+    Compositor::TearDown();
+  }
+  DrawnPage* Add(bool covers, std::function<void(IDC*)> draw) {
+    auto* page = new DrawnPage(&engine, covers, std::move(draw));
+    page->loadScreenWidth = kWidth;
+    page->loadScreenHeight = kHeight;
+    page->loadTheme = engine.configuration.themeName;
+    page->loadLanguage = engine.configuration.language;
+    page->loadSkinScale = engine.configuration.skinScale;
+    engine.pages.Add(page);
+    drawn.push_back(page);
+    return page;
+  }
+  // The next frame with the bottom page moved on.
+  void MovedFrame() {
+    step++;
+    bottom->Invalidate();
+    Frame();
+  }
+  // The frame the pages make painted one after the other (the veil over the bottom page, or
+  // over the middle one when the middle one keeps it off the bottom page).
+  void Expected(TDibIG& out) {
+    ASSERT_TRUE(out.Create(kWidth, -kHeight, 32));
+    IDCdir dc;
+    dc.fAncho = kWidth;
+    dc.fAlto = kHeight;
+    ASSERT_TRUE(dc.BeginPaintDBuffer(&out));
+    auto veil = [&] {
+      dc.SetBrush(TColorIG(0x0A0A0Au));
+      dc.RectangleA(TRectIG(0, 0, kWidth, kHeight), 128);
+    };
+    bottom->draw(&dc);
+    if (!middle->avoidPreviousPageBackgroundEffect) veil();
+    middle->draw(&dc);
+    if (middle->avoidPreviousPageBackgroundEffect && !dialog->avoidPreviousPageBackgroundEffect) veil();
+    dialog->draw(&dc);
+    dc.EndPaintDBuffer();
+  }
+  // The largest difference of a colour channel between the frame and the expected picture
+  // (where the pages above are partly see-through, the overlay rounds once where the pages
+  // round at each page).
+  int32_t Difference() {
+    TDibIG expected;
+    Expected(expected);
+    int32_t worst = 0;
+    for (int32_t y = 0; y < kHeight; y++)
+      for (int32_t x = 0; x < kWidth; x++) {
+        const uint32_t a = Pixel(x, y), b = expected.GetPixel(x, y).value & 0xFFFFFF;
+        for (int32_t shift = 0; shift < 24; shift += 8)
+          worst = std::max(worst, std::abs(static_cast<int32_t>((a >> shift) & 0xFF) - static_cast<int32_t>((b >> shift) & 0xFF)));
+      }
+    return worst;
+  }
+
+  std::vector<DrawnPage*> drawn;
+  DrawnPage* bottom = nullptr;
+  DrawnPage* middle = nullptr;
+  DrawnPage* dialog = nullptr;
+  int32_t step = 0;
+  uint32_t middleColour = 0x00C000u;
+  uint32_t dialogColour = 0xC00000u;
+};
+
+TEST_F(ChangingBottom, FramesShowTheBottomPageUnderThePagesAboveWithoutPaintingThem) {
+  Frame();
+  for (int32_t i = 0; i < 6; i++) {
+    MovedFrame();
+    EXPECT_LE(Difference(), 2) << "frame " << i;  // see-through parts: within the rounding
+  }
+  // After two frames of a moving bottom page only the bottom page paints.
+  const int32_t middlePaints = middle->paints, dialogPaints = dialog->paints;
+  MovedFrame();
+  MovedFrame();
+  EXPECT_EQ(middle->paints, middlePaints);
+  EXPECT_EQ(dialog->paints, dialogPaints);
+  EXPECT_EQ(bottom->paints, 1 + 8);
+  EXPECT_LE(Difference(), 2);
+  // Opaque, bare and only veiled parts are exact.
+  TDibIG expected;
+  Expected(expected);
+  for (int32_t x = 0; x < kWidth; x += 7)
+    for (int32_t y : {5, 40, 75}) EXPECT_EQ(Pixel(x, y), expected.GetPixel(x, y).value & 0xFFFFFF) << x << "," << y;
+}
+
+TEST_F(ChangingBottom, APageAboveTheMovingBottomPageShowsItsChangesAtOnce) {
+  Frame();
+  for (int32_t i = 0; i < 3; i++) MovedFrame();
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  } changes[] = {
+      {"the middle page repaints in another colour", [&] { middleColour = 0x00FFFFu; middle->Invalidate(); }},
+      {"the dialog repaints in another colour", [&] { dialogColour = 0xFF00FFu; dialog->Invalidate(); }},
+      {"the middle page keeps the veil off the bottom page",
+       [&] { middle->avoidPreviousPageBackgroundEffect = true; }},
+      {"the dialog keeps the veil off too", [&] { dialog->avoidPreviousPageBackgroundEffect = true; }},
+  };
+  for (const Change& change : changes) {
+    change.make();
+    MovedFrame();
+    EXPECT_LE(Difference(), 2) << change.what;
+    MovedFrame();
+    MovedFrame();
+    EXPECT_LE(Difference(), 2) << change.what;
+  }
+  EXPECT_EQ(Pixel(5, 5), middleColour);
+  EXPECT_EQ(Pixel(40, 40), dialogColour);
+}
+
+TEST_F(ChangingBottom, WhatIsDrawnOverTheOverlayIsGoneInTheNextFrame) {
+  Frame();
+  for (int32_t i = 0; i < 3; i++) MovedFrame();
+  // A popup of the dialog over a part where the bottom page does not show (the middle page's
+  // opaque band).
+  DrawnPage popup(&engine, false, [](IDC* idc) {
+    idc->SetPen(TColorIG(0xFF00FFu), 1);
+    idc->SetBrush(TColorIG(0xFF00FFu));
+    idc->Rectangle(40, 5, 50, 15);
+  });
+  dialog->popups.Add(&popup);
+  MovedFrame();
+  EXPECT_EQ(Pixel(45, 10), 0xFF00FFu);
+  dialog->popups.Clear(false);
+  MovedFrame();
+  EXPECT_LE(Difference(), 2);
+  // The long-press strip the same way.
+  TDibIG strip;
+  ASSERT_TRUE(strip.Create(640, 64, 32));
+  strip.Fill(TColorIG(0x00FFFFu), 255);
+  engine.configuration.commonContextMenuAnimation = engine.resourceManager.RegisterMemoryBitmap(&strip);
+  engine.lastX = 40;
+  engine.lastY = 10;
+  engine.longPressShown = true;
+  MovedFrame();
+  EXPECT_EQ(Pixel(40, 10), 0x00FFFFu);
+  engine.longPressShown = false;
+  MovedFrame();
+  EXPECT_LE(Difference(), 2);
+  engine.resourceManager.UnregisterMemoryBitmap(&strip);
 }
 
 TEST_F(Compositor, BusyModeWithoutTheHourglassKeepsTheLastFrame) {
