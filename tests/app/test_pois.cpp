@@ -412,6 +412,17 @@ TEST(AppPois, DetailRowsInOrder) {
       EXPECT_EQ(rows, expected) << c.name;
       DropTop(d);
     }
+    // A point of interest shows its category's symbol, picture and all.
+    {
+      TGeoCode poi;
+      poi.nombre = "Quayside Fuel";
+      poi.tipo = 3;
+      auto* page = new TPageMenuPOIDetail(d.App(), poi, TGeoCode(), false);
+      d.UI()->ShowPage(page);
+      EXPECT_STREQ(page->imgDetail->image.c_str(), "poi_0");
+      EXPECT_NE(page->imgDetail->imageBitmap, nullptr);
+      DropTop(d);
+    }
     // A place whose point has no address: no address rows.
     {
       TGeoCode far;

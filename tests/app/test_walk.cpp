@@ -705,8 +705,6 @@ const Known kKnownFailures[] = {
     {"text cut", "label#"},
     // Settings groups whose field rows the engine does not offer yet.
     {"empty form without a message", "TPageProperties3"},
-    // The itinerary's rows name pictures of the engine's bitmaps that the skin lacks.
-    {"missing picture", "lblElementTitle"},
 };
 
 bool IsKnown(const Failure& f) {
