@@ -673,10 +673,6 @@ const Known kKnownFailures[] = {
     {"outside the window", "SubItemsTitle"},
     // Small windows: the main page's gadgets, the menu's tiles, the tool bar, the picker's
     // check box and the viewer's buttons do not fit.
-    {"outside the window", "usercontrol"},
-    {"outside the window", "boxNavigationNextDistance"},
-    {"outside the window", "lblMaxVelocityValue"},
-    {"outside the window", "autofitlabel"},
     {"outside the window", "#lblLabel"},
     {"outside the window", "cbbFileType__listbox"},
     {"outside the window", "chkFixRoute"},
