@@ -1,7 +1,8 @@
 // The map page at the window sizes a user meets: every shown part inside the window, the bottom
 // bar's parts side by side with room for the street name, the lanes taking room only while
 // there are lanes, the button column within its box, and the small data view one line a field.
-// With ONDREL_MAP_FRAMES naming a folder each case writes its frame there for a person to see.
+// Also the night mode's tool-bar picture. With ONDREL_MAP_FRAMES naming a folder each case
+// writes its frame there for a person to see.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -196,4 +197,49 @@ TEST(AppMapPanels, LanesTakeRoomOnlyWhileThereAreLanes) {
       EXPECT_EQ(On(map->boxInfocurrent).r - On(map->boxInfocurrent).l, wide);
     });
   });
+}
+
+namespace {
+
+// The pixels of a picture the build rendered into the default skin; empty when unreadable.
+std::vector<uint32_t> SkinPicture(const char* name, int32_t& width, int32_t& height) {
+  const std::string file = std::string(TOndrelApp::ProgramFolder().c_str()) + "/symbols/skins/default/" + name + ".png";
+  TDibIGformat picture;
+  std::vector<uint32_t> pixels;
+  width = height = 0;
+  if (!picture.Lee(TStringNomFitx(file.c_str()))) return pixels;
+  width = picture.GetWidth();
+  height = picture.GetAbsHeight();
+  for (int32_t y = 0; y < height; y++)
+    for (int32_t x = 0; x < width; x++) pixels.push_back(picture.GetPixelBGRA(x, y));
+  return pixels;
+}
+
+}  // namespace
+
+// Night mode shows its moon wherever its command is drawn: on the tool bar (plain, pressed)
+// as on the bar buttons, and not the folded map of the map choices.
+TEST(AppMapPanels, NightModeShowsItsMoonOnTheToolBar) {
+  struct Pair {
+    const char* toolBar;
+    const char* bar;
+  };
+  for (const Pair& p : {Pair{"commonCommand129", "pageMenuIcon129Small"},
+                        Pair{"commonCommand129Pressed", "pageMenuIcon129SmallPressed"}}) {
+    int32_t w1, h1, w2, h2, w3, h3;
+    const std::vector<uint32_t> toolBar = SkinPicture(p.toolBar, w1, h1);
+    const std::vector<uint32_t> bar = SkinPicture(p.bar, w2, h2);
+    const std::vector<uint32_t> map = SkinPicture("pageMenuIcon275Small", w3, h3);
+    ASSERT_FALSE(toolBar.empty()) << p.toolBar;
+    ASSERT_FALSE(bar.empty()) << p.bar;
+    ASSERT_EQ(w1, w3);
+    // The symbol, whatever the background: a pixel is "ink" where it is white.
+    auto ink = [](const std::vector<uint32_t>& pixels) {
+      std::vector<bool> out;
+      for (uint32_t px : pixels) out.push_back((px & 0xFFFFFFu) == 0xFFFFFFu && (px >> 24) > 128);
+      return out;
+    };
+    EXPECT_EQ(ink(toolBar), ink(bar)) << p.toolBar;
+    EXPECT_NE(ink(toolBar), ink(map)) << p.toolBar;
+  }
 }
