@@ -18,6 +18,9 @@
 #include "map/PageMap.h"
 #include "offscreen/OffscreenBackend.h"
 #include "usercontrols/UserControlLanes.h"
+#include "usercontrols/UserControlMapInfo.h"
+#include "engine/Elements.h"
+#include "engine/viewer/Visor.h"
 
 namespace {
 
@@ -242,4 +245,33 @@ TEST(AppMapPanels, NightModeShowsItsMoonOnTheToolBar) {
     EXPECT_EQ(ink(toolBar), ink(bar)) << p.toolBar;
     EXPECT_NE(ink(toolBar), ink(map)) << p.toolBar;
   }
+}
+
+// The street line after a settings page: the page selected its settings group while it
+// edited it; the line goes on naming the street, during the page and after it closed.
+TEST(AppMapPanels, TheStreetLineKeepsNoSettingsTitle) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    auto line = [](AppDriver& dd) {
+      auto* info = dynamic_cast<TUserControlMapInfoCurrent*>(Map(dd)->usercontrolMapInfoCurrent);
+      info->Refresh();
+      return std::string(info->lblValue->label.c_str());
+    };
+    const std::string street = line(d);
+    ASSERT_FALSE(street.empty());
+    for (const char* group : {"map", "general"}) {
+      d.App()->ExecuteCommandNumber(501, nullptr, -1, group);
+      EXPECT_EQ(TopPage(d).rfind("TPageProperties3", 0), 0u) << group;
+      EXPECT_EQ(line(d), street) << group;
+      DropAll(d);
+      EXPECT_EQ(line(d), street) << group;
+    }
+    // A place selected on the map is still named.
+    TVisor_VelmoraTarvo* viewer = d.App()->Engine().Visor();
+    ASSERT_NE(viewer, nullptr);
+    TElementoPunto mill(TElementoGPS::kTipoBaliza, "Mill", TPuntoCoord(-28.0, 46.0));
+    viewer->SetObjetoSeleccionado(&mill, -1, true);
+    EXPECT_EQ(line(d), "Mill");
+    viewer->SetObjetoSeleccionado(nullptr, -1, true);
+  });
 }
