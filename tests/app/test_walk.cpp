@@ -675,10 +675,7 @@ const Known kKnownFailures[] = {
     // check box and the viewer's buttons do not fit.
     {"outside the window", "#lblLabel"},
     {"outside the window", "cbbFileType__listbox"},
-    {"outside the window", "chkFixRoute"},
-    {"outside the window", "btnDelMark"},
     {"outside the window", "mniToolbarItemTemplate"},
-    {"outside the window", "btnGoHome"},
     {"outside the window", "box at "},
     {"outside the window", "box#"},
     {"outside the window", "label#"},
@@ -687,7 +684,6 @@ const Known kKnownFailures[] = {
     // its levels; neighbouring menu tiles' long labels.
     {"texts overlap", "lblPolivalentDataItemTitle"},
     {"texts overlap", "lblUnits"},
-    {"texts overlap", "lblDateDay"},
     {"texts overlap", "label#lblLabel"},
     {"texts overlap", "lblValue"},
     // Texts cut without an ellipsis: command buttons of the tools rows, the licences text,
@@ -695,7 +691,6 @@ const Known kKnownFailures[] = {
     {"text cut", "\"Show on map\""},
     {"text cut", "lblText \"Ondrel uses"},
     {"text cut", "lblTitle"},
-    {"text cut", "lblCurrentAddress"},
     {"text cut", "button \""},
     {"text cut", "button#"},
     {"text cut", "label#"},
