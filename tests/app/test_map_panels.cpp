@@ -275,3 +275,33 @@ TEST(AppMapPanels, TheStreetLineKeepsNoSettingsTitle) {
     viewer->SetObjetoSeleccionado(nullptr, -1, true);
   });
 }
+
+// The lookout's photos in a small and a large window: the viewer's buttons share one row
+// inside the window, side by side, each wide enough for a finger.
+TEST(AppMapPanels, TheViewersButtonsShareTheirRowAtEverySize) {
+  const int32_t sizes[][2] = {{320, 240}, {480, 800}, {1280, 720}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]));
+    AppDriver driver;
+    driver.SetWindowSize(size[0], size[1]);
+    driver.Run("", [&size](AppDriver& d) {
+      d.App()->ExecuteCommandNumber(3105);
+      TVOZADEzarerElementPage* viewer = d.UI()->GetTopPage();
+      ASSERT_EQ(TopPage(d).rfind("TPageAttachmentViewer", 0), 0u) << TopPage(d);
+      viewer->Layout();
+      SaveFrame(d, "viewer_" + std::to_string(size[0]) + "x" + std::to_string(size[1]));
+      const std::vector<TVOZADEzarerElement*> row = ShownChildren(viewer->FindById("boxButtons", false));
+      ASSERT_GE(row.size(), 5u);
+      for (size_t i = 0; i < row.size(); i++) {
+        const Box r = On(row[i]);
+        EXPECT_TRUE(r.l >= 0 && r.r <= size[0] && r.b <= size[1]) << Name(row[i]) << " leaves the window";
+        if (row[i]->tag == "button") {
+          EXPECT_GE(r.r - r.l, 36) << Name(row[i]);
+        }
+        for (size_t j = i + 1; j < row.size(); j++)
+          EXPECT_FALSE(Overlap(r, On(row[j]))) << Name(row[i]) << " overlaps " << Name(row[j]);
+      }
+      DropAll(d);
+    });
+  }
+}
