@@ -676,7 +676,6 @@ const Known kKnownFailures[] = {
     {"outside the window", "#lblLabel"},
     {"outside the window", "cbbFileType__listbox"},
     {"outside the window", "mniToolbarItemTemplate"},
-    {"outside the window", "box at "},
     {"outside the window", "box#"},
     {"outside the window", "label#"},
     {"outside the window", "button#"},
