@@ -135,6 +135,7 @@ void TPageMap::Bind() {
 void TPageMap::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
                       TVOZADEzarerXml*, TFicheroUMB*) {
   creations++;
+  fitHidden.clear();
   gadget = nullptr;
   nextDistance = nextManoeuvre = nullptr;
   const uint32_t interval = timerInterval;

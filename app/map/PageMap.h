@@ -43,6 +43,15 @@ class TPageMap : public TVOZADEzarerElementPage {
   int32_t RequiresOpenGL() override;
   int32_t NeedsTicks() override;
   void SetKeepAlive(bool value) override;
+  // Lays the page out at the new size with the fit: FitToSize first; then, judged by the room
+  // the layout gave them, the bottom bar sheds (in this order) the next-manoeuvre box, the
+  // compass, the scale and the speed limit until the street name keeps 150 pixels, and the
+  // button column sheds the battery, the satellites, the gap, the view switch, the
+  // auto-centre button and the gaps between the zoom buttons until the rest fits its height;
+  // then the page is laid out once more.
+  void SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) override;
+  // The tree goes: so do the fit's links into it.
+  void Detach() override;
 
   // Brings every element in step with the engine and the settings; runs the beat.
   void Refresh();
@@ -57,6 +66,13 @@ class TPageMap : public TVOZADEzarerElementPage {
   void LoadToolbarButtons();
   // The tool-bar command list by the on-road and routing-mode settings.
   TVectorComandas* ToolbarCommands();
+  // Shows again what the last fit hid, gives the lanes the room they want in the bottom bar
+  // (none without lanes to show) and, for a small window, hides the landscape data column
+  // (the map side keeps at least 420 pixels) and the navigation bar's clock (under 400).
+  void FitToSize(int32_t width_, int32_t height_);
+  // Whether the page changed since the last fit in a way that asks for another: something the
+  // fit hid was shown again, or the lanes want another width.
+  bool FitIsStale();
   // The label "btnChangeView" shows: position of the current view among the shown views,
   // "/", the number of shown views.
   static DString ViewCounter(TVOZADEzarerElementBox* slider);
@@ -94,6 +110,8 @@ class TPageMap : public TVOZADEzarerElementPage {
   TUserControlGraficas_2011B* chart = nullptr;  // "usercontrolGraficas_2011B" as the chart control
   TVOZADEzarerElement *boxOndrelAds = nullptr, *btnPage = nullptr;
   TVOZADEzarerElement *lblStatusTriplog = nullptr, *lblStatusHour = nullptr, *imgStatusItemIcon = nullptr;
+
+  std::vector<TVOZADEzarerElement*> fitHidden;  // what the last fit hid (owned by the tree)
 
   uint8_t fullScreen = 0;
   uint8_t dataTemplate = 1;

@@ -1,4 +1,5 @@
 // TPageMap::Refresh, the data-field bars and the view memory.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "map/PageMain.h"
 #include "map/PageMap.h"
 #include "map/PolivalentLayout.h"
+#include "usercontrols/UserControlLanes.h"
 #include "window/VOZADEzarerWinCE.h"
 
 namespace {
@@ -304,6 +306,7 @@ void TPageMap::Refresh() {
   }
   bool lowerChanged = false;
   if (tlbInferiorToolBar) app->RefreshMenuItems(tlbInferiorToolBar, &lowerChanged);
+  if (FitIsStale()) changed = true;
   if (lowerChanged || changed) Layout();
   // 33
   if (e.IsOkToRepaint()) Invalidate();
@@ -437,4 +440,108 @@ void TPageMap::RestoreViewIndices() {
   } else {
     dataTemplate = 1;
   }
+}
+
+// ---- Fitting to the window ---------------------------------------------------------------------
+
+namespace {
+
+// The height a vertical run of children asks for: the fixed heights of the shown ones.
+int32_t ShownHeights(TVOZADEzarerElementBox* box) {
+  int32_t sum = 0;
+  if (!box) return 0;
+  for (int32_t i = 0; i < box->childElements.Count(); i++) {
+    TVOZADEzarerElement* child = box->childElements.At(i);
+    if (child->visible) sum += std::max(0, child->minimumHeight);
+  }
+  return sum;
+}
+
+}  // namespace
+
+void TPageMap::SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) {
+  FitToSize(width_, height_);
+  TVOZADEzarerElementPage::SetBounds(left_, top_, width_, height_);
+  // The bottom bar and the button column are judged by the room the layout gave them.
+  const size_t hidden = fitHidden.size();
+  TVOZADEzarerElementBox* strip = dynamic_cast<TVOZADEzarerElementBox*>(Optional("boxStrip"));
+  auto hide = [this](TVOZADEzarerElement* e) {
+    if (!e || !e->visible) return;
+    e->visible = false;
+    fitHidden.push_back(e);
+  };
+  const float scale = SkinScale();
+  if (strip && strip->IsShown() && strip->GetWidth() > 0) {
+    // The street name keeps at least this much of the bar.
+    const int32_t nameRoom = static_cast<int32_t>(150 * scale);
+    int32_t need = 0;
+    for (int32_t i = 0; i < strip->childElements.Count(); i++) {
+      TVOZADEzarerElement* child = strip->childElements.At(i);
+      if (child->visible) need += child == boxInfocurrent ? nameRoom : std::max(0, child->minimumWidth);
+    }
+    const int32_t room = strip->GetWidth() - strip->padding.GetLeft() - strip->padding.GetRight();
+    for (TVOZADEzarerElement* spare : {boxNextEvent, strip->FindById("usercontrolCompass", false), boxScalebar,
+                                       strip->FindById("usercontrolMaxVelocity", false)}) {
+      if (need <= room) break;
+      if (!spare || !spare->visible) continue;
+      need -= std::max(0, spare->minimumWidth);
+      hide(spare);
+    }
+  }
+  auto* column = dynamic_cast<TVOZADEzarerElementBox*>(boxContainerZooms);
+  if (column && column->IsShown() && column->GetHeight() > 0 && sliderBoxButtons) {
+    const int32_t index = sliderBoxButtons->layoutCardIndex;
+    auto* card = index >= 0 && index < sliderBoxButtons->childElements.Count()
+                     ? dynamic_cast<TVOZADEzarerElementBox*>(sliderBoxButtons->childElements.At(index))
+                     : nullptr;
+    auto needed = [&]() {
+      return column->padding.GetTop() + column->padding.GetBottom() + ShownHeights(column) + ShownHeights(card);
+    };
+    for (TVOZADEzarerElement* spare : {Optional("usercontrolBattery"), Optional("usercontrolSatellites"),
+                                       Optional("boxColumnGap"), btnChangeViewButtons, btnAutoCenter,
+                                       Optional("boxZoomGap2"), Optional("boxZoomGap")}) {
+      if (needed() <= column->GetHeight()) break;
+      hide(spare);
+    }
+  }
+  if (fitHidden.size() != hidden) TVOZADEzarerElementPage::SetBounds(left_, top_, width_, height_);
+}
+
+void TPageMap::Detach() {
+  fitHidden.clear();
+  TVOZADEzarerElementPage::Detach();
+}
+
+void TPageMap::FitToSize(int32_t width_, int32_t height_) {
+  (void)height_;
+  for (TVOZADEzarerElement* e : fitHidden) e->visible = true;
+  fitHidden.clear();
+  if (auto* lanes = dynamic_cast<TUserControlLanes*>(Optional("usercontrolLanes"))) {
+    const int32_t wanted = lanes->WantedWidth();
+    lanes->minimumWidth = lanes->maximumWidth = wanted;
+    lanes->visible = wanted > 0;
+  }
+  if (!engine) return;
+  const float scale = SkinScale();
+  int32_t columnWidth = width_;
+  // The landscape data column leaves the map and its bars at least this much of the width.
+  if (engine->configuration.landscape && boxDatabar && boxDatabar->visible) {
+    if (width_ - boxDatabar->minimumWidth < static_cast<int32_t>(420 * scale)) {
+      boxDatabar->visible = false;
+      fitHidden.push_back(boxDatabar);
+    } else {
+      columnWidth -= boxDatabar->minimumWidth;
+    }
+  }
+  if (lblTime && lblTime->visible && columnWidth < static_cast<int32_t>(400 * scale)) {
+    lblTime->visible = false;
+    fitHidden.push_back(lblTime);
+  }
+}
+
+bool TPageMap::FitIsStale() {
+  for (TVOZADEzarerElement* e : fitHidden)
+    if (e->visible) return true;
+  auto* lanes = dynamic_cast<TUserControlLanes*>(Optional("usercontrolLanes"));
+  return lanes && lanes->WantedWidth() != (lanes->visible ? lanes->minimumWidth : 0);
 }

@@ -65,21 +65,35 @@ int32_t TUserControlLanes::CellsWidth(const std::string& lanes, int32_t wide, in
   return static_cast<int32_t>(std::min<int64_t>(width, 1 << 28));
 }
 
-void TUserControlLanes::Paint(IDC* idc, int32_t originX, int32_t originY) {
-  shown = false;
-  if (!idc || !app || !app->Engine().Config().guiaCarriles.GetValor()) return;
+bool TUserControlLanes::CurrentLanes(std::string& lanes) const {
+  lanes.clear();
+  if (!app || !app->Engine().Config().guiaCarriles.GetValor()) return false;
   TValCampo distance;
   ReadField(app, kManoeuvreDistanceField, distance, true);
-  if (!(distance.numero >= 0.0001 && distance.numero <= 1000)) return;
+  if (!(distance.numero >= 0.0001 && distance.numero <= 1000)) return false;
   TValCampo lanesValue;
   ReadField(app, kLanesField, lanesValue);
-  std::string lanes = lanesValue.texto.c_str();
-  if (lanes.empty()) return;
+  lanes = lanesValue.texto.c_str();
+  if (lanes.empty()) return false;
+  if (lanes[0] == '#') lanes.erase(0, 1);
+  lanes = Shorten(lanes);
+  return true;
+}
+
+int32_t TUserControlLanes::WantedWidth() const {
+  std::string lanes;
+  if (!CurrentLanes(lanes)) return 0;
+  const float scale = UiScale(engine);
+  return CellsWidth(lanes, Scaled(32, scale), Scaled(4, scale)) + Scaled(8, scale);
+}
+
+void TUserControlLanes::Paint(IDC* idc, int32_t originX, int32_t originY) {
+  shown = false;
+  std::string lanes;
+  if (!idc || !CurrentLanes(lanes)) return;
   const float scale = UiScale(engine);
   const int32_t lowest = Scaled(40, scale);
   const int32_t paintHeight = std::max(GetHeight(), lowest);
-  if (lanes[0] == '#') lanes.erase(0, 1);
-  lanes = Shorten(lanes);
   const int32_t cells = CellsWidth(lanes, Scaled(32, scale), Scaled(4, scale));
   const int32_t x = originX + left;
   const int32_t y = originY + top;

@@ -31,6 +31,14 @@ class TUserControlLanes : public TVOZADEzarerElementUserControl {
   // The cells' width: each change of class adds wide (a wide run) or narrow (a narrow run).
   static int32_t CellsWidth(const std::string& lanes, int32_t wide, int32_t narrow);
 
+  // Whether a painting now would show the lanes (lane guidance on, the next manoeuvre between
+  // 0.0001 and 1000, a lane string); lanes gets the string it would draw (without its "#",
+  // shortened).
+  bool CurrentLanes(std::string& lanes) const;
+  // The width the lanes take when painted now, background and border included; 0 when there
+  // is nothing to draw. The map page gives the control this much room in its bar.
+  int32_t WantedWidth() const;
+
   TOndrelApp* app;     // not owned
   bool shown = false;  // the last painting drew the lanes
 };

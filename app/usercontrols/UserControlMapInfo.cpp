@@ -105,7 +105,10 @@ void TUserControlMapInfoCurrent::Refresh() {
 bool TUserControlMapInfoCurrent::SelectionStep() {
   TConfig& config = app->Engine().Config();
   const TValCampo selection = Field(app, kFieldSelection);
-  if (selection.tieneObjeto && selection.objeto) {
+  // A settings group that a properties page selected while it edited it is no place on the
+  // map: the line goes on with the street rather than keep the group's title.
+  const bool onMap = selection.objeto && selection.objeto->GetTipo() != TElementoGPS::kTipoConfig;
+  if (selection.tieneObjeto && onMap) {
     Show(btnMore, MapInfoDetails(selection.objeto) != nullptr && !config.infoSinBotonMas.GetValor());
     lblValue->label = selection.objeto->GetNombre();
     Show(lblValue, true);

@@ -172,6 +172,43 @@ TEST(AppItinerary, RowsMovesAndStoring) {
   });
 }
 
+// Every kind of stop shows a symbol the skin has: addresses, map points, points of interest
+// (of a category with its own symbol or, for any other, the general one), recent places,
+// home, waypoints, saved destinations and coordinates.
+TEST(AppItinerary, EveryKindOfStopShowsItsSymbol) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TListaGeoCodes& list = d.App()->Engine().GetMyDestinations(1);
+    auto* page = OpenItinerary(d);
+    ASSERT_NE(page, nullptr);
+    list.Clear(true);
+    struct Kind {
+      int32_t tipo, categoria;
+      const char* symbol;
+    };
+    const Kind kinds[] = {{1, 0, "lugar_direccion"}, {2, 0, "lugar_mapa"},        {3, 0, "poi_0"},
+                          {3, 4613, "poi_4613"},     {3, 987654, "poi_0"},        {4, 0, "lugar_historia"},
+                          {5, 0, "lugar_casa"},      {7, 0, "lugar_baliza"},      {8, 0, "lugar_destino"},
+                          {10, 0, "lugar_coordenadas"}};
+    for (const Kind& k : kinds) {
+      TGeoCode place = Stop("Stop", "Kestrelhaven", "Market Street", 1, 100, 60, 0);
+      place.tipo = k.tipo;
+      place.categoria = k.categoria;
+      list.Anyade(place);
+    }
+    d.Command("refresh");
+    ASSERT_EQ(page->rptRepeater->childElements.Count(), static_cast<int32_t>(std::size(kinds)));
+    for (size_t i = 0; i < std::size(kinds); i++) {
+      auto* row = dynamic_cast<TVOZADEzarerElementBox*>(page->rptRepeater->childElements.Get(static_cast<int32_t>(i)));
+      ASSERT_NE(row, nullptr);
+      TVOZADEzarerElement* title = row->FindById("lblElementTitle", false);
+      ASSERT_NE(title, nullptr);
+      EXPECT_STREQ(title->image.c_str(), kinds[i].symbol) << "row " << i;
+      EXPECT_NE(title->imageBitmap, nullptr) << "row " << i << " " << kinds[i].symbol;
+    }
+  });
+}
+
 TEST(AppItinerary, EmptyAndUnreadableLists) {
   AppDriver driver;
   {

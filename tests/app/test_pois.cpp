@@ -173,7 +173,9 @@ TEST(AppPois, OpeningChoicesOfTheSearchAround) {
       auto* page = new TPageMenuPOIS(d.App(), "", 0, c.source, "");
       page->openerOwned = true;  // read after it closed
       d.UI()->ShowPage(page);
-      EXPECT_EQ(TopPage(d), "TPageChooseLocation(\"\", 0, 0)") << c.name;
+      // The place chooser says what the place is for, not "Address".
+      EXPECT_EQ(TopPage(d), "TPageChooseLocation(\"Points of interest / Nearby\", 0, 0)") << c.name;
+      EXPECT_STREQ(Top<TPageChooseLocation>(d)->lblTitle->label.c_str(), "Points of interest / Nearby") << c.name;
       for (const Step& step : c.steps) step(d);
       EXPECT_EQ(d.UI()->GetTopPage() == page, c.open) << c.name;
       EXPECT_EQ(page->closed, !c.open) << c.name;
@@ -410,6 +412,17 @@ TEST(AppPois, DetailRowsInOrder) {
                        row->FindById("lblResultTemplateValue", false)->label.c_str());
       }
       EXPECT_EQ(rows, expected) << c.name;
+      DropTop(d);
+    }
+    // A point of interest shows its category's symbol, picture and all.
+    {
+      TGeoCode poi;
+      poi.nombre = "Quayside Fuel";
+      poi.tipo = 3;
+      auto* page = new TPageMenuPOIDetail(d.App(), poi, TGeoCode(), false);
+      d.UI()->ShowPage(page);
+      EXPECT_STREQ(page->imgDetail->image.c_str(), "poi_0");
+      EXPECT_NE(page->imgDetail->imageBitmap, nullptr);
       DropTop(d);
     }
     // A place whose point has no address: no address rows.
@@ -711,5 +724,32 @@ TEST(AppPois, SearchModeThreeSelectsOnTheMapAndStaysOpen) {
       EXPECT_EQ(d.UI()->pages.Count(), 1);
     });
     EXPECT_EQ(JournalCount(driver, "EndAskGeoCode("), 0) << c.flags << ": search mode 3 never answers";
+  }
+}
+
+// The places-by-name page at every window size: its buttons keep a height a finger can use
+// and lie inside the window.
+TEST(AppPois, NamePageButtonsKeepTheirHeightAtEverySize) {
+  const int32_t sizes[][2] = {{320, 240}, {480, 800}, {800, 480}, {800, 600}, {1280, 720}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]));
+    AppDriver driver;
+    driver.SetWindowSize(size[0], size[1]);
+    driver.Run("", [&size](AppDriver& d) {
+      auto* page = new TPageMenuPOISByName(d.App(), "Name", 2, "");
+      d.UI()->ShowPage(page);  // it asks for a category first, over itself
+      ASSERT_EQ(d.UI()->pages.At(1), page);
+      page->Layout();
+      for (const char* id : {"btnCategory", "btnOk", "btnDetails", "btnCancel"}) {
+        TVOZADEzarerElement* button = page->FindById(id, false);
+        ASSERT_NE(button, nullptr) << id;
+        TVOZADEzarerRect r;
+        button->GetAbsoluteRect(r);
+        EXPECT_GE(r.bottom - r.top, 32) << id;
+        EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= size[0] && r.bottom <= size[1])
+            << id << " at " << r.left << "," << r.top << "-" << r.right << "," << r.bottom;
+      }
+      DropAll(d);
+    });
   }
 }

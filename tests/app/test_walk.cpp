@@ -742,17 +742,9 @@ const Known kKnownFailures[] = {
     {"outside the window", "SubItemsTitle"},
     // Small windows: the main page's gadgets, the menu's tiles, the tool bar, the picker's
     // check box and the viewer's buttons do not fit.
-    {"outside the window", "usercontrol"},
-    {"outside the window", "boxNavigationNextDistance"},
-    {"outside the window", "lblMaxVelocityValue"},
-    {"outside the window", "autofitlabel"},
     {"outside the window", "#lblLabel"},
     {"outside the window", "cbbFileType__listbox"},
-    {"outside the window", "chkFixRoute"},
-    {"outside the window", "btnDelMark"},
     {"outside the window", "mniToolbarItemTemplate"},
-    {"outside the window", "btnGoHome"},
-    {"outside the window", "box at "},
     {"outside the window", "box#"},
     {"outside the window", "label#"},
     {"outside the window", "button#"},
@@ -760,7 +752,6 @@ const Known kKnownFailures[] = {
     // its levels; neighbouring menu tiles' long labels.
     {"texts overlap", "lblPolivalentDataItemTitle"},
     {"texts overlap", "lblUnits"},
-    {"texts overlap", "lblDateDay"},
     {"texts overlap", "label#lblLabel"},
     {"texts overlap", "lblValue"},
     // Texts cut without an ellipsis: command buttons of the tools rows, the licences text,
@@ -768,12 +759,9 @@ const Known kKnownFailures[] = {
     {"text cut", "\"Show on map\""},
     {"text cut", "lblText \"Ondrel uses"},
     {"text cut", "lblTitle"},
-    {"text cut", "lblCurrentAddress"},
     {"text cut", "button \""},
     {"text cut", "button#"},
     {"text cut", "label#"},
-    // The itinerary's rows name pictures of the engine's bitmaps that the skin lacks.
-    {"missing picture", "lblElementTitle"},
 };
 
 bool IsKnown(const Failure& f) {

@@ -196,6 +196,8 @@ void TVOZADEzarerElementMenuItem::Paint(IDC* idc, int32_t originX, int32_t origi
   const bool hasImage = imageBitmap != nullptr;
   const int32_t imageWidth = Scaled(BitmapWidth(imageBitmap), s);
   const int32_t imageHeight = Scaled(BitmapHeight(imageBitmap), s);
+  // The image stands at the content's left edge; the label's room starts after it.
+  const int32_t contentLeft = content.left;
   if (label == kOverflowLabel && !hasImage) {
     const int32_t l = content.left + Scaled(1.0, s), t = content.top + Scaled(2.0, s);
     const int32_t r = content.left + Scaled(9.0, s), bo = content.top + Scaled(6.0, s);
@@ -251,7 +253,7 @@ void TVOZADEzarerElementMenuItem::Paint(IDC* idc, int32_t originX, int32_t origi
   if (showImage && hasImage) {
     int32_t x, y;
     if (showLabel) {
-      x = content.left;
+      x = contentLeft;
       y = content.top + (content.bottom - content.top - imageHeight) / 2;
       if (effectiveAlign == kEnd && !label.IsEmpty()) x += farShift;
     } else {

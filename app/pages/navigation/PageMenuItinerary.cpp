@@ -92,6 +92,11 @@ void TPageMenuItinerary::Fill(int32_t select) {
       title->label = text;
       title->image = place.CalculaSimbolo();
       title->imageBitmap = resourceManager.GetBitmap(title->image.c_str());
+      // A point of interest of a category the skin has no symbol for shows the general one.
+      if (!title->imageBitmap && title->image.strstr("poi_") == 0) {
+        title->image = "poi_0";
+        title->imageBitmap = resourceManager.GetBitmap(title->image.c_str());
+      }
     }
     if (description) {
       DString text;

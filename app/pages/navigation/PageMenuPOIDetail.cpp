@@ -84,7 +84,10 @@ void TPageMenuPOIDetail::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* 
   AddRow("{H245}: ", place.detalle);
   if (place.distancia > 0) AddRow("{E7}: ", poirows::DistanceText(place.distancia));
   const DString symbol = place.GetNombreBitmap();
-  if (!symbol.IsEmpty() && resourceManager.GetBitmap(symbol.c_str())) imgDetail->SetAttribute("image", symbol.c_str());
+  if (TDibIG* picture = symbol.IsEmpty() ? nullptr : resourceManager.GetBitmap(symbol.c_str())) {
+    imgDetail->SetAttribute("image", symbol.c_str());
+    imgDetail->imageBitmap = picture;
+  }
   Relayout();
 }
 

@@ -146,7 +146,10 @@ void TPageMenuPOIS::OnCommand(TVOZADEzarerCommand& command) {
     return;
   }
   if (name == "changeReference") {
-    auto* chooser = new TPageChooseLocation(app, "", 0, 0);
+    // Titled by what the place is for: the search of points of interest around it.
+    DString chooserTitle = engine->Translate("{E223}");
+    chooserTitle << " / " << engine->Translate("{Y9}");
+    auto* chooser = new TPageChooseLocation(app, chooserTitle.c_str(), 0, 0);
     chooser->resultEvent = TVOZADEzarerCommand(nullptr, "changeReferenceEnd");
     engine->ShowPage(chooser);
     return;

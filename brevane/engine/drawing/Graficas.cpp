@@ -410,24 +410,43 @@ TRectIG TGraficas_2011B::PlotOf(IDC& dc, const TRectIG& rect) const {
 
 void TGraficas_2011B::DrawGrid(IDC& dc) {
   dc.SetBrush(kColorRejilla);
-  // Altitude lines with their labels left of the plot.
-  const double as = NiceStep(a1_ - a0_, 4);
+  // Altitude lines with their labels left of the plot: up to four intervals, fewer where the
+  // plot is too low for a label every line; a label that would touch the one below is left out.
+  const int32_t rows = std::clamp(plot_.Height() / std::max(1, 2 * smallSize_), 1, 4);
+  const double as = NiceStep(a1_ - a0_, rows);
+  int32_t freeBelow = plot_.bottom + smallSize_;  // labels stack upwards: the top of the last one
   for (double a = std::ceil(a0_ / as) * as; a <= a1_ + 1e-9; a += as) {
     const int32_t y = YDeAltitud(a);
     if (y < plot_.top || y >= plot_.bottom) continue;
     dc.Rectangle(plot_.left, y, plot_.right, y + 1);
+    const int32_t half = (smallSize_ + 1) / 2;
+    if (y + half > freeBelow - 1) continue;
     dc.DrawText(Format("%.0f m", a), TRectIG(plot_.left - 200, y - smallSize_, plot_.left - 3, y + smallSize_),
                 texto_motor::kDerecha | texto_motor::kCentroVertical | texto_motor::kUnaLinea, kColorTexto, nullptr,
                 smallSize_, 0, false);
+    freeBelow = y - half;
   }
-  // Distance ticks with their labels below.
-  const double ds = NiceStep(d1_ - d0_, 4);
+  // Distance ticks with their labels below: as many intervals as the widest label leaves room
+  // for (up to four); a label that would touch the one before it is left out.
+  auto width = [&](double d) {
+    int32_t w = 0, h = 0;
+    texto_motor::Mide(dc, FormatDistance(d), smallSize_, false, w, h);
+    return w;
+  };
+  const int32_t widest = std::max(width(d0_), width(d1_));
+  const int32_t gap = std::max(6, smallSize_);
+  const int32_t columns = std::clamp(plot_.Width() / std::max(1, widest + gap), 1, 4);
+  const double ds = NiceStep(d1_ - d0_, columns);
+  int32_t freeFrom = plot_.left - plot_.Width();  // the right end of the last label drawn
   for (double d = std::ceil(d0_ / ds) * ds; d <= d1_ + 1e-9; d += ds) {
     const int32_t x = XDeDistancia(d);
     if (x < plot_.left || x >= plot_.right) continue;
     dc.Rectangle(x, plot_.bottom, x + 1, plot_.bottom + 3);
+    const int32_t w = width(d);
+    if (x - w / 2 < freeFrom + gap) continue;
     dc.DrawText(FormatDistance(d), TRectIG(x - 60, plot_.bottom + 3, x + 60, plot_.bottom + 3 + smallSize_ + 2),
                 texto_motor::kCentro | texto_motor::kUnaLinea, kColorTexto, nullptr, smallSize_, 0, false);
+    freeFrom = x - w / 2 + w;
   }
 }
 

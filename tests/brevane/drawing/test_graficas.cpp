@@ -11,6 +11,8 @@
 namespace {
 
 using drawing_test::Canvas;
+using drawing_test::Drawn;
+using drawing_test::DrawnText;
 using drawing_test::TextCapture;
 using drawing_test::Word;
 using G = TGraficas_2011B;
@@ -379,3 +381,38 @@ TEST_F(GraficasTest, BrokenPointsKeepTheProfileDrawable) {
 }
 
 }  // namespace
+
+// The grid's labels at every size: the distance labels below the plot never touch one
+// another, nor do the altitude labels left of it, however long the track and small the chart.
+TEST_F(GraficasTest, GridLabelsNeverOverlap) {
+  std::vector<TPuntoPerfil> points;
+  for (int i = 0; i <= 40; ++i) points.push_back({i * 308.6, 20.0 + i * 31.7, 1000.0 + i * 60});
+  TPerfilVector longTrack(points);
+  chart.setActualTrack(&longTrack);
+  const int32_t sizes[][2] = {{300, 150}, {200, 100}, {140, 80}, {110, 64}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]));
+    Start(size[0], size[1], kBackground);
+    Drawn().clear();
+    ASSERT_EQ(chart.Pinta(dc, TRectIG(0, 0, size[0], size[1])), G::kPintado);
+    const TRectIG plot = chart.GetAreaGrafica();
+    struct Span {
+      int32_t from, to;
+    };
+    std::vector<Span> across, upwards;
+    for (const DrawnText& t : Drawn()) {
+      const int32_t w = static_cast<int32_t>(t.text.size()) * t.size / 2;
+      if (t.rect.top == plot.bottom + 3) {
+        const int32_t centre = (t.rect.left + t.rect.right) / 2;
+        across.push_back({centre - w / 2, centre - w / 2 + w});
+      } else if (t.rect.right == plot.left - 3) {
+        const int32_t middle = (t.rect.top + t.rect.bottom) / 2;
+        upwards.push_back({middle - t.size / 2, middle - t.size / 2 + t.size});
+      }
+    }
+    EXPECT_FALSE(across.empty());
+    EXPECT_FALSE(upwards.empty());
+    for (size_t i = 1; i < across.size(); ++i) EXPECT_LT(across[i - 1].to, across[i].from) << i;
+    for (size_t i = 1; i < upwards.size(); ++i) EXPECT_LT(upwards[i].to, upwards[i - 1].from) << i;
+  }
+}

@@ -361,6 +361,29 @@ TEST_F(MenuTest, DisabledEntryFadesACopyAndLeavesTheSharedImageAlone) {
   for (TVOZADEzarerElementMenuItem* item : {disabled, other}) item->imageBitmap = nullptr;
 }
 
+// A context menu's entry with an icon and a label: the icon at the content's left edge, the
+// label after the icon and the inner gap, so that neither covers the other.
+TEST_F(MenuTest, EntryImageStandsBeforeItsLabel) {
+  TDibIG icon;
+  ASSERT_TRUE(icon.Create(16, -16, 32));
+  icon.Fill(TColorIG(10, 20, 30));
+  TVOZADEzarerElementMenuItem* item = Item("open");
+  item->imageBitmap = &icon;
+  item->showImage = true;
+  item->showLabel = true;
+  item->align = TVOZADEzarerElement::kStart;
+  item->padding.Clear();
+  item->padding.values[TVOZADEzarerPadding::Left] = item->padding.rawValues[TVOZADEzarerPadding::Left] = 6;
+  item->SetBounds(0, 0, 160, 24);
+  RecordingDC dc;
+  item->Paint(&dc, 10, 20);
+  const int32_t contentLeft = 10 + item->borders[TVOZADEzarerElement::kStateNormal].width + 6;
+  const auto images = dc.CallsStartingWith("StretchDIBits_Transparent");
+  ASSERT_EQ(images.size(), 1u) << dc.Dump();
+  EXPECT_EQ(images[0].rfind("StretchDIBits_Transparent((" + std::to_string(contentLeft) + ",", 0), 0u) << images[0];
+  item->imageBitmap = nullptr;
+}
+
 TEST(Separator, AlwaysShowsTheCommonImage) {
   PageDriver driver(std::string(ONDREL_FIXTURES) + "/menus/skins");
   driver.SetScreen(300, 400, 1.0f);
