@@ -657,52 +657,25 @@ const Known kKnownFailures[] = {
     {"escape", "TPageLoading;"},
     {"escape", "TPageFileOpen;"},
     {"escape", "TPageMessageBox;"},
-    // The tools menu's sliding panels lie beside the window by design of the slide; the walk
-    // still counts them as outside.
-    {"outside the window", "#pageToolsMenu"},
-    {"outside the window", "#slbSliderBox"},
-    {"outside the window", "#lblTitle \"Tools\""},
-    {"outside the window", "#btnCancel \"Back\""},
-    {"outside the window", "#boxCaption"},
-    {"outside the window", "#boxButtons"},
-    {"outside the window", "#lblElementTitle"},
-    {"outside the window", "#lstItems"},
-    {"outside the window", "#boxItems"},
-    {"outside the window", "#lstSubItems"},
-    {"outside the window", "#boxSubItems"},
-    {"outside the window", "SubItemsTitle"},
-    // Small windows: the main page's gadgets, the menu's tiles, the tool bar, the picker's
-    // check box and the viewer's buttons do not fit.
+    // Small windows: the main page's gadgets (among them the top bar's box at the right edge
+    // of a 320x240 window), the picker's check box and the viewer's buttons do not fit.
     {"outside the window", "usercontrol"},
     {"outside the window", "boxNavigationNextDistance"},
     {"outside the window", "lblMaxVelocityValue"},
     {"outside the window", "autofitlabel"},
-    {"outside the window", "#lblLabel"},
-    {"outside the window", "cbbFileType__listbox"},
     {"outside the window", "chkFixRoute"},
     {"outside the window", "btnDelMark"},
-    {"outside the window", "mniToolbarItemTemplate"},
     {"outside the window", "btnGoHome"},
-    {"outside the window", "box at "},
-    {"outside the window", "box#"},
-    {"outside the window", "label#"},
-    {"outside the window", "button#"},
-    // The data items' title, value and units overlap in small boxes; the chart's date and
-    // its levels; neighbouring menu tiles' long labels.
+    {"outside the window", "box at 256,0-360,64"},
+    // The map page's data items: title, value and units overlap where the page gives an item
+    // less height than the three need (its data bar at 320x240, the first item at 480x800);
+    // the chart's date and its levels.
     {"texts overlap", "lblPolivalentDataItemTitle"},
     {"texts overlap", "lblUnits"},
-    {"texts overlap", "lblDateDay"},
-    {"texts overlap", "label#lblLabel"},
     {"texts overlap", "lblValue"},
-    // Texts cut without an ellipsis: command buttons of the tools rows, the licences text,
-    // the menu's breadcrumb, the current address, keyboard keys at small sizes.
-    {"text cut", "\"Show on map\""},
-    {"text cut", "lblText \"Ondrel uses"},
-    {"text cut", "lblTitle"},
+    {"texts overlap", "lblDateDay"},
+    // Texts cut without an ellipsis: the current address.
     {"text cut", "lblCurrentAddress"},
-    {"text cut", "button \""},
-    {"text cut", "button#"},
-    {"text cut", "label#"},
     // Settings groups whose field rows the engine does not offer yet.
     {"empty form without a message", "TPageProperties3"},
     // The itinerary's rows name pictures of the engine's bitmaps that the skin lacks.
