@@ -658,12 +658,11 @@ const Known kKnownFailures[] = {
     {"escape", "TPageFileOpen;"},
     {"escape", "TPageMessageBox;"},
     // Small windows: the main page's gadgets (among them the top bar's box at the right edge
-    // of a 320x240 window), the picker's check box and the viewer's buttons do not fit.
+    // of a 320x240 window) and the viewer's buttons do not fit.
     {"outside the window", "usercontrol"},
     {"outside the window", "boxNavigationNextDistance"},
     {"outside the window", "lblMaxVelocityValue"},
     {"outside the window", "autofitlabel"},
-    {"outside the window", "chkFixRoute"},
     {"outside the window", "btnDelMark"},
     {"outside the window", "btnGoHome"},
     {"outside the window", "box at 256,0-360,64"},
