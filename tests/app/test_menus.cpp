@@ -311,6 +311,31 @@ TEST(AppPageMenu, PagesOfSixSlotsWithTheNextPageBox) {
   });
 }
 
+TEST(AppPageMenu, BreadcrumbOnANarrowScreenKeepsItsLastLevels) {
+  AppDriver driver;
+  driver.SetWindowSize(320, 240);
+  driver.Run("", [&](AppDriver& d) {
+    TPageMenu* menu = OpenMenu(d);
+    Send(menu, "menuItemClicked", BoxOf(menu, 3015));
+    while (!BoxOf(menu, 3103) && menu->pageIndex + 1 < menu->pageCount) Send(menu, "showNextPage");
+    ASSERT_NE(BoxOf(menu, 3103), nullptr);
+    Send(menu, "menuItemClicked", BoxOf(menu, 3103));
+    Send(menu, "menuItemClicked", BoxOf(menu, 3104));
+    // "Options > Tracks & Routes > Choose a place" is wider than the caption: the first level
+    // gives way, the one the user stands on stays whole.
+    const std::string crumb = menu->lblTitle->label.c_str();
+    EXPECT_EQ(crumb, "\xE2\x80\xA6 > Tracks & Routes > Choose a place") << crumb;
+    menu->Layout();
+    TVOZADEzarerTextSize size;
+    d.UI()->MeasureText(size, menu->lblTitle->font, menu->lblTitle->label, -1, 0);
+    EXPECT_LE(size.width, menu->lblTitle->width);
+    // One level up it fits whole again.
+    Send(menu, "cancel");
+    EXPECT_EQ(std::string(menu->lblTitle->label.c_str()).rfind("Options > Tracks & Routes", 0), 0u)
+        << menu->lblTitle->label.c_str();
+  });
+}
+
 TEST(AppPageMenu, IdsLabelsLevelsBreadcrumbAndHeader) {
   AppDriver driver;
   driver.Run("", [&](AppDriver& d) {

@@ -726,42 +726,11 @@ struct Known {
   const char* detail;  // a part of the failure's detail
 };
 const Known kKnownFailures[] = {
-    // The tools menu's sliding panels lie beside the window by design of the slide; the walk
-    // still counts them as outside.
-    {"outside the window", "#pageToolsMenu"},
-    {"outside the window", "#slbSliderBox"},
-    {"outside the window", "#lblTitle \"Tools\""},
-    {"outside the window", "#btnCancel \"Back\""},
-    {"outside the window", "#boxCaption"},
-    {"outside the window", "#boxButtons"},
-    {"outside the window", "#lblElementTitle"},
-    {"outside the window", "#lstItems"},
-    {"outside the window", "#boxItems"},
-    {"outside the window", "#lstSubItems"},
-    {"outside the window", "#boxSubItems"},
-    {"outside the window", "SubItemsTitle"},
-    // Small windows: the main page's gadgets, the menu's tiles, the tool bar, the picker's
-    // check box and the viewer's buttons do not fit.
-    {"outside the window", "#lblLabel"},
-    {"outside the window", "cbbFileType__listbox"},
-    {"outside the window", "mniToolbarItemTemplate"},
-    {"outside the window", "box#"},
-    {"outside the window", "label#"},
-    {"outside the window", "button#"},
-    // The data items' title, value and units overlap in small boxes; the chart's date and
-    // its levels; neighbouring menu tiles' long labels.
+    // The map page's data items: title, value and units overlap where the page gives an item
+    // less height than the three need (its data bar at 320x240, the first item at 480x800).
     {"texts overlap", "lblPolivalentDataItemTitle"},
     {"texts overlap", "lblUnits"},
-    {"texts overlap", "label#lblLabel"},
     {"texts overlap", "lblValue"},
-    // Texts cut without an ellipsis: command buttons of the tools rows, the licences text,
-    // the menu's breadcrumb, the current address, keyboard keys at small sizes.
-    {"text cut", "\"Show on map\""},
-    {"text cut", "lblText \"Ondrel uses"},
-    {"text cut", "lblTitle"},
-    {"text cut", "button \""},
-    {"text cut", "button#"},
-    {"text cut", "label#"},
 };
 
 bool IsKnown(const Failure& f) {

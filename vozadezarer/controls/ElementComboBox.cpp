@@ -351,22 +351,24 @@ void TVOZADEzarerElementComboBox::ShowList() {
   listBox->SetBounds(R.left, R.bottom + 1, rw, 100);
   int32_t h = listBox->GetPreferredHeight(rw);
   listBox->SetBounds(R.left, R.bottom + 1, rw, h);
+  // The list starts one pixel under the combo and must end on the screen, its last pixel row
+  // included.
   const int32_t screenHeight = VOZADEzarerControlConfiguration(*this).screenHeight;
-  if (static_cast<int64_t>(R.bottom) + h > screenHeight) {
+  if (static_cast<int64_t>(R.bottom) + 1 + h > screenHeight) {
     const int32_t row = listBox->itemHeight + listBox->padding.GetInner();
     if (row > 0) {
       // Whole rows off until the list fits below the combo.
-      const int64_t excess = static_cast<int64_t>(R.bottom) + h - screenHeight;
+      const int64_t excess = static_cast<int64_t>(R.bottom) + 1 + h - screenHeight;
       h = static_cast<int32_t>(std::max<int64_t>(INT32_MIN / 2, h - (excess + row - 1) / row * row));
     }
-    int32_t top = R.bottom;
+    int32_t top = R.bottom + 1;
     const int32_t n = std::min(listBox->items.Count(), 4);
     if (h < static_cast<int64_t>(n) * row) {
       h = n * row + 2 * listBox->borders[kStateNormal].width + listBox->padding.GetTop() +
           listBox->padding.GetBottom();
       top = screenHeight - h;
     }
-    listBox->SetBounds(R.left, top + 1, rw, h);
+    listBox->SetBounds(R.left, top, rw, h);
   }
   listBox->EnsureItemVisible(listBox->selectedIndex);
   owner->ShowPopup(listBox);

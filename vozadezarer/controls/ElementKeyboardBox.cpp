@@ -449,7 +449,10 @@ void TVOZADEzarerElementKeyboardBox::SetBounds(int32_t left_, int32_t top_, int3
   int32_t k = std::max(0, (keysBox->width - i * columns) / columns);
   const int32_t r =
       std::max(0, (height - i * (rows + 1) - padding.GetTop() - padding.GetBottom()) / (rows + 1) + 1);
-  if (k == viewKey->minimumWidth && r == bottomRow->minimumHeight) return;
+  if (k == viewKey->minimumWidth && r == bottomRow->minimumHeight) {
+    FitKeyFonts();
+    return;
+  }
   if (columns == 1) {
     k = std::max(0, width / 10 + i);
     viewKey->minimumWidth = leftKey->minimumWidth = k;
@@ -473,6 +476,46 @@ void TVOZADEzarerElementKeyboardBox::SetBounds(int32_t left_, int32_t top_, int3
   bottomRow->minimumHeight = r;
   ClearSizeCache();
   TVOZADEzarerElementBox::SetBounds(left_, top_, width_, height_);
+  FitKeyFonts();
+}
+
+int32_t TVOZADEzarerElementKeyboardBox::NaturalKeyFontSize(const TVOZADEzarerElementButton* key) const {
+  return key == viewKey ? std::max(font.size - 8, 14) : keyTemplate.font.size;
+}
+
+void TVOZADEzarerElementKeyboardBox::FitKeyFonts() {
+  if (!engine) return;
+  // A key at its natural size when its label fits across it, else the largest size (not
+  // under kMinimumKeyFontSize) at which it does: narrow keys on a small screen keep their
+  // letters whole instead of cutting them.
+  constexpr int32_t kMinimumKeyFontSize = 8;
+  const auto fit = [&](TVOZADEzarerElement* element) {
+    auto* key = dynamic_cast<TVOZADEzarerElementButton*>(element);
+    if (!key || key->label.IsEmpty()) return;
+    const int32_t b = key->borders[kStateNormal].width;
+    const int32_t room = key->width - 2 * b - key->padding.GetLeft() - key->padding.GetRight();
+    TVOZADEzarerFontStyle style = key->font;
+    style.size = NaturalKeyFontSize(key);
+    TVOZADEzarerTextSize measured;
+    engine->MeasureText(measured, style, key->label, -1, 0);
+    while (room > 0 && measured.width > room && style.size > kMinimumKeyFontSize) {
+      style.size--;
+      engine->MeasureText(measured, style, key->label, -1, 0);
+    }
+    key->font.size = style.size;
+  };
+  const auto fitAll = [&](TVOZADEzarerElementBox* box, const auto& self) -> void {
+    if (!box) return;
+    for (int32_t i = 0; i < box->childElements.Count(); i++) {
+      TVOZADEzarerElement* child = box->childElements.At(i);
+      if (auto* inner = dynamic_cast<TVOZADEzarerElementBox*>(child))
+        self(inner, self);
+      else
+        fit(child);
+    }
+  };
+  fitAll(keysBox, fitAll);
+  fitAll(bottomRow, fitAll);
 }
 
 // ---- attributes and commands ----

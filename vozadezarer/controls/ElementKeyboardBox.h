@@ -71,7 +71,7 @@ class TVOZADEzarerElementKeyboardBox : public TVOZADEzarerElementBox {
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   // The box's SetBounds; then the bottom keys and the bottom row are sized to the key grid and
-  // the box arranged again when they changed.
+  // the box arranged again when they changed; last, every key's font is fitted to its width.
   void SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) override;
   // showBackKey, showCapitalLettersAsDefault ("true" exactly) and view (first character);
   // other names go to the box.
@@ -112,4 +112,9 @@ class TVOZADEzarerElementKeyboardBox : public TVOZADEzarerElementBox {
   void ReloadBackgrounds(TVOZADEzarerElementButton& key);
   // Index of the last view of kind `kind` (-1: none).
   int32_t LastViewOfKind(char kind) const;
+  // The font size a key is built with (the view key's is smaller than the others').
+  int32_t NaturalKeyFontSize(const TVOZADEzarerElementButton* key) const;
+  // Every key with a label gets the largest font size, up to its natural one, at which the
+  // label fits across the key.
+  void FitKeyFonts();
 };

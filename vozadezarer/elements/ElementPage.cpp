@@ -3,6 +3,7 @@
 // Loading descriptions and the compiled page record are in PageLoading.cpp.
 #include "elements/ElementPage.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "skin/Configuration.h"
@@ -204,9 +205,11 @@ void TVOZADEzarerElementPage::Layout() {
   const int32_t screenHeight = configuration.screenHeight;
   int32_t x = 0, y = 0, w = screenWidth, h = screenHeight;
   coversScreen = true;
+  // A page's maximum size is a card centred on the screen; on a screen smaller than the card
+  // the card takes the screen's size, so that none of it lies outside.
   if (maximumWidth < kPageLimit) {
-    w = maximumWidth;
-    x = screenWidth / 2 - maximumWidth / 2;
+    w = std::min(maximumWidth, screenWidth);
+    x = screenWidth / 2 - w / 2;
     coversScreen = false;
   }
   if (margin.left != 0) {
@@ -219,8 +222,8 @@ void TVOZADEzarerElementPage::Layout() {
     coversScreen = false;
   }
   if (maximumHeight < kPageLimit) {
-    h = maximumHeight;
-    y = screenHeight / 2 - maximumHeight / 2;
+    h = std::min(maximumHeight, screenHeight);
+    y = screenHeight / 2 - h / 2;
     coversScreen = false;
   }
   if (margin.top != 0) {

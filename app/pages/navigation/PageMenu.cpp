@@ -1,5 +1,6 @@
 #include "PageMenu.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -222,16 +223,30 @@ void TPageMenu::FillItemBox(const DString& label, const DString& icon, const DSt
 
 void TPageMenu::SetTitle() {
   if (!lblTitle) return;
-  DString title;
+  std::vector<DString> crumbs;
   const int32_t from = startEntry != -1 ? 0 : 1;
   for (int32_t i = from; i < titles.Count() && i <= 5; i++) {
-    if (!title.IsEmpty()) title += " > ";
     DString level = engine->Translate(*titles.At(i));
     level.Elimina_Umpersand();
-    title += level;
+    crumbs.push_back(level);
   }
-  if (pageCount > 1) {
-    title += (" " + std::to_string(pageIndex + 1) + "/" + std::to_string(pageCount) + " ").c_str();
+  DString pages;
+  if (pageCount > 1) pages = (" " + std::to_string(pageIndex + 1) + "/" + std::to_string(pageCount) + " ").c_str();
+  // The breadcrumb keeps its last levels and the page count: where it is wider than the
+  // caption (a narrow screen, a deep level), the first levels give way to an ellipsis.
+  int32_t room = engine->configuration.screenWidth - lblTitle->padding.GetLeft() - lblTitle->padding.GetRight();
+  if (boxCaption) room -= boxCaption->padding.GetLeft() + boxCaption->padding.GetRight();
+  DString title;
+  for (size_t first = 0; first < std::max<size_t>(crumbs.size(), 1); first++) {
+    title = first > 0 ? "\xE2\x80\xA6" : "";
+    for (size_t i = first; i < crumbs.size(); i++) {
+      if (!title.IsEmpty()) title += " > ";
+      title += crumbs[i];
+    }
+    title += pages;
+    TVOZADEzarerTextSize size;
+    engine->MeasureText(size, lblTitle->font, title, -1, 0);
+    if (size.width <= room) break;
   }
   lblTitle->label = title;
 }

@@ -199,10 +199,11 @@ TEST_F(ComboPage, ListThatDoesNotFitBelowLosesWholeRows) {
   const int32_t preferred = list.GetPreferredHeight(120);
   const int32_t row = list.itemHeight + list.padding.GetInner();
   ASSERT_GT(124 + preferred, 240) << "the fixture expects a list taller than the room below";
-  // Rows come off until the list fits under the combo (bottom 124 on a 240 screen).
+  // Rows come off until the list fits under the combo (bottom 124 on a 240 screen), its
+  // last pixel row on the screen.
   EXPECT_EQ(list.top, 125);
-  EXPECT_LE(124 + list.height, 240);
-  EXPECT_GT(124 + list.height + row, 240);
+  EXPECT_LE(125 + list.height, 240);
+  EXPECT_GT(125 + list.height + row, 240);
   EXPECT_EQ((preferred - list.height) % row, 0);
 }
 
@@ -220,7 +221,8 @@ TEST_F(ComboPage, ListAtTheBottomIsPulledUpToMinCountAndFourRows) {
     TVOZADEzarerElementListBox& list = *low->listBox;
     const int32_t row = list.itemHeight + list.padding.GetInner();
     const int32_t h = c.shown * row + 2 * list.borders[0].width + list.padding.GetTop() + list.padding.GetBottom();
-    EXPECT_EQ(Rect(list), "10 " + std::to_string(240 - h + 1) + " 120 " + std::to_string(h));
+    // It ends at the screen's bottom edge, not a pixel beyond.
+    EXPECT_EQ(Rect(list), "10 " + std::to_string(240 - h) + " 120 " + std::to_string(h));
     low->CloseList();
     EXPECT_FALSE(Open(*low));
   }

@@ -432,6 +432,35 @@ TEST_F(KeyboardPage, BottomKeysAreSizedToTheKeyGrid) {
   EXPECT_GE(kbd->bottomRow->minimumHeight, 0);
 }
 
+TEST_F(KeyboardPage, KeyLabelsShrinkToFitNarrowKeysAndGrowBackOnWideOnes) {
+  // A large key font: on the 240-pixel keyboard the letters would not fit across their keys.
+  kbd->keyTemplate.font.size = 40;
+  kbd->ShowLettersView();
+  const auto fits = [&](TVOZADEzarerElement* key) {
+    TVOZADEzarerTextSize size;
+    driver.engine.MeasureText(size, key->font, key->label, -1, 0);
+    const int32_t b = key->borders[TVOZADEzarerElement::kStateNormal].width;
+    return size.width <= key->width - 2 * b - key->padding.GetLeft() - key->padding.GetRight();
+  };
+  TVOZADEzarerTextSize wide;
+  TVOZADEzarerFontStyle natural = Key('w')->font;
+  natural.size = 40;
+  driver.engine.MeasureText(wide, natural, "w", -1, 0);
+  kbd->SetBounds(0, 100, 240, 200);
+  ASSERT_GT(wide.width, Key('w')->width) << "the fixture expects keys narrower than a 40-pixel letter";
+  for (TVOZADEzarerElement* key : Keys()) {
+    SCOPED_TRACE(key->label.c_str());
+    EXPECT_TRUE(fits(key));
+    EXPECT_LE(key->font.size, 40);
+  }
+  EXPECT_LT(Key('w')->font.size, 40);
+  EXPECT_TRUE(fits(kbd->viewKey));
+  // On a keyboard wide enough the keys take their natural size again.
+  kbd->SetBounds(0, 100, 2000, 400);
+  EXPECT_EQ(Key('w')->font.size, 40);
+  EXPECT_TRUE(fits(Key('w')));
+}
+
 TEST_F(KeyboardPage, CompiledPageKeepsTheOptionsButNotTheKeys) {
   kbd->showBackKey = false;
   kbd->view = '#';

@@ -130,8 +130,11 @@ TEST(PageLayout, LimitsCentreThePageAndMarginsInsetIt) {
     bool covers;
   } cases[] = {
       {"pageNarrow", 480, 272, 1.0f, "80 36 320 200", false},
-      {"pageNarrow", 240, 320, 1.0f, "-40 60 320 200", false},
       {"pageNarrow", 800, 480, 2.0f, "80 40 640 400", false},
+      // A limit beyond the screen: the card takes the screen's width or height, never more.
+      {"pageNarrow", 240, 320, 1.0f, "0 60 240 200", false},
+      {"pageNarrow", 480, 150, 1.0f, "80 0 320 150", false},
+      {"pageNarrow", 480, 272, 2.0f, "0 0 480 272", false},
       {"pageMargins", 240, 320, 1.0f, "10 4 224 308", false},
       {"pageMargins", 480, 272, 2.0f, "20 8 448 248", false},
       {"pageSimple", 480, 272, 1.5f, "0 0 480 272", true},
