@@ -108,7 +108,8 @@ bool TVelmoraEngineInterface::Retorna_Val_Campo_Global(TEnumCampo field, TValCam
 }
 
 TElementoGPS* TVelmoraEngineInterface::CreaConfigManager(int32_t command, const char* name, DString& error) {
-  DString group(name ? name : "");
+  const DString asked(name ? name : "");
+  DString group(asked);
   if (command == 1013 && group.IsEmpty()) group = "gps";
   std::vector<TvarConfig*> settings;
   const char* title = nullptr;
@@ -142,14 +143,14 @@ TElementoGPS* TVelmoraEngineInterface::CreaConfigManager(int32_t command, const 
   if (settings.empty()) {
     error = "No settings named \"";
     error << group << "\"";
-    J().Addf("call GetConfigManager(%d, \"%s\") -> null", static_cast<int>(command), group.c_str());
+    J().Addf("call GetConfigManager(%d, \"%s\") -> null", static_cast<int>(command), asked.c_str());
     return nullptr;
   }
   auto* element = new TElementoConfig(title, group.c_str(), settings);
   // The brightness group's levels take effect at once when they are the mode's in force.
   if (group == "brightness") element->aplicaBrillo = [this](int32_t level) { SetBrightness(level); };
   configManagers_.emplace_back(element);
-  J().Addf("call GetConfigManager(%d, \"%s\") -> %d settings", static_cast<int>(command), group.c_str(),
+  J().Addf("call GetConfigManager(%d, \"%s\") -> %d settings", static_cast<int>(command), asked.c_str(),
            static_cast<int>(settings.size()));
   return element;
 }

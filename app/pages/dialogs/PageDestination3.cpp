@@ -14,6 +14,7 @@ namespace {
 constexpr uint32_t kRefreshMs = 1000 - 1;
 // The command that opens the dashboard; the engine's field selection for it fills the boxes.
 constexpr int32_t kCommandDestination = 617;
+constexpr int32_t kMinimumHeightForAllFields = 300;
 
 }  // namespace
 
@@ -29,8 +30,11 @@ void TPageDestination3::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* p
   app->Engine().GetSeleccionCampos(kCommandDestination, -1, &offered, nullptr);
   std::vector<int32_t> fields;
   for (int32_t i = 0; offered && i < offered->Count(); i++) fields.push_back(*offered->At(i));
-  const TDataFieldsDashboardBoxes boxes =
-      SetUpDataFieldsDashboard(app, this, "boxPageTemplate6", kRefreshMs, fields.empty() ? nullptr : &fields);
+  // A screen less than 300 px high leaves the boxes no room for a title, a value and a unit
+  // each: there the layout's bar fields alone are shown.
+  const bool room = !engine_ || engine_->configuration.screenHeight >= kMinimumHeightForAllFields;
+  const TDataFieldsDashboardBoxes boxes = SetUpDataFieldsDashboard(app, this, "boxPageTemplate6", kRefreshMs,
+                                                                   fields.empty() || !room ? nullptr : &fields);
   boxSlider = boxes.slider;
   boxPageTemplate6 = boxes.pageTemplate;
   boxFieldTemplate = boxes.fieldTemplate;
