@@ -718,37 +718,12 @@ class Walker {
   bool budgetSpent_ = false;
 };
 
-// KNOWN FAILURES, still to mend: what the walk finds today beyond what has been mended. A
-// failure whose check and detail match a line here is printed as known and does not fail the
-// walk; every line here is a fault, not an accepted behaviour. Remove a line with its mend.
-struct Known {
-  const char* check;
-  const char* detail;  // a part of the failure's detail
-};
-const Known kKnownFailures[] = {
-    // The map page's data items: title, value and units overlap where the page gives an item
-    // less height than the three need (its data bar at 320x240, the first item at 480x800).
-    {"texts overlap", "lblPolivalentDataItemTitle"},
-    {"texts overlap", "lblUnits"},
-    {"texts overlap", "lblValue"},
-};
-
-bool IsKnown(const Failure& f) {
-  for (const Known& k : kKnownFailures)
-    if (f.check == k.check && f.detail.find(k.detail) != std::string::npos) return true;
-  return false;
-}
-
-// Prints the table; returns the failures that are not known.
+// Prints the table of failures; returns how many there are.
 size_t PrintTable(const std::string& title, const std::vector<Failure>& failures) {
-  size_t fresh = 0;
-  for (const Failure& f : failures) fresh += IsKnown(f) ? 0 : 1;
-  std::printf("\n== walk %s: %zu failure(s), %zu of them KNOWN (still to mend) ==\n", title.c_str(), failures.size(),
-              failures.size() - fresh);
+  std::printf("\n== walk %s: %zu failure(s) ==\n", title.c_str(), failures.size());
   for (const Failure& f : failures)
-    std::printf("%-6s %-24s | %s | %s\n", IsKnown(f) ? "KNOWN" : "FAIL", f.check.c_str(), f.detail.c_str(),
-                f.where.c_str());
-  return fresh;
+    std::printf("FAIL   %-24s | %s | %s\n", f.check.c_str(), f.detail.c_str(), f.where.c_str());
+  return failures.size();
 }
 
 struct WalkCase {
