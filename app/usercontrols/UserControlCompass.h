@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "Values.h"
 #include "elements/ElementUserControl.h"
@@ -73,22 +72,6 @@ class TUserControlCompass : public TVOZADEzarerElementUserControl {
   TStyle lastStyle = kNone; // the style the last painting drew
 
  private:
-  // A bitmap as the last painting drew it turned: while the bitmap, the size and the angle stay
-  // the same, the turned picture is blended as it is; for another angle the bitmap scaled to
-  // the size (kept while the bitmap and the size stay the same) is turned, which is far cheaper
-  // than turning and shrinking the skin's large bitmap at once.
-  struct TTurned {
-    const TDibIG* source = nullptr;  // not owned; null: nothing kept
-    int32_t width = 0;
-    int32_t height = 0;
-    std::shared_ptr<TDibIG> scaled;  // the bitmap at width x height, straight alpha
-    double angle = 0;
-    std::shared_ptr<TDibIG> picture;  // scaled turned by angle; null: none yet
-  };
-  // Draws bitmap turned by angle (radians) into target, through the picture kept in turned.
-  static void DrawTurned(IDC* idc, const TRectIG& target, const TDibIG* bitmap, double angle, TTurned& turned);
-  TTurned turnedDial, turnedArrow, turnedRose;
-
   void PaintDial(IDC* idc, const TRectIG& outer, const TRectIG& inner, float scale, double rotation);
   void PaintRose(IDC* idc, const TRectIG& inner, float scale, double heading);
   void PaintTape(IDC* idc, const TRectIG& inner, float scale, double rotation);
