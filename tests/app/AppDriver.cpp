@@ -1,5 +1,10 @@
 #include "AppDriver.h"
 
+#include <cstring>
+
+#include "DibIGformat.h"
+#include "NomFitx.h"
+
 #include <cxxabi.h>
 #include <sys/stat.h>
 
@@ -168,4 +173,17 @@ bool AppDriver::LogHas(const std::string& text) const {
   for (const std::string& line : EngineLog())
     if (line.find(text) != std::string::npos) return true;
   return false;
+}
+
+bool AppDriver::SaveFramePng(const std::string& path) {
+  const int32_t width = off_->FrameWidth(), height = off_->FrameHeight();
+  TDibIGformat picture;
+  if (width <= 0 || height <= 0 || !picture.Create(width, -height, 32)) return false;
+  const std::vector<uint8_t>& frame = off_->FramePixels();
+  for (int32_t y = 0; y < height; y++)
+    std::memcpy(picture.GetPixels() + static_cast<size_t>(y) * picture.GetRowSize(),
+                &frame[static_cast<size_t>(y) * width * 4], static_cast<size_t>(width) * 4);
+  for (int32_t i = 0; i < width * height; i++) picture.GetPixels()[i * 4 + 3] = 255;
+  picture.Guarda(TStringNomFitx(path.c_str()));
+  return true;
 }

@@ -63,6 +63,9 @@ class AppDriver {
   TOndrelAppWinCE* App() const;
   TVOZADEzarerWinCE* UI() const;
   TOffscreenBackend* Offscreen() const { return off_; }
+  // Writes the last offscreen frame as an opaque PNG at path (for a person to look at);
+  // false when there is no frame yet.
+  bool SaveFramePng(const std::string& path);
   // Runs step after ms of virtual time; the window closes after the last step.
   void After(double ms, Step step);
   // Ends the program now (the window is closed).

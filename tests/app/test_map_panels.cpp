@@ -68,16 +68,7 @@ std::vector<TVOZADEzarerElement*> ShownChildren(TVOZADEzarerElement* e) {
 void SaveFrame(AppDriver& d, const std::string& name) {
   const char* folder = std::getenv("ONDREL_MAP_FRAMES");
   if (!folder) return;
-  TOffscreenBackend* off = d.Offscreen();
-  const int32_t width = off->FrameWidth(), height = off->FrameHeight();
-  TDibIGformat picture;
-  if (width <= 0 || height <= 0 || !picture.Create(width, -height, 32)) return;
-  const std::vector<uint8_t>& frame = off->FramePixels();
-  for (int32_t y = 0; y < height; y++)
-    std::memcpy(picture.GetPixels() + static_cast<size_t>(y) * picture.GetRowSize(),
-                &frame[static_cast<size_t>(y) * width * 4], static_cast<size_t>(width) * 4);
-  for (int32_t i = 0; i < width * height; i++) picture.GetPixels()[i * 4 + 3] = 255;
-  picture.Guarda(TStringNomFitx((std::string(folder) + "/" + name + ".png").c_str()));
+  d.SaveFramePng(std::string(folder) + "/" + name + ".png");
 }
 
 TPageMap* Map(AppDriver& d) { return d.App()->MainPage()->mapPage; }

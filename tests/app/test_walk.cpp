@@ -187,17 +187,9 @@ void SaveShot(AppDriver& d, const std::string& where) {
   const char* folder = std::getenv("ONDREL_WALK_SHOTS");
   if (!folder) return;
   static int32_t counter = 0;
-  TOffscreenBackend* off = d.Offscreen();
-  const int32_t width = off->FrameWidth(), height = off->FrameHeight();
-  TDibIGformat picture;
-  if (width <= 0 || height <= 0 || !picture.Create(width, -height, 32)) return;
-  const std::vector<uint8_t>& frame = off->FramePixels();
-  for (int32_t y = 0; y < height; y++)
-    std::memcpy(picture.GetPixels() + static_cast<size_t>(y) * picture.GetRowSize(),
-                &frame[static_cast<size_t>(y) * width * 4], static_cast<size_t>(width) * 4);
-  for (int32_t i = 0; i < width * height; i++) picture.GetPixels()[i * 4 + 3] = 255;
-  const std::string file = std::string(folder) + "/" + std::to_string(++counter) + ".png";
-  picture.Guarda(TStringNomFitx(file.c_str()));
+  const std::string file = std::string(folder) + "/" + std::to_string(counter + 1) + ".png";
+  if (!d.SaveFramePng(file)) return;
+  counter++;
   std::printf("shot %s: %s\n", file.c_str(), where.c_str());
 }
 
