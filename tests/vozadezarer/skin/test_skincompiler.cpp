@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <iterator>
+#include <memory>
 
 #include <algorithm>
 #include <filesystem>
@@ -763,19 +764,29 @@ TEST_F(DefaultSkinCompiled, TheBuildsArchiveLoadsWithItsBitmapsAndFont) {
   EXPECT_NE(std::find(members.begin(), members.end(), "skin.xml"), members.end());
 }
 
-TEST_F(DefaultSkinCompiled, ACopyCompilesToTheSameMembersAndItsPagesLayOutAlike) {
-  SkinsCopy copy(built);
-  fs::remove(copy.skins + "/default.cskin");
-  // The fixture's pages, user control and bitmaps put into the copy of the default skin.
-  for (const char* file : {"pageMain.xml", "pageOriented.xml", "pageOrientedLandscape.xml", "usercontrolRow.xml",
-                           "logo.png", "arrow.bmp"})
-    fs::copy_file(kFixtures + "/skins/default/" + file, copy.skins + "/default/" + file,
-                  fs::copy_options::overwrite_existing);  // the default skin has its own main page
-  fs::copy_file(kFixtures + "/skins/base/pageBase.xml", copy.skins + "/base/pageBase.xml");
+// A copy of the default skin with the fixture's pages, user control and bitmaps put into it,
+// compiled again in its folder.
+class DefaultSkinCopyCompiled : public DefaultSkinCompiled {
+ protected:
+  void SetUp() override {
+    DefaultSkinCompiled::SetUp();
+    copy = std::make_unique<SkinsCopy>(built);
+    fs::remove(copy->skins + "/default.cskin");
+    for (const char* file : {"pageMain.xml", "pageOriented.xml", "pageOrientedLandscape.xml", "usercontrolRow.xml",
+                             "logo.png", "arrow.bmp"})
+      fs::copy_file(kFixtures + "/skins/default/" + file, copy->skins + "/default/" + file,
+                    fs::copy_options::overwrite_existing);  // the default skin has its own main page
+    fs::copy_file(kFixtures + "/skins/base/pageBase.xml", copy->skins + "/base/pageBase.xml");
+    copy->Prepare(engine);
+    ASSERT_TRUE(engine.CompileSkin(copy->skins.c_str(), "default", "")) << engine.skinCompilerError.c_str();
+    archive = copy->skins + "/default.cskin";
+  }
+  std::unique_ptr<SkinsCopy> copy;
   TestEngine engine;
-  copy.Prepare(engine);
-  ASSERT_TRUE(engine.CompileSkin(copy.skins.c_str(), "default", "")) << engine.skinCompilerError.c_str();
+  std::string archive;
+};
 
+TEST_F(DefaultSkinCopyCompiled, HoldsTheBuildsMembersAndTheAddedOnes) {
   std::vector<std::string> builtMembers = Members(built + "/default.cskin");
   for (const char* added : {"arrow.cbmp", "logo.cbmp", "pageBase.cpage", "pageBaseLandscape.cpage", "pageMain.cpage",
                             "pageMainLandscape.cpage", "pageOriented.cpage", "pageOrientedLandscape.cpage",
@@ -783,20 +794,19 @@ TEST_F(DefaultSkinCompiled, ACopyCompilesToTheSameMembersAndItsPagesLayOutAlike)
     if (std::find(builtMembers.begin(), builtMembers.end(), added) == builtMembers.end())
       builtMembers.emplace_back(added);
   std::sort(builtMembers.begin(), builtMembers.end());
-  EXPECT_EQ(Members(copy.skins + "/default.cskin"), builtMembers);
-  EXPECT_EQ(Member(copy.skins + "/default.cskin", "skin.xml"), Member(built + "/default.cskin", "skin.xml"));
-  EXPECT_EQ(Member(copy.skins + "/default.cskin", "commonCheck.cbmp"),
-            Member(built + "/default.cskin", "commonCheck.cbmp"));
+  EXPECT_EQ(Members(archive), builtMembers);
+  EXPECT_EQ(Member(archive, "skin.xml"), Member(built + "/default.cskin", "skin.xml"));
+  EXPECT_EQ(Member(archive, "commonCheck.cbmp"), Member(built + "/default.cskin", "commonCheck.cbmp"));
+}
 
+TEST_F(DefaultSkinCopyCompiled, UnpacksToItsMembersBytes) {
   ASSERT_TRUE(engine.UnpackSkin("default.cskin")) << engine.skinCompilerError.c_str();
-  for (const std::string& member : Members(copy.skins + "/default.cskin"))
-    EXPECT_EQ(ReadFile(copy.skins + "/default/decompiled/" + member),
-              Member(copy.skins + "/default.cskin", member.c_str()))
-        << member;
+  for (const std::string& member : Members(archive))
+    EXPECT_EQ(ReadFile(copy->skins + "/default/decompiled/" + member), Member(archive, member.c_str())) << member;
+}
 
-  // The unpacked copy is not part of the skins the pages are laid out from.
-  fs::remove_all(copy.skins + "/default/decompiled");
-  ExpectSameLayouts(copy.skins, "default", {});
+TEST_F(DefaultSkinCopyCompiled, PagesLayOutAlikeFromTheFolderAndTheArchive) {
+  ExpectSameLayouts(copy->skins, "default", {});
 }
 
 }  // namespace
