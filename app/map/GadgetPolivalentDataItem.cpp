@@ -262,6 +262,7 @@ void TGadgetPolivalentDataItem::Create(TVOZADEzarer* engine_, TVOZADEzarerElemen
       if (label) {
         label->minimumFontSize = font.size;
         label->maxLines = 1;
+        label->wordEllipsis = true;  // a long text (a route's name) ends in "..." in a narrow box
       }
       add(label);
       break;

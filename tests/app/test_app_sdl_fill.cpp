@@ -85,6 +85,12 @@ class FillApp : public TOndrelAppWinCE {
     Check(client.Width() == work.Width() && client.Height() == work.Height() && work.Width() == g_screenWidth &&
               work.Height() == g_screenHeight,
           line);
+    // Where the window lies, after it has been painted: on the screen, at the usable area's corner.
+    int32_t originX = 0, originY = 0;
+    ClientToScreen(originX, originY);
+    std::snprintf(line, sizeof line, "the window's client area starts at %d,%d, the usable area at %d,%d", originX,
+                  originY, work.left, work.top);
+    Check(originX == work.left && originY == work.top, line);
     std::snprintf(line, sizeof line, "the main page is %dx%d", mainPage->width, mainPage->height);
     Check(mainPage->width == client.Width() && mainPage->height == client.Height(), line);
     std::snprintf(line, sizeof line, "the main page leaves no black area (%.1f %% black)", 100.0 * Shoot("main"));

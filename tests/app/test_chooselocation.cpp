@@ -45,6 +45,10 @@ TEST(AppChooseLocation, RowsFollowTheShortListAndTheRoutingMap) {
       EXPECT_FALSE(page->btnOk->enabled);
       if (c.shortList) {
         EXPECT_STREQ(page->lblTitle->label.c_str(), "Where to?");
+      } else {
+        // Without a title of the opener's the header asks for a place in general: it names no
+        // one way of choosing (the address is only one of the rows).
+        EXPECT_STREQ(page->lblTitle->label.c_str(), "Choose a place");
       }
       DropTop(d);
     }

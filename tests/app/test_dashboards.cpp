@@ -3,6 +3,7 @@
 // field texts, profile and track controls, and both pages' commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,10 +11,12 @@
 #include "AppTestPages.h"
 #include "FixtureSkins.h"
 #include "StripControlKit.h"
+#include "controls/ElementAutoFitLabel.h"
 #include "controls/ElementButton.h"
 #include "elements/ElementBox.h"
 #include "engine/Elements.h"
 #include "engine/Settings.h"
+#include "offscreen/OffscreenBackend.h"
 #include "pages/dialogs/DataFieldsPage.h"
 #include "pages/dialogs/PageControl3.h"
 #include "pages/dialogs/PageDestination3.h"
@@ -389,5 +392,55 @@ TEST(AppDashboards, DestinationFillsEveryBoxAndShowsTheSpeedInTheValuesColour) {
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(static_cast<uint32_t>(value->foregrounds[TVOZADEzarerElement::kStateNormal]) & 0xFFFFFFu, 0xFFFFFFu)
         << "the dashboard's white, not the map's dark text";
+  });
+}
+
+// In a portrait window the route's name ("To Kestrel Lighthouse") is wider than its box at
+// the value's size: it ends in "..." inside the box instead of running into the box's edge.
+TEST(AppDashboards, DestinationCutsALongRouteNameWithAnEllipsis) {
+  AppDriver driver;
+  driver.SetWindowSize(480, 800);
+  driver.Run("", [&](AppDriver& d) {
+    d.App()->ExecuteCommandNumber(617);
+    d.After(300, [](AppDriver& d2) {
+      TPageDestination3* page = Top<TPageDestination3>(d2);
+      ASSERT_NE(page, nullptr);
+      TVOZADEzarerElementAutoFitLabel* value = nullptr;
+      TVOZADEzarerElementBox* field = nullptr;
+      for (TVOZADEzarerElementBox* position : DataFieldPositions(page->built)) {
+        auto* box = position->childElements.Count() > 0
+                        ? dynamic_cast<TVOZADEzarerElementBox*>(position->childElements.At(0))
+                        : nullptr;
+        if (!box || box->tagValue != 356) continue;
+        field = box;
+        VectorP<TVOZADEzarerElement> all(8, 8, false);
+        box->CollectDescendants(all, false);
+        for (int32_t i = 0; i < all.Count() && !value; i++)
+          value = dynamic_cast<TVOZADEzarerElementAutoFitLabel*>(all.At(i));
+        all.Clear(false);
+      }
+      ASSERT_NE(value, nullptr);
+      ASSERT_GT(value->label.Strlen(), 12) << value->label.c_str();
+      TVOZADEzarerTextSize size;
+      d2.UI()->MeasureText(size, value->font, value->label, -1, 0);
+      TVOZADEzarerRect r, shown;
+      value->GetAbsoluteRect(r);
+      field->GetAbsoluteRect(shown);
+      r.right = std::min(r.right, shown.right - field->padding.GetRight());
+      ASSERT_GT(size.width, r.right - r.left) << "the name fits: nothing to cut at this size";
+      // The text's white: none in the last columns of the value's box, where a cut name's
+      // letters would run on.
+      TOffscreenBackend* off = d2.Offscreen();
+      int32_t white = 0, whiteInside = 0;
+      for (int32_t y = r.top; y < r.bottom; y++) {
+        for (int32_t x = r.left; x < r.right; x++) {
+          if ((off->FramePixel(x, y) & 0xFFFFFFu) != 0xFFFFFFu) continue;
+          whiteInside++;
+          if (x >= r.right - 3) white++;
+        }
+      }
+      EXPECT_GT(whiteInside, 50) << "the name is drawn";
+      EXPECT_EQ(white, 0) << "letters run into the box's right edge";
+    });
   });
 }

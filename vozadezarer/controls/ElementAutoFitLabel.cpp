@@ -118,12 +118,22 @@ void TVOZADEzarerElementAutoFitLabel::Paint(IDC* idc, int32_t originX, int32_t o
   }
 
   engine->SnapFontSize(font);
+  int32_t drawFlags = flags, drawLines = lines;
+  if (wordEllipsis && (flags & kTextSingleLine) && lines == 1) {
+    TVOZADEzarerTextSize size;
+    engine->MeasureText(size, font, label, -1, 0);
+    // The layout cuts with an ellipsis only a text without a line limit.
+    if (size.width > content.Width()) {
+      drawFlags |= kTextWordEllipsis;
+      drawLines = -1;
+    }
+  }
   int32_t state = kStateDisabled;
   if (IsPressed()) state = kStatePressed;
   else if (IsHovered()) state = kStateHover;
   else if (IsFocused()) state = kStateFocus;
   else if (IsEnabled()) state = kStateNormal;
-  engine->DrawText(idc, font, foregrounds[state], nullptr, label, content, flags, lines);
+  engine->DrawText(idc, font, foregrounds[state], nullptr, label, content, drawFlags, drawLines);
 }
 
 void TVOZADEzarerElementAutoFitLabel::SetAttribute(const char* name_, const char* value) {

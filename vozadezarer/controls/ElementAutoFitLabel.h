@@ -50,5 +50,8 @@ class TVOZADEzarerElementAutoFitLabel : public TVOZADEzarerElement {
   int32_t maxLines = -1;          // -1: no limit
   bool autoCalculateMaxLines = false;  // the text wraps freely, its line breaks become spaces
   bool onlyCaps = false;          // the last line is as high as the pixel size; set by code only
+  // A single-line text still wider than the box at the fitted size is cut with "..." (drawn
+  // with the word ellipsis and no line limit) instead of at the box's edge; set by code only.
+  bool wordEllipsis = false;
   DString fittedText;             // the text the size was last fitted for; empty: fit again
 };

@@ -372,8 +372,8 @@ class TVOZADEzarer {
   // "decompiled" of the folder named like the archive without ".cskin".
   bool UnpackSkin(const DString& archiveName);
   bool DecompileSkin(const DString& archiveName) { return UnpackSkin(archiveName); }
-  // The build's settings: the required-version header of the source tree and the splash
-  // source folder.
+  // The required-version header of the source tree (a build setting) and the splash source
+  // folder ("symbols/internal", relative until the host names it in full).
   static const char* DefaultSkinVersionHeaderPath();
   static const char* DefaultSplashSourcePath();
   DString skinVersionHeaderPath = DefaultSkinVersionHeaderPath();

@@ -32,12 +32,11 @@
 #ifndef ONDREL_SKIN_VERSION_HEADER
 #define ONDREL_SKIN_VERSION_HEADER "VOZADEzarerConfigurationSkinRequiredVersion.h"
 #endif
-#ifndef ONDREL_SPLASH_SOURCE
-#define ONDREL_SPLASH_SOURCE "splashes"
-#endif
 
 const char* TVOZADEzarer::DefaultSkinVersionHeaderPath() { return ONDREL_SKIN_VERSION_HEADER; }
-const char* TVOZADEzarer::DefaultSplashSourcePath() { return ONDREL_SPLASH_SOURCE; }
+// The splash pictures and their sources lie in the program's "symbols/internal"; taken from
+// the working folder until the host names that folder in full.
+const char* TVOZADEzarer::DefaultSplashSourcePath() { return "symbols/internal"; }
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -56,6 +57,14 @@ void AsignaBits(TBufferBits* self) {
   if (!mismo && !b->dib->Create(self->width, h, 32)) return;
   self->bits = b->dib->GetPixels();
   self->stride = b->dib->GetRowSize();
+}
+
+// A raster record cleared, with its size set and the parameters text (not owned) it hands to
+// the plug-in.
+void IniciaInfo(TInfoRaster& info, const char* params) {
+  std::memset(&info, 0, sizeof info);
+  info.size = static_cast<int32_t>(sizeof info);
+  info.params = params;
 }
 
 DString CarpetaTemporal() {
@@ -184,9 +193,7 @@ bool TFuenteMapa::AbreSvg(const char* path, const TCalibracionSvg& cal, DString&
   // The plug-in's error text goes into the one log line of a failure.
   TSumidero err{{RecibeTexto}, nullptr, DString()};
   std::unique_ptr<TInfoRaster> info(new TInfoRaster());
-  std::memset(info.get(), 0, sizeof(TInfoRaster));
-  info->size = static_cast<int32_t>(sizeof(TInfoRaster));
-  info->params = nullptr;
+  IniciaInfo(*info, nullptr);
   bool ok;
   {
     std::lock_guard<std::mutex> g(plugInMutex_);
@@ -358,27 +365,25 @@ TFuenteMapa::TImagenSvg TFuenteMapa::ImagenSvg(double mpp, double x0, double y0,
   return out;
 }
 
-bool TFuenteMapa::DibujaSvg(const TPedidoSvg& p, TRasterMundo& out) {
-  // out.dib may hold a bitmap to draw over when it has the zone's size.
-  char params[32];
-  std::snprintf(params, sizeof params, "/x=%d", static_cast<int>(p.ancho));
+bool TFuenteMapa::DibujaParteSvg(const char* params, int64_t x0, int64_t y0, int64_t x1, int64_t y1, TDibIG& dib,
+                                 int64_t& zx0, int64_t& zy0, DString& porque) {
+  // The plug-in's error text goes into the one log line of a failure.
   TSumidero err{{RecibeTexto}, nullptr, DString()};
   TInfoRaster info;
-  std::memset(&info, 0, sizeof info);
-  info.size = static_cast<int32_t>(sizeof info);
-  info.params = params;
-  TDibIG dib;
-  dib.Swap(out.dib);
+  IniciaInfo(info, params);
   bool ok = false;
-  int64_t zx0 = 0, zy0 = 0;
+  zx0 = zy0 = 0;
   {
     std::lock_guard<std::mutex> g(plugInMutex_);
-    if (!modulo_) return false;
+    if (!modulo_) {
+      porque = "no map is open";
+      return false;
+    }
     if (modulo_->abre(archivo_.c_str(), &info, &err.cb)) {
       const int64_t w = info.width, h = info.height < 0 ? -static_cast<int64_t>(info.height) : info.height;
-      zx0 = std::min<int64_t>(p.px0, w);
-      zy0 = std::min<int64_t>(p.py0, h);
-      const int64_t zx1 = std::min<int64_t>(p.px1, w), zy1 = std::min<int64_t>(p.py1, h);
+      zx0 = std::min<int64_t>(x0, w);
+      zy0 = std::min<int64_t>(y0, h);
+      const int64_t zx1 = std::min<int64_t>(x1, w), zy1 = std::min<int64_t>(y1, h);
       if (zx0 < zx1 && zy0 < zy1) {
         TBufferDib b;
         std::memset(&b.buf, 0, sizeof b.buf);
@@ -395,10 +400,24 @@ bool TFuenteMapa::DibujaSvg(const TPedidoSvg& p, TRasterMundo& out) {
       modulo_->cierra(&info);
     }
   }
+  porque = err.ultimo;
+  return ok;
+}
+
+bool TFuenteMapa::DibujaSvg(const TPedidoSvg& p, TRasterMundo& out) {
+  // out.dib may hold a bitmap to draw over when it has the zone's size.
+  if (!modulo_) return false;
+  char params[32];
+  std::snprintf(params, sizeof params, "/x=%d", static_cast<int>(p.ancho));
+  TDibIG dib;
+  dib.Swap(out.dib);
+  int64_t zx0 = 0, zy0 = 0;
+  DString porque;
+  const bool ok = DibujaParteSvg(params, p.px0, p.py0, p.px1, p.py1, dib, zx0, zy0, porque);
   const double mppR = cal_.metrosPorUnidad * anchoSvg_ / p.ancho;
   if (!ok) {
     DString e;
-    e.Dsprintf("The map %s was not drawn at %.4f m per pixel: %s", archivo_.c_str(), mppR, err.ultimo.c_str());
+    e.Dsprintf("The map %s was not drawn at %.4f m per pixel: %s", archivo_.c_str(), mppR, porque.c_str());
     Registra(e.c_str());
     return false;
   }
@@ -538,31 +557,14 @@ bool TFuenteMapa::RenderSvg(double mpp, TRasterMundo& out) {
   const int pct = static_cast<int>(std::floor(100.0 * cal_.metrosPorUnidad / mppR + 0.5));
   char params[32];
   std::snprintf(params, sizeof params, "/s=%d", pct);
-  // The plug-in's error text goes into the one log line of a failure.
-  TSumidero err{{RecibeTexto}, nullptr, DString()};
-  TInfoRaster info;
-  std::memset(&info, 0, sizeof info);
-  info.size = static_cast<int32_t>(sizeof info);
-  info.params = params;
+  // The whole drawing at that scale.
   TDibIG dib;
-  bool ok = false;
-  {
-    std::lock_guard<std::mutex> g(plugInMutex_);
-    if (modulo_->abre(archivo_.c_str(), &info, &err.cb)) {
-      const int32_t w = info.width, h = info.height < 0 ? -info.height : info.height;
-      TBufferDib b;
-      std::memset(&b.buf, 0, sizeof b.buf);
-      b.buf.version = kVersionHost;
-      b.buf.alloc = AsignaBits;
-      b.dib = &dib;
-      llamadasZona_++;
-      ok = modulo_->zona(&info, 0, w, 0, h, 0, 0, &b.buf, &err.cb, nullptr) == 1 && dib.IsValid();
-      modulo_->cierra(&info);
-    }
-  }
+  int64_t zx0 = 0, zy0 = 0;
+  DString porque;
+  const bool ok = DibujaParteSvg(params, 0, 0, INT64_MAX, INT64_MAX, dib, zx0, zy0, porque);
   if (!ok) {
     DString e;
-    e.Dsprintf("The map %s was not drawn at scale %d%%: %s", archivo_.c_str(), pct, err.ultimo.c_str());
+    e.Dsprintf("The map %s was not drawn at scale %d%%: %s", archivo_.c_str(), pct, porque.c_str());
     Registra(e.c_str());
     return false;
   }
@@ -596,8 +598,7 @@ bool TFuenteMapa::AbreTeselas(const char* path, DString& error) {
   TLog sinkAjustes = [this](const char* t) { Registra((DString("Online map settings: ") << t).c_str()); };
   TSumidero ajustes{{RecibeTexto}, &sinkAjustes, DString()};
   std::unique_ptr<TInfoRaster> info(new TInfoRaster());
-  std::memset(info.get(), 0, sizeof(TInfoRaster));
-  info->size = static_cast<int32_t>(sizeof(TInfoRaster));
+  IniciaInfo(*info, nullptr);
   info->settings = &ajustes.cb;
   info->http = http_->Servicio();
   bool ok;

@@ -185,6 +185,12 @@ class TFuenteMapa {
   std::shared_ptr<const TRasterMundo> BuscaSvg(int32_t ancho, int64_t px0, int64_t py0, int64_t px1, int64_t py1);
   // The kept render nearest in scale to the width that shows part of the Mercator box.
   std::shared_ptr<const TRasterMundo> SustitutoSvg(int32_t ancho, double x0, double y0, double x1, double y1) const;
+  // Opens the drawing with the plug-in's parameters text (its scale) and draws its pixels
+  // [x0, x1) x [y0, y1), cut to the drawing at that scale, into dib (drawn over when dib has
+  // the part's size). The part's top-left corner goes into zx0, zy0; a failure's reason (the
+  // plug-in's text) into porque.
+  bool DibujaParteSvg(const char* params, int64_t x0, int64_t y0, int64_t x1, int64_t y1, TDibIG& dib, int64_t& zx0,
+                      int64_t& zy0, DString& porque);
   bool DibujaSvg(const TPedidoSvg& p, TRasterMundo& out);
   void TrabajadorSvg();
   void ParaTrabajadorSvg();

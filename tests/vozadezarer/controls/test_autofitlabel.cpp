@@ -75,6 +75,36 @@ TEST(AutoFitLabel, FitsTheFontToTheBoxWithinItsLimits) {
   }
 }
 
+// Asked for, a single line still too wide at the minimum size is cut with "...": the word
+// ellipsis and no line limit (the layout cuts only a text without one); a line that fits, or
+// a label that does not ask, is drawn as before.
+TEST(AutoFitLabel, AnAskedEllipsisCutsOnlyALineTooWideAtTheMinimumSize) {
+  FitPage page;
+  const struct {
+    bool ask;
+    int32_t width;
+    const char* text;
+    int32_t flags;
+    int32_t lines;
+  } cases[] = {
+      {true, 4, "120", kTextCenter | kTextSingleLine | kTextVCenter | kTextWordEllipsis, -1},
+      {true, 240, "120", kTextCenter | kTextSingleLine | kTextVCenter, 1},
+      {true, 30, "1200", kTextCenter | kTextSingleLine | kTextVCenter, 1},  // fitted smaller: fits
+      {false, 4, "120", kTextCenter | kTextSingleLine | kTextVCenter, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.ask) + " " + std::to_string(c.width) + " " + c.text);
+    AutoFit* label = Find(page.driver, "speed");
+    label->wordEllipsis = c.ask;
+    label->SetBounds(0, 0, c.width, 24);
+    label->label = c.text;
+    const auto draws = PaintFit(page.driver, label);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].flags, c.flags);
+    EXPECT_EQ(draws[0].lines, c.lines);
+  }
+}
+
 TEST(AutoFitLabel, RefitsOnlyForANewTextOrNewBounds) {
   FitPage page;
   AutoFit* label = Find(page.driver, "speed");

@@ -490,6 +490,26 @@ TEST_F(SkinCompiler, VersionBumpRaisesTheHeaderAndEverySkinAndConvertsSplashes) 
   EXPECT_FALSE(fs::exists(copy.root + "/splashes/other.cbmp"));
 }
 
+// An engine whose host names no splash folder converts the splash sources of the program's
+// layout, symbols/internal (here below the working folder), and nothing else.
+TEST_F(SkinCompiler, SplashesWithoutANamedFolderComeFromSymbolsInternal) {
+  SkinsCopy copy;
+  fs::create_directories(copy.root + "/symbols");
+  fs::copy(copy.root + "/splashes", copy.root + "/symbols/internal", fs::copy_options::recursive);
+  const fs::path before = fs::current_path();
+  fs::current_path(copy.root);
+  bool converted = false;
+  {
+    TestEngine engine;
+    converted = engine.CompileSplashes();
+  }
+  fs::current_path(before);
+  EXPECT_TRUE(converted);
+  EXPECT_TRUE(fs::exists(copy.root + "/symbols/internal/sub/pageSplashNight.cbmp"));
+  EXPECT_FALSE(fs::exists(copy.root + "/symbols/internal/other.cbmp"));
+  EXPECT_FALSE(fs::exists(copy.root + "/splashes/sub/pageSplashNight.cbmp"));
+}
+
 TEST_F(SkinCompiler, VersionBumpWithoutAUsableHeaderChangesNothing) {
   struct Case {
     const char* name;
