@@ -45,6 +45,57 @@ void Rotated(IDC* idc, const TRectIG& target, const TDibIG* bitmap, double angle
 
 }  // namespace
 
+namespace {
+
+// A picture of width x height drawn by draw over clear black, made straight-alpha: null when it
+// cannot be made.
+template <typename Draw>
+std::shared_ptr<TDibIG> Drawn(int32_t width, int32_t height, Draw draw) {
+  auto picture = std::make_shared<TDibIG>();
+  IDCdir dc;
+  dc.fAncho = static_cast<float>(width);
+  dc.fAlto = static_cast<float>(height);
+  if (!picture->Create(width, -height, 32) || !dc.BeginPaintDBuffer(picture.get())) return nullptr;
+  draw(dc);
+  dc.EndPaintDBuffer();
+  // Drawn over clear black, each pixel holds its colour times its alpha.
+  picture->SetPreMultiplied(true);
+  picture->Cancel_PreMultiplied();
+  return picture;
+}
+
+}  // namespace
+
+void TUserControlCompass::DrawTurned(IDC* idc, const TRectIG& target, const TDibIG* bitmap, double angle,
+                                     TTurned& turned) {
+  const int32_t w = target.Width(), h = target.Height();
+  const TRectIG whole(0, 0, w, h);
+  if (!turned.scaled || turned.source != bitmap || turned.width != w || turned.height != h) {
+    turned = TTurned();
+    turned.scaled = Drawn(w, h, [&](IDC& dc) { Rotated(&dc, whole, bitmap, 0.0); });
+    if (!turned.scaled) {
+      Rotated(idc, target, bitmap, angle);
+      return;
+    }
+    turned.source = bitmap;
+    turned.width = w;
+    turned.height = h;
+  }
+  // Turned in steps of a quarter degree (an eighth of a pixel at the rim of a dial of 60
+  // pixels' radius): a heading that creeps on between frames mostly keeps its picture.
+  constexpr double kStep = kPi / 720;
+  angle = std::round(angle / kStep) * kStep;
+  if (!turned.picture || turned.angle != angle) {
+    turned.picture = Drawn(w, h, [&](IDC& dc) { Rotated(&dc, whole, turned.scaled.get(), angle); });
+    turned.angle = angle;
+    if (!turned.picture) {
+      Rotated(idc, target, bitmap, angle);
+      return;
+    }
+  }
+  idc->StretchDIBits_Transparent(target, whole, turned.picture.get());
+}
+
 TUserControlCompass::TUserControlCompass(TOndrelApp* app_) : app(app_) {
   tag = "usercontrol/usercontrolCompass";
   font.size = 18;
@@ -55,6 +106,7 @@ TUserControlCompass::TUserControlCompass(TOndrelApp* app_) : app(app_) {
 void TUserControlCompass::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
                                  TVOZADEzarerXml* node, TFicheroUMB* stream) {
   TVOZADEzarerElementUserControl::Create(engine_, page_, parent_, node, stream);
+  turnedDial = turnedArrow = turnedRose = TTurned();  // the skin's bitmaps may be others now
   dial = SkinBitmap(*this, "commonCompas");
   tapeBackground = SkinBitmap(*this, "commonCompas2Background");
   tapeForeground = SkinBitmap(*this, "commonCompas2Foreground");
@@ -150,7 +202,7 @@ void TUserControlCompass::Paint(IDC* idc, int32_t originX, int32_t originY) {
 void TUserControlCompass::PaintDial(IDC* idc, const TRectIG& outer, const TRectIG& inner, float scale,
                                    double rotation) {
   const TDialGeometry g = DialGeometry(outer, inner, dial->GetWidth(), dial->GetAbsHeight(), scale, font.size);
-  if (!g.target.IsEmpty()) Rotated(idc, g.target, dial, rotation);
+  if (!g.target.IsEmpty()) DrawTurned(idc, g.target, dial, rotation, turnedDial);
   if (engine) {
     TLetter letters[4];
     Letters(g, rotation, letters);
@@ -179,7 +231,7 @@ void TUserControlCompass::PaintDial(IDC* idc, const TRectIG& outer, const TRectI
     ReadField(app, kArrowField, arrow);
     // Values below -360 mean no arrow; an absurd angle draws none either.
     if (arrow.numero >= -360 && arrow.numero <= 1e6 && !target.IsEmpty())
-      Rotated(idc, target, arrow1, arrow.numero * (3.141592653589793 / 180));
+      DrawTurned(idc, target, arrow1, arrow.numero * (3.141592653589793 / 180), turnedArrow);
   }
 }
 
@@ -197,7 +249,7 @@ void TUserControlCompass::PaintRose(IDC* idc, const TRectIG& inner, float scale,
   if (target.IsEmpty()) return;
   idc->StretchDIBits_Transparent(target, TRectIG(0, 0, roseBackground->GetWidth(), roseBackground->GetAbsHeight()),
                                  roseBackground, TransparentKey(engine));
-  Rotated(idc, target, roseForeground, -heading * kDegreesToRadians);
+  DrawTurned(idc, target, roseForeground, -heading * kDegreesToRadians, turnedRose);
 }
 
 void TUserControlCompass::PaintTape(IDC* idc, const TRectIG& inner, float scale, double rotation) {

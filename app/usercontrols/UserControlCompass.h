@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Values.h"
 #include "elements/ElementUserControl.h"
@@ -71,7 +72,29 @@ class TUserControlCompass : public TVOZADEzarerElementUserControl {
   int32_t ticks = 0;        // timer ticks since the last drawing
   TStyle lastStyle = kNone; // the style the last painting drew
 
+  // The turned pictures the paintings keep and blend (null: none kept yet): the dial and the
+  // arrow of the dial style, the rose's needle.
+  const TDibIG* KeptDial() const { return turnedDial.picture.get(); }
+  const TDibIG* KeptArrow() const { return turnedArrow.picture.get(); }
+  const TDibIG* KeptRose() const { return turnedRose.picture.get(); }
+
  private:
+  // A bitmap as the last painting drew it turned: while the bitmap, the size and the angle stay
+  // the same, the turned picture is blended as it is; for another angle the bitmap scaled to
+  // the size (kept while the bitmap and the size stay the same) is turned, which is far cheaper
+  // than turning and shrinking the skin's large bitmap at once.
+  struct TTurned {
+    const TDibIG* source = nullptr;  // not owned; null: nothing kept
+    int32_t width = 0;
+    int32_t height = 0;
+    std::shared_ptr<TDibIG> scaled;  // the bitmap at width x height, straight alpha
+    double angle = 0;
+    std::shared_ptr<TDibIG> picture;  // scaled turned by angle; null: none yet
+  };
+  // Draws bitmap turned by angle (radians) into target, through the picture kept in turned.
+  static void DrawTurned(IDC* idc, const TRectIG& target, const TDibIG* bitmap, double angle, TTurned& turned);
+  TTurned turnedDial, turnedArrow, turnedRose;
+
   void PaintDial(IDC* idc, const TRectIG& outer, const TRectIG& inner, float scale, double rotation);
   void PaintRose(IDC* idc, const TRectIG& inner, float scale, double heading);
   void PaintTape(IDC* idc, const TRectIG& inner, float scale, double rotation);

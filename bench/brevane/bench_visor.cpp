@@ -6,51 +6,22 @@
 // again; for information). Goals: a warm paint within three frame copies; a panned one
 // within 8 ms (half a 60 Hz frame) at either size.
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <string>
 #include <vector>
 
 #include "BenchRatio.h"
-#include "Config.h"
 #include "IDC.h"
-#include "engine/Facade.h"
-#include "engine/viewer/Visor.h"
+#include "TownEngine.h"
 
 namespace {
 
-struct Engine {
-  Engine() {
-    home = (std::filesystem::temp_directory_path() / "ondrel_bench_visor").string();
-    std::filesystem::create_directories(home);
-    ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-    engine.SetCarpetaDatos(ONDREL_ENGINE_DATA);
-    engine.Inicializa0();
-    DString error;
-    ok = engine.Inicializa1(error) && engine.Inicializa2(error) && engine.Visor() &&
-         engine.Visor()->AbreMapaPueblo(error);
-    if (!ok) {
-      std::fprintf(stderr, "engine start-up failed: %s\n", error.c_str());
-      return;
-    }
-    TVisor_VelmoraTarvo* v = engine.Visor();
-    v->IniciaSimulacion();
-    v->RetenerSimulacion(true);
-    v->SetCentro(TPuntoCoord(-28.0, 46.0));
-    v->SetPixelPosMobile(TPointIG(400, 240), TPointIG(400, 330));
-  }
-  ~Engine() {
-    std::error_code ec;
-    std::filesystem::remove_all(home, ec);
-  }
-  std::string home;
-  TVelmoraEngineInterface engine;
-  bool ok = false;
-};
+using Engine = ondrel_bench::TownEngine;
 
+// The engine, with the marker's place on the screen set once.
 Engine& Shared() {
-  static Engine e;
+  static Engine e("visor");
+  static const bool placed = e.ok && (e.engine.Visor()->SetPixelPosMobile(TPointIG(400, 240), TPointIG(400, 330)), true);
+  (void)placed;
   return e;
 }
 

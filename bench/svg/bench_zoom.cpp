@@ -9,55 +9,24 @@
 // session). Wall-clock time, medians of the repetitions when
 // repeated. Goals: a zoom step within 50 ms and a pan frame within 8 ms at 1920 x 1080.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <thread>
 #include <utility>
 
-#include "Config.h"
 #include "IDC.h"
 #include "Services.h"
-#include "engine/Facade.h"
-#include "engine/viewer/Visor.h"
+#include "TownEngine.h"
 
 namespace {
 
-struct Engine {
-  Engine() {
-    home = (std::filesystem::temp_directory_path() / ("ondrel_bench_zoom_" + std::to_string(::getpid()))).string();
-    std::filesystem::create_directories(home);
-    ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-    engine.SetCarpetaDatos(ONDREL_ENGINE_DATA);
-    engine.Inicializa0();
-    DString error;
-    ok = engine.Inicializa1(error) && engine.Inicializa2(error) && engine.Visor() &&
-         engine.Visor()->AbreMapaPueblo(error);
-    if (!ok) {
-      std::fprintf(stderr, "engine start-up failed: %s\n", error.c_str());
-      return;
-    }
-    TVisor_VelmoraTarvo* v = engine.Visor();
-    v->IniciaSimulacion();
-    v->RetenerSimulacion(true);
-    v->SetCentro(TPuntoCoord(-28.0, 46.0));
-  }
-  ~Engine() {
-    std::error_code ec;
-    std::filesystem::remove_all(home, ec);
-  }
-  std::string home;
-  TVelmoraEngineInterface engine;
-  bool ok = false;
-};
+using Engine = ondrel_bench::TownEngine;
 
 Engine& Shared() {
-  static Engine e;
+  static Engine e("zoom");
   return e;
 }
 

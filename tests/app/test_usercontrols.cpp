@@ -173,6 +173,41 @@ TEST(UserControlCompass, DialLettersTurnWithTheHeading) {
   EXPECT_EQ(TUserControlCompass::DialGeometry(low, low, 96, 96, 1.0f, 18).target, TRectIG(77, 2, 123, 48));
 }
 
+// Where a picture shows pixels of a colour (opaque at least half) farthest from a centre: the
+// direction in radians clockwise from straight up on the screen, and the distance. Without such
+// pixels the distance is negative.
+struct TFarthest {
+  double direction = 0;
+  double distance = -1;
+};
+TFarthest Farthest(const TDibIG& picture, double centreX, double centreY, bool (*is)(TColorIG)) {
+  TFarthest out;
+  for (int32_t y = 0; y < picture.GetAbsHeight(); y++)
+    for (int32_t x = 0; x < picture.GetWidth(); x++) {
+      const TColorIG p = picture.GetPixel(x, y);
+      if (p.GetAlpha() < 128 || !is(p)) continue;
+      const double dx = x + 0.5 - centreX, dy = y + 0.5 - centreY;
+      const double distance = std::hypot(dx, dy);
+      if (distance > out.distance) out = {std::atan2(dx, -dy), distance};
+    }
+  return out;
+}
+// The turn from a to b in radians, brought into -pi..pi.
+double Turn(double a, double b) { return std::remainder(b - a, 2 * kPi); }
+bool Red(TColorIG p) { return p.GetR() > 150 && p.GetG() < 90 && p.GetB() < 90; }
+bool Green(TColorIG p) { return p.GetG() > p.GetR() + 40 && p.GetG() > p.GetB() + 20; }
+
+// A kept picture shows the skin bitmap's mark (its colour farthest from the middle: the dial's
+// north mark, the arrow's tip, the needle's north end) turned to direction, at distance
+// (a fraction of the picture's width) from the middle.
+void ExpectMarkAt(const TDibIG* picture, bool (*is)(TColorIG), double directionDegrees, double distance) {
+  ASSERT_NE(picture, nullptr);
+  const int32_t w = picture->GetWidth();
+  const TFarthest mark = Farthest(*picture, w / 2.0, picture->GetAbsHeight() / 2.0, is);
+  EXPECT_NEAR(Turn(mark.direction, directionDegrees * kPi / 180), 0, 0.12) << directionDegrees;
+  EXPECT_NEAR(mark.distance / w, distance, 0.05) << directionDegrees;
+}
+
 TEST(UserControlCompass, PaintsTheSkinsStylesAndTheArrow) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
@@ -182,39 +217,52 @@ TEST(UserControlCompass, PaintsTheSkinsStylesAndTheArrow) {
     ASSERT_NE(compass->dial, nullptr);
     ASSERT_NE(compass->roseBackground, nullptr);
     ASSERT_NE(compass->tapeBackground, nullptr);
-    auto rotations = [](TPainting& p) {
-      std::vector<std::string> out;
-      for (const std::string& call : p.Calls("StretchDIBits_Adv("))
-        if (call.find(",33,") != std::string::npos && call.find("angle=") != std::string::npos)
-          out.push_back(call.substr(call.find("angle=")));
-      return out;
-    };
+    // The skin's pictures: the dial's red north mark 42 of its 96 pixels above the middle, the
+    // arrow's green tip 26 of 96 above, the rose needle's red end 18 of 48 above (its last 3
+    // pixels too thin to be half covered).
+    constexpr double kDialMark = 42.0 / 96, kArrowTip = 26.0 / 96, kRoseEnd = 15.0 / 48;
     struct Case {
       double heading, arrow;
-      std::vector<std::string> angles;  // the dial's, then the arrow's
+      bool arrowDrawn;  // below -360, or not a number: no arrow
     } cases[] = {
-        {90, -400, {"angle=-1.571)"}},
-        {270, -400, {"angle=1.571)"}},
-        {0, -360, {"angle=-0.000)", "angle=-6.283)"}},
-        {0, 90, {"angle=-0.000)", "angle=1.571)"}},
-        {0, std::nan(""), {"angle=-0.000)"}},
+        {90, -400, false}, {270, -400, false}, {0, -360, true}, {0, 90, true}, {30, std::nan(""), false}, {200, 45, true},
     };
     for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.heading << " " << c.arrow);
       SetField(d, 47, c.heading);
       SetField(d, 313, c.arrow);
       auto p = PaintElement(compass, 80, 80);
       EXPECT_EQ(compass->lastStyle, TUserControlCompass::kDial);
       EXPECT_EQ(compass->lastHeading, static_cast<int32_t>(c.heading));
-      EXPECT_EQ(rotations(*p), c.angles) << c.heading << " " << c.arrow;
-      // The dial's light face fills the middle; the letters are drawn over it.
+      // The dial turned by minus the heading, the arrow by its own angle, each blended once.
+      ExpectMarkAt(compass->KeptDial(), Red, -c.heading, kDialMark);
+      if (c.arrowDrawn) ExpectMarkAt(compass->KeptArrow(), Green, c.arrow, kArrowTip);
+      EXPECT_EQ(p->Calls("StretchDIBits_Transparent(").size(), c.arrowDrawn ? 2u : 1u);
+      // The frame: the dial's light face fills the middle, and the red north (the mark and the
+      // letter N over it) lies towards minus the heading from the middle.
       EXPECT_GT(p->Count(TColorIG(0xF5, 0xFA, 0xF4), 6), 1000);
+      const TFarthest north = Farthest(p->bitmap, 40, 40, Red);
+      EXPECT_NEAR(Turn(north.direction, -c.heading * kPi / 180), 0, 0.2);
+      EXPECT_GT(north.distance, 25);
     }
-    // 60 pixels high: the rose, its needle turned by minus the heading (not brought into range).
+    // The same heading again blends the kept picture; another heading turns a new one.
+    SetField(d, 47, 0);
+    PaintElement(compass, 80, 80);
+    const TDibIG* kept = compass->KeptDial();
+    PaintElement(compass, 80, 80);
+    EXPECT_EQ(compass->KeptDial(), kept);
+    SetField(d, 47, 135);
+    auto turned = PaintElement(compass, 80, 80);
+    EXPECT_NE(compass->KeptDial(), kept);
+    ExpectMarkAt(compass->KeptDial(), Red, -135, kDialMark);
+    EXPECT_NEAR(Turn(Farthest(turned->bitmap, 40, 40, Red).direction, -135 * kPi / 180), 0, 0.2);
+    // 60 pixels high: the rose, its needle turned by minus the heading.
     compass->SetBounds(0, 0, 60, 60);
     SetField(d, 47, 270);
     auto rose = PaintElement(compass, 60, 60);
     EXPECT_EQ(compass->lastStyle, TUserControlCompass::kRose);
-    EXPECT_EQ(rotations(*rose), std::vector<std::string>{"angle=-4.712)"});
+    ExpectMarkAt(compass->KeptRose(), Red, -270, kRoseEnd);
+    EXPECT_NEAR(Turn(Farthest(rose->bitmap, 30, 30, Red).direction, kPi / 2), 0, 0.2);
     // Low and wide: the tape, turned 90 degrees: the tape moves a quarter of 360 to the left (89
     // pixels: the degree constant is a hair below pi / 180) and its beginning fills the gap on
     // the right.
