@@ -160,7 +160,7 @@ bool IsLeftToRightLetterOrDigit(char16_t c) {
   return c >= 0x00C0 && c < 0x0590 && c != 0x00D7 && c != 0x00F7;
 }
 
-constexpr char16_t kBrackets[][2] = {{u'(', u')'}, {u'[', u']'}, {u'{', u'}'}, {u'<', u'>'}};
+constexpr char16_t kBrackets[][2] = {{u'(', u')'}, {u'[', u']'}, {u'{', u'}'}};
 
 bool IsOpeningBracket(char16_t c) {
   for (const auto& pair : kBrackets)
