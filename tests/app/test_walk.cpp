@@ -1,8 +1,10 @@
-// The walk: the program at several window sizes, every page a user reaches from the main page
+// The walk: the program at several window sizes (in English, and at the small sizes in Spanish
+// and in right-to-left Hebrew too), every page a user reaches from the main page
 // by the main menu (every entry of every level), the map's context menu and the main page's
 // own buttons, and every page one more tap away. Each page is looked at as a user would:
 //   - no error box, and the program still runs;
-//   - every shown element lies inside the window, no two shown texts overlap;
+//   - every shown element lies inside the window, no two shown texts overlap and no picture
+//     of another element lies over a text;
 //   - every text fits its box or is cut with an ellipsis its label asks for;
 //   - no raw language code ("{H163}") is shown;
 //   - every picture an element names exists in the skin, every menu tile and tool-bar button
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,6 +32,7 @@
 #include "AppTestPages.h"
 #include "DibIGformat.h"
 #include "NomFitx.h"
+#include "UserControlKit.h"
 #include "controls/ElementButton.h"
 #include "controls/ElementImageBox.h"
 #include "controls/ElementKeyboardBox.h"
@@ -39,6 +43,7 @@
 #include "elements/ElementMenuItem.h"
 #include "elements/ElementPage.h"
 #include "elements/ElementToolBar.h"
+#include "engine/Languages.h"
 #include "offscreen/OffscreenBackend.h"
 #include "text/FontManager.h"
 #include "text/FontRenderer.h"
@@ -193,6 +198,41 @@ void SaveShot(AppDriver& d, const std::string& where) {
   std::printf("shot %s: %s\n", file.c_str(), where.c_str());
 }
 
+// Where the picture an element draws lies on the screen: an image box's picture placed in its
+// content box, a button's icon (a button whose image and label mix draws the icon at its
+// start). Backgrounds are not pictures here: a text on its own box's or button's background
+// is drawn there by design. False when the element draws no picture.
+bool PictureOf(Element* e, Rect& out) {
+  if (!e->imageBitmap || !e->imageBitmap->IsValid()) return false;
+  const Rect a = AbsoluteRect(e);
+  const int32_t b = e->borders[TVOZADEzarerElement::kStateNormal].width;
+  if (auto* box = dynamic_cast<TVOZADEzarerElementImageBox*>(e)) {
+    const TRectIG content(a.l + b + e->padding.GetLeft(), a.t + b + e->padding.GetTop(),
+                          a.r - b - e->padding.GetRight(), a.b - b - e->padding.GetBottom());
+    if (content.right <= content.left || content.bottom <= content.top) return false;
+    const TRectIG d = box->ImageTarget(content);
+    out = Rect{d.left, d.top, d.right, d.bottom}.Cut(VisibleRect(e));
+    return !out.Empty();
+  }
+  if (auto* button = dynamic_cast<TVOZADEzarerElementButton*>(e)) {
+    const float scale = VOZADEzarerControlImageScale(*e, button->imageScale);
+    const int32_t w = static_cast<int32_t>(e->imageBitmap->GetWidth() * scale);
+    const int32_t h = static_cast<int32_t>(e->imageBitmap->GetAbsHeight() * scale);
+    const int32_t x = button->mix ? a.l : a.l + (a.r - a.l - w) / 2;
+    const int32_t y = a.t + (a.b - a.t - h) / 2;
+    out = Rect{x, y, x + w, y + h}.Cut(VisibleRect(e));
+    return !out.Empty();
+  }
+  return false;
+}
+
+// The popup an element is shown in, null for the page itself.
+Element* PopupOf(Element* e) {
+  for (Element* a = e; a; a = a->parent)
+    if (a->IsPopup()) return a;
+  return nullptr;
+}
+
 // The checks on the page on top; the failures go to out.
 void CheckPage(AppDriver& d, const std::string& where, std::vector<Failure>& out) {
   TVOZADEzarerWinCE* ui = d.UI();
@@ -202,6 +242,7 @@ void CheckPage(AppDriver& d, const std::string& where, std::vector<Failure>& out
   auto fail = [&](const std::string& check, const std::string& detail) { out.push_back({where, check, detail}); };
   std::vector<Element*> shown = Shown(page);
   std::vector<TextBox> texts;
+  std::vector<std::pair<Element*, Rect>> pictures;
   int32_t listRows = 0, lists = 0, otherTexts = 0;
   for (Element* e : shown) {
     const Rect r = VisibleRect(e);
@@ -210,6 +251,8 @@ void CheckPage(AppDriver& d, const std::string& where, std::vector<Failure>& out
                                      std::to_string(r.r) + "," + std::to_string(r.b));
     if (!e->image.IsEmpty() && !e->imageBitmap && !r.Empty()) fail("missing picture", Name(e) + " " + e->image.c_str());
     if (std::regex_search(e->label.c_str(), RawCode())) fail("raw language code", Name(e));
+    Rect picture;
+    if (!r.Empty() && PictureOf(e, picture)) pictures.push_back({e, picture});
     TextBox text;
     if (!r.Empty() && TextOf(ui, e, text)) {
       if (text.cut) fail("text cut", Name(e));
@@ -261,6 +304,15 @@ void CheckPage(AppDriver& d, const std::string& where, std::vector<Failure>& out
       const Rect c = texts[i].rect.Cut(texts[j].rect);
       if (c.r - c.l >= 2 && c.b - c.t >= 2) fail("texts overlap", Name(a) + " / " + Name(b));
     }
+  // A picture of another element over a text hides it as much as another text does (an icon
+  // beside its label, not under it). A popup lies over the page by design.
+  for (const TextBox& text : texts)
+    for (const auto& [element, picture] : pictures) {
+      if (element == text.element || IsAncestor(element, text.element) || IsAncestor(text.element, element)) continue;
+      if (PopupOf(element) != PopupOf(text.element)) continue;
+      const Rect c = text.rect.Cut(picture);
+      if (c.r - c.l >= 2 && c.b - c.t >= 2) fail("picture over text", Name(element) + " / " + Name(text.element));
+    }
   (void)window;
   // A form: its field rows, or words saying why it has none.
   if (auto* fields = dynamic_cast<TVOZADEzarerElementBox*>(page->FindById("boxFields", false))) {
@@ -308,7 +360,7 @@ std::vector<Action> Actions(AppDriver& d, bool root) {
       if (dynamic_cast<TVOZADEzarerElementKeyboardBox*>(a)) key = true;
     if (key) continue;
     // The walk stays in one language: another one would only repeat every page in it.
-    if (pageClass == "TPageChooseLanguage" && e->label != "Cancel") continue;
+    if (pageClass == "TPageChooseLanguage" && e->id != "btnCancel") continue;
     bool inner = false;
     for (Element* a = e->parent; a && a != page; a = a->parent)
       if (!a->onCommand.IsEmpty()) inner = true;
@@ -359,6 +411,7 @@ struct Path {
 
 struct WalkOptions {
   int32_t width = 800, height = 600;
+  int32_t language = 0;  // the language in force: its row on the language page (0 English)
   // The branch: for the first steps, the actions followed (words of the action; several
   // words allowed; "!" before words excludes them; an empty list follows every action).
   std::vector<std::vector<std::string>> branch;
@@ -397,6 +450,9 @@ class Walker {
     // The demo's car stands still: the pages are the same, the map is not redrawn each tick.
     AppDriver driver(R"({"simulation": {"hold": true}})");
     driver.SetWindowSize(options_.width, options_.height);
+    // The language is chosen as the program keeps it between starts: in its settings file.
+    if (options_.language != 0)
+      std::ofstream(driver.AppData() + "/brevane.cfg", std::ios::app) << "language=" << options_.language << "\n";
     const int32_t code = driver.Run("", [&](AppDriver& d) {
       if (frames_.empty()) {
         Frame root;
@@ -710,6 +766,46 @@ class Walker {
   bool budgetSpent_ = false;
 };
 
+// The picture check on a small page: an icon beside a label and a button's text with its own
+// picture pass; the icon moved over the label is reported.
+TEST(AppWalkChecks, APictureOverAnotherElementsTextIsReported) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TControlsPage* page = ShowControlsPage(d, "pageWalkCheckTest");
+    std::string xml = R"(<box id="boxRow" layout="Horizontal">
+  <imagebox id="imgIcon" image="commonInformation" minimumWidth="32" maximumWidth="32" minimumHeight="32" maximumHeight="32" />
+  <label id="lblName" label="Harbour Street" flex="1" />
+  <button id="btnGo" label="Go" image="commonInformation" mix="true" />
+</box>)";
+    TVOZADEzarerXml node;
+    node.Parse(&xml[0]);
+    auto* row = new TVOZADEzarerElementBox();
+    page->AddChild(row, &node, nullptr);
+    row->SetBounds(0, 0, 400, 40);
+    Element* icon = page->FindById("imgIcon", true);
+    Element* label = page->FindById("lblName", true);
+    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(icon->imageBitmap, nullptr);
+    auto pictureFailures = [&d]() {
+      std::vector<Failure> failures, found;
+      CheckPage(d, "page", failures);
+      for (const Failure& f : failures)
+        if (f.check == "picture over text") found.push_back(f);
+      return found;
+    };
+    EXPECT_TRUE(pictureFailures().empty());
+    // The icon laid over the start of the label's text.
+    icon->left = label->left;
+    icon->top = label->top + (label->height - icon->height) / 2;
+    const std::vector<Failure> found = pictureFailures();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].detail, Name(icon) + " / " + Name(label));
+    DropPage(d, page);
+  });
+  EXPECT_TRUE(driver.mainPageReached);
+}
+
 // Prints the table of failures; returns how many there are.
 size_t PrintTable(const std::string& title, const std::vector<Failure>& failures) {
   std::printf("\n== walk %s: %zu failure(s) ==\n", title.c_str(), failures.size());
@@ -722,7 +818,19 @@ struct WalkCase {
   int32_t width, height;
   int32_t branch;  // index into Branches()
   const char* name;
+  int32_t language = 0;  // the language in force (Languages())
 };
+
+// The languages the walk runs in beside English: a left-to-right one whose words run longer
+// than English ones, and a right-to-left one.
+struct WalkLanguage {
+  int32_t index;     // row of the language page (the order of the engine's language list)
+  const char* name;  // in the test names
+};
+const std::vector<WalkLanguage>& Languages() {
+  static const std::vector<WalkLanguage> languages = {{1, "es"}, {2, "he"}};
+  return languages;
+}
 
 // The branches of one size, each a test of its own: the main menu's first page in four
 // parts and its further pages; the map's context menu and the main page's own buttons.
@@ -738,6 +846,38 @@ const std::vector<std::vector<std::vector<std::string>>>& Branches() {
   return branches;
 }
 
+// The branch's words in another language: a menu tile is named by its shown label ("box
+// eBox:cmd3006-Navigation"), so the English label after the last "-" becomes the language's
+// text of the same key.
+std::vector<std::vector<std::string>> InLanguage(const std::vector<std::vector<std::string>>& branch,
+                                                 int32_t language) {
+  if (language == 0) return branch;
+  TIdiomas idiomas;
+  DString error;
+  TStringNomFitx folder;
+  folder.Set_Path_y_Fitx(TOndrelApp::ProgramFolder(), "symbols/engine");
+  if (!idiomas.Carga(folder, error)) {
+    ADD_FAILURE() << "languages: " << error.c_str();
+    return branch;
+  }
+  const TIdiomas::TIdioma* english = idiomas.Get(0);
+  const TIdiomas::TIdioma* chosen = idiomas.Get(language);
+  std::vector<std::vector<std::string>> out = branch;
+  for (auto& words : out)
+    for (std::string& word : words) {
+      const size_t dash = word.rfind('-');
+      if (word.rfind("box ", 0) != 0 || dash == std::string::npos) continue;
+      const std::string label = word.substr(dash + 1);
+      for (const auto& [key, text] : english->textos) {
+        auto it = chosen->textos.find(key);
+        if (text != label || it == chosen->textos.end()) continue;
+        word = word.substr(0, dash + 1) + it->second;
+        break;
+      }
+    }
+  return out;
+}
+
 class AppWalk : public ::testing::TestWithParam<WalkCase> {};
 
 TEST_P(AppWalk, EveryPageIsInsideReadableAndLeftByEscape) {
@@ -745,7 +885,11 @@ TEST_P(AppWalk, EveryPageIsInsideReadableAndLeftByEscape) {
   WalkOptions options;
   options.width = c.width;
   options.height = c.height;
-  options.branch = Branches()[c.branch];
+  options.branch = InLanguage(Branches()[c.branch], c.language);
+  options.language = c.language;
+  // In another language the pages are those of the English walk: half its budget looks at
+  // their words.
+  if (c.language != 0) options.maxPaths /= 2;
   Walker walker(options);
   const std::vector<Failure> failures = walker.Run();
   EXPECT_EQ(PrintTable(std::string(c.name) + " (" + std::to_string(walker.Visited()) + " actions)", failures), 0u);
@@ -755,15 +899,26 @@ std::vector<WalkCase> Cases() {
   static const struct {
     int32_t w, h;
   } sizes[] = {{1280, 720}, {800, 600}, {800, 480}, {480, 800}, {320, 240}};
+  // In the other languages the two shapes of a small screen, over the menus' branches.
+  static const struct {
+    int32_t w, h;
+  } languageSizes[] = {{800, 480}, {480, 800}};
   static const char* const parts[] = {"navigation", "options", "moreoptions", "moremenu", "menu", "map"};
   static std::vector<std::string> names;
   std::vector<WalkCase> cases;
-  names.reserve(30);
+  names.reserve(30 + Languages().size() * 10);
   for (const auto& size : sizes)
     for (int32_t b = 0; b < 6; b++) {
       names.push_back(std::to_string(size.w) + "x" + std::to_string(size.h) + "_" + parts[b]);
       cases.push_back({size.w, size.h, b, names.back().c_str()});
     }
+  for (const WalkLanguage& language : Languages())
+    for (const auto& size : languageSizes)
+      for (int32_t b = 0; b < 5; b++) {
+        names.push_back(std::string(language.name) + "_" + std::to_string(size.w) + "x" + std::to_string(size.h) +
+                        "_" + parts[b]);
+        cases.push_back({size.w, size.h, b, names.back().c_str(), language.index});
+      }
   return cases;
 }
 

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -145,6 +146,98 @@ void TVOZADEzarerFontManager::TFontRenderer::ToWide(const DString& text, bool ri
   // An 8-bit Arabic table may hand out contextual forms already: back to the letters.
   out.Asigna(text.c_str(), -1, codePage);
   ArabicPresentationToBase(out.text, out.strlen());
+}
+
+namespace {
+
+bool IsRightToLeftLetter(char16_t c) {
+  return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
+}
+
+bool IsLeftToRightLetterOrDigit(char16_t c) {
+  if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')) return true;
+  // Latin, Greek and Cyrillic letters (the multiplication and division signs are signs).
+  return c >= 0x00C0 && c < 0x0590 && c != 0x00D7 && c != 0x00F7;
+}
+
+constexpr char16_t kBrackets[][2] = {{u'(', u')'}, {u'[', u']'}, {u'{', u'}'}};
+
+bool IsOpeningBracket(char16_t c) {
+  for (const auto& pair : kBrackets)
+    if (c == pair[0]) return true;
+  return false;
+}
+
+bool IsClosingBracket(char16_t c) {
+  for (const auto& pair : kBrackets)
+    if (c == pair[1]) return true;
+  return false;
+}
+
+// The glyph a bracket shows in right-to-left order: its partner.
+char16_t MirroredBracket(char16_t c) {
+  for (const auto& pair : kBrackets) {
+    if (c == pair[0]) return pair[1];
+    if (c == pair[1]) return pair[0];
+  }
+  return c;
+}
+
+}  // namespace
+
+std::vector<std::pair<size_t, size_t>> TVOZADEzarerFontManager::TFontRenderer::LeftToRightRuns(const char16_t* text,
+                                                                                                  size_t length) {
+  std::vector<std::pair<size_t, size_t>> runs;
+  if (!text) return runs;
+  size_t i = 0;
+  while (i < length) {
+    if (!IsLeftToRightLetterOrDigit(text[i])) {
+      i++;
+      continue;
+    }
+    size_t begin = i, end = i + 1;
+    for (size_t j = i + 1; j < length && !IsRightToLeftLetter(text[j]); j++)
+      if (IsLeftToRightLetterOrDigit(text[j])) end = j + 1;
+    // A bracket the run opened and does not close, closed after it before any right-to-left
+    // letter, belongs to it; so does one opened before it that the run closes.
+    int32_t open = 0;
+    for (size_t j = begin; j < end; j++) {
+      if (IsOpeningBracket(text[j])) open++;
+      if (IsClosingBracket(text[j])) open--;
+    }
+    for (size_t j = end; open > 0 && j < length && !IsRightToLeftLetter(text[j]); j++)
+      if (IsClosingBracket(text[j])) {
+        end = j + 1;
+        open--;
+      }
+    for (size_t j = begin; open < 0 && j > 0 && !IsRightToLeftLetter(text[j - 1]); j--)
+      if (IsOpeningBracket(text[j - 1])) {
+        begin = j - 1;
+        open++;
+      }
+    if (!runs.empty() && begin < runs.back().second) begin = runs.back().second;
+    runs.emplace_back(begin, end);
+    i = end;
+  }
+  return runs;
+}
+
+void TVOZADEzarerFontManager::TFontRenderer::RightToLeftLine(char16_t* text, int32_t* origin, size_t length) {
+  if (!text || length == 0) return;
+  const std::vector<std::pair<size_t, size_t>> runs = LeftToRightRuns(text, length);
+  auto reverse = [&](size_t from, size_t to) {
+    std::reverse(text + from, text + to);
+    if (origin) std::reverse(origin + from, origin + to);
+  };
+  reverse(0, length);
+  std::vector<bool> inRun(length, false);
+  for (const auto& run : runs) {
+    const size_t from = length - run.second, to = length - run.first;
+    reverse(from, to);
+    for (size_t j = from; j < to; j++) inRun[j] = true;
+  }
+  for (size_t j = 0; j < length; j++)
+    if (!inRun[j]) text[j] = MirroredBracket(text[j]);
 }
 
 void TVOZADEzarerFontManager::TFontRenderer::ShapeArabic(char16_t* text, int32_t length) {

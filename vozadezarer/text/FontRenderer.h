@@ -13,6 +13,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "DString.h"
 #include "text/FontManager.h"
@@ -90,6 +92,16 @@ class TVOZADEzarerFontManager::TFontRenderer {
   // case becomes the ligature U+FEFB. The text keeps its length: what ligatures save is
   // filled with spaces at the end.
   static void ShapeArabic(char16_t* text, int32_t length);
+  // The left-to-right runs of one line of a right-to-left text, in logical order: [begin,
+  // end) ranges that begin and end with a left-to-right letter or a digit and hold no
+  // right-to-left letter (the spaces and signs between two such characters belong to the
+  // run, and so does the bracket that closes one the run opened, or opens one it closes).
+  static std::vector<std::pair<size_t, size_t>> LeftToRightRuns(const char16_t* text, size_t length);
+  // One line of a right-to-left text put in display order, in place: reversed, with its
+  // left-to-right runs (names, numbers) turned back so that they read as written, and the
+  // brackets outside them mirrored. origin (may be null) holds a value per unit and follows
+  // the units.
+  static void RightToLeftLine(char16_t* text, int32_t* origin, size_t length);
 
   DString name;            // face name: the file stem, or its display name
   DString alias;           // second name the renderer answers to (may be empty)

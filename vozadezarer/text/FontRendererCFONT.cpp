@@ -46,17 +46,22 @@ int32_t Clamp32(int64_t v) {
   return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(v, INT32_MIN), INT32_MAX));
 }
 
+// One line in right-to-left display order (its left-to-right runs read as written).
+void ReverseLine(std::u16string& text, size_t from, size_t to) {
+  if (to > from) TVOZADEzarerFontManager::TFontRenderer::RightToLeftLine(&text[from], nullptr, to - from);
+}
+
 // Reverses each run between newlines, or the whole text.
 void ReverseLines(std::u16string& text, bool eachLine) {
   if (!eachLine) {
-    std::reverse(text.begin(), text.end());
+    ReverseLine(text, 0, text.size());
     return;
   }
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find(u'\n', start);
     if (end == std::u16string::npos) end = text.size();
-    std::reverse(text.begin() + static_cast<std::ptrdiff_t>(start), text.begin() + static_cast<std::ptrdiff_t>(end));
+    ReverseLine(text, start, end);
     start = end + 1;
   }
 }

@@ -176,17 +176,23 @@ void ReverseRange(TTF::TWorkText& work, size_t from, size_t to) {
   std::reverse(work.origin.begin() + static_cast<ptrdiff_t>(from), work.origin.begin() + static_cast<ptrdiff_t>(to));
 }
 
+// A line in right-to-left display order (its left-to-right runs read as written).
+void ReverseLine(TTF::TWorkText& work, size_t from, size_t to) {
+  if (to <= from) return;
+  TVOZADEzarerFontManager::TFontRenderer::RightToLeftLine(&work.text[from], &work.origin[from], to - from);
+}
+
 // Right-to-left display order: every line reversed in place when there are several, else
 // the whole text.
 void ReverseLines(TTF::TWorkText& work, bool multiLine) {
   if (!multiLine) {
-    ReverseRange(work, 0, work.text.size());
+    ReverseLine(work, 0, work.text.size());
     return;
   }
   size_t start = 0;
   for (size_t i = 0; i <= work.text.size(); i++)
     if (i == work.text.size() || work.text[i] == u'\n' || work.text[i] == kSoftBreak) {
-      ReverseRange(work, start, i);
+      ReverseLine(work, start, i);
       start = i + 1;
     }
 }

@@ -51,6 +51,8 @@ void TPageProperties3::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* pa
   }
   AddChild(editor, nullptr, nullptr);
   editor->flex = 1;
+  // The editor joins after the page's own texts were translated: its buttons' keys too.
+  editor->TranslateLabel();
 }
 
 void TPageProperties3::Detach() {

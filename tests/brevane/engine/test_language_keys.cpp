@@ -1,11 +1,13 @@
 // The language files against what uses them: every text key that the skins' pages, the
 // program's code and the demo data (the menus above all) name exists in every language the
 // language page offers, translated; every language has the first language's keys with the
-// same placeholders; and the menus' texts are keys only, so that no word of a menu stays in
-// the first language when another is chosen.
+// same placeholders; and the menus' texts and the skin pages' texts are keys only, so that no
+// word of a menu or a page stays in the first language when another is chosen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -220,6 +222,39 @@ TEST_F(LanguageKeys, TheMenusTextsAreKeysOnly) {
   walk(r.Root(), "commands.json", walk);
   EXPECT_GT(texts, 100u);
   EXPECT_TRUE(faults.empty()) << "texts that are not language keys:\n" << faults;
+}
+
+// The words a user reads on the skin's pages (labels and tooltips) are keys: a text with a
+// word (two letters in a row) outside a key is a fault; signs, units of one letter and "3D"
+// are not words.
+TEST_F(LanguageKeys, TheSkinPagesTextsAreKeysOnly) {
+  const fs::path skins = fs::path(ONDREL_SOURCE_ROOT) / "symbols" / "skins";
+  std::string faults;
+  size_t texts = 0;
+  for (const auto& e : fs::recursive_directory_iterator(skins)) {
+    if (!e.is_regular_file() || e.path().extension() != ".xml") continue;
+    const std::string xml = ReadAll(e.path());
+    for (const char* name : {" label=\"", " tooltip=\"", " toolTip=\""}) {
+      const std::string attribute = name;
+      for (size_t at = xml.find(attribute); at != std::string::npos; at = xml.find(attribute, at + 1)) {
+        const size_t begin = at + attribute.size();
+        const size_t end = xml.find('"', begin);
+        if (end == std::string::npos) break;
+        const std::string text = xml.substr(begin, end - begin);
+        texts++;
+        std::string rest = WithoutKeys(text);
+        for (const char* entity : {"&lt;", "&gt;", "&amp;", "&quot;", "&apos;"})
+          for (size_t e2 = rest.find(entity); e2 != std::string::npos; e2 = rest.find(entity))
+            rest.replace(e2, std::strlen(entity), "#");
+        bool word = false;
+        for (size_t i = 0; i + 1 < rest.size() && !word; i++)
+          word = std::isalpha(static_cast<unsigned char>(rest[i])) && std::isalpha(static_cast<unsigned char>(rest[i + 1]));
+        if (word) faults += "  " + e.path().filename().string() + " \"" + text + "\"\n";
+      }
+    }
+  }
+  EXPECT_GT(texts, 200u);
+  EXPECT_TRUE(faults.empty()) << "page texts that are not language keys:\n" << faults;
 }
 
 }  // namespace

@@ -441,12 +441,16 @@ TEST(CfontShaping, TheConversionShapesOnlyForLeftToRight) {
 TEST_F(Cfont, RightToLeftLinesAreShapedAndReversed) {
   Renderer font(file.c_str(), "");
   config.rightToLeft = true;
+  // Latin words keep their order in a right-to-left line; the line's order is reversed.
   std::u16string text = u"ABC";
   Lay(font, text, 12, 0, -1);
-  EXPECT_EQ(text, u"CBA");
+  EXPECT_EQ(text, u"ABC");
   text = u"AB CD";
   Lay(font, text, 12, kTextWordBreak, 20);
-  EXPECT_EQ(text, u"BA\nDC");
+  EXPECT_EQ(text, u"AB\nCD");
+  text = u"\u05D0\u05D1 AB";
+  Lay(font, text, 12, 0, -1);
+  EXPECT_EQ(text, u"AB \u05D1\u05D0");
   text = u"\u0628\u0628";
   Lay(font, text, 12, 0, -1);
   EXPECT_EQ(text, u"\uFE90\uFE91");

@@ -541,8 +541,17 @@ TEST_F(TtfLayout, RightToLeftShapesOnceAndReversesLines) {
   EXPECT_EQ(Lay("\xD9\x84\xD8\xA7", 0, -1).text, std::u16string(u" \uFEFB"));
   // beh beh beh: initial, medial, final, reversed.
   EXPECT_EQ(Lay("\xD8\xA8\xD8\xA8\xD8\xA8", 0, -1).text, std::u16string(u"\uFE90\uFE92\uFE91"));
-  EXPECT_EQ(Lay("abc", 0, -1).text, u"cba");
-  EXPECT_EQ(Lay("ab\ncd", kTextWordBreak, -1).text, u"ba\ndc");
+  // Hebrew alef bet: reversed, each line.
+  EXPECT_EQ(Lay("\xD7\x90\xD7\x91", 0, -1).text, u"\u05D1\u05D0");
+  EXPECT_EQ(Lay("\xD7\x90\xD7\x91\n\xD7\x92\xD7\x93", kTextWordBreak, -1).text, u"\u05D1\u05D0\n\u05D3\u05D2");
+  // Left-to-right runs keep their own order; brackets outside them are mirrored.
+  EXPECT_EQ(Lay("abc", 0, -1).text, u"abc");
+  EXPECT_EQ(Lay("ab\ncd", kTextWordBreak, -1).text, u"ab\ncd");
+  EXPECT_EQ(Lay("\xD7\x90\xD7\x91 Ashanthorpe", 0, -1).text, u"Ashanthorpe \u05D1\u05D0");
+  EXPECT_EQ(Lay("\xD7\x90 1.4 km", 0, -1).text, u"1.4 km \u05D0");
+  EXPECT_EQ(Lay("Ashanthorpe (Westmark)", 0, -1).text, u"Ashanthorpe (Westmark)");
+  EXPECT_EQ(Lay("(10/303)", 0, -1).text, u"(10/303)");
+  EXPECT_EQ(Lay("\xD7\x90 (\xD7\x91)", 0, -1).text, u"(\u05D1) \u05D0");
   // Left to right: the conversion's shaping stands and nothing is reversed.
   engine.configuration.rightToLeft = false;
   EXPECT_EQ(Lay("\xD9\x84\xD8\xA7", 0, -1).text, std::u16string(u"\uFEDF\uFE8E"));
