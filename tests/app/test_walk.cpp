@@ -735,7 +735,12 @@ class Walker {
       child.path = path;
       child.stack = after;
       child.actions = InBranch(Actions(d, false), path);
-      child.escapePending = opened;
+      // The early Escape check only where an action of the page may well leave it; else the
+      // check when its actions are done does.
+      const std::string topClass = DemangledName(typeid(*top));
+      child.escapePending = opened && std::any_of(child.actions.begin(), child.actions.end(), [&](const Action& a) {
+                              return Leaves(a) ? leftOnce_.count(topClass + "|" + a.what) == 0 : Ends(a);
+                            });
       frames_.push_back(child);
       Continue(d);
       return;
@@ -940,15 +945,12 @@ struct WalkCase {
 const std::vector<std::vector<std::vector<std::string>>>& Branches() {
   static const std::vector<std::vector<std::vector<std::string>>> branches = {
       {{"F2"}, {"cmd3006-"}, {"cmd272-", "cmd273-", "cmd274-", "cmd275-"}},
-      {{"F2"}, {"cmd3006-"}, {"cmd279-", "cmd2470-", "cmd185-", "cmd188-", "cmd271-", "cmd235-"}},
-      {{"F2"}, {"cmd3006-"}, {"cmd2465-", "cmd807-", "cmd2528-", "cmd2463_"}},
-      {{"F2"}, {"cmd2508-", "cmd3101-"}},
-      {{"F2"}, {"cmd3015-"}, {"cmd129-", "cmd276-", "cmd269-", "cmd2512-", "headingUpInverted", "cmd130-", "cmd199-", "cmd147-"}},
-      {{"F2"}, {"cmd3015-"}, {"cmd501_", "cmd187-", "cmd562-", "cmd561_", "cmd596-"}},
+      {{"F2"}, {"cmd3006-"}, {"cmd279-", "cmd2470-", "cmd185-", "cmd188-", "cmd271-", "cmd235-", "cmd2465-", "cmd807-", "cmd2528-", "cmd2463_"}},
+      {{"F2"}, {"cmd2508-", "cmd3101-", "cmd193-", "cmd232-", "cmd617-", "cmd3102-", "cmd202-", "cmd708-"}},
+      {{"F2"}, {"cmd3015-"}, {"cmd129-", "cmd276-", "cmd269-", "cmd2512-", "headingUpInverted", "cmd130-", "cmd199-", "cmd147-",
+                              "cmd501_", "cmd187-", "cmd562-", "cmd561_", "cmd596-"}},
       {{"F2"}, {"cmd3015-"}, {"cmd546-", "cmd508-", "cmd292-", "cmd509-", "cmd566_"}},
       {{"F2"}, {"cmd3015-"}, {"tracksAndRoutes", "cmd3223-"}},
-      {{"F2"}, {"cmd193-", "cmd232-", "cmd617-"}},
-      {{"F2"}, {"cmd3102-", "cmd202-", "cmd708-"}},
       {{"F2"}, {"cmd3222-"}},
       {{"F2"}, {"cmd554-", "cmd3110-", "cmd126-", "cmd549-", "cmd551-", "cmd615-", "cmd2439-", "cmd1504-", "cmd506-"}},
       {{"!", "F2"}, {"!", "box eBox:cmd"}},
@@ -973,9 +975,9 @@ std::vector<WalkCase> Cases() {
   static const struct {
     int32_t w, h;
   } sizes[] = {{1280, 720}, {800, 600}, {800, 480}, {480, 800}, {320, 240}};
-  static const char* const parts[] = {"destinations", "mapchoices", "navigation", "places",  "view",  "settings", "options",
-                                      "tracksonline", "datapages",  "tracks",     "toolsinfo", "menurest", "map"};
-  static_assert(std::size(parts) == 13, "one name per branch");
+  static const char* const parts[] = {"destinations", "navigation", "places",    "viewsettings", "options",
+                                      "tracksonline", "toolsinfo",  "menurest", "map"};
+  static_assert(std::size(parts) == 9, "one name per branch");
   static std::vector<std::string> names;
   std::vector<WalkCase> cases;
   names.reserve(std::size(sizes) * std::size(parts));
