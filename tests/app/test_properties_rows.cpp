@@ -186,7 +186,7 @@ TEST(AppProperties, UnusualFieldsReadOnlyNumbersAndFailedWrites) {
   });
 }
 
-TEST(AppProperties, AnElementWithoutFieldsStillOpensAndCloses) {
+TEST(AppProperties, AnElementWithoutFieldsSaysSoAndCloses) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     Walks w(d);
@@ -194,7 +194,12 @@ TEST(AppProperties, AnElementWithoutFieldsStillOpensAndCloses) {
     w.folder->AnyadeHijo(empty);
     TPageProperties3* page = Open(d, empty, 6);
     ASSERT_NE(page->editor, nullptr);
-    EXPECT_EQ(page->editor->boxFields->childElements.Count(), 1) << "the icon table alone";
+    // The icon table (empty) and a row that says why the form is empty.
+    EXPECT_EQ(page->editor->boxFields->childElements.Count(), 2);
+    TVOZADEzarerElement* message = page->editor->boxFields->FindById("lblNoFields", true);
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->IsShown());
+    EXPECT_STREQ(message->label.c_str(), "This element has no properties to show.");
     EXPECT_EQ(page->editor->focusCandidate, nullptr);
     d.Command("ok");
     EXPECT_TRUE(page->closed);

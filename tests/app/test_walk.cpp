@@ -13,6 +13,17 @@
 //   - a list shows a row, or a text saying why it is empty.
 // Each path is replayed from the main page, so a page is always reached the way a user
 // reaches it. The failures are printed as a table (page, check, element).
+//
+// A case walks one branch at one size (see Branches()). An entry that leaves the place where
+// the user stands (back, to the map, to the main menu, quit, the other set of menus) is
+// checked once where it is first met and not walked on from: where it leads belongs to
+// another branch. A page just opened is checked for Escape first, then opened again by the
+// same action for its own actions; the actions that end a page (OK, Cancel...) come last.
+//
+// Environment: ONDREL_WALK_TRACE=1 prints each action and the page stack after it;
+// ONDREL_WALK_SHOTS=<folder> saves a PNG of every page looked at; ONDREL_WALK_COVERAGE=1
+// prints the pages reached, the actions taken and what the walk cost (actions, program
+// starts, replays of a path, frames painted, virtual time).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +32,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <regex>
@@ -43,7 +55,6 @@
 #include "elements/ElementMenuItem.h"
 #include "elements/ElementPage.h"
 #include "elements/ElementToolBar.h"
-#include "engine/Languages.h"
 #include "offscreen/OffscreenBackend.h"
 #include "text/FontManager.h"
 #include "text/FontRenderer.h"
@@ -56,6 +67,8 @@ using Element = TVOZADEzarerElement;
 constexpr uint32_t kEscape = 27;
 constexpr uint32_t kF2 = 113;
 constexpr double kSettle = 150;  // virtual ms for a page to open, slide in or close
+constexpr double kNoticeMs = 1200;  // the lock's notice closes after a second
+constexpr int32_t kWakeUp = 547;    // the command of the wake-up key: unlocks, turns the screen on
 
 // One way of acting on the top page: a tap at a point, a right click or a key.
 struct Action {
@@ -63,7 +76,27 @@ struct Action {
   int32_t x = 0, y = 0;
   uint32_t key = 0;
   std::string what;  // what a reader of the table recognises ("F2", "tile Navigation")
+  std::string command;  // the element's command ("cancel", "returnToMap"); empty for rows and keys
 };
+
+// Commands that take the user out of the page or menu where they stand: back a level, to the
+// map, to the main menu, out of the program, or to the other set of menus. The walk checks
+// each of them once, where it first meets it, and does not walk on from where it leads: that
+// part of the program belongs to another branch.
+bool Leaves(const Action& a) {
+  static const std::set<std::string> leaving = {"cancel",   "returnToMap",    "gotoMap",        "quit",
+                                                "showMenu", "setModeOnRoad", "setModeOffRoad"};
+  return leaving.count(a.command) > 0;
+}
+
+// Commands that end the page (a choice made, a question answered): the walk takes them after
+// the page's other actions, so that the page is still there for those.
+bool Ends(const Action& a) {
+  return Leaves(a) || a.command == "ok" || a.command == "yes" || a.command == "no" || a.command == "go";
+}
+
+// The next page of the same menu level: part of every branch, never a step of one.
+bool IsMore(const Action& a) { return a.what.find("boxMenuItemTemplate-More") != std::string::npos; }
 
 struct Failure {
   std::string where;
@@ -116,18 +149,25 @@ bool IsAncestor(Element* a, Element* e) {
 }
 
 // Every shown element of the tree under root, in document order, pages hosted in frames too.
-void Collect(Element* root, std::vector<Element*>& out) {
-  if (!root->IsShown()) return;
+// A pop-up the page shows is shown whatever its own flag says (a menu kept hidden in the page
+// until a tap pops it up): under it, an element's own flag counts.
+void Collect(Element* root, std::vector<Element*>& out, bool inPopup = false) {
+  if (inPopup ? !root->visible : !root->IsShown()) return;
   out.push_back(root);
   if (dynamic_cast<TVOZADEzarerElementMenuItem*>(root)) return;  // its children are not painted
   if (auto* box = dynamic_cast<TVOZADEzarerElementBox*>(root))
-    for (int32_t i = 0; i < box->childElements.Count(); i++) Collect(box->childElements.At(i), out);
+    for (int32_t i = 0; i < box->childElements.Count(); i++) Collect(box->childElements.At(i), out, inPopup);
 }
 
 std::vector<Element*> Shown(TVOZADEzarerElementPage* page) {
   std::vector<Element*> all;
   Collect(page, all);
-  for (int32_t i = 0; i < page->popups.Count(); i++) Collect(page->popups.At(i), all);
+  for (int32_t i = 0; i < page->popups.Count(); i++) {
+    Element* popup = page->popups.At(i);
+    all.push_back(popup);
+    if (auto* box = dynamic_cast<TVOZADEzarerElementBox*>(popup))
+      for (int32_t j = 0; j < box->childElements.Count(); j++) Collect(box->childElements.At(j), all, true);
+  }
   return all;
 }
 
@@ -143,6 +183,8 @@ bool TextOf(TVOZADEzarer* ui, Element* e, TextBox& out) {
   auto* label = dynamic_cast<TVOZADEzarerElementLabel*>(e);
   auto* button = dynamic_cast<TVOZADEzarerElementButton*>(e);
   if (!label && !button) return false;
+  // An icon button paints its label only beside its picture (mix); else the label names it.
+  if (button && button->imageBitmap && !button->mix) return false;
   const DString text = label ? label->GetDisplayText() : e->label;
   if (text.IsEmpty()) return false;
   const Rect outer = AbsoluteRect(e);
@@ -330,8 +372,8 @@ std::vector<Action> Actions(AppDriver& d, bool root) {
   TVOZADEzarerElementPage* page = d.UI()->GetTopPage();
   const int32_t W = d.Offscreen()->FrameWidth(), H = d.Offscreen()->FrameHeight();
   if (root) {
-    actions.push_back({Action::Key, 0, 0, kF2, "F2"});
-    actions.push_back({Action::RightClick, W / 2, H / 2, 0, "right click on the map"});
+    actions.push_back({Action::Key, 0, 0, kF2, "F2", ""});
+    actions.push_back({Action::RightClick, W / 2, H / 2, 0, "right click on the map", ""});
   }
   const std::string pageClass = DemangledName(typeid(*page));
   const bool menuPage = pageClass.find("Menu") != std::string::npos;
@@ -349,7 +391,7 @@ std::vector<Action> Actions(AppDriver& d, bool root) {
         if (!menuPage && taken >= 2) break;
         taken++;
         actions.push_back({Action::Tap, (cell.l + cell.r) / 2, (cell.t + cell.b) / 2, 0,
-                           "row \"" + std::string(row->text.c_str()).substr(0, 30) + "\""});
+                           "row \"" + std::string(row->text.c_str()).substr(0, 30) + "\"", ""});
       }
       continue;
     }
@@ -367,11 +409,13 @@ std::vector<Action> Actions(AppDriver& d, bool root) {
     if (inner) continue;
     std::string what = e->label.IsEmpty() ? std::string(e->id.c_str()) : std::string(e->label.c_str());
     if (what.empty()) what = e->onCommand.c_str();
-    actions.push_back({Action::Tap, (r.l + r.r) / 2, (r.t + r.b) / 2, 0, e->tag.c_str() + (" " + what.substr(0, 40))});
+    actions.push_back({Action::Tap, (r.l + r.r) / 2, (r.t + r.b) / 2, 0, e->tag.c_str() + (" " + what.substr(0, 40)),
+                       e->onCommand.c_str()});
   }
+  const auto ending = std::stable_partition(actions.begin(), actions.end(), [](const Action& a) { return !Ends(a); });
   // A page that is not a menu of commands: its first actions stand for the rest (the rows of
-  // a form lead to the same few editors).
-  if (!menuPage && !root && actions.size() > 8) actions.resize(8);
+  // a form lead to the same few editors); the actions that end it are all kept.
+  if (!menuPage && !root && ending - actions.begin() > 8) actions.erase(actions.begin() + 8, ending);
   return actions;
 }
 
@@ -412,11 +456,14 @@ struct Path {
 struct WalkOptions {
   int32_t width = 800, height = 600;
   int32_t language = 0;  // the language in force: its row on the language page (0 English)
-  // The branch: for the first steps, the actions followed (words of the action; several
-  // words allowed; "!" before words excludes them; an empty list follows every action).
+  // The branch: for the first levels, the actions followed (words the action's name contains;
+  // several words allowed; "!" before words excludes them; an empty list follows every
+  // action). A next page of a menu is no level of its own.
   std::vector<std::vector<std::string>> branch;
   int32_t maxDepth = 1;  // pages (menus aside) above the main page whose actions are still followed
-  size_t maxPaths = 80;  // actions per test: the walk's budget of time
+  // Actions per test: a guard against a branch that grows without end. A branch that spends
+  // it fails (it would leave pages unlooked at): split it.
+  size_t maxPaths = 400;
 };
 
 // The walk of one branch at one size, depth first: an action, the page it leads to looked
@@ -429,6 +476,12 @@ class Walker {
   std::vector<Failure> Run() {
     while (!done_ && restarts_ < 20) Session();
     if (!done_) failures_.push_back({"walk", "not finished", std::to_string(frames_.size()) + " levels left"});
+    if (std::getenv("ONDREL_WALK_COVERAGE")) {
+      for (const std::string& page : pagesReached_) std::printf("walk coverage: page %s\n", page.c_str());
+      for (const std::string& entry : entriesTapped_) std::printf("walk coverage: entry %s\n", entry.c_str());
+      std::printf("walk cost: %zu actions, %d starts, %d replays, %lld frames, %.1f virtual s\n", visited_,
+                  restarts_, replays_, static_cast<long long>(framesPainted_), virtualMs_ / 1000);
+    }
     return failures_;
   }
 
@@ -441,12 +494,15 @@ class Walker {
     std::vector<Action> actions;
     size_t next = 0;
     int32_t restores = 0;
+    bool escapePending = false;  // a page just opened whose Escape is not checked yet
   };
 
   // One start of the program; it walks until the walk is done or the program ends (an entry
   // that quits); the next start goes on where this one stopped.
   void Session() {
     restarts_++;
+    sessionFrames_ = 0;
+    sessionMs_ = 0;
     // The demo's car stands still: the pages are the same, the map is not redrawn each tick.
     AppDriver driver(R"({"simulation": {"hold": true}})");
     driver.SetWindowSize(options_.width, options_.height);
@@ -458,7 +514,7 @@ class Walker {
         Frame root;
         root.stack = StackOf(d);
         root.actions = Actions(d, true);
-        root.actions = InBranch(root.actions, 0);
+        root.actions = InBranch(root.actions, Path());
         seen_.insert(Key(d));
         CheckPage(d, "main page", failures_);
         SaveShot(d, "main page");
@@ -466,6 +522,8 @@ class Walker {
       }
       Restore(d);
     });
+    framesPainted_ += sessionFrames_;
+    virtualMs_ += sessionMs_;
     if (code != 0) failures_.push_back({last_, "program ended", "exit code " + std::to_string(code)});
     for (const auto& box : driver.ErrorBoxes()) failures_.push_back({last_, "error box", box.first + ": " + box.second});
   }
@@ -478,6 +536,7 @@ class Walker {
       done_ = true;
       return;
     }
+    replays_++;
     Unwind(d, 0);
   }
 
@@ -534,6 +593,12 @@ class Walker {
       return;
     }
     Frame& frame = frames_.back();
+    // A state whose actions are all taken is not reached again only to be left.
+    if (StackOf(d) != frame.stack && frame.next >= frame.actions.size()) {
+      frames_.pop_back();
+      Continue(d);
+      return;
+    }
     if (StackOf(d) != frame.stack) {
       if (getenv("ONDREL_WALK_TRACE")) std::printf("restore: %s != %s\n", StackOf(d).c_str(), frame.stack.c_str());
       // A state that cannot be reached again by its path is given up.
@@ -563,9 +628,25 @@ class Walker {
         PressEscape(d, [this](AppDriver& dd) { Continue(dd); });
       return;
     }
+    // A page just opened: Escape must lead back to the state below before its own actions
+    // are taken (the last of them may well leave it); then the same action opens it again.
+    if (frame.escapePending) {
+      frame.escapePending = false;
+      const Path path = frame.path;
+      EscapeBack(d, frames_[frames_.size() - 2].stack, path.Describe(), 1, [this, path](AppDriver& dd) {
+        if (const Action* reopen = Offered(dd, path.steps.back())) {
+          Perform(dd, *reopen);
+          dd.After(kSettle, [this](AppDriver& d3) { Continue(d3); });
+          return;
+        }
+        Continue(dd);
+      });
+      return;
+    }
     Action action = frame.actions[frame.next++];
     if (visited_ >= options_.maxPaths) {
-      if (!budgetSpent_) std::printf("walk: the budget of %zu actions is spent at %s\n", options_.maxPaths, last_.c_str());
+      if (!budgetSpent_)
+        failures_.push_back({last_, "budget spent", std::to_string(options_.maxPaths) + " actions: split the branch"});
       budgetSpent_ = true;
       frame.next = frame.actions.size();
       Continue(d);
@@ -577,6 +658,11 @@ class Walker {
       return;
     }
     action = *found;
+    const bool leaves = Leaves(action);
+    if (leaves && !leftOnce_.insert(DemangledName(typeid(*d.UI()->GetTopPage())) + "|" + action.what).second) {
+      Continue(d);
+      return;
+    }
     Path path = frame.path;
     path.steps.push_back(action);
     const std::string before = frame.stack;
@@ -588,36 +674,138 @@ class Walker {
       std::fflush(stdout);
     }
     const size_t boxes = d.Offscreen()->MessageBoxes().size();
+    const std::string openBefore = OpenStack(d);
+    const bool menu = IsMenu(d.UI()->GetTopPage());
     Perform(d, action);
-    d.After(kSettle, [this, path, before, boxes](AppDriver& dd) { Arrived(dd, path, before, boxes); });
+    if (leaves) {
+      d.After(kSettle, [this, path, openBefore, menu, boxes](AppDriver& dd) { Left(dd, path, openBefore, menu, boxes); });
+      return;
+    }
+    const bool popupBefore = d.UI()->GetTopPage()->popups.Count() > 0;
+    d.After(kSettle, [this, path, before, boxes, popupBefore](AppDriver& dd) {
+      Arrived(dd, path, before, boxes, popupBefore);
+    });
   }
 
-  void Arrived(AppDriver& d, const Path& path, const std::string& before, size_t boxes) {
+  // An action that locked the input (or turned the screen off) shows the lock's notice, which
+  // closes by itself after a second; the walk then unlocks as the wake-up key does and goes on
+  // from the frame's state. False when the input is not locked.
+  bool Locked(AppDriver& d, const Path& path) {
+    if (!d.UI()->inputLocked && !d.UI()->screenOff) return false;
+    const std::string where = path.Describe();
+    pagesReached_.insert(PageName(d.UI()->GetTopPage()));
+    entriesTapped_.insert(path.steps.back().what);
+    if (DemangledName(typeid(*d.UI()->GetTopPage())) != "TPageBlocker")
+      failures_.push_back({where, "lock", "no notice: " + StackOf(d)});
+    else if (seen_.insert(Key(d)).second)
+      CheckPage(d, where + "  {" + PageName(d.UI()->GetTopPage()) + "}", failures_);
+    d.After(kNoticeMs, [this, where](AppDriver& dd) {
+      if (dd.UI()->exiting) return;
+      dd.App()->ExecuteCommandNumber(kWakeUp);
+      dd.After(kNoticeMs, [this, where](AppDriver& d3) {
+        if (d3.UI()->exiting) return;
+        if (d3.UI()->inputLocked || d3.UI()->screenOff) {
+          failures_.push_back({where, "lock", "the wake-up key does not unlock"});
+          d3.Close();
+          return;
+        }
+        Continue(d3);
+      });
+    });
+    return true;
+  }
+
+  // The pages not closed yet, bottom first, as StackOf writes them.
+  static std::string OpenStack(AppDriver& d) {
+    std::string s;
+    for (int32_t i = 0; i < d.UI()->pages.Count(); i++) {
+      TVOZADEzarerElementPage* p = d.UI()->pages.At(i);
+      if (!p->closed) s += DemangledName(typeid(*p)) + ";";
+    }
+    return s;
+  }
+
+  // After an action that leaves the place where it was taken: it went where it says. The
+  // page it leads to is looked at; the walk goes on from the frame's state.
+  void Left(AppDriver& d, const Path& path, const std::string& openBefore, bool fromMenu, size_t boxes) {
     if (d.UI()->exiting) return;
+    if (Locked(d, path)) return;
+    const std::string where = path.Describe();
+    const Action& a = path.steps.back();
+    if (d.Offscreen()->MessageBoxes().size() > boxes)
+      failures_.push_back({where, "error box", d.Offscreen()->MessageBoxes().back().second});
+    const std::string now = OpenStack(d);
+    const std::string top = DemangledName(typeid(*d.UI()->GetTopPage()));
+    std::string wrong;
+    if (a.command == "returnToMap" || a.command == "gotoMap") {
+      if (now != "TPageMain;") wrong = "the map is not alone on top";
+    } else if (a.command == "showMenu") {
+      if (top != "TPageMenu") wrong = "the main menu is not on top";
+    } else if (a.command == "quit") {
+      if (top != "TPageMessageBox") wrong = "no question before quitting";
+    } else if (a.command == "cancel") {
+      // Back a level in a menu, or the page closed (with the menu it was opened from). A page
+      // with unsaved changes asks first, and the progress page closes once its process ends.
+      const bool closed = now.size() < openBefore.size() && openBefore.compare(0, now.size(), now) == 0;
+      const bool asks = now == openBefore + "TPageMessageBox;";
+      const bool progress = now == openBefore && top == "TPageLoading";
+      if (!closed && !asks && !progress && !(fromMenu && now == openBefore)) wrong = "the page did not close";
+    }
+    if (!wrong.empty()) failures_.push_back({where, "leaving entry", wrong + ": " + now + " (was " + openBefore + ")"});
+    if (getenv("ONDREL_WALK_TRACE")) std::printf("  -> %s (left)\n", StackOf(d).c_str());
+    pagesReached_.insert(PageName(d.UI()->GetTopPage()));
+    entriesTapped_.insert(a.what);
+    if (seen_.insert(Key(d)).second) {
+      CheckPage(d, where + "  {" + PageName(d.UI()->GetTopPage()) + "}", failures_);
+      SaveShot(d, where);
+    }
+    Continue(d);
+  }
+
+  void Arrived(AppDriver& d, const Path& path, const std::string& before, size_t boxes, bool popupBefore) {
+    if (d.UI()->exiting) return;
+    if (Locked(d, path)) return;
+    sessionFrames_ = d.Offscreen()->PresentCount();
+    sessionMs_ = d.Offscreen()->Now();
     const std::string where = path.Describe();
     if (d.Offscreen()->MessageBoxes().size() > boxes)
       failures_.push_back({where, "error box", d.Offscreen()->MessageBoxes().back().second});
     const std::string after = StackOf(d);
     if (getenv("ONDREL_WALK_TRACE")) std::printf("  -> %s\n", after.c_str());
     const bool fresh = seen_.insert(Key(d)).second;
+    pagesReached_.insert(PageName(d.UI()->GetTopPage()));
+    entriesTapped_.insert(path.steps.back().what);
     if (fresh) CheckPage(d, where + "  {" + PageName(d.UI()->GetTopPage()) + "}", failures_);
     if (fresh) SaveShot(d, where);
-    const int32_t depth = Depth(d);
     const bool opened = after.size() > before.size() && after.compare(0, before.size(), before) == 0;
-    // Followed further: a page the action opened, or a new level or panel of the same menu.
-    const bool menuLevel = after == before && d.UI()->pages.Count() > 1 && IsMenu(d.UI()->GetTopPage());
-    if (fresh && depth <= options_.maxDepth && (opened || menuLevel) && path.steps.size() < 10) {
+    // Followed further: the page or pages the action opened (one action may open two, such as
+    // a list with its first choice above it), a new level or panel of the same menu, or a
+    // pop-up menu the action opened in its page (a list row's commands).
+    TVOZADEzarerElementPage* top = d.UI()->GetTopPage();
+    const bool popup = top->popups.Count() > 0;
+    const bool menuLevel = after == before && d.UI()->pages.Count() > 1 && (IsMenu(top) || popup);
+    const bool deepEnough = opened ? DepthOf(before) >= options_.maxDepth : Depth(d) > options_.maxDepth;
+    if (fresh && !deepEnough && (opened || menuLevel) && path.steps.size() < 10) {
       Frame child;
       child.path = path;
       child.stack = after;
-      child.actions = InBranch(Actions(d, false), path.steps.size());
+      child.actions = InBranch(Actions(d, false), path);
+      // The early Escape check only where an action of the page may well leave it; else the
+      // check when its actions are done does.
+      const std::string topClass = DemangledName(typeid(*top));
+      child.escapePending = opened && std::any_of(child.actions.begin(), child.actions.end(), [&](const Action& a) {
+                              return Leaves(a) ? leftOnce_.count(topClass + "|" + a.what) == 0 : Ends(a);
+                            });
       frames_.push_back(child);
       Continue(d);
       return;
     }
-    // Nothing more to follow here: back by Escape when the action opened a page.
+    // Nothing more to follow here: back by Escape when the action opened a page or a pop-up.
     if (!opened) {
-      Continue(d);
+      if (popup && !popupBefore)
+        PressEscape(d, [this](AppDriver& dd) { Continue(dd); });
+      else
+        Continue(d);
       return;
     }
     EscapeBack(d, before, where, 1);
@@ -625,26 +813,34 @@ class Walker {
 
   // Escape until the state below is on top again, checking every press (CheckEscape); one
   // action may have opened more than one page, and each press closes one of them.
-  void EscapeBack(AppDriver& d, const std::string& below, const std::string& where, int32_t presses) {
+  void EscapeBack(AppDriver& d, const std::string& below, const std::string& where, int32_t presses,
+                  std::function<void(AppDriver&)> then = nullptr) {
     const std::vector<std::string> open = OpenBelow(d, below);
-    PressEscape(d, [this, below, open, where, presses](AppDriver& dd) {
+    PressEscape(d, [this, below, open, where, presses, then](AppDriver& dd) {
       if (CheckEscape(dd, below, open, where) == Escaped::kOnePage && presses < 4) {
-        EscapeBack(dd, below, where, presses + 1);
+        EscapeBack(dd, below, where, presses + 1, then);
         return;
       }
-      Continue(dd);
+      if (then)
+        then(dd);
+      else
+        Continue(dd);
     });
   }
 
-  // The actions of a state at that many steps from the main page that the branch follows.
-  std::vector<Action> InBranch(const std::vector<Action>& actions, size_t steps) const {
-    if (steps >= options_.branch.size() || options_.branch[steps].empty()) return actions;
-    const std::vector<std::string>& words = options_.branch[steps];
+  // The actions of the state at the end of path that the branch follows. The branch names the
+  // actions of each level (a next page of a menu is no level: it is always followed).
+  std::vector<Action> InBranch(const std::vector<Action>& actions, const Path& path) const {
+    const size_t level = static_cast<size_t>(
+        std::count_if(path.steps.begin(), path.steps.end(), [](const Action& a) { return !IsMore(a); }));
+    if (level >= options_.branch.size() || options_.branch[level].empty()) return actions;
+    const std::vector<std::string>& words = options_.branch[level];
     const bool exclude = words[0] == "!";
     std::vector<Action> kept;
     for (const Action& a : actions) {
-      const bool named = std::find(words.begin(), words.end(), a.what) != words.end();
-      if (named != exclude) kept.push_back(a);
+      const bool named = std::any_of(words.begin() + (exclude ? 1 : 0), words.end(),
+                                     [&a](const std::string& w) { return a.what.find(w) != std::string::npos; });
+      if (IsMore(a) || named != exclude) kept.push_back(a);
     }
     return kept;
   }
@@ -740,6 +936,15 @@ class Walker {
     const std::string name = DemangledName(typeid(*p));
     return name == "TPageMenu" || name == "TPageToolsMenu" || name == "TPageContextMenu";
   }
+  // The same for a stack as StackOf writes it.
+  static int32_t DepthOf(const std::string& stack) {
+    int32_t depth = 0;
+    for (size_t at = stack.find(';'), from = 0; at != std::string::npos; from = at + 1, at = stack.find(';', from)) {
+      const std::string name = stack.substr(from, at - from);
+      if (from > 0 && name != "TPageMenu" && name != "TPageToolsMenu" && name != "TPageContextMenu") depth++;
+    }
+    return depth;
+  }
   static int32_t Depth(AppDriver& d) {
     int32_t depth = 0;
     for (int32_t i = 1; i < d.UI()->pages.Count(); i++)
@@ -758,10 +963,17 @@ class Walker {
   std::vector<Frame> frames_;
   std::vector<Action> offered_;
   std::set<std::string> seen_;
+  std::set<std::string> leftOnce_;  // leaving entries checked ("page class|action")
+  // What the walk has reached, printed with ONDREL_WALK_COVERAGE set: the pages (class, name
+  // and title) and the actions taken.
+  std::set<std::string> pagesReached_, entriesTapped_;
+  int64_t framesPainted_ = 0, sessionFrames_ = 0;
+  double virtualMs_ = 0, sessionMs_ = 0;
   std::vector<Failure> failures_;
   std::string last_;
   size_t visited_ = 0;
   int32_t restarts_ = 0;
+  int32_t replays_ = 0;
   bool done_ = false;
   bool budgetSpent_ = false;
 };
@@ -832,50 +1044,25 @@ const std::vector<WalkLanguage>& Languages() {
   return languages;
 }
 
-// The branches of one size, each a test of its own: the main menu's first page in four
-// parts and its further pages; the map's context menu and the main page's own buttons.
+// The branches of one size, each a test of its own: the main menu's entries in groups (each
+// group with its sub-menus), the waypoint, track and route lists with their tools menus, the
+// settings groups, and the map's context menu with the main page's own buttons. A branch
+// names, level by level, the actions it follows (words the action's name contains; "!" first
+// follows all others); the levels below those it names are walked whole.
 const std::vector<std::vector<std::vector<std::string>>>& Branches() {
   static const std::vector<std::vector<std::vector<std::string>>> branches = {
-      {{"F2"}, {"box eBox:cmd3006-Navigation"}},
-      {{"F2"}, {"box eBox:cmd3015-Options"}, {"!", "box boxMenuItemTemplate-More"}},
-      {{"F2"}, {"box eBox:cmd3015-Options"}, {"box boxMenuItemTemplate-More"}},
-      {{"F2"}, {"box boxMenuItemTemplate-More"}},
-      {{"F2"}, {"!", "box eBox:cmd3006-Navigation", "box eBox:cmd3015-Options", "box boxMenuItemTemplate-More"}},
-      {{"!", "F2"}},
+      {{"F2"}, {"cmd3006-"}, {"cmd272-", "cmd273-", "cmd274-", "cmd275-"}},
+      {{"F2"}, {"cmd3006-"}, {"cmd279-", "cmd2470-", "cmd185-", "cmd188-", "cmd271-", "cmd235-", "cmd2465-", "cmd807-", "cmd2528-", "cmd2463_"}},
+      {{"F2"}, {"cmd2508-", "cmd3101-", "cmd193-", "cmd232-", "cmd617-", "cmd3102-", "cmd202-", "cmd708-"}},
+      {{"F2"}, {"cmd3015-"}, {"cmd129-", "cmd276-", "cmd269-", "cmd2512-", "headingUpInverted", "cmd130-", "cmd199-", "cmd147-",
+                              "cmd501_", "cmd187-", "cmd562-", "cmd561_", "cmd596-"}},
+      {{"F2"}, {"cmd3015-"}, {"cmd546-", "cmd508-", "cmd292-", "cmd509-", "cmd566_"}},
+      {{"F2"}, {"cmd3015-"}, {"tracksAndRoutes", "cmd3223-"}},
+      {{"F2"}, {"cmd3222-"}},
+      {{"F2"}, {"cmd554-", "cmd3110-", "cmd126-", "cmd549-", "cmd551-", "cmd615-", "cmd2439-", "cmd1504-", "cmd506-"}},
+      {{"!", "F2"}, {"!", "box eBox:cmd"}},
   };
   return branches;
-}
-
-// The branch's words in another language: a menu tile is named by its shown label ("box
-// eBox:cmd3006-Navigation"), so the English label after the last "-" becomes the language's
-// text of the same key.
-std::vector<std::vector<std::string>> InLanguage(const std::vector<std::vector<std::string>>& branch,
-                                                 int32_t language) {
-  if (language == 0) return branch;
-  TIdiomas idiomas;
-  DString error;
-  TStringNomFitx folder;
-  folder.Set_Path_y_Fitx(TOndrelApp::ProgramFolder(), "symbols/engine");
-  if (!idiomas.Carga(folder, error)) {
-    ADD_FAILURE() << "languages: " << error.c_str();
-    return branch;
-  }
-  const TIdiomas::TIdioma* english = idiomas.Get(0);
-  const TIdiomas::TIdioma* chosen = idiomas.Get(language);
-  std::vector<std::vector<std::string>> out = branch;
-  for (auto& words : out)
-    for (std::string& word : words) {
-      const size_t dash = word.rfind('-');
-      if (word.rfind("box ", 0) != 0 || dash == std::string::npos) continue;
-      const std::string label = word.substr(dash + 1);
-      for (const auto& [key, text] : english->textos) {
-        auto it = chosen->textos.find(key);
-        if (text != label || it == chosen->textos.end()) continue;
-        word = word.substr(0, dash + 1) + it->second;
-        break;
-      }
-    }
-  return out;
 }
 
 class AppWalk : public ::testing::TestWithParam<WalkCase> {};
@@ -885,11 +1072,8 @@ TEST_P(AppWalk, EveryPageIsInsideReadableAndLeftByEscape) {
   WalkOptions options;
   options.width = c.width;
   options.height = c.height;
-  options.branch = InLanguage(Branches()[c.branch], c.language);
+  options.branch = Branches()[c.branch];  // commands and ids, the same in every language
   options.language = c.language;
-  // In another language the pages are those of the English walk: half its budget looks at
-  // their words.
-  if (c.language != 0) options.maxPaths /= 2;
   Walker walker(options);
   const std::vector<Failure> failures = walker.Run();
   EXPECT_EQ(PrintTable(std::string(c.name) + " (" + std::to_string(walker.Visited()) + " actions)", failures), 0u);
@@ -899,26 +1083,31 @@ std::vector<WalkCase> Cases() {
   static const struct {
     int32_t w, h;
   } sizes[] = {{1280, 720}, {800, 600}, {800, 480}, {480, 800}, {320, 240}};
-  // In the other languages the two shapes of a small screen, over the menus' branches.
+  static const char* const parts[] = {"destinations", "navigation", "places",    "viewsettings", "options",
+                                      "tracksonline", "toolsinfo",  "menurest", "map"};
+  static_assert(std::size(parts) == 9, "one name per branch");
+  // In the other languages one shape of a small screen each: Spanish, whose words run longer,
+  // on a wide one; Hebrew, right to left, on a tall one.
   static const struct {
+    int32_t language;  // index into Languages()
     int32_t w, h;
-  } languageSizes[] = {{800, 480}, {480, 800}};
-  static const char* const parts[] = {"navigation", "options", "moreoptions", "moremenu", "menu", "map"};
+  } languageSizes[] = {{0, 800, 480}, {1, 480, 800}};
   static std::vector<std::string> names;
   std::vector<WalkCase> cases;
-  names.reserve(30 + Languages().size() * 10);
+  names.reserve((std::size(sizes) + std::size(languageSizes)) * std::size(parts));
   for (const auto& size : sizes)
-    for (int32_t b = 0; b < 6; b++) {
+    for (int32_t b = 0; b < static_cast<int32_t>(std::size(parts)); b++) {
       names.push_back(std::to_string(size.w) + "x" + std::to_string(size.h) + "_" + parts[b]);
       cases.push_back({size.w, size.h, b, names.back().c_str()});
     }
-  for (const WalkLanguage& language : Languages())
-    for (const auto& size : languageSizes)
-      for (int32_t b = 0; b < 5; b++) {
-        names.push_back(std::string(language.name) + "_" + std::to_string(size.w) + "x" + std::to_string(size.h) +
-                        "_" + parts[b]);
-        cases.push_back({size.w, size.h, b, names.back().c_str(), language.index});
-      }
+  for (const auto& size : languageSizes) {
+    const WalkLanguage& language = Languages()[static_cast<size_t>(size.language)];
+    for (int32_t b = 0; b < static_cast<int32_t>(std::size(parts)); b++) {
+      names.push_back(std::string(language.name) + "_" + std::to_string(size.w) + "x" + std::to_string(size.h) + "_" +
+                      parts[b]);
+      cases.push_back({size.w, size.h, b, names.back().c_str(), language.index});
+    }
+  }
   return cases;
 }
 

@@ -143,7 +143,8 @@ void TVOZADEzarerElementToolBar::SetBounds(int32_t left_, int32_t top_, int32_t 
     bool overflow = false;
     for (int32_t i = 0; i < childElements.Count(); i++) {
       const TVOZADEzarerElement* child = childElements.Get(i);
-      if (child->visible && child->left < 0) overflow = true;
+      // A right-packed bar runs out of room on the left, a left-packed one on the right.
+      if (child->visible && (child->left < 0 || child->left + child->width > width_)) overflow = true;
     }
     // With the more button and one button left, that button stays in the bar even when it
     // does not fit: an overflow menu holding every button would leave an empty bar.

@@ -1,6 +1,6 @@
 // TVOZADEzarerElementToolBar: a menu laid out as one horizontal row of buttons (menu items
-// and separators). When the buttons do not fit, the bar moves them, from the left, into an
-// overflow menu that opens from an overflow button ("more button") that the bar creates as
+// and separators). When the buttons do not fit (past either end of the bar, whichever way it
+// is packed), the bar moves them, from the left, into an overflow menu that opens from an overflow button ("more button") that the bar creates as
 // its first child; when room comes back, they return.
 //
 // Ownership: the more button is a child of the bar and the overflow menu its only child, so
@@ -27,7 +27,7 @@ class TVOZADEzarerElementToolBar : public TVOZADEzarerElementMenu {
   // the overflow menu included (the more button itself not counted).
   int32_t GetPreferredWidth(int32_t forHeight) override;
   // Closes the page's popups, brings every overflowed button back, arranges the row and moves
-  // buttons from the left into the overflow menu while one starts left of the bar; reopens
+  // buttons from the left into the overflow menu while one lies past either end of the bar; reopens
   // the overflow menu when it was open (or reopenOverflowMenu is set). Nothing with the
   // engine's fixed-scale flag.
   void SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) override;

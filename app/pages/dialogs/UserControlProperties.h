@@ -55,6 +55,7 @@ class TUserControlProperties : public TVOZADEzarerElementUserControl {
   // ---- rows (UserControlPropertiesRows.cpp) ----
   // Rebuilds every row, the head, the title and the buttons (changedField has no effect).
   void BuildRows(int32_t changedField);
+  void ShowNoFields();
   void Refresh() { BuildRows(-1); }
   // The page the editor lives on as a properties page (null elsewhere).
   TPageProperties3* PropertiesPage() const;

@@ -317,6 +317,7 @@ void TUserControlProperties::BuildRows(int32_t) {
     }
   }
   icons->visible = icons->childElements.Count() > 0;
+  if (boxFields->childElements.Count() == 1 && icons->childElements.Count() == 0) ShowNoFields();
 
   if (PropertiesTitleShown(lblElementTitle->label) == groupName) lblElementTitle->label = "";
   ApplyButtonsByMode();
@@ -330,6 +331,29 @@ void TUserControlProperties::BuildRows(int32_t) {
   if (page && page->focusedElement) page->focusedElement->ScrollIntoView();
   if (page) page->Relayout();
   Invalidate();
+}
+
+// An element with no field to show (a folder, a category) says so in a row of its own, the
+// width of the form, rather than leaving the form empty.
+void TUserControlProperties::ShowNoFields() {
+  auto* row = dynamic_cast<TVOZADEzarerElementBox*>(boxFieldTemplate->Clone());
+  if (!row) return;
+  auto* message = dynamic_cast<TVOZADEzarerElementLabel*>(row->FindById("lblFieldTitle", false));
+  if (!message) {
+    delete row;
+    return;
+  }
+  row->visible = true;
+  row->enabled = true;
+  boxFields->AddChild(row, nullptr, nullptr);
+  row->id = "boxNoFields";
+  for (int32_t i = 0; i < row->childElements.Count(); i++) row->childElements.At(i)->visible = false;
+  message->visible = true;
+  message->id = "lblNoFields";
+  message->minimumWidth = 0;
+  message->maximumWidth = row->maximumWidth;
+  message->flex = 1;
+  message->label = engine ? engine->Translate("{E321}") : DString("{E321}");
 }
 
 TVOZADEzarerElement* TUserControlProperties::MakeEditor(TVOZADEzarerElementBox* row,
