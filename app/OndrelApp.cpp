@@ -370,7 +370,7 @@ int32_t TOndrelApp::Run() {
   return 0;
 }
 
-// ---- Placeholders of later work -----------------------------------------------------------
+// ---- Screen mode -------------------------------------------------------------------------
 
 bool TOndrelApp::ApplyScreenMode() {
   uiEngine->SetWindowMode(engine.Config().modoVentana.GetValor(), false);

@@ -119,44 +119,13 @@ struct TBytesArchivo {
 
 // A member of a held archive served as a read-only file straight from the archive's bytes in
 // memory; it keeps those bytes alive until the file closes.
-class TMiembroEnMemoria : public TFicheroUMB_Base {
+class TMiembroEnMemoria : public TBytesBackEnd {
  public:
   TMiembroEnMemoria(std::shared_ptr<const TBytesArchivo> archivo, int64_t offset, int64_t size)
-      : archivo_(std::move(archivo)), data_(archivo_->data + offset), size_(size) {}
-  bool Abre(const TStringNomFitx&, int, DString* error, void*) override {
-    if (error) *error << " archive member";
-    return false;
-  }
-  bool Cierra() override {
-    open_ = false;
-    return true;
-  }
-  bool EstaAbierto() const override { return open_; }
-  bool Lee(void* buffer, int64_t count) override {
-    if (!open_ || count < 0) return false;
-    const int64_t n = count < size_ - position_ ? count : size_ - position_;
-    if (n > 0) std::memcpy(buffer, data_ + position_, static_cast<size_t>(n));
-    position_ += n;
-    return n == count;
-  }
-  bool Escribe(const void*, int64_t) override { return false; }
-  bool Posicionate64(int64_t pos) override {
-    if (pos < 0 || pos > size_) return false;
-    position_ = pos;
-    return true;
-  }
-  bool Fin_Fichero() override { return position_ >= size_; }
-  int64_t PosActual64() override { return position_; }
-  int64_t FileSize64() override { return size_; }
-  void Flush() override {}
-  bool Trunca() override { return false; }
+      : TBytesBackEnd(archivo->data + offset, size, " archive member"), archivo_(std::move(archivo)) {}
 
  private:
   std::shared_ptr<const TBytesArchivo> archivo_;
-  const char* data_;
-  int64_t size_;
-  int64_t position_ = 0;
-  bool open_ = true;
 };
 
 // An archive held in memory: its bytes, its directory and how many holds keep it.

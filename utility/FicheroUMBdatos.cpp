@@ -1,60 +1,39 @@
-// TFicheroUMBdatos: a read-only back end that serves a block of bytes as a file.
+// TBytesBackEnd and TFicheroUMBdatos: a block of bytes in memory served as a read-only file.
 #include "FicheroUMBdatos.h"
 
 #include <climits>
 #include <cstring>
 
-namespace {
+bool TBytesBackEnd::Abre(const TStringNomFitx&, int, DString* error, void*) {
+  if (error) *error << what_;
+  return false;
+}
 
-// Serves a block of bytes as a read-only file; reads past the end move what is left and
-// fail.
-class TMemoryBackEnd : public TFicheroUMB_Base {
- public:
-  TMemoryBackEnd(const void* data, int64_t size) : data_(static_cast<const char*>(data)), size_(size) {}
-  bool Abre(const TStringNomFitx&, int, DString* error, void*) override {
-    if (error) *error << " memory file";
-    return false;
-  }
-  bool Cierra() override {
-    open_ = false;
-    return true;
-  }
-  bool EstaAbierto() const override { return open_; }
-  bool Lee(void* buffer, int64_t count) override {
-    if (!open_ || count < 0) return false;
-    const int64_t left = size_ - position_;
-    const int64_t n = count < left ? count : left;
-    if (n > 0) std::memcpy(buffer, data_ + position_, static_cast<size_t>(n));
-    position_ += n;
-    return n == count;
-  }
-  bool Escribe(const void*, int64_t) override { return false; }
-  bool Posicionate64(int64_t pos) override {
-    if (pos < 0 || pos > size_) return false;
-    position_ = pos;
-    return true;
-  }
-  bool Fin_Fichero() override { return position_ >= size_; }
-  int64_t PosActual64() override { return position_; }
-  int64_t FileSize64() override { return size_; }
-  int64_t* Position() { return &position_; }
-  void Flush() override {}
-  bool Trunca() override { return false; }
+bool TBytesBackEnd::Cierra() {
+  open_ = false;
+  return true;
+}
 
- private:
-  const char* data_;
-  int64_t size_;
-  int64_t position_ = 0;
-  bool open_ = true;
-};
+bool TBytesBackEnd::Lee(void* buffer, int64_t count) {
+  if (!open_ || count < 0) return false;
+  const int64_t left = size_ - position_;
+  const int64_t n = count < left ? count : left;
+  if (n > 0) std::memcpy(buffer, data_ + position_, static_cast<size_t>(n));
+  position_ += n;
+  return n == count;
+}
 
-}  // namespace
+bool TBytesBackEnd::Posicionate64(int64_t pos) {
+  if (pos < 0 || pos > size_) return false;
+  position_ = pos;
+  return true;
+}
 
 TFicheroUMBdatos::~TFicheroUMBdatos() { CierraEx(false); }
 
 bool TFicheroUMBdatos::Abre(const void* data, int64_t size, int mode) {
   if (EstaAbierto() || size < 0 || !(mode & FICHUMB_READ) || (size > 0 && !data)) return false;
-  auto* backEnd = new TMemoryBackEnd(data, size);
+  auto* backEnd = new TBytesBackEnd(data, size);
   if (!SetBackEnd(backEnd)) {
     delete backEnd;
     return false;

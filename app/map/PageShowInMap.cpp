@@ -5,21 +5,14 @@
 #include "OndrelApp.h"
 #include "core/VOZADEzarer.h"
 #include "elements/ElementBox.h"
-#include "elements/ElementMenuItem.h"
 #include "engine/places/GeoCode.h"
 #include "engine/viewer/Visor.h"
 #include "map/GadgetVisor2D.h"
 #include "map/MapViewerLink.h"
 #include "map/ViewerControl.h"
-#include "pages/dialogs/PageContextMenu.h"
 #include "window/VOZADEzarerWinCE.h"
 
 namespace {
-constexpr int32_t kModeShowObject = 20;
-constexpr int32_t kCommandZoomIn = 101;
-constexpr int32_t kCommandZoomOut = 102;
-constexpr int32_t kCommandShowObject = 123;
-constexpr int32_t kCommandCursor = 130;
 constexpr int32_t kKeyEnter = 13;
 
 bool SkinNameHas(TVOZADEzarer* ui, const char* word) {
@@ -62,12 +55,8 @@ void TPageShowInMap::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page
   if (!boxGadgetVisor2D || !btnZoomIn || !btnZoomOut || !btnCancel || !ctmContextMenu || !btnAutoCenter)
     return;  // reported; the UI engine is ending
 
-  gadget = new TGadgetVisor2D(app);
-  gadget->id = "gadgetVisor2D";
+  gadget = viewercontrol::AddMapGadget(app, boxGadgetVisor2D);
   gadget->onCommand = "asd";
-  gadget->onContextMenuCommand = "showContextMenu";
-  gadget->flex = 1;
-  boxGadgetVisor2D->AddChild(gadget, nullptr, nullptr);
 
   // A place is shown as the viewer's point object for it.
   if (place_) {
@@ -76,10 +65,7 @@ void TPageShowInMap::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page
       element = viewer->GetObjetoSeleccionado();
     }
   }
-  viewercontrol::SetMode(app, kModeShowObject);
-  viewercontrol::Run(app, kCommandShowObject, element);
-  if (!engine_->HasHardwareMouse() && !engine_->HasHardwareMouseTouchScreen())
-    viewercontrol::Run(app, kCommandCursor, element);
+  viewercontrol::StartShowing(app, engine_, element, false);
 
   const bool hide = app->Engine().Config().ocultarBotonesMapa.GetValor();
   btnZoomIn->visible = !hide;
@@ -94,12 +80,11 @@ void TPageShowInMap::Paint(IDC* idc, int32_t originX, int32_t originY) {
       shown = viewercontrol::IsCentered(app, element);
     if (app->Engine().Config().ocultarBotonesMapa.GetValor()) shown = false;
     if (SetVisible(btnAutoCenter, shown)) Layout();
-    btnZoomIn->enabled = viewercontrol::IsEnabled(app, kCommandZoomIn);
-    btnZoomOut->enabled = viewercontrol::IsEnabled(app, kCommandZoomOut);
+    viewercontrol::UpdateZoomButtons(app, btnZoomIn, btnZoomOut);
   }
   TVOZADEzarerElementPage::Paint(idc, originX, originY);
   if (recenter) {
-    viewercontrol::Run(app, kCommandShowObject, element, forceAnimation ? "forceAnimation" : "");
+    viewercontrol::Run(app, viewercontrol::kCommandShowObject, element, forceAnimation ? "forceAnimation" : "");
     recenter = 0;
   }
 }
@@ -107,8 +92,7 @@ void TPageShowInMap::Paint(IDC* idc, int32_t originX, int32_t originY) {
 void TPageShowInMap::OnCommand(TVOZADEzarerCommand& command) {
   const DString& name = command.name;
   if (name == "load") return;
-  if (name == "zoomIn" || name == "zoomOut") {
-    app->ExecuteCommandNumber(name == "zoomIn" ? kCommandZoomIn : kCommandZoomOut, nullptr, command.elapsed);
+  if (viewercontrol::Zoom(app, command)) {
     Invalidate();
     return;
   }
@@ -116,9 +100,7 @@ void TPageShowInMap::OnCommand(TVOZADEzarerCommand& command) {
     if (!app->Engine().Config().interaccionMapa.GetValor()) return;
     TElementoGPS* held = viewercontrol::FocusLastPress(app);
     app->Engine().PauseMovingMapCentering(true);
-    auto* menu = new TPageContextMenu(app, held, 1, -1, 0);
-    menu->resultEvent = TVOZADEzarerCommand(this, "showToolsMenuEnd");
-    engine->ShowPage(menu);
+    viewercontrol::OpenContextMenu(app, engine, this, held);
     return;
   }
   // The context menu comes back with "showToolsMenuEnd": both resume the centring.
@@ -127,12 +109,7 @@ void TPageShowInMap::OnCommand(TVOZADEzarerCommand& command) {
     return;
   }
   if (name == "menuItemClicked") {
-    auto* item = dynamic_cast<TVOZADEzarerElementMenuItem*>(command.sender);
-    auto* entry = item ? static_cast<TItemComanda*>(item->commandItem) : nullptr;
-    if (!entry) return;
-    TVOZADEzarerCommand end(this, "menuItemClickedEnd", static_cast<void*>(entry));
-    app->ExecuteCommandNumber(entry->comanda, &end, -1, entry->parametro.c_str(), item->commandData1,
-                              item->commandData2, nullptr, 0);
+    viewercontrol::RunMenuItem(app, command, this, 0);
     return;
   }
   if (name == "menuItemClickedEnd") {
@@ -154,7 +131,7 @@ void TPageShowInMap::OnCommand(TVOZADEzarerCommand& command) {
   if (name == "cancel") {
     ClosePage(false);
     viewercontrol::SetMode(app, 0);
-    if (app->Engine().Config().finPropiedadesAlCancelar.GetValor() != 0) app->Engine().EndProperties(element, 0);
+    viewercontrol::EndPropertiesOnCancel(app, element);
     return;
   }
   if (name == "changeAutoCenter") {
@@ -168,7 +145,7 @@ void TPageShowInMap::OnCommand(TVOZADEzarerCommand& command) {
 
 void TPageShowInMap::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
   if (key == kKeyEnter && !SkinNameHas(engine, "tovark")) {
-    viewercontrol::Run(app, kCommandCursor, element);
+    viewercontrol::Run(app, viewercontrol::kCommandCursor, element);
     handled = true;
     return;
   }

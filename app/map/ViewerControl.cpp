@@ -3,7 +3,12 @@
 #include "OndrelApp.h"
 #include "engine/Commands.h"
 #include "engine/viewer/Visor.h"
+#include "core/VOZADEzarer.h"
+#include "elements/ElementBox.h"
+#include "elements/ElementMenuItem.h"
+#include "map/GadgetVisor2D.h"
 #include "map/MapViewerLink.h"
+#include "pages/dialogs/PageContextMenu.h"
 
 namespace viewercontrol {
 
@@ -46,6 +51,55 @@ TElementoGPS* FocusLastPress(TOndrelApp* app) {
 bool IsCentered(TOndrelApp* app, const TElementoGPS* object) {
   TVisor_VelmoraTarvo* viewer = Viewer(app);
   return viewer && viewer->isObjectCentered(object);
+}
+
+TGadgetVisor2D* AddMapGadget(TOndrelApp* app, TVOZADEzarerElementBox* box) {
+  auto* gadget = new TGadgetVisor2D(app);
+  gadget->id = "gadgetVisor2D";
+  gadget->onContextMenuCommand = "showContextMenu";
+  gadget->flex = 1;
+  box->AddChild(gadget, nullptr, nullptr);
+  return gadget;
+}
+
+void StartShowing(TOndrelApp* app, TVOZADEzarer* ui, TElementoGPS* object, bool cursorUnlessOn) {
+  SetMode(app, kModeShowObject);
+  Run(app, kCommandShowObject, object);
+  if (ui && !ui->HasHardwareMouse() && !ui->HasHardwareMouseTouchScreen() &&
+      !(cursorUnlessOn && IsOn(app, kCommandCursor)))
+    Run(app, kCommandCursor, object);
+}
+
+void UpdateZoomButtons(TOndrelApp* app, TVOZADEzarerElement* zoomIn, TVOZADEzarerElement* zoomOut) {
+  zoomIn->enabled = IsEnabled(app, kCommandZoomIn);
+  zoomOut->enabled = IsEnabled(app, kCommandZoomOut);
+}
+
+bool Zoom(TOndrelApp* app, const TVOZADEzarerCommand& command) {
+  const bool in = command.name == "zoomIn";
+  if (!in && command.name != "zoomOut") return false;
+  app->ExecuteCommandNumber(in ? kCommandZoomIn : kCommandZoomOut, nullptr, command.elapsed);
+  return true;
+}
+
+void OpenContextMenu(TOndrelApp* app, TVOZADEzarer* ui, TVOZADEzarerElement* returnTo, TElementoGPS* object) {
+  auto* menu = new TPageContextMenu(app, object, 1, -1, 0);
+  menu->resultEvent = TVOZADEzarerCommand(returnTo, "showToolsMenuEnd");
+  ui->ShowPage(menu);
+}
+
+void RunMenuItem(TOndrelApp* app, const TVOZADEzarerCommand& command, TVOZADEzarerElement* returnTo,
+                 const TExtraArg& third) {
+  auto* item = dynamic_cast<TVOZADEzarerElementMenuItem*>(command.sender);
+  auto* entry = item ? static_cast<TItemComanda*>(item->commandItem) : nullptr;
+  if (!entry) return;
+  TVOZADEzarerCommand end(returnTo, "menuItemClickedEnd", static_cast<void*>(entry));
+  app->ExecuteCommandNumber(entry->comanda, &end, -1, entry->parametro.c_str(), item->commandData1,
+                            item->commandData2, nullptr, third);
+}
+
+void EndPropertiesOnCancel(TOndrelApp* app, TElementoGPS* object) {
+  if (app->Engine().Config().finPropiedadesAlCancelar.GetValor() != 0) app->Engine().EndProperties(object, 0);
 }
 
 }  // namespace viewercontrol

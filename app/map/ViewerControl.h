@@ -1,14 +1,28 @@
-// The few ways the show-in-map forms drive the engine's map viewer: its interaction mode,
-// running one of its commands for an object, and the on and enabled states of a command.
-// Each does nothing (or answers 0 / false) while the engine has no viewer yet.
+// The ways the show-in-map forms (the page and the user control) drive the engine's map
+// viewer: its interaction mode, running one of its commands for an object, the on and enabled
+// states of a command, and what both forms share: their map gadget, the start of the showing,
+// the zoom buttons and commands, the context menu and the run of its chosen item. Each does
+// nothing (or answers 0 / false) while the engine has no viewer yet.
 #pragma once
 
 #include <cstdint>
 
 class TOndrelApp;
 class TElementoGPS;
+class TExtraArg;
+class TGadgetVisor2D;
+class TVOZADEzarer;
+class TVOZADEzarerCommand;
+class TVOZADEzarerElement;
+class TVOZADEzarerElementBox;
 
 namespace viewercontrol {
+
+constexpr int32_t kModeShowObject = 20;  // the interaction mode while a form is shown
+constexpr int32_t kCommandZoomIn = 101;
+constexpr int32_t kCommandZoomOut = 102;
+constexpr int32_t kCommandShowObject = 123;
+constexpr int32_t kCommandCursor = 130;
 
 // The viewer's interaction mode: 20 while a show-in-map form is open, 0 normal.
 void SetMode(TOndrelApp* app, int32_t mode);
@@ -23,5 +37,27 @@ bool IsEnabled(TOndrelApp* app, int32_t command);
 TElementoGPS* FocusLastPress(TOndrelApp* app);
 // Whether the viewer shows the object at the centre of its view.
 bool IsCentered(TOndrelApp* app, const TElementoGPS* object);
+
+// A map gadget ("gadgetVisor2D", the context menu on "showContextMenu", flex 1) added to box;
+// the box owns it.
+TGadgetVisor2D* AddMapGadget(TOndrelApp* app, TVOZADEzarerElementBox* box);
+// The start of a showing: the viewer in mode 20 shows the object (command 123); without a
+// mouse its cursor (130) goes on too, unless cursorUnlessOn finds it on already.
+void StartShowing(TOndrelApp* app, TVOZADEzarer* ui, TElementoGPS* object, bool cursorUnlessOn);
+// The zoom buttons enabled as the viewer's commands 101 and 102.
+void UpdateZoomButtons(TOndrelApp* app, TVOZADEzarerElement* zoomIn, TVOZADEzarerElement* zoomOut);
+// "zoomIn" and "zoomOut" run the viewer's 101 or 102 (with the press time); false for any
+// other command.
+bool Zoom(TOndrelApp* app, const TVOZADEzarerCommand& command);
+// The engine's context menu over the form, for the object, returning "showToolsMenuEnd" to
+// returnTo.
+void OpenContextMenu(TOndrelApp* app, TVOZADEzarer* ui, TVOZADEzarerElement* returnTo, TElementoGPS* object);
+// "menuItemClicked" from a menu item: its command runs with its parameter text and integers
+// (and third), the result coming back to returnTo as "menuItemClickedEnd".
+void RunMenuItem(TOndrelApp* app, const TVOZADEzarerCommand& command, TVOZADEzarerElement* returnTo,
+                 const TExtraArg& third);
+// "cancel": the engine hears EndProperties with 0 when the end-properties-on-cancel setting
+// is on.
+void EndPropertiesOnCancel(TOndrelApp* app, TElementoGPS* object);
 
 }  // namespace viewercontrol

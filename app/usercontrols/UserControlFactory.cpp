@@ -1,4 +1,4 @@
-// The user-control factory and its placeholder control.
+// The user-control factory.
 #include "usercontrols/UserControlFactory.h"
 
 #include <new>
@@ -19,28 +19,22 @@
 
 namespace {
 
-using TMake = TVOZADEzarerElement* (*)(TOndrelApp*, const char*);
+using TMake = TVOZADEzarerElement* (*)(TOndrelApp*);
 
 template <class T>
-TVOZADEzarerElement* Make(TOndrelApp* app, const char*) {
+TVOZADEzarerElement* Make(TOndrelApp* app) {
   return new (std::nothrow) T(app);
 }
 
 // The chart: no track, the static view, no caption label, a chart of its own.
-TVOZADEzarerElement* MakeChart(TOndrelApp* app, const char*) {
+TVOZADEzarerElement* MakeChart(TOndrelApp* app) {
   return new (std::nothrow) TUserControlGraficas_2011B(app, nullptr, 0, 0, nullptr);
 }
 
 // The property editor: no element, mode -1.
-TVOZADEzarerElement* MakeProperties(TOndrelApp* app, const char*) {
+TVOZADEzarerElement* MakeProperties(TOndrelApp* app) {
   return new (std::nothrow) TUserControlProperties(app, nullptr, -1);
 }
-
-// The placeholders name the class that replaces them.
-#define ONDREL_PLACEHOLDER(cls) \
-  [](TOndrelApp* app, const char* tag) -> TVOZADEzarerElement* { \
-    return new (std::nothrow) TUserControlPlaceholder(app, tag, cls); \
-  }
 
 struct TEntry {
   const char* tag;
@@ -73,13 +67,11 @@ const TEntry kEntries[] = {
     {"usercontrol/usercontrolProperties", &MakeProperties},
 };
 
-#undef ONDREL_PLACEHOLDER
-
 }  // namespace
 
 TVOZADEzarerElement* CreateUserControl(TOndrelApp* app, const DString& tag) {
   for (const TEntry& entry : kEntries)
-    if (tag.Strcmp(entry.tag) == 0) return entry.make(app, entry.tag);
+    if (tag.Strcmp(entry.tag) == 0) return entry.make(app);
   return nullptr;
 }
 
@@ -87,11 +79,4 @@ int32_t UserControlNameCount() { return static_cast<int32_t>(sizeof(kEntries) / 
 
 const char* UserControlName(int32_t i) {
   return i >= 0 && i < UserControlNameCount() ? kEntries[i].tag : "";
-}
-
-TUserControlPlaceholder::TUserControlPlaceholder(TOndrelApp* app_, const char* tag_, const char* className_)
-    : app(app_), realClass(className_) {
-  tag = tag_;
-  // Nothing to load: the real control brings its own description.
-  expanded = true;
 }

@@ -1,13 +1,11 @@
 // CreateUserControl: the application's user-control factory, the UI engine's create-element
 // hook for "usercontrol/<name>" tags. It compares the whole tag, case-sensitive, with the 22
 // names of the application's user controls and makes that control; any other tag gives null.
-//
-// TUserControlPlaceholder: PLACEHOLDER for the names whose control is not built yet: a plain
-// user control that keeps its tag and loads no description of its own.
 #pragma once
 
+#include <cstdint>
+
 #include "DString.h"
-#include "elements/ElementUserControl.h"
 
 class TOndrelApp;
 class TVOZADEzarerElement;
@@ -20,12 +18,3 @@ TVOZADEzarerElement* CreateUserControl(TOndrelApp* app, const DString& tag);
 // order it compares them.
 int32_t UserControlNameCount();
 const char* UserControlName(int32_t i);
-
-class TUserControlPlaceholder : public TVOZADEzarerElementUserControl {
- public:
-  // className: the class the real control will have.
-  TUserControlPlaceholder(TOndrelApp* app, const char* tag, const char* className);
-
-  TOndrelApp* app;  // not owned
-  const char* realClass;
-};

@@ -10,7 +10,7 @@
 #include "engine/viewer/Visor.h"
 #include "gadgets/GadgetPaint.h"
 #include "map/MapViewerLink.h"
-#include "pages/dialogs/Placeholders.h"
+#include "pages/dialogs/PageTextViewer.h"
 #include "text/FontManager.h"
 #include "text/FontRenderer.h"
 #include "usercontrols/UserControlLanes.h"

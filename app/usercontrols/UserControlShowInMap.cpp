@@ -3,20 +3,13 @@
 #include "OndrelApp.h"
 #include "core/VOZADEzarer.h"
 #include "elements/ElementBox.h"
-#include "elements/ElementMenuItem.h"
 #include "elements/ElementPage.h"
 #include "engine/viewer/Visor.h"
 #include "map/GadgetVisor2D.h"
 #include "map/MapViewerLink.h"
 #include "map/ViewerControl.h"
-#include "pages/dialogs/PageContextMenu.h"
 
 namespace {
-constexpr int32_t kModeShowObject = 20;
-constexpr int32_t kCommandZoomIn = 101;
-constexpr int32_t kCommandZoomOut = 102;
-constexpr int32_t kCommandShowObject = 123;
-constexpr int32_t kCommandCursor = 130;
 constexpr int32_t kKeyEnter = 13;
 }  // namespace
 
@@ -36,17 +29,8 @@ void TUserControlShowInMap::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPag
   // Without the application (the skin compiler) only the description is built.
   if (!app || !boxGadgetVisor2D || !btnZoomIn || !btnZoomOut || !btnCancel || !ctmContextMenu) return;
 
-  gadget = new TGadgetVisor2D(app);
-  gadget->id = "gadgetVisor2D";
-  gadget->onContextMenuCommand = "showContextMenu";
-  gadget->flex = 1;
-  boxGadgetVisor2D->AddChild(gadget, nullptr, nullptr);
-
-  viewercontrol::SetMode(app, kModeShowObject);
-  viewercontrol::Run(app, kCommandShowObject, element);
-  if (engine_ && !engine_->HasHardwareMouse() && !engine_->HasHardwareMouseTouchScreen() &&
-      !viewercontrol::IsOn(app, kCommandCursor))
-    viewercontrol::Run(app, kCommandCursor, element);
+  gadget = viewercontrol::AddMapGadget(app, boxGadgetVisor2D);
+  viewercontrol::StartShowing(app, engine_, element, true);
 
   const bool hide = app->Engine().Config().ocultarBotonesZoom.GetValor();
   btnZoomIn->visible = !hide;
@@ -55,12 +39,11 @@ void TUserControlShowInMap::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPag
 
 void TUserControlShowInMap::Paint(IDC* idc, int32_t originX, int32_t originY) {
   if (gadget) {
-    btnZoomIn->enabled = viewercontrol::IsEnabled(app, kCommandZoomIn);
-    btnZoomOut->enabled = viewercontrol::IsEnabled(app, kCommandZoomOut);
+    viewercontrol::UpdateZoomButtons(app, btnZoomIn, btnZoomOut);
   }
   TVOZADEzarerElementUserControl::Paint(idc, originX, originY);
   if (gadget && refresh) {
-    viewercontrol::Run(app, kCommandShowObject, element);
+    viewercontrol::Run(app, viewercontrol::kCommandShowObject, element);
     refresh = false;
   }
 }
@@ -70,8 +53,8 @@ void TUserControlShowInMap::OnMouseWheel(int32_t x, int32_t y, int32_t delta) {
 }
 
 void TUserControlShowInMap::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if (key == kKeyEnter && gadget && !viewercontrol::IsOn(app, kCommandCursor)) {
-    viewercontrol::Run(app, kCommandCursor, element);
+  if (key == kKeyEnter && gadget && !viewercontrol::IsOn(app, viewercontrol::kCommandCursor)) {
+    viewercontrol::Run(app, viewercontrol::kCommandCursor, element);
     handled = true;
     return;
   }
@@ -85,8 +68,7 @@ void TUserControlShowInMap::OnCommand(TVOZADEzarerCommand& command) {
     command.handled = false;
     return;
   }
-  if (name == "zoomIn" || name == "zoomOut") {
-    app->ExecuteCommandNumber(name == "zoomIn" ? kCommandZoomIn : kCommandZoomOut, nullptr, command.elapsed);
+  if (viewercontrol::Zoom(app, command)) {
     Invalidate();
     return;
   }
@@ -95,9 +77,7 @@ void TUserControlShowInMap::OnCommand(TVOZADEzarerCommand& command) {
     viewercontrol::FocusLastPress(app);
     TElementoGPS* point = nullptr;
     if (TVisor_VelmoraTarvo* viewer = app->MapViewer()->Visor()) point = viewer->GetPuntoRegistro();
-    auto* menu = new TPageContextMenu(app, point, 1, -1, 0);
-    menu->resultEvent = TVOZADEzarerCommand(this, "showToolsMenuEnd");
-    engine->ShowPage(menu);
+    viewercontrol::OpenContextMenu(app, engine, this, point);
     return;
   }
   // The context menu comes back with "showToolsMenuEnd": both resume the centring.
@@ -106,12 +86,7 @@ void TUserControlShowInMap::OnCommand(TVOZADEzarerCommand& command) {
     return;
   }
   if (name == "menuItemClicked") {
-    auto* item = dynamic_cast<TVOZADEzarerElementMenuItem*>(command.sender);
-    auto* entry = item ? static_cast<TItemComanda*>(item->commandItem) : nullptr;
-    if (!entry) return;
-    TVOZADEzarerCommand end(this, "menuItemClickedEnd", static_cast<void*>(entry));
-    app->ExecuteCommandNumber(entry->comanda, &end, -1, entry->parametro.c_str(), item->commandData1,
-                              item->commandData2);
+    viewercontrol::RunMenuItem(app, command, this, TExtraArg());
     return;
   }
   if (name == "menuItemClickedEnd") {
@@ -129,12 +104,12 @@ void TUserControlShowInMap::OnCommand(TVOZADEzarerCommand& command) {
     return;
   }
   if (name == "cancel") {
-    if (viewercontrol::IsOn(app, kCommandCursor)) {
-      viewercontrol::Run(app, kCommandCursor, element);
+    if (viewercontrol::IsOn(app, viewercontrol::kCommandCursor)) {
+      viewercontrol::Run(app, viewercontrol::kCommandCursor, element);
       return;
     }
     viewercontrol::SetMode(app, 0);
-    if (app->Engine().Config().finPropiedadesAlCancelar.GetValor() != 0) app->Engine().EndProperties(element, 0);
+    viewercontrol::EndPropertiesOnCancel(app, element);
     return;
   }
   if (name == "refresh") {

@@ -7,7 +7,7 @@
 #include "core/VOZADEzarer.h"
 #include "elements/ElementPage.h"
 #include "engine/Units.h"
-#include "pages/dialogs/Placeholders.h"
+#include "pages/dialogs/PageDevice.h"
 #include "usercontrols/UserControlCommon.h"
 
 using namespace usercontrol;

@@ -15,31 +15,6 @@ namespace ArchivoDatos {
 
 namespace {
 
-// The deepest nesting of lists and objects the text holds, and the line where it is first
-// passed; checked before the text is parsed, so that a hostile file is refused early.
-bool ProfundidadTexto(const std::string& text, int32_t limit, int32_t& line) {
-  int32_t depth = 0;
-  bool inString = false;
-  line = 1;
-  for (size_t i = 0; i < text.size(); i++) {
-    const char c = text[i];
-    if (c == '\n') line++;
-    if (inString) {
-      if (c == '\\')
-        i++;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) return false;
-    } else if (c == ']' || c == '}') {
-      depth--;
-    }
-  }
-  return true;
-}
-
 // A text "#RRGGBB" as a colour (red in the low byte).
 bool LeeColor(const DString& text, TColorIG& out) {
   const char* s = text.c_str();
@@ -259,7 +234,8 @@ bool LeeTexto(const std::string& text, const char* name, DString& titulo, Vector
   titulo = "";
   int32_t line = 1;
   // Items nest inside a list and an object each; the top adds one more of both.
-  if (!ProfundidadTexto(text, 2 * kProfundidadMaxima + 8, line)) {
+  size_t tooDeep = 0;
+  if (!JsonNestingWithin(text, 2 * kProfundidadMaxima + 8, tooDeep, line)) {
     error = name;
     error << ", line " << static_cast<int>(line) << ": nested too deeply";
     return false;

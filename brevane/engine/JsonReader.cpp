@@ -48,23 +48,10 @@ bool TJsonReader::Parse(const std::string& text, const char* name) {
     return false;
   };
   // Nesting is counted before parsing, so that a hostile text costs neither time nor memory.
-  int32_t depth = 0;
-  bool inString = false;
-  for (size_t i = 0; i < text.size(); i++) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\')
-        i++;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kJsonAnidamientoMaximo) return fail(i + 1, "nested too deeply");
-    } else if (c == ']' || c == '}') {
-      depth--;
-    }
-  }
+  size_t tooDeep = 0;
+  int32_t tooDeepLine = 0;
+  if (!JsonNestingWithin(text, kJsonAnidamientoMaximo, tooDeep, tooDeepLine))
+    return fail(tooDeep + 1, "nested too deeply");
   try {
     root_ = TJson::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
@@ -89,25 +76,29 @@ bool TJsonReader::Parse(const std::string& text, const char* name) {
   return true;
 }
 
+bool JsonNestingWithin(const std::string& text, int32_t limit, size_t& at, int32_t& line) {
+  int32_t depth = 0;
+  return ScanJsonStructure(text, [&](size_t i, char c, int32_t l) {
+    if (c == '[' || c == '{') {
+      if (++depth > limit) {
+        at = i;
+        line = l;
+        return false;
+      }
+    } else if (c == ']' || c == '}') {
+      depth--;
+    }
+    return true;
+  });
+}
+
 void TJsonReader::IndexLines(const std::string& text) {
   // The lines of the '{' characters in document order...
   std::vector<int32_t> starts;
-  int32_t line = 1;
-  bool inString = false;
-  for (size_t i = 0; i < text.size(); i++) {
-    const char c = text[i];
-    if (c == '\n') line++;
-    if (inString) {
-      if (c == '\\')
-        i++;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '{') {
-      starts.push_back(line);
-    }
-  }
+  ScanJsonStructure(text, [&starts](size_t, char c, int32_t line) {
+    if (c == '{') starts.push_back(line);
+    return true;
+  });
   // ...are the lines of the objects in a pre-order walk (objects keep document order).
   size_t next = 0;
   std::vector<const TJson*> stack{&root_};

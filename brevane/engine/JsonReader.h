@@ -18,6 +18,35 @@ using TJson = nlohmann::ordered_json;
 // (32 folders inside folders, each a list and an object, and the top's own).
 constexpr int32_t kJsonAnidamientoMaximo = 72;
 
+// Walks the structure of a JSON text: calls visit(position, character, line) for every
+// character outside the text's strings (a backslash inside a string escapes the character
+// after it), with the line it stands on; stops and answers false as soon as visit does. The
+// readers count nesting and find where objects start with it before a text is parsed.
+template <class TVisit>
+bool ScanJsonStructure(const std::string& text, TVisit visit) {
+  bool inString = false;
+  int32_t line = 1;
+  for (size_t i = 0; i < text.size(); i++) {
+    const char c = text[i];
+    if (c == '\n') line++;
+    if (inString) {
+      if (c == '\\')
+        i++;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (!visit(i, c, line)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Whether the lists and objects of a text nest at most limit deep; when not, at and line
+// tell where the first '[' or '{' too deep stands.
+bool JsonNestingWithin(const std::string& text, int32_t limit, size_t& at, int32_t& line);
+
 class TJsonReader {
  public:
   // Reads and parses a file; false with Error() set ("<file>, line <n>: <reason>").

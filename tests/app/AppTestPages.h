@@ -1,20 +1,46 @@
 // Small helpers of the application tests of engine requests, commands and broadcasts.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "AppDriver.h"
 #include "OndrelApp.h"
 #include "elements/ElementPage.h"
 #include "pages/dialogs/PageAlert.h"
+#include "pages/dialogs/PageArbolDeDatos.h"
 #include "pages/dialogs/PageImageViewer.h"
 #include "pages/dialogs/PageTextViewer.h"
 #include "pages/dialogs/PageInputSaveFiles.h"
 #include "pages/dialogs/PageListas.h"
-#include "pages/dialogs/Placeholders.h"
-#include "pages/dialogs/PagePlaceholder.h"
+#include "pages/dialogs/PageAttachmentViewer.h"
+#include "pages/dialogs/PageBlocker.h"
+#include "pages/dialogs/PageChat.h"
+#include "pages/dialogs/PageControl3.h"
+#include "pages/dialogs/PageCredentials.h"
+#include "pages/dialogs/PageDestination3.h"
+#include "pages/dialogs/PageDevice.h"
+#include "pages/dialogs/PageLoginPasswordInputBox.h"
+#include "pages/dialogs/PageProperties3.h"
+#include "pages/dialogs/PageSatellites.h"
+#include "pages/dialogs/PageStatus.h"
+#include "pages/dialogs/PageTrackGraph.h"
+#include "pages/dialogs/PageUIEngineStatus.h"
+#include "pages/dialogs/PageWeather.h"
+#include "pages/navigation/PageMenuAddress.h"
+#include "pages/navigation/PageMenuHistoric.h"
+#include "pages/navigation/PageMenuItinerary.h"
+#include "pages/navigation/PageMenuMyDestinations.h"
+#include "pages/navigation/PageMenuMyDestinationsManager.h"
+#include "pages/navigation/PageMenuMyDestinationsManagerNew.h"
+#include "pages/navigation/PagePolivalentData.h"
+#include "pages/navigation/PagePolivalentDataSelector.h"
+#include "pages/navigation/PagePolivalentDataSelectorField.h"
+#include "pages/navigation/PageRouteSimulator.h"
+#include "pages/navigation/PageTriplog3.h"
 #include "pages/navigation/PageChooseLocation.h"
 #include "pages/navigation/PageMenu.h"
 #include "pages/navigation/PageMenuChooseWithMap.h"
@@ -25,17 +51,52 @@
 #include "pages/navigation/PageToolsMenu.h"
 #include "window/VOZADEzarerWinCE.h"
 
+// The argument texts of DescribePage: a text in quotes, a pointer as "%p" or "null".
+inline std::string QuotedText(const char* text) { return std::string("\"") + (text ? text : "") + "\""; }
+inline std::string PointerText(const void* pointer) {
+  if (!pointer) return "null";
+  char buffer[32];
+  std::snprintf(buffer, sizeof(buffer), "%p", pointer);
+  return buffer;
+}
+
+// A bare page of the tests: no description of its own, a class name and arguments to describe
+// it by ("TClass(arg1, arg2)"), and it closes with 1 on "ok" and 0 on "cancel".
+class TTestPage : public TVOZADEzarerElementPage {
+ public:
+  TTestPage(TOndrelApp* app_, const char* className_, std::vector<std::string> arguments_)
+      : TVOZADEzarerElementPage(app_->UI(), "pageTest"), app(app_), className(className_),
+        arguments(std::move(arguments_)) {}
+  void OnCommand(TVOZADEzarerCommand& command) override {
+    if (command.name == "ok") {
+      ClosePage(true);
+    } else if (command.name == "cancel") {
+      ClosePage(false);
+    } else {
+      command.handled = false;
+    }
+  }
+  std::string Describe() const {
+    std::string text = className + "(";
+    for (size_t i = 0; i < arguments.size(); i++) text += (i ? ", " : "") + arguments[i];
+    return text + ")";
+  }
+  TOndrelApp* app;
+  std::string className;
+  std::vector<std::string> arguments;
+};
+
 // A page that records the commands it receives ("name|argument|secondValue|object") and asks
 // for a paint while it handles a data change.
-class TRecorderPage : public TPagePlaceholder {
+class TRecorderPage : public TTestPage {
  public:
-  TRecorderPage(TOndrelApp* app, const char* pageId) : TPagePlaceholder(app, "TRecorderPage", {}), name(pageId) {
+  TRecorderPage(TOndrelApp* app, const char* pageId) : TTestPage(app, "TRecorderPage", {}), name(pageId) {
     id = pageId;
     openerOwned = true;
   }
   void Create(TVOZADEzarer* e, TVOZADEzarerElementPage* p, TVOZADEzarerElement* parent, TVOZADEzarerXml* node,
               TFicheroUMB* stream) override {
-    TPagePlaceholder::Create(e, p, parent, node, stream);
+    TTestPage::Create(e, p, parent, node, stream);
     id = name.c_str();
   }
   void OnCommand(TVOZADEzarerCommand& command) override {
@@ -58,13 +119,13 @@ class TRecorderPage : public TPagePlaceholder {
 // alone for a page that records none.
 inline std::string DescribePage(TVOZADEzarerElementPage* top) {
   if (!top) return "none";
-  if (auto* placeholder = dynamic_cast<TPagePlaceholder*>(top)) return placeholder->Describe();
+  if (auto* placeholder = dynamic_cast<TTestPage*>(top)) return placeholder->Describe();
   if (dynamic_cast<TPageBatteryLow*>(top)) return "TPageBatteryLow()";
   if (dynamic_cast<TPageShutdown*>(top)) return "TPageShutdown()";
   if (auto* blocker = dynamic_cast<TPageBlocker*>(top))
-    return "TPageBlocker(" + std::to_string(blocker->mode) + ", " + PlaceholderText(blocker->lockText.c_str()) + ", " +
-           PlaceholderText(blocker->noticeText.c_str()) + ", " + PlaceholderText(blocker->unlockText.c_str()) + ", " +
-           PlaceholderText(blocker->fourthText.c_str()) + ")";
+    return "TPageBlocker(" + std::to_string(blocker->mode) + ", " + QuotedText(blocker->lockText.c_str()) + ", " +
+           QuotedText(blocker->noticeText.c_str()) + ", " + QuotedText(blocker->unlockText.c_str()) + ", " +
+           QuotedText(blocker->fourthText.c_str()) + ")";
   if (auto* data = dynamic_cast<TPagePolivalentData*>(top))
     return std::string("TPagePolivalentData(") + (data->openAtFirstPage ? "true" : "false") + ", " +
            (data->openAtLastPage ? "true" : "false") + ")";
@@ -75,24 +136,24 @@ inline std::string DescribePage(TVOZADEzarerElementPage* top) {
   if (auto* menu = dynamic_cast<TPageMenu*>(top))
     return DemangledName(typeid(*top)) + "(" + std::to_string(menu->startEntry) + ")";
   if (auto* lists = dynamic_cast<TPageListas*>(top))
-    return "TPageListas(" + PlaceholderPointer(lists->listElement) + ", " + std::to_string(lists->menuKind) + ", " +
+    return "TPageListas(" + PointerText(lists->listElement) + ", " + std::to_string(lists->menuKind) + ", " +
            std::to_string(lists->listFlags) + ")";
   if (auto* properties = dynamic_cast<TPageProperties3*>(top))
-    return "TPageProperties3(" + PlaceholderPointer(properties->element) + ", " + std::to_string(properties->mode) + ")";
+    return "TPageProperties3(" + PointerText(properties->element) + ", " + std::to_string(properties->mode) + ")";
   if (auto* tools = dynamic_cast<TPageToolsMenu*>(top))
-    return "TPageToolsMenu(" + PlaceholderPointer(tools->element) + ", " + std::to_string(tools->toolsFlags) + ")";
+    return "TPageToolsMenu(" + PointerText(tools->element) + ", " + std::to_string(tools->toolsFlags) + ")";
   if (auto* tree = dynamic_cast<TPageArbolDeDatos*>(top)) {
     std::string kinds = tree->hasTypeFilter ? "{" : "null";
     for (size_t i = 0; tree->hasTypeFilter && i < tree->typeFilter.size(); i++)
       kinds += (i ? ", " : "") + std::to_string(tree->typeFilter[i]);
     if (tree->hasTypeFilter) kinds += "}";
-    return "TPageArbolDeDatos(" + PlaceholderPointer(tree->root) + ", " + std::to_string(tree->mode) + ", " + kinds +
+    return "TPageArbolDeDatos(" + PointerText(tree->root) + ", " + std::to_string(tree->mode) + ", " + kinds +
            ", " + std::to_string(tree->pickOnly) + ", \"" + tree->title.c_str() + "\", " + std::to_string(tree->rootRow) +
            ")";
   }
   if (auto* address = dynamic_cast<TPageMenuAddress*>(top))
     return "TPageMenuAddress(\"" + std::string(address->title.c_str()) + "\", " + std::to_string(address->searchMode) + ")";
-  if (auto* graph = dynamic_cast<TPageTrackGraph*>(top)) return "TPageTrackGraph(" + PlaceholderPointer(graph->element) + ")";
+  if (auto* graph = dynamic_cast<TPageTrackGraph*>(top)) return "TPageTrackGraph(" + PointerText(graph->element) + ")";
   if (dynamic_cast<TPageSatellites*>(top)) return "TPageSatellites()";
   if (auto* save = dynamic_cast<TPageInputSaveFiles*>(top)) return "TPageInputSaveFiles(" + std::to_string(save->mode) + ")";
   if (auto* alert = dynamic_cast<TPageAlertPopup*>(top))
@@ -102,10 +163,10 @@ inline std::string DescribePage(TVOZADEzarerElementPage* top) {
     return "TPageTextViewer(\"" + std::string(text->title.c_str()) + "\", \"" + text->text.c_str() + "\", " +
            (text->signpost ? "true" : "false") + ")";
   if (auto* chooser = dynamic_cast<TPageChooseLocation*>(top))
-    return "TPageChooseLocation(" + PlaceholderText(chooser->title.c_str()) + ", " + std::to_string(chooser->answerMode) +
+    return "TPageChooseLocation(" + QuotedText(chooser->title.c_str()) + ", " + std::to_string(chooser->answerMode) +
            ", " + std::to_string(chooser->shortList) + ")";
   if (auto* map = dynamic_cast<TPageMenuChooseWithMap*>(top))
-    return "TPageMenuChooseWithMap(" + PlaceholderText(map->title.c_str()) + ", " + std::to_string(map->mode) + ")";
+    return "TPageMenuChooseWithMap(" + QuotedText(map->title.c_str()) + ", " + std::to_string(map->mode) + ")";
   if (auto* history = dynamic_cast<TPageMenuHistoric*>(top))
     return "TPageMenuHistoric(" + std::to_string(history->mode) + ")";
   if (auto* saved = dynamic_cast<TPageMenuMyDestinations*>(top))
@@ -121,12 +182,12 @@ inline std::string DescribePage(TVOZADEzarerElementPage* top) {
   if (auto* bearing = dynamic_cast<TPageMenuGotoByCourseAndDistance*>(top))
     return "TPageMenuGotoByCourseAndDistance(" + std::to_string(bearing->mode) + ")";
   if (auto* pois = dynamic_cast<TPageMenuPOIS*>(top))
-    return "TPageMenuPOIS(" + PlaceholderText(pois->title.c_str()) + ", " + std::to_string(pois->searchMode) + ", " +
-           PlaceholderText(pois->categoryText.c_str()) + ", " + PlaceholderText(pois->categoryList.c_str()) + ")";
+    return "TPageMenuPOIS(" + QuotedText(pois->title.c_str()) + ", " + std::to_string(pois->searchMode) + ", " +
+           QuotedText(pois->categoryText.c_str()) + ", " + QuotedText(pois->categoryList.c_str()) + ")";
   if (auto* byName = dynamic_cast<TPageMenuPOISByName*>(top))
     return std::string(dynamic_cast<TPageMenuPOISBdQuorv*>(top) ? "TPageMenuPOISBdQuorv(" : "TPageMenuPOISByName(") +
-           PlaceholderText(byName->title.c_str()) + ", " + std::to_string(byName->searchMode) + ", " +
-           PlaceholderText(byName->source.c_str()) + ")";
+           QuotedText(byName->title.c_str()) + ", " + std::to_string(byName->searchMode) + ", " +
+           QuotedText(byName->source.c_str()) + ")";
   if (auto* image = dynamic_cast<TPageImageViewer*>(top))
     return "TPageImageViewer(\"" + std::string(image->file.c_str()) + "\", \"" + image->title.c_str() + "\")";
   if (auto* editor = dynamic_cast<TPagePolivalentDataSelector*>(top)) {
@@ -138,9 +199,9 @@ inline std::string DescribePage(TVOZADEzarerElementPage* top) {
     return "TPagePolivalentDataSelectorField(" + std::to_string(chooser->positionCode) + ", " +
            std::to_string(chooser->fieldNumber) + ")";
   if (auto* chat = dynamic_cast<TPageChat*>(top))
-    return "TPageChat(" + PlaceholderPointer(chat->element) + ", " + PlaceholderText(chat->title.c_str()) + ")";
+    return "TPageChat(" + PointerText(chat->element) + ", " + QuotedText(chat->title.c_str()) + ")";
   if (auto* login = dynamic_cast<TPageLoginPasswordInputBox*>(top))
-    return "TPageLoginPasswordInputBox(" + PlaceholderText(login->parameter.c_str()) + ")";
+    return "TPageLoginPasswordInputBox(" + QuotedText(login->parameter.c_str()) + ")";
   const std::string name = DemangledName(typeid(*top));
   if (name == "TPageAttachmentViewer" || name == "TPageWeather" || name == "TPageUIEngineStatus" ||
       name == "TPageChooseLanguage" || name == "TPageKeysSelector" || name == "TPageCredentials")

@@ -14,7 +14,10 @@
 #include "elements/ElementListBox.h"
 #include "engine/TestDriver.h"
 #include "engine/places/Lugares.h"
+#include "map/PageShowInMap.h"
 #include "offscreen/OffscreenBackend.h"
+#include "pages/navigation/PageChooseCountry.h"
+#include "pages/navigation/PageChooseLocation.h"
 #include "pages/navigation/PageMenuAddress.h"
 
 namespace {

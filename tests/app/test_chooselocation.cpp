@@ -184,7 +184,7 @@ TEST(AppChooseLocation, WaypointsAndTypedCoordinates) {
     ASSERT_TRUE(d.App()->Engine().GetGeocode(here, 0));
     TElementoGPS* scratch = page->scratchWaypoint;
     ASSERT_NE(scratch, nullptr);
-    EXPECT_EQ(TopPage(d), "TPageProperties3(" + PlaceholderPointer(scratch) + ", 5)");
+    EXPECT_EQ(TopPage(d), "TPageProperties3(" + PointerText(scratch) + ", 5)");
     EXPECT_TRUE(scratch->GetPunto() == here.punto);
     d.Command("cancel");
     d.After(100, [page, scratch](AppDriver& d2) {

@@ -195,7 +195,7 @@ TEST(AppDataTree, PickingModesAnswerOnce) {
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->mode, 2);
     EXPECT_TRUE(page->btnOk->visible);
-    EXPECT_EQ(TopPage(d), "TPageArbolDeDatos(" + PlaceholderPointer(root) + ", 2, {7}, 1, \"Choose\", 0)");
+    EXPECT_EQ(TopPage(d), "TPageArbolDeDatos(" + PointerText(root) + ", 2, {7}, 1, \"Choose\", 0)");
     Select(page, three);
     EXPECT_FALSE(page->btnOk->enabled);
     d.Command("ok");  // a kind outside the filter: nothing

@@ -14,7 +14,38 @@
 #include "engine/Journal.h"
 #include "map/PageMain.h"
 #include "map/PageMap.h"
-#include "pages/dialogs/Placeholders.h"
+#include "map/PageShowInMap.h"
+#include "map/PageWhereIAm.h"
+#include "pages/dialogs/PageBlocker.h"
+#include "pages/dialogs/PageCredentials.h"
+#include "pages/dialogs/PageDestination3.h"
+#include "pages/dialogs/PageDevice.h"
+#include "pages/dialogs/PageHelpAbout.h"
+#include "pages/dialogs/PageInputSaveFiles.h"
+#include "pages/dialogs/PageLoginPasswordInputBox.h"
+#include "pages/dialogs/PageMessageBox.h"
+#include "pages/dialogs/PageSatellites.h"
+#include "pages/dialogs/PageStatus.h"
+#include "pages/dialogs/PageUIEngineStatus.h"
+#include "pages/dialogs/PageWeather.h"
+#include "pages/navigation/PageChooseLocation.h"
+#include "pages/navigation/PageMenu.h"
+#include "pages/navigation/PageMenuAddress.h"
+#include "pages/navigation/PageMenuChooseWithMap.h"
+#include "pages/navigation/PageMenuGotoByCourseAndDistance.h"
+#include "pages/navigation/PageMenuHistoric.h"
+#include "pages/navigation/PageMenuItinerary.h"
+#include "pages/navigation/PageMenuMyDestinations.h"
+#include "pages/navigation/PageMenuMyDestinationsManager.h"
+#include "pages/navigation/PageMenuPOIS.h"
+#include "pages/navigation/PageMenuPOISBdQuorv.h"
+#include "pages/navigation/PageMenuSkinManager.h"
+#include "pages/navigation/PagePolivalentData.h"
+#include "pages/navigation/PagePolivalentDataSelector.h"
+#include "pages/navigation/PagePolivalentDataSelectorField.h"
+#include "pages/navigation/PageRouteSimulator.h"
+#include "pages/navigation/PageToolbarButtonsSelector.h"
+#include "pages/navigation/PageTriplog3.h"
 
 namespace {
 TElementoGPS* EngineCallsRoot(TOndrelApp* app) { return app->Engine().GetRaizDatos(); }
@@ -298,7 +329,7 @@ TEST(AppDispatcher, MoreRowsOfTheTable) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     TOndrelApp* app = d.App();
-    const std::string root = PlaceholderPointer(EngineCallsRoot(app));
+    const std::string root = PointerText(EngineCallsRoot(app));
     struct Row {
       int32_t command;
       const char* parameter;

@@ -221,13 +221,13 @@ TEST(AppLists, MenuCommandsRefillsAndTheDispatcherOpenings) {
     // nothing, whatever closes them.
     d.App()->Engine().Visor()->SetObjetoSeleccionado(&f.list, -1, true);
     d.App()->ExecuteCommandNumber(870);
-    EXPECT_EQ(TopPage(d), "TPageListas(" + PlaceholderPointer(&f.list) + ", 2, 0)");
+    EXPECT_EQ(TopPage(d), "TPageListas(" + PointerText(&f.list) + ", 2, 0)");
     d.Command("cancel");
     d.UI()->CloseMarkedPages(false);
     d.App()->ExecuteCommandNumber(247);
     TElementoGPS* waypoints = d.App()->Engine().GetListaComanda();
     ASSERT_NE(waypoints, nullptr);
-    EXPECT_EQ(TopPage(d), "TPageListas(" + PlaceholderPointer(waypoints) + ", 4, 0)");
+    EXPECT_EQ(TopPage(d), "TPageListas(" + PointerText(waypoints) + ", 4, 0)");
     auto* listed = dynamic_cast<TPageListas*>(d.UI()->GetTopPage());
     ASSERT_NE(listed, nullptr);
     EXPECT_EQ(listed->lstItems->items.Count(), waypoints->NumHijos());

@@ -24,6 +24,7 @@
 #include "pages/dialogs/PageCredentials.h"
 #include "pages/dialogs/PageLoading.h"
 #include "pages/dialogs/PageLoginPasswordInputBox.h"
+#include "pages/dialogs/PageMessageBox.h"
 
 namespace {
 

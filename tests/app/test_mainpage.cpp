@@ -14,7 +14,6 @@
 #include "engine/viewer/Visor.h"
 #include "map/PageMap.h"
 #include "offscreen/OffscreenBackend.h"
-#include "pages/dialogs/PagePlaceholder.h"
 #include "window/VOZADEzarerWinCE.h"
 
 namespace {
@@ -103,7 +102,7 @@ TEST(AppMainPage, ReloadsAFramedPageOncePerOrientationCrossing) {
     d.Command("pageSizeChanged");
     EXPECT_EQ(Map(d)->creations, created + 1);
     // With a dialog above the main page nothing is reloaded; after it closed, the next change is.
-    auto* dialog = new TPagePlaceholder(d.App(), "TPageTest", {});
+    auto* dialog = new TTestPage(d.App(), "TPageTest", {});
     d.UI()->ShowPage(dialog);
     frame->width = 900;
     frame->height = 400;
@@ -379,27 +378,7 @@ TEST(AppLanguage, FontRuleOfTheLanguageChange) {
   });
 }
 
-// ---- Placeholder pages and host hooks -----------------------------------------------------
-
-TEST(AppPlaceholderPage, ShowsClassAndArgumentsAndAnswers) {
-  AppDriver driver;
-  driver.Run("", [](AppDriver& d) {
-    for (const char* answer : {"ok", "cancel"}) {
-      auto* page = new TPagePlaceholder(d.App(), "TPageExample", {"\"language;units\""});
-      d.UI()->ShowPage(page);
-      ASSERT_NE(d.Find("lblClass"), nullptr);
-      EXPECT_STREQ(d.Find("lblClass")->label.c_str(), "TPageExample");
-      EXPECT_STREQ(d.Find("lblArguments")->label.c_str(), "\"language;units\"");
-      EXPECT_EQ(page->Describe(), "TPageExample(\"language;units\")");
-      EXPECT_TRUE(d.Command(answer));
-      EXPECT_EQ(d.PageStack(), std::string("TPageMain pagemain 0\nTPagePlaceholder pageplaceholder ") +
-                                   (std::string(answer) == "ok" ? "1" : "0") + "\n");
-      EXPECT_TRUE(page->closed);
-      d.UI()->CloseMarkedPages(false);  // the tick's removal, now
-    }
-    EXPECT_FALSE(d.Command("other"));
-  });
-}
+// ---- Host hooks ----------------------------------------------------------------------------
 
 TEST(AppHooks, HooksForwardToTheEngine) {
   AppDriver driver;

@@ -8,8 +8,8 @@
 
 #include "AppTestPages.h"
 #include "engine/TestDriver.h"
+#include "pages/dialogs/PageInputSaveFiles.h"
 #include "pages/dialogs/PageMessageBox.h"
-#include "pages/dialogs/Placeholders.h"
 
 namespace {
 

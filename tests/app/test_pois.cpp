@@ -19,6 +19,12 @@
 #include "pages/navigation/PageMenuPOIDetail.h"
 #include "pages/navigation/PageMenuPOISByNameDetails.h"
 #include "pages/navigation/PoiRows.h"
+#include "map/PageShowInMap.h"
+#include "pages/navigation/PageChooseCountry.h"
+#include "pages/navigation/PageChooseLocation.h"
+#include "pages/navigation/PageMenuPOIS.h"
+#include "pages/navigation/PageMenuPOISBdQuorv.h"
+#include "pages/navigation/PageMenuPOISByName.h"
 
 using pickerkit::JournalCount;
 using pickerkit::Top;

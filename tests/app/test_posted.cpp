@@ -12,7 +12,7 @@
 #include "map/PageMain.h"
 #include "map/PageMap.h"
 #include "offscreen/OffscreenBackend.h"
-#include "pages/dialogs/Placeholders.h"
+#include "pages/dialogs/PageBlocker.h"
 
 namespace {
 bool Post(AppDriver& d, const char* text, const char* argument = "", int32_t integer = 0) {

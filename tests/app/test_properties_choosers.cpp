@@ -10,7 +10,13 @@
 #include "engine/Propiedades.h"
 #include "engine/viewer/Visor.h"
 #include "map/PageShowInMap.h"
+#include "pages/dialogs/PageFileOpen.h"
+#include "pages/dialogs/PageFolderOpen.h"
+#include "pages/dialogs/PageProperties3.h"
+#include "pages/dialogs/PageTextViewer.h"
+#include "pages/navigation/PageCoordinatesInputBox.h"
 #include "pages/navigation/PagePolivalentDataSelectorField.h"
+#include "pages/navigation/PageToolsMenu.h"
 
 using namespace props;
 
@@ -148,7 +154,7 @@ TEST(AppPropertiesChoosers, HiddenValuesToolsCommandFieldsAndRemoval) {
 
     page = Open(d, w.harbour);
     d.Command("showToolsMenu");
-    EXPECT_EQ(TopPage(d), "TPageToolsMenu(" + PlaceholderPointer(w.harbour) + ", 0)");
+    EXPECT_EQ(TopPage(d), "TPageToolsMenu(" + PointerText(w.harbour) + ", 0)");
     DropTop(d);
 
     // A command field posts its command; here "show on map", a modal page left at once.

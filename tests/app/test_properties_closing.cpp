@@ -13,6 +13,8 @@
 #include "engine/Propiedades.h"
 #include "engine/TestDriver.h"
 #include "engine/viewer/Visor.h"
+#include "pages/dialogs/PageMessageBox.h"
+#include "pages/dialogs/PageProperties3.h"
 #include "skin/Configuration.h"
 
 using namespace props;

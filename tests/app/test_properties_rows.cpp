@@ -11,6 +11,8 @@
 #include "controls/ElementTrackBar.h"
 #include "engine/Propiedades.h"
 #include "engine/viewer/Visor.h"
+#include "pages/dialogs/PageMessageBox.h"
+#include "pages/dialogs/PageProperties3.h"
 
 using namespace props;
 

@@ -16,7 +16,27 @@
 #include "map/PageMain.h"
 #include "map/PageMap.h"
 #include "offscreen/OffscreenBackend.h"
-#include "pages/dialogs/Placeholders.h"
+#include "pages/dialogs/PageAlert.h"
+#include "pages/dialogs/PageAttachmentViewer.h"
+#include "pages/dialogs/PageChat.h"
+#include "pages/dialogs/PageDevice.h"
+#include "pages/dialogs/PageFileOpen.h"
+#include "pages/dialogs/PageImageViewer.h"
+#include "pages/dialogs/PageInputBox.h"
+#include "pages/dialogs/PageInputOptionsBox.h"
+#include "pages/dialogs/PageListas.h"
+#include "pages/dialogs/PageLoading.h"
+#include "pages/dialogs/PageMessageBox.h"
+#include "pages/dialogs/PageProperties3.h"
+#include "pages/dialogs/PageTextViewer.h"
+#include "pages/dialogs/PageTimeInputBox.h"
+#include "pages/dialogs/PageUIEngineStatus.h"
+#include "pages/navigation/PageChooseLocation.h"
+#include "pages/navigation/PageMenuAddress.h"
+#include "pages/navigation/PageMenuPOIS.h"
+#include "pages/navigation/PageMenuPOISBdQuorv.h"
+#include "pages/navigation/PageMenuPOISByName.h"
+#include "pages/navigation/PageToolsMenu.h"
 
 namespace {
 
@@ -42,7 +62,7 @@ TEST(AppRequests, EachCallbackOpensItsPage) {
   driver.Run("", [](AppDriver& d) {
     TElementoGPS* root = d.App()->Engine().GetRaizDatos();
     ASSERT_NE(root, nullptr);
-    const std::string r = PlaceholderPointer(root);
+    const std::string r = PointerText(root);
     VectorS<DString> options;
     options.Add(DString("one"));
     options.Add(DString("two"));

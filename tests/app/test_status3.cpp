@@ -16,6 +16,8 @@
 #include "pages/navigation/PageRadars.h"
 #include "pages/navigation/PageStatus3.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "pages/dialogs/PageAdviceFriends.h"
+#include "pages/navigation/PageToolsMenu.h"
 
 using stripkit::SetField;
 

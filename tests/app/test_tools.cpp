@@ -122,10 +122,10 @@ TEST(AppToolsMenu, RowsSubListAndBackThenTheChosenToolIsPosted) {
     EXPECT_FALSE(items->items.At(0)->moreItems);
     EXPECT_FALSE(items->items.At(1)->enabled);
     EXPECT_EQ(items->selectedIndex, -1);
-    EXPECT_EQ(tools->ShownPanel(), 0);
+    EXPECT_EQ(tools->Panel(), 0);
     // A page that focuses its first element on load selects the first enabled row instead.
     tools->focusToFirstVisibleElementOnLoad = true;
-    tools->FillList(items, tools->menu.get());
+    tools->FillRows(items, tools->menu.get());
     tools->focusToFirstVisibleElementOnLoad = false;
     EXPECT_EQ(items->selectedIndex, 0);
     EXPECT_EQ(tools->focusedElement, items);
@@ -138,7 +138,7 @@ TEST(AppToolsMenu, RowsSubListAndBackThenTheChosenToolIsPosted) {
     // The entry with a sub-list slides its rows in.
     items->selectedIndex = 3;
     d.Command("menuItemClicked");
-    EXPECT_EQ(tools->ShownPanel(), 1);
+    EXPECT_EQ(tools->Panel(), 1);
     TVOZADEzarerElementListBox* sub = tools->lstSubItems;
     EXPECT_EQ(Texts(sub), (std::vector<std::string>{Name(290), Name(292), Name(291)}));
     // The viewer's states while nothing records: start is an on/off command that is off,
@@ -153,7 +153,7 @@ TEST(AppToolsMenu, RowsSubListAndBackThenTheChosenToolIsPosted) {
     // "cancel" in the sub-list goes back to the main list.
     d.Command("cancel");
     EXPECT_FALSE(tools->closed);
-    EXPECT_EQ(tools->ShownPanel(), 0);
+    EXPECT_EQ(tools->Panel(), 0);
     EXPECT_EQ(tools->focusedElement, items);
     // Choosing a sub-command posts it and closes the page with true.
     d.Command("menuItemClicked");
@@ -314,7 +314,7 @@ TEST(AppToolsMenu, BadToolListsGiveTheirDefinedResults) {
     // A sub-command with its own sub-list cannot be chosen: nothing happens.
     tools->lstItems->selectedIndex = 1;
     d.Command("menuItemClicked");
-    ASSERT_EQ(tools->ShownPanel(), 1);
+    ASSERT_EQ(tools->Panel(), 1);
     EXPECT_EQ(Texts(tools->lstSubItems), (std::vector<std::string>{Name(202), Name(1504)}));
     EXPECT_TRUE(tools->lstSubItems->items.At(0)->moreItems);
     // The arrow keys go to the sub-list now, wherever the focus is.
@@ -584,10 +584,10 @@ TEST(AppToolsMenu, TapsOnTheRowsSlideTheSubListAndRunTheTool) {
     d.After(200, [tools](AppDriver& dd) {
       TapRow(dd, tools->lstItems, 3);  // "Recording"
       dd.After(600, [tools](AppDriver& d3) {
-        EXPECT_EQ(tools->ShownPanel(), 1);
+        EXPECT_EQ(tools->Panel(), 1);
         TapCentre(d3, tools->btnCancel);
         d3.After(600, [tools](AppDriver& d4) {
-          EXPECT_EQ(tools->ShownPanel(), 0);
+          EXPECT_EQ(tools->Panel(), 0);
           EXPECT_FALSE(tools->closed);
           TapRow(d4, tools->lstItems, 0);  // the track graph
           d4.After(200, [](AppDriver& d5) {

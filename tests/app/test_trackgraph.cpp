@@ -44,7 +44,7 @@ TEST(AppTrackGraph, OpensForTheSelectedTrackWithTheAxesInItsTitle) {
     ASSERT_NE(track, nullptr);
     d.App()->Engine().Visor()->SetObjetoSeleccionado(track, -1, true);
     d.App()->ExecuteCommandNumber(755);
-    EXPECT_EQ(TopPage(d), "TPageTrackGraph(" + PlaceholderPointer(track) + ")");
+    EXPECT_EQ(TopPage(d), "TPageTrackGraph(" + PointerText(track) + ")");
     auto* page = dynamic_cast<TPageTrackGraph*>(d.UI()->GetTopPage());
     ASSERT_NE(page, nullptr);
     EXPECT_STREQ(page->lblTitle->label.c_str(), "Chart Altitude(m)/Distance(km)");
@@ -77,7 +77,7 @@ TEST(AppTrackGraph, ChartsATrackOfPointsAndNothingForOnePointOrNoTrack) {
       TPageTrackGraph* page = ShowGraph(d, row.element);
       ASSERT_NE(page, nullptr);
       PaintElement(page->chart, 400, 200);
-      EXPECT_EQ(page->chart->IsChartEmpty(), row.empty) << PlaceholderPointer(row.element);
+      EXPECT_EQ(page->chart->IsChartEmpty(), row.empty) << PointerText(row.element);
       DropTop(d);
     }
   });

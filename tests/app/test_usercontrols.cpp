@@ -12,7 +12,7 @@
 #include "controls/ElementProgressBar.h"
 #include "engine/viewer/Visor.h"
 #include "map/MapViewerLink.h"
-#include "pages/dialogs/Placeholders.h"
+#include "pages/dialogs/PageDevice.h"
 #include "pages/dialogs/UserControlProperties.h"
 #include "usercontrols/UserControlCompass.h"
 #include "usercontrols/UserControlLanes.h"

@@ -12,7 +12,7 @@
 #include "pages/dialogs/PageArbolDeDatos.h"
 #include "pages/dialogs/PageContextMenu.h"
 #include "pages/dialogs/PageInputBox.h"
-#include "pages/dialogs/Placeholders.h"
+#include "pages/navigation/PageToolsMenu.h"
 #include "window/VOZADEzarerWinCE.h"
 
 namespace {

@@ -16,26 +16,18 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
-#include "DString.h"
-#include "elements/ElementPage.h"
-#include "engine/Commands.h"
+#include "pages/dialogs/PageCommandMenu.h"
 
 class TOndrelApp;
-class TElementoGPS;
-class TVOZADEzarerElementListBox;
-class TVOZADEzarerElementMenu;
-class TVOZADEzarerElementSliderBox;
 
-class TPageContextMenu : public TVOZADEzarerElementPage {
+class TPageContextMenu : public TPageCommandMenu {
  public:
   // unused: kept for the openers' sake (the engine's selected object is used); contextFlags:
   // the engine's context-menu flags of an element menu (0x800 clears the selection first);
   // dataField: the field of a data-field menu, -1 for an element menu; commandParameter: the
   // first integer handed to command 2464.
   TPageContextMenu(TOndrelApp* app, void* unused, int32_t contextFlags, int32_t dataField, int32_t commandParameter);
-  ~TPageContextMenu() override;
 
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
@@ -43,32 +35,15 @@ class TPageContextMenu : public TVOZADEzarerElementPage {
   void Detach() override;
   void OnCommand(TVOZADEzarerCommand& command) override;
 
-  // Fills a list with one row per shown command (or command-less item with a command) of a
-  // menu element; no row selected, unless the page focuses its first element on load.
-  void FillRows(TVOZADEzarerElementListBox* list, TVOZADEzarerElementBox* fromMenu);
-  // The panel the slider shows: 0 the commands, 1 the sub-commands.
-  int32_t Panel() const;
-
-  TOndrelApp* app;
-  TVOZADEzarerElement* lblTitle = nullptr;
-  TVOZADEzarerElement* lblElementTitle = nullptr;
-  TVOZADEzarerElementSliderBox* slbSliderBox = nullptr;
-  TVOZADEzarerElement* boxItems = nullptr;
-  TVOZADEzarerElement* boxSubItems = nullptr;
-  TVOZADEzarerElementBox* boxSubItemsTitle = nullptr;
-  TVOZADEzarerElementListBox* lstItems = nullptr;
-  TVOZADEzarerElementListBox* lstSubItems = nullptr;
-  TVOZADEzarerElement* imgSubItemsTitle = nullptr;
-  TVOZADEzarerElement* lblSubItemsTitle = nullptr;
-  TVOZADEzarerElement* btnCancel = nullptr;
-  std::unique_ptr<TVOZADEzarerElementMenu> menu;  // owned; never shown
-  TVectorComandas commands{""};
   int32_t contextFlags;
   int32_t dataField;
   int32_t commandParameter;
 
- private:
-  // A row's menu item, or null.
-  static TVOZADEzarerElement* RowItem(TVOZADEzarerElementListBox* list);
-  void Choose();
+ protected:
+  // A check box for the on/off commands (kind 1).
+  bool ShowsCheck(int32_t kind) const override { return kind == 1; }
+  // A choice on the sub-list hides the page at once; command 2464 takes the command parameter.
+  void ChosenItem(TVOZADEzarerElementMenuItem* item, TItemComanda* entry, bool subList) override;
+  // Runs the entry through the dispatcher; its result comes back as "toolsMenuItemClickedEnd".
+  void RunEntry(TVOZADEzarerElementMenuItem* item, TItemComanda* entry) override;
 };

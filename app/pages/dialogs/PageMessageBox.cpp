@@ -1,7 +1,7 @@
 #include "PageMessageBox.h"
 
 #include "OndrelApp.h"
-#include "pages/dialogs/Placeholders.h"
+#include "pages/dialogs/PageInputSaveFiles.h"
 #include "window/VOZADEzarerWinCE.h"
 
 TPageMessageBox::TPageMessageBox(TOndrelApp* app_, int32_t seconds_)

@@ -10,7 +10,7 @@
 #include "engine/Elements.h"
 #include "engine/places/ElementosLugares.h"
 #include "pages/dialogs/PageArbolDeDatos.h"
-#include "pages/dialogs/Placeholders.h"
+#include "pages/navigation/PageChooseCountry.h"
 #include "pages/navigation/PageMenuPOIDetail.h"
 #include "pages/navigation/PageMenuPOISByNameDetails.h"
 #include "pages/navigation/PoiRows.h"

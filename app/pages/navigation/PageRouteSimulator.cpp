@@ -10,10 +10,12 @@
 #include "engine/Commands.h"
 #include "engine/Elements.h"
 #include "pages/dialogs/PageArbolDeDatos.h"
-#include "pages/dialogs/Placeholders.h"
+#include "pages/navigation/PageMenuAddress.h"
 #include "pages/navigation/PageMenuChooseWithMap.h"
 #include "pages/navigation/PageMenuHistoric.h"
 #include "pages/navigation/PageMenuMyDestinations.h"
+#include "pages/navigation/PageMenuPOIS.h"
+#include "pages/navigation/PageMenuPOISByName.h"
 #include "pages/navigation/PlaceListTexts.h"
 #include "window/VOZADEzarerWinCE.h"
 

@@ -14,22 +14,16 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
-#include "elements/ElementPage.h"
-#include "engine/Commands.h"
+#include "pages/dialogs/PageCommandMenu.h"
 
 class TOndrelApp;
 class TElementoGPS;
-class TVOZADEzarerElementListBox;
-class TVOZADEzarerElementMenu;
-class TVOZADEzarerElementSliderBox;
 
-class TPageToolsMenu : public TVOZADEzarerElementPage {
+class TPageToolsMenu : public TPageCommandMenu {
  public:
   // element: the element whose tools are shown, or none; toolsFlags: the opener's tool flags.
   TPageToolsMenu(TOndrelApp* app, TElementoGPS* element, int32_t toolsFlags);
-  ~TPageToolsMenu() override;
 
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
@@ -39,37 +33,16 @@ class TPageToolsMenu : public TVOZADEzarerElementPage {
   // Both lists lose their rows, then the page detaches.
   void Detach() override;
 
-  // Fills list with one row per shown entry of menu (separators skipped); each row keeps its
-  // menu item (or the plain child it came from) in ownerData. Nothing is selected unless the
-  // page focuses its first element on load.
-  void FillList(TVOZADEzarerElementListBox* list, TVOZADEzarerElementBox* menu);
-  // 0 the main list, 1 the sub-list.
-  int32_t ShownPanel() const;
-
-  TOndrelApp* app;
   TElementoGPS* element;
   int32_t toolsFlags;
-  TVectorComandas toolCommands;                 // owned; the menu's items point into it
-  std::unique_ptr<TVOZADEzarerElementMenu> menu;  // owned, never shown
 
-  TVOZADEzarerElement* lblTitle = nullptr;
-  TVOZADEzarerElement* lblElementTitle = nullptr;
-  TVOZADEzarerElementSliderBox* slbSliderBox = nullptr;
-  TVOZADEzarerElement* boxItems = nullptr;
-  TVOZADEzarerElement* boxSubItems = nullptr;
-  TVOZADEzarerElementBox* boxSubItemsTitle = nullptr;
-  TVOZADEzarerElementListBox* lstItems = nullptr;
-  TVOZADEzarerElementListBox* lstSubItems = nullptr;
-  TVOZADEzarerElement* lblSubItemsTitle = nullptr;
-  TVOZADEzarerElement* imgSubItemsTitle = nullptr;
-  TVOZADEzarerElement* btnCancel = nullptr;
+ protected:
+  // A check box for every command kind but the plain one (0).
+  bool ShowsCheck(int32_t kind) const override { return kind != 0; }
+  void ChosenItem(TVOZADEzarerElementMenuItem*, TItemComanda*, bool) override {}
+  // Posts the entry to the engine as "ZarnEngCommand:<n>,<parameter>".
+  void RunEntry(TVOZADEzarerElementMenuItem* item, TItemComanda* entry) override;
 
  private:
-  // The chosen row's menu item: a sub-list slides in, anything else is released and the
-  // page closes with true.
-  void ChooseRow(TVOZADEzarerElementListBox* list, bool subList);
-  // A command's result: the quit confirmation or the close, then the page below hears it.
-  void OnCommandResult(TVOZADEzarerCommand& command);
-  void ShowPanel(int32_t index);
   bool routingKey = false;  // a key handed to a list that gave it back to the page
 };
