@@ -9,7 +9,7 @@
 #include "usercontrols/UserControlFactory.h"
 #include "engine/Journal.h"
 #include "map/MapViewerLink.h"
-#include "map/PageMain.h"
+#include "pages/map/PageMain.h"
 #include "window/VOZADEzarerWinCE.h"
 
 int32_t gSavedScreenRotation = 0;

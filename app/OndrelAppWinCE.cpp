@@ -8,7 +8,7 @@
 #include "SingleInstance.h"
 #include "elements/ElementPage.h"
 #include "engine/Journal.h"
-#include "map/PageMain.h"
+#include "pages/map/PageMain.h"
 #include "window/VOZADEzarerWinCE.h"
 
 namespace {

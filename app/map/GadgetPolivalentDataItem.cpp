@@ -4,6 +4,7 @@
 #include <new>
 
 #include "OndrelApp.h"
+#include "PageOpeners.h"
 #include "controls/ElementAutoFitLabel.h"
 #include "controls/ElementProgressBar.h"
 #include "core/VOZADEzarer.h"
@@ -16,8 +17,6 @@
 #include "gadgets/GadgetArrowGoto.h"
 #include "gadgets/GadgetNextManuobre.h"
 #include "map/MapViewerLink.h"
-#include "map/PageMain.h"
-#include "map/PageMap.h"
 #include "usercontrols/UserControlCommon.h"
 #include "usercontrols/UserControlCompass.h"
 #include "usercontrols/UserControlFactory.h"
@@ -34,13 +33,6 @@ constexpr int32_t kFieldPosition = 19;
 constexpr int32_t kFieldDownload = 2103;
 constexpr int32_t kFieldTrackChart = 373;
 constexpr int32_t kCoordinateFormatGrouped = 32;
-
-// The chart object of the map page's chart control; null without one.
-TGraficas_2011B* MapPageChart(TOndrelApp* app) {
-  TPageMain* main = app ? app->MainPage() : nullptr;
-  TPageMap* map = main ? main->mapPage : nullptr;
-  return map && map->chart ? map->chart->Chart() : nullptr;
-}
 
 // A user control of the factory by its name ("usercontrolBattery"); null when unknown.
 TVOZADEzarerElement* FactoryControl(TOndrelApp* app, const char* name) {
@@ -68,7 +60,7 @@ TVOZADEzarerElementAutoFitLabel* MakeLabel(const TVOZADEzarerElement& gadget) {
 
 }  // namespace
 
-TGraficas_2011B* (*TGadgetPolivalentDataItem::mapChart)(TOndrelApp*) = &MapPageChart;
+TGraficas_2011B* (*TGadgetPolivalentDataItem::mapChart)(TOndrelApp*) = &pageopeners::MapPageChart;
 
 TGadgetPolivalentDataItem::TGadgetPolivalentDataItem(TOndrelApp* app_, int32_t field_, bool big_,
                                                      TVOZADEzarerElement* titleLabel_)
@@ -203,7 +195,7 @@ void TGadgetPolivalentDataItem::Create(TVOZADEzarer* engine_, TVOZADEzarerElemen
       TTrackRutaBase* track = chart && !chart->tracks.empty() ? chart->tracks.front() : nullptr;
       TVisor_VelmoraTarvo* viewer = app && app->MapViewer() ? app->MapViewer()->Visor() : nullptr;
       if (!track || !viewer || !viewer->AceptaElemento(track)) break;
-      const bool onMapPage = app->MainPage() && page && page == app->MainPage()->mapPage;
+      const bool onMapPage = page && page == pageopeners::MapPage(app);
       add(MakeChart(app, track, onMapPage ? 0 : 1, titleLabel, chart));
       break;
     }

@@ -1,4 +1,4 @@
-#include "GadgetVisor2D.h"
+#include "map/GadgetVisor2D.h"
 
 #include "OndrelApp.h"
 #include "core/VOZADEzarer.h"

@@ -1,4 +1,4 @@
-#include "MapViewerLink.h"
+#include "map/MapViewerLink.h"
 
 #include <cstdio>
 

@@ -1,6 +1,7 @@
 #include "map/ViewerControl.h"
 
 #include "OndrelApp.h"
+#include "PageOpeners.h"
 #include "engine/Commands.h"
 #include "engine/viewer/Visor.h"
 #include "core/VOZADEzarer.h"
@@ -8,7 +9,6 @@
 #include "elements/ElementMenuItem.h"
 #include "map/GadgetVisor2D.h"
 #include "map/MapViewerLink.h"
-#include "pages/dialogs/PageContextMenu.h"
 
 namespace viewercontrol {
 
@@ -83,9 +83,7 @@ bool Zoom(TOndrelApp* app, const TVOZADEzarerCommand& command) {
 }
 
 void OpenContextMenu(TOndrelApp* app, TVOZADEzarer* ui, TVOZADEzarerElement* returnTo, TElementoGPS* object) {
-  auto* menu = new TPageContextMenu(app, object, 1, -1, 0);
-  menu->resultEvent = TVOZADEzarerCommand(returnTo, "showToolsMenuEnd");
-  ui->ShowPage(menu);
+  pageopeners::ShowMapContextMenu(app, ui, returnTo, object);
 }
 
 void RunMenuItem(TOndrelApp* app, const TVOZADEzarerCommand& command, TVOZADEzarerElement* returnTo,

@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "pages/dialogs/UserControlProperties.h"
+#include "PageOpeners.h"
 #include "usercontrols/UserControlCompass.h"
 #include "usercontrols/UserControlFriendChat.h"
 #include "usercontrols/UserControlGraficas.h"
@@ -33,7 +33,7 @@ TVOZADEzarerElement* MakeChart(TOndrelApp* app) {
 
 // The property editor: no element, mode -1.
 TVOZADEzarerElement* MakeProperties(TOndrelApp* app) {
-  return new (std::nothrow) TUserControlProperties(app, nullptr, -1);
+  return pageopeners::NewPropertiesControl(app);
 }
 
 struct TEntry {

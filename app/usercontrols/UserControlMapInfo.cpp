@@ -4,13 +4,13 @@
 #include <string>
 
 #include "OndrelApp.h"
+#include "PageOpeners.h"
 #include "controls/ElementLabel.h"
 #include "core/VOZADEzarer.h"
 #include "elements/ElementPage.h"
 #include "engine/viewer/Visor.h"
 #include "gadgets/GadgetPaint.h"
 #include "map/MapViewerLink.h"
-#include "pages/dialogs/PageTextViewer.h"
 #include "text/FontManager.h"
 #include "text/FontRenderer.h"
 #include "usercontrols/UserControlLanes.h"
@@ -327,7 +327,7 @@ void TUserControlMapInfoNext::OnMouseUp(int32_t x, int32_t y, int32_t button, bo
     if (defaultLines < neededLines) {
       if (mode == kModeManoeuvre) {
         if (engine && lblText)
-          engine->ShowPage(new TPageTextViewer(app, viewerTitle.c_str(), lblText->label.c_str(), Shown(signpost)));
+          pageopeners::ShowTextViewer(app, engine, viewerTitle.c_str(), lblText->label.c_str(), Shown(signpost));
         allowedLines = 1;
         autoLines = false;
       } else {

@@ -4,10 +4,10 @@
 #include <strings.h>
 
 #include "OndrelApp.h"
+#include "PageOpeners.h"
 #include "core/VOZADEzarer.h"
 #include "elements/ElementPage.h"
 #include "engine/Units.h"
-#include "pages/dialogs/PageDevice.h"
 #include "usercontrols/UserControlCommon.h"
 
 using namespace usercontrol;
@@ -134,7 +134,7 @@ void TUserControlMaxVelocity::Update() {
     if (label) label->enabled = enabledNow;
   if (!over) alertDismissed = false;
   if (mode == 4 && over && !alertPage && !alertDismissed && app && app->UI()) {
-    alertPage = new TPageSpeedAlert(app);
+    alertPage = pageopeners::NewSpeedAlertPage(app);
     alertShown = false;
     timerInterval = 1;
     StartTimer();

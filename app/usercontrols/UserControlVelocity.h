@@ -11,7 +11,7 @@
 #include "elements/ElementUserControl.h"
 
 class TOndrelApp;
-class TPageSpeedAlert;
+class TVOZADEzarerElementPage;
 
 class TUserControlVelocity : public TVOZADEzarerElementUserControl {
  public:
@@ -63,7 +63,7 @@ class TUserControlMaxVelocity : public TVOZADEzarerElementUserControl {
   TOndrelApp* app;                                      // not owned
   TVOZADEzarerElement* lblMaxVelocityValue = nullptr;   // owned by the box
   TVOZADEzarerElement* lblMaxVelocityBigValue = nullptr;
-  TPageSpeedAlert* alertPage = nullptr;  // owned until shown; then the page stack's
+  TVOZADEzarerElementPage* alertPage = nullptr;  // owned until shown; then the page stack's
   bool alertShown = false;               // the alert page went to the page stack
   bool alertDismissed = false;           // closed by the user while over: none again until within
   int32_t field = 99;                    // the limit's data field

@@ -15,7 +15,7 @@
 #include "controls/ElementTextBox.h"
 #include "engine/Town.h"
 #include "engine/places/Lugares.h"
-#include "pages/navigation/PageMenuAddress.h"
+#include "pages/search/PageMenuAddress.h"
 #include "window/VOZADEzarerWinCE.h"
 
 namespace {

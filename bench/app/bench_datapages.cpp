@@ -9,7 +9,7 @@
 #include "AppDriver.h"
 #include "../BenchRatio.h"
 #include "controls/ElementSliderBox.h"
-#include "pages/navigation/PagePolivalentData.h"
+#include "pages/datafields/PagePolivalentData.h"
 #include "window/VOZADEzarerWinCE.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "controls/ElementTextBox.h"
 #include "elements/ElementListBox.h"
 #include "engine/Elements.h"
-#include "pages/dialogs/PageArbolDeDatos.h"
+#include "pages/files/PageArbolDeDatos.h"
 #include "window/VOZADEzarerWinCE.h"
 
 namespace {

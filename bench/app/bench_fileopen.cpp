@@ -17,7 +17,7 @@
 #include "common/TempFolder.h"
 #include "elements/ElementListBox.h"
 #include "engine/TestDriver.h"
-#include "pages/dialogs/PageFileOpen.h"
+#include "pages/files/PageFileOpen.h"
 #include "window/VOZADEzarerWinCE.h"
 
 namespace {

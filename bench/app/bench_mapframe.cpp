@@ -17,8 +17,8 @@
 #include "../BenchRatio.h"
 #include "engine/viewer/Visor.h"
 #include "map/MapViewerLink.h"
-#include "map/PageMain.h"
-#include "map/PageMap.h"
+#include "pages/map/PageMain.h"
+#include "pages/map/PageMap.h"
 #include "window/VOZADEzarerWinCE.h"
 
 namespace {

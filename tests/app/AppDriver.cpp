@@ -15,7 +15,7 @@
 #include "Platform.h"
 #include "elements/ElementPage.h"
 #include "engine/Journal.h"
-#include "map/PageMain.h"
+#include "pages/map/PageMain.h"
 #include "offscreen/OffscreenBackend.h"
 #include "window/VOZADEzarerWinCE.h"
 

@@ -12,8 +12,8 @@
 #include "engine/viewer/Visor.h"
 #include "map/GadgetVisor2D.h"
 #include "map/MapViewerLink.h"
-#include "pages/navigation/PageChooseLocation.h"
-#include "pages/navigation/PageMenuChooseWithMap.h"
+#include "pages/places/PageChooseLocation.h"
+#include "pages/places/PageMenuChooseWithMap.h"
 #include "window/VOZADEzarerWinCE.h"
 
 namespace pickerkit {

@@ -11,8 +11,8 @@
 #include "elements/ElementBox.h"
 #include "engine/Elements.h"
 #include "engine/places/ElementosLugares.h"
-#include "pages/dialogs/PageProperties3.h"
-#include "pages/dialogs/UserControlProperties.h"
+#include "pages/properties/PageProperties3.h"
+#include "pages/properties/UserControlProperties.h"
 
 namespace props {
 

@@ -20,7 +20,7 @@
 #include "PlatformBackend.h"
 #include "common/TempFolder.h"
 #include "elements/ElementPage.h"
-#include "map/PageMain.h"
+#include "pages/map/PageMain.h"
 #include "window/VOZADEzarerWinCE.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "PlacePickerKit.h"
 #include "engine/viewer/Visor.h"
 #include "pages/dialogs/PageMessageBox.h"
-#include "pages/navigation/PageMenuMyDestinationsManagerNew.h"
+#include "pages/places/PageMenuMyDestinationsManagerNew.h"
 
 using pickerkit::Top;
 

@@ -12,8 +12,8 @@
 #include "elements/ElementMenuItem.h"
 #include "engine/Commands.h"
 #include "pages/dialogs/PageMessageBox.h"
-#include "pages/navigation/PageMenu.h"
-#include "pages/navigation/PageMenuFarlund.h"
+#include "pages/menus/PageMenu.h"
+#include "pages/menus/PageMenuFarlund.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "engine/Commands.h"
 #include "input/KeysManager.h"
 #include "offscreen/OffscreenBackend.h"
-#include "pages/dialogs/PageChooseLanguage.h"
-#include "pages/dialogs/PageKeysSelector.h"
+#include "pages/device/PageChooseLanguage.h"
+#include "pages/device/PageKeysSelector.h"
 #include "pages/dialogs/PageMessageBox.h"
 
 namespace {

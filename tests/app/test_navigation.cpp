@@ -14,12 +14,12 @@
 #include "engine/places/Lugares.h"
 #include "engine/viewer/Visor.h"
 #include "offscreen/OffscreenBackend.h"
-#include "pages/dialogs/PageArbolDeDatos.h"
-#include "pages/dialogs/PageControl3.h"
+#include "pages/files/PageArbolDeDatos.h"
+#include "pages/datafields/PageControl3.h"
 #include "pages/dialogs/PageMessageBox.h"
-#include "pages/navigation/PageMenuAddress.h"
-#include "pages/navigation/PageMenuHistoric.h"
-#include "pages/navigation/PageMenuItinerary.h"
+#include "pages/search/PageMenuAddress.h"
+#include "pages/places/PageMenuHistoric.h"
+#include "pages/places/PageMenuItinerary.h"
 
 namespace {
 

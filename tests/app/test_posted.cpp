@@ -9,10 +9,10 @@
 #include "engine/Journal.h"
 #include "engine/TestDriver.h"
 #include "engine/viewer/Visor.h"
-#include "map/PageMain.h"
-#include "map/PageMap.h"
+#include "pages/map/PageMain.h"
+#include "pages/map/PageMap.h"
 #include "offscreen/OffscreenBackend.h"
-#include "pages/dialogs/PageBlocker.h"
+#include "pages/device/PageBlocker.h"
 
 namespace {
 bool Post(AppDriver& d, const char* text, const char* argument = "", int32_t integer = 0) {

@@ -19,7 +19,7 @@
 #include "AppDriver.h"
 #include "DibIGformat.h"
 #include "SingleInstance.h"
-#include "map/PageMain.h"
+#include "pages/map/PageMain.h"
 #include "offscreen/OffscreenBackend.h"
 #include "PageSplash.h"
 #include "window/VOZADEzarerWinCE.h"

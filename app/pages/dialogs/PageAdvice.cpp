@@ -1,8 +1,8 @@
-#include "PageAdvice.h"
+#include "pages/dialogs/PageAdvice.h"
 
 #include "OndrelApp.h"
 #include "controls/ElementCheckBox.h"
-#include "pages/dialogs/ResourcePack.h"
+#include "pages/ResourcePack.h"
 #include "window/VOZADEzarerWinCE.h"
 
 TPageAdvice::TPageAdvice(TOndrelApp* app_) : TVOZADEzarerElementPage(app_->UI(), "pageAdvice"), app(app_) {}

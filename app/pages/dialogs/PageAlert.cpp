@@ -1,4 +1,4 @@
-#include "PageAlert.h"
+#include "pages/dialogs/PageAlert.h"
 
 #include "OndrelApp.h"
 #include "window/VOZADEzarerWinCE.h"

@@ -1,9 +1,9 @@
-#include "PageHelpAbout.h"
+#include "pages/dialogs/PageHelpAbout.h"
 
 #include <cstdlib>
 
 #include "OndrelApp.h"
-#include "pages/dialogs/ResourcePack.h"
+#include "pages/ResourcePack.h"
 #include "window/VOZADEzarerWinCE.h"
 #include "PictureFit.h"
 

@@ -1,4 +1,4 @@
-#include "PageInputBox.h"
+#include "pages/dialogs/PageInputBox.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -13,7 +13,7 @@
 
 #include "DString.h"
 #include "elements/ElementPage.h"
-#include "pages/dialogs/EngineAnswer.h"
+#include "pages/EngineAnswer.h"
 
 class TOndrelApp;
 class TVOZADEzarerElementTextBox;

@@ -1,4 +1,4 @@
-#include "PageInputComboBox.h"
+#include "pages/dialogs/PageInputComboBox.h"
 
 #include "OndrelApp.h"
 #include "OwnerDrawnRows.h"

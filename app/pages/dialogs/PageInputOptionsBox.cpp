@@ -1,4 +1,4 @@
-#include "PageInputOptionsBox.h"
+#include "pages/dialogs/PageInputOptionsBox.h"
 
 #include "OndrelApp.h"
 #include "controls/ElementRadioButton.h"

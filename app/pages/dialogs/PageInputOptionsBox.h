@@ -9,7 +9,7 @@
 #include "DString.h"
 #include "Vectors.h"
 #include "elements/ElementPage.h"
-#include "pages/dialogs/EngineAnswer.h"
+#include "pages/EngineAnswer.h"
 
 class TOndrelApp;
 class TVOZADEzarerElementBox;

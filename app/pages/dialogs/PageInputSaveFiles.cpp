@@ -1,4 +1,4 @@
-#include "PageInputSaveFiles.h"
+#include "pages/dialogs/PageInputSaveFiles.h"
 
 #include "OndrelApp.h"
 #include "controls/ElementCheckBox.h"

@@ -1,4 +1,4 @@
-#include "PageMessageBox.h"
+#include "pages/dialogs/PageMessageBox.h"
 
 #include "OndrelApp.h"
 #include "pages/dialogs/PageInputSaveFiles.h"

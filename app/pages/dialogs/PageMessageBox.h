@@ -14,7 +14,7 @@
 #include "DString.h"
 #include "elements/ElementPage.h"
 #include "engine/EngineTypes.h"
-#include "pages/dialogs/EngineAnswer.h"
+#include "pages/EngineAnswer.h"
 
 class TOndrelApp;
 

@@ -1,4 +1,4 @@
-#include "PageTimeInputBox.h"
+#include "pages/dialogs/PageTimeInputBox.h"
 
 #include <cstdlib>
 

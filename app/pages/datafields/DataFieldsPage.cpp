@@ -1,0 +1,177 @@
+#include "pages/datafields/DataFieldsPage.h"
+
+#include <algorithm>
+#include <string>
+
+#include "DString.h"
+#include "OndrelApp.h"
+#include "Vectors.h"
+#include "core/VOZADEzarer.h"
+#include "elements/ElementBox.h"
+#include "elements/ElementPage.h"
+#include "engine/Fields.h"
+#include "map/GadgetPolivalentDataItem.h"
+#include "map/PolivalentLayout.h"
+
+namespace {
+
+constexpr int32_t kFieldNoUnitsBackground = 47;
+constexpr int32_t kFieldNoUnits = 346;
+constexpr uint32_t kField47Colour = 0xFFFF;
+constexpr int32_t kDashboardMinimumIds = 8;
+
+}  // namespace
+
+bool IsDarknessSkin(TVOZADEzarer* ui) {
+  return ui && std::string(ui->configuration.skinName.c_str()).find("darkness") != std::string::npos;
+}
+
+std::vector<TVOZADEzarerElementBox*> DataFieldPositions(TVOZADEzarerElementBox* pageBox) {
+  std::vector<TVOZADEzarerElementBox*> positions;
+  if (!pageBox) return positions;
+  VectorP<TVOZADEzarerElement> all(20, 20, false);
+  pageBox->CollectDescendants(all, false);
+  for (int32_t i = 0; i < all.Count(); i++) {
+    TVOZADEzarerElement* element = all.At(i);
+    if (element->className != kDataFieldPositionClass) continue;
+    if (auto* box = dynamic_cast<TVOZADEzarerElementBox*>(element)) positions.push_back(box);
+  }
+  all.Clear(false);
+  return positions;
+}
+
+TVOZADEzarerElementBox* MakeDataFieldBox(TOndrelApp* app, TVOZADEzarerElementBox* fieldTemplate, int32_t field,
+                                         bool darkness, TField47Background background47) {
+  if (!fieldTemplate) return nullptr;
+  auto* box = dynamic_cast<TVOZADEzarerElementBox*>(fieldTemplate->Clone());
+  if (!box) return nullptr;
+  box->visible = true;
+  TVOZADEzarerElement* title = box->FindById("lblTitle", false);
+  TVOZADEzarerElement* units = box->FindById("lblUnits", false);
+  TVOZADEzarerElement* value = box->FindById("boxValue", false);
+
+  DString titleText;
+  Abreviacion_Campo(field, titleText);
+  if (title) title->label = titleText;
+
+  auto* gadget = new TGadgetPolivalentDataItem(app, field, false, title);
+  if (value) {
+    for (int32_t s = 0; s < TVOZADEzarerElement::kStateCount; s++) gadget->borders[s] = value->borders[s];
+    gadget->backgrounds[TVOZADEzarerElement::kStateNormal] = value->backgrounds[TVOZADEzarerElement::kStateNormal];
+    gadget->foregrounds[TVOZADEzarerElement::kStateNormal] = value->foregrounds[TVOZADEzarerElement::kStateNormal];
+    gadget->font = value->font;
+    gadget->margin = value->margin;
+    gadget->padding = value->padding;
+    gadget->minimumWidth = value->minimumWidth;
+    gadget->minimumHeight = value->minimumHeight;
+    gadget->maximumWidth = value->maximumWidth;
+    gadget->maximumHeight = value->maximumHeight;
+  }
+  gadget->flex = 1;
+  gadget->onContextMenuCommand = "showContextMenu";
+  gadget->tagValue = field;
+  auto* holder = value ? dynamic_cast<TVOZADEzarerElementBox*>(value->parent) : nullptr;
+  if (holder) {
+    const int32_t index = holder->childElements.Find(value);
+    holder->InsertChild(gadget, index < 0 ? 0 : index, nullptr, nullptr);
+    holder->RemoveChild(value);  // deletes it
+  } else {
+    // A template without a value placeholder still shows the value, after its labels.
+    box->AddChild(gadget, nullptr, nullptr);
+  }
+
+  // A control drawn in the value's place that shows its value as a label of its own (the
+  // speed's) takes the value's colour and font and fills the box, as the values drawn here do.
+  if (TVOZADEzarerElement* own = gadget->FindById("lblValue", false)) {
+    own->foregrounds[TVOZADEzarerElement::kStateNormal] = gadget->foregrounds[TVOZADEzarerElement::kStateNormal];
+    own->font = gadget->font;
+    for (TVOZADEzarerElement* e = own->parent; e && e != gadget; e = e->parent) e->flex = 1;
+  }
+
+  DString unitText;
+  Str_Unidad_Campo(field, unitText);
+  if (darkness) {
+    if (!unitText.IsEmpty() && title) title->label << " (" << unitText.c_str() << ")";
+  } else if (units) {
+    if (!unitText.IsEmpty()) units->label = unitText;
+    if (units->label.IsEmpty()) units->visible = false;
+  }
+
+  if (field == kLayoutEmptyField || field == kFieldNoUnitsBackground) {
+    if (title) title->visible = false;
+    if (units) units->visible = false;
+  }
+  if (field == kFieldNoUnitsBackground) {
+    TVOZADEzarerBackground& normal = box->backgrounds[TVOZADEzarerElement::kStateNormal];
+    normal = TVOZADEzarerBackground();
+    normal.kind = TVOZADEzarerBackground::Colour;
+    normal.colour = TColorIG(kField47Colour);
+    if (background47 == TField47Background::AlphaOne) normal.alpha = 1;
+  }
+  if (field == kFieldNoUnits && units) units->visible = false;
+
+  box->onContextMenuCommand = "showContextMenu";
+  box->tagValue = field;
+  box->flex = 1;
+  return box;
+}
+
+int32_t FillDataFieldPositions(TOndrelApp* app, const std::vector<TVOZADEzarerElementBox*>& positions,
+                               TVOZADEzarerElementBox* fieldTemplate, const std::vector<int32_t>& ids, bool darkness,
+                               TField47Background background47) {
+  size_t next = 0;
+  for (int32_t id : ids) {
+    if (next >= positions.size()) break;
+    if (id == kLayoutIgnoredField) continue;
+    TVOZADEzarerElementBox* box = MakeDataFieldBox(app, fieldTemplate, id, darkness, background47);
+    if (!box) break;
+    positions[next++]->AddChild(box, nullptr, nullptr);
+  }
+  return static_cast<int32_t>(next);
+}
+
+TVOZADEzarerElementBox* BuildDataFieldsPage(TOndrelApp* app, TVOZADEzarerElementPage* page,
+                                            TVOZADEzarerElementBox* slider, TVOZADEzarerElementBox* pageTemplate,
+                                            TVOZADEzarerElementBox* fieldTemplate, const std::vector<int32_t>* padding) {
+  if (!app || !page || !slider || !pageTemplate) return nullptr;
+  const std::vector<std::string> items = SplitLayoutValue(app->Engine().LayoutCampos().GetValor().c_str());
+  std::vector<int32_t> ids = items.empty() ? std::vector<int32_t>() : LayoutIds(LayoutItemIdList(items[0]));
+  if (padding) {
+    // The layout's fields first; the dashboard's own fill the positions left, each once.
+    auto shown = [&ids]() {
+      int32_t n = 0;
+      for (int32_t id : ids) n += id != kLayoutIgnoredField ? 1 : 0;
+      return n;
+    };
+    for (int32_t field : *padding) {
+      if (shown() >= kDashboardMinimumIds) break;
+      if (std::find(ids.begin(), ids.end(), field) == ids.end()) ids.push_back(field);
+    }
+  }
+  while (ids.size() < static_cast<size_t>(kDashboardMinimumIds)) ids.push_back(kLayoutEmptyField);
+
+  auto* clone = dynamic_cast<TVOZADEzarerElementBox*>(pageTemplate->Clone());
+  if (!clone) return nullptr;
+  clone->visible = true;
+  slider->AddChild(clone, nullptr, nullptr);
+  clone->flex = 1;
+  FillDataFieldPositions(app, DataFieldPositions(clone), fieldTemplate, ids, IsDarknessSkin(page->engine),
+                         TField47Background::Opaque);
+  page->Relayout();
+  return clone;
+}
+
+TDataFieldsDashboardBoxes SetUpDataFieldsDashboard(TOndrelApp* app, TVOZADEzarerElementPage* page,
+                                                   const char* pageTemplateId, uint32_t refreshMs,
+                                                   const std::vector<int32_t>* padding) {
+  TDataFieldsDashboardBoxes boxes;
+  boxes.slider = dynamic_cast<TVOZADEzarerElementBox*>(page->FindById("boxSlider", true));
+  boxes.pageTemplate = dynamic_cast<TVOZADEzarerElementBox*>(page->FindById(pageTemplateId, true));
+  boxes.fieldTemplate = dynamic_cast<TVOZADEzarerElementBox*>(page->FindById("boxFieldTemplate", true));
+  boxes.built = BuildDataFieldsPage(app, page, boxes.slider, boxes.pageTemplate, boxes.fieldTemplate, padding);
+  page->Relayout();
+  page->Invalidate();
+  page->timerInterval = refreshMs;
+  page->StartTimer();
+  return boxes;
+}

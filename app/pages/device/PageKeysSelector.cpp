@@ -1,0 +1,246 @@
+#include "pages/device/PageKeysSelector.h"
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "OndrelApp.h"
+#include "controls/ElementComboBox.h"
+#include "elements/ElementBox.h"
+#include "elements/ElementListBox.h"
+#include "engine/Commands.h"
+#include "input/KeysManager.h"
+#include "pages/dialogs/PageMessageBox.h"
+#include "window/VOZADEzarerWinCE.h"
+
+namespace {
+
+constexpr int32_t kMessageBoxYes = 6;
+constexpr int32_t kCancelQuestionFlags = 4100;  // a modeless yes/no question
+const char* const kEnginePrefix = "ZarnEngCommand:";
+const int kEnginePrefixLength = 15;
+const char* const kKeyMapFile = "OlKeys.cxml";
+
+using TKeyDefinition = TVOZADEzarerKeysManager::TKeyDefinition;
+
+// The editable definitions of the key map, in its order (not owned).
+std::vector<TKeyDefinition*> EditableDefinitions(TVOZADEzarerKeysManager& keys) {
+  std::vector<TKeyDefinition*> list;
+  for (int32_t i = 0; i < keys.keyDefinitions.Count(); i++)
+    if (keys.keyDefinitions.At(i)->editable) list.push_back(keys.keyDefinitions.At(i));
+  return list;
+}
+
+bool Contains(const DString& text, const char* part) {
+  return std::string(text.c_str()).find(part) != std::string::npos;
+}
+
+bool IsRepeating(TComandasVelmora command) { return command >= 0 && ComandaRepetitiva(command); }
+
+}  // namespace
+
+TPageKeysSelector::TPageKeysSelector(TOndrelApp* app_)
+    : TVOZADEzarerElementPage(app_->UI(), "pageKeysSelector"), app(app_), commands(10, 10) {}
+
+DString TPageKeysSelector::NoCommandText() {
+  DString text("\\zarnrichtext;\\i;");
+  text << engine->Translate("{H367}");
+  return text;
+}
+
+void TPageKeysSelector::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
+                               TVOZADEzarerXml*, TFicheroUMB*) {
+  LoadFromFile(engine_, page_, parent_, "pageKeysSelector");
+  rptRepeater = dynamic_cast<TVOZADEzarerElementBox*>(FindById("rptRepeater", true));
+  rpiRepeaterItem = dynamic_cast<TVOZADEzarerElementBox*>(FindById("rpiRepeaterItem", true));
+  btnOk = FindById("btnOk", true);
+  if (!rptRepeater || !rpiRepeaterItem || !btnOk) return;  // reported; the engine is ending
+  Set_Comandas_Disponibles_ToolBar_Ondrel_1(commands);
+  BuildRows();
+  btnOk->enabled = false;
+  ApplyRepeatRule();
+  Relayout();
+  Invalidate();
+}
+
+void TPageKeysSelector::BuildRows() {
+  rptRepeater->RemoveAllChildren();
+  const DString noCommand = NoCommandText();
+  std::vector<TKeyDefinition*> definitions = EditableDefinitions(engine->keysManager);
+  for (const TKeyDefinition* entry : definitions) {
+    const TKeyDefinition& definition = *entry;
+    auto* row = dynamic_cast<TVOZADEzarerElementBox*>(rpiRepeaterItem->Clone());
+    if (!row) continue;
+    TVOZADEzarerElement* title = row->FindById("lblElementTitle", true);
+    auto* combo = dynamic_cast<TVOZADEzarerElementComboBox*>(row->FindById("cbbElementCommand", true));
+    if (!title || !combo || !combo->listBox) {
+      delete row;
+      continue;
+    }
+    // The title: its translation (a definition without one is named by its key code).
+    DString label;
+    if (definition.title.IsEmpty()) {
+      label << "Key " << static_cast<int>(definition.key);
+    } else {
+      label = engine->Translate(definition.title);
+    }
+    label << ":";
+    if (Contains(label, " short"))
+      label.Sustituye(" short", (DString(" ") << engine->Translate("{H443}")).c_str());
+    else if (Contains(label, " long"))
+      label.Sustituye(" long", (DString(" ") << engine->Translate("{H444}")).c_str());
+    else if (Contains(label, " pressed"))
+      label.Sustituye(" pressed", (DString(" ") << engine->Translate("{H613}")).c_str());
+    title->label = label;
+    // The current assignment; a command that is no engine command is shown as it is.
+    const DString& assigned = definition.command;
+    DString shown;
+    if (assigned.strncmp(kEnginePrefix, kEnginePrefixLength) == 0) {
+      const int32_t number = std::atoi(assigned.c_str() + kEnginePrefixLength);
+      if (number == 0)
+        shown = noCommand;
+      else
+        NomComanda(number, shown);
+    } else if (assigned.IsEmpty()) {
+      shown = noCommand;
+    } else {
+      shown = assigned;
+    }
+    combo->value = shown;
+    combo->tagValue = definition.key;
+    combo->listBox->items.Clear(true);
+    combo->listBox->selectedIndex = -1;
+    for (int32_t i = 0; i < commands.Count(); i++) {
+      const TComandasVelmora command = *commands.At(i);
+      DString text;
+      if (command == -1)
+        text = noCommand;
+      else
+        NomComanda(command, text);
+      auto* item = new TVOZADEzarerElementListBox::ListBoxItem(text, nullptr, command);
+      const bool fits = command == -1 || (definition.when == TVOZADEzarerKeysManager::kPressed) == IsRepeating(command);
+      item->enabled = item->visible = fits;
+      combo->listBox->items.Add(item);
+      if (combo->listBox->selectedIndex < 0 && text == shown.c_str()) combo->listBox->selectedIndex = i;
+    }
+    combo->onCommand = "comboBoxValueChanged";
+    row->visible = true;
+    rptRepeater->AddChild(row, nullptr, nullptr);
+  }
+}
+
+std::vector<TVOZADEzarerElementComboBox*> TPageKeysSelector::Combos() {
+  std::vector<TVOZADEzarerElementComboBox*> combos;
+  if (!rptRepeater) return combos;
+  VectorP<TVOZADEzarerElement> all(0, 10, false);  // the tree keeps its elements
+  rptRepeater->CollectDescendants(all, false);
+  for (int32_t i = 0; i < all.Count(); i++)
+    if (auto* combo = dynamic_cast<TVOZADEzarerElementComboBox*>(all.At(i))) combos.push_back(combo);
+  return combos;
+}
+
+bool TPageKeysSelector::SelectedCommand(TVOZADEzarerElementComboBox* combo, TComandasVelmora& command) {
+  const int32_t index = combo ? combo->GetSelectedIndex() : -1;
+  if (index < 0 || index >= combo->listBox->items.Count()) return false;
+  command = static_cast<TComandasVelmora>(combo->listBox->items.At(index)->userValue);
+  return true;
+}
+
+void TPageKeysSelector::ApplyRepeatRule() {
+  std::vector<TVOZADEzarerElementComboBox*> combos = Combos();
+  std::set<intptr_t> repeatingKeys;
+  for (TVOZADEzarerElementComboBox* combo : combos) {
+    combo->enabled = true;
+    if (auto* row = dynamic_cast<TVOZADEzarerElementBox*>(combo->parent))
+      if (TVOZADEzarerElement* title = row->FindById("lblElementTitle", false)) title->enabled = true;
+    TComandasVelmora command = -1;
+    if (SelectedCommand(combo, command) && IsRepeating(command)) repeatingKeys.insert(combo->tagValue);
+  }
+  for (TVOZADEzarerElementComboBox* combo : combos) {
+    if (!repeatingKeys.count(combo->tagValue)) continue;
+    TComandasVelmora command = -1;
+    if (SelectedCommand(combo, command) && IsRepeating(command)) continue;
+    combo->enabled = false;
+    if (auto* row = dynamic_cast<TVOZADEzarerElementBox*>(combo->parent))
+      if (TVOZADEzarerElement* title = row->FindById("lblElementTitle", false)) title->enabled = false;
+  }
+}
+
+void TPageKeysSelector::Accept() {
+  TVOZADEzarerKeysManager& keys = engine->keysManager;
+  std::vector<TVOZADEzarerElementComboBox*> combos = Combos();
+  std::vector<TKeyDefinition*> definitions = EditableDefinitions(keys);
+  if (combos.size() != definitions.size()) {
+    // The rows no longer match the key map (it was reloaded meanwhile): pairing them would
+    // give keys the wrong commands.
+    DString line("Keys selector: ");
+    line << static_cast<int64_t>(combos.size()) << " rows for " << static_cast<int64_t>(definitions.size())
+         << " editable key definitions; the key map is left unchanged and not saved";
+    app->Engine().RegistraGPS2(line.c_str(), true);
+    ClosePage(false);
+    return;
+  }
+  // The commands before the change: a key map that cannot be written stays as it was.
+  std::vector<DString> before;
+  for (const TKeyDefinition* definition : definitions) before.push_back(definition->command);
+  for (size_t i = 0; i < combos.size(); i++) {
+    TComandasVelmora command = -1;
+    if (!SelectedCommand(combos[i], command)) continue;
+    DString& target = definitions[i]->command;
+    if (command == -1) {
+      target = "";
+    } else {
+      target = kEnginePrefix;
+      target << static_cast<int>(command);
+    }
+  }
+  if (!keys.Save(DString(kKeyMapFile))) {
+    for (size_t i = 0; i < definitions.size(); i++) definitions[i]->command = before[i];
+    DString line("Keys selector: the key map could not be written to ");
+    line << kKeyMapFile << " in the application-data folder";
+    app->Engine().RegistraGPS2(line.c_str(), true);
+    engine->ShowErrorMessage(engine->Translate("{E5460}").c_str(), engine->errorBoxTitle.c_str());
+    return;
+  }
+  changed = false;
+  app->NotifyDataModified(nullptr, 0);
+  ClosePage(true);
+}
+
+void TPageKeysSelector::OnCommand(TVOZADEzarerCommand& command) {
+  const DString& name = command.name;
+  if (name == "load") return;
+  if (name == "comboBoxValueChanged") {
+    auto* combo = dynamic_cast<TVOZADEzarerElementComboBox*>(command.sender);
+    if (!combo || combo->GetSelectedIndex() < 0) return;
+    if (btnOk) btnOk->enabled = true;
+    changed = true;
+    ApplyRepeatRule();
+    Invalidate();
+    return;
+  }
+  if (name == "ok") {
+    Accept();
+    return;
+  }
+  if (name == "cancel") {
+    if (changed) {
+      TVOZADEzarerCommand advice(this, "showCancelAdvice");
+      OnCommand(advice);
+    } else {
+      ClosePage(false);
+    }
+    return;
+  }
+  if (name == "showCancelAdvice") {
+    app->ShowMessageBox(engine->Translate("{E318}").c_str(), "", kCancelQuestionFlags, 0, nullptr,
+                        "showCancelAdviceEnd");
+    return;
+  }
+  if (name == "showCancelAdviceEnd") {
+    const auto* box = dynamic_cast<TPageMessageBox*>(command.sender);
+    if (box && box->answer == kMessageBoxYes) ClosePage(false);
+    return;
+  }
+  command.handled = false;
+}

@@ -1,0 +1,251 @@
+#include "pages/device/PageSatellites.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "OndrelApp.h"
+#include "controls/ElementButton.h"
+#include "controls/ElementImageBox.h"
+#include "controls/ElementProgressBar.h"
+#include "core/Command.h"
+#include "elements/ElementBox.h"
+#include "engine/Fields.h"
+#include "engine/Settings.h"
+#include "engine/Units.h"
+#include "engine/viewer/Visor.h"
+#include "gadgets/GadgetMapaSatelites.h"
+#include "window/VOZADEzarerWinCE.h"
+
+namespace {
+
+constexpr uint32_t kRefreshMs = 1000;
+constexpr int32_t kFieldBattery = 98;
+constexpr int32_t kFieldAltitude = 41;
+constexpr int32_t kFieldGpsState = 330;
+constexpr int32_t kFieldDate = 349;
+constexpr int32_t kFieldSignal = 363;
+constexpr int32_t kFieldTime = 366;
+constexpr int32_t kCommandConnect = 201;
+constexpr int32_t kCommandSettings = 1013;
+constexpr int32_t kStateFixed = 5;
+constexpr int32_t kStatus1Other = 7;
+constexpr const char* kStateStrip = "pageMainSatelliteImageList";
+
+// A number cut to an int, toward zero; values that are not numbers or lie beyond the int
+// range read as 0 or the nearest end, so damaged values never reach the elements as garbage.
+int32_t Truncate(double value) {
+  if (!std::isfinite(value)) return value > 0 ? INT32_MAX : value < 0 ? INT32_MIN : 0;
+  if (value >= 2147483647.0) return INT32_MAX;
+  if (value <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
+TValCampo Field(TOndrelApp* app, int32_t field) {
+  TValCampo value;
+  app->Engine().Retorna_Val_Campo_Global(field, value, false, false);
+  return value;
+}
+
+}  // namespace
+
+TPageSatellites::TPageSatellites(TOndrelApp* app_) : TVOZADEzarerElementPage(app_->UI(), "pageSatellites"), app(app_) {}
+
+uint32_t TPageSatellites::BarColour(int32_t system, bool inUse) {
+  if (!inUse && system != 3) return 0xFFFFFF;
+  switch (system) {
+    case 0: return 0x787878;
+    case 1: return 0xC7992B;
+    case 2: return 0x54C72A;
+    case 3: return 0x2B66C7;
+    case 4: return 0x6D2BC7;
+    default: return 0xB3574B;
+  }
+}
+
+int32_t TPageSatellites::HalfScale(double signal) { return signal > 99 ? 50 : Truncate(signal * 0.5); }
+
+DString TPageSatellites::PrecisionText(double precision) {
+  DString text("\xC2\xB1 ");
+  text << Truncate(precision * 3) << "m";
+  return text;
+}
+
+void TPageSatellites::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
+                             TVOZADEzarerXml*, TFicheroUMB*) {
+  LoadFromFile(engine_, page_, parent_, "pageSatellites");
+  const DString& title = engine->configuration.title;
+  barCount = title == "Tovark" || title == "tovark" ? 24 : 20;
+  boxBattery = FindById("boxBattery", true);
+  pgbBatteryProgressBar = dynamic_cast<TVOZADEzarerElementProgressBar*>(FindById("pgbBatteryProgressBar", true));
+  lblBattery = FindById("lblBattery", true);
+  imgBatteryAC = FindById("imgBatteryAC", true);
+  boxRds = FindById("boxRds", true);
+  lblRdsStatus = FindById("lblRdsStatus", true);
+  for (int32_t i = 0; i < barCount; i++) {
+    DString bar("pgbLevel"), label("lblLevel");
+    bar << i;
+    label << i;
+    bars.Add(dynamic_cast<TVOZADEzarerElementProgressBar*>(FindById(bar.c_str(), true)));
+    barLabels.Add(FindById(label.c_str(), true));
+  }
+  lblSatellitePercentage = FindById("lblSatellitePercentage", true);
+  boxSkyContainer = FindById("boxSkyContainer", true);
+  boxSky = dynamic_cast<TVOZADEzarerElementBox*>(FindById("boxSky", true));
+  imgStatusSatellite = FindById("imgStatusSatellite", true);
+  imlSatelliteStatus1 = dynamic_cast<TVOZADEzarerElementImageList*>(FindById("imlSatelliteStatus1", true));
+  imlSatelliteStatus2 = dynamic_cast<TVOZADEzarerElementImageList*>(FindById("imlSatelliteStatus2", true));
+  lblStatusConnected = FindById("lblStatusConnected", true);
+  lblStatusPrecision = FindById("lblStatusPrecision", true);
+  lblStatusPrecisionValue = FindById("lblStatusPrecisionValue", true);
+  lblPositionVariable1Name = FindById("lblPositionVariable1Name", true);
+  lblPositionVariable1Value = FindById("lblPositionVariable1Value", true);
+  lblPositionVariable2Name = FindById("lblPositionVariable2Name", true);
+  lblPositionVariable2Value = FindById("lblPositionVariable2Value", true);
+  lblDateHour = FindById("lblDateHour", true);
+  lblDateDay = FindById("lblDateDay", true);
+  lblAltitudeValue = FindById("lblAltitudeValue", true);
+  lblAltitudeUnits = FindById("lblAltitudeUnits", true);
+  btnConnectGPS = dynamic_cast<TVOZADEzarerElementButton*>(FindById("btnConnectGPS", true));
+  btnSettingsGPS = FindById("btnSettingsGPS", true);
+  btnCancel = FindById("btnCancel", true);
+
+  if (boxSky) {
+    // The sky plot takes the box's looks; the box keeps only its place.
+    sky = new TGadgetMapaSatelites(app);
+    boxSky->AddChild(sky, nullptr, nullptr);
+    sky->satellites = &satelliteMap.satelites;
+    sky->font = boxSky->font;
+    sky->backgrounds[kStateNormal] = boxSky->backgrounds[kStateNormal];
+    sky->image = boxSky->image;
+    sky->imageBitmap = boxSky->imageBitmap;
+    sky->padding = boxSky->padding;
+    sky->padding.owner = sky;
+    sky->flex = 1;
+    boxSky->image = "";
+    boxSky->imageBitmap = nullptr;
+    boxSky->padding.Clear();
+  }
+  TConfig& config = app->Engine().Config();
+  if (boxRds) boxRds->visible = false;
+  if (boxBattery) boxBattery->visible = !config.ocultarBateria.GetValor();
+  if (btnSettingsGPS) btnSettingsGPS->visible = !config.ocultarAjustesGPS.GetValor();
+  if (focusToFirstVisibleElementOnLoad && btnCancel) SetFocusedElement(btnCancel);
+  Refresh();
+  // The engine calls a timer once more than its interval has passed: one less gives a beat a
+  // second.
+  timerInterval = kRefreshMs - 1;
+  StartTimer();
+}
+
+void TPageSatellites::OnTimer() { Refresh(); }
+
+void TPageSatellites::RefreshBattery() {
+  const double v = Field(app, kFieldBattery).numero;
+  const double magnitude = std::fabs(v);
+  if (pgbBatteryProgressBar) pgbBatteryProgressBar->value = Truncate(magnitude);
+  if (lblBattery) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f%%", std::isfinite(magnitude) && magnitude < 1e9 ? magnitude : 0.0);
+    lblBattery->label = text;
+  }
+  const bool external = v <= 0;
+  if (imgBatteryAC) imgBatteryAC->visible = external;
+  if (pgbBatteryProgressBar) pgbBatteryProgressBar->visible = !external;
+  if (lblBattery) lblBattery->visible = !external;
+}
+
+void TPageSatellites::RefreshBars() {
+  const bool halfScale = app->Engine().Config().satelitesMediaEscala.GetValor();
+  const std::vector<TInfoSatelite>& satellites = satelliteMap.satelites;
+  for (int32_t i = 0; i < barCount; i++) {
+    TVOZADEzarerElementProgressBar* bar = *bars.At(i);
+    TVOZADEzarerElement* label = *barLabels.At(i);
+    if (!bar || static_cast<size_t>(i) >= satellites.size()) {
+      if (bar) bar->value = 0;
+      if (label) label->label = "";
+      continue;
+    }
+    const TInfoSatelite& satellite = satellites[static_cast<size_t>(i)];
+    if (halfScale) {
+      const int32_t h = HalfScale(satellite.senyal);
+      bar->value = h;
+      if (label) {
+        label->label = "";
+        label->label << h;
+      }
+    } else {
+      bar->value = Truncate(satellite.senyal);
+      if (label) {
+        label->label = "";
+        label->label << satellite.numero;
+      }
+      bar->foregrounds[kStateNormal] = TColorIG(BarColour(satellite.GetTipoSatelite(), satellite.enUso));
+    }
+  }
+}
+
+void TPageSatellites::RefreshState(int32_t s) {
+  if (imlSatelliteStatus1) imlSatelliteStatus1->SetSelectedIndex(s == kStateFixed ? kStateFixed : kStatus1Other);
+  if (imlSatelliteStatus2) imlSatelliteStatus2->SetSelectedIndex(s);
+  static const char* const kTexts[] = {"{E225}", "{E225}", "{E221}", "{E219}", "{R61}", "{Q3}", "{R193}"};
+  if (s >= 0 && s <= 6) {
+    if (lblStatusConnected) lblStatusConnected->label = engine->Translate(kTexts[s]);
+    if (btnConnectGPS) btnConnectGPS->showPressed = s >= 2 ? 1 : 0;
+  }
+  if (imgStatusSatellite) {
+    // The frame at the element's own size, before the skin's scale.
+    const float scale = SkinScale() > 0 ? SkinScale() : 1.0f;
+    const int32_t w = static_cast<int32_t>(imgStatusSatellite->minimumWidth / scale);
+    const int32_t h = static_cast<int32_t>(imgStatusSatellite->minimumHeight / scale);
+    imgStatusSatellite->imageBitmap = resourceManager.GetImageListFrame(kStateStrip, s, w, h, false);
+  }
+  if (lblStatusPrecisionValue)
+    lblStatusPrecisionValue->label = s == kStateFixed ? PrecisionText(satelliteMap.precision) : DString("");
+}
+
+void TPageSatellites::Refresh() {
+  RefreshBattery();
+  satelliteMap.Lee_Satelites(app->Engine().Visor());
+  RefreshBars();
+  if (boxSkyContainer) boxSkyContainer->visible = satelliteMap.mostrar;
+  const double state = Field(app, kFieldGpsState).numero;
+  RefreshState(std::isfinite(state) ? Truncate(state) : -1);
+  if (lblSatellitePercentage) lblSatellitePercentage->label = Field(app, kFieldSignal).texto;
+  DString name1, value1, name2, value2;
+  app->Engine().GetStringCoords(name1, value1, name2, value2);
+  if (lblPositionVariable1Name) lblPositionVariable1Name->label = name1 + ":";
+  if (lblPositionVariable2Name) lblPositionVariable2Name->label = name2 + ":";
+  if (lblPositionVariable1Value) lblPositionVariable1Value->label = value1;
+  if (lblPositionVariable2Value) lblPositionVariable2Value->label = value2;
+  const TValCampo altitude = Field(app, kFieldAltitude);
+  if (lblAltitudeValue) lblAltitudeValue->label = altitude.texto;
+  if (lblAltitudeUnits) lblAltitudeUnits->label = TUnidades::Nombre_Unidad(altitude.unidad, 0);
+  if (lblDateHour) lblDateHour->label = Field(app, kFieldTime).texto;
+  if (lblDateDay) lblDateDay->label = Field(app, kFieldDate).texto;
+  Relayout();
+  Invalidate();
+}
+
+void TPageSatellites::OnCommand(TVOZADEzarerCommand& command) {
+  const DString& name = command.name;
+  if (name == "load") return;
+  if (name == "cancel") {
+    ClosePage(false);
+    return;
+  }
+  if (name == "gotoMap") {
+    engine->ClosePagesUntilFirst(0);
+    return;
+  }
+  if (name == "connectGPS") {
+    if (!btnConnectGPS || !btnConnectGPS->showPressed) app->ExecuteCommandNumber(kCommandConnect);
+    Refresh();
+    return;
+  }
+  if (name == "settingsGPS") {
+    app->ExecuteCommandNumber(kCommandSettings);
+    return;
+  }
+  command.handled = false;
+}

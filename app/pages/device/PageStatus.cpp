@@ -1,0 +1,193 @@
+#include "pages/device/PageStatus.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "OndrelApp.h"
+#include "controls/ElementProgressBar.h"
+#include "core/Command.h"
+#include "engine/Facade.h"
+#include "engine/Settings.h"
+#include "pages/map/PageMain.h"
+#include "pages/datafields/PageRadars.h"
+#include "pages/menus/PageToolsMenu.h"
+#include "window/VOZADEzarerWinCE.h"
+
+namespace {
+
+// The engine calls a timer once more than its interval has passed: one less gives the beat.
+constexpr uint32_t kRefreshMs = 1000 - 1;
+constexpr int32_t kToolsMenuFlags = 0x8000;
+constexpr int32_t kBatteryUnknown = 255;
+constexpr TEnumCampo kFieldBattery = 98;
+constexpr TEnumCampo kFieldSignal = 363;
+
+// A field's number truncated towards zero; 0 for values that are not finite, held within
+// the int32 range.
+int32_t Truncated(double value) {
+  if (!std::isfinite(value)) return 0;
+  if (value > 2e9) return 2000000000;
+  if (value < -2e9) return -2000000000;
+  return static_cast<int32_t>(value);
+}
+
+double FieldNumber(TOndrelApp* app, TEnumCampo field) {
+  TValCampo value;
+  app->Engine().Retorna_Val_Campo_Global(field, value, false, false);
+  return value.numero;
+}
+
+DString Percent(int32_t value) {
+  DString text;
+  text << value << " %";
+  return text;
+}
+
+}  // namespace
+
+TPageStatus::TPageStatus(TOndrelApp* app_) : TVOZADEzarerElementPage(app_->UI(), "pageStatus"), app(app_) {
+  track.keepPausedLook = true;
+}
+
+void TPageStatus::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
+                         TVOZADEzarerXml*, TFicheroUMB*) {
+  LoadFromFile(engine_, page_, parent_, "pageStatus");
+  boxBattery = FindById("boxBattery", true);
+  pgbBattery = dynamic_cast<TVOZADEzarerElementProgressBar*>(FindById("pgbBattery", true));
+  lblBattery = FindById("lblBattery", true);
+  pgbVolume = dynamic_cast<TVOZADEzarerElementProgressBar*>(FindById("pgbVolume", true));
+  lblVolume = FindById("lblVolume", true);
+  imgVolumeMuted = FindById("imgVolumeMuted", true);
+  boxBrightness = FindById("boxBrightness", true);
+  pgbBrightness = dynamic_cast<TVOZADEzarerElementProgressBar*>(FindById("pgbBrightness", true));
+  lblBrightness = FindById("lblBrightness", true);
+  pgbSatellite = dynamic_cast<TVOZADEzarerElementProgressBar*>(FindById("pgbSatellite", true));
+  lblSatellite = FindById("lblSatellite", true);
+  btnSatellite = FindById("btnSatellite", true);
+  track.Bind(this);
+  lblTitle = FindById("lblTitle", true);
+  btnMap = FindById("btnMap", true);
+  btnCancel = FindById("btnCancel", true);
+  if (focusToFirstVisibleElementOnLoad) {
+    const bool mouse = engine->HasHardwareMouse() || engine->HasHardwareMouseTouchScreen();
+    if (TVOZADEzarerElement* first = mouse ? btnCancel : btnSatellite) SetFocusedElement(first);
+  }
+  // The page below: the one under this page on the stack (the top page when this one is
+  // shown inside a frame and not on the stack).
+  const int32_t index = engine->pages.Find(this);
+  TVOZADEzarerElementPage* below = index > 0 ? engine->pages.At(index - 1) : nullptr;
+  if (!below && index < 0 && engine->pages.Count() > 0) below = engine->GetTopPage();
+  if (below) {
+    bool map = true, cancel = true;
+    if (dynamic_cast<TPageMain*>(below)) {
+      cancel = false;
+    } else if (dynamic_cast<TPageRadars*>(below)) {
+      map = false;
+      cancel = false;
+    }
+    if (btnMap) btnMap->visible = map;
+    if (btnCancel) btnCancel->visible = cancel;
+  }
+  Refresh();
+  timerInterval = kRefreshMs;
+  StartTimer();
+}
+
+void TPageStatus::RefreshBattery() {
+  if (!boxBattery) return;
+  if (app->Engine().Config().ocultarBateria.GetValor()) {
+    boxBattery->visible = false;
+    return;
+  }
+  boxBattery->visible = true;
+  const double v = FieldNumber(app, kFieldBattery);
+  const int32_t magnitude = std::abs(Truncated(v));
+  if (pgbBattery) {
+    // External power (0 or below): the bar runs its busy animation over its last value.
+    if (v <= 0) {
+      pgbBattery->StartTimer();
+    } else {
+      pgbBattery->StopTimer();
+      pgbBattery->value = magnitude;
+    }
+  }
+  if (lblBattery) lblBattery->label = magnitude == kBatteryUnknown ? DString("") : Percent(magnitude);
+}
+
+void TPageStatus::RefreshBrightness() {
+  if (!boxBrightness) return;
+  if (app->Engine().Config().sinBrillo.GetValor() != 0) {
+    boxBrightness->visible = false;
+    return;
+  }
+  const int32_t brightness = engine->GetBrightness();
+  if (brightness == -1) {
+    // No brightness control on this device.
+    if (pgbBrightness) pgbBrightness->value = 0;
+    if (lblBrightness) lblBrightness->label = "";
+  } else {
+    if (pgbBrightness) pgbBrightness->value = brightness;
+    if (lblBrightness) lblBrightness->label = Percent(brightness);
+  }
+  boxBrightness->visible = true;
+}
+
+void TPageStatus::Refresh() {
+  RefreshBattery();
+  const int32_t volume = engine->GetSoundVolume();
+  if (pgbVolume) pgbVolume->value = volume;
+  if (lblVolume) lblVolume->label = Percent(volume);
+  if (imgVolumeMuted) imgVolumeMuted->visible = engine->GetSoundMute();
+  RefreshBrightness();
+  int32_t signal = Truncated(FieldNumber(app, kFieldSignal));
+  if (signal < 0) signal = 0;
+  if (signal > 100) signal = 100;
+  if (pgbSatellite) pgbSatellite->value = signal;
+  if (lblSatellite) lblSatellite->label = Percent(signal);
+  track.Refresh(app, this);
+  if (lblTitle) {
+    DString title = engine->Translate("{E217}");
+    if (!track.statusText.IsEmpty()) title << " - " << track.statusText;
+    lblTitle->label = title;
+  }
+  Relayout();
+  Invalidate();
+}
+
+void TPageStatus::RunForRefresh(int32_t number) {
+  TVOZADEzarerCommand event(this, "refresh");
+  app->ExecuteCommandNumber(number, &event, -1);
+}
+
+void TPageStatus::OnCommand(TVOZADEzarerCommand& command) {
+  const DString& name = command.name;
+  if (name == "load" || name == "refresh") return Refresh();
+  if (name == "showPageBattery") return RunForRefresh(596);
+  if (name == "showPageVolume") return RunForRefresh(562);
+  if (name == "showPageBrightness") return RunForRefresh(187);
+  if (name == "showPageSatellites") return RunForRefresh(232);
+  if (TTrackControls::Run(app, name)) return Refresh();
+  if (name == "gotoMap" || name == "showMenu") {
+    TVOZADEzarerElementPage* bottom = engine->pages.Count() > 0 ? engine->pages.At(0) : nullptr;
+    TVOZADEzarerCommand event(this, name == "gotoMap" ? "switchMapView" : "showMenu");
+    if (name == "gotoMap") event.argument = "forceToolMode";
+    if (bottom && bottom != this) bottom->OnCommand(event);
+    if (name == "gotoMap") ClosePage(true);
+    return;
+  }
+  if (name == "showToolsMenu") {
+    engine->ShowPage(new TPageToolsMenu(app, nullptr, kToolsMenuFlags));
+    return;
+  }
+  if (name == "showDataPage") {
+    TOndrelApp* owner = app;
+    ClosePage(true);
+    owner->ExecuteCommandNumber(193, nullptr, -1, "", 1);
+    return;
+  }
+  if (name == "cancel") {
+    ClosePage(false);
+    return;
+  }
+  command.handled = false;
+}

@@ -1,0 +1,432 @@
+// The data tree's life and commands: creation, the answer to the engine, taps on rows,
+// expanders and check boxes, search, the context and tools menus.
+#include "OndrelApp.h"
+#include "SysUtils.h"
+#include "controls/ElementTextBox.h"
+#include "elements/ElementBox.h"
+#include "elements/ElementMenuItem.h"
+#include "engine/ElementosDatos.h"
+#include "engine/Elements.h"
+#include "engine/Journal.h"
+#include "engine/viewer/Visor.h"
+#include "pages/files/PageArbolDeDatos.h"
+#include "pages/menus/PageContextMenu.h"
+#include "pages/dialogs/PageInputBox.h"
+#include "pages/menus/PageToolsMenu.h"
+#include "window/VOZADEzarerWinCE.h"
+
+namespace {
+constexpr int32_t kKeyUp = 38;
+constexpr int32_t kKeyDown = 40;
+}  // namespace
+
+TPageArbolDeDatos::TPageArbolDeDatos(TOndrelApp* app_, TElementoGPS* root_, int32_t mode_, const int32_t* typeFilter_,
+                                     bool pickOnly_, const char* pathText_, bool rootRow_)
+    : TVOZADEzarerElementPage(app_->UI(), "pageArbolDeDatos"),
+      app(app_),
+      root(root_),
+      pathText(pathText_ ? pathText_ : ""),
+      mode(mode_),
+      pickOnly(pickOnly_),
+      rootRow(rootRow_) {
+  if (typeFilter_) {
+    hasTypeFilter = true;
+    // The list ends at -1; a list of absurd length is cut (no kind list is that long).
+    for (int32_t i = 0; typeFilter_[i] != -1 && i < 1024; i++) typeFilter.push_back(typeFilter_[i]);
+  }
+  if (root && Knows(root)) rootWasExpanded = root->GetExpandido();
+}
+
+TPageArbolDeDatos::~TPageArbolDeDatos() {
+  engineAnswer.CancelIfOwed();
+  if (TVisor_VelmoraTarvo* viewer = app->Engine().Visor()) viewer->Tree_Obten_Hijos_ClosedView(this);
+  if (root && !rootWasExpanded && Knows(root)) root->SetExpandido(false);
+  if (lstItems) lstItems->callbackData = nullptr;
+}
+
+void TPageArbolDeDatos::AnswersEngine() {
+  engineAnswer.Arm(&app->Engine(), TVelmoraEngineInterface::EPeticion::Lists, root);
+}
+
+int32_t TPageArbolDeDatos::SingleInstanceMatch(const TVOZADEzarerElementPage& newer) const {
+  const auto* other = dynamic_cast<const TPageArbolDeDatos*>(&newer);
+  return other && other->root == root ? kSingleInstanceRefuseNew : kSingleInstanceUnrelated;
+}
+
+void TPageArbolDeDatos::Detach() {
+  if (lstItems) {
+    lstItems->callbackData = nullptr;
+    lstItems->afterPaintCallback = nullptr;
+    lstItems->itemPaintCallback = nullptr;
+  }
+  lblTitle = lblInfo = ctmContextMenu = btnItemButtonTemplate = btnOk = btnCancel = btnToolsMenu = txtFind =
+      boxFilter = nullptr;
+  lstItems = nullptr;
+  boxButtons = nullptr;
+  move.Reset();
+  TVOZADEzarerElementPage::Detach();
+}
+
+void TPageArbolDeDatos::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
+                               TVOZADEzarerXml*, TFicheroUMB*) {
+  LoadFromFile(engine_, page_, parent_, "pageArbolDeDatos");
+  lblTitle = FindById("lblTitle", true);
+  lstItems = dynamic_cast<TVOZADEzarerElementListBox*>(FindById("lstItems", true));
+  lblInfo = FindById("lblInfo", true);
+  ctmContextMenu = FindById("ctmContextMenu", true);
+  boxButtons = dynamic_cast<TVOZADEzarerElementBox*>(FindById("boxButtons", true));
+  btnItemButtonTemplate = FindById("btnItemButtonTemplate", true);
+  btnOk = FindById("btnOk", true);
+  btnCancel = FindById("btnCancel", true);
+  btnToolsMenu = FindById("btnToolsMenu", true);
+  txtFind = FindById("txtFind", true);
+  boxFilter = FindById("boxFilter", true);
+  if (!lblTitle || !lstItems || !lblInfo || !ctmContextMenu || !boxButtons || !btnItemButtonTemplate || !btnOk ||
+      !btnCancel || !btnToolsMenu || !txtFind || !boxFilter)
+    return;  // reported; the engine is ending
+  boxFilter->visible = filterBox;
+
+  DString choose = "{B30}";
+  app->Engine().Sustituye_Id_Idioma(choose);
+  if (mode == 0) {
+    btnOk->visible = false;
+    buttonsFlag = true;
+  } else if (mode == 1) {
+    btnOk->visible = pickOnly;
+    btnOk->enabled = false;
+    buttonsFlag = false;
+    focusToFirstVisibleElementOnLoad = true;
+    boxButtons->visible = true;
+  } else {
+    boxButtons->visible = true;
+    btnOk->visible = pickOnly;
+    btnOk->enabled = false;
+    buttonsFlag = true;
+  }
+  if (title.IsEmpty()) title = choose;
+  ShowTitle();
+
+  ctmContextMenu->visible = false;
+  btnItemButtonTemplate->visible = false;
+  lstItems->showImage = images;
+  lstItems->customDraw = true;
+  lstItems->itemPaintCallback = &RowText;
+  lstItems->afterPaintCallback = &AfterPaint;
+  lstItems->callbackData = this;
+
+  for (const char* name : {"commonMiniArrowDirection", "buttonsCampos24", "buttonsCampos16"})
+    app->Engine().CacheBMP_SetDIB(name, resourceManager.GetBitmap(name));
+  btnToolsMenu->visible = root && Knows(root) && app->Engine().GetTools(nullptr, root, kToolsNinguno);
+}
+
+void TPageArbolDeDatos::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
+  if ((key == kKeyUp || key == kKeyDown) && lstItems && lstItems->items.Count() > 0) {
+    lstItems->OnKeyDown(key, handled, handled2);
+    return;
+  }
+  TVOZADEzarerElementPage::OnKeyDown(key, handled, handled2);
+}
+
+void TPageArbolDeDatos::OnContextMenu(int32_t, int32_t, bool& handled) {
+  TVOZADEzarerCommand show(this, "showContextMenu");
+  OnCommand(show);
+  handled = true;
+}
+
+int32_t TPageArbolDeDatos::NeedsTicks() { return move.running ? 1 : TVOZADEzarerElementPage::NeedsTicks(); }
+
+// ---- commands ------------------------------------------------------------------------------
+
+void TPageArbolDeDatos::SelectionChanged() {
+  RefreshPath();
+  TTreeItem* row = SelectedRow();
+  if (row && btnOk && Knows(row->Element())) {
+    TElementoGPS* element = row->Element();
+    if (mode == 1) {
+      btnOk->enabled = true;
+      if (loaded && app->Engine().Config().reproducirAlElegir.GetValor())
+        if (TVisor_VelmoraTarvo* viewer = app->Engine().Visor()) viewer->PlayElemContenedor(element);
+    } else if (mode == 2) {
+      btnOk->enabled = KindAllowed(element) && element->GetCheck();
+    }
+  }
+  if (buttonsFlag) ShowCommandsAsButtons();
+}
+
+void TPageArbolDeDatos::RowTapped(const DString& argument, int32_t value) {
+  if (mode == 2 && value == -13 && engine && DString(engine->configuration.skinName).search("tovark") >= 0) {
+    Answer();
+    return;
+  }
+  TTreeItem* row = SelectedRow();
+  if (!row || !Knows(row->Element())) return;
+  TElementoGPS* element = row->Element();
+  const bool single = argument != "avoidSingleClick";
+  if (single && (dynamic_cast<TManagerFiles*>(element) || dynamic_cast<TRemoteProvider*>(element) ||
+                 dynamic_cast<TRemoteGroup*>(element))) {
+    ExpanderTapped();
+    return;
+  }
+  if (element->GetCheck()) {
+    contextCommands.Vacia();
+    app->Engine().GetContextMenuMapa(contextCommands, 0x400, element);
+    if (contextCommands.Count() == 1 && !pickOnly && single) {
+      TItemComanda* entry = contextCommands.At(0);
+      TVOZADEzarerCommand end(this, "menuItemSingleClick", static_cast<void*>(entry));
+      app->ExecuteCommandNumber(entry->comanda, &end, -1, entry->parametro.c_str());
+    }
+  } else if (!busy) {
+    PostCommand("listBoxElementCheckedUnchecked", 0, 0, nullptr);
+  }
+}
+
+void TPageArbolDeDatos::ExpanderTapped() {
+  TTreeItem* row = SelectedRow();
+  if (!row || !Knows(row->Element())) return;
+  row->EnsureLoaded(true);
+  TElementoGPS* element = row->Element();
+  bool checkedNow = false;
+  if (auto* file = dynamic_cast<TManagerFiles*>(element))
+    if (!file->GetActivo() && !row->checked) {
+      const int32_t before = lstItems->items.Count();
+      CheckTapped();
+      checkedNow = lstItems->items.Count() != before;
+      row = SelectedRow();
+      if (!row || row->Element() != element) return;
+    }
+  if (row->expanded && !checkedNow) {
+    Collapse(element);
+  } else if (!row->expanded) {
+    const int32_t index = lstItems->selectedIndex;
+    LoadChildren(element, true);
+    int32_t last = index;
+    while (Row(last + 1) && Row(last + 1)->level > row->level) last++;
+    lstItems->EnsureItemVisible(last);
+    lstItems->EnsureItemVisible(index);
+  }
+  if ((row = SelectedRow())) row->EnsureLoaded(true);
+}
+
+void TPageArbolDeDatos::CheckTapped() {
+  if (busy) return;
+  TTreeItem* row = SelectedRow();
+  if (!row) return;
+  busy = true;
+  TElementoGPS* element = row->Element();
+  const bool known = Knows(element);
+  bool nowChecked = false;
+  if (known) {
+    if (!row->checked) {
+      nowChecked = element->Activa();
+      row->checked = nowChecked;
+      if (nowChecked && btnOk) btnOk->enabled = true;
+    } else {
+      bool reselect = false;
+      element->Desactiva(reselect);
+      row->checked = element->GetCheck();
+      justUnchecked = true;
+      if (reselect) {
+        lstItems->selectedIndex = 0;
+        noReselect = true;
+      }
+    }
+  }
+  if (Knows(element)) {
+    Collapse(element);
+    for (int32_t i = 0; i < lstItems->items.Count(); i++) {
+      TTreeItem* r = Row(i);
+      if (r && Knows(r->Element())) r->checked = r->Element()->GetActivo() || r->Element()->GetCheck();
+    }
+  }
+  if (nowChecked) {
+    TVOZADEzarerCommand selected(this, "listBoxElementSelected");
+    selected.argument = "avoidSingleClick";
+    busy = false;  // the tap below runs as if the user had tapped the checked row
+    OnCommand(selected);
+    busy = true;
+    if (!searchText.IsEmpty()) {
+      searchText = "";
+      Info("{H313}");
+    }
+  }
+  lstItems->Invalidate();
+  busy = false;
+  if (!move.running) {
+    TVOZADEzarerCommand changed(this, "zarnEngine_datosModificados");
+    OnCommand(changed);
+  }
+  justUnchecked = false;
+}
+
+void TPageArbolDeDatos::Info(const char* key) {
+  DString text = key;
+  app->Engine().Sustituye_Id_Idioma(text);
+  app->ShowMessageBox(text.c_str(), "", 0x1000, 1, nullptr);
+}
+
+void TPageArbolDeDatos::Answer() {
+  TTreeItem* row = SelectedRow();
+  if (!row || !Knows(row->Element())) return;
+  TElementoGPS* element = row->Element();
+  if (!KindAllowed(element)) return;
+  if (mode == 2 && !element->GetCheck()) return;
+  if (contextFlags & 0x10) {
+    if (TVisor_VelmoraTarvo* viewer = app->Engine().Visor()) viewer->SetObjetoSeleccionado(element, -1, true);
+    app->ExecuteCommandNumber(157);
+  } else {
+    chosen = element;
+    bool keepOpen = false;
+    if (engineAnswer.Take()) {
+      visible = false;
+      app->Engine().EndLists(root, 1, element, &keepOpen);
+      // Kept open: the request is still owed its answer.
+      if (keepOpen) AnswersEngine();
+    }
+    if (!keepOpen) {
+      ClosePage(true);
+      return;  // the closing page's result event reaches the opener
+    }
+    if (!closed) {
+      visible = true;
+      Invalidate();
+    }
+  }
+  if (!resultEvent.name.IsEmpty() && resultEvent.sender) {
+    TVOZADEzarerCommand event = resultEvent;
+    event.sender = this;
+    event.result = true;
+    result = true;
+    resultEvent.sender->OnCommand(event);
+  }
+}
+
+void TPageArbolDeDatos::OnCommand(TVOZADEzarerCommand& command) {
+  const DString& name = command.name;
+  if (!lstItems) {
+    // Refused or not created yet: only the engine's data change and the buttons' end reach
+    // a page without elements, and they do nothing.
+    command.handled = name == "zarnEngine_datosModificados";
+    return;
+  }
+  if (name == "load") {
+    if (rootRow) AddRootRow();
+    move.Reset();
+    Reload();
+    if (focusToFirstVisibleElementOnLoad) {
+      if (lstItems->items.Count() > 0) {
+        SetFocusedElement(lstItems);
+        if (lstItems->selectedIndex < 0) lstItems->selectedIndex = 0;
+      } else {
+        SetFocusedElement(btnCancel);
+      }
+    } else {
+      SetFocusedElement(lstItems);
+      if (lstItems->items.Count() > 0 && lstItems->selectedIndex < 0) lstItems->selectedIndex = 0;
+    }
+    SelectionChanged();
+    return;
+  }
+  if (name == "listboxSelectedIndexChanged") {
+    SelectionChanged();
+  } else if (name == "listBoxElementSelected") {
+    RowTapped(command.argument, command.secondValue);
+  } else if (name == "listBoxElementImageSelected") {
+    ExpanderTapped();
+  } else if (name == "listBoxElementCheckedUnchecked") {
+    CheckTapped();
+  } else if (name == "showContextMenu") {
+    TTreeItem* row = SelectedRow();
+    if (app->Engine().CanShowContextMenu() && row && Knows(row->Element())) {
+      if (IsTopPage())
+        if (TVisor_VelmoraTarvo* viewer = app->Engine().Visor())
+          viewer->SetObjetoSeleccionado(row->Element(), -1, true);
+      auto* menu = new TPageContextMenu(app, nullptr, contextFlags, -1, 0);
+      menu->resultEvent = TVOZADEzarerCommand(this, "showToolsMenuEnd");
+      contextMenuOpen = true;
+      engine->ShowPage(menu);
+    }
+  } else if (name == "showContextMenuEnd" || name == "showToolsMenuEnd") {
+    // The context menu returns under the tools menu's name: both end the same way.
+    if (!closed) ShowCommandsAsButtons();
+    contextMenuOpen = false;
+  } else if (name == "zarnEngine_cambiadoObjetoSeleccionado") {
+    if (!move.running)
+      if (TVisor_VelmoraTarvo* viewer = app->Engine().Visor()) {
+        const int32_t index = RowOf(viewer->GetObjetoSeleccionado());
+        if (index >= 0) {
+          lstItems->selectedIndex = index;
+          lstItems->EnsureItemVisible(index);
+          Invalidate();
+        }
+      }
+  } else if (name == "showContextMenuAsButtons") {
+    ShowCommandsAsButtons();
+  } else if (name == "refreshPathElementoGPSSeleccionado") {
+    RefreshPath();
+  } else if (name == "menuItemClicked") {
+    contextMenuOpen = false;
+    const auto* entry = command.sender ? reinterpret_cast<TItemComanda*>(command.sender->tagValue) : nullptr;
+    if (auto* item = dynamic_cast<TVOZADEzarerElementMenuItem*>(command.sender))
+      entry = static_cast<TItemComanda*>(item->commandItem);
+    if (!entry) return;
+    TVOZADEzarerCommand end(this, "menuItemClickedEnd", const_cast<TItemComanda*>(entry));
+    app->ExecuteCommandNumber(entry->comanda, &end, -1, entry->parametro.c_str());
+  } else if (name == "menuItemClickedEnd") {
+    CommandEnded(command);
+  } else if (name == "zarnEngine_datosModificados") {
+    Refresh(command.argument, command.secondValue, static_cast<TElementoGPS*>(command.object));
+  } else if (name == "filterSelect") {
+    TVOZADEzarerCommand end(this, "filterSelectEnd");
+    DString message = "{H294}";
+    app->Engine().Sustituye_Id_Idioma(message);
+    message << ":";
+    app->ShowInputBox("", message.c_str(), app->Engine().Config().textoBusquedaArbol.GetValor().c_str(), "", 0, &end,
+                      true);
+  } else if (name == "filterSelectEnd") {
+    auto* box = dynamic_cast<TPageInputBox*>(command.sender);
+    if (command.result && box) {
+      searchText = box->resultText;
+      // Blanks at the ends do not count.
+      while (!searchText.IsEmpty() && (searchText.c_str()[0] == ' ' || searchText.c_str()[0] == '\t'))
+        searchText = searchText.SubString(1);
+      while (!searchText.IsEmpty() &&
+             (searchText.c_str()[searchText.Strlen() - 1] == ' ' || searchText.c_str()[searchText.Strlen() - 1] == '\t'))
+        searchText.Elimina_Ultimo();
+      lstItems->items.Clear(true);
+      lstItems->selectedIndex = -1;
+      if (!searchText.IsEmpty()) app->Engine().Config().textoBusquedaArbol.SetValor(searchText.c_str());
+      if (rootRow) AddRootRow();
+      Reload();
+      lstItems->scrollBar.scrollOffset = 0;
+      if (!searchText.IsEmpty()) Info("{H312}");
+    }
+  } else if (name == "textFinderChanged") {
+    auto* find = dynamic_cast<TVOZADEzarerElementTextBox*>(txtFind);
+    const DString text = find ? find->value : txtFind->label;
+    if (text.Strlen() > 1) {
+      searchText = text;
+      lstItems->items.Clear(true);
+      lstItems->selectedIndex = -1;
+      app->Engine().Config().textoBusquedaArbol.SetValor(searchText.c_str());
+      if (rootRow) AddRootRow();
+      Reload();
+      lstItems->scrollBar.scrollOffset = 0;
+    }
+  } else if (name == "filterTrackCategoriesSelect") {
+    TVOZADEzarerCommand end(this, "filterTrackCategoriesSelectEnd");
+    app->ExecuteCommandNumber(561, &end, -1, "catfilters");
+  } else if (name == "filterTrackCategoriesSelectEnd" || name == "menuItemSingleClick") {
+  } else if (name == "ok") {
+    Answer();
+  } else if (name == "cancel") {
+    if (engineAnswer.Take()) {
+      bool keepOpen = false;
+      app->Engine().EndLists(root, 0, nullptr, &keepOpen);
+    }
+    ClosePage(false);
+  } else if (name == "showToolsMenu") {
+    engine->ShowPage(new TPageToolsMenu(app, root, 0));
+  } else {
+    command.handled = false;
+  }
+}

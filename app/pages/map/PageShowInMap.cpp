@@ -1,0 +1,158 @@
+#include "pages/map/PageShowInMap.h"
+
+#include <string>
+
+#include "OndrelApp.h"
+#include "core/VOZADEzarer.h"
+#include "elements/ElementBox.h"
+#include "engine/places/GeoCode.h"
+#include "engine/viewer/Visor.h"
+#include "map/GadgetVisor2D.h"
+#include "map/MapViewerLink.h"
+#include "map/ViewerControl.h"
+#include "window/VOZADEzarerWinCE.h"
+
+namespace {
+constexpr int32_t kKeyEnter = 13;
+
+bool SkinNameHas(TVOZADEzarer* ui, const char* word) {
+  return ui && std::string(ui->configuration.skinName.c_str()).find(word) != std::string::npos;
+}
+
+// Shows or hides an element; true when that changed.
+bool SetVisible(TVOZADEzarerElement* element, bool visible) {
+  if (!element || element->visible == visible) return false;
+  element->visible = visible;
+  return true;
+}
+}  // namespace
+
+TPageShowInMap::TPageShowInMap(TOndrelApp* app_, TElementoGPS* element_)
+    : TVOZADEzarerElementPage(app_->UI(), "pageShowInMap"), app(app_), element(element_) {}
+
+TPageShowInMap::TPageShowInMap(TOndrelApp* app_, const TGeoCode* place)
+    : TVOZADEzarerElementPage(app_->UI(), "pageShowInMap"), app(app_) {
+  if (place) place_ = std::make_unique<TGeoCode>(*place);
+}
+
+TPageShowInMap::~TPageShowInMap() = default;
+
+int32_t TPageShowInMap::SingleInstanceMatch(const TVOZADEzarerElementPage& newer) const {
+  const auto* other = dynamic_cast<const TPageShowInMap*>(&newer);
+  return other && other->element == element ? kSingleInstanceCloseOlder : kSingleInstanceUnrelated;
+}
+
+void TPageShowInMap::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
+                            TVOZADEzarerXml*, TFicheroUMB*) {
+  gadget = nullptr;
+  LoadFromFile(engine_, page_, parent_, "pageShowInMap");
+  boxGadgetVisor2D = dynamic_cast<TVOZADEzarerElementBox*>(FindById("boxGadgetVisor2D", true));
+  btnZoomIn = FindById("btnZoomIn", true);
+  btnZoomOut = FindById("btnZoomOut", true);
+  btnCancel = FindById("btnCancel", true);
+  ctmContextMenu = FindById("ctmContextMenu", true);
+  btnAutoCenter = FindById("btnAutoCenter", true);
+  if (!boxGadgetVisor2D || !btnZoomIn || !btnZoomOut || !btnCancel || !ctmContextMenu || !btnAutoCenter)
+    return;  // reported; the UI engine is ending
+
+  gadget = viewercontrol::AddMapGadget(app, boxGadgetVisor2D);
+  gadget->onCommand = "asd";
+
+  // A place is shown as the viewer's point object for it.
+  if (place_) {
+    if (TVisor_VelmoraTarvo* viewer = app->MapViewer()->Visor()) {
+      viewer->SetObjetoSeleccionado(*place_, -1, false);
+      element = viewer->GetObjetoSeleccionado();
+    }
+  }
+  viewercontrol::StartShowing(app, engine_, element, false);
+
+  const bool hide = app->Engine().Config().ocultarBotonesMapa.GetValor();
+  btnZoomIn->visible = !hide;
+  btnZoomOut->visible = !hide;
+  btnAutoCenter->visible = !hide;
+}
+
+void TPageShowInMap::Paint(IDC* idc, int32_t originX, int32_t originY) {
+  if (gadget) {
+    bool shown = false;
+    if (engine->HasHardwareMouse() || engine->HasHardwareMouseTouchScreen())
+      shown = viewercontrol::IsCentered(app, element);
+    if (app->Engine().Config().ocultarBotonesMapa.GetValor()) shown = false;
+    if (SetVisible(btnAutoCenter, shown)) Layout();
+    viewercontrol::UpdateZoomButtons(app, btnZoomIn, btnZoomOut);
+  }
+  TVOZADEzarerElementPage::Paint(idc, originX, originY);
+  if (recenter) {
+    viewercontrol::Run(app, viewercontrol::kCommandShowObject, element, forceAnimation ? "forceAnimation" : "");
+    recenter = 0;
+  }
+}
+
+void TPageShowInMap::OnCommand(TVOZADEzarerCommand& command) {
+  const DString& name = command.name;
+  if (name == "load") return;
+  if (viewercontrol::Zoom(app, command)) {
+    Invalidate();
+    return;
+  }
+  if (name == "showContextMenu") {
+    if (!app->Engine().Config().interaccionMapa.GetValor()) return;
+    TElementoGPS* held = viewercontrol::FocusLastPress(app);
+    app->Engine().PauseMovingMapCentering(true);
+    viewercontrol::OpenContextMenu(app, engine, this, held);
+    return;
+  }
+  // The context menu comes back with "showToolsMenuEnd": both resume the centring.
+  if (name == "showContextMenuEnd" || name == "showToolsMenuEnd") {
+    app->Engine().PauseMovingMapCentering(false);
+    return;
+  }
+  if (name == "menuItemClicked") {
+    viewercontrol::RunMenuItem(app, command, this, 0);
+    return;
+  }
+  if (name == "menuItemClickedEnd") {
+    if (command.handled) Invalidate();
+    return;
+  }
+  if (name == "gotoMap") {
+    viewercontrol::SetMode(app, 0);
+    ClosePage(true);
+    engine->ClosePagesUntilFirst(0);
+    app->Engine().EndProperties(element, 2);
+    return;
+  }
+  if (name == "ok") {
+    ClosePage(true);
+    viewercontrol::SetMode(app, 0);
+    return;
+  }
+  if (name == "cancel") {
+    ClosePage(false);
+    viewercontrol::SetMode(app, 0);
+    viewercontrol::EndPropertiesOnCancel(app, element);
+    return;
+  }
+  if (name == "changeAutoCenter") {
+    recenter = 1;
+    forceAnimation = 1;
+    Invalidate();
+    return;
+  }
+  command.handled = false;
+}
+
+void TPageShowInMap::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
+  if (key == kKeyEnter && !SkinNameHas(engine, "tovark")) {
+    viewercontrol::Run(app, viewercontrol::kCommandCursor, element);
+    handled = true;
+    return;
+  }
+  TVOZADEzarerElementPage::OnKeyDown(key, handled, handled2);
+}
+
+void TPageShowInMap::OnMouseWheel(int32_t x, int32_t y, int32_t delta) {
+  if (popups.Count() > 0 || !gadget) return;
+  gadget->OnMouseWheel(x, y, delta);
+}

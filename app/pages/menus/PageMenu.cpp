@@ -1,0 +1,641 @@
+#include "pages/menus/PageMenu.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "OndrelApp.h"
+#include "pages/map/PageMain.h"
+#include "controls/ElementSliderBox.h"
+#include "core/Command.h"
+#include "elements/ElementBox.h"
+#include "elements/ElementVScrollBar.h"
+#include "engine/Commands.h"
+#include "window/VOZADEzarerWinCE.h"
+
+namespace {
+
+constexpr int32_t kKeyEnter = 13;
+constexpr int32_t kKeySpace = 32;
+constexpr int32_t kKeyUp = 38;
+constexpr int32_t kKeyDown = 40;
+constexpr int32_t kCommand3D = 269;
+constexpr int32_t kCommandOnOffRoad = 276;
+constexpr int32_t kCommandQuit = 506;
+constexpr int32_t kCommandRoutingMenu = 566;
+constexpr int32_t kCommandNavigationMenu = 3006;
+constexpr int32_t kCommandAfterNavigation = 2462;
+constexpr const char* kRoutingMenuParameter = "Windows|WindowsMenus_Rtng";
+
+TVOZADEzarerElementBox* AsBox(TVOZADEzarerElement* element) { return dynamic_cast<TVOZADEzarerElementBox*>(element); }
+
+// The entries of a list, null slots left out.
+std::vector<TItemComanda*> Entries(TVectorComandas* list) {
+  std::vector<TItemComanda*> out;
+  if (!list) return out;
+  for (int32_t i = 0; i < list->Count(); i++)
+    if (list->IsValid(i)) out.push_back(list->At(i));
+  return out;
+}
+
+bool HiddenByText(const TItemComanda* entry) { return entry->visibilidad == "hidden"; }
+
+}  // namespace
+
+// ---- TPageMenu ------------------------------------------------------------------------------
+
+TPageMenu::TPageMenu(TOndrelApp* app_, int32_t startEntry_) : TPageMenu(app_, startEntry_, "pageMenu") {}
+
+TPageMenu::TPageMenu(TOndrelApp* app_, int32_t startEntry_, const char* description)
+    : TVOZADEzarerElementPage(app_->UI(), description),
+      app(app_),
+      startEntry(startEntry_),
+      levels(5, 5, false),
+      titles(5, 5),
+      path(5, 5, false) {}
+
+TPageMenu::~TPageMenu() = default;
+
+bool TPageMenu::OnRoad() { return app->Engine().Config().modoOnRoad.GetValor() == 1; }
+
+TVectorComandas* TPageMenu::RootList() { return &app->Engine().ListaMenu(); }
+
+int32_t TPageMenu::PageCountFor(int32_t n, int32_t perPage) {
+  if (n <= perPage) return 1;
+  if (n < 2 * perPage - 1) return 2;
+  if (n < 3 * perPage - 2) return 3;
+  return 4;
+}
+
+DString TPageMenu::IconName(const TItemComanda* entry) {
+  if (!entry->icono.IsEmpty()) return entry->icono;
+  DString name("pageMenuIcon");
+  name += std::to_string(entry->comanda).c_str();
+  return name;
+}
+
+DString TPageMenu::BoxLabel(const DString& text) {
+  DString label = text;
+  app->Engine().Sustituye_Id_Idioma(label);
+  label.Sustituye('>', ' ');
+  // Accelerator marks go; "&&" stays as one '&' ("Tracks && Routes" reads "Tracks & Routes").
+  label.Elimina_Umpersand();
+  label.Saca_Espacios_AntesDespues();
+  return label;
+}
+
+bool TPageMenu::EntryShown(TItemComanda* entry) {
+  uint8_t shown = 0;
+  app->CommandState(entry->comanda, entry->parametro.c_str(), nullptr, nullptr, &shown, nullptr);
+  return shown != 0;
+}
+
+void TPageMenu::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
+                       TVOZADEzarerXml*, TFicheroUMB*) {
+  creations++;
+  LoadFromFile(engine_, page_, parent_, "pageMenu");
+  lblTitle = FindById("lblTitle", true);
+  boxCaption = FindById("boxCaption", true);
+  boxHeader = AsBox(FindById("boxHeader", true));
+  boxHeaderBackgroundOn = FindById("boxHeaderBackgroundOn", true);
+  boxHeaderBackgroundOff = FindById("boxHeaderBackgroundOff", true);
+  boxHeaderBackground = FindById("boxHeaderBackground", true);
+  btnOnRoad = FindById("btnOnRoad", true);
+  btnOffRoad = FindById("btnOffRoad", true);
+  btnQuit = FindById("btnQuit", true);
+  boxMenuItems = AsBox(FindById("boxMenuItems", true));
+  boxMenuItemTemplate = AsBox(FindById("boxMenuItemTemplate", true));
+  boxMenuItemMainTemplate = AsBox(FindById("boxMenuItemMainTemplate", true));
+  boxSubMenuItems = AsBox(FindById("boxSubMenuItems", true));
+  boxSubMenuItemTemplate = AsBox(FindById("boxSubMenuItemTemplate", true));
+  btnCancel = FindById("btnCancel", true);
+  btnMap = FindById("btnMap", true);
+  boxButtons = AsBox(FindById("boxButtons", true));
+  sliderMenu = FindById("sliderMenu", true);
+  if (!boxMenuItems || !boxMenuItemTemplate || !boxMenuItemMainTemplate || !boxSubMenuItems ||
+      !boxSubMenuItemTemplate || !boxHeader)
+    return;
+  boxMenuItemTemplate->visible = false;
+  boxMenuItemMainTemplate->visible = false;
+  itemsPerPage = boxMenuItems->layout == TVOZADEzarerBoxLayout::Table
+                     ? boxMenuItems->layoutColumns * boxMenuItems->layoutRows
+                     : 6;
+  TConfig& config = app->Engine().Config();
+  subMenuStyle = config.estiloSubmenu.GetValor() == 1;
+
+  TVectorComandas* root = RootList();
+  if (loaded && levels.Count() > 0 && root == shownList) {
+    // A reload (theme, language or screen change) keeps the user's level and breadcrumb.
+    ShowLevel(levels.At(levels.Count() - 1), nullptr);
+    return;
+  }
+  loaded = true;
+  if (engine->configuration.screenWidth == 240 && engine->configuration.screenHeight == 240 &&
+      std::string(engine->configuration.skinName.c_str()).find("lumeth") != std::string::npos) {
+    if (TVOZADEzarerElement* image = boxMenuItemTemplate->FindById("imgImage", false)) image->visible = false;
+    for (auto& background : boxMenuItemTemplate->backgrounds) background.kind = 2;
+  }
+  StartLevels(root);
+  if (btnQuit && config.ocultarSalir.GetValor()) btnQuit->visible = false;
+}
+
+void TPageMenu::ApplyEntryState(TItemComanda* entry, TVOZADEzarerElementBox* box, int32_t& kind, int32_t& on) {
+  kind = 0;
+  on = 0;
+  if (!entry) return;
+  uint8_t shown = 0, enabled = 0;
+  app->CommandState(entry->comanda, entry->parametro.c_str(), &kind, &on, &shown, &enabled);
+  box->visible = shown != 0;
+  box->enabled = enabled != 0;
+  if (entry->invertido) on = on ? 0 : 1;
+}
+
+void TPageMenu::StartLevels(TVectorComandas* root) {
+  levels.Clear(false);
+  titles.Clear(true);
+  path.Clear(false);
+  shownList = root;
+  DString title = engine->Translate("{H163}");
+  TVectorComandas* first = root;
+  if (startEntry != -1) {
+    for (TItemComanda* entry : Entries(root)) {
+      if (entry->comanda == startEntry && entry->TieneSubLista()) {
+        title = engine->Translate(entry->Nombre());
+        first = entry->subLista;
+        break;
+      }
+    }
+  }
+  levels.Add(first);
+  titles.Add(title);
+  ShowLevel(first, nullptr);
+}
+
+void TPageMenu::FillItemBox(const DString& label, const DString& icon, const DString& checkedIcon,
+                            const char* commandName, TItemComanda* entry, TVOZADEzarerElementBox* box) {
+  const DString shownLabel = BoxLabel(label);
+  if (entry) {
+    box->id = DString("eBox:") + entry->GetId2() + "-" + shownLabel;
+  } else {
+    box->id = box->id + "-" + shownLabel;
+  }
+  TVOZADEzarerElement* check = box->FindById("imgImageCheck", false);
+  TVOZADEzarerElement* uncheck = box->FindById("imgImageUncheck", false);
+  TVOZADEzarerElement* image = box->FindById("imgImage", false);
+  TVOZADEzarerElement* text = box->FindById("lblLabel", false);
+  if (text) text->label = shownLabel;
+  box->tagValue = reinterpret_cast<intptr_t>(entry);
+  box->onCommand = commandName;
+  if (image) {
+    image->image = icon;
+    image->imageBitmap = resourceManager.GetBitmap(icon.c_str());
+  }
+  box->visible = true;
+  box->isFocusable = true;
+  int32_t kind = 0, on = 0;
+  ApplyEntryState(entry, box, kind, on);
+  if (check) check->visible = on != 0;
+  if (uncheck) uncheck->visible = kind == 1 && on == 0;
+  if (kind == 1) {
+    TDibIG* checked = resourceManager.GetBitmap(checkedIcon.c_str());
+    if (checked && image && image->visible) {
+      if (check) check->visible = false;
+      if (uncheck) uncheck->visible = false;
+      if (on) {
+        image->image = checkedIcon;
+        image->imageBitmap = checked;
+      }
+    }
+  }
+  if (entry && entry->comanda == kCommand3D && image) {
+    const int32_t mode = app->Get3DMode();
+    if (mode == 1 || mode == 2) {
+      image->image = icon + (mode == 1 ? "Checked" : "Checked2");
+      image->imageBitmap = resourceManager.GetBitmap(image->image.c_str());
+    }
+  }
+  // The state backgrounds look their images up again (the clone shares the template's names).
+  for (int32_t state : {kStatePressed, kStateDisabled, kStateFocus}) {
+    TVOZADEzarerBackground& background = box->backgrounds[state];
+    if (!background.imageName.IsEmpty()) background.bitmap = resourceManager.GetBitmap(background.imageName.c_str());
+  }
+}
+
+void TPageMenu::SetTitle() {
+  if (!lblTitle) return;
+  std::vector<DString> crumbs;
+  const int32_t from = startEntry != -1 ? 0 : 1;
+  for (int32_t i = from; i < titles.Count() && i <= 5; i++) {
+    DString level = engine->Translate(*titles.At(i));
+    level.Elimina_Umpersand();
+    crumbs.push_back(level);
+  }
+  DString pages;
+  if (pageCount > 1) pages = (" " + std::to_string(pageIndex + 1) + "/" + std::to_string(pageCount) + " ").c_str();
+  // The breadcrumb keeps its last levels and the page count: where it is wider than the
+  // caption (a narrow screen, a deep level), the first levels give way to an ellipsis.
+  int32_t room = engine->configuration.screenWidth - lblTitle->padding.GetLeft() - lblTitle->padding.GetRight();
+  if (boxCaption) room -= boxCaption->padding.GetLeft() + boxCaption->padding.GetRight();
+  DString title;
+  for (size_t first = 0; first < std::max<size_t>(crumbs.size(), 1); first++) {
+    title = first > 0 ? "\xE2\x80\xA6" : "";
+    for (size_t i = first; i < crumbs.size(); i++) {
+      if (!title.IsEmpty()) title += " > ";
+      title += crumbs[i];
+    }
+    title += pages;
+    TVOZADEzarerTextSize size;
+    engine->MeasureText(size, lblTitle->font, title, -1, 0);
+    if (size.width <= room) break;
+  }
+  lblTitle->label = title;
+}
+
+void TPageMenu::FocusAfterBuild(TVOZADEzarerElement* target) {
+  Relayout();
+  const DString theme = engine->configuration.themeName;
+  const bool mouse = (engine->HasHardwareMouse() || engine->HasHardwareMouseTouchScreen()) && theme != "Tovark" &&
+                     theme != "tovark";
+  if (!mouse && target && target->visible) {
+    SetFocusedElement(target);
+    target->ScrollIntoView();
+  }
+}
+
+void TPageMenu::ShowLevel(TVectorComandas* list, TItemComanda* remembered) {
+  SetFocusedElement(nullptr);
+  const std::vector<TItemComanda*> entries = Entries(list);
+  TVOZADEzarerElement* target = nullptr;
+  std::pair<DString, DString> pointerTargets;
+  if (subMenuStyle && levels.Count() > 1) {
+    boxMenuItemMainTemplate->visible = false;
+    boxMenuItems->visible = false;
+    boxSubMenuItems->visible = true;
+    boxSubMenuItems->RemoveAllChildren();
+    TVOZADEzarerElement* firstBox = nullptr;
+    for (TItemComanda* entry : entries) {
+      auto* box = AsBox(boxSubMenuItemTemplate->Clone());
+      if (!box) continue;
+      box->visible = true;
+      FillItemBox(entry->Nombre(), IconName(entry), IconName(entry) + "Checked", "menuItemClicked", entry, box);
+      boxSubMenuItems->AddChild(box, nullptr, nullptr);
+      if (!firstBox) firstBox = box;
+      if (entry == remembered && box->enabled) target = box;
+    }
+    if (!target && firstBox && firstBox->enabled) target = firstBox;
+    if (!target) target = btnMap;
+  } else {
+    int32_t n = 0;
+    for (TItemComanda* entry : entries)
+      if (EntryShown(entry)) n++;
+    pageCount = PageCountFor(n, itemsPerPage);
+    if (pageIndex == -1 || pageIndex >= pageCount) pageIndex = 0;
+    // Page starts: with more than one page, a page starts at every (itemsPerPage - 1)-th
+    // visible entry; only the first pageCount starts count, so the last page runs to the end.
+    std::vector<size_t> starts{0};
+    if (pageCount > 1) {
+      // A box of fewer than two slots (a table of 0 columns) starts a page at every entry.
+      const int32_t step = itemsPerPage - 1 > 0 ? itemsPerPage - 1 : 1;
+      starts.clear();
+      int32_t visibleIndex = 0;
+      for (size_t i = 0; i < entries.size(); i++) {
+        if (!EntryShown(entries[i])) continue;
+        if (visibleIndex % step == 0 && static_cast<int32_t>(starts.size()) < pageCount)
+          starts.push_back(i);
+        visibleIndex++;
+      }
+      if (starts.empty()) starts.push_back(0);
+    }
+    const size_t begin = static_cast<size_t>(pageIndex) < starts.size() ? starts[static_cast<size_t>(pageIndex)] : 0;
+    const size_t end = static_cast<size_t>(pageIndex) + 1 < starts.size() ? starts[static_cast<size_t>(pageIndex) + 1]
+                                                                          : entries.size();
+    boxMenuItems->visible = true;
+    boxSubMenuItems->visible = false;
+    SavePointerTargets(pointerTargets);
+    boxMenuItems->RemoveAllChildren();
+    const bool rootTop = startEntry == -1 && levels.Count() == 1;
+    TVOZADEzarerElement* firstBox = nullptr;
+    for (size_t i = begin; i < end && i < entries.size(); i++) {
+      TItemComanda* entry = entries[i];
+      if (HiddenByText(entry)) continue;
+      TVOZADEzarerElementBox* source = rootTop && i == 0 ? boxMenuItemMainTemplate : boxMenuItemTemplate;
+      auto* box = AsBox(source->Clone());
+      if (!box) continue;
+      box->visible = true;
+      FillItemBox(entry->Nombre(), IconName(entry), IconName(entry) + "Checked", "menuItemClicked", entry, box);
+      boxMenuItems->AddChild(box, nullptr, nullptr);
+      if (!firstBox) firstBox = box;
+      if (entry == remembered && box->enabled) target = box;
+    }
+    TVOZADEzarerElement* nextBox = nullptr;
+    if (pageCount > 1) {
+      while (boxMenuItems->childElements.Count() < itemsPerPage - 1) {
+        auto* filler = new TVOZADEzarerElementBox();
+        boxMenuItems->AddChild(filler, nullptr, nullptr);
+      }
+      if (auto* box = AsBox(boxMenuItemTemplate->Clone())) {
+        box->visible = true;
+        FillItemBox(engine->Translate("{B9}"), "pageMenuIcon-2", "pageMenuIcon-2Pressed", "showNextPage", nullptr, box);
+        boxMenuItems->AddChild(box, nullptr, nullptr);
+        nextBox = box;
+      }
+    }
+    if (!target && firstBox && firstBox->enabled) target = firstBox;
+    if (!target) target = nextBox;
+    if (!target) target = btnMap;
+  }
+  SetTitle();
+  // Header and buttons.
+  const bool rootTop = levels.Count() == 1 && startEntry == -1;
+  const bool onRoad = OnRoad();
+  if (rootTop) {
+    boxHeader->visible = true;
+    if (boxCaption) boxCaption->visible = false;
+    if (btnCancel) btnCancel->visible = false;
+    const bool onRoadMaps = app->Engine().HayMapasRutablesOnRoad();
+    if (boxHeaderBackgroundOn) boxHeaderBackgroundOn->enabled = onRoadMaps;
+    if (boxHeaderBackgroundOff) boxHeaderBackgroundOff->enabled = true;
+    if (btnOnRoad) btnOnRoad->enabled = onRoadMaps;
+    if (btnOffRoad) btnOffRoad->enabled = true;
+  } else {
+    boxHeader->visible = false;
+    if (boxCaption) boxCaption->visible = true;
+    if (btnCancel) btnCancel->visible = true;
+  }
+  if (btnMap) btnMap->visible = startEntry == -1;
+  TVOZADEzarerElement* current = onRoad ? btnOnRoad : btnOffRoad;
+  TVOZADEzarerElement* other = onRoad ? btnOffRoad : btnOnRoad;
+  if (current) {
+    current->pressed = 1;
+    current->isFocusable = false;
+  }
+  if (other) other->pressed = 0;
+  TVOZADEzarerElement* currentBackground = onRoad ? boxHeaderBackgroundOn : boxHeaderBackgroundOff;
+  if (boxHeader->childElements.Count() >= 3 && boxHeader->childElements.At(0) == currentBackground)
+    boxHeader->childElements.Swap(0, 2);
+  FocusAfterBuild(target);
+  RestorePointerTargets(pointerTargets);
+  Invalidate();
+}
+
+void TPageMenu::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
+  if (key == kKeyEnter || key == kKeySpace) {
+    TVOZADEzarerElement* focus = focusedElement;
+    if (focus && !focus->onCommand.IsEmpty()) {
+      focus->RaiseCommand(focus->onCommand.c_str(), 0, 0, false);
+      handled = true;
+      return;
+    }
+  }
+  TVOZADEzarerElementPage::OnKeyDown(key, handled, handled2);
+}
+
+void TPageMenu::RunEntry(TItemComanda* entry) {
+  TVOZADEzarerCommand end(this, "menuItemClickedEnd", static_cast<void*>(entry));
+  app->ExecuteCommandNumber(entry->comanda, &end, -1, entry->parametro.c_str());
+}
+
+void TPageMenu::Rule3006() {
+  if (path.Count() == 0) return;
+  TItemComanda* last = path.At(path.Count() - 1);
+  if (last->comanda == kCommandNavigationMenu && returnedFromCommand) app->ExecuteCommandNumber(kCommandAfterNavigation);
+}
+
+bool TPageMenu::HandleMenuCommand(TVOZADEzarerCommand& command) {
+  const DString& name = command.name;
+  if (name == "load") return true;
+  if (name == "menuItemClicked") {
+    TVOZADEzarerElement* sender = command.sender;
+    auto* entry = sender ? reinterpret_cast<TItemComanda*>(sender->tagValue) : nullptr;
+    if (!entry) return true;
+    SetFocusedElement(sender);
+    path.Add(entry);
+    if (entry->TieneSubLista()) {
+      levels.Add(entry->subLista);
+      titles.Add(entry->Nombre());
+      pageIndex = 0;
+      ShowLevel(entry->subLista, nullptr);
+    } else {
+      RunEntry(entry);
+    }
+    return true;
+  }
+  if (name == "menuItemClickedEnd") {
+    if (path.Count() == 0) return true;
+    TItemComanda* remembered = path.At(path.Count() - 1);
+    path.Remove(path.Count() - 1);
+    auto* entry = static_cast<TItemComanda*>(command.object);
+    if (command.handled && entry) {
+      const int32_t n = entry->comanda;
+      if (n == 129 || n == kCommandOnOffRoad || n == 595 ||
+          (n == kCommandRoutingMenu && entry->parametro == kRoutingMenuParameter))
+        Reload();
+      if (ComandaCierraMenu(n)) {
+        ClosePage(true);
+        return true;
+      }
+    }
+    if (levels.Count() > 0) ShowLevel(levels.At(levels.Count() - 1), remembered);
+    returnedFromCommand = true;
+    return true;
+  }
+  if (name == "setModeOnRoad" || name == "setModeOffRoad") {
+    const bool wanted = name == "setModeOnRoad";
+    if (OnRoad() != wanted) app->ExecuteCommandNumber(kCommandOnOffRoad);
+    return true;
+  }
+  if (name == "zarnEngine_datosModificados") {
+    if (levels.Count() > 0) ShowLevel(levels.At(levels.Count() - 1), nullptr);
+    return true;
+  }
+  if (name == "cancel") {
+    if (levels.Count() > 0) {
+      levels.Remove(levels.Count() - 1);
+      titles.RemoveAndDelete(titles.Count() - 1);
+    }
+    Rule3006();
+    if (levels.Count() > 0) {
+      TItemComanda* popped = nullptr;
+      if (path.Count() > 0) {
+        popped = path.At(path.Count() - 1);
+        path.Remove(path.Count() - 1);
+      }
+      pageIndex = 0;
+      ShowLevel(levels.At(levels.Count() - 1), popped);
+    } else {
+      ClosePage(false);
+    }
+    return true;
+  }
+  if (name == "showPageRadarsEnd") {
+    ClosePage(true);
+    if (TPageMain* main = app->MainPage()) {
+      TVOZADEzarerCommand forward(this, "showPageRadarsEnd");
+      main->OnCommand(forward);
+    }
+    return true;
+  }
+  if (name == "quit") {
+    app->ExecuteCommandNumber(kCommandQuit);
+    return true;
+  }
+  if (name == "returnToMap") {
+    Rule3006();
+    ClosePage(false);
+    return true;
+  }
+  return false;
+}
+
+void TPageMenu::OnCommand(TVOZADEzarerCommand& command) {
+  if (command.name == "showNextPage") {
+    pageIndex++;
+    if (auto* slider = dynamic_cast<TVOZADEzarerElementSliderBox*>(sliderMenu)) {
+      slider->forceSlideSamePage = true;
+      slider->SetCurrentIndex(0);
+    }
+    if (levels.Count() > 0) ShowLevel(levels.At(levels.Count() - 1), nullptr);
+    return;
+  }
+  if (command.name == "pageSizeChanged") {
+    if (btnQuit && app->Engine().Config().ocultarSalir.GetValor()) btnQuit->visible = false;
+    return;
+  }
+  if (HandleMenuCommand(command)) return;
+  command.result = false;
+  command.handled = false;
+}
+
+// ---- TPageMenu3 -----------------------------------------------------------------------------
+
+TPageMenu3::TPageMenu3(TOndrelApp* app_, int32_t startEntry_) : TPageMenu(app_, startEntry_, "pageMenu3") {}
+
+void TPageMenu3::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
+                        TVOZADEzarerXml*, TFicheroUMB*) {
+  creations++;
+  LoadFromFile(engine_, page_, parent_, "pageMenu3");
+  lblTitle = FindById("lblTitle", true);
+  boxCaption = FindById("boxCaption", true);
+  boxContainer = AsBox(FindById("boxContainer", true));
+  boxMenuItems = AsBox(FindById("boxMenuItems", true));
+  boxMenuItemTemplate = AsBox(FindById("boxMenuItemTemplate", true));
+  boxMenuItemTemplateLevel3 = AsBox(FindById("boxMenuItemTemplateLevel3", true));
+  btnCancel = FindById("btnCancel", true);
+  btnMap = FindById("btnMap", true);
+  btnDown = FindById("btnDown", true);
+  btnUp = FindById("btnUp", true);
+  boxButtons = AsBox(FindById("boxButtons", true));
+  if (!boxMenuItems || !boxMenuItemTemplate || !boxMenuItemTemplateLevel3) return;
+  boxMenuItemTemplate->visible = false;
+  boxMenuItemTemplateLevel3->visible = false;
+  if (boxContainer && boxContainer->scrollBar) boxContainer->scrollBar->showTrackBar = false;
+  pageCount = 1;
+  TVectorComandas* root = RootList();
+  if (loaded && levels.Count() > 0 && root == shownList) {
+    ShowLevel(levels.At(levels.Count() - 1), nullptr);
+    return;
+  }
+  loaded = true;
+  StartLevels(root);
+}
+
+void TPageMenu3::OnCommand(TVOZADEzarerCommand& command) {
+  if (command.name == "scrollUp" || command.name == "scrollDown") {
+    // The buttons stand in for the scroll bar's arrows, whose own bar is hidden.
+    if (boxContainer && boxContainer->scrollBar) {
+      bool handled = false, handled2 = false;
+      boxContainer->scrollBar->OnKeyDown(command.name == "scrollUp" ? kKeyUp : kKeyDown, handled, handled2);
+      if (handled) boxContainer->Invalidate();
+    }
+    return;
+  }
+  TPageMenu::OnCommand(command);
+}
+
+void TPageMenu3::FillItemBox(const DString& label, const DString& icon, const DString& checkedIcon,
+                             const char* commandName, TItemComanda* entry, TVOZADEzarerElementBox* box) {
+  const DString shownLabel = BoxLabel(label);
+  box->id = entry ? DString("eBox:") + entry->GetId2() + "-" + shownLabel : box->id + "-" + shownLabel;
+  TVOZADEzarerElement* image = box->FindById("imgImage", false);
+  TVOZADEzarerElement* text = box->FindById("lblLabel", false);
+  if (text) text->label = shownLabel;
+  box->tagValue = reinterpret_cast<intptr_t>(entry);
+  box->onCommand = commandName;
+  if (image) {
+    image->image = icon;
+    image->imageBitmap = resourceManager.GetBitmap(icon.c_str());
+  }
+  box->visible = true;
+  box->isFocusable = true;
+  if (!entry) return;
+  int32_t kind = 0, on = 0;
+  ApplyEntryState(entry, box, kind, on);
+  if (kind == 1 && on && image && image->visible) {
+    if (TDibIG* checked = resourceManager.GetBitmap(checkedIcon.c_str())) {
+      image->image = checkedIcon;
+      image->imageBitmap = checked;
+    }
+  }
+  if (entry->comanda == kCommand3D && image) {
+    const int32_t mode = app->Get3DMode();
+    if (mode == 1 || mode == 2) {
+      image->image = icon + (mode == 1 ? "Checked" : "Checked2");
+      image->imageBitmap = resourceManager.GetBitmap(image->image.c_str());
+    }
+  }
+}
+
+void TPageMenu3::ShowLevel(TVectorComandas* list, TItemComanda* remembered) {
+  SetFocusedElement(nullptr);
+  pageCount = 1;
+  pageIndex = 0;
+  std::pair<DString, DString> pointerTargets;
+  SavePointerTargets(pointerTargets);
+  boxMenuItems->RemoveAllChildren();
+  const bool grid = levels.Count() < 3;
+  boxMenuItems->layout = grid ? TVOZADEzarerBoxLayout::Flow : TVOZADEzarerBoxLayout::Vertical;
+  TVOZADEzarerElementBox* source = grid ? boxMenuItemTemplate : boxMenuItemTemplateLevel3;
+  TVOZADEzarerElement* target = nullptr;
+  TVOZADEzarerElement* firstBox = nullptr;
+  for (TItemComanda* entry : Entries(list)) {
+    if (HiddenByText(entry)) continue;
+    auto* box = AsBox(source->Clone());
+    if (!box) continue;
+    box->visible = true;
+    FillItemBox(entry->Nombre(), IconName(entry), IconName(entry) + "Checked", "menuItemClicked", entry, box);
+    boxMenuItems->AddChild(box, nullptr, nullptr);
+    if (!firstBox) firstBox = box;
+    if (entry == remembered && box->enabled) target = box;
+  }
+  if (grid) {
+    // Full rows: 3 across in landscape, 2 in portrait.
+    const bool landscape = engine->configuration.screenWidth >= engine->configuration.screenHeight;
+    const int32_t count = boxMenuItems->childElements.Count();
+    int32_t fillers = 0;
+    if (landscape)
+      fillers = count % 3 == 2 ? 1 : count % 3 == 1 ? 2 : 0;
+    else
+      fillers = count % 2;
+    for (int32_t i = 0; i < fillers; i++) {
+      auto* filler = AsBox(boxMenuItemTemplate->Clone());
+      if (!filler) break;
+      filler->RemoveAllChildren();
+      filler->visible = true;
+      filler->id = "boxMenuItemFiller";
+      filler->onCommand = "";
+      filler->isFocusable = false;
+      boxMenuItems->AddChild(filler, nullptr, nullptr);
+    }
+  }
+  if (!target && firstBox && firstBox->enabled) target = firstBox;
+  if (!target) target = btnMap;
+  SetTitle();
+  if (btnCancel) btnCancel->visible = true;
+  if (boxCaption) boxCaption->visible = true;
+  if (boxButtons) boxButtons->visible = true;
+  if (btnMap) btnMap->visible = startEntry == -1;
+  if (boxButtons && btnMap && !btnMap->visible) boxButtons->align = kEnd;
+  FocusAfterBuild(target);
+  RestorePointerTargets(pointerTargets);
+  Invalidate();
+}

@@ -1,0 +1,76 @@
+#include "pages/menus/PageToolsMenu.h"
+
+#include "OndrelApp.h"
+#include "core/Command.h"
+#include "elements/ElementListBox.h"
+#include "elements/ElementMenu.h"
+#include "window/VOZADEzarerWinCE.h"
+
+namespace {
+
+constexpr int32_t kKeyUp = 38;
+constexpr int32_t kKeyDown = 40;
+
+}  // namespace
+
+TPageToolsMenu::TPageToolsMenu(TOndrelApp* app_, TElementoGPS* element_, int32_t toolsFlags_)
+    : TPageCommandMenu(app_, "pageToolsMenu"), element(element_), toolsFlags(toolsFlags_) {}
+
+void TPageToolsMenu::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
+                            TVOZADEzarerXml*, TFicheroUMB*) {
+  LoadFromFile(engine_, page_, parent_, "pageToolsMenu");
+  lstItems = nullptr;
+  lstSubItems = nullptr;
+  NewMenu(engine_);
+  app->Engine().GetTools(commands, element, static_cast<EFlagsTools>(toolsFlags));
+  menu->RemoveAllChildren();
+  app->FillMenuFromCommands(menu.get(), nullptr, &commands, 0, "toolsMenuItemClicked", 0, 0, 0, false, false);
+  if (commands.Count() == 0) {
+    ClosePage(false);
+    return;
+  }
+  BindElements();
+  ShowMenu();
+}
+
+void TPageToolsMenu::Detach() {
+  // The elements go with the page's tree.
+  ForgetElements();
+  TVOZADEzarerElementPage::Detach();
+  if (menu) {
+    menu->Detach();
+    menu.reset();
+  }
+}
+
+void TPageToolsMenu::RunEntry(TVOZADEzarerElementMenuItem*, TItemComanda* entry) {
+  app->PostCommand(TCommandVelmoraadv(entry->comanda, entry->parametro.c_str()));
+}
+
+void TPageToolsMenu::OnCommand(TVOZADEzarerCommand& command) {
+  const DString& name = command.name;
+  if (name == "load" || name == "zarnEngine_datosModificados") return;
+  if (name == "menuItemClicked") {
+    Choose();
+  } else if (name == "toolsMenuItemClicked") {
+    OnItemCommand(command);
+  } else if (name == "cancel") {
+    Cancel();
+  } else {
+    if (!command.object) command.result = false;
+    OnCommandResult(command);
+  }
+}
+
+void TPageToolsMenu::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
+  TVOZADEzarerElementListBox* list = Panel() == 0 ? lstItems : lstSubItems;
+  if ((key == kKeyUp || key == kKeyDown) && list && !routingKey) {
+    // A list that cannot use the key hands it back up to this page: the page's own
+    // handling takes it then.
+    routingKey = true;
+    list->OnKeyDown(key, handled, handled2);
+    routingKey = false;
+    return;
+  }
+  TVOZADEzarerElementPage::OnKeyDown(key, handled, handled2);
+}

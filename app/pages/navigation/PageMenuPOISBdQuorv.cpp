@@ -1,5 +1,0 @@
-#include "pages/navigation/PageMenuPOISBdQuorv.h"
-
-TPageMenuPOISBdQuorv::TPageMenuPOISBdQuorv(TOndrelApp* app_, const char* title_, int32_t searchMode_,
-                                           const char* source_)
-    : TPageMenuPOISByName(app_, title_, searchMode_, source_, true) {}

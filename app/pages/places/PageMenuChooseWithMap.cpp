@@ -1,0 +1,209 @@
+#include "pages/places/PageMenuChooseWithMap.h"
+
+#include "OndrelApp.h"
+#include "elements/ElementBox.h"
+#include "engine/Fields.h"
+#include "engine/viewer/Visor.h"
+#include "map/GadgetVisor2D.h"
+#include "map/MapViewerLink.h"
+#include "map/ViewerControl.h"
+#include "window/VOZADEzarerWinCE.h"
+
+namespace {
+constexpr int32_t kModePickPoint = 19;
+constexpr int32_t kModePickHeading = 24;
+constexpr int32_t kCommandZoomIn = 101;
+constexpr int32_t kCommandZoomOut = 102;
+constexpr int32_t kCommandCursor = 130;
+constexpr int32_t kCommandAutoCenter = 2512;
+constexpr int32_t kFieldHeading = 47;
+constexpr int32_t kKeyEnter = 13;
+constexpr int32_t kKindChosenPoint = 2;
+
+// Shows or hides an element; true when that changed.
+bool SetVisible(TVOZADEzarerElement* element, bool visible) {
+  if (!element || element->visible == visible) return false;
+  element->visible = visible;
+  return true;
+}
+}  // namespace
+
+TPageMenuChooseWithMap::TPageMenuChooseWithMap(TOndrelApp* app_, const char* title_, int32_t mode_)
+    : TVOZADEzarerElementPage(app_->UI(), "pageMenuChooseWithMap"), app(app_), title(title_ ? title_ : ""), mode(mode_) {}
+
+void TPageMenuChooseWithMap::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_,
+                                    TVOZADEzarerElement* parent_, TVOZADEzarerXml*, TFicheroUMB*) {
+  gadget = nullptr;
+  LoadFromFile(engine_, page_, parent_, "pageMenuChooseWithMap");
+  boxGadgetVisor2D = dynamic_cast<TVOZADEzarerElementBox*>(FindById("boxGadgetVisor2D", true));
+  lblTitle = FindById("lblTitle", true);
+  lblPosition = FindById("lblPosition", true);
+  btnZoomIn = FindById("btnZoomIn", true);
+  btnZoomOut = FindById("btnZoomOut", true);
+  btnOk = FindById("btnOk", true);
+  btnCancel = FindById("btnCancel", true);
+  btnAutoCenter = FindById("btnAutoCenter", true);
+  if (!boxGadgetVisor2D || !lblTitle || !lblPosition || !btnZoomIn || !btnZoomOut || !btnOk || !btnCancel)
+    return;  // reported; the UI engine is ending
+
+  gadget = new TGadgetVisor2D(app);
+  gadget->id = "gadgetVisor2D";
+  gadget->onCommand = "coordSelected";
+  gadget->flex = 1;
+  boxGadgetVisor2D->AddChild(gadget, nullptr, nullptr);
+
+  btnOk->enabled = false;
+  if (!title.IsEmpty()) lblTitle->label = title;
+  if (mode == kModeHeading) {
+    viewercontrol::SetMode(app, kModePickHeading);
+    btnOk->enabled = true;
+  } else {
+    viewercontrol::SetMode(app, kModePickPoint);
+  }
+  if (!engine_->HasHardwareMouse() && !engine_->HasHardwareMouseTouchScreen())
+    viewercontrol::Run(app, kCommandCursor);
+
+  const bool hide = app->Engine().Config().ocultarBotonesMapa.GetValor();
+  btnZoomIn->visible = !hide;
+  btnZoomOut->visible = !hide;
+  if (btnAutoCenter) btnAutoCenter->visible = !hide;
+}
+
+void TPageMenuChooseWithMap::Paint(IDC* idc, int32_t originX, int32_t originY) {
+  if (gadget) {
+    if (btnAutoCenter) {
+      bool shown = false, enabled = false;
+      int32_t on = 0;
+      if (engine->HasHardwareMouse() || engine->HasHardwareMouseTouchScreen()) {
+        uint8_t shownByte = 0, enabledByte = 0;
+        app->CommandState(kCommandAutoCenter, "", nullptr, &on, &shownByte, &enabledByte);
+        shown = shownByte != 0;
+        enabled = enabledByte != 0;
+      }
+      if (app->Engine().Config().ocultarBotonesMapa.GetValor()) shown = false;
+      btnAutoCenter->enabled = enabled;
+      btnAutoCenter->pressed = on ? 1 : 0;
+      if (SetVisible(btnAutoCenter, shown)) Relayout();
+    }
+    btnZoomIn->enabled = viewercontrol::IsEnabled(app, kCommandZoomIn);
+    btnZoomOut->enabled = viewercontrol::IsEnabled(app, kCommandZoomOut);
+  }
+  TVOZADEzarerElementPage::Paint(idc, originX, originY);
+}
+
+void TPageMenuChooseWithMap::PointSelected() {
+  if (mode == kModeHeading) {
+    btnOk->enabled = true;
+    return;
+  }
+  TVisor_VelmoraTarvo* viewer = app->MapViewer() ? app->MapViewer()->Visor() : nullptr;
+  TGeoCode chosen;
+  if (!viewer || !viewer->GetSelectedPos(chosen)) {
+    btnOk->enabled = false;
+    Invalidate();
+    return;
+  }
+  place = chosen;
+  DString text = place.calle;
+  if (place.numero != -1) text << ", " << static_cast<int>(place.numero);
+  lblPosition->label = text;
+  const bool shown = !text.IsEmpty() && !(text == "...");
+  if (SetVisible(lblPosition, shown)) {
+    if (lblPosition->parent)
+      lblPosition->parent->Relayout();
+    else
+      Relayout();
+  }
+  btnOk->enabled = true;
+  Invalidate();
+}
+
+void TPageMenuChooseWithMap::DeliverResultNow() {
+  if (resultEvent.name.IsEmpty()) return;
+  TVOZADEzarerCommand event(resultEvent);
+  // Cleared first: the closing page must not hand the same event over again.
+  resultEvent = TVOZADEzarerCommand();
+  // The opener, where the closing page would hand the event: the page below this one on the
+  // stack, or the frame that hosts this page.
+  TVOZADEzarerElement* opener = nullptr;
+  if (engine) {
+    for (int32_t i = engine->pages.Count() - 1; i > 0; i--)
+      if (engine->pages.At(i) == this) {
+        opener = engine->pages.At(i - 1);
+        break;
+      }
+  }
+  if (!opener) opener = parent;
+  event.sender = this;
+  event.result = true;
+  event.handled = true;
+  result = true;
+  if (opener) opener->OnCommand(event);
+}
+
+void TPageMenuChooseWithMap::Accept() {
+  place.tipo = kKindChosenPoint;
+  TVelmoraEngineInterface& motor = app->Engine();
+  switch (mode) {
+    case kModeGoto:
+      motor.Moving_Map_Goto_Geocode(place);
+      break;
+    case kModeSetHome:
+      motor.SetHomePosition(place, true);
+      break;
+    case kModeHeading: {
+      TValCampo value;
+      motor.Retorna_Val_Campo_Global(kFieldHeading, value);
+      headingResult = static_cast<int32_t>(value.numero);
+      break;
+    }
+    default:
+      break;
+  }
+  DeliverResultNow();
+  ClosePage(true);
+  viewercontrol::SetMode(app, 0);
+}
+
+void TPageMenuChooseWithMap::OnCommand(TVOZADEzarerCommand& command) {
+  const DString& name = command.name;
+  if (name == "load") return;
+  if (name == "zoomIn" || name == "zoomOut") {
+    app->ExecuteCommandNumber(name == "zoomIn" ? kCommandZoomIn : kCommandZoomOut, nullptr, command.elapsed);
+    Invalidate();
+    return;
+  }
+  if (name == "coordSelected") {
+    if (btnOk) PointSelected();
+    return;
+  }
+  if (name == "ok") {
+    if (!btnOk || !btnOk->enabled) return;
+    Accept();
+    return;
+  }
+  if (name == "cancel") {
+    ClosePage(false);
+    viewercontrol::SetMode(app, 0);
+    return;
+  }
+  if (name == "changeAutoCenter") {
+    if (app->ExecuteCommandNumber(kCommandAutoCenter)) Invalidate();
+    return;
+  }
+  command.handled = false;
+}
+
+void TPageMenuChooseWithMap::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
+  if (key == kKeyEnter) {
+    viewercontrol::Run(app, kCommandCursor);
+    handled = true;
+    return;
+  }
+  TVOZADEzarerElementPage::OnKeyDown(key, handled, handled2);
+}
+
+void TPageMenuChooseWithMap::OnMouseWheel(int32_t x, int32_t y, int32_t delta) {
+  if (popups.Count() > 0 || !gadget) return;
+  gadget->OnMouseWheel(x, y, delta);
+}

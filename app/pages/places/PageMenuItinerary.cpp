@@ -1,0 +1,254 @@
+#include "pages/places/PageMenuItinerary.h"
+
+#include "OndrelApp.h"
+#include "controls/ElementRepeater.h"
+#include "elements/ElementBox.h"
+#include "elements/ElementVScrollBar.h"
+#include "engine/viewer/Visor.h"
+#include "map/MapViewerLink.h"
+#include "pages/dialogs/PageMessageBox.h"
+#include "pages/places/PageChooseLocation.h"
+#include "pages/places/PlaceListTexts.h"
+#include "window/VOZADEzarerWinCE.h"
+
+namespace {
+constexpr int32_t kNoticeFlags = 0x1000;
+constexpr int32_t kQuestionFlags = 0x1004;
+constexpr int32_t kAnswerYes = 6;
+constexpr int32_t kCommandShowSelected = 157;
+constexpr int32_t kNoRoad = -1;
+constexpr int32_t kOutsideMap = -2;
+
+void Enable(TVOZADEzarerElement* element, bool enabled) {
+  if (element) element->enabled = enabled;
+}
+
+// The text with blanks and tabs at either end removed, in place.
+void Trim(TVOZADEzarerElement* label) {
+  if (label) label->label = placetexts::Trimmed(label->label);
+}
+}  // namespace
+
+TPageMenuItinerary::TPageMenuItinerary(TOndrelApp* app_)
+    : TVOZADEzarerElementPage(app_->UI(), "pageMenuItinerary"), app(app_) {}
+
+void TPageMenuItinerary::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
+                                TVOZADEzarerXml*, TFicheroUMB*) {
+  LoadFromFile(engine_, page_, parent_, "pageMenuItinerary");
+  lblTitle = FindById("lblTitle", true);
+  btnAdd = FindById("btnAdd", true);
+  btnRemove = FindById("btnRemove", true);
+  btnZoom = FindById("btnZoom", true);
+  btnGo = FindById("btnGo", true);
+  btnCancel = FindById("btnCancel", true);
+  rptRepeater = dynamic_cast<TVOZADEzarerElementRepeater*>(FindById("rptRepeater", true));
+  rpiRepeaterItem = FindById("rpiRepeaterItem", true);
+  if (!lblTitle || !btnAdd || !btnRemove || !btnZoom || !btnGo || !btnCancel || !rptRepeater || !rpiRepeaterItem ||
+      rpiRepeaterItem->parent == rptRepeater) {
+    rptRepeater = nullptr;
+    return;  // reported; the UI engine is ending
+  }
+  rpiRepeaterItem->visible = false;
+  Fill(-1);
+  timerInterval = kRefreshMs;
+  StartTimer();
+}
+
+int32_t TPageMenuItinerary::RowCount() const { return rptRepeater ? rptRepeater->childElements.Count() : 0; }
+
+void TPageMenuItinerary::Fill(int32_t select) {
+  if (!rptRepeater) return;
+  TListaGeoCodes& list = app->Engine().GetMyDestinations(listKind);
+  const float offset = rptRepeater->scrollBar ? rptRepeater->scrollBar->scrollOffset : 0.0f;
+  rptRepeater->RemoveAllChildren();
+  const DString home = engine->Translate("{R109}");
+  for (int32_t i = 0; i < list.Count(); i++) {
+    TGeoCode& place = *list.At(i);
+    TVOZADEzarerElement* row = rpiRepeaterItem->Clone();
+    auto* box = dynamic_cast<TVOZADEzarerElementBox*>(row);
+    if (!box) {
+      delete row;
+      continue;
+    }
+    box->visible = true;
+    box->tagValue = i;
+    TVOZADEzarerElement* title = box->FindById("lblElementTitle", false);
+    TVOZADEzarerElement* description = box->FindById("lblElementDescription", false);
+    TVOZADEzarerElement* distance = box->FindById("lblElementDistance", false);
+    TVOZADEzarerElement* up = box->FindById("btnMoveUp", false);
+    TVOZADEzarerElement* down = box->FindById("btnMoveDown", false);
+    if (up) up->tagValue = i;
+    if (down) down->tagValue = i;
+    if (title) {
+      DString text;
+      if (place.tipo == placetexts::kKindHome) {
+        text = home;
+      } else {
+        // Each part after one blank; an empty part leaves no double blank behind.
+        text << (i + 1);
+        for (const DString& part : {placetexts::Trimmed(place.nombre), placetexts::Trimmed(place.ciudad)})
+          if (!part.IsEmpty()) text << " " << part;
+      }
+      title->label = text;
+      title->image = place.CalculaSimbolo();
+      title->imageBitmap = resourceManager.GetBitmap(title->image.c_str());
+      // A point of interest of a category the skin has no symbol for shows the general one.
+      if (!title->imageBitmap && title->image.strstr("poi_") == 0) {
+        title->image = "poi_0";
+        title->imageBitmap = resourceManager.GetBitmap(title->image.c_str());
+      }
+    }
+    if (description) {
+      DString text;
+      if (!place.ciudad.IsEmpty()) {
+        text << " " << place.calle;
+        if (place.numero > 0) text << ", " << place.numero;
+      } else if (!place.descripcion.IsEmpty()) {
+        text << " " << place.descripcion;
+      }
+      description->label = text;
+    }
+    if (distance) {
+      DString metres, time;
+      list.FormateaDistancia(i, metres);
+      DString text;
+      if (place.estadoRuta == kNoRoad) {
+        text << " " << engine->Translate("{H344}") << " " << metres;
+      } else if (place.estadoRuta == kOutsideMap) {
+        text << " " << engine->Translate("{H345}") << " ";
+      } else {
+        // Before the first routing neither text is known yet: no lone comma.
+        list.FormateaTiempo(i, time);
+        text << " " << metres;
+        if (!metres.IsEmpty() && !time.IsEmpty()) text << ", ";
+        text << time;
+      }
+      distance->label = text;
+    }
+    Trim(title);
+    Trim(description);
+    Trim(distance);
+    rptRepeater->AddChild(box, nullptr, nullptr);
+  }
+  rptRepeater->SetSelectedIndex(select);
+  RefreshButtons();
+  Relayout();
+  if (rptRepeater->scrollBar) rptRepeater->scrollBar->scrollOffset = offset;
+  Invalidate();
+}
+
+void TPageMenuItinerary::RefreshButtons() {
+  if (!rptRepeater) return;
+  const int32_t count = RowCount();
+  Enable(btnAdd, true);
+  Enable(btnGo, count > 0);
+  Enable(btnZoom, count > 0);
+  Enable(btnRemove, count > 0 && rptRepeater->GetSelectedIndex() >= 0);
+  for (int32_t i = 0; i < count; i++) {
+    auto* row = dynamic_cast<TVOZADEzarerElementBox*>(rptRepeater->childElements.Get(i));
+    if (!row) continue;
+    Enable(row->FindById("btnMoveUp", false), i > 0);
+    Enable(row->FindById("btnMoveDown", false), i < count - 1);
+  }
+  Invalidate();
+}
+
+void TPageMenuItinerary::ShowError(const DString& error) {
+  app->ShowMessageBox(error.c_str(), lblTitle ? lblTitle->label.c_str() : "", kNoticeFlags, 0, nullptr);
+}
+
+void TPageMenuItinerary::Store(int32_t select) {
+  TVelmoraEngineInterface& motor = app->Engine();
+  DString error;
+  motor.SaveMyDestinations(listKind, error);
+  if (error.IsEmpty()) motor.RefreshItinerary(listKind, error, false);
+  if (!error.IsEmpty()) {
+    ShowError(error);
+    return;
+  }
+  Fill(select);
+}
+
+void TPageMenuItinerary::OnTimer() { Fill(rptRepeater ? rptRepeater->GetSelectedIndex() : -1); }
+
+void TPageMenuItinerary::OnCommand(TVOZADEzarerCommand& command) {
+  const DString& name = command.name;
+  TVelmoraEngineInterface& motor = app->Engine();
+  TListaGeoCodes& list = motor.GetMyDestinations(listKind);
+  if (name == "load") return;
+  if (name == "refreshButtons") {
+    RefreshButtons();
+    return;
+  }
+  if (name == "refresh" || name == "zarnEngine_datosModificados") {
+    Fill(-1);
+    return;
+  }
+  if (name == "add") {
+    auto* chooser = new TPageChooseLocation(app, "", 0, 1);
+    // No sender: the closing chooser becomes the event's sender, and the page reads it there.
+    chooser->resultEvent = TVOZADEzarerCommand(nullptr, "addEnd");
+    engine->ShowPage(chooser);
+    return;
+  }
+  if (name == "addEnd") {
+    auto* chooser = dynamic_cast<TPageChooseLocation*>(command.sender);
+    if (!command.result || !chooser) return;
+    TGeoCode place = chooser->place;
+    motor.ReCalcula_Coord_Geocode(place);
+    list.Anyade(place);
+    Store(list.Count() - 1);
+    return;
+  }
+  const int32_t selected = rptRepeater ? rptRepeater->GetSelectedIndex() : -1;
+  if (name == "delete") {
+    if (selected < 0 || selected >= list.Count()) return;
+    app->ShowMessageBox(engine->Translate("{R150}").c_str(), lblTitle->label.c_str(), kQuestionFlags, 0, nullptr,
+                        "deleteEnd");
+    return;
+  }
+  if (name == "deleteEnd") {
+    const auto* box = dynamic_cast<TPageMessageBox*>(command.sender);
+    if (!box || box->answer != kAnswerYes || selected < 0 || selected >= list.Count()) return;
+    list.RemoveAndDelete(selected);
+    Store(selected);
+    return;
+  }
+  if (name == "moveUp" || name == "moveDown") {
+    const intptr_t b = command.sender ? command.sender->tagValue : -1;
+    const int32_t count = list.Count();
+    const bool up = name == "moveUp";
+    if (up ? !(b >= 1 && b < count) : !(b >= 0 && b < count - 1)) return;
+    const int32_t from = static_cast<int32_t>(b);
+    const int32_t to = up ? from - 1 : from + 1;
+    list.Swap(from, to);
+    Store(to);
+    return;
+  }
+  if (name == "zoom") {
+    if (selected < 0 || selected >= list.Count()) return;
+    const TGeoCode place = *list.At(selected);
+    if (TVisor_VelmoraTarvo* viewer = app->MapViewer() ? app->MapViewer()->Visor() : nullptr)
+      viewer->SetObjetoSeleccionado(place, -1, true);
+    app->ExecuteCommandNumber(kCommandShowSelected);
+    return;
+  }
+  if (name == "go") {
+    DString error;
+    motor.RefreshItinerary(listKind, error, true);
+    if (!error.IsEmpty()) {
+      ShowError(error);
+      return;
+    }
+    motor.Moving_Map_Goto_Itinerary();
+    engine->ClosePagesUntilFirst(0);
+    return;
+  }
+  if (name == "cancel") {
+    DString error;
+    motor.RefreshItinerary(listKind, error, true);
+    ClosePage(false);
+    return;
+  }
+  command.handled = false;
+}

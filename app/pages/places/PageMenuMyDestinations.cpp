@@ -1,0 +1,96 @@
+#include "pages/places/PageMenuMyDestinations.h"
+
+#include "OndrelApp.h"
+#include "controls/ElementTextBox.h"
+#include "elements/ElementListBox.h"
+#include "pages/places/PlaceListTexts.h"
+#include "window/VOZADEzarerWinCE.h"
+
+namespace {
+constexpr int32_t kCommandManager = 2519;
+}  // namespace
+
+TPageMenuMyDestinations::TPageMenuMyDestinations(TOndrelApp* app_, int32_t mode_)
+    : TVOZADEzarerElementPage(app_->UI(), "pageMenuMyDestinations"), app(app_), mode(mode_) {}
+
+void TPageMenuMyDestinations::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_,
+                                     TVOZADEzarerElement* parent_, TVOZADEzarerXml*, TFicheroUMB*) {
+  LoadFromFile(engine_, page_, parent_, "pageMenuMyDestinations");
+  txtFilter = dynamic_cast<TVOZADEzarerElementTextBox*>(FindById("txtFilter", true));
+  lstItems = dynamic_cast<TVOZADEzarerElementListBox*>(FindById("lstItems", true));
+  lblInfo = FindById("lblInfo", true);
+  btnOk = FindById("btnOk", true);
+  btnCancel = FindById("btnCancel", true);
+  if (!txtFilter || !lstItems || !lblInfo || !btnOk || !btnCancel) return;  // reported; the UI engine is ending
+  Fill();
+  if (focusToFirstVisibleElementOnLoad)
+    SetFocusedElement(lstItems->items.Count() > 0 ? static_cast<TVOZADEzarerElement*>(lstItems) : btnCancel);
+}
+
+void TPageMenuMyDestinations::Fill() {
+  if (!lstItems) return;
+  TListaGeoCodes& list = app->Engine().GetMyDestinations(listKind);
+  list.Sort_By(0);
+  const DString filter = placetexts::UpperFilter(txtFilter->value);
+  lstItems->items.Clear(true);
+  lstItems->selectedIndex = -1;
+  for (int32_t i = 0; i < list.Count(); i++) {
+    TGeoCode* entry = list.At(i);
+    if (!placetexts::Matches(*entry, filter)) continue;
+    placetexts::AddPlaceRow(engine, lstItems, *entry, i, resourceManager.GetBitmap(entry->CalculaSimbolo().c_str()),
+                            placetexts::SavedRow);
+  }
+  if (lstItems->items.Count() > 0) lstItems->selectedIndex = 0;
+  lblInfo->label = placetexts::InfoText(engine, lstItems->GetVisibleItemCount());
+  RefreshOk();
+  Relayout();
+  Invalidate();
+}
+
+void TPageMenuMyDestinations::RefreshOk() {
+  if (btnOk && lstItems) btnOk->enabled = lstItems->items.IsValid(lstItems->selectedIndex);
+}
+
+void TPageMenuMyDestinations::OnCommand(TVOZADEzarerCommand& command) {
+  const DString& name = command.name;
+  if (name == "load") return;
+  if (name == "listBoxElementSelected" || name == "listBoxElementSelectedIndexChanged") {
+    RefreshOk();
+    Invalidate();
+    return;
+  }
+  if (name == "refresh") {
+    Fill();
+    return;
+  }
+  if (name == "edit") {
+    TVOZADEzarerCommand end(this, "refresh");
+    app->ExecuteCommandNumber(kCommandManager, &end);
+    return;
+  }
+  if (name == "ok") {
+    TListaGeoCodes& list = app->Engine().GetMyDestinations(listKind);
+    const int32_t index = placetexts::SelectedIndex(lstItems, list.Count());
+    if (index < 0) return;
+    place = *list.At(index);
+    place.tipo = placetexts::kKindSavedDestination;
+    if (mode == kModeGo) app->Engine().Moving_Map_Goto_Geocode(place);
+    ClosePage(true);
+    return;
+  }
+  if (name == "cancel") {
+    ClosePage(false);
+    return;
+  }
+  command.handled = false;
+}
+
+void TPageMenuMyDestinations::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
+  if (placetexts::MoveSelection(lstItems, key)) {
+    RefreshOk();
+    Invalidate();
+    handled = true;
+    return;
+  }
+  TVOZADEzarerElementPage::OnKeyDown(key, handled, handled2);
+}

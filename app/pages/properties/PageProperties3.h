@@ -1,0 +1,63 @@
+// TPageProperties3 ("pageProperties3"): the page that shows the properties of one engine
+// element. It hosts one property editor (TUserControlProperties), which lists, edits and
+// navigates the fields; the page keeps the editor's state across a reload (theme, language,
+// screen size) and the engine's answer.
+//
+// Answers: every page answers EndProperties at most once. The editor answers on OK, cancel and
+// zoom-to; a page that goes without an answer (closed from outside) answers (element, 0) from
+// its destructor when it was opened for the engine's request.
+#pragma once
+
+#include <cstdint>
+
+#include "DString.h"
+#include "Vectors.h"
+#include "elements/ElementPage.h"
+#include "engine/Commands.h"
+#include "engine/Propiedades.h"
+#include "pages/EngineAnswer.h"
+
+class TOndrelApp;
+class TElementoGPS;
+class TUserControlProperties;
+
+class TPageProperties3 : public TVOZADEzarerElementPage {
+ public:
+  // element: the element shown (not owned); mode: the request's mode, handed to the editor.
+  TPageProperties3(TOndrelApp* app, TElementoGPS* element, int32_t mode);
+  ~TPageProperties3() override;
+
+  void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
+              TVOZADEzarerXml* node, TFicheroUMB* stream) override;
+  void OnCommand(TVOZADEzarerCommand& command) override;
+  void Detach() override;
+  // An older page for the same element is closed.
+  int32_t SingleInstanceMatch(const TVOZADEzarerElementPage& newer) const override;
+
+  // Rebuilds the editor's rows (the engine's refresh).
+  void RefreshProperties();
+  // The page answers the engine's properties request (for that element).
+  void AnswersEngine(TVelmoraEngineInterface::EPeticion kind, TElementoGPS* element);
+  // EndProperties(element, result) unless the page has answered already; true when it did now.
+  bool Answer(TElementoGPS* element, int32_t result);
+  bool Answered() const { return answered; }
+
+  TOndrelApp* app;                 // not owned
+  TElementoGPS* element;           // not owned
+  int32_t mode;
+  TVectorComandas commandList{""};
+  TVOZADEzarerElement* lblTitle = nullptr;
+  TVOZADEzarerElement* lblCurrentElement = nullptr;
+  TVOZADEzarerElement* btnTitleOk = nullptr;
+  TUserControlProperties* editor = nullptr;  // owned by the page's box
+  TDatosCampo savedRecord;
+  TElementoGPS* savedElement = nullptr;
+  VectorS<TDatosCampo> savedStack{3, 1};
+  DString titleOverride;           // the preferred title (empty: the editor's)
+  bool reloadPending = false;
+  int32_t refreshes = 0;
+
+ private:
+  TEngineAnswer engineAnswer;
+  bool answered = false;
+};

@@ -1,0 +1,446 @@
+// The dashboards of darkness skins through the application driver: the destination
+// dashboard's fields from the layout (normal and ANT+), the control dashboard's destination,
+// field texts, profile and track controls, and both pages' commands.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AppTestPages.h"
+#include "FixtureSkins.h"
+#include "StripControlKit.h"
+#include "controls/ElementAutoFitLabel.h"
+#include "controls/ElementButton.h"
+#include "elements/ElementBox.h"
+#include "engine/Elements.h"
+#include "engine/Settings.h"
+#include "offscreen/OffscreenBackend.h"
+#include "pages/datafields/DataFieldsPage.h"
+#include "pages/datafields/PageControl3.h"
+#include "pages/datafields/PageDestination3.h"
+#include "pages/menus/PageMenu.h"
+#include "pages/datafields/PageTriplog3.h"
+
+using stripkit::SetField;
+using stripkit::SetFieldValue;
+
+namespace {
+
+template <typename T>
+T* Top(AppDriver& d) {
+  auto* page = dynamic_cast<T*>(d.UI()->GetTopPage());
+  return page && !page->closed ? page : nullptr;
+}
+
+void Send(TVOZADEzarerElementPage* page, const char* name, bool* handled = nullptr) {
+  TVOZADEzarerCommand command(page, name);
+  page->OnCommand(command);
+  if (handled) *handled = command.handled;
+}
+
+// Each position of the built page: the field number of its box, " hidden" when its title and
+// units are hidden, "" when the position is empty.
+std::vector<std::string> Positions(TPageDestination3* page) {
+  std::vector<std::string> texts;
+  for (TVOZADEzarerElementBox* position : DataFieldPositions(page->built)) {
+    std::string text;
+    if (position->childElements.Count() > 0) {
+      auto* box = dynamic_cast<TVOZADEzarerElementBox*>(position->childElements.At(0));
+      text = box ? std::to_string(box->tagValue) : "not a box";
+      TVOZADEzarerElement* title = box ? box->FindById("lblTitle", false) : nullptr;
+      if (title && !title->visible) text += " hidden";
+    }
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+int32_t JournalCount(AppDriver& d, const std::string& text) {
+  int32_t n = 0;
+  for (const std::string& line : d.Journal())
+    if (line == text) n++;
+  return n;
+}
+
+// A field value carrying element (null: a valid value that carries none).
+TValCampo Carrying(TElementoGPS* element) {
+  TValCampo value;
+  value.valido = true;
+  value.objeto = element;
+  value.tieneObjeto = element != nullptr;
+  if (element) value.texto = element->GetNombre();
+  return value;
+}
+
+}  // namespace
+
+TEST(AppDashboards, DestinationFieldsFromTheLayoutOfTheSensorMode) {
+  struct Case {
+    const char* normal;
+    const char* antPlus;
+    bool useAntPlus;
+    std::vector<std::string> positions;
+  };
+  const Case cases[] = {
+      // 0 takes no position; the engine's destination fields fill the positions left.
+      {"x:0,5,0,7", "x:9", false, {"5", "7", "356", "15", "16", "17", "21", "8"}},
+      // Ids beyond the eight positions are ignored.
+      {"x:1,2,3,4,5,6,7,8,9,10;P:11", "", false, {"1", "2", "3", "4", "5", "6", "7", "8"}},
+      // The ANT+ layout while the sensors are ANT+.
+      // (a destination field the layout shows already is not shown twice).
+      {"x:5", "y:9,8", true, {"9", "8", "356", "15", "16", "17", "21", "300"}},
+  };
+  FixtureSkins skins;
+  AppDriver driver;
+  driver.Run("", [&](AppDriver& d) {
+    ASSERT_TRUE(skins.Use(d, "nightdarkness"));
+    TConfig& config = d.App()->Engine().Config();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.normal);
+      config.antPlus.SetValor(false);
+      d.App()->Engine().LayoutCampos().SetValorTexto(c.normal);
+      config.antPlus.SetValor(true);
+      d.App()->Engine().LayoutCampos().SetValorTexto(c.antPlus);
+      config.antPlus.SetValor(c.useAntPlus);
+      d.App()->ExecuteCommandNumber(617);
+      TPageDestination3* page = Top<TPageDestination3>(d);
+      ASSERT_NE(page, nullptr);
+      ASSERT_NE(page->built, nullptr);
+      EXPECT_EQ(page->built->parent, page->boxSlider);
+      EXPECT_EQ(Positions(page), c.positions);
+      EXPECT_EQ(page->timerInterval + 1, 1000u);
+      DropTop(d);
+    }
+    config.antPlus.SetValor(false);
+  });
+}
+
+TEST(AppDashboards, DestinationBuildsOnePageFromFaultyLayouts) {
+  const std::vector<std::string> destination = {"356", "15", "16", "17", "21", "8", "300", "18"};
+  std::string many = "x:";
+  for (int32_t i = 0; i < 200; i++) many += (i ? "," : "") + std::to_string(i % 7 + 1);
+  const struct {
+    std::string layout;
+    std::vector<std::string> positions;
+  } cases[] = {
+      // Without fields of the layout the engine's destination fields fill every position.
+      {"", destination},
+      {"x:", destination},
+      // The entry "::" reads as 0 and takes no position.
+      {":::", destination},
+      // Text reads as 0; the empty entry is dropped by the layout's reading.
+      {"x:a,,5", {"5", "356", "15", "16", "17", "21", "8", "300"}},
+      {"x:999999", {"999999", "356", "15", "16", "17", "21", "8", "300"}},
+      {many, {"1", "2", "3", "4", "5", "6", "7", "1"}},
+  };
+  FixtureSkins skins;
+  AppDriver driver;
+  driver.Run("", [&](AppDriver& d) {
+    ASSERT_TRUE(skins.Use(d, "nightdarkness"));
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.layout.substr(0, 20));
+      d.App()->Engine().LayoutCampos().SetValorTexto(c.layout.c_str());
+      d.App()->ExecuteCommandNumber(617);
+      TPageDestination3* page = Top<TPageDestination3>(d);
+      ASSERT_NE(page, nullptr);
+      ASSERT_NE(page->built, nullptr);
+      EXPECT_EQ(Positions(page), c.positions);
+      page->OnTimer();
+      DropTop(d);
+    }
+  });
+}
+
+TEST(AppDashboards, DestinationCommands) {
+  FixtureSkins skins;
+  AppDriver driver;
+  driver.Run("", [&](AppDriver& d) {
+    ASSERT_TRUE(skins.Use(d, "nightdarkness"));
+    const struct {
+      const char* command;
+      bool closed;
+      bool result;
+      bool handled;
+    } rows[] = {{"goToTriplogPage", true, true, true},
+                {"goToDestinationPage", true, true, true},
+                {"cancel", true, false, true},
+                {"load", false, false, true},
+                {"refreshButtons", false, false, true},
+                {"noSuchCommand", false, false, false}};
+    for (const auto& row : rows) {
+      d.App()->ExecuteCommandNumber(617);
+      TPageDestination3* page = Top<TPageDestination3>(d);
+      ASSERT_NE(page, nullptr);
+      bool handled = false;
+      Send(page, row.command, &handled);
+      EXPECT_EQ(page->closed, row.closed) << row.command;
+      if (row.closed) {
+        EXPECT_EQ(page->result, row.result) << row.command;
+      }
+      EXPECT_EQ(handled, row.handled) << row.command;
+      DropTop(d);
+    }
+    d.App()->ExecuteCommandNumber(617);
+    ASSERT_NE(Top<TPageDestination3>(d), nullptr);
+    Send(Top<TPageDestination3>(d), "returnToMap");
+    d.After(100, [](AppDriver& d2) { EXPECT_EQ(d2.UI()->pages.Count(), 1); });
+  });
+}
+
+TEST(AppDashboards, ControlShowsDestinationFieldsAndProfile) {
+  FixtureSkins skins;
+  AppDriver driver;
+  driver.Run("", [&](AppDriver& d) {
+    ASSERT_TRUE(skins.Use(d, "nightdarkness"));
+    auto track = std::make_unique<TElementoGPS>(TElementoGPS::kTipoTrack, "Morning ride");
+    auto route = std::make_unique<TElementoGPS>(TElementoGPS::kTipoRuta, "To the lake");
+    TValCampo nothing;  // not a valid value
+    const struct {
+      TValCampo field355;
+      TValCampo field356;
+      const char* destination;
+    } destinations[] = {
+        {Carrying(track.get()), Carrying(route.get()), "Morning ride"},
+        {Carrying(nullptr), Carrying(route.get()), "To the lake"},
+        {nothing, Carrying(route.get()), "To the lake"},
+        {Carrying(nullptr), Carrying(nullptr), "SIN NAVEGAR"},
+        {nothing, nothing, "SIN NAVEGAR"},
+    };
+    SetField(d, 346, 0, "12:34");
+    for (const auto& row : destinations) {
+      SetFieldValue(d, 355, row.field355);
+      SetFieldValue(d, 356, row.field356);
+      d.App()->ExecuteCommandNumber(615);
+      TPageControl3* page = Top<TPageControl3>(d);
+      ASSERT_NE(page, nullptr);
+      EXPECT_STREQ(page->lblDestination->label.c_str(), row.destination);
+      for (TVOZADEzarerElement* label : {page->lblMainField, page->lblSecondField1, page->lblSecondField2})
+        EXPECT_STREQ(label->label.c_str(), "12:34");
+      EXPECT_STREQ(page->lblTitleDestination->label.c_str(), "titulin Destination");
+      EXPECT_STREQ(page->lblTitleTriplog->label.c_str(), "titulin Triplog");
+      DropTop(d);
+    }
+    // The destination follows the engine on the page's beat.
+    SetFieldValue(d, 355, nothing);
+    SetFieldValue(d, 356, nothing);
+    d.App()->ExecuteCommandNumber(615);
+    TPageControl3* page = Top<TPageControl3>(d);
+    ASSERT_NE(page, nullptr);
+    EXPECT_STREQ(page->lblDestination->label.c_str(), "SIN NAVEGAR");
+    SetFieldValue(d, 356, Carrying(route.get()));
+    TConfig& config = d.App()->Engine().Config();
+    const struct {
+      int32_t profile;
+      const char* key;  // null: the label stays as it was
+    } profiles[] = {{0, "{R118}"}, {1, "{R121}"}, {2, "{R122}"}, {3, "{H454}"}, {4, nullptr}, {-1, nullptr}};
+    for (const auto& row : profiles) {
+      const std::string before = page->lblProfile->label.c_str();
+      config.perfilRouting.SetValorModo(row.profile);
+      page->OnTimer();
+      const std::string expected = row.key ? d.UI()->Translate(row.key).c_str() : before;
+      EXPECT_EQ(page->lblProfile->label.c_str(), expected) << row.profile;
+    }
+    EXPECT_STREQ(page->lblDestination->label.c_str(), "To the lake");
+    config.perfilRouting.SetValorModo(0);
+    DropTop(d);
+  });
+}
+
+TEST(AppDashboards, ControlTrackControlsFollowStateSettingAndHideSwitch) {
+  FixtureSkins skins;
+  AppDriver driver;
+  driver.Run("", [&](AppDriver& d) {
+    ASSERT_TRUE(skins.Use(d, "nightdarkness"));
+    TConfig& config = d.App()->Engine().Config();
+    d.App()->ExecuteCommandNumber(615);
+    TPageControl3* page = Top<TPageControl3>(d);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->track.btnTrackPause, nullptr);
+    const struct {
+      int32_t state;
+      int32_t setting;
+      bool hide;
+      const char* status;  // null: as before
+      const char* pause;
+      int32_t pressed;
+      bool allowed;
+      bool stopEnabled;
+    } rows[] = {
+        {0, 0, false, "{H1110}", "{H1014}", 0, true, false},
+        {-1, 0, false, "{H1109}", "{H1218}", 1, true, true},
+        {1, 0, false, "{H1108}", "{H9}", 0, true, true},
+        {1, 3, false, "{H1108}", "{H9}", 0, false, true},
+        {-1, 3, false, "{H1109}", "{H1218}", 1, false, true},
+        {0, 3, true, nullptr, nullptr, 1, false, true},  // hidden: nothing else changes
+    };
+    for (const auto& row : rows) {
+      config.estadoGrabacionTrack.SetValor(row.state);
+      config.ajusteTrack.SetValor(row.setting);
+      config.ocultarControlesTrack.SetValor(row.hide);
+      page->OnTimer();
+      const std::string label = std::to_string(row.state) + " " + std::to_string(row.setting) + (row.hide ? " hidden" : "");
+      EXPECT_EQ(page->track.boxTrack->visible, !row.hide) << label;
+      if (row.status) {
+        EXPECT_EQ(page->track.lblTrackStatus->label, d.UI()->Translate(row.status)) << label;
+        EXPECT_EQ(page->track.btnTrackPause->label, d.UI()->Translate(row.pause)) << label;
+      }
+      EXPECT_EQ(page->track.btnTrackPause->showPressed, row.pressed) << label;
+      EXPECT_EQ(page->track.btnTrackRecord->enabled, row.allowed) << label;
+      EXPECT_EQ(page->track.btnTrackPause->enabled, row.allowed) << label;
+      EXPECT_EQ(page->track.btnTrackStop->enabled, row.stopEnabled) << label;
+    }
+    config.ocultarControlesTrack.SetValor(false);
+    config.ajusteTrack.SetValor(0);
+    // "trackRecord" runs 290 only while it is not checked, and the page shows the new state.
+    config.estadoGrabacionTrack.SetValor(1);
+    const int32_t before = JournalCount(d, "app ExecuteCommand 290");
+    Send(page, "trackRecord");
+    EXPECT_EQ(JournalCount(d, "app ExecuteCommand 290"), before);
+    config.estadoGrabacionTrack.SetValor(0);
+    page->OnTimer();
+    Send(page, "trackRecord");
+    EXPECT_EQ(JournalCount(d, "app ExecuteCommand 290"), before + 1);
+    EXPECT_EQ(config.estadoGrabacionTrack.GetValor(), 1);
+    EXPECT_EQ(page->track.lblTrackStatus->label, d.UI()->Translate("{H1108}"));
+    Send(page, "trackPause");
+    EXPECT_EQ(config.estadoGrabacionTrack.GetValor(), -1);
+    EXPECT_EQ(page->track.lblTrackStatus->label, d.UI()->Translate("{H1109}"));
+    Send(page, "trackStop");
+    EXPECT_EQ(config.estadoGrabacionTrack.GetValor(), 0);
+    EXPECT_EQ(page->track.lblTrackStatus->label, d.UI()->Translate("{H1110}"));
+    DropTop(d);
+  });
+}
+
+TEST(AppDashboards, ControlCommands) {
+  FixtureSkins skins;
+  AppDriver driver;
+  driver.Run("", [&](AppDriver& d) {
+    ASSERT_TRUE(skins.Use(d, "nightdarkness"));
+    // The dashboards open with the control page's own result event.
+    const struct {
+      const char* command;
+      int32_t number;
+      std::string top;
+    } opens[] = {{"goToTriplogPage", 616, "TPageTriplog3()"}, {"goToDestinationPage", 617, "TPageDestination3()"}};
+    for (const auto& row : opens) {
+      TVOZADEzarerCommand opener(nullptr, "controlEnd");
+      d.App()->ExecuteCommandNumber(615, &opener);
+      TPageControl3* page = Top<TPageControl3>(d);
+      ASSERT_NE(page, nullptr);
+      Send(page, row.command);
+      EXPECT_TRUE(d.JournalHas("app ExecuteCommand " + std::to_string(row.number))) << row.command;
+      EXPECT_EQ(TopPage(d), row.top);
+      EXPECT_STREQ(d.UI()->GetTopPage()->resultEvent.name.c_str(), "controlEnd") << row.command;
+      DropTop(d);
+      DropTop(d);
+    }
+    d.App()->ExecuteCommandNumber(615);
+    TPageControl3* page = Top<TPageControl3>(d);
+    ASSERT_NE(page, nullptr);
+    Send(page, "goToProfilePage");
+    EXPECT_TRUE(d.JournalHas("app ExecuteCommand 561"));
+    while (d.UI()->GetTopPage() != page && d.UI()->pages.Count() > 2) DropTop(d);
+    // The menu of darkness skins, answering "refresh".
+    Send(page, "showMenu");
+    auto* menu = dynamic_cast<TPageMenu3*>(d.UI()->GetTopPage());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->startEntry, -1);
+    EXPECT_STREQ(menu->resultEvent.name.c_str(), "refresh");
+    EXPECT_EQ(menu->resultEvent.sender, page);
+    DropTop(d);
+    bool handled = true;
+    Send(page, "noSuchCommand", &handled);
+    EXPECT_FALSE(handled);
+    Send(page, "next");
+    EXPECT_TRUE(page->closed);
+    EXPECT_TRUE(page->result);
+    EXPECT_TRUE(d.JournalHas("app ExecuteCommand 193"));
+    EXPECT_EQ(TopPage(d), "TPagePolivalentData(true, false)");
+    DropTop(d);
+    // Elsewhere the menu command does nothing.
+    ASSERT_TRUE(skins.Use(d, "default"));
+    d.UI()->ShowPage(new TPageControl3(d.App()));
+    page = Top<TPageControl3>(d);
+    ASSERT_NE(page, nullptr);
+    const int32_t pages = d.UI()->pages.Count();
+    Send(page, "showMenu");
+    EXPECT_EQ(d.UI()->pages.Count(), pages);
+    Send(page, "cancel");
+    EXPECT_TRUE(page->closed);
+    EXPECT_FALSE(page->result);
+    d.UI()->ShowPage(new TPageControl3(d.App()));
+    Send(d.UI()->GetTopPage(), "previous");
+    d.After(100, [](AppDriver& d2) { EXPECT_EQ(d2.UI()->pages.Count(), 1); });
+  });
+}
+
+TEST(AppDashboards, DestinationFillsEveryBoxAndShowsTheSpeedInTheValuesColour) {
+  AppDriver driver;
+  driver.Run("", [&](AppDriver& d) {
+    d.App()->ExecuteCommandNumber(617);
+    TPageDestination3* page = Top<TPageDestination3>(d);
+    ASSERT_NE(page, nullptr);
+    // The demo layout's bar (speed, heading, next manoeuvre), then the destination's fields.
+    EXPECT_EQ(Positions(page), (std::vector<std::string>{"21", "47 hidden", "300", "356", "15", "16", "17", "8"}));
+    TVOZADEzarerElementBox* speed =
+        dynamic_cast<TVOZADEzarerElementBox*>(DataFieldPositions(page->built)[0]->childElements.At(0));
+    ASSERT_NE(speed, nullptr);
+    TVOZADEzarerElement* value = speed->FindById("lblValue", false);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(static_cast<uint32_t>(value->foregrounds[TVOZADEzarerElement::kStateNormal]) & 0xFFFFFFu, 0xFFFFFFu)
+        << "the dashboard's white, not the map's dark text";
+  });
+}
+
+// In a portrait window the route's name ("To Kestrel Lighthouse") is wider than its box at
+// the value's size: it ends in "..." inside the box instead of running into the box's edge.
+TEST(AppDashboards, DestinationCutsALongRouteNameWithAnEllipsis) {
+  AppDriver driver;
+  driver.SetWindowSize(480, 800);
+  driver.Run("", [&](AppDriver& d) {
+    d.App()->ExecuteCommandNumber(617);
+    d.After(300, [](AppDriver& d2) {
+      TPageDestination3* page = Top<TPageDestination3>(d2);
+      ASSERT_NE(page, nullptr);
+      TVOZADEzarerElementAutoFitLabel* value = nullptr;
+      TVOZADEzarerElementBox* field = nullptr;
+      for (TVOZADEzarerElementBox* position : DataFieldPositions(page->built)) {
+        auto* box = position->childElements.Count() > 0
+                        ? dynamic_cast<TVOZADEzarerElementBox*>(position->childElements.At(0))
+                        : nullptr;
+        if (!box || box->tagValue != 356) continue;
+        field = box;
+        VectorP<TVOZADEzarerElement> all(8, 8, false);
+        box->CollectDescendants(all, false);
+        for (int32_t i = 0; i < all.Count() && !value; i++)
+          value = dynamic_cast<TVOZADEzarerElementAutoFitLabel*>(all.At(i));
+        all.Clear(false);
+      }
+      ASSERT_NE(value, nullptr);
+      ASSERT_GT(value->label.Strlen(), 12) << value->label.c_str();
+      TVOZADEzarerTextSize size;
+      d2.UI()->MeasureText(size, value->font, value->label, -1, 0);
+      TVOZADEzarerRect r, shown;
+      value->GetAbsoluteRect(r);
+      field->GetAbsoluteRect(shown);
+      r.right = std::min(r.right, shown.right - field->padding.GetRight());
+      ASSERT_GT(size.width, r.right - r.left) << "the name fits: nothing to cut at this size";
+      // The text's white: none in the last columns of the value's box, where a cut name's
+      // letters would run on.
+      TOffscreenBackend* off = d2.Offscreen();
+      int32_t white = 0, whiteInside = 0;
+      for (int32_t y = r.top; y < r.bottom; y++) {
+        for (int32_t x = r.left; x < r.right; x++) {
+          if ((off->FramePixel(x, y) & 0xFFFFFFu) != 0xFFFFFFu) continue;
+          whiteInside++;
+          if (x >= r.right - 3) white++;
+        }
+      }
+      EXPECT_GT(whiteInside, 50) << "the name is drawn";
+      EXPECT_EQ(white, 0) << "letters run into the box's right edge";
+    });
+  });
+}

@@ -1,0 +1,154 @@
+// The tip page and the about page: texts from the resource pack (the built one, and packs
+// made here: partial, broken), the setting the tip page writes, the version texts, the
+// credits and the picture's proportions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "AppTestPages.h"
+#include "Archive.h"
+#include "common/TempFolder.h"
+#include "controls/ElementCheckBox.h"
+#include "pages/dialogs/PageAdvice.h"
+#include "pages/dialogs/PageHelpAbout.h"
+#include "pages/dialogs/PageMessageBox.h"
+#include "pages/ResourcePack.h"
+
+namespace {
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A pack with the given members (name, text) in folder; its path.
+std::string MakePack(TempFolder& folder, const std::vector<std::pair<std::string, std::string>>& members) {
+  TArchivoMultipleWrite pack;
+  const std::string path = folder.path() + "/res.res";
+  EXPECT_TRUE(pack.Create(path.c_str()));
+  for (const auto& m : members) {
+    const std::string file = folder.path() + "/" + m.first;
+    std::ofstream(file, std::ios::binary) << m.second;
+    EXPECT_TRUE(pack.AddFile(file.c_str()));
+  }
+  EXPECT_TRUE(pack.CloseCreate());
+  return path;
+}
+
+TPageAdvice* ShowAdvice(AppDriver& d) {
+  auto* page = new TPageAdvice(d.App());
+  d.UI()->ShowPage(page);
+  return page;
+}
+
+}  // namespace
+
+TEST(AppAdvice, TipOfTheLanguageFallbackAndTheSetting) {
+  AppDriver driver;
+  TempFolder folder("advice");
+  driver.Run("", [&folder](AppDriver& d) {
+    // The built pack beside the program: the English tip.
+    SetResourcePackPath("");
+    TPageAdvice* page = ShowAdvice(d);
+    EXPECT_EQ(std::string(page->lblAdvice->label.c_str()), FileText(std::string(ONDREL_SOURCE_DIR) + "/symbols/res/advice_en.txt"));
+    EXPECT_FALSE(page->chkCheckBox->checked);  // tips are shown at start
+    page->chkCheckBox->checked = true;
+    d.Command("ok");
+    EXPECT_FALSE(d.App()->Engine().Config().consejoAlInicio.GetValor());
+    EXPECT_STREQ(page->answer.c_str(), "ok");
+    d.After(100, [&folder](AppDriver& dd) {
+      TPageAdvice* again = ShowAdvice(dd);
+      EXPECT_TRUE(again->chkCheckBox->checked);
+      dd.Command("cancel");
+      EXPECT_STREQ(again->answer.c_str(), "cancel");
+      EXPECT_FALSE(dd.App()->Engine().Config().consejoAlInicio.GetValor());  // cancel writes nothing
+      // Only other members: empty; a broken pack: empty, logged, no crash.
+      SetResourcePackPath(MakePack(folder, {{"licenses.txt", "L"}}).c_str());
+      EXPECT_STREQ(ShowAdvice(dd)->lblAdvice->label.c_str(), "");
+      DropTop(dd);
+      std::ofstream(folder.path() + "/broken.res", std::ios::binary) << "CSKN\x01garbage";
+      SetResourcePackPath((folder.path() + "/broken.res").c_str());
+      EXPECT_STREQ(ShowAdvice(dd)->lblAdvice->label.c_str(), "");
+      DropTop(dd);
+      SetResourcePackPath((folder.path() + "/missing/res.res").c_str());
+      EXPECT_STREQ(ShowAdvice(dd)->lblAdvice->label.c_str(), "");
+      DropTop(dd);
+      SetResourcePackPath("");
+    });
+  });
+  EXPECT_TRUE(driver.LogHas("Resource pack: advice_en.txt not read"));
+}
+
+TEST(AppAbout, VersionTextsCreditsAndKeys) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    SetResourcePackPath("");
+    const struct {
+      const char* extra;
+      bool iboot;
+      const char* ibootText;
+      const char* extraData;
+    } rows[] = {
+        {"", false, "", ""},
+        {"Eboot 1.2", false, "", "Eboot 1.2"},  // at the start: all extra data
+        {"Data 2024 Eboot 1.2", true, "Eboot 1.2", "Data 2024"},
+        {"x-Eboot", true, "Eboot", "x"},
+        {"Maps 3", false, "", "Maps 3"},
+    };
+    for (const auto& row : rows) {
+      SCOPED_TRACE(row.extra);
+      d.App()->Engine().SetExtraVersionInfo(row.extra);
+      auto* page = new TPageHelpAbout(d.App());
+      d.UI()->ShowPage(page);
+      EXPECT_EQ(page->lblIBoot->visible, row.iboot);
+      if (row.iboot) {
+        EXPECT_STREQ(page->lblIBoot->label.c_str(), row.ibootText);
+      }
+      EXPECT_STREQ(page->lblExtraData->label.c_str(), row.extraData);
+      EXPECT_TRUE(page->lblExtraData->visible);
+      DropTop(d);
+    }
+    d.App()->ExecuteCommandNumber(1504);  // its menu command
+    auto* about = dynamic_cast<TPageHelpAbout*>(d.UI()->GetTopPage());
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(std::string(about->lblVersion->label.c_str()), std::string("v. ") + d.App()->version.c_str());
+    EXPECT_EQ(std::string(about->lblBuildNumber->label.c_str()),
+              std::string(d.UI()->Translate("{H1157} ").c_str()) + d.App()->Engine().GetBuildNumber().c_str());
+    // The picture keeps its proportions.
+    ASSERT_NE(about->picture, nullptr);
+    about->Layout();
+    const double ratio = static_cast<double>(about->picture->GetWidth()) / std::abs(about->picture->GetHeight());
+    EXPECT_NEAR(static_cast<double>(about->boxImage->maximumWidth) / about->boxImage->maximumHeight, ratio, 0.02);
+    // The credits: the licences in the text viewer under "{H595}".
+    d.Command("showCredits");
+    const std::string viewer = TopPage(d);
+    EXPECT_EQ(viewer.rfind("TPageTextViewer(\"" + std::string(d.UI()->Translate("{H595}").c_str()) + "\", \"", 0), 0u)
+        << viewer;
+    EXPECT_NE(viewer.find("fonts-liberation2"), std::string::npos);
+    DropTop(d);
+    // A key released closes the page.
+    bool handled = false;
+    about->OnKeyUp(65, handled, 0);
+    EXPECT_TRUE(handled);
+    EXPECT_TRUE(about->closed);
+  });
+}
+
+TEST(AppResourcePack, RoadbookAlarmNoticeStartsWithTheLanguagesText) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    SetResourcePackPath("");
+    d.App()->ExecuteCommandNumber(198);
+    auto* notice = dynamic_cast<TPageMessageBox*>(d.UI()->GetTopPage());
+    ASSERT_NE(notice, nullptr);
+    const std::string expected = FileText(std::string(ONDREL_SOURCE_DIR) + "/symbols/res/roadbookAlarm_en.txt") +
+                                 "\n" + d.UI()->Translate("{H180}").c_str() + ":\n";
+    EXPECT_EQ(std::string(notice->text.c_str()).substr(0, expected.size()), expected);
+    DropTop(d);
+  });
+}

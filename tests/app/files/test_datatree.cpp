@@ -1,0 +1,406 @@
+// The data tree page on a small tree of our own hung under the engine's data root: the path
+// that opens and selects a node, the row count, expanded nodes that survive the page, search
+// (its parents kept, its expanded set restored by a check), the picking modes and their one
+// EndLists, the single-instance refusal, the children callback, the command buttons and the
+// animated move.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "AppTestPages.h"
+#include "SysUtils.h"
+#include "controls/ElementTextBox.h"
+#include "elements/ElementBox.h"
+#include "elements/ElementListBox.h"
+#include "engine/ElementosDatos.h"
+#include "engine/Elements.h"
+#include "engine/TestDriver.h"
+#include "engine/viewer/Visor.h"
+#include "pages/files/PageArbolDeDatos.h"
+
+namespace {
+
+int32_t Count(const AppDriver& d, const std::string& text) {
+  int32_t n = 0;
+  for (const std::string& line : d.Journal())
+    if (line.find(text) != std::string::npos) n++;
+  return n;
+}
+
+// Root{North{Mill{Cabin trail}, Dock walk}} under the engine's data root (which owns it).
+// Cabin trail and Dock walk are tracks (they have check boxes).
+struct Tree {
+  TElementoGPS* root = nullptr;
+  TElementoGPS* north = nullptr;
+  TElementoGPS* mill = nullptr;
+  TTrack* cabin = nullptr;
+  TTrack* dock = nullptr;
+  explicit Tree(AppDriver& d) {
+    root = new TElementoGPS(TElementoGPS::kTipoCarpeta, "Root");
+    north = new TElementoGPS(TElementoGPS::kTipoCarpeta, "North");
+    mill = new TElementoGPS(TElementoGPS::kTipoCarpeta, " Mill\t");
+    cabin = new TTrack("Cabin trail");
+    dock = new TTrack("Dock walk");
+    mill->AnyadeHijo(cabin);
+    north->AnyadeHijo(mill);
+    north->AnyadeHijo(dock);
+    root->AnyadeHijo(north);
+    d.App()->Engine().GetRaizDatos()->AnyadeHijo(root);
+  }
+};
+
+TPageArbolDeDatos* Open(AppDriver& d, TElementoGPS* root, const char* path, int32_t mode = 0) {
+  auto* page = new TPageArbolDeDatos(d.App(), root, mode, nullptr, false, path, false);
+  d.UI()->ShowPage(page);
+  return page;
+}
+
+std::string Rows(TPageArbolDeDatos* page) {
+  std::string text;
+  for (int32_t i = 0; i < page->lstItems->items.Count(); i++) {
+    TVOZADEzarerElementListBox::ListBoxItem* row = page->lstItems->items.At(i);
+    if (!row->visible) continue;
+    text += std::string(static_cast<size_t>(row->level), ' ') + row->text.c_str() + (row->expanded ? "+" : "") + "\n";
+  }
+  return text;
+}
+
+void Send(TPageArbolDeDatos* page, const char* name, const char* argument = "") {
+  TVOZADEzarerCommand command(nullptr, name);
+  command.argument = argument;
+  page->OnCommand(command);
+}
+
+void Select(TPageArbolDeDatos* page, const TElementoGPS* element) {
+  page->lstItems->selectedIndex = page->RowOf(element);
+  Send(page, "listboxSelectedIndexChanged");
+}
+
+// The engine's list request for a tree (flag 0x80 added).
+void Request(AppDriver& d, TElementoGPS* element, int32_t listFlags, int32_t kinds, int32_t contextFlags = 0) {
+  TArgsCallback a;
+  a.elemento = element;
+  a.entero1 = listFlags | 0x80;
+  a.entero2 = kinds;
+  a.entero3 = contextFlags;
+  TEngineTestDriver(d.App()->Engine()).Dispara(ECallback::Listas, a);
+}
+
+}  // namespace
+
+TEST(AppDataTree, PathCountExpandedNodesAndCollapse) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    Tree t(d);
+    TPageArbolDeDatos* page = Open(d, t.root, "North/Mill/Cabin trail");
+    // The path opens North and Mill (names trimmed) and selects the track.
+    EXPECT_EQ(Rows(page), "North+\n Mill+\n  Cabin trail\n Dock walk\n");
+    ASSERT_NE(page->SelectedRow(), nullptr);
+    EXPECT_EQ(page->SelectedRow()->Element(), t.cabin);
+    EXPECT_EQ(page->lblInfo->label, "(4 items)");
+    EXPECT_EQ(page->pathText, "/North/Mill/Cabin trail");
+    EXPECT_EQ(page->lblTitle->label, "Choose");
+    EXPECT_TRUE(t.north->GetExpandido() && t.mill->GetExpandido());
+    // A part that matches nothing leaves the last match selected.
+    TPageArbolDeDatos* other = Open(d, t.north, "Mill/Nowhere");
+    EXPECT_EQ(other->SelectedRow()->Element(), t.mill);
+    d.Command("cancel");
+    d.UI()->CloseMarkedPages(false);
+    d.Command("cancel");
+    d.UI()->CloseMarkedPages(false);
+
+    // Reopened without a path: the same nodes are open.
+    page = Open(d, t.root, "");
+    EXPECT_EQ(Rows(page), "North+\n Mill+\n  Cabin trail\n Dock walk\n");
+    // Collapsing a node removes its rows; collapsing the root removes all of them.
+    page->Collapse(t.mill);
+    EXPECT_EQ(Rows(page), "North+\n Mill\n Dock walk\n");
+    EXPECT_FALSE(t.mill->GetExpandido());
+    page->Collapse(t.root);
+    EXPECT_EQ(page->lstItems->items.Count(), 0);
+    EXPECT_EQ(page->lblInfo->label, "(0 items)");
+    // The expander of a collapsed row lists its children again.
+    Send(page, "load");
+    page->lstItems->selectedIndex = page->RowOf(t.north);
+    Send(page, "listBoxElementImageSelected");
+    EXPECT_EQ(Rows(page), "North\n");
+    Send(page, "listBoxElementImageSelected");
+    EXPECT_EQ(Rows(page), "North+\n Mill\n Dock walk\n");
+    d.Command("cancel");
+  });
+  // An application's tree never answers the engine.
+  EXPECT_EQ(Count(driver, "EndLists("), 0);
+}
+
+TEST(AppDataTree, SearchKeepsParentsAndACheckClearsIt) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    Tree t(d);
+    t.dock->Activa();  // a checked element is searched too
+    TPageArbolDeDatos* page = Open(d, t.root, "North/Mill/Cabin trail");
+    // One character changes nothing.
+    auto* find = dynamic_cast<TVOZADEzarerElementTextBox*>(page->txtFind);
+    ASSERT_NE(find, nullptr);
+    find->value = "a";
+    Send(page, "textFinderChanged");
+    EXPECT_TRUE(page->searchText.IsEmpty());
+    EXPECT_EQ(Rows(page), "North+\n Mill+\n  Cabin trail\n Dock walk\n");
+    // "aB" finds "Cabin" in any case; its parents stay; the rest hides.
+    find->value = "aB";
+    Send(page, "textFinderChanged");
+    EXPECT_EQ(Rows(page), "North+\n Mill+\n  Cabin trail\n");
+    EXPECT_EQ(page->lblInfo->label, "(3 items)");
+    EXPECT_EQ(d.App()->Engine().Config().textoBusquedaArbol.GetValor(), "aB");
+    // The checked track got its expanded bit for the search, remembered.
+    EXPECT_TRUE(t.dock->GetExpandido());
+    ASSERT_EQ(page->expandedSet.Count(), 1);
+    // Accents: the search upper-cases UTF-8 letters too.
+    t.cabin->SetNombre("Cab\xC3\xA9");
+    find->value = "\xC3\xA9";
+    Send(page, "textFinderChanged");
+    find->value = "B\xC3\xA9";
+    Send(page, "textFinderChanged");
+    EXPECT_EQ(Rows(page), "North+\n Mill+\n  Cab\xC3\xA9\n");
+    // Checking the found track clears the search and restores the expanded bits.
+    page->lstItems->selectedIndex = page->RowOf(t.cabin);
+    Send(page, "listBoxElementCheckedUnchecked");
+    EXPECT_TRUE(t.cabin->GetCheck());
+    EXPECT_TRUE(page->searchText.IsEmpty());
+    EXPECT_FALSE(t.dock->GetExpandido());
+    EXPECT_EQ(page->expandedSet.Count(), 0);
+    EXPECT_EQ(Rows(page), "North+\n Mill+\n  Cab\xC3\xA9\n Dock walk\n");
+    EXPECT_TRUE(d.LogHas("ShowMessageBox Search cleared"));
+  });
+}
+
+TEST(AppDataTree, PickingModesAnswerOnce) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TVelmoraEngineInterface& engine = d.App()->Engine();
+    auto* root = new TElementoGPS(TElementoGPS::kTipoCarpeta, "Pick");
+    auto* three = new TElementoGPS(3, "Three");
+    auto* seven = new TElementoGPS(7, "Seven");
+    auto* idle = new TElementoGPS(7, "Idle seven");
+    for (TElementoGPS* e : {three, seven, idle}) {
+      e->SetTieneCheck(true);
+      root->AnyadeHijo(e);
+    }
+    three->Activa();
+    seven->Activa();
+    engine.GetRaizDatos()->AnyadeHijo(root);
+
+    // Mode 2 (neither 0x8 nor 0x10) with pick-only and kind 7.
+    Request(d, root, 0x1, 7);
+    auto* page = dynamic_cast<TPageArbolDeDatos*>(d.UI()->GetTopPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->mode, 2);
+    EXPECT_TRUE(page->btnOk->visible);
+    EXPECT_EQ(TopPage(d), "TPageArbolDeDatos(" + PointerText(root) + ", 2, {7}, 1, \"Choose\", 0)");
+    Select(page, three);
+    EXPECT_FALSE(page->btnOk->enabled);
+    d.Command("ok");  // a kind outside the filter: nothing
+    Select(page, idle);
+    EXPECT_FALSE(page->btnOk->enabled);
+    d.Command("ok");  // unchecked: nothing
+    EXPECT_EQ(Count(d, "EndLists("), 0);
+    Select(page, seven);
+    EXPECT_TRUE(page->btnOk->enabled);
+    d.Command("ok");
+    EXPECT_EQ(Count(d, "EndLists(Pick, 1, Seven)"), 1);
+    EXPECT_TRUE(page->closed);
+    EXPECT_TRUE(page->result);
+    d.UI()->CloseMarkedPages(false);  // destroyed: nothing more
+    EXPECT_EQ(Count(d, "EndLists("), 1);
+
+    // Kept open by the engine: a later cancel answers (root, 0).
+    engine.SetListasSigueAbierta(true);
+    Request(d, root, 0x1, 7);
+    page = dynamic_cast<TPageArbolDeDatos*>(d.UI()->GetTopPage());
+    ASSERT_NE(page, nullptr);
+    Select(page, seven);
+    d.Command("ok");
+    EXPECT_EQ(Count(d, "EndLists(Pick, 1, Seven)"), 2);
+    EXPECT_FALSE(page->closed);
+    EXPECT_TRUE(page->visible);
+    engine.SetListasSigueAbierta(false);
+    // A second tree for the same root is refused and answers its own request.
+    Request(d, root, 0x1 | 0x400, 7);
+    EXPECT_EQ(d.UI()->GetTopPage(), page);
+    EXPECT_EQ(Count(d, "EndLists(Pick, 0, null)"), 1);
+    d.Command("cancel");
+    EXPECT_EQ(Count(d, "EndLists(Pick, 0, null)"), 2);
+    d.UI()->CloseMarkedPages(false);
+    EXPECT_EQ(Count(d, "EndLists("), 4);
+
+    // Closed from outside: its destructor answers.
+    Request(d, root, 0x1, 0);
+    d.UI()->GetTopPage()->ClosePage(false);
+    d.UI()->CloseMarkedPages(false);
+    EXPECT_EQ(Count(d, "EndLists(Pick, 0, null)"), 3);
+  });
+}
+
+TEST(AppDataTree, ChildrenCallbackReachesOnlyOpenTrees) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    Tree t(d);
+    TVisor_VelmoraTarvo* viewer = d.App()->Engine().Visor();
+    ASSERT_NE(viewer, nullptr);
+    TPageArbolDeDatos* page = Open(d, t.root, "");
+    EXPECT_EQ(Rows(page), "North\n");
+    // A child added meanwhile appears once the engine tells the tree.
+    t.root->AnyadeHijo(new TElementoGPS(TElementoGPS::kTipoCarpeta, "South"));
+    viewer->AvisaHijosCambiados(t.root);
+    EXPECT_EQ(Rows(page), "North\nSouth\n");
+    d.Command("cancel");
+    d.UI()->CloseMarkedPages(false);
+    const int32_t told = Count(d, "a tree view is told");
+    t.root->AnyadeHijo(new TElementoGPS(TElementoGPS::kTipoCarpeta, "West"));
+    viewer->AvisaHijosCambiados(t.root);
+    EXPECT_EQ(Count(d, "a tree view is told"), told);
+  });
+}
+
+TEST(AppDataTree, ALoadedDataFileAppearsInTheOpenTree) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TVelmoraEngineInterface& engine = d.App()->Engine();
+    TPageArbolDeDatos* page = Open(d, engine.GetRaizDatos(), "");
+    const int32_t before = page->lstItems->GetVisibleItemCount();
+    TStringNomFitx file(engine.CarpetaDatos());
+    file << "/datafiles/harbour_walks.json";
+    DString error;
+    TManagerFiles* loaded = engine.CargaArchivoDatos(file, error);
+    ASSERT_NE(loaded, nullptr) << error.c_str();
+    EXPECT_GE(page->RowOf(loaded), 0);
+    EXPECT_EQ(page->lstItems->GetVisibleItemCount(), before + 1);
+  });
+}
+
+TEST(AppDataTree, CommandButtonsBetweenTheFixedOnes) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TVelmoraEngineInterface& engine = d.App()->Engine();
+    // A track outside a data file: its five tools of the catalogue (755, 123, 151, 202, separator, 708).
+    auto* file = new TElementoGPS(TElementoGPS::kTipoCarpeta, "Trips");
+    auto* track = new TTrack("Ridge");
+    file->AnyadeHijo(track);
+    engine.GetRaizDatos()->AnyadeHijo(file);
+    TPageArbolDeDatos* page = Open(d, file, "Ridge");
+    ASSERT_EQ(page->SelectedRow()->Element(), track);
+    auto children = [&] {
+      std::string ids;
+      for (int32_t i = 0; i < page->boxButtons->childElements.Count(); i++)
+        ids += std::string(page->boxButtons->childElements.At(i)->id.c_str()) + " ";
+      return ids;
+    };
+    EXPECT_EQ(page->boxButtons->childElements.Count(), 9) << children();
+    EXPECT_EQ(page->boxButtons->childElements.At(0), page->btnCancel);
+    EXPECT_EQ(page->boxButtons->childElements.At(1), page->btnToolsMenu);
+    EXPECT_EQ(page->boxButtons->childElements.At(7), page->lblInfo);
+    EXPECT_EQ(page->boxButtons->childElements.At(8), page->btnOk);
+    TVOZADEzarerElement* first = page->boxButtons->childElements.At(2);
+    EXPECT_EQ(first->onCommand, "menuItemClicked");
+    EXPECT_EQ(reinterpret_cast<TItemComanda*>(first->tagValue)->comanda, 755);
+    EXPECT_EQ(first->image, "commonCommand755");
+    EXPECT_NE(first->imageBitmap, nullptr);
+    EXPECT_EQ(reinterpret_cast<TItemComanda*>(page->boxButtons->childElements.At(6)->tagValue)->comanda, 708);
+    // The context menu's return rebuilds them.
+    page->boxButtons->RemoveChild(page->boxButtons->childElements.At(2));
+    Send(page, "showToolsMenuEnd");
+    EXPECT_EQ(page->boxButtons->childElements.Count(), 9);
+    // A command that closes the menu pages closes every page above the first.
+    for (int32_t number : {453, 758, 853, 3204}) {
+      auto* above = Open(d, file, "Ridge");
+      TItemComanda entry(number);
+      TVOZADEzarerCommand end(above, "menuItemClickedEnd", &entry);
+      end.handled = true;
+      above->OnCommand(end);
+      d.UI()->CloseMarkedPages(false);
+      EXPECT_EQ(d.UI()->pages.Count(), 1) << number;
+      page = nullptr;
+    }
+    // Other commands refresh the tree and keep it.
+    auto* tree = Open(d, file, "Ridge");
+    TItemComanda info(151);
+    TVOZADEzarerCommand end(tree, "menuItemClickedEnd", &info);
+    end.handled = true;
+    tree->OnCommand(end);
+    d.UI()->CloseMarkedPages(false);
+    EXPECT_EQ(d.UI()->GetTopPage(), tree);
+    d.Command("cancel");
+    d.UI()->CloseMarkedPages(false);
+
+    // A category root with the track-category filter gets the filter button before the last two.
+    auto* categories = new TElementoGPS(TElementoGPS::kTipoCategoria, "Categories");
+    categories->AnyadeHijo(new TElementoGPS(TElementoGPS::kTipoCategoria, "Hikes"));
+    engine.GetRaizDatos()->AnyadeHijo(categories);
+    engine.Config().filtroCategoriasTrack.SetValor(true);
+    tree = Open(d, categories, "");
+    const int32_t n = tree->boxButtons->childElements.Count();
+    EXPECT_EQ(tree->boxButtons->childElements.At(n - 3)->onCommand, "filterTrackCategoriesSelect");
+    EXPECT_EQ(tree->boxButtons->childElements.At(n - 3)->image, "commonFilterTrackCategories");
+    engine.Config().filtroCategoriasTrack.SetValor(false);
+    Send(tree, "showContextMenuAsButtons");
+    EXPECT_EQ(tree->boxButtons->childElements.Count(), n - 1);
+  });
+}
+
+TEST(AppDataTree, MoveAnimationTiming) {
+  // Distance / (scale x 0.23) ms, at least 10, and 2999 past 3000.
+  EXPECT_FLOAT_EQ(TPageArbolDeDatos::MoveDuration(230, 1.0f), 1000.0f);
+  EXPECT_FLOAT_EQ(TPageArbolDeDatos::MoveDuration(-460, 2.0f), 1000.0f);
+  EXPECT_FLOAT_EQ(TPageArbolDeDatos::MoveDuration(1, 1.0f), 10.0f);
+  EXPECT_FLOAT_EQ(TPageArbolDeDatos::MoveDuration(690, 1.0f), 3000.0f);
+  EXPECT_FLOAT_EQ(TPageArbolDeDatos::MoveDuration(700, 1.0f), 2999.0f);
+  // Ease in, ease out.
+  EXPECT_DOUBLE_EQ(TPageArbolDeDatos::Ease(0.0), 0.0);
+  EXPECT_DOUBLE_EQ(TPageArbolDeDatos::Ease(0.25), 0.125);
+  EXPECT_DOUBLE_EQ(TPageArbolDeDatos::Ease(0.5), 0.5);
+  EXPECT_DOUBLE_EQ(TPageArbolDeDatos::Ease(0.75), 0.875);
+  EXPECT_DOUBLE_EQ(TPageArbolDeDatos::Ease(1.0), 1.0);
+  // The 32-bit tick wraps after 2^32 ms: the elapsed time stays right.
+  EXPECT_EQ(TPageArbolDeDatos::Elapsed(0xFFFFFFF0u, 0x10u), 0x20u);
+  EXPECT_EQ(TPageArbolDeDatos::Elapsed(100u, 350u), 250u);
+}
+
+TEST(AppDataTree, MovedElementSlidesThenTheRowsAreRebuilt) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    Tree t(d);
+    TPageArbolDeDatos* page = Open(d, t.root, "North/Mill/Cabin trail");
+    d.UI()->Invalidate(0);
+    // The track moves from Mill to the root: a new copy there, the old one buried.
+    auto* moved = new TTrack("Cabin trail");
+    t.root->AnyadeHijo(moved);
+    TElementoGPS::Entierra(t.cabin);
+    TTablaLinksElemGPS::Anyade(moved, t.cabin);
+    TVOZADEzarerCommand event(nullptr, "zarnEngine_datosModificados", static_cast<void*>(moved));
+    event.argument = "DM_loadAnim";
+    page->OnCommand(event);
+    ASSERT_TRUE(page->move.running);
+    EXPECT_EQ(page->NeedsTicks(), 1);
+    EXPECT_EQ(page->move.targetRow->Element(), moved);
+    EXPECT_TRUE(page->move.hideOld);
+    // While it runs, data changes only tell the root.
+    TVOZADEzarerCommand changed(nullptr, "zarnEngine_datosModificados", static_cast<void*>(t.dock));
+    page->OnCommand(changed);
+    EXPECT_EQ(t.root->UltimoCambiado(), t.dock);
+    page->StepMove(nullptr);
+    EXPECT_GE(page->move.duration, 10.0f);
+    EXPECT_LE(page->move.duration, 2999.0f);
+    d.After(3100, [=](AppDriver&) {
+      page->StepMove(nullptr);  // the paint after the end rebuilds the rows
+      EXPECT_FALSE(page->move.running);
+      EXPECT_EQ(Rows(page), "North+\n Mill+\n Dock walk\nCabin trail\n");
+      ASSERT_NE(page->SelectedRow(), nullptr);
+      EXPECT_EQ(page->SelectedRow()->Element(), moved);
+      // A move whose element already has a row does not animate: the rows are rebuilt at once.
+      TTablaLinksElemGPS::Anyade(moved, t.dock);
+      TVOZADEzarerCommand again(nullptr, "zarnEngine_datosModificados", static_cast<void*>(moved));
+      again.argument = "DM_loadAnim";
+      page->OnCommand(again);
+      EXPECT_FALSE(page->move.running);
+    });
+  });
+}

@@ -1,0 +1,153 @@
+// The folder chooser on a temporary folder tree: the tree opened along the current path,
+// limited by root folders, going up, a dropped name, and paths that match no row.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "AppTestPages.h"
+#include "elements/ElementListBox.h"
+#include "pages/files/PageFolderOpen.h"
+
+namespace {
+
+// T = {a/{b/{c/}, d/}, e/{f.txt}, .hid/}.
+void MakeTree(const TempFolder& t) {
+  std::filesystem::create_directories(t / "a/b/c");
+  std::filesystem::create_directories(t / "a/d");
+  std::filesystem::create_directories(t / "e");
+  std::filesystem::create_directories(t / ".hid");
+  std::ofstream(t / "e/f.txt") << "x";
+}
+
+// The rows as "text@level", the selected one marked with "*".
+std::string Tree(const TPageFolderOpen* page) {
+  std::string out;
+  const TVOZADEzarerElementListBox* list = page->lstItems;
+  for (int32_t i = 0; i < list->items.Count(); i++) {
+    if (i > 0) out += ",";
+    if (i == list->selectedIndex) out += "*";
+    out += std::string(list->items.At(i)->text.c_str()) + "@" + std::to_string(list->items.At(i)->level);
+  }
+  return out;
+}
+
+TPageFolderOpen* Show(AppDriver& d, const std::string& start, const std::string& roots) {
+  auto* page = new TPageFolderOpen(d.App(), start.c_str(), roots.c_str());
+  page->resultEvent.name = "showFolderOpenEnd";
+  d.UI()->ShowPage(page);
+  return page;
+}
+
+// The rows of the tree below T's own row, in a tree listed from the file system's root.
+std::string Below(const TPageFolderOpen* page, const TempFolder& t) {
+  const std::string tree = Tree(page);
+  const std::string base = std::filesystem::path(t.path()).filename().string();
+  const size_t at = tree.find(base + "@");
+  return at == std::string::npos ? "" : tree.substr(at);
+}
+
+}  // namespace
+
+TEST(AppFolderOpen, TreeAlongThePathLimitedByRootFolders) {
+  TempFolder t("folders");
+  MakeTree(t);
+  bool reached = false;
+  AppDriver driver;
+  driver.Run("", [&](AppDriver& d) {
+    TPageFolderOpen* page = Show(d, t / "a/b", t.path());
+    EXPECT_STREQ(page->currentFolder.c_str(), (t / "a/b/").c_str());
+    EXPECT_STREQ(page->lblFolder->label.c_str(), (t / "a/b/").c_str());
+    EXPECT_EQ(Tree(page), "a@0,*b@1,c@2,d@1,e@0");  // the dot folder is not listed
+    EXPECT_EQ(page->lstItems->items.At(0)->image, page->resourceManager.GetBitmap("elements32_od[9,32,32]"));
+    EXPECT_NE(page->lstItems->items.At(0)->image, nullptr);
+    EXPECT_TRUE(page->btnOpenFolderParent->enabled);
+    // A row becomes the current folder.
+    page->lstItems->selectedIndex = 4;
+    d.Command("listBoxElementSelected");
+    EXPECT_STREQ(page->currentFolder.c_str(), (t / "e/").c_str());
+    EXPECT_EQ(Tree(page), "a@0,*e@0");
+    // Up to the root, and no further.
+    d.Command("openFolderParent");
+    EXPECT_STREQ(page->currentFolder.c_str(), (t.path() + "/").c_str());
+    EXPECT_EQ(Tree(page), "a@0,e@0");
+    EXPECT_FALSE(page->btnOpenFolderParent->enabled);
+    d.Command("openFolderParent");
+    EXPECT_STREQ(page->currentFolder.c_str(), (t.path() + "/").c_str());
+    // "ok": the opener reads the folder.
+    page->lstItems->selectedIndex = 0;
+    d.Command("listBoxElementSelected");
+    d.Command("ok");
+    EXPECT_TRUE(page->result);
+    EXPECT_STREQ(page->currentFolder.c_str(), (t / "a/").c_str());
+
+    // Two roots: each lists its own subfolders; only the one holding the folder opens.
+    d.After(100, [&](AppDriver& dd) {
+      TPageFolderOpen* two = Show(dd, t / "a/d", t / "e" + ";" + t / "a");
+      EXPECT_EQ(Tree(two), "b@0,*d@0");
+      dd.Command("cancel");
+      EXPECT_FALSE(two->result);
+      reached = true;
+    });
+  });
+  EXPECT_TRUE(reached);
+}
+
+TEST(AppFolderOpen, WholeTreeUpToTheDrivesViewAndDroppedNames) {
+  TempFolder t("folders");
+  MakeTree(t);
+  AppDriver driver;
+  driver.Run("", [&](AppDriver& d) {
+    TPageFolderOpen* page = Show(d, t / "a/b", "");
+    // From the file system's root down: T's row at its depth, then T's part of the tree.
+    const std::string base = std::filesystem::path(t.path()).filename().string();
+    const int32_t l = TStringNomFitx(t.path().c_str()).GetDepthLevel() - 1;
+    const auto at = [l](const char* name, int32_t below) {
+      return std::string(name) + "@" + std::to_string(l + below);
+    };
+    const std::string expected = at(base.c_str(), 0) + "," + at("a", 1) + ",*" + at("b", 2) + "," + at("c", 3) + "," +
+                                 at("d", 2) + "," + at("e", 1);
+    EXPECT_EQ(Below(page, t).substr(0, expected.size()), expected);
+    // Dropped names: a folder, a file (its folder), the text before the names; a name that is
+    // neither is refused.
+    VectorS<TStringNomFitx> names;
+    names.Add(TStringNomFitx((t / "e").c_str()));
+    EXPECT_TRUE(page->OnDragDrop(0, 0, &names, DString(), true));
+    EXPECT_STREQ(page->currentFolder.c_str(), (t / "e/").c_str());
+    names.Clear(true);
+    names.Add(TStringNomFitx((t / "a/b/c").c_str()));
+    EXPECT_TRUE(page->OnDragDrop(0, 0, &names, DString((t / "a/d").c_str()), true));
+    EXPECT_STREQ(page->currentFolder.c_str(), (t / "a/d/").c_str());
+    EXPECT_TRUE(page->OnDragDrop(0, 0, nullptr, DString((t / "e/f.txt").c_str()), true));
+    EXPECT_STREQ(page->currentFolder.c_str(), (t / "e/").c_str());
+    EXPECT_FALSE(page->OnDragDrop(0, 0, nullptr, DString((t / "missing").c_str()), true));
+    EXPECT_FALSE(page->OnDragDrop(0, 0, nullptr, DString(), true));
+    names.Add(TStringNomFitx((t / "a").c_str()));  // two names, no text
+    EXPECT_FALSE(page->OnDragDrop(0, 0, &names, DString(), true));
+    EXPECT_STREQ(page->currentFolder.c_str(), (t / "e/").c_str());
+    // A path that leaves the tree: the last folder on it stays selected; "//" is the root.
+    page->currentFolder = (t / "a/missing/deeper").c_str();
+    page->ShowFolder();
+    EXPECT_NE(Below(page, t).find("*" + at("a", 1)), std::string::npos) << Tree(page);
+    page->currentFolder = "//";
+    page->ShowFolder();
+    EXPECT_STREQ(page->currentFolder.c_str(), "/");
+    EXPECT_EQ(Tree(page).find('*'), std::string::npos);
+    // Up from "/": the drives view, with nothing above it.
+    d.Command("openFolderParent");
+    EXPECT_STREQ(page->currentFolder.c_str(), "");
+    EXPECT_EQ(Tree(page), "*/@0");
+    EXPECT_FALSE(page->btnOpenFolderParent->enabled);
+    EXPECT_STREQ(page->lblFolder->label.c_str(), "");
+    d.Command("listBoxElementSelected");
+    EXPECT_STREQ(page->currentFolder.c_str(), "/");
+    EXPECT_TRUE(page->btnOpenFolderParent->enabled);
+    // A link that loops back into its own folder opens level after level without end.
+    std::filesystem::create_directory_symlink(t.path(), t / "loop");
+    page->currentFolder = (t / "loop/loop/loop").c_str();
+    page->ShowFolder();
+    EXPECT_NE(Below(page, t).find("*" + at("loop", 3)), std::string::npos) << Tree(page);
+    d.Command("cancel");
+  });
+}

@@ -1,0 +1,298 @@
+// The map page at the window sizes a user meets: every shown part inside the window, the bottom
+// bar's parts side by side with room for the street name, the lanes taking room only while
+// there are lanes, the button column within its box, and the small data view one line a field.
+// Also the night mode's tool-bar picture. With ONDREL_MAP_FRAMES naming a folder each case
+// writes its frame there for a person to see.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "AppTestPages.h"
+#include "DibIGformat.h"
+#include "UserControlKit.h"
+#include "elements/ElementBox.h"
+#include "pages/map/PageMain.h"
+#include "pages/map/PageMap.h"
+#include "offscreen/OffscreenBackend.h"
+#include "usercontrols/UserControlLanes.h"
+#include "usercontrols/UserControlMapInfo.h"
+#include "engine/Elements.h"
+#include "engine/viewer/Visor.h"
+
+namespace {
+
+struct Box {
+  int32_t l, t, r, b;
+  bool Empty() const { return r <= l || b <= t; }
+};
+
+Box On(TVOZADEzarerElement* e) {
+  TVOZADEzarerRect r;
+  e->GetAbsoluteRect(r);
+  return {r.left, r.top, r.right, r.bottom};
+}
+
+bool Overlap(const Box& a, const Box& b) { return a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b; }
+
+std::string Name(TVOZADEzarerElement* e) {
+  const Box r = On(e);
+  return std::string(e->id.IsEmpty() ? e->tag.c_str() : e->id.c_str()) + " [" + std::to_string(r.l) + "," +
+         std::to_string(r.t) + "," + std::to_string(r.r) + "," + std::to_string(r.b) + "]";
+}
+
+// Shown elements of the tree under e that have a size.
+void Collect(TVOZADEzarerElement* e, std::vector<TVOZADEzarerElement*>& out) {
+  if (!e->IsShown()) return;
+  if (!On(e).Empty()) out.push_back(e);
+  if (auto* box = dynamic_cast<TVOZADEzarerElementBox*>(e))
+    for (int32_t i = 0; i < box->childElements.Count(); i++) Collect(box->childElements.At(i), out);
+}
+
+bool Within(TVOZADEzarerElement* e, TVOZADEzarerElement* ancestor) {
+  for (TVOZADEzarerElement* p = e->parent; p; p = p->parent)
+    if (p == ancestor) return true;
+  return false;
+}
+
+std::vector<TVOZADEzarerElement*> ShownChildren(TVOZADEzarerElement* e) {
+  std::vector<TVOZADEzarerElement*> out;
+  auto* box = dynamic_cast<TVOZADEzarerElementBox*>(e);
+  for (int32_t i = 0; box && i < box->childElements.Count(); i++)
+    if (box->childElements.At(i)->IsShown() && !On(box->childElements.At(i)).Empty()) out.push_back(box->childElements.At(i));
+  return out;
+}
+
+void SaveFrame(AppDriver& d, const std::string& name) {
+  const char* folder = std::getenv("ONDREL_MAP_FRAMES");
+  if (!folder) return;
+  d.SaveFramePng(std::string(folder) + "/" + name + ".png");
+}
+
+TPageMap* Map(AppDriver& d) { return d.App()->MainPage()->mapPage; }
+
+// The checks of one size on the map page as it stands.
+void CheckMapPage(AppDriver& d, int32_t width, int32_t height) {
+  TPageMap* map = Map(d);
+  ASSERT_NE(map, nullptr);
+  std::vector<TVOZADEzarerElement*> shown;
+  Collect(map, shown);
+  for (TVOZADEzarerElement* e : shown) {
+    const Box r = On(e);
+    EXPECT_TRUE(r.l >= 0 && r.t >= 0 && r.r <= width && r.b <= height) << Name(e) << " leaves the window";
+  }
+  // The bottom bar: its parts side by side, the street name with room to be read.
+  TVOZADEzarerElement* strip = map->FindById("boxStrip", false);
+  ASSERT_NE(strip, nullptr);
+  const std::vector<TVOZADEzarerElement*> parts = ShownChildren(strip);
+  for (size_t i = 0; i < parts.size(); i++) {
+    const Box r = On(parts[i]);
+    EXPECT_TRUE(r.l >= On(strip).l && r.r <= On(strip).r) << Name(parts[i]) << " leaves the bar";
+    for (size_t j = i + 1; j < parts.size(); j++)
+      EXPECT_FALSE(Overlap(r, On(parts[j]))) << Name(parts[i]) << " overlaps " << Name(parts[j]);
+  }
+  ASSERT_TRUE(map->boxInfocurrent->IsShown());
+  EXPECT_GE(On(map->boxInfocurrent).r - On(map->boxInfocurrent).l, 150) << Name(map->boxInfocurrent);
+  // The button column: every button within the column and clear of the others.
+  const Box column = On(map->boxContainerZooms);
+  std::vector<TVOZADEzarerElement*> buttons;
+  for (TVOZADEzarerElement* e : shown)
+    if (e->tag == "button" && Within(e, map->boxContainerZooms)) buttons.push_back(e);
+  for (size_t i = 0; i < buttons.size(); i++) {
+    EXPECT_LE(On(buttons[i]).b, column.b) << Name(buttons[i]) << " below its column";
+    for (size_t j = i + 1; j < buttons.size(); j++)
+      EXPECT_FALSE(Overlap(On(buttons[i]), On(buttons[j]))) << Name(buttons[i]) << " overlaps " << Name(buttons[j]);
+  }
+  // The small data view: within each field the title, the value and the units stand apart.
+  if (map->boxPolivalentDataTemplateSuperior && map->boxPolivalentDataTemplateSuperior->IsShown()) {
+    for (TVOZADEzarerElement* container : ShownChildren(map->boxPolivalentDataTemplateSuperior))
+      for (TVOZADEzarerElement* item : ShownChildren(container)) {
+        const std::vector<TVOZADEzarerElement*> pieces = ShownChildren(item);
+        for (size_t i = 0; i < pieces.size(); i++)
+          for (size_t j = i + 1; j < pieces.size(); j++)
+            EXPECT_FALSE(Overlap(On(pieces[i]), On(pieces[j]))) << Name(pieces[i]) << " overlaps " << Name(pieces[j]);
+      }
+  }
+}
+
+}  // namespace
+
+TEST(AppMapPanels, TheMapPageFitsEveryWindowSize) {
+  const int32_t sizes[][2] = {{320, 240}, {480, 800}, {800, 480}, {800, 600}, {1280, 720}};
+  for (const auto& size : sizes) {
+    const std::string name = std::to_string(size[0]) + "x" + std::to_string(size[1]);
+    SCOPED_TRACE(name);
+    AppDriver driver;
+    driver.SetWindowSize(size[0], size[1]);
+    driver.Run("", [&](AppDriver& d) {
+      d.After(500, [&](AppDriver& d2) {
+        SaveFrame(d2, "map_" + name);
+        CheckMapPage(d2, size[0], size[1]);
+      });
+    });
+  }
+}
+
+// The user makes the window small and large again: what the small window hid comes back.
+TEST(AppMapPanels, PartsComeBackWhenTheWindowGrows) {
+  AppDriver driver;
+  driver.SetWindowSize(1280, 720);
+  driver.Run("", [](AppDriver& d) {
+    auto resize = [](AppDriver& dd, int32_t w, int32_t h) {
+      TOffscreenBackend* off = dd.Offscreen();
+      const TWinRect frame = off->FrameExtents();
+      off->MoveOuter(TWinRect{0, 0, frame.left + w + frame.right, frame.top + h + frame.bottom});
+    };
+    resize(d, 320, 240);
+    d.After(300, [resize](AppDriver& d2) {
+      TPageMap* map = Map(d2);
+      ASSERT_NE(map, nullptr);
+      EXPECT_FALSE(map->boxDatabar->IsShown());
+      EXPECT_FALSE(map->FindById("usercontrolBattery", false)->IsShown());
+      CheckMapPage(d2, 320, 240);
+      resize(d2, 1280, 720);
+      d2.After(300, [](AppDriver& d3) {
+        TPageMap* map3 = Map(d3);
+        EXPECT_TRUE(map3->boxDatabar->IsShown());
+        EXPECT_TRUE(map3->FindById("usercontrolBattery", false)->IsShown());
+        EXPECT_TRUE(map3->FindById("usercontrolCompass", false)->IsShown());
+        CheckMapPage(d3, 1280, 720);
+      });
+    });
+  });
+}
+
+// The lanes take room in the bottom bar while there are lanes to show, and only then.
+TEST(AppMapPanels, LanesTakeRoomOnlyWhileThereAreLanes) {
+  AppDriver driver;
+  driver.SetWindowSize(800, 480);
+  driver.Run("", [](AppDriver& d) {
+    d.After(300, [](AppDriver& d2) {
+      TPageMap* map = Map(d2);
+      ASSERT_NE(map, nullptr);
+      auto* lanes = dynamic_cast<TUserControlLanes*>(map->FindById("usercontrolLanes", false));
+      ASSERT_NE(lanes, nullptr);
+      SetField(d2, 364, 0, "");
+      map->Refresh();
+      const int32_t wide = On(map->boxInfocurrent).r - On(map->boxInfocurrent).l;
+      EXPECT_FALSE(lanes->IsShown());
+      SetField(d2, 300, 200);
+      SetField(d2, 364, 0, "#A1B");
+      map->Refresh();
+      ASSERT_TRUE(lanes->IsShown());
+      EXPECT_EQ(On(lanes).r - On(lanes).l, 32 + 4 + 32 + 8);
+      EXPECT_EQ(On(map->boxInfocurrent).r - On(map->boxInfocurrent).l, wide - (32 + 4 + 32 + 8));
+      CheckMapPage(d2, 800, 480);
+      SetField(d2, 300, 5000);
+      map->Refresh();
+      EXPECT_FALSE(lanes->IsShown());
+      EXPECT_EQ(On(map->boxInfocurrent).r - On(map->boxInfocurrent).l, wide);
+    });
+  });
+}
+
+namespace {
+
+// The pixels of a picture the build rendered into the default skin; empty when unreadable.
+std::vector<uint32_t> SkinPicture(const char* name, int32_t& width, int32_t& height) {
+  const std::string file = std::string(TOndrelApp::ProgramFolder().c_str()) + "/symbols/skins/default/" + name + ".png";
+  TDibIGformat picture;
+  std::vector<uint32_t> pixels;
+  width = height = 0;
+  if (!picture.Lee(TStringNomFitx(file.c_str()))) return pixels;
+  width = picture.GetWidth();
+  height = picture.GetAbsHeight();
+  for (int32_t y = 0; y < height; y++)
+    for (int32_t x = 0; x < width; x++) pixels.push_back(picture.GetPixelBGRA(x, y));
+  return pixels;
+}
+
+}  // namespace
+
+// Night mode shows its moon wherever its command is drawn: on the tool bar (plain, pressed)
+// as on the bar buttons, and not the folded map of the map choices.
+TEST(AppMapPanels, NightModeShowsItsMoonOnTheToolBar) {
+  struct Pair {
+    const char* toolBar;
+    const char* bar;
+  };
+  for (const Pair& p : {Pair{"commonCommand129", "pageMenuIcon129Small"},
+                        Pair{"commonCommand129Pressed", "pageMenuIcon129SmallPressed"}}) {
+    int32_t w1, h1, w2, h2, w3, h3;
+    const std::vector<uint32_t> toolBar = SkinPicture(p.toolBar, w1, h1);
+    const std::vector<uint32_t> bar = SkinPicture(p.bar, w2, h2);
+    const std::vector<uint32_t> map = SkinPicture("pageMenuIcon275Small", w3, h3);
+    ASSERT_FALSE(toolBar.empty()) << p.toolBar;
+    ASSERT_FALSE(bar.empty()) << p.bar;
+    ASSERT_EQ(w1, w3);
+    // The symbol, whatever the background: a pixel is "ink" where it is white.
+    auto ink = [](const std::vector<uint32_t>& pixels) {
+      std::vector<bool> out;
+      for (uint32_t px : pixels) out.push_back((px & 0xFFFFFFu) == 0xFFFFFFu && (px >> 24) > 128);
+      return out;
+    };
+    EXPECT_EQ(ink(toolBar), ink(bar)) << p.toolBar;
+    EXPECT_NE(ink(toolBar), ink(map)) << p.toolBar;
+  }
+}
+
+// The street line after a settings page: the page selected its settings group while it
+// edited it; the line goes on naming the street, during the page and after it closed.
+TEST(AppMapPanels, TheStreetLineKeepsNoSettingsTitle) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    auto line = [](AppDriver& dd) {
+      auto* info = dynamic_cast<TUserControlMapInfoCurrent*>(Map(dd)->usercontrolMapInfoCurrent);
+      info->Refresh();
+      return std::string(info->lblValue->label.c_str());
+    };
+    const std::string street = line(d);
+    ASSERT_FALSE(street.empty());
+    for (const char* group : {"map", "general"}) {
+      d.App()->ExecuteCommandNumber(501, nullptr, -1, group);
+      EXPECT_EQ(TopPage(d).rfind("TPageProperties3", 0), 0u) << group;
+      EXPECT_EQ(line(d), street) << group;
+      DropAll(d);
+      EXPECT_EQ(line(d), street) << group;
+    }
+    // A place selected on the map is still named.
+    TVisor_VelmoraTarvo* viewer = d.App()->Engine().Visor();
+    ASSERT_NE(viewer, nullptr);
+    TElementoPunto mill(TElementoGPS::kTipoBaliza, "Mill", TPuntoCoord(-28.0, 46.0));
+    viewer->SetObjetoSeleccionado(&mill, -1, true);
+    EXPECT_EQ(line(d), "Mill");
+    viewer->SetObjetoSeleccionado(nullptr, -1, true);
+  });
+}
+
+// The lookout's photos in a small and a large window: the viewer's buttons share one row
+// inside the window, side by side, each wide enough for a finger.
+TEST(AppMapPanels, TheViewersButtonsShareTheirRowAtEverySize) {
+  const int32_t sizes[][2] = {{320, 240}, {480, 800}, {1280, 720}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]));
+    AppDriver driver;
+    driver.SetWindowSize(size[0], size[1]);
+    driver.Run("", [&size](AppDriver& d) {
+      d.App()->ExecuteCommandNumber(3105);
+      TVOZADEzarerElementPage* viewer = d.UI()->GetTopPage();
+      ASSERT_EQ(TopPage(d).rfind("TPageAttachmentViewer", 0), 0u) << TopPage(d);
+      viewer->Layout();
+      SaveFrame(d, "viewer_" + std::to_string(size[0]) + "x" + std::to_string(size[1]));
+      const std::vector<TVOZADEzarerElement*> row = ShownChildren(viewer->FindById("boxButtons", false));
+      ASSERT_GE(row.size(), 5u);
+      for (size_t i = 0; i < row.size(); i++) {
+        const Box r = On(row[i]);
+        EXPECT_TRUE(r.l >= 0 && r.r <= size[0] && r.b <= size[1]) << Name(row[i]) << " leaves the window";
+        if (row[i]->tag == "button") {
+          EXPECT_GE(r.r - r.l, 36) << Name(row[i]);
+        }
+        for (size_t j = i + 1; j < row.size(); j++)
+          EXPECT_FALSE(Overlap(r, On(row[j]))) << Name(row[i]) << " overlaps " << Name(row[j]);
+      }
+      DropAll(d);
+    });
+  }
+}

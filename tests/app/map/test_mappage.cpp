@@ -1,0 +1,663 @@
+// The map page through the application driver: its commands, tool mode, the tool bars, the
+// refresh, the data-field bars, the view memory and the tool-bar popup.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "AppTestPages.h"
+#include "FixtureSkins.h"
+#include "controls/ElementSliderBox.h"
+#include "elements/ElementBox.h"
+#include "elements/ElementMenuItem.h"
+#include "elements/ElementToolBar.h"
+#include "engine/Fields.h"
+#include "engine/viewer/Visor.h"
+#include "map/GadgetPolivalentDataItem.h"
+#include "map/GadgetVisor2D.h"
+#include "map/MapViewerLink.h"
+#include "pages/map/PageMain.h"
+#include "pages/map/PageMap.h"
+#include "pages/map/PageMapToolbar.h"
+#include "usercontrols/UserControlGraficas.h"
+#include "window/VOZADEzarerWinCE.h"
+
+namespace {
+
+TPageMap* Map(AppDriver& d) { return d.App()->MainPage()->mapPage; }
+TConfig& Config(AppDriver& d) { return d.App()->Engine().Config(); }
+
+bool Has(const std::vector<std::string>& list, const char* text) {
+  return std::find(list.begin(), list.end(), text) != list.end();
+}
+
+void Send(TPageMap* map, const char* name, const char* argument = "", TVOZADEzarerElement* sender = nullptr) {
+  TVOZADEzarerCommand command(sender ? sender : map, name);
+  command.argument = argument;
+  map->OnCommand(command);
+}
+
+// The gadgets of the normal bar's current build (the clone after the hidden template).
+std::vector<TGadgetPolivalentDataItem*> BarGadgets(TPageMap* map, int32_t* clones = nullptr) {
+  std::vector<TGadgetPolivalentDataItem*> found;
+  TVOZADEzarerElementBox* outer = map->boxPolivalentDataTemplate;
+  if (clones) *clones = outer->childElements.Count() - 1;
+  for (int32_t i = 1; i < outer->childElements.Count(); i++) {
+    VectorP<TVOZADEzarerElement> all(5, 5, false);
+    outer->childElements.At(i)->CollectDescendants(all, false);
+    for (int32_t k = 0; k < all.Count(); k++)
+      if (auto* g = dynamic_cast<TGadgetPolivalentDataItem*>(all.At(k))) found.push_back(g);
+  }
+  return found;
+}
+
+// The chart view decides its visibility from its data at every refresh and paint; the view
+// cases set it themselves: the page forgets the chart while they run.
+struct ChartViewHeld {
+  explicit ChartViewHeld(TPageMap* map_, bool shown) : map(map_), view(map_->usercontrolGraficas_2011B), chart(map_->chart) {
+    map->usercontrolGraficas_2011B = nullptr;
+    map->chart = nullptr;
+    view->visible = shown;
+  }
+  ~ChartViewHeld() {
+    map->usercontrolGraficas_2011B = view;
+    map->chart = chart;
+  }
+  TPageMap* map;
+  TVOZADEzarerElement* view;
+  TUserControlGraficas_2011B* chart;
+};
+
+void SetSpeed(AppDriver& d, double value) {
+  TValCampo speed;
+  speed.numero = value;
+  d.App()->Engine().Valores().SetEscenario(21, speed);
+}
+
+}  // namespace
+
+// ---- Page and commands ---------------------------------------------------------------------
+
+TEST(AppMapPage, CreateBuildsTheGadgetsBarsAndToolBar) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageMap* map = Map(d);
+    ASSERT_NE(map->gadget, nullptr);
+    EXPECT_EQ(map->gadget->parent, map->boxGadgetVisor2D);
+    EXPECT_EQ(map->gadget->onCommand, "switchMapView");
+    ASSERT_NE(map->nextManoeuvre, nullptr);
+    EXPECT_EQ(map->nextManoeuvre->parent, map->boxNextManuobre);
+    ASSERT_NE(map->nextDistance, nullptr);
+    ASSERT_NE(dynamic_cast<TGadgetPolivalentDataItem*>(map->nextDistance), nullptr);
+    EXPECT_EQ(static_cast<TGadgetPolivalentDataItem*>(map->nextDistance)->field, 300);
+    EXPECT_EQ(map->timerInterval, 2000u);
+    EXPECT_FALSE(map->boxOndrelAds->visible);
+    EXPECT_FALSE(map->ctmContextMenu->visible);
+    // The off-road tool-bar list fills the main tool bar (items are inserted before the
+    // overflow button).
+    const int32_t commands = d.App()->Engine().comandasToolbarOffRoad.Count();
+    ASSERT_GT(commands, 0);
+    int32_t items = 0;
+    for (int32_t i = 0; i < map->tlbMainToolBar->childElements.Count(); i++) {
+      auto* item = dynamic_cast<TVOZADEzarerElementMenuItem*>(map->tlbMainToolBar->childElements.At(i));
+      if (item && item->commandItem) items++;
+    }
+    EXPECT_GT(items, 0);
+    EXPECT_TRUE(map->btnChangeViewButtons->visible);
+    EXPECT_EQ(map->btnNavigationMenu->image, "pageMainButtonMenuIcon2");
+    EXPECT_NE(map->btnNavigationMenu->imageBitmap, nullptr);
+    // The default layout's bar: speed, heading, next distance.
+    std::vector<int32_t> fields;
+    for (TGadgetPolivalentDataItem* g : BarGadgets(map)) fields.push_back(g->field);
+    EXPECT_EQ(fields, (std::vector<int32_t>{21, 47, 300}));
+  });
+}
+
+TEST(AppMapPage, RecentFilesRunTheirCommandAndRegisteredMessagesRunTheirs) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageMap* map = Map(d);
+    Send(map, "openRecentFile3");
+    EXPECT_TRUE(d.JournalHas("app ExecuteCommand 513"));
+    Send(map, "openRecentFile");
+    EXPECT_TRUE(d.JournalHas("app ExecuteCommand 510"));
+    Send(map, "WM_SD_CHANGED");
+    EXPECT_TRUE(d.JournalHas("app ExecuteCommand 2611"));
+    Send(map, "bluetoothOn");
+    EXPECT_TRUE(map->unhandled.empty() || map->unhandled.back() != "bluetoothOn");
+    Send(map, "noSuchCommand");
+    EXPECT_EQ(map->unhandled.back(), "noSuchCommand");
+    // The API message goes to the viewer with its two integers.
+    d.Message(0x4522, 7, 9);
+    EXPECT_TRUE(d.JournalHas("viewer: Ejec_Velmora_API(7, 9) -> 0"));
+  });
+}
+
+TEST(AppMapPage, ClosingTheWindowAsksTheQuitCommand) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TVOZADEzarerCommand close(nullptr, "WM_CLOSE");
+    Map(d)->OnCommand(close);
+    EXPECT_TRUE(d.JournalHas("app ExecuteCommand 506"));
+    d.UI()->Exit();
+  });
+}
+
+TEST(AppMapPage, SwitchMapViewToggleAndForceToolMode) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageMap* map = Map(d);
+    Send(map, "switchMapView", "forceToolMode");
+    Send(map, "switchMapView", "forceToolMode");
+    EXPECT_TRUE(d.UI()->toolMode);
+    EXPECT_EQ(map->sliderTop->layoutCardIndex, 1);
+    EXPECT_EQ(map->sliderTop->sliderKind, TVOZADEzarerElementSliderBox::kVerticalShowHideInverted);
+    EXPECT_EQ(map->sliderBottom->sliderKind, TVOZADEzarerElementSliderBox::kVerticalShowHide);
+    Send(map, "switchMapView");
+    EXPECT_FALSE(d.UI()->toolMode);
+    const int32_t before = map->sliderTop->layoutCardIndex;
+    Send(map, "switchMapView");
+    Send(map, "switchMapView");
+    EXPECT_FALSE(d.UI()->toolMode);
+    EXPECT_EQ(map->sliderTop->layoutCardIndex, before);
+    // Without map interaction nothing changes.
+    Config(d).interaccionMapa.SetValor(false);
+    Send(map, "switchMapView");
+    EXPECT_FALSE(d.UI()->toolMode);
+  });
+}
+
+TEST(AppMapPage, ToolModeEndsAfterThreeIdleSecondsOnly) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageMap* map = Map(d);
+    TVOZADEzarerWinCE* ui = d.UI();
+    Send(map, "switchMapView", "forceToolMode");
+    const uint32_t now = ui->GetTicks();
+    struct Case {
+      uint32_t sinceSwitch, sinceInput;
+      bool overflowOpen;
+      bool stays;
+    };
+    const Case cases[] = {
+        {3500, 100, false, true},    // the user keeps touching the screen
+        {1000, 5000, false, true},   // switched a moment ago
+        {3500, 5000, true, true},    // the overflow menu is open
+        {3500, 5000, false, false},  // idle: back to the normal bars
+    };
+    for (const Case& c : cases) {
+      ui->toolMode = true;
+      map->lastToolModeSwitch = now - c.sinceSwitch;
+      ui->lastInputTime = now - c.sinceInput;
+      if (c.overflowOpen) {
+        TVOZADEzarerElementMenuItem* more = map->tlbMainToolBar->moreButton;
+        ASSERT_NE(more, nullptr);
+        ASSERT_GT(more->childElements.Count(), 0);
+        map->ShowPopup(more->childElements.At(0));
+      }
+      const bool open = map->tlbMainToolBar->IsOverflowMenuOpen();
+      map->OnTimer();
+      EXPECT_EQ(ui->toolMode, c.stays) << c.sinceSwitch << " " << c.sinceInput << " open " << open;
+      if (c.overflowOpen) map->CloseAllPopups();
+    }
+  });
+}
+
+TEST(AppMapPage, MuteTwiceRestoresTheSoundAndShowsBothMessages) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageMap* map = Map(d);
+    const bool muted = d.UI()->GetSoundMute();
+    Send(map, "muteOnOff");
+    EXPECT_NE(d.UI()->GetSoundMute(), muted);
+    EXPECT_EQ(map->lblAutoHideMessage->label, d.UI()->Translate(muted ? "{G157}" : "{G156}"));
+    EXPECT_TRUE(map->boxAutoHideMessage->visible);
+    Send(map, "muteOnOff");
+    EXPECT_EQ(d.UI()->GetSoundMute(), muted);
+    EXPECT_EQ(map->btnMute->pressed, muted ? 1 : 0);
+    EXPECT_EQ(map->lblAutoHideMessage->label, d.UI()->Translate(muted ? "{G156}" : "{G157}"));
+  });
+}
+
+TEST(AppMapPage, ContextRequestsAndTheWheel) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageMap* map = Map(d);
+    // A data-field request from a box without a gadget opens nothing.
+    Send(map, "showGadgetPolivalentDataFieldContextMenu", "", map->boxMenu);
+    EXPECT_EQ(d.UI()->pages.Count(), 1);
+    // From a bar item: the menu of its field.
+    TGadgetPolivalentDataItem* first = BarGadgets(map).at(0);
+    Send(map, "showGadgetPolivalentDataFieldContextMenu", "", first->parent);
+    ASSERT_EQ(d.UI()->pages.Count(), 2);
+    d.UI()->GetTopPage()->ClosePage(false);
+    // The wheel at a page point reaches the viewer at the same window point.
+    TRectIG page;
+    map->GetScreenRect(page);
+    const TRectIG g = map->gadget->screenRect;
+    d.App()->MapViewer()->calls.clear();
+    map->OnMouseWheel(g.left - page.left + 30, g.top - page.top + 40, 120);
+    char line[64];
+    std::snprintf(line, sizeof(line), "ZoomWheel -120 at %d,%d", g.left + 30, g.top + 40);
+    ASSERT_FALSE(d.App()->MapViewer()->calls.empty());
+    EXPECT_EQ(d.App()->MapViewer()->calls.back(), line);
+  });
+}
+
+TEST(AppMapPage, ToolBarListBySettingsAndTheMiniToolBar) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageMap* map = Map(d);
+    TVelmoraEngineInterface& e = d.App()->Engine();
+    EXPECT_EQ(map->ToolbarCommands(), &e.comandasToolbarOffRoad);
+    Config(d).perfilRouting.SetValor(0, 3);
+    EXPECT_EQ(map->ToolbarCommands(), &e.comandasToolbarRouting3);
+    Config(d).modoOnRoad.SetValor(1);
+    EXPECT_EQ(map->ToolbarCommands(), &e.comandasToolbarOnRoad);
+    Config(d).modoOnRoad.SetValor(0);
+    Config(d).perfilRouting.SetValor(0, 0);
+    // The mini tool bar: five fixed commands, the navigation box and the data bar hidden.
+    Config(d).miniToolbar.SetValor(true);
+    Send(map, "loadToolbarButtons");
+    EXPECT_TRUE(map->tlbInferiorToolBar->visible);
+    std::vector<int32_t> numbers;
+    for (int32_t i = 0; i < map->tlbInferiorToolBar->childElements.Count(); i++)
+      if (auto* item = dynamic_cast<TVOZADEzarerElementMenuItem*>(map->tlbInferiorToolBar->childElements.At(i)))
+        if (item->commandItem) numbers.push_back(static_cast<TItemComanda*>(item->commandItem)->comanda);
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers, (std::vector<int32_t>{12, 193, 202, 2480, 3007}));
+    EXPECT_FALSE(map->boxNavigation->visible);
+    EXPECT_FALSE(map->boxPolivalentDataTemplate->visible);
+    EXPECT_FALSE(map->btnChangeView->visible);
+    Config(d).miniToolbar.SetValor(false);
+    Send(map, "loadToolbarButtons");
+    EXPECT_FALSE(map->tlbInferiorToolBar->visible);
+    // An empty tool-bar list: no items, no view-buttons switch.
+    TVectorComandas& off = e.comandasToolbarOffRoad;
+    TVectorComandas saved("saved");
+    saved.CopiaDe(off);
+    off.Vacia();
+    Send(map, "loadToolbarButtons");
+    EXPECT_FALSE(map->btnChangeViewButtons->visible);
+    off.CopiaDe(saved);
+    Send(map, "loadToolbarButtons");
+    EXPECT_TRUE(map->btnChangeViewButtons->visible);
+  });
+}
+
+TEST(AppMapPage, DarknessSkinRunsTheControlPageOnTheFirstLoadOnly) {
+  FixtureSkins skins;
+  AppDriver driver;
+  driver.Run("", [&skins](AppDriver& d) {
+    ASSERT_TRUE(skins.Use(d, "nightdarkness"));
+    d.After(200, [](AppDriver& dd) {
+      TPageMap* map = Map(dd);
+      ASSERT_NE(map, nullptr);
+      EXPECT_TRUE(Has(map->received, "load"));
+      EXPECT_FALSE(Has(map->received, "showControlPage"));  // a later reload
+      dd.App()->MainPage()->loaded = false;                  // as on the first load
+      Send(map, "load");
+      EXPECT_TRUE(Has(map->received, "showControlPage"));
+      EXPECT_TRUE(dd.JournalHas("app ExecuteCommand 615"));
+      // The status texts of darkness skins follow the track state; another state leaves them.
+      ASSERT_NE(map->imgStatusItemIcon, nullptr);
+      ASSERT_NE(map->lblStatusTriplog, nullptr);
+      struct Case {
+        int32_t state;
+        const char* key;
+        const char* icon;
+      };
+      const Case cases[] = {{1, "{H1108}", "Triplog_Status/rec"},
+                            {-1, "{H1109}", "Triplog_Status/pause"},
+                            {0, "{H1110}", "Triplog_Status/stop"},
+                            {7, "{H1110}", "Triplog_Status/stop"}};
+      for (const Case& c : cases) {
+        Config(dd).estadoGrabacionTrack.SetValor(c.state);
+        map->Refresh();
+        EXPECT_EQ(map->lblStatusTriplog->label, dd.UI()->Translate(c.key)) << c.state;
+        EXPECT_EQ(map->imgStatusItemIcon->image, c.icon) << c.state;
+        EXPECT_NE(map->imgStatusItemIcon->imageBitmap, nullptr) << c.state;
+      }
+      EXPECT_FALSE(map->lblStatusHour->label.IsEmpty());
+      // The track button shows the pause picture while a track records, else the record one.
+      Config(dd).estadoGrabacionTrack.SetValor(0);
+      map->Refresh();
+      EXPECT_EQ(map->btnTrackPause->image, "commonCommand453");
+      Config(dd).estadoGrabacionTrack.SetValor(1);
+      map->Refresh();
+      EXPECT_EQ(map->btnTrackPause->image, "pageStatusTrackPause");
+      EXPECT_NE(map->btnTrackPause->imageBitmap, nullptr);
+    });
+  });
+}
+
+// ---- Refresh -------------------------------------------------------------------------------
+
+TEST(AppMapPageRefresh, DataBarList) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageMap* map = Map(d);
+    struct Case {
+      const char* list;
+      bool databar, zooms, infoCurrent, bottom;
+    };
+    const Case cases[] = {
+        {"505", false, true, false, false},
+        {"", false, false, false, false},
+        {"abc,,501,9999,0x1F6", false, false, true, false},  // 0x1F6 is 502
+        {"500,506", true, false, false, true},
+    };
+    for (const Case& c : cases) {
+      Config(d).barrasDatos.SetValor(DString(c.list));
+      map->Refresh();
+      EXPECT_EQ(map->boxDatabar->visible, c.databar) << c.list;
+      EXPECT_EQ(map->sliderBox->visible, c.databar) << c.list;
+      EXPECT_EQ(map->btnZoomIn->visible, c.zooms) << c.list;
+      EXPECT_EQ(map->btnZoomOut->visible, c.zooms) << c.list;
+      EXPECT_EQ(map->boxInfocurrent->visible, c.infoCurrent) << c.list;
+      EXPECT_EQ(map->boxBottomBar->visible, c.bottom) << c.list;
+      EXPECT_EQ(map->boxChangeView->visible, c.databar && !d.UI()->toolMode) << c.list;
+    }
+    EXPECT_TRUE(map->boxInfoNext->visible == false);
+  });
+}
+
+TEST(AppMapPageRefresh, SpeedLock) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageMap* map = Map(d);
+    TVOZADEzarerWinCE* ui = d.UI();
+    const DString lock = ui->Translate("{H301}");
+    auto runs551 = [&d]() {
+      int32_t n = 0;
+      for (const std::string& line : d.Journal()) n += line == "app ExecuteCommand 551";
+      return n;
+    };
+    auto runs547 = [&d]() {
+      int32_t n = 0;
+      for (const std::string& line : d.Journal()) n += line == "app ExecuteCommand 547";
+      return n;
+    };
+    // Limit 0: never.
+    SetSpeed(d, 120);
+    map->Refresh();
+    EXPECT_EQ(runs551(), 0);
+    Config(d).limiteBloqueoVelocidad.SetValor(50.0);
+    SetSpeed(d, 49.9);
+    map->Refresh();
+    EXPECT_EQ(runs551(), 0);
+    SetSpeed(d, 50);
+    ui->inputLocked = false;
+    map->Refresh();
+    EXPECT_EQ(runs551(), 1);
+    EXPECT_EQ(ui->lockText, lock);
+    // Below the limit again: this rule's lock is released.
+    ui->inputLocked = true;
+    SetSpeed(d, 10);
+    const int32_t released = runs547();
+    map->Refresh();
+    EXPECT_EQ(runs547(), released + 1);
+    // A lock of another part of the system stays.
+    ui->inputLocked = true;
+    ui->lockText = "another lock";
+    map->Refresh();
+    EXPECT_EQ(runs547(), released + 1);
+    ui->inputLocked = false;
+  });
+}
+
+TEST(AppMapPageRefresh, OneRebuildPerRotationAndTheViewCounter) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageMap* map = Map(d);
+    TVOZADEzarerConfiguration& config = d.UI()->configuration;
+    map->Refresh();
+    const int32_t builds = map->barBuilds;
+    config.landscape = !config.landscape;
+    map->Refresh();
+    const int32_t afterTurn = map->barBuilds;
+    EXPECT_GE(afterTurn - builds, 2);  // both bars
+    map->Refresh();
+    EXPECT_EQ(map->barBuilds, afterTurn);
+    config.landscape = !config.landscape;
+    map->Refresh();
+    // The view counter: with the chart hidden three views remain.
+    ChartViewHeld held(map, false);
+    map->sliderBox->layoutCardIndex = 0;
+    map->Refresh();
+    EXPECT_EQ(map->btnChangeView->label, "1/3");
+    Send(map, "changeView");
+    EXPECT_EQ(map->btnChangeView->label, "2/3");
+    EXPECT_EQ(Config(d).indicesVistas.GetValor(), "2|0");
+    Send(map, "chageViewButtons");
+    EXPECT_EQ(Config(d).indicesVistas.GetValor(), "2|1");
+  });
+}
+
+TEST(AppMapPageRefresh, ViewSliderRuleWithShownAndHiddenTargets) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageMap* map = Map(d);
+    TVOZADEzarerElementSliderBox* s = map->sliderBox;
+    ChartViewHeld held(map, false);
+    // Rule 2's only target, view 1, is the chart, hidden here: the slider stays.
+    Config(d).reglaSlider.SetValor(2);
+    s->layoutCardIndex = 2;
+    map->Refresh();
+    ASSERT_FALSE(s->childElements.At(1)->visible);
+    EXPECT_EQ(s->layoutCardIndex, 2);
+    // Rule 1 with both targets hidden: the slider stays where it is.
+    Config(d).reglaSlider.SetValor(1);
+    s->childElements.At(2)->visible = false;  // view 1 (the chart) is hidden already
+    s->layoutCardIndex = 3;
+    map->Refresh();
+    EXPECT_EQ(s->layoutCardIndex, 3);
+    // Rule 1 with view 2 shown: the slider goes to it.
+    s->childElements.At(2)->visible = true;
+    map->Refresh();
+    EXPECT_EQ(s->layoutCardIndex, 2);
+    // Rule 2 with view 1 shown: the slider goes to view 1.
+    s->childElements.At(1)->visible = true;
+    Config(d).reglaSlider.SetValor(2);
+    s->layoutCardIndex = 3;
+    map->Refresh();
+    EXPECT_EQ(s->layoutCardIndex, 1);
+  });
+}
+
+// ---- Data-field bars and view memory -------------------------------------------------------
+
+TEST(AppMapPageBars, LayoutItemsBuildTheirGadgets) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageMap* map = Map(d);
+    d.UI()->configuration.landscape = false;
+    struct Case {
+      const char* layout;
+      std::vector<int32_t> fields;
+    };
+    const Case cases[] = {
+        {"Bar_2:21,47;Trip:2,3", {21, 47}},
+        {"21,47,300", {21, 47, 300}},
+        {":21,300", {21, 300}},
+        {"-", {}},
+        {"", {}},
+        {"x:21,junk,-1,0x0A", {21, -1, 10}},
+    };
+    for (const Case& c : cases) {
+      Config(d).camposLayout.SetValor(0, DString(c.layout));
+      Send(map, "loadPolivalentDataFields");
+      int32_t clones = 0;
+      std::vector<int32_t> fields;
+      for (TGadgetPolivalentDataItem* g : BarGadgets(map, &clones)) fields.push_back(g->field);
+      EXPECT_EQ(fields, c.fields) << c.layout;
+      EXPECT_LE(clones, 1) << c.layout;
+    }
+    // Fields 21 and 47 in portrait: one row of two; the heading has no title or units and
+    // margins 2, 3, 0, 0; titles in the long form.
+    Config(d).camposLayout.SetValor(0, DString("Bar_2:21,47"));
+    Send(map, "loadPolivalentDataFields");
+    Send(map, "loadPolivalentDataFields");
+    int32_t clones = 0;
+    std::vector<TGadgetPolivalentDataItem*> gadgets = BarGadgets(map, &clones);
+    EXPECT_EQ(clones, 1);
+    ASSERT_EQ(gadgets.size(), 2u);
+    auto* container = static_cast<TVOZADEzarerElementBox*>(map->boxPolivalentDataTemplate->childElements.At(1));
+    EXPECT_EQ(container->layoutColumns, 2);
+    EXPECT_EQ(container->layoutRows, 1);
+    TVOZADEzarerElement* heading = gadgets[1];
+    EXPECT_EQ(heading->margin.left, 2);
+    EXPECT_EQ(heading->margin.top, 3);
+    EXPECT_EQ(heading->margin.right, 0);
+    EXPECT_EQ(heading->margin.bottom, 0);
+    auto* headingItem = static_cast<TVOZADEzarerElementBox*>(heading->parent);
+    EXPECT_FALSE(headingItem->FindById("lblPolivalentDataItemTitle", false)->visible);
+    EXPECT_FALSE(headingItem->FindById("lblUnits", false)->visible);
+    EXPECT_EQ(headingItem->onContextMenuCommand, "showGadgetPolivalentDataFieldContextMenu");
+    DString longName;
+    Nombre_Campo(21, longName, 1);
+    auto* speedItem = static_cast<TVOZADEzarerElementBox*>(gadgets[0]->parent);
+    EXPECT_EQ(speedItem->FindById("lblPolivalentDataItemTitle", false)->label, longName);
+    // Three fields without a head: short titles.
+    Config(d).camposLayout.SetValor(0, DString("21,47,300"));
+    Send(map, "loadPolivalentDataFields");
+    DString shortName;
+    Nombre_Campo(21, shortName, 2);
+    speedItem = static_cast<TVOZADEzarerElementBox*>(BarGadgets(map).at(0)->parent);
+    EXPECT_EQ(speedItem->FindById("lblPolivalentDataItemTitle", false)->label, shortName);
+    // A bar whose item template is gone builds an empty container and does not stop.
+    auto* containerTemplate = static_cast<TVOZADEzarerElementBox*>(map->boxPolivalentDataTemplate->childElements.At(0));
+    containerTemplate->RemoveAllChildren();
+    Send(map, "loadPolivalentDataFields");
+    EXPECT_TRUE(BarGadgets(map, &clones).empty());
+    EXPECT_EQ(clones, 1);
+  });
+}
+
+TEST(AppMapPageBars, RestoringTheViewIndices) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageMap* map = Map(d);
+    const int32_t last = map->sliderBox->childElements.Count() - 1;
+    const int32_t lastButtons = map->sliderBoxButtons->childElements.Count() - 1;
+    struct Case {
+      const char* saved;
+      int32_t box, buttons;
+    };
+    const Case cases[] = {
+        {"2|1", 2, 1}, {"a|b", 0, 0}, {"-3|0", 0, 0}, {"99|99", last, lastButtons}, {"5|0", last, 0}, {"", 0, 0},
+    };
+    for (const Case& c : cases) {
+      map->sliderBox->layoutCardIndex = 0;
+      map->sliderBoxButtons->layoutCardIndex = 0;
+      Config(d).indicesVistas.SetValorTexto(c.saved);
+      map->RestoreViewIndices();
+      EXPECT_EQ(map->sliderBox->layoutCardIndex, c.box) << c.saved;
+      EXPECT_EQ(map->sliderBoxButtons->layoutCardIndex, c.buttons) << c.saved;
+    }
+    // In landscape the "hide" view clears the data-template flag.
+    d.UI()->configuration.landscape = true;
+    Config(d).indicesVistas.SetValorTexto("3|0");
+    map->RestoreViewIndices();
+    EXPECT_EQ(map->sliderBox->childElements.At(3)->id, "boxHidePolivalentDataTemplateContainer");
+    EXPECT_EQ(map->dataTemplate, 0);
+    Config(d).indicesVistas.SetValorTexto("0|0");
+    map->RestoreViewIndices();
+    EXPECT_EQ(map->dataTemplate, 1);
+  });
+}
+
+TEST(AppMapPage, PhotoView) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageMap* map = Map(d);
+    auto* box = static_cast<TVOZADEzarerElementBox*>(map->boxMainFotoView);
+    map->ShowMainPhotoView("/nowhere/a.png", "line one\nline two", 1, false);
+    EXPECT_TRUE(box->visible);
+    EXPECT_EQ(box->childElements.Count(), 2);  // the label and the image
+    EXPECT_EQ(d.App()->MainPage()->photoShown, 1);
+    map->ShowMainPhotoView("/nowhere/a.png", "big", 2, true);
+    EXPECT_EQ(box->childElements.Count(), 4);  // two spacers around the label and the image
+    map->ShowMainPhotoView("/nowhere/a.png", "", 1, false);
+    EXPECT_EQ(box->childElements.Count(), 1);
+    Send(map, "hideMainFotoView");
+    EXPECT_FALSE(box->visible);
+    EXPECT_EQ(box->childElements.Count(), 0);
+    EXPECT_EQ(d.App()->MainPage()->photoShown, 0);
+  });
+}
+
+// ---- Tool-bar popup ------------------------------------------------------------------------
+
+TEST(AppMapToolbar, ClosingResultsAndAnUnconfirmedExit) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TVelmoraEngineInterface& e = d.App()->Engine();
+    // Opened by the tap action 2.
+    Config(d).accionToque.SetValor(2);
+    Send(Map(d), "nextManuobreAction");
+    auto* popup = dynamic_cast<TPageMapToolbar*>(d.UI()->GetTopPage());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->commands, &e.comandasToolbarOffRoad);
+    EXPECT_GT(popup->mnuMenu->childElements.Count(), 0);
+    d.Command("cancel");
+    EXPECT_TRUE(popup->closed);
+    EXPECT_FALSE(popup->result);
+    d.After(100, [](AppDriver& dd) {
+      TVelmoraEngineInterface& e2 = dd.App()->Engine();
+      auto* again = new TPageMapToolbar(dd.App(), &e2.comandasToolbarOffRoad);
+      dd.UI()->ShowPage(again);
+      dd.Command("zarnEngine_datosModificados");
+      EXPECT_TRUE(again->closed);
+      EXPECT_TRUE(again->result);
+      dd.After(100, [](AppDriver& d3) {
+        TVelmoraEngineInterface& e3 = d3.App()->Engine();
+        auto* third = new TPageMapToolbar(d3.App(), &e3.comandasToolbarOffRoad);
+        d3.UI()->ShowPage(third);
+        // An exit the viewer does not confirm: the popup stays, the page below hears it.
+        e3.Visor()->FijaConfirmaSalida(false);
+        TItemComanda quit(506);
+        TVOZADEzarerElementMenuItem item;
+        item.commandItem = &quit;
+        TVOZADEzarerCommand end(nullptr, "someCommandEnd", static_cast<void*>(&item));
+        Map(d3)->received.clear();
+        third->OnCommand(end);
+        EXPECT_FALSE(third->closed);
+        EXPECT_TRUE(end.handled);
+        EXPECT_TRUE(Has(Map(d3)->received, "someCommandEnd"));
+        // Any other command with an object closes it with 1.
+        TItemComanda other(12);
+        item.commandItem = &other;
+        TVOZADEzarerCommand end2(nullptr, "someCommandEnd", static_cast<void*>(&item));
+        third->OnCommand(end2);
+        EXPECT_TRUE(third->closed);
+        EXPECT_TRUE(third->result);
+        item.commandItem = nullptr;
+      });
+    });
+  });
+}
+
+TEST(AppMapPage, MenuButtonAndTheViewMessages) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageMap* map = Map(d);
+    // The menu button opens the main menu, which returns "refresh" to the map page.
+    Send(map, "showMenu");
+    TVOZADEzarerElementPage* menu = d.UI()->GetTopPage();
+    ASSERT_NE(menu, map->GetPage());
+    EXPECT_EQ(menu->resultEvent.name, "refresh");
+    EXPECT_EQ(menu->resultEvent.sender, map);
+    menu->ClosePage(false);
+    // The 3-D switch names the mode it reached; auto-centre has its own message.
+    Send(map, "change3Dmode");
+    EXPECT_TRUE(d.JournalHas("app ExecuteCommand 269"));
+    const bool threeD = map->btn3D->visible || map->btn3DPlus->visible;
+    EXPECT_NE(threeD, map->btn2D->visible);
+    EXPECT_EQ(map->lblAutoHideMessage->label, d.UI()->Translate(threeD ? "{R156}" : "{G134}"));
+    Send(map, "changeAutoCenter");
+    EXPECT_TRUE(d.JournalHas("app ExecuteCommand 2512"));
+    EXPECT_EQ(map->lblAutoHideMessage->label, d.UI()->Translate("{R153}"));
+  });
+}

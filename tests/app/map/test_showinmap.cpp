@@ -1,0 +1,466 @@
+// The show-in-map forms and the where-am-I page: the map viewer's interaction mode while they
+// are open, the object centred (with the viewer's animation once the user asked for it
+// again), the zoom buttons following the viewer, Enter and the cursor command 130, the
+// context menu pausing and resuming the map's centring, and the answers to the engine
+// ("gotoMap" 2, "cancel" 0 with its setting). The object shown outlives the viewer's own
+// point elements it may be. Where-am-I fills its labels from the current
+// place and keeps the skin's texts when the engine has none.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "AppTestPages.h"
+#include "UserControlKit.h"
+#include "controls/ElementLabel.h"
+#include "elements/ElementMenuItem.h"
+#include "engine/TestDriver.h"
+#include "engine/places/GeoCode.h"
+#include "engine/viewer/Visor.h"
+#include "offscreen/OffscreenBackend.h"
+#include "map/GadgetVisor2D.h"
+#include "pages/map/PageMain.h"
+#include "pages/map/PageMap.h"
+#include "pages/map/PageShowInMap.h"
+#include "pages/map/PageWhereIAm.h"
+#include "map/ViewerControl.h"
+#include "pages/menus/PageContextMenu.h"
+#include "usercontrols/UserControlShowInMap.h"
+
+namespace {
+
+int32_t JournalCount(AppDriver& d, const std::string& text) {
+  const std::vector<std::string> lines = d.Journal();
+  return static_cast<int32_t>(
+      std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+}
+
+TVisor_VelmoraTarvo* Viewer(AppDriver& d) { return d.App()->Engine().Visor(); }
+
+// The first waypoint of the demo town (it has a point).
+TElementoGPS* Waypoint(AppDriver& d) {
+  TElementoGPS* list = d.App()->Engine().Pueblo().Balizas();
+  return list ? list->Hijo(0) : nullptr;
+}
+
+bool Send(TVOZADEzarerElement* target, const char* name) {
+  TVOZADEzarerCommand command(nullptr, name);
+  target->OnCommand(command);
+  return command.handled;
+}
+
+// The engine's element menu gets one command, so that a context menu stays open.
+void OneContextCommand(AppDriver& d) {
+  TVectorComandas& list = d.App()->Engine().comandasContextMapa;
+  list.Vacia();
+  list.Add(new TItemComanda(101));
+}
+
+int32_t ContextMenus(AppDriver& d) {
+  int32_t n = 0;
+  for (int32_t i = 0; i < d.UI()->pages.Count(); i++)
+    if (dynamic_cast<TPageContextMenu*>(d.UI()->pages.At(i)) && !d.UI()->pages.At(i)->closed) n++;
+  return n;
+}
+
+TPageShowInMap* ShowPage(AppDriver& d, TElementoGPS* element) {
+  auto* page = new TPageShowInMap(d.App(), element);
+  page->openerOwned = true;
+  d.UI()->ShowPage(page);
+  page->SetBounds(0, 0, 800, 600);
+  page->Layout();
+  return page;
+}
+
+}  // namespace
+
+TEST(AppShowInMap, ControlCancelContextMenuGotoMapAndRefresh) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TConfig& config = d.App()->Engine().Config();
+    TControlsPage* holder = ShowControlsPage(d);
+    const int32_t shown = JournalCount(d, "command 123 \"\" -> 1");
+    auto* control = AddControl<TUserControlShowInMap>(d, holder, "usercontrolShowInMap", 400, 300);
+    ASSERT_NE(control, nullptr);
+    ASSERT_NE(control->gadget, nullptr);
+    EXPECT_EQ(control->element, nullptr);  // the factory gives no object
+    EXPECT_EQ(Viewer(d)->modoInteraccion, 20);
+    EXPECT_EQ(JournalCount(d, "command 123 \"\" -> 1"), shown + 1);
+    EXPECT_FALSE(viewercontrol::IsOn(d.App(), 130));  // a mouse: the cursor stays off
+    EXPECT_TRUE(control->btnZoomIn->visible);
+
+    // The first painting shows the object again, later ones do not; "refresh" asks again.
+    PaintElement(control, 400, 300);
+    PaintElement(control, 400, 300);
+    EXPECT_EQ(JournalCount(d, "command 123 \"\" -> 1"), shown + 2);
+    EXPECT_TRUE(Send(control, "refresh"));
+    PaintElement(control, 400, 300);
+    EXPECT_EQ(JournalCount(d, "command 123 \"\" -> 1"), shown + 3);
+
+    // A first "cancel" with the cursor on only turns it off; the second leaves the mode.
+    config.finPropiedadesAlCancelar.SetValor(0, 1);
+    viewercontrol::Run(d.App(), 130);
+    ASSERT_TRUE(viewercontrol::IsOn(d.App(), 130));
+    EXPECT_TRUE(Send(control, "cancel"));
+    EXPECT_FALSE(viewercontrol::IsOn(d.App(), 130));
+    EXPECT_EQ(Viewer(d)->modoInteraccion, 20);
+    EXPECT_FALSE(d.JournalHas("EndProperties(null, 0)"));
+    EXPECT_TRUE(Send(control, "cancel"));
+    EXPECT_EQ(Viewer(d)->modoInteraccion, 0);
+    EXPECT_TRUE(d.JournalHas("end EndProperties(null, 0)"));
+
+    // Enter turns the cursor on (handled); with the cursor on it goes to the box.
+    bool handled = false, handled2 = false;
+    control->OnKeyDown(13, handled, handled2);
+    EXPECT_TRUE(handled);
+    EXPECT_TRUE(viewercontrol::IsOn(d.App(), 130));
+    viewercontrol::Run(d.App(), 130);
+
+    // The context menu only with its switch on; its return resumes the centring.
+    OneContextCommand(d);
+    config.menuContextual.SetValor(false);
+    EXPECT_TRUE(Send(control, "showContextMenu"));
+    EXPECT_EQ(ContextMenus(d), 0);
+    config.menuContextual.SetValor(true);
+    Send(control, "showContextMenu");
+    ASSERT_EQ(ContextMenus(d), 1);
+    auto* menu = dynamic_cast<TPageContextMenu*>(d.UI()->GetTopPage());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_STREQ(menu->resultEvent.name.c_str(), "showToolsMenuEnd");
+    EXPECT_EQ(menu->resultEvent.sender, control);
+    d.UI()->ClosePage(menu, true);
+    const int32_t resumed = JournalCount(d, "call PauseMovingMapCentering(false)");
+    EXPECT_TRUE(Send(control, "showToolsMenuEnd"));
+    EXPECT_TRUE(Send(control, "showContextMenuEnd"));
+    EXPECT_EQ(JournalCount(d, "call PauseMovingMapCentering(false)"), resumed + 2);
+
+    // "gotoMap" answers the engine with 2 and leaves mode 20; "ok" only leaves it.
+    viewercontrol::SetMode(d.App(), 20);
+    EXPECT_TRUE(Send(control, "gotoMap"));
+    EXPECT_EQ(Viewer(d)->modoInteraccion, 0);
+    EXPECT_TRUE(d.JournalHas("EndProperties(null, 2)"));
+    viewercontrol::SetMode(d.App(), 20);
+    EXPECT_TRUE(Send(control, "ok"));
+    EXPECT_EQ(Viewer(d)->modoInteraccion, 0);
+    EXPECT_TRUE(Send(control, "load"));
+    EXPECT_FALSE(Send(control, "asd"));
+    DropPage(d, holder);
+
+    // The hide-zoom-buttons switch.
+    config.ocultarBotonesZoom.SetValor(true);
+    holder = ShowControlsPage(d);
+    control = AddControl<TUserControlShowInMap>(d, holder, "usercontrolShowInMap", 400, 300);
+    ASSERT_NE(control, nullptr);
+    EXPECT_FALSE(control->btnZoomIn->visible);
+    EXPECT_FALSE(control->btnZoomOut->visible);
+    DropPage(d, holder);
+  });
+}
+
+TEST(AppShowInMap, PageCentresAndFollowsTheViewer) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TElementoGPS* waypoint = Waypoint(d);
+    ASSERT_NE(waypoint, nullptr);
+    ASSERT_TRUE(waypoint->TienePunto());
+    const int32_t plain = JournalCount(d, "command 123 \"\" -> 1");
+    TPageShowInMap* page = ShowPage(d, waypoint);
+    ASSERT_NE(page->gadget, nullptr);
+    EXPECT_EQ(Viewer(d)->modoInteraccion, 20);
+    EXPECT_EQ(Viewer(d)->GetObjetoSeleccionado(), waypoint);
+    EXPECT_STREQ(page->gadget->onCommand.c_str(), "asd");
+    EXPECT_STREQ(page->gadget->onContextMenuCommand.c_str(), "showContextMenu");
+
+    // Create shows the object, the first painting centres it again without the animation,
+    // later paintings leave it; after "changeAutoCenter" the next one centres with it.
+    PaintElement(page, 800, 600);
+    EXPECT_FALSE(page->recenter);
+    EXPECT_EQ(JournalCount(d, "command 123 \"forceAnimation\""), 0);
+    EXPECT_EQ(JournalCount(d, "command 123 \"\" -> 1"), plain + 2);
+    PaintElement(page, 800, 600);
+    EXPECT_EQ(JournalCount(d, "command 123 \"\" -> 1"), plain + 2);
+    EXPECT_TRUE(Send(page, "changeAutoCenter"));
+    PaintElement(page, 800, 600);
+    EXPECT_EQ(JournalCount(d, "command 123 \"forceAnimation\" -> 1"), 1);
+    EXPECT_TRUE(Send(page, "changeAutoCenter"));
+    PaintElement(page, 800, 600);
+    EXPECT_EQ(JournalCount(d, "command 123 \"forceAnimation\" -> 1"), 2);
+    EXPECT_EQ(JournalCount(d, "command 123 \"\" -> 1"), plain + 2);
+
+    // The auto-centre button shows while the object is centred (a mouse is present).
+    EXPECT_TRUE(Viewer(d)->isObjectCentered(waypoint));
+    EXPECT_TRUE(page->btnAutoCenter->visible);
+    Viewer(d)->SetCentro(TPuntoCoord(waypoint->GetPunto().x + 0.01, waypoint->GetPunto().y));
+    PaintElement(page, 800, 600);
+    EXPECT_FALSE(page->btnAutoCenter->visible);
+
+    // The zoom buttons follow the viewer's commands 101 and 102.
+    const int32_t steps = static_cast<int32_t>(TVisor_VelmoraTarvo::Escalas().size());
+    Viewer(d)->SetPasoEscala(0);
+    PaintElement(page, 800, 600);
+    EXPECT_FALSE(page->btnZoomIn->enabled);
+    EXPECT_TRUE(page->btnZoomOut->enabled);
+    Viewer(d)->SetPasoEscala(steps - 1);
+    PaintElement(page, 800, 600);
+    EXPECT_TRUE(page->btnZoomIn->enabled);
+    EXPECT_FALSE(page->btnZoomOut->enabled);
+    EXPECT_TRUE(Send(page, "zoomIn"));
+    EXPECT_EQ(Viewer(d)->GetPasoEscala(), steps - 2);
+    PaintElement(page, 800, 600);
+    EXPECT_TRUE(page->btnZoomOut->enabled);
+
+    // A tap on the map raises "asd", which the page does not know.
+    EXPECT_FALSE(Send(page, "asd"));
+    EXPECT_TRUE(Send(page, "load"));
+
+    // Enter runs the cursor command, except in a "tovark" skin.
+    bool handled = false, handled2 = false;
+    page->OnKeyDown(13, handled, handled2);
+    EXPECT_TRUE(handled);
+    EXPECT_TRUE(viewercontrol::IsOn(d.App(), 130));
+    const DString skin = d.UI()->configuration.skinName;
+    d.UI()->configuration.skinName = "tovark";
+    handled = false;
+    page->OnKeyDown(13, handled, handled2);
+    EXPECT_TRUE(viewercontrol::IsOn(d.App(), 130));  // not run again
+    d.UI()->configuration.skinName = skin;
+    viewercontrol::Run(d.App(), 130);
+
+    DropPage(d, page);
+  });
+}
+
+TEST(AppShowInMap, PageButtonsSettingAndTheContextMenu) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TConfig& config = d.App()->Engine().Config();
+    TElementoGPS* waypoint = Waypoint(d);
+    ASSERT_NE(waypoint, nullptr);
+
+    // Hidden map buttons: zoom and auto-centre stay hidden, even with the object centred.
+    config.ocultarBotonesMapa.SetValor(true);
+    TPageShowInMap* page = ShowPage(d, waypoint);
+    PaintElement(page, 800, 600);
+    EXPECT_FALSE(page->btnZoomIn->visible);
+    EXPECT_FALSE(page->btnZoomOut->visible);
+    EXPECT_FALSE(page->btnAutoCenter->visible);
+    DropPage(d, page);
+    config.ocultarBotonesMapa.SetValor(false);
+
+    // The context menu: nothing without map interaction; otherwise the centring pauses, the
+    // menu opens with "showToolsMenuEnd", and its return resumes the centring.
+    page = ShowPage(d, waypoint);
+    OneContextCommand(d);
+    config.interaccionMapa.SetValor(false);
+    EXPECT_TRUE(Send(page, "showContextMenu"));
+    EXPECT_EQ(ContextMenus(d), 0);
+    EXPECT_FALSE(d.JournalHas("call PauseMovingMapCentering(true)"));
+    config.interaccionMapa.SetValor(true);
+    Send(page, "showContextMenu");
+    EXPECT_TRUE(d.JournalHas("call PauseMovingMapCentering(true)"));
+    auto* menu = dynamic_cast<TPageContextMenu*>(d.UI()->GetTopPage());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_STREQ(menu->resultEvent.name.c_str(), "showToolsMenuEnd");
+    const int32_t resumed = JournalCount(d, "call PauseMovingMapCentering(false)");
+    Send(menu, "cancel");  // panel 0: the menu closes
+    d.UI()->CloseMarkedPages(false);
+    EXPECT_EQ(d.UI()->GetTopPage(), page);
+    EXPECT_EQ(JournalCount(d, "call PauseMovingMapCentering(false)"), resumed + 1);
+    EXPECT_TRUE(Send(page, "showContextMenuEnd"));
+    EXPECT_EQ(JournalCount(d, "call PauseMovingMapCentering(false)"), resumed + 2);
+
+    // A menu item's command runs through the dispatcher and comes back.
+    TItemComanda entry(101);
+    auto* item = new TVOZADEzarerElementMenuItem();
+    item->commandItem = &entry;
+    page->AddChild(item, nullptr, nullptr);
+    const int32_t step = Viewer(d)->GetPasoEscala();
+    TVOZADEzarerCommand clicked(item, "menuItemClicked");
+    page->OnCommand(clicked);
+    EXPECT_EQ(Viewer(d)->GetPasoEscala(), step - 1);
+    DropPage(d, page);
+
+    // "ok": result 1, mode 0, no answer to the engine.
+    page = ShowPage(d, waypoint);
+    EXPECT_TRUE(Send(page, "ok"));
+    EXPECT_TRUE(page->closed);
+    EXPECT_TRUE(page->result);
+    EXPECT_EQ(Viewer(d)->modoInteraccion, 0);
+    DropPage(d, page);
+
+    // "cancel": result 0, mode 0, EndProperties(object, 0) only with the setting.
+    const std::string name = waypoint->GetNombre().c_str();
+    page = ShowPage(d, waypoint);
+    EXPECT_TRUE(Send(page, "cancel"));
+    EXPECT_TRUE(page->closed);
+    EXPECT_FALSE(page->result);
+    EXPECT_EQ(Viewer(d)->modoInteraccion, 0);
+    EXPECT_FALSE(d.JournalHas("EndProperties(" + name + ", 0)"));
+    DropPage(d, page);
+    config.finPropiedadesAlCancelar.SetValor(config.finPropiedadesAlCancelar.IndiceActual(), 1);
+    page = ShowPage(d, waypoint);
+    Send(page, "cancel");
+    EXPECT_TRUE(d.JournalHas("EndProperties(" + name + ", 0)"));
+    DropPage(d, page);
+
+    // "gotoMap": mode 0, every page down to the first closes, the engine hears 2.
+    page = ShowPage(d, waypoint);
+    EXPECT_TRUE(Send(page, "gotoMap"));
+    EXPECT_TRUE(page->closed);
+    EXPECT_TRUE(page->result);
+    EXPECT_EQ(Viewer(d)->modoInteraccion, 0);
+    EXPECT_TRUE(d.JournalHas("EndProperties(" + name + ", 2)"));
+    DropPage(d, page);
+  });
+}
+
+TEST(AppShowInMap, DispatcherOpensThePageForTheSelectedObjectAndHome) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TElementoGPS* waypoint = Waypoint(d);
+    ASSERT_NE(waypoint, nullptr);
+    Viewer(d)->SetObjetoSeleccionado(waypoint, -1, false);
+    // 123 shows the page modally: "ok" from a later step ends its loop with result 1.
+    d.After(100, [](AppDriver& dd) {
+      EXPECT_EQ(TopPage(dd), "TPageShowInMap");
+      dd.Command("ok");
+    });
+    d.After(0, [waypoint](AppDriver& dd) {
+      EXPECT_TRUE(dd.App()->ExecuteCommandNumber(123));
+      EXPECT_EQ(dd.UI()->pages.Count(), 1);
+      EXPECT_EQ(dd.App()->Engine().Visor()->modoInteraccion, 0);
+      EXPECT_TRUE(dd.App()->Engine().Visor()->isObjectCentered(waypoint));
+    });
+  });
+}
+
+TEST(AppShowInMap, BadInputNullObjectAndNoPlace) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    // A page for no object: the viewer is asked for its selected one (none): no crash.
+    Viewer(d)->SetObjetoSeleccionado(static_cast<TElementoGPS*>(nullptr), -1, false);
+    TPageShowInMap* page = ShowPage(d, nullptr);
+    PaintElement(page, 800, 600);
+    EXPECT_FALSE(page->btnAutoCenter->visible);  // nothing is centred
+    Send(page, "gotoMap");
+    EXPECT_TRUE(d.JournalHas("EndProperties(null, 2)"));
+    DropPage(d, page);
+    // A page for a place (home); a missing place shows the viewer's selection.
+    const TGeoCode* home = d.App()->Engine().GetHomeGeocode();
+    if (home) {
+      auto* homePage = new TPageShowInMap(d.App(), home);
+      homePage->openerOwned = true;
+      d.UI()->ShowPage(homePage);
+      ASSERT_NE(homePage->element, nullptr);
+      EXPECT_EQ(homePage->element, Viewer(d)->GetObjetoSeleccionado());
+      DropPage(d, homePage);
+    }
+    auto* none = new TPageShowInMap(d.App(), static_cast<const TGeoCode*>(nullptr));
+    none->openerOwned = true;
+    d.UI()->ShowPage(none);
+    PaintElement(none, 800, 600);
+    DropPage(d, none);
+  });
+}
+
+TEST(AppWhereIAm, LabelsFromThePlaceOrTheSkin) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TGeoCode place;
+    ASSERT_TRUE(d.App()->Engine().GetGeocode(place, 0));
+    auto* page = new TPageWhereIAm(d.App());
+    page->openerOwned = true;
+    d.UI()->ShowPage(page);
+    ASSERT_NE(page->gadget, nullptr);
+    EXPECT_STREQ(page->gadget->onCommand.c_str(), "coordSelected");
+    EXPECT_EQ(d.App()->Engine().Visor()->modoInteraccion, 20);
+    EXPECT_STREQ(page->lblCoordinates->label.c_str(), place.A_StrTot().c_str());
+    DString texts[3];
+    TPageWhereIAm::AddressTexts(place, texts);
+    EXPECT_FALSE(texts[0].IsEmpty());  // the demo position lies on a street
+    EXPECT_FALSE(texts[2].IsEmpty());
+    DString expected = texts[0];
+    expected << ", " << texts[1] << ", " << texts[2];
+    EXPECT_STREQ(page->lblCurrentAddress->label.c_str(), expected.c_str());
+    EXPECT_FALSE(Send(page, "coordSelected"));
+    EXPECT_TRUE(Send(page, "cancel"));
+    EXPECT_TRUE(page->closed);
+    EXPECT_FALSE(page->result);
+    DropPage(d, page);
+    // Mode 20 stays after the page has gone.
+    EXPECT_EQ(d.App()->Engine().Visor()->modoInteraccion, 20);
+
+    // No place from the engine: the skin's texts stay.
+    TEngineTestDriver(d.App()->Engine()).FallaGeocode(0);
+    page = new TPageWhereIAm(d.App());
+    page->openerOwned = true;
+    d.UI()->ShowPage(page);
+    EXPECT_STREQ(page->lblCoordinates->label.c_str(), "");
+    EXPECT_STREQ(page->lblCurrentAddress->label.c_str(), "");
+    DropPage(d, page);
+  });
+}
+
+// The object a show-in-map page shows outlives the viewer's own point elements that it may
+// be: the point pressed on the map (the viewer makes a new one at the next press) and the
+// selected place (a new one at the next place chosen). The page paints it afterwards.
+TEST(AppShowInMap, TheObjectShownOutlivesTheViewersNextPointOrPlace) {
+  AppDriver driver;
+  std::string stack;
+  driver.Run("", [&](AppDriver& d) {
+    TConfig& config = d.App()->Engine().Config();
+    config.interaccionMapa.SetValor(true);
+    TPageMain* main = d.App()->mainPage;
+    TGadgetVisor2D* gadget = main && main->mapPage ? main->mapPage->gadget : nullptr;
+    ASSERT_NE(gadget, nullptr);
+    const TRectIG& map = gadget->screenRect;
+    // The map's context menu for an empty point, and its show-on-map entry: the page opens
+    // for the point the viewer made for the press (modally; the steps go on inside).
+    d.Offscreen()->InjectClick(map.left + 60, map.top + 60, TOffscreenBackend::TMouseButton::Right);
+    d.After(300, [&](AppDriver& d2) {
+      auto* menu = dynamic_cast<TPageContextMenu*>(d2.UI()->GetTopPage());
+      ASSERT_NE(menu, nullptr);
+      int32_t row = -1;
+      for (int32_t i = 0; i < menu->lstItems->items.Count(); i++) {
+        auto* item = static_cast<TVOZADEzarerElementMenuItem*>(menu->lstItems->items.At(i)->ownerData);
+        auto* entry = item ? static_cast<TItemComanda*>(item->commandItem) : nullptr;
+        if (entry && entry->comanda == 123) row = i;
+      }
+      ASSERT_GE(row, 0) << "no show-on-map entry";
+      menu->lstItems->selectedIndex = row;
+      d2.After(300, [&](AppDriver& d3) {
+        auto* page = dynamic_cast<TPageShowInMap*>(d3.UI()->GetTopPage());
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(page->element, nullptr);
+        const std::string name = page->element->GetNombre().c_str();
+        // A right click elsewhere on the page's map: the viewer's point moves on.
+        const TRectIG& own = page->gadget->screenRect;
+        d3.Offscreen()->InjectClick(own.left + 150, own.top + 120, TOffscreenBackend::TMouseButton::Right);
+        d3.After(300, [&, name, page](AppDriver& d4) {
+          stack = d4.PageStack();
+          if (auto* second = dynamic_cast<TPageContextMenu*>(d4.UI()->GetTopPage())) Send(second, "cancel");
+          d4.UI()->CloseMarkedPages(false);
+          PaintElement(page, 800, 600);  // reads the object shown
+          EXPECT_EQ(page->element->GetNombre().c_str(), name);
+          // Then a place chosen elsewhere replaces the viewer's selected place.
+          TGeoCode place;
+          place.nombre = "Somewhere else";
+          place.punto = page->element->GetPunto();
+          auto* homePage = new TPageShowInMap(d4.App(), &place);
+          homePage->openerOwned = true;
+          d4.UI()->ShowPage(homePage);
+          ASSERT_NE(homePage->element, nullptr);
+          TGeoCode other = place;
+          other.nombre = "Another place";
+          Viewer(d4)->SetObjetoSeleccionado(other, -1, true);
+          PaintElement(homePage, 800, 600);
+          EXPECT_STREQ(homePage->element->GetNombre().c_str(), "Somewhere else");
+          DropPage(d4, homePage);
+          Send(page, "cancel");
+        });
+      });
+      Send(menu, "menuItemClicked");  // runs the entry: the page's loop holds this step
+    });
+  });
+  EXPECT_NE(stack.find("TPageShowInMap"), std::string::npos) << stack;
+}

@@ -1,0 +1,630 @@
+// The tools menu (an element's tools as a list with a sliding sub-list, the chosen tool posted
+// to the engine, command results handed to the page below, the quit confirmation) and the
+// tool-bar buttons selector (rows in tool-bar order, hidden rows of commands no longer offered,
+// checks, moves, keys, storing, the cancel question, the order read back at the next start).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AppTestPages.h"
+#include "controls/ElementCheckBox.h"
+#include "controls/ElementSliderBox.h"
+#include "elements/ElementListBox.h"
+#include "elements/ElementMenu.h"
+#include "engine/Commands.h"
+#include "engine/Elements.h"
+#include "engine/Town.h"
+#include "engine/viewer/Visor.h"
+#include "map/MapViewerLink.h"
+#include "offscreen/OffscreenBackend.h"
+#include "pages/dialogs/PageMessageBox.h"
+#include "pages/menus/PageToolbarButtonsSelector.h"
+#include "pages/menus/PageToolsMenu.h"
+
+namespace {
+
+using Row = TVOZADEzarerElementListBox::ListBoxItem;
+
+std::string Name(int32_t n) {
+  DString name;
+  NomComanda(n, name);
+  name.Primera_Letra_Mayusculas();
+  return name.c_str();
+}
+
+std::vector<std::string> Texts(TVOZADEzarerElementListBox* list) {
+  std::vector<std::string> out;
+  for (int32_t i = 0; i < list->items.Count(); i++) out.push_back(list->items.At(i)->text.c_str());
+  return out;
+}
+
+int32_t RowOf(TVOZADEzarerElementListBox* list, const std::string& text) {
+  for (int32_t i = 0; i < list->items.Count(); i++)
+    if (text == list->items.At(i)->text.c_str()) return i;
+  return -1;
+}
+
+// A recording page that the UI engine deletes, with the tools menu opened over it.
+struct ToolsOverRecorder {
+  TRecorderPage* below;
+  TPageToolsMenu* tools;
+};
+ToolsOverRecorder OpenOverRecorder(AppDriver& d, TElementoGPS* element, int32_t flags = 0) {
+  auto* below = new TRecorderPage(d.App(), "pageBelow");
+  below->openerOwned = false;
+  d.UI()->ShowPage(below);
+  auto* tools = new TPageToolsMenu(d.App(), element, flags);
+  d.UI()->ShowPage(tools);
+  return {below, tools};
+}
+
+// The posted texts waiting in the UI engine's queue, posted again in order.
+std::vector<std::string> PostedTexts(AppDriver& d) {
+  std::vector<TVOZADEzarerCommand> records;
+  TVOZADEzarerCommand record;
+  while (d.UI()->PopPostedEvent(record)) records.push_back(record);
+  std::vector<std::string> out;
+  for (const auto& r : records) {
+    out.push_back(r.name.c_str());
+    d.UI()->PostEvent(r);
+  }
+  return out;
+}
+
+void SetState(AppDriver& d, int32_t n, int32_t kind, int32_t on, bool shown, bool enabled) {
+  TEstadoComanda state;
+  state.tipo = kind;
+  state.activo = on;
+  state.visible = shown;
+  state.habilitado = enabled;
+  d.App()->Engine().TablaEstados().Set(n, "", state);
+}
+
+}  // namespace
+
+// ---- Tools menu -------------------------------------------------------------------------------
+
+TEST(AppToolsMenu, AnElementWithoutToolsClosesAtOnceWithFalse) {
+  AppDriver driver;
+  TElementoGPS settings(TElementoGPS::kTipoConfig, "Settings");
+  driver.Run("", [&](AppDriver& d) {
+    auto pages = OpenOverRecorder(d, &settings);
+    pages.tools->resultEvent.name = "showToolsMenuEnd";
+    EXPECT_TRUE(pages.tools->closed);
+    EXPECT_FALSE(pages.tools->result);
+    EXPECT_TRUE(d.JournalHas("call GetTools(Settings, 0) -> 0 entries"));
+    TRecorderPage* below = pages.below;
+    d.After(100, [below](AppDriver& dd) {
+      EXPECT_EQ(TopPage(dd), "TRecorderPage()");
+      EXPECT_EQ(below->received, (std::vector<std::string>{"showToolsMenuEnd||0|null"}));
+    });
+  });
+}
+
+TEST(AppToolsMenu, RowsSubListAndBackThenTheChosenToolIsPosted) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TTrack* track = d.App()->Engine().Pueblo().Track();
+    SetState(d, 123, 0, 0, true, false);  // a disabled tool
+    auto pages = OpenOverRecorder(d, track, 1024);
+    TPageToolsMenu* tools = pages.tools;
+    ASSERT_FALSE(tools->closed);
+    EXPECT_TRUE(d.JournalHas("call GetTools(Morning ride to the lighthouse, 1024) -> 6 entries"));
+    EXPECT_STREQ(tools->lblElementTitle->label.c_str(), "Morning ride to the lighthouse");
+    // The separator gives no row; the sub-list's entry ends in an arrow; nothing is selected.
+    TVOZADEzarerElementListBox* items = tools->lstItems;
+    EXPECT_EQ(Texts(items), (std::vector<std::string>{Name(755), Name(123), Name(151), "Recording", Name(708)}));
+    EXPECT_TRUE(items->items.At(3)->moreItems);
+    EXPECT_FALSE(items->items.At(0)->moreItems);
+    EXPECT_FALSE(items->items.At(1)->enabled);
+    EXPECT_EQ(items->selectedIndex, -1);
+    EXPECT_EQ(tools->Panel(), 0);
+    // A page that focuses its first element on load selects the first enabled row instead.
+    tools->focusToFirstVisibleElementOnLoad = true;
+    tools->FillRows(items, tools->menu.get());
+    tools->focusToFirstVisibleElementOnLoad = false;
+    EXPECT_EQ(items->selectedIndex, 0);
+    EXPECT_EQ(tools->focusedElement, items);
+    // Down goes to the list of the panel shown, from wherever the focus is.
+    bool handled = false, handled2 = false;
+    tools->SetFocusedElement(tools->btnCancel);
+    tools->OnKeyDown(40, handled, handled2);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(items->selectedIndex, 2);  // the disabled row is passed over
+    // The entry with a sub-list slides its rows in.
+    items->selectedIndex = 3;
+    d.Command("menuItemClicked");
+    EXPECT_EQ(tools->Panel(), 1);
+    TVOZADEzarerElementListBox* sub = tools->lstSubItems;
+    EXPECT_EQ(Texts(sub), (std::vector<std::string>{Name(290), Name(292), Name(291)}));
+    // The viewer's states while nothing records: start is an on/off command that is off,
+    // pause and stop are disabled.
+    EXPECT_TRUE(sub->items.At(0)->showCheck);
+    EXPECT_FALSE(sub->items.At(0)->checked);
+    EXPECT_TRUE(sub->items.At(0)->enabled);
+    EXPECT_FALSE(sub->items.At(1)->enabled);
+    EXPECT_FALSE(sub->items.At(2)->enabled);
+    EXPECT_STREQ(tools->lblSubItemsTitle->label.c_str(), "Recording");
+    EXPECT_EQ(tools->focusedElement, sub);
+    // "cancel" in the sub-list goes back to the main list.
+    d.Command("cancel");
+    EXPECT_FALSE(tools->closed);
+    EXPECT_EQ(tools->Panel(), 0);
+    EXPECT_EQ(tools->focusedElement, items);
+    // Choosing a sub-command posts it and closes the page with true.
+    d.Command("menuItemClicked");
+    sub->selectedIndex = 0;
+    d.Command("menuItemClicked");
+    EXPECT_TRUE(tools->closed);
+    EXPECT_TRUE(tools->result);
+    EXPECT_EQ(PostedTexts(d), (std::vector<std::string>{"ZarnEngCommand:290"}));
+    d.After(100, [](AppDriver& dd) {
+      EXPECT_TRUE(dd.JournalHas("app ExecuteCommand 290"));
+      EXPECT_EQ(TopPage(dd), "TRecorderPage()");
+    });
+  });
+}
+
+TEST(AppToolsMenu, ThePostedToolCarriesItsParameterAndCancelClosesWithFalse) {
+  AppDriver driver;
+  TElementoGPS poi(TElementoGPS::kTipoPOI, "Harbour caf\xC3\xA9");
+  driver.Run("", [&](AppDriver& d) {
+    auto pages = OpenOverRecorder(d, &poi);
+    TPageToolsMenu* tools = pages.tools;
+    const int32_t row = RowOf(tools->lstItems, Name(150));
+    ASSERT_GE(row, 0);
+    tools->lstItems->selectedIndex = row;
+    d.Command("menuItemClicked");
+    EXPECT_TRUE(tools->result);
+    EXPECT_EQ(PostedTexts(d), (std::vector<std::string>{"ZarnEngCommand:150,-2"}));
+    d.After(100, [&poi](AppDriver& dd) {
+      EXPECT_TRUE(dd.JournalHas("app ExecuteCommand 150"));
+      // "cancel" on the main list closes with false and posts nothing.
+      auto* again = new TPageToolsMenu(dd.App(), &poi, 0);
+      dd.UI()->ShowPage(again);
+      dd.Command("cancel");
+      EXPECT_TRUE(again->closed);
+      EXPECT_FALSE(again->result);
+      EXPECT_EQ(dd.UI()->GetPostedEventCount(), 0);
+    });
+  });
+}
+
+TEST(AppToolsMenu, AHostThatTakesTheToolKeepsItFromTheEngine) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    for (bool hostTakes : {true, false}) {
+      auto* host = new TRecorderPage(d.App(), "pageHost");
+      host->openerOwned = false;
+      host->handles = hostTakes;
+      d.UI()->ShowPage(host);
+      auto* frame = new TVOZADEzarerElementBox();
+      host->AddChild(frame, nullptr, nullptr);
+      auto* tools = new TPageToolsMenu(d.App(), d.App()->Engine().Pueblo().Track(), 0);
+      d.UI()->ShowPage(tools, frame);
+      tools->lstItems->selectedIndex = 0;  // the track graph
+      TVOZADEzarerCommand choose(nullptr, "menuItemClicked");
+      tools->OnCommand(choose);
+      ASSERT_FALSE(host->received.empty()) << hostTakes;
+      EXPECT_EQ(host->received.back(), "toolsMenuItemClicked||0|null") << hostTakes;
+      EXPECT_EQ(PostedTexts(d), hostTakes ? std::vector<std::string>{}
+                                          : std::vector<std::string>{"ZarnEngCommand:755"})
+          << hostTakes;
+      d.UI()->ClosePage(host, true);
+    }
+  });
+}
+
+TEST(AppToolsMenu, ResultsReachThePageBelowAndQuitAsksTheViewer) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    auto pages = OpenOverRecorder(d, d.App()->Engine().Pueblo().Track());
+    TPageToolsMenu* tools = pages.tools;
+    TRecorderPage* below = pages.below;
+    // Without a command record: not taken, and nobody else hears it.
+    TVOZADEzarerCommand plain(nullptr, "somethingElse");
+    tools->OnCommand(plain);
+    EXPECT_FALSE(plain.handled);
+    EXPECT_TRUE(below->received.empty());
+    // A command that did not succeed keeps the page; the page below hears it.
+    TItemComanda properties(151), quit(506);
+    TVOZADEzarerCommand failed(tools, "toolsMenuItemClickedEnd", &properties);
+    failed.handled = false;
+    tools->OnCommand(failed);
+    EXPECT_TRUE(failed.handled);
+    EXPECT_FALSE(tools->closed);
+    EXPECT_EQ(below->received, (std::vector<std::string>{"toolsMenuItemClickedEnd||0|object"}));
+    // Quit refused by the viewer: the page stays, nothing is logged.
+    d.App()->MapViewer()->Visor()->FijaConfirmaSalida(false);
+    TVOZADEzarerCommand refused(tools, "toolsMenuItemClickedEnd", &quit);
+    tools->OnCommand(refused);
+    EXPECT_TRUE(d.JournalHas("viewer: confirm exit(1) -> false"));
+    EXPECT_FALSE(tools->closed);
+    EXPECT_FALSE(d.UI()->exiting);
+    EXPECT_EQ(below->received.size(), 2u);
+    // Quit agreed: logged, the UI engine exits and the page closes with true.
+    d.App()->MapViewer()->Visor()->FijaConfirmaSalida(true);
+    TVOZADEzarerCommand agreed(tools, "toolsMenuItemClickedEnd", &quit);
+    tools->OnCommand(agreed);
+    EXPECT_TRUE(d.UI()->exiting);
+    EXPECT_TRUE(tools->closed);
+    EXPECT_TRUE(tools->result);
+    EXPECT_EQ(below->received.size(), 3u);
+  });
+  EXPECT_TRUE(driver.LogHas("----> SHUTDOWN TPageContextMenu::OnLoad"));
+}
+
+TEST(AppToolsMenu, AnyOtherSucceededCommandClosesWithTrue) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    // In a right-to-left language the sub-list's title runs from the right.
+    d.UI()->configuration.rightToLeft = true;
+    auto pages = OpenOverRecorder(d, d.App()->Engine().Pueblo().Track());
+    d.UI()->configuration.rightToLeft = false;
+    EXPECT_EQ(pages.tools->boxSubItemsTitle->layout, TVOZADEzarerBoxLayout::HorizontalInverted);
+    TItemComanda properties(151);
+    TVOZADEzarerCommand done(pages.tools, "toolsMenuItemClickedEnd", &properties);
+    pages.tools->OnCommand(done);
+    EXPECT_TRUE(pages.tools->closed);
+    EXPECT_TRUE(pages.tools->result);
+    EXPECT_EQ(pages.below->received, (std::vector<std::string>{"toolsMenuItemClickedEnd||0|object"}));
+    EXPECT_FALSE(d.LogHas("SHUTDOWN"));
+    // Another answered event with an object closes the page too; its object is not read as a
+    // command entry.
+    auto* again = new TPageToolsMenu(d.App(), d.App()->Engine().Pueblo().Track(), 0);
+    d.UI()->ShowPage(again);
+    TVOZADEzarerCommand other(nullptr, "someResult", d.App()->Engine().Pueblo().Track());
+    again->OnCommand(other);
+    EXPECT_TRUE(again->closed);
+    EXPECT_TRUE(again->result);
+    EXPECT_TRUE(other.handled);
+  });
+}
+
+TEST(AppToolsMenu, BadToolListsGiveTheirDefinedResults) {
+  // Kind 26 (a category) gets tools of its own here: a command without a name, an entry whose
+  // sub-command has a sub-list of its own, and tools the state query hides.
+  TVectorComandas odd;
+  odd.Add(new TItemComanda(99999));
+  auto* nested = new TItemComanda(3104);
+  nested->subLista = new TVectorComandas();
+  auto* inner = new TItemComanda(202);
+  inner->subLista = new TVectorComandas();
+  inner->subLista->Add(new TItemComanda(290));
+  nested->subLista->Add(inner);
+  nested->subLista->Add(new TItemComanda(1504));
+  odd.Add(nested);
+  odd.Add(new TItemComanda(10));
+  odd.Add(new TItemComanda(3103));
+  TElementoGPS unnamed(TElementoGPS::kTipoCategoria, "");
+  AppDriver driver;
+  driver.Run("", [&](AppDriver& d) {
+    TCatalogoComandas::Global().PonHerramientas("26", odd);
+    SetState(d, 3103, 0, 0, false, true);
+    auto pages = OpenOverRecorder(d, &unnamed);
+    TPageToolsMenu* tools = pages.tools;
+    ASSERT_FALSE(tools->closed);
+    EXPECT_STREQ(tools->lblElementTitle->label.c_str(), "");
+    // The nameless command shows the engine's stand-in name; the hidden one gives no row.
+    EXPECT_EQ(Texts(tools->lstItems), (std::vector<std::string>{"Command 99999", Name(3104)}));
+    // A sub-command with its own sub-list cannot be chosen: nothing happens.
+    tools->lstItems->selectedIndex = 1;
+    d.Command("menuItemClicked");
+    ASSERT_EQ(tools->Panel(), 1);
+    EXPECT_EQ(Texts(tools->lstSubItems), (std::vector<std::string>{Name(202), Name(1504)}));
+    EXPECT_TRUE(tools->lstSubItems->items.At(0)->moreItems);
+    // The arrow keys go to the sub-list now, wherever the focus is.
+    tools->lstSubItems->selectedIndex = 0;
+    tools->SetFocusedElement(tools->btnCancel);
+    bool handled = false, handled2 = false;
+    tools->OnKeyDown(40, handled, handled2);
+    EXPECT_EQ(tools->lstSubItems->selectedIndex, 1);
+    EXPECT_EQ(tools->lstItems->selectedIndex, 1);
+    tools->lstSubItems->selectedIndex = 0;
+    d.Command("menuItemClicked");
+    EXPECT_FALSE(tools->closed);
+    EXPECT_EQ(d.UI()->GetPostedEventCount(), 0);
+    // No row selected: nothing either.
+    tools->lstSubItems->selectedIndex = -1;
+    d.Command("menuItemClicked");
+    EXPECT_FALSE(tools->closed);
+    // Every tool hidden: an empty list that still hands the arrow keys back without looping.
+    d.Command("cancel");
+    SetState(d, 99999, 0, 0, false, true);
+    SetState(d, 3104, 0, 0, false, true);
+    tools->Reload();
+    EXPECT_EQ(tools->lstItems->items.Count(), 0);
+    tools->OnKeyDown(38, handled, handled2);
+    tools->lstItems->selectedIndex = -1;
+    d.Command("menuItemClicked");
+    EXPECT_FALSE(tools->closed);
+  });
+}
+
+// ---- Tool-bar buttons selector ----------------------------------------------------------------
+
+namespace {
+
+// What a row shows: "<command> <checked|unchecked> [hidden] [up] [down]".
+std::string RowText(TVOZADEzarerElement* row) {
+  auto* box = dynamic_cast<TVOZADEzarerElementBox*>(row);
+  auto* check = dynamic_cast<TVOZADEzarerElementCheckBox*>(box->FindById("chkElement", false));
+  std::string out = std::to_string(row->tagValue) + (check->checked ? " checked" : " unchecked");
+  if (!row->visible) out += " hidden";
+  if (box->FindById("btnMoveUp", false)->visible) out += " up";
+  if (box->FindById("btnMoveDown", false)->visible) out += " down";
+  return out;
+}
+
+std::vector<std::string> Rows(TPageToolbarButtonsSelector* page) {
+  std::vector<std::string> out;
+  for (int32_t i = 0; i < page->boxElements->childElements.Count(); i++)
+    out.push_back(RowText(page->boxElements->childElements.At(i)));
+  return out;
+}
+
+std::vector<int32_t> Chosen(TPageToolbarButtonsSelector* page) {
+  std::vector<int32_t> out;
+  for (int32_t i = 0; i < page->chosenCommands.Count(); i++) out.push_back(*page->chosenCommands.At(i));
+  return out;
+}
+
+std::vector<int32_t> ToolBar(AppDriver& d) {
+  std::vector<int32_t> out;
+  TVectorComandas& list = d.App()->Engine().ListaToolbar();
+  for (int32_t i = 0; i < list.Count(); i++) out.push_back(list.At(i)->comanda);
+  return out;
+}
+
+TVOZADEzarerElement* RowPart(TPageToolbarButtonsSelector* page, int32_t row, const char* id) {
+  return dynamic_cast<TVOZADEzarerElementBox*>(page->boxElements->childElements.At(row))->FindById(id, false);
+}
+
+// Sends command as the element raised it.
+void From(TPageToolbarButtonsSelector* page, TVOZADEzarerElement* sender, const char* command) {
+  TVOZADEzarerCommand event(sender, command);
+  page->OnCommand(event);
+}
+
+TPageToolbarButtonsSelector* OpenSelector(AppDriver& d) {
+  auto* page = new TPageToolbarButtonsSelector(d.App());
+  d.UI()->ShowPage(page);
+  return page;
+}
+
+}  // namespace
+
+TEST(AppToolbarSelector, RowsFollowTheToolBarOrderAndHideWhatIsNoLongerOffered) {
+  // On-road: the list holds 235, which the engine no longer offers.
+  AppDriver driver(R"({"settings": {"mode.onRoad": 1}})");
+  driver.Run("", [](AppDriver& d) {
+    TPageToolbarButtonsSelector* page = OpenSelector(d);
+    EXPECT_EQ(Chosen(page), (std::vector<int32_t>{101, 102, 2512, 269, 276, 235, 12}));
+    VectorS<TComandasVelmora> offered;
+    Set_Comandas_Disponibles_ToolBar_Ondrel_2(offered);
+    std::vector<std::string> expected{"101 checked down",  "102 checked up down", "2512 checked up down",
+                                      "269 checked up down", "276 checked up down", "235 checked hidden up down",
+                                      "12 checked up"};
+    for (int32_t i = 0; i < offered.Count(); i++) {
+      const int32_t n = *offered.At(i);
+      if (n != 101 && n != 102 && n != 2512 && n != 269 && n != 276 && n != 12)
+        expected.push_back(std::to_string(n) + " unchecked");
+    }
+    EXPECT_EQ(Rows(page), expected);
+    // Labels are the commands' names; the check boxes' commands follow their state.
+    auto* first = dynamic_cast<TVOZADEzarerElementCheckBox*>(RowPart(page, 0, "chkElement"));
+    DString name;
+    NomComanda(101, name);
+    EXPECT_STREQ(first->label.c_str(), name.c_str());
+    EXPECT_STREQ(first->onCommand.c_str(), "fieldUnchecked");
+    EXPECT_STREQ(RowPart(page, 7, "chkElement")->onCommand.c_str(), "fieldChecked");
+    EXPECT_EQ(RowPart(page, 0, "btnMoveDown")->tagValue, 101);
+    EXPECT_FALSE(page->boxElementTemplate->visible);
+    // The hidden command keeps its place when another one moves past it.
+    From(page, RowPart(page, 6, "btnMoveUp"), "moveUp");
+    EXPECT_EQ(Chosen(page), (std::vector<int32_t>{101, 102, 2512, 269, 276, 12, 235}));
+    EXPECT_TRUE(page->modified);
+  });
+}
+
+TEST(AppToolbarSelector, ChecksMovesAndKeys) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    // A tool-bar list holding one command twice.
+    TVectorComandas& list = d.App()->Engine().ListaToolbar();
+    list.Vacia();
+    for (int32_t n : {101, 102, 101, 269}) list.Anyade_Comanda(n, false, nullptr, nullptr, nullptr, -1, false);
+    TPageToolbarButtonsSelector* page = OpenSelector(d);
+    EXPECT_FALSE(page->modified);
+    EXPECT_EQ(Rows(page)[2], "101 checked up down");
+    // Unchecking either row removes both; the focus goes to the row at the lowest place.
+    From(page, RowPart(page, 2, "chkElement"), "fieldUnchecked");
+    EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 269}));
+    EXPECT_TRUE(page->modified);
+    EXPECT_EQ(page->focusedElement, RowPart(page, 0, "chkElement"));
+    EXPECT_EQ(Rows(page)[0], "102 checked down");
+    EXPECT_EQ(Rows(page)[1], "269 checked up");
+    // Up on the first and down on the last change nothing.
+    From(page, RowPart(page, 0, "btnMoveUp"), "moveUp");
+    From(page, RowPart(page, 1, "btnMoveDown"), "moveDown");
+    EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 269}));
+    // Checking an offered command appends it and focuses its row.
+    int32_t row101 = -1;
+    for (int32_t i = 0; i < page->boxElements->childElements.Count(); i++)
+      if (page->boxElements->childElements.At(i)->tagValue == 101) row101 = i;
+    ASSERT_GE(row101, 2);
+    From(page, RowPart(page, row101, "chkElement"), "fieldChecked");
+    EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 269, 101}));
+    EXPECT_EQ(page->focusedElement, RowPart(page, 2, "chkElement"));
+    // Left and Right on a focused check box move its row; the focus follows it.
+    bool handled = false, handled2 = false;
+    page->OnKeyDown(37, handled, handled2);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 101, 269}));
+    EXPECT_EQ(page->focusedElement, RowPart(page, 1, "chkElement"));
+    page->OnKeyDown(37, handled, handled2);
+    page->OnKeyDown(37, handled, handled2);  // already first
+    EXPECT_EQ(Chosen(page), (std::vector<int32_t>{101, 102, 269}));
+    page->OnKeyDown(39, handled, handled2);
+    EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 101, 269}));
+    // Without a focused check box the arrows are the page's (focus moves).
+    page->SetFocusedElement(nullptr, true);
+    page->OnKeyDown(39, handled, handled2);
+    EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 101, 269}));
+    // "reset" runs command 612.
+    d.Command("reset");
+    EXPECT_TRUE(d.JournalHas("app ExecuteCommand 612"));
+    // Nothing was stored yet.
+    EXPECT_EQ(ToolBar(d), (std::vector<int32_t>{101, 102, 101, 269}));
+  });
+}
+
+TEST(AppToolbarSelector, OkStoresBroadcastsAndTheOrderSurvivesARestart) {
+  std::string stored;
+  {
+    AppDriver driver;
+    driver.Run("", [&](AppDriver& d) {
+      auto* below = new TRecorderPage(d.App(), "pageBelow");
+      below->openerOwned = false;
+      d.UI()->ShowPage(below);
+      TPageToolbarButtonsSelector* page = OpenSelector(d);
+      EXPECT_EQ(Chosen(page), (std::vector<int32_t>{101, 102, 2512, 269, 129, 193, 202, 12}));
+      From(page, RowPart(page, 7, "btnMoveUp"), "moveUp");
+      From(page, RowPart(page, 0, "chkElement"), "fieldUnchecked");
+      d.Command("ok");
+      EXPECT_TRUE(page->closed);
+      EXPECT_TRUE(page->result);
+      EXPECT_EQ(ToolBar(d), (std::vector<int32_t>{102, 2512, 269, 129, 193, 12, 202}));
+      EXPECT_EQ(below->received, (std::vector<std::string>{"zarnEngine_datosModificados||0|null"}));
+    });
+    std::ifstream file(driver.AppData() + "/toolbarOffRoad.xml");
+    std::stringstream text;
+    text << file.rdbuf();
+    stored = text.str();
+    ASSERT_FALSE(stored.empty());
+  }
+  // The next start reads the stored order back.
+  AppDriver again;
+  std::ofstream(again.AppData() + "/toolbarOffRoad.xml") << stored;
+  again.Run("", [](AppDriver& d) {
+    EXPECT_EQ(ToolBar(d), (std::vector<int32_t>{102, 2512, 269, 129, 193, 12, 202}));
+    TPageToolbarButtonsSelector* page = OpenSelector(d);
+    EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 2512, 269, 129, 193, 12, 202}));
+  });
+}
+
+TEST(AppToolbarSelector, CancelAsksOnlyAfterAChange) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    // No change: closes at once with false.
+    TPageToolbarButtonsSelector* page = OpenSelector(d);
+    d.Command("cancel");
+    EXPECT_TRUE(page->closed);
+    EXPECT_FALSE(page->result);
+    d.After(50, [](AppDriver& dd) {
+      auto* changed = new TPageToolbarButtonsSelector(dd.App());
+      changed->openerOwned = true;  // kept after it closes, to read its result
+      dd.UI()->ShowPage(changed);
+      From(changed, RowPart(changed, 1, "btnMoveUp"), "moveUp");
+      // After a change the question comes first; "no" keeps the selector.
+      dd.Command("cancel");
+      EXPECT_FALSE(changed->closed);
+      auto* box = dynamic_cast<TPageMessageBox*>(dd.UI()->GetTopPage());
+      ASSERT_NE(box, nullptr);
+      EXPECT_STREQ(box->text.c_str(), dd.UI()->Translate("{E318}").c_str());
+      EXPECT_EQ(box->style, 3);
+      EXPECT_FALSE(box->answerThroughEngine);
+      dd.Command("no");
+      dd.After(50, [changed](AppDriver& d3) {
+        EXPECT_EQ(d3.UI()->GetTopPage(), changed);
+        EXPECT_FALSE(changed->closed);
+        d3.Command("cancel");
+        d3.Command("yes");
+        d3.After(50, [changed](AppDriver& d4) {
+          EXPECT_TRUE(changed->closed);
+          EXPECT_FALSE(changed->result);
+          EXPECT_EQ(d4.UI()->pages.Count(), 1);
+          delete changed;
+          // The stored list is untouched.
+          EXPECT_EQ(ToolBar(d4), (std::vector<int32_t>{101, 102, 2512, 269, 129, 193, 202, 12}));
+        });
+      });
+    });
+  });
+  // The question is the program's own: the engine hears no answer.
+  EXPECT_FALSE(driver.JournalHas("EndMessageBox("));
+}
+
+// ---- Real taps and keys -----------------------------------------------------------------------
+
+namespace {
+
+void TapCentre(AppDriver& d, TVOZADEzarerElement* element) {
+  TRectIG r;
+  element->GetScreenRect(r);
+  d.Offscreen()->InjectClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+void TapRow(AppDriver& d, TVOZADEzarerElementListBox* list, int32_t index) {
+  const int32_t* cell = list->items.At(index)->cellRect;
+  d.Offscreen()->InjectClick((cell[0] + cell[2]) / 2, (cell[1] + cell[3]) / 2);
+}
+
+}  // namespace
+
+TEST(AppToolsMenu, TapsOnTheRowsSlideTheSubListAndRunTheTool) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    auto* tools = new TPageToolsMenu(d.App(), d.App()->Engine().Pueblo().Track(), 0);
+    d.UI()->ShowPage(tools);
+    d.After(200, [tools](AppDriver& dd) {
+      TapRow(dd, tools->lstItems, 3);  // "Recording"
+      dd.After(600, [tools](AppDriver& d3) {
+        EXPECT_EQ(tools->Panel(), 1);
+        TapCentre(d3, tools->btnCancel);
+        d3.After(600, [tools](AppDriver& d4) {
+          EXPECT_EQ(tools->Panel(), 0);
+          EXPECT_FALSE(tools->closed);
+          TapRow(d4, tools->lstItems, 0);  // the track graph
+          d4.After(200, [](AppDriver& d5) {
+            EXPECT_EQ(d5.UI()->pages.Count(), 1);
+            EXPECT_TRUE(d5.JournalHas("app ExecuteCommand 755"));
+          });
+        });
+      });
+    });
+  });
+}
+
+TEST(AppToolbarSelector, TapsAndKeysOnTheRows) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageToolbarButtonsSelector* page = OpenSelector(d);
+    d.After(200, [page](AppDriver& dd) {
+      TapCentre(dd, RowPart(page, 2, "btnMoveUp"));
+      dd.After(200, [page](AppDriver& d3) {
+        EXPECT_EQ(Chosen(page), (std::vector<int32_t>{101, 2512, 102, 269, 129, 193, 202, 12}));
+        TRectIG box;
+        RowPart(page, 0, "chkElement")->GetScreenRect(box);
+        d3.Offscreen()->InjectClick(box.left + 12, (box.top + box.bottom) / 2);
+        d3.After(200, [page](AppDriver& d4) {
+          EXPECT_EQ(Chosen(page), (std::vector<int32_t>{2512, 102, 269, 129, 193, 202, 12}));
+          EXPECT_EQ(page->focusedElement, RowPart(page, 0, "chkElement"));
+          d4.Offscreen()->InjectKeyPress(39);  // Right: the focused row moves down
+          d4.After(200, [page](AppDriver& d5) {
+            EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 2512, 269, 129, 193, 202, 12}));
+            EXPECT_EQ(page->focusedElement, RowPart(page, 1, "chkElement"));
+            d5.Offscreen()->InjectKeyPress(32, " ");  // Space unchecks the focused row
+            d5.After(200, [page](AppDriver&) {
+              EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 269, 129, 193, 202, 12}));
+            });
+          });
+        });
+      });
+    });
+  });
+}

@@ -1,0 +1,411 @@
+// The itinerary editor and the route simulator through the application driver and the
+// engine journal: the legs' rows by route state, moves, additions and removals stored and
+// recomputed, the two-second refresh, errors shown with the rows kept; the simulator's
+// sources, its ends and labels, and the drive asked of the engine.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "AppTestPages.h"
+#include "PlacePickerKit.h"
+#include "controls/ElementComboBox.h"
+#include "controls/ElementRepeater.h"
+#include "engine/TestDriver.h"
+#include "offscreen/OffscreenBackend.h"
+#include "pages/dialogs/PageInputComboBox.h"
+#include "pages/dialogs/PageMessageBox.h"
+#include "pages/places/PageMenuItinerary.h"
+#include "pages/places/PageMenuMyDestinations.h"
+#include "pages/places/PageRouteSimulator.h"
+
+using pickerkit::JournalCount;
+using pickerkit::Top;
+
+namespace {
+
+TGeoCode Stop(const char* name, const char* city, const char* street, int32_t number, double metres, double seconds,
+              int32_t state) {
+  TGeoCode place;
+  place.tipo = 1;
+  place.nombre = name;
+  place.ciudad = city;
+  place.calle = street;
+  place.numero = number;
+  place.distancia = metres;
+  place.segundos = seconds;
+  place.estadoRuta = state;
+  place.punto = TPuntoCoord(-3.70, 40.41);
+  return place;
+}
+
+std::string Label(TVOZADEzarerElement* row, const char* id) {
+  auto* box = dynamic_cast<TVOZADEzarerElementBox*>(row);
+  TVOZADEzarerElement* label = box ? box->FindById(id, false) : nullptr;
+  return label ? label->label.c_str() : "<none>";
+}
+
+// "title|description|distance" of every row.
+std::vector<std::string> Rows(TPageMenuItinerary* page) {
+  std::vector<std::string> rows;
+  for (int32_t i = 0; i < page->rptRepeater->childElements.Count(); i++) {
+    TVOZADEzarerElement* row = page->rptRepeater->childElements.Get(i);
+    rows.push_back(Label(row, "lblElementTitle") + "|" + Label(row, "lblElementDescription") + "|" +
+                   Label(row, "lblElementDistance"));
+  }
+  return rows;
+}
+
+TVOZADEzarerElement* RowButton(TPageMenuItinerary* page, int32_t row, const char* id) {
+  auto* box = dynamic_cast<TVOZADEzarerElementBox*>(page->rptRepeater->childElements.Get(row));
+  return box ? box->FindById(id, false) : nullptr;
+}
+
+// The move button of a row sends its command.
+void Move(AppDriver& d, TPageMenuItinerary* page, int32_t row, const char* command) {
+  TVOZADEzarerCommand move(RowButton(page, row, command == std::string("moveUp") ? "btnMoveUp" : "btnMoveDown"),
+                           command);
+  page->OnCommand(move);
+  (void)d;
+}
+
+std::vector<std::string> Names(TListaGeoCodes& list) {
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < list.Count(); i++) names.push_back(list.At(i)->nombre.c_str());
+  return names;
+}
+
+TPageMenuItinerary* OpenItinerary(AppDriver& d) {
+  d.App()->ExecuteCommandNumber(2465);
+  auto* page = Top<TPageMenuItinerary>(d);
+  if (page) {
+    EXPECT_EQ(page->listKind, 1);
+  }
+  return page;
+}
+
+}  // namespace
+
+TEST(AppItinerary, RowsMovesAndStoring) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TListaGeoCodes& list = d.App()->Engine().GetMyDestinations(1);
+    auto* page = OpenItinerary(d);
+    ASSERT_NE(page, nullptr);
+    list.Clear(true);
+    list.Anyade(Stop("Bakery", "Kestrelhaven", "Market Street", 12, 1200, 240, 0));
+    list.Anyade(Stop(" Pier ", "", "", -1, 850, -1, -1));
+    list.Anyade(Stop("Far away", "", "", -1, 90000, 3600, -2));
+    list.At(1)->descripcion = "On the quay";
+    d.Command("refresh");
+    EXPECT_EQ(Rows(page), (std::vector<std::string>{"1 Bakery Kestrelhaven|Market Street, 12|1.2 km, 4 min",
+                                                    "2 Pier|On the quay|no road, straight line 850 m",
+                                                    "3 Far away||outside the map"}));
+    EXPECT_FALSE(RowButton(page, 0, "btnMoveUp")->enabled);
+    EXPECT_TRUE(RowButton(page, 0, "btnMoveDown")->enabled);
+    EXPECT_FALSE(RowButton(page, 2, "btnMoveDown")->enabled);
+    EXPECT_FALSE(page->btnRemove->enabled);  // no row selected
+    EXPECT_TRUE(page->btnGo->enabled);
+    // Moves past either end do nothing; others swap, store and recompute.
+    const int32_t saves = JournalCount(d, "call SaveMyDestinations(1)");
+    Move(d, page, 0, "moveUp");
+    Move(d, page, 2, "moveDown");
+    EXPECT_EQ(JournalCount(d, "call SaveMyDestinations(1)"), saves);
+    Move(d, page, 0, "moveDown");
+    EXPECT_EQ(Names(list), (std::vector<std::string>{" Pier ", "Bakery", "Far away"}));
+    EXPECT_EQ(JournalCount(d, "call SaveMyDestinations(1) -> true"), saves + 1);
+    EXPECT_TRUE(d.JournalHas("call RefreshItinerary(1, false)"));
+    EXPECT_EQ(page->rptRepeater->GetSelectedIndex(), 1);
+    EXPECT_TRUE(page->btnRemove->enabled);
+    std::ifstream stored(d.AppData() + "/itinerary.json");
+    const std::string text((std::istreambuf_iterator<char>(stored)), std::istreambuf_iterator<char>());
+    EXPECT_LT(text.find("Pier"), text.find("Bakery"));
+    Move(d, page, 2, "moveUp");
+    EXPECT_EQ(Names(list), (std::vector<std::string>{" Pier ", "Far away", "Bakery"}));
+    // A storing error is shown; the change stays in memory and the rows stay as they were.
+    TEngineTestDriver(d.App()->Engine()).FallaProximoGuardado("disk full");
+    Move(d, page, 1, "moveUp");
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"Far away", " Pier ", "Bakery"}));
+    EXPECT_EQ(Rows(page)[0].substr(0, 6), "1 Pier");
+    auto* box = Top<TPageMessageBox>(d);
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(std::string(box->text.c_str()).find("disk full"), std::string::npos);
+    DropTop(d);
+    TEngineTestDriver(d.App()->Engine()).FallaProximoRefresh("no route");
+    Move(d, page, 1, "moveUp");
+    ASSERT_NE(Top<TPageMessageBox>(d), nullptr);
+    EXPECT_NE(std::string(Top<TPageMessageBox>(d)->text.c_str()).find("no route"), std::string::npos);
+    DropTop(d);
+    // The two-second timer reads the list again.
+    list.At(0)->nombre = "Renamed";
+    d.After(2100, [page](AppDriver& d2) {
+      EXPECT_EQ(Rows(page)[0].substr(0, 9), "1 Renamed");
+      // "add": the chooser without the two positions; a saved destination becomes the last,
+      // selected row, stored.
+      d2.Command("add");
+      auto* chooser = Top<TPageChooseLocation>(d2);
+      ASSERT_NE(chooser, nullptr);
+      EXPECT_EQ(chooser->shortList, 1);
+      ASSERT_TRUE(pickerkit::Choose(d2, chooser, TPageChooseLocation::kFavorite));
+      d2.After(100, [](AppDriver& d3) {
+        ASSERT_NE(Top<TPageMenuMyDestinations>(d3), nullptr);
+        d3.Command("ok");
+      });
+      d2.After(300, [page](AppDriver& d3) {
+        TListaGeoCodes& list2 = d3.App()->Engine().GetMyDestinations(1);
+        ASSERT_EQ(list2.Count(), 4);
+        EXPECT_EQ(list2.At(3)->tipo, 8);
+        EXPECT_EQ(page->rptRepeater->childElements.Count(), 4);
+        EXPECT_EQ(page->rptRepeater->GetSelectedIndex(), 3);
+        std::ifstream stored2(d3.AppData() + "/itinerary.json");
+        const std::string text2((std::istreambuf_iterator<char>(stored2)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text2.find(list2.At(3)->nombre.c_str()), std::string::npos);
+        // "go" recomputes, starts the itinerary and goes back to the main page.
+        d3.Command("go");
+        EXPECT_TRUE(d3.JournalHas("call RefreshItinerary(1, true)"));
+        EXPECT_TRUE(d3.JournalHas("call Moving_Map_Goto_Itinerary"));
+        d3.After(100, [](AppDriver& d4) { EXPECT_EQ(d4.PageStack(), "TPageMain pagemain 0\n"); });
+      });
+    });
+  });
+}
+
+// Every kind of stop shows a symbol the skin has: addresses, map points, points of interest
+// (of a category with its own symbol or, for any other, the general one), recent places,
+// home, waypoints, saved destinations and coordinates.
+TEST(AppItinerary, EveryKindOfStopShowsItsSymbol) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TListaGeoCodes& list = d.App()->Engine().GetMyDestinations(1);
+    auto* page = OpenItinerary(d);
+    ASSERT_NE(page, nullptr);
+    list.Clear(true);
+    struct Kind {
+      int32_t tipo, categoria;
+      const char* symbol;
+    };
+    const Kind kinds[] = {{1, 0, "lugar_direccion"}, {2, 0, "lugar_mapa"},        {3, 0, "poi_0"},
+                          {3, 4613, "poi_4613"},     {3, 987654, "poi_0"},        {4, 0, "lugar_historia"},
+                          {5, 0, "lugar_casa"},      {7, 0, "lugar_baliza"},      {8, 0, "lugar_destino"},
+                          {10, 0, "lugar_coordenadas"}};
+    for (const Kind& k : kinds) {
+      TGeoCode place = Stop("Stop", "Kestrelhaven", "Market Street", 1, 100, 60, 0);
+      place.tipo = k.tipo;
+      place.categoria = k.categoria;
+      list.Anyade(place);
+    }
+    d.Command("refresh");
+    ASSERT_EQ(page->rptRepeater->childElements.Count(), static_cast<int32_t>(std::size(kinds)));
+    for (size_t i = 0; i < std::size(kinds); i++) {
+      auto* row = dynamic_cast<TVOZADEzarerElementBox*>(page->rptRepeater->childElements.Get(static_cast<int32_t>(i)));
+      ASSERT_NE(row, nullptr);
+      TVOZADEzarerElement* title = row->FindById("lblElementTitle", false);
+      ASSERT_NE(title, nullptr);
+      EXPECT_STREQ(title->image.c_str(), kinds[i].symbol) << "row " << i;
+      EXPECT_NE(title->imageBitmap, nullptr) << "row " << i << " " << kinds[i].symbol;
+    }
+  });
+}
+
+TEST(AppItinerary, EmptyAndUnreadableLists) {
+  AppDriver driver;
+  {
+    std::ofstream broken(driver.AppData() + "/itinerary.json");
+    broken << "{\"places\": [{\"name\": ";
+  }
+  driver.Run("", [](AppDriver& d) {
+    auto* page = OpenItinerary(d);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->rptRepeater->childElements.Count(), 0);
+    EXPECT_TRUE(page->btnAdd->enabled);
+    EXPECT_FALSE(page->btnGo->enabled);
+    EXPECT_FALSE(page->btnRemove->enabled);
+    EXPECT_FALSE(page->btnZoom->enabled);
+    // Removing, zooming and moving without rows do nothing.
+    for (const char* command : {"delete", "zoom", "moveUp", "moveDown"}) d.Command(command);
+    EXPECT_EQ(d.UI()->GetTopPage(), page);
+    d.App()->Engine().GetMyDestinations(1).Anyade(Stop("Pier", "", "", -1, 850, 60, 0));
+    d.Command("refresh");
+    page->rptRepeater->SetSelectedIndex(0);
+    d.Command("delete");
+    d.Command("yes");
+    d.After(100, [page](AppDriver& d2) {
+      EXPECT_EQ(d2.App()->Engine().GetMyDestinations(1).Count(), 0);
+      EXPECT_EQ(page->rptRepeater->childElements.Count(), 0);
+      // The first save put the broken file aside.
+      std::ifstream aside(d2.AppData() + "/itinerary.json.broken");
+      EXPECT_TRUE(aside.good());
+      d2.Command("cancel");
+      EXPECT_TRUE(d2.JournalHas("call RefreshItinerary(1, true)"));
+    });
+  });
+}
+
+namespace {
+std::vector<std::string> Entries(TVOZADEzarerElementComboBox* combo) {
+  std::vector<std::string> texts;
+  for (int32_t i = 0; i < combo->listBox->items.Count(); i++) texts.push_back(combo->listBox->items.At(i)->text.c_str());
+  return texts;
+}
+
+// Chooses the entry of a source value in a combo as its choice page does: the combo's own
+// command with the flag byte set.
+void ChooseSource(TPageRouteSimulator* page, TVOZADEzarerElementComboBox* combo, int32_t value, bool flag = true) {
+  for (int32_t i = 0; i < combo->listBox->items.Count(); i++)
+    if (combo->listBox->items.At(i)->userValue == value) combo->SetSelectedIndex(i);
+  TVOZADEzarerCommand chosen(combo, combo == page->cbbFrom ? "fromChanged" : "toChanged");
+  chosen.result = flag;
+  page->OnCommand(chosen);
+}
+}  // namespace
+
+TEST(AppRouteSimulator, SourcesEndsAndTheDrive) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    d.App()->ExecuteCommandNumber(807);
+    auto* page = Top<TPageRouteSimulator>(d);
+    ASSERT_NE(page, nullptr);
+    // On-road mode off: four sources.
+    const std::vector<std::string> offRoad = {"Current position", "Choose on map", "Saved destinations", "Waypoint"};
+    EXPECT_EQ(Entries(page->cbbFrom), offRoad);
+    EXPECT_EQ(Entries(page->cbbTo), offRoad);
+    EXPECT_EQ(page->cbbFrom->mode, TVOZADEzarerElementComboBox::kModeWindow);
+    // Both ends on the current position: no drive.
+    EXPECT_FALSE(page->btnOk->enabled);
+    EXPECT_FALSE(page->lblFrom->visible);
+    d.Command("ok");
+    EXPECT_FALSE(d.JournalHas("call Simulate("));
+    // A choice without the flag byte changes nothing.
+    ChooseSource(page, page->cbbTo, 8, false);
+    EXPECT_EQ(d.UI()->GetTopPage(), page);
+    // The saved destination chosen as the end.
+    ChooseSource(page, page->cbbTo, 8);
+    ASSERT_NE(Top<TPageMenuMyDestinations>(d), nullptr);
+    EXPECT_EQ(Top<TPageMenuMyDestinations>(d)->mode, 1);
+    d.Command("ok");
+    d.After(100, [page](AppDriver& d2) {
+      EXPECT_EQ(page->end.tipo, 8);
+      EXPECT_TRUE(page->btnOk->enabled);
+      EXPECT_TRUE(page->lblTo->visible);
+      const std::string label = page->lblTo->label.c_str();
+      EXPECT_EQ(label.substr(0, page->end.nombre.Strlen()), page->end.nombre.c_str());
+      EXPECT_EQ(Entries(page->cbbTo)[page->cbbTo->GetSelectedIndex()], "Saved destinations");
+      // A cancelled picker leaves the end; the combo shows its kind again.
+      ChooseSource(page, page->cbbTo, 2);
+      ASSERT_NE(Top<TPageMenuChooseWithMap>(d2), nullptr);
+      d2.Command("cancel");
+      d2.After(100, [page](AppDriver& d3) {
+        EXPECT_EQ(page->end.tipo, 8);
+        EXPECT_STREQ(page->cbbTo->value.c_str(), "Saved destinations");
+        // "ok" asks for the drive and closes while the map-search setting is 0; the position
+        // then moves along the simulated drive.
+        TPuntoCoord before;
+        d3.App()->Engine().GetPosicionActual(before);
+        d3.Command("ok");
+        EXPECT_TRUE(d3.JournalHas("call Simulate([0] "));
+        for (const std::string& line : d3.Journal())
+          if (line.find("call Simulate(") != std::string::npos) {
+            EXPECT_EQ(line.substr(line.size() - 7), "-> true") << "a road between the two ends";
+          }
+        d3.After(100, [](AppDriver& d4) { EXPECT_EQ(d4.PageStack(), "TPageMain pagemain 0\n"); });
+        d3.After(5000, [before](AppDriver& d4) {
+          TPuntoCoord now;
+          d4.App()->Engine().GetPosicionActual(now);
+          EXPECT_TRUE(now != before);
+        });
+      });
+    });
+  });
+}
+
+TEST(AppRouteSimulator, OnRoadSourcesHomeAndTheMapSearchSetting) {
+  AppDriver driver(R"({"settings": {"mode.onRoad": 1, "map.search": 1}})");
+  driver.Run("", [](AppDriver& d) {
+    auto* page = new TPageRouteSimulator(d.App());
+    page->openerOwned = true;
+    d.UI()->ShowPage(page);
+    EXPECT_EQ(Entries(page->cbbFrom),
+              (std::vector<std::string>{"Current position", "Address", "Choose on map", "Points of interest",
+                                        "Points of interest, By name", "Recent", "Home", "Saved destinations",
+                                        "Waypoint"}));
+    // Home: the label is the home label with the address under it.
+    ChooseSource(page, page->cbbFrom, 5);
+    ASSERT_EQ(page->start.tipo, 5);
+    EXPECT_EQ(std::string(page->lblFrom->label.c_str()).substr(0, 5), "Home\n");
+    // A failing home lookup shows a message and leaves the end.
+    TEngineTestDriver(d.App()->Engine()).FallaGeocode(5);
+    const TGeoCode before = page->end;
+    ChooseSource(page, page->cbbTo, 5);
+    auto* box = Top<TPageMessageBox>(d);
+    ASSERT_NE(box, nullptr);
+    EXPECT_STREQ(box->text.c_str(), "There is no map for this search.");
+    DropTop(d);
+    EXPECT_TRUE(page->end == before);
+    // The map search is on: the page stays open after the drive is asked for.
+    d.Command("ok");
+    EXPECT_TRUE(d.JournalHas("call Simulate([5] "));
+    EXPECT_EQ(d.UI()->GetTopPage(), page);
+    d.Command("cancel");
+    d.After(100, [page](AppDriver& d2) {
+      EXPECT_TRUE(d2.JournalHas("call GetLastSimulateGeocodes"));
+      delete page;
+    });
+  });
+}
+
+namespace {
+// The first element of the waypoint kind at a point below element, depth first.
+TElementoGPS* FirstWaypoint(TElementoGPS* element) {
+  if (!element) return nullptr;
+  if (element->GetTipo() == TElementoGPS::kTipoBaliza && element->TienePunto()) return element;
+  for (int32_t i = 0; i < element->NumHijos(); i++)
+    if (TElementoGPS* found = FirstWaypoint(element->Hijo(i))) return found;
+  return nullptr;
+}
+}  // namespace
+
+TEST(AppRouteSimulator, WaypointsFromTheDataTree) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    auto* page = new TPageRouteSimulator(d.App());
+    page->openerOwned = true;
+    d.UI()->ShowPage(page);
+    TElementoGPS* root = d.App()->Engine().GetRaizDatos();
+    TElementoGPS* waypoint = FirstWaypoint(root);
+    ASSERT_NE(waypoint, nullptr);
+    // An element that is not a waypoint leaves the end as it was.
+    ChooseSource(page, page->cbbFrom, 7);
+    auto* tree = Top<TPageArbolDeDatos>(d);
+    ASSERT_NE(tree, nullptr);
+    DString waypointsName;
+    NomComanda(405, waypointsName);
+    EXPECT_STREQ(tree->title.c_str(), waypointsName.c_str());
+    tree->chosen = root;
+    tree->ClosePage(true);
+    d.After(100, [page, waypoint](AppDriver& d2) {
+      EXPECT_EQ(page->start.tipo, 0);
+      EXPECT_STREQ(page->cbbFrom->value.c_str(), "Current position");
+      EXPECT_FALSE(page->lblFrom->visible);
+      ChooseSource(page, page->cbbFrom, 7);
+      auto* tree2 = Top<TPageArbolDeDatos>(d2);
+      ASSERT_NE(tree2, nullptr);
+      tree2->chosen = waypoint;
+      tree2->ClosePage(true);
+      d2.After(100, [page, waypoint](AppDriver& d3) {
+        EXPECT_EQ(page->start.tipo, 7);
+        EXPECT_TRUE(page->start.punto == waypoint->GetPunto());
+        EXPECT_EQ(page->startWaypoint, waypoint);
+        const DString name = waypoint->GetDescripcion().IsEmpty() ? waypoint->GetNombre() : waypoint->GetDescripcion();
+        EXPECT_STREQ(page->start.nombre.c_str(), name.c_str());
+        EXPECT_STREQ(page->lblFrom->label.c_str(), name.c_str());
+        EXPECT_TRUE(page->lblFrom->visible);
+        EXPECT_STREQ(page->cbbFrom->value.c_str(), "Waypoint");
+        EXPECT_TRUE(page->btnOk->enabled);
+        d3.UI()->ClosePage(page, false);
+        delete page;
+      });
+    });
+  });
+}

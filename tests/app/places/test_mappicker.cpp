@@ -1,0 +1,315 @@
+// The map-point picker and the bearing-and-distance page through the application driver:
+// what "ok" does in each mode, the result event delivered once, taps that select a point or
+// nothing, the street label, the zoom buttons, and the bearing page's input rules and
+// computed point.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "AppTestPages.h"
+#include "PlacePickerKit.h"
+#include "StripControlKit.h"
+#include "controls/ElementTextBox.h"
+#include "engine/places/ElementosLugares.h"
+#include "engine/places/Lugares.h"
+#include "pages/places/PageMenuGotoByCourseAndDistance.h"
+
+using pickerkit::JournalCount;
+using pickerkit::Tap;
+using pickerkit::Top;
+
+namespace {
+
+// A recorder below the picker receives its result event.
+struct Opened {
+  TRecorderPage* opener;
+  TPageMenuChooseWithMap* map;
+};
+Opened OpenMap(AppDriver& d, int32_t mode) {
+  auto* opener = new TRecorderPage(d.App(), "pageOpener");
+  d.UI()->ShowPage(opener);
+  auto* map = new TPageMenuChooseWithMap(d.App(), "Pick", mode);
+  map->resultEvent = TVOZADEzarerCommand(opener, "pickEnd");
+  d.UI()->ShowPage(map);
+  return {opener, map};
+}
+
+void CloseOpener(AppDriver& d, TRecorderPage* opener) {
+  d.UI()->ClosePage(opener, false);
+  delete opener;
+}
+
+void Type(TVOZADEzarerElementTextBox* field, const char* text) {
+  field->value = text;
+  field->cursorPos = -1;
+}
+
+}  // namespace
+
+TEST(AppMapPicker, OkDoesTheModesActionAndDeliversTheResultOnce) {
+  struct Case {
+    int32_t mode;
+    const char* call;  // the engine call "ok" makes; empty: none
+  };
+  const Case cases[] = {
+      {0, "call Moving_Map_Goto_Geocode("},
+      {1, "call SetHomePosition("},
+      {2, ""},
+  };
+  for (const Case& c : cases) {
+    AppDriver driver;
+    driver.Run("", [c](AppDriver& d) {
+      Opened o = OpenMap(d, c.mode);
+      EXPECT_TRUE(d.JournalHas("viewer: interaction mode 19"));
+      EXPECT_FALSE(o.map->btnOk->enabled);
+      d.After(100, [c, o](AppDriver& d2) {
+        Tap(d2, o.map, true);
+        ASSERT_TRUE(o.map->btnOk->enabled) << c.mode;
+        const int32_t gotos = JournalCount(d2, "call Moving_Map_Goto_Geocode(");
+        const int32_t homes = JournalCount(d2, "call SetHomePosition(");
+        d2.Command("ok");
+        EXPECT_EQ(o.map->place.tipo, 2);
+        EXPECT_EQ(JournalCount(d2, "call Moving_Map_Goto_Geocode("), gotos + (c.mode == 0 ? 1 : 0)) << c.mode;
+        EXPECT_EQ(JournalCount(d2, "call SetHomePosition("), homes + (c.mode == 1 ? 1 : 0)) << c.mode;
+        if (c.mode == 1) {
+          EXPECT_TRUE(d2.JournalHas(", true) -> "));
+        }
+        // Delivered at once, with the page as sender and result 1.
+        EXPECT_EQ(o.opener->received, std::vector<std::string>{"pickEnd||0|null"}) << c.mode;
+        d2.After(100, [c, o](AppDriver& d3) {
+          EXPECT_EQ(d3.UI()->GetTopPage(), o.opener);
+          EXPECT_EQ(o.opener->received.size(), 1u) << "closing delivered the event again, mode " << c.mode;
+          EXPECT_EQ(pickerkit::Viewer(d3)->modoInteraccion, 0);
+          CloseOpener(d3, o.opener);
+        });
+      });
+    });
+  }
+}
+
+TEST(AppMapPicker, TapsSelectAPointOrNothing) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    Opened o = OpenMap(d, 2);
+    d.After(100, [o](AppDriver& d2) {
+      Tap(d2, o.map, true);
+      ASSERT_TRUE(o.map->btnOk->enabled);
+      // The label: the street, and the house number when there is one.
+      std::string expected = o.map->place.calle.c_str();
+      if (o.map->place.numero != -1) expected += ", " + std::to_string(o.map->place.numero);
+      EXPECT_STREQ(o.map->lblPosition->label.c_str(), expected.c_str());
+      EXPECT_EQ(o.map->lblPosition->visible, !expected.empty() && expected != "...");
+      // A tap off the map selects nothing: OK goes off and "ok" does nothing.
+      Tap(d2, o.map, false);
+      EXPECT_FALSE(o.map->btnOk->enabled);
+      d2.Command("ok");
+      EXPECT_TRUE(o.opener->received.empty());
+      EXPECT_EQ(d2.UI()->GetTopPage(), o.map);
+      // Cancel: result 0 through the closing page, the viewer back to normal.
+      d2.Command("cancel");
+      d2.After(100, [o](AppDriver& d3) {
+        EXPECT_EQ(o.opener->received, std::vector<std::string>{"pickEnd||0|null"});
+        EXPECT_EQ(pickerkit::Viewer(d3)->modoInteraccion, 0);
+        CloseOpener(d3, o.opener);
+      });
+    });
+  });
+}
+
+TEST(AppMapPicker, HeadingModeNeedsNoTapAndReturnsField47) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    stripkit::SetField(d, 47, 123, "123");
+    Opened o = OpenMap(d, 3);
+    EXPECT_TRUE(d.JournalHas("viewer: interaction mode 24"));
+    EXPECT_TRUE(o.map->btnOk->enabled);
+    stripkit::SetField(d, 47, 211, "211");  // the heading at the moment of "ok" counts
+    d.Command("ok");
+    EXPECT_EQ(o.map->headingResult, 211);
+    d.After(100, [o](AppDriver& d2) { CloseOpener(d2, o.opener); });
+  });
+}
+
+TEST(AppMapPicker, ZoomButtonsFollowTheCommandStates) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    Opened o = OpenMap(d, 2);
+    struct Case {
+      int32_t scaleStep;  // the nearest step, or far beyond the last
+      bool zoomIn;
+      bool zoomOut;
+    };
+    const Case cases[] = {{0, false, true}, {1000, true, false}, {3, true, true}};
+    double at = 0;
+    for (const Case& c : cases) {
+      d.After(at += 100, [c, o](AppDriver& d2) {
+        pickerkit::Viewer(d2)->SetPasoEscala(c.scaleStep);
+        o.map->Invalidate();
+      });
+      d.After(at += 100, [c, o](AppDriver&) {
+        EXPECT_EQ(o.map->btnZoomIn->enabled, c.zoomIn) << c.scaleStep;
+        EXPECT_EQ(o.map->btnZoomOut->enabled, c.zoomOut) << c.scaleStep;
+      });
+    }
+    d.After(at + 100, [o](AppDriver& d2) {
+      DropTop(d2);
+      CloseOpener(d2, o.opener);
+    });
+  });
+}
+
+TEST(AppBearingPage, OkNeedsADistanceOfOneAndABearingBelow360) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    d.UI()->ShowPage(new TPageMenuGotoByCourseAndDistance(d.App(), 1));
+    auto* page = Top<TPageMenuGotoByCourseAndDistance>(d);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->btnOk->enabled);
+    struct Case {
+      const char* bearing;
+      const char* distance;
+      bool enabled;
+    };
+    const Case cases[] = {
+        {"360", "5", false}, {"10", "", false}, {"", "5", false}, {"10", "0", false},
+        {"-1", "5", false},  {"0", "1", true},  {"359", "1", true},
+    };
+    for (const Case& c : cases) {
+      Type(page->txtBearing, c.bearing);
+      Type(page->txtDistance, c.distance);
+      d.Command("refresh");
+      EXPECT_EQ(page->btnOk->enabled, c.enabled) << c.bearing << " / " << c.distance;
+      if (!c.enabled) {
+        const int32_t before = JournalCount(d, "call GetPointByCourseAndDistance(");
+        d.Command("ok");
+        EXPECT_EQ(JournalCount(d, "call GetPointByCourseAndDistance("), before);
+        EXPECT_FALSE(page->closed);
+      }
+    }
+    // Letters never reach the fields.
+    bool handled = false, handled2 = false;
+    Type(page->txtDistance, "");
+    page->txtDistance->OnChar('x', handled, handled2, 0);
+    EXPECT_STREQ(page->txtDistance->value.c_str(), "");
+  });
+}
+
+TEST(AppBearingPage, PointFromThePositionOrTheSelectedRouteEnd) {
+  struct Case {
+    int32_t mode;
+    bool route;
+  };
+  const Case cases[] = {{0, false}, {1, false}, {1, true}};
+  for (const Case& c : cases) {
+    AppDriver driver;
+    driver.Run("", [c](AppDriver& d) {
+      TRuta route("Leg");
+      TPuntoCoord start;
+      if (c.route) {
+        TPuntoTrack a, b;
+        a.punto = TPuntoCoord(2.10, 41.30);
+        b.punto = TPuntoCoord(2.11, 41.31);
+        route.SetPuntos({a, b});
+        pickerkit::Viewer(d)->SetObjetoSeleccionado(&route, -1, false);
+        start = b.punto;
+      } else {
+        TGeoCode here;
+        ASSERT_TRUE(d.App()->Engine().GetGeocode(here, 0));
+        start = here.punto;
+      }
+      d.UI()->ShowPage(new TPageMenuGotoByCourseAndDistance(d.App(), c.mode));
+      auto* page = Top<TPageMenuGotoByCourseAndDistance>(d);
+      ASSERT_NE(page, nullptr);
+      Type(page->txtBearing, "90");
+      Type(page->txtDistance, "1000");
+      d.Command("refresh");
+      const int32_t gotos = JournalCount(d, "call Moving_Map_Goto_Geocode(");
+      d.Command("ok");
+      char expected[160];
+      std::snprintf(expected, sizeof expected, "call GetPointByCourseAndDistance(%.6f, %.6f, %.6f rad, 1000.0 m)", start.y,
+                    start.x, static_cast<double>(90.0f * 3.14159274f / 180));
+      EXPECT_TRUE(d.JournalHas(expected)) << expected;
+      EXPECT_TRUE(page->closed);
+      EXPECT_TRUE(page->result);
+      EXPECT_EQ(JournalCount(d, "call Moving_Map_Goto_Geocode("), gotos + (c.mode == 0 ? 1 : 0));
+      if (c.mode == 1) {
+        EXPECT_EQ(page->place.tipo, 2);
+        EXPECT_GT(page->place.punto.x, start.x);  // east of the start
+        EXPECT_NEAR(page->place.punto.y, start.y, 1e-3);
+      }
+      if (c.route) pickerkit::Viewer(d)->SetObjetoSeleccionado(static_cast<TElementoGPS*>(nullptr), -1, false);
+    });
+  }
+}
+
+TEST(AppBearingPage, BearingFromTheHeadingOrTheMap) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    stripkit::SetField(d, 47, 77, "77");
+    d.UI()->ShowPage(new TPageMenuGotoByCourseAndDistance(d.App(), 1));
+    auto* page = Top<TPageMenuGotoByCourseAndDistance>(d);
+    ASSERT_NE(page, nullptr);
+    d.Command("setCurrentBearing");
+    EXPECT_STREQ(page->txtBearing->value.c_str(), "77");
+    stripkit::SetField(d, 47, 145, "145");
+    d.Command("setBearingByMap");
+    auto* map = Top<TPageMenuChooseWithMap>(d);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->mode, 3);
+    d.Command("ok");
+    EXPECT_STREQ(page->txtBearing->value.c_str(), "145");
+    d.After(100, [page](AppDriver& d2) {
+      EXPECT_EQ(d2.UI()->GetTopPage(), page);
+      // A map page cancelled leaves the bearing as it was.
+      d2.Command("setBearingByMap");
+      stripkit::SetField(d2, 47, 10, "10");
+      d2.Command("cancel");
+      d2.After(100, [page](AppDriver& d3) {
+        EXPECT_EQ(d3.UI()->GetTopPage(), page);
+        EXPECT_STREQ(page->txtBearing->value.c_str(), "145");
+      });
+    });
+  });
+}
+
+TEST(AppMapPicker, MenuCommandsMoveTheMainMap) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    // 275: a point tapped on the map becomes the map's centre.
+    d.App()->ExecuteCommandNumber(275);
+    auto* map = Top<TPageMenuChooseWithMap>(d);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->mode, 0);
+    d.After(100, [map](AppDriver& d2) {
+      Tap(d2, map, true);
+      const TPuntoCoord picked = map->place.punto;
+      d2.Command("ok");
+      // The point becomes the destination of a navigation.
+      TNavegacion& nav = d2.App()->Engine().Lugares().Navegacion();
+      ASSERT_TRUE(nav.Activa());
+      EXPECT_TRUE(nav.Destino().punto == picked);
+      d2.After(100, [picked](AppDriver& d3) {
+        EXPECT_EQ(d3.PageStack(), "TPageMain pagemain 0\n");
+        // 2470: 500 m north of the current position.
+        d3.App()->ExecuteCommandNumber(2470);
+        auto* bearing = Top<TPageMenuGotoByCourseAndDistance>(d3);
+        ASSERT_NE(bearing, nullptr);
+        Type(bearing->txtBearing, "0");
+        Type(bearing->txtDistance, "500");
+        d3.Command("refresh");
+        TGeoCode here;
+        ASSERT_TRUE(d3.App()->Engine().GetGeocode(here, 0));
+        d3.Command("ok");
+        TNavegacion& nav = d3.App()->Engine().Lugares().Navegacion();
+        ASSERT_TRUE(nav.Activa());
+        const TPuntoCoord centre = nav.Destino().punto;
+        EXPECT_FALSE(centre == picked);
+        EXPECT_NEAR(centre.x, here.punto.x, 1e-6);
+        EXPECT_NEAR(centre.y - here.punto.y, 500.0 / 111195.0, 1e-4);  // degrees of latitude
+      });
+    });
+  });
+}

@@ -1,0 +1,185 @@
+// The pages the property editor opens and what their answers write: files, folders, data
+// fields, coordinates, the hidden value, the tools; and the commands of command fields and
+// remove buttons.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "PropertiesKit.h"
+#include "controls/ElementComboBox.h"
+#include "engine/Propiedades.h"
+#include "engine/viewer/Visor.h"
+#include "pages/map/PageShowInMap.h"
+#include "pages/files/PageFileOpen.h"
+#include "pages/files/PageFolderOpen.h"
+#include "pages/properties/PageProperties3.h"
+#include "pages/viewers/PageTextViewer.h"
+#include "pages/search/PageCoordinatesInputBox.h"
+#include "pages/datafields/PagePolivalentDataSelectorField.h"
+#include "pages/menus/PageToolsMenu.h"
+
+using namespace props;
+
+namespace {
+
+// Closes the top page with a result; its answer reaches the page below.
+void CloseTop(AppDriver& d, bool result) {
+  d.UI()->GetTopPage()->ClosePage(result);
+  d.UI()->CloseMarkedPages(false);
+}
+
+}  // namespace
+
+TEST(AppPropertiesChoosers, FilesFoldersCoordinatesAndDataFields) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    Walks w(d);
+    TPageProperties3* page = Open(d, w.harbour);
+    // A file: the chooser asks for the field, and its choice is written as a text.
+    EXPECT_FALSE(Raise(Editor(page, "combobox:924"), "showFileOpen")) << "the combo's own list stays shut";
+    auto* files = dynamic_cast<TPageFileOpen*>(d.UI()->GetTopPage());
+    ASSERT_NE(files, nullptr);
+    EXPECT_STREQ(files->request.titulo.c_str(), "Photo");
+    files->request.archivo = "/nowhere/pictures/quay.jpg";
+    CloseTop(d, false);
+    EXPECT_STREQ(dynamic_cast<TVOZADEzarerElementComboBox*>(Editor(page, "combobox:924"))->value.c_str(), "")
+        << "a cancelled chooser changes nothing";
+    Raise(Editor(page, "combobox:924"), "showFileOpen");
+    files = dynamic_cast<TPageFileOpen*>(d.UI()->GetTopPage());
+    files->request.archivo = "/nowhere/pictures/quay.jpg";
+    CloseTop(d, true);
+    EXPECT_STREQ(dynamic_cast<TVOZADEzarerElementComboBox*>(Editor(page, "combobox:924"))->value.c_str(), "quay.jpg");
+
+    // Coordinates: the coordinate editor with the field's name and text; its text is written.
+    Raise(Editor(page, "combobox:934"), "showCoordinatesInputBox");
+    auto* coordinates = dynamic_cast<TPageCoordinatesInputBox*>(d.UI()->GetTopPage());
+    ASSERT_NE(coordinates, nullptr);
+    EXPECT_STREQ(coordinates->title.c_str(), "Latitude");
+    EXPECT_STREQ(coordinates->givenValue.c_str(), "0\xC2\xBA 00.000' N");
+    coordinates->resultText = "51\xC2\xBA 30.000' N";
+    CloseTop(d, true);
+    EXPECT_NEAR(w.harbour->GetPunto().y, 51.5, 1e-9);
+    EXPECT_STREQ(dynamic_cast<TVOZADEzarerElementComboBox*>(Editor(page, "combobox:934"))->value.c_str(),
+                 "51\xC2\xBA 30.000' N");
+
+    // Settings: a folder, and the data-field layout through the single-field chooser.
+    DString error;
+    TElementoGPS* general = d.App()->Engine().Visor()->GetConfigManager(0, "general", error);
+    page = Open(d, general, 6);
+    Raise(Editor(page, "combobox:957"), "showFolderOpen");
+    auto* folders = dynamic_cast<TPageFolderOpen*>(d.UI()->GetTopPage());
+    ASSERT_NE(folders, nullptr);
+    folders->currentFolder = d.AppData().c_str();
+    CloseTop(d, true);
+    EXPECT_STREQ(d.App()->Engine().Config().carpetaTemporal.GetValor().c_str(), d.AppData().c_str());
+    TVOZADEzarerElement* layout = Editor(page, "combobox:958");
+    ASSERT_NE(layout, nullptr);
+    Raise(layout, "showDataFieldChooser");
+    // The layout's first field (none here: -1) is the one to replace, in single-variable use.
+    auto* chooser = dynamic_cast<TPagePolivalentDataSelectorField*>(d.UI()->GetTopPage());
+    ASSERT_NE(chooser, nullptr);
+    const int32_t first = std::atoi(d.App()->Engine().Config().camposLayout.GetValor().c_str());
+    EXPECT_EQ(chooser->positionCode, -1);
+    EXPECT_EQ(chooser->fieldNumber, first > 0 ? first : -1);
+    EXPECT_NE(chooser->fieldSupplier, nullptr);
+    CloseTop(d, true);
+    EXPECT_EQ(d.UI()->GetTopPage(), page);
+  });
+}
+
+TEST(AppPropertiesChoosers, CoordinateRowsMoveTheWaypointThroughTheCoordinateBox) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    Walks w(d);
+    TPageProperties3* page = Open(d, w.harbour);
+    const auto rowText = [page](const char* name) {
+      return std::string(dynamic_cast<TVOZADEzarerElementComboBox*>(Editor(page, name))->value.c_str());
+    };
+    // Each coordinate row opens the box on its own text, which the box reads as degrees and
+    // decimal minutes with the direction.
+    struct Case {
+      const char* row;
+      const char* keys;  // digits typed from the first figure
+      bool south;        // the second direction (S or W) chosen
+      bool accept;
+      double latitude, longitude;  // the waypoint's point afterwards
+      const char* shown;           // the row's text afterwards
+    };
+    const Case cases[] = {
+        {"combobox:934", "4530", true, true, -45.5, 0, "45\xC2\xBA 30.000' S"},
+        {"combobox:935", "00215", false, false, -45.5, 0, "0\xC2\xBA 00.000' E"},
+        {"combobox:935", "00215", true, true, -45.5, -2.25, "2\xC2\xBA 15.000' W"},
+        {"combobox:934", "12", false, false, -45.5, -2.25, "45\xC2\xBA 30.000' S"},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.row) + " " + c.keys);
+      const std::string before = rowText(c.row);
+      Raise(Editor(page, c.row), "showCoordinatesInputBox");
+      auto* box = dynamic_cast<TPageCoordinatesInputBox*>(d.UI()->GetTopPage());
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(std::string(box->givenValue.c_str()), before);
+      EXPECT_EQ(box->format, 1);
+      for (const char* k = c.keys; *k; k++) d.Command(("key" + std::to_string(static_cast<int>(*k))).c_str());
+      box->cbbDirection->listBox->selectedIndex = c.south ? 1 : 0;
+      d.Command("directionChanged");
+      d.Command(c.accept ? "ok" : "cancel");
+      d.UI()->CloseMarkedPages(false);
+      ASSERT_EQ(d.UI()->GetTopPage(), page);
+      EXPECT_NEAR(w.harbour->GetPunto().y, c.latitude, 1e-9);
+      EXPECT_NEAR(w.harbour->GetPunto().x, c.longitude, 1e-9);
+      EXPECT_EQ(rowText(c.row), c.shown);
+    }
+    EXPECT_TRUE(d.ErrorBoxes().empty());
+  });
+}
+
+TEST(AppPropertiesChoosers, HiddenValuesToolsCommandFieldsAndRemoval) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    Walks w(d);
+    DString error;
+    TElementoGPS* general = d.App()->Engine().Visor()->GetConfigManager(0, "general", error);
+    ASSERT_TRUE(TSecretos::Global().Set("tiles.key", "k-123", error)) << error.c_str();
+    TPageProperties3* page = Open(d, general, 6);
+    TVOZADEzarerElement* secret = Editor(page, "button:959");
+    ASSERT_NE(secret, nullptr);
+    EXPECT_EQ(std::string(secret->label.c_str()).find("k-123"), std::string::npos) << "the value is not shown";
+    Raise(secret, "showStringEncriptValue");
+    auto* viewer = dynamic_cast<TPageTextViewer*>(d.UI()->GetTopPage());
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_STREQ(viewer->text.c_str(), "k-123") << "shown because the user asked";
+    for (const std::string& line : d.Journal()) EXPECT_EQ(line.find("k-123"), std::string::npos) << line;
+    DropTop(d);
+    DropTop(d);
+
+    page = Open(d, w.harbour);
+    d.Command("showToolsMenu");
+    EXPECT_EQ(TopPage(d), "TPageToolsMenu(" + PointerText(w.harbour) + ", 0)");
+    DropTop(d);
+
+    // A command field posts its command; here "show on map", a modal page left at once.
+    TVOZADEzarerElement* command = Editor(page, "button:925");
+    ASSERT_NE(command, nullptr);
+    DString parameter;
+    ASSERT_EQ(w.harbour->ComandaCampo(kPropCampoComanda, parameter), 123);
+    Raise(command, "ejecutaAccion");
+    bool shown = false;
+    d.After(50, [&shown](AppDriver& d2) {
+      shown = dynamic_cast<TPageShowInMap*>(d2.UI()->GetTopPage()) != nullptr;
+      d2.Command("cancel");
+    });
+    d.UI()->DispatchPostedEvents();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(d.UI()->GetTopPage(), page);
+
+    // The remove button empties the field.
+    TVOZADEzarerElement* comment = Editor(page, "textbox:932");
+    ASSERT_NE(comment, nullptr);
+    TVOZADEzarerElement* remove = RowOf(comment)->FindById("btnFieldRemove", false);
+    ASSERT_TRUE(remove->visible);
+    Raise(remove, "eliminaPropiedad");
+    TValCampo value;
+    w.harbour->ValorCampo(kPropCampoComentario, value, true);
+    EXPECT_STREQ(value.texto.c_str(), "");
+  });
+}

@@ -1,0 +1,311 @@
+// The properties page's answers and changes: zoom-to, a page closed from outside, closing all
+// pages, option lists, the theme, check boxes, deferred and fatal data changes, a reload, and
+// the element's commands as buttons.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "PropertiesKit.h"
+#include "controls/ElementCheckBox.h"
+#include "controls/ElementComboBox.h"
+#include "controls/ElementTextBox.h"
+#include "elements/ElementListBox.h"
+#include "engine/Propiedades.h"
+#include "engine/TestDriver.h"
+#include "engine/viewer/Visor.h"
+#include "pages/dialogs/PageMessageBox.h"
+#include "pages/properties/PageProperties3.h"
+#include "skin/Configuration.h"
+
+using namespace props;
+
+namespace {
+
+// The engine's own properties request for element (mode 1).
+void Request(AppDriver& d, TElementoGPS* element) {
+  TArgsCallback a;
+  a.elemento = element;
+  a.entero1 = 1;
+  TEngineTestDriver(d.App()->Engine()).Dispara(ECallback::Properties, a);
+}
+
+TVOZADEzarerElementComboBox* Combo(TPageProperties3* page, const char* name) {
+  return dynamic_cast<TVOZADEzarerElementComboBox*>(Editor(page, name));
+}
+
+}  // namespace
+
+TEST(AppPropertiesClosing, ZoomToAndPagesClosedFromOutsideAnswerOnce) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    Walks w(d);
+    Request(d, w.harbour);
+    auto* page = dynamic_cast<TPageProperties3*>(d.UI()->GetTopPage());
+    ASSERT_NE(page, nullptr);
+    // Zoom-to shows the element on a map page of its own (modal): leave it at once.
+    d.After(50, [](AppDriver& d2) { d2.Command("cancel"); });
+    d.Command("zoomto");
+    EXPECT_EQ(Count(d, "EndProperties(Harbour, 1)"), 1);
+    EXPECT_EQ(d.App()->Engine().Visor()->GetObjetoSeleccionado(), w.harbour);
+    EXPECT_TRUE(d.JournalHas("app ExecuteCommand 157"));
+    ASSERT_EQ(d.UI()->GetTopPage(), page);
+    EXPECT_FALSE(page->closed) << "zoom-to keeps the page";
+    d.Command("ok");
+    d.UI()->CloseMarkedPages(false);
+    EXPECT_EQ(Count(d, "EndProperties("), 1) << "zoom-to was the answer";
+
+    // Closed from outside before answering: (element, 0), once.
+    Request(d, w.pier);
+    ASSERT_NE(dynamic_cast<TPageProperties3*>(d.UI()->GetTopPage()), nullptr);
+    d.UI()->ClosePagesUntilFirst(0);
+    d.UI()->CloseMarkedPages(false);
+    EXPECT_EQ(Count(d, "EndProperties(Pier, 0)"), 1);
+    EXPECT_FALSE(d.App()->Engine().Pendiente(TVelmoraEngineInterface::EPeticion::Properties));
+    EXPECT_EQ(Count(d, "EndProperties("), 2);
+  });
+}
+
+TEST(AppPropertiesClosing, AskedToCloseAllPages) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TVelmoraEngineInterface& eng = d.App()->Engine();
+    DString error;
+    TElementoGPS* general = eng.Visor()->GetConfigManager(0, "general", error);
+    ASSERT_NE(general, nullptr) << error.c_str();
+    for (int32_t ask : {0, 1}) {
+      SCOPED_TRACE(ask);
+      eng.Config().cerrarPaginasPregunta.SetValor(ask);
+      Walks w(d);
+      Open(d, w.harbour, 0);  // a page below, which closing all pages closes too
+      TPageProperties3* page = Open(d, general, 6);
+      const int32_t reloads = Count(d, "call ReloadMenus");
+      eng.Visor()->cerrarPaginas = 1;  // the engine asks during EndProperties
+      d.Command("ok");
+      EXPECT_EQ(eng.Visor()->cerrarPaginas, 0) << "read and cleared";
+      if (ask == 0) {
+        EXPECT_EQ(Count(d, "call ReloadMenus"), reloads + 1);
+        d.UI()->CloseMarkedPages(false);
+        EXPECT_EQ(d.UI()->pages.Count(), 1) << "down to the first page";
+      } else {
+        auto* box = dynamic_cast<TPageMessageBox*>(d.UI()->GetTopPage());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(Count(d, "call ReloadMenus"), reloads);
+        EXPECT_FALSE(page->closed) << "waits for the question";
+        d.Command("yes");
+        d.UI()->CloseMarkedPages(false);
+        EXPECT_EQ(Count(d, "call ReloadMenus"), reloads + 1);
+        EXPECT_EQ(d.UI()->pages.Count(), 1);
+      }
+    }
+  });
+}
+
+TEST(AppPropertiesClosing, OptionListsAndTheirChoices) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    Walks w(d);
+    TPageProperties3* page = Open(d, w.harbour);
+    // The icon: each row its picture and name, the shown one selected.
+    TVOZADEzarerElementComboBox* icon = Combo(page, "combobox:922");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_STREQ(icon->value.c_str(), " flag");
+    EXPECT_TRUE(Raise(icon, "fillElementFieldOptionsCombo"));
+    ASSERT_EQ(icon->listBox->items.Count(), 4);
+    EXPECT_STREQ(icon->listBox->items.At(2)->text.c_str(), "star");
+    EXPECT_EQ(icon->listBox->selectedIndex, 0);
+    icon->listBox->selectedIndex = 2;
+    Raise(icon, "comboBoxValueChanged");
+    TValCampo value;
+    w.harbour->ValorCampo(kPropCampoIcono, value, true);
+    EXPECT_EQ(value.numero, 2);
+    EXPECT_STREQ(value.texto.c_str(), "star");
+    EXPECT_STREQ(Combo(page, "combobox:922")->value.c_str(), " star") << "rebuilt";
+
+    // A language list: flags and tall rows; the choice writes number and text.
+    auto* probe = new Probe("Languages");
+    Probe::Field& language = probe->Add(kPropCampoIdioma, kPropNumero, "English", 0);
+    language.hasOptions = true;
+    for (const char* name : {"English", "Spanish"}) {
+      TValCampo o;
+      o.numero = static_cast<double>(language.options.size());
+      o.texto = name;
+      language.options.push_back(o);
+    }
+    w.folder->AnyadeHijo(probe);
+    page = Open(d, probe);
+    TVOZADEzarerElementComboBox* combo = Combo(page, "combobox:10021");
+    ASSERT_NE(combo, nullptr);
+    Raise(combo, "fillElementFieldOptionsCombo");
+    ASSERT_EQ(combo->listBox->items.Count(), 2);
+    EXPECT_EQ(combo->listBox->items.At(1)->image,
+              page->resourceManager.GetImageListFrame("languageFlags", 1, 32, 32, false));
+    EXPECT_EQ(combo->listBox->minimumItemHeight, 140);
+    EXPECT_EQ(combo->listBox->selectedIndex, 0);
+    combo->listBox->selectedIndex = 1;
+    Raise(combo, "comboBoxValueChanged");
+    EXPECT_EQ(probe->fields[kPropCampoIdioma].value.numero, 1);
+    EXPECT_STREQ(probe->fields[kPropCampoIdioma].value.texto.c_str(), "Spanish");
+  });
+}
+
+TEST(AppPropertiesClosing, ThemeChoiceAndCheckBoxes) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    Walks w(d);
+    auto* probe = new Probe("Look");
+    probe->Add(kPropCampoTemaUI, kPropTemaUI, "day");
+    probe->Add(kPropCampoVisible, kPropCheck, "", 1);
+    w.folder->AnyadeHijo(probe);
+    d.UI()->configuration.themeList = "day=Day;dark=Dark;night=Night;";
+    TPageProperties3* page = Open(d, probe);
+    TVOZADEzarerElementComboBox* theme = Combo(page, "combobox:956");
+    ASSERT_NE(theme, nullptr);
+    ASSERT_EQ(theme->listBox->items.Count(), 3);
+    EXPECT_FALSE(theme->listBox->items.At(1)->visible) << "dark themes are not offered";
+    EXPECT_EQ(theme->listBox->selectedIndex, 0) << "the theme in use";
+    EXPECT_STREQ(theme->value.c_str(), "Day");
+    Raise(theme, "comboBoxValueUIThemeChanged");
+    EXPECT_EQ(probe->writes, 0) << "the theme in use is not written again";
+    theme->listBox->selectedIndex = 2;
+    Raise(theme, "comboBoxValueUIThemeChanged");
+    EXPECT_EQ(probe->writes, 1);
+    EXPECT_EQ(probe->fields[kPropCampoTemaUI].value.numero, 2);
+    EXPECT_STREQ(probe->fields[kPropCampoTemaUI].value.texto.c_str(), "night");
+    EXPECT_TRUE(page->reloadMark) << "the theme was applied: the top page reloads";
+
+    // A check box writes its state; a page that then needs a reload is marked for one.
+    page->reloadMark = false;
+    auto* check = dynamic_cast<TVOZADEzarerElementCheckBox*>(Editor(page, "checkbox:923"));
+    ASSERT_NE(check, nullptr);
+    EXPECT_TRUE(check->checked);
+    check->checked = false;
+    page->loadTheme = "a theme of before";
+    Raise(check, "checkBoxValueChanged");
+    EXPECT_EQ(probe->fields[kPropCampoVisible].value.numero, 0);
+    EXPECT_TRUE(page->reloadMark);
+  });
+}
+
+TEST(AppPropertiesClosing, DataChangesWaitForTheEditAndCloseForALockedElement) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    Walks w(d);
+    TPageProperties3* page = Open(d, w.harbour);
+    auto* name = dynamic_cast<TVOZADEzarerElementTextBox*>(Editor(page, "textbox:700"));
+    page->SetFocusedElement(name);
+    name->value = "Harb";
+    name->modified = true;
+    d.Command("zarnEngine_datosModificados");
+    EXPECT_TRUE(page->editor->deferredRebuild);
+    EXPECT_EQ(Editor(page, "textbox:700"), name) << "not rebuilt during the edit";
+    name->modified = false;
+    Raise(name, "textBoxValueChanged");
+    EXPECT_FALSE(page->editor->deferredRebuild);
+    EXPECT_NE(Editor(page, "textbox:700"), name) << "rebuilt once the edit ended";
+
+    // An empty name is refused with the engine's text.
+    auto* again = dynamic_cast<TVOZADEzarerElementTextBox*>(Editor(page, "textbox:700"));
+    again->value = "  ";
+    Raise(again, "textBoxValueChanged");
+    auto* box = dynamic_cast<TPageMessageBox*>(d.UI()->GetTopPage());
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->text.IsEmpty());
+    EXPECT_STREQ(w.harbour->GetNombre().c_str(), "Harb");
+    DropTop(d);
+
+    // The engine locks the element: the next data change closes the page with 0.
+    d.App()->Engine().Visor()->BloqueaElemento(w.harbour);
+    d.Command("zarnEngine_datosModificados");
+    EXPECT_TRUE(page->closed);
+    EXPECT_FALSE(page->result);
+    d.App()->Engine().Visor()->BloqueaElemento(nullptr);
+  });
+}
+
+TEST(AppPropertiesClosing, AReloadKeepsTheElementTheRecordsAndTheFieldRecord) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    Walks w(d);
+    TPageProperties3* page = Open(d, w.harbour);
+    d.Command("showElementNext");
+    Raise(Editor(page, "button:926"), "showElement");
+    ASSERT_EQ(page->editor->recordStack.Count(), 1);
+    page->Reload();
+    ASSERT_NE(page->editor, nullptr);
+    EXPECT_EQ(page->editor->currentElement, w.pier);
+    EXPECT_EQ(page->editor->recordStack.Count(), 1);
+    EXPECT_NE(Editor(page, "textbox:927"), nullptr);
+    EXPECT_FALSE(page->reloadPending);
+  });
+}
+
+TEST(AppPropertiesClosing, TheElementsCommandsBecomeButtons) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    Walks w(d);
+    TPageProperties3* page = Open(d, w.harbour);
+    TUserControlProperties* e = page->editor;
+    EXPECT_TRUE(d.JournalHas("call GetTools(Harbour, -2147483648) -> 0 entries"));
+    EXPECT_TRUE(d.JournalHas("call GetContextMenuMapa(128, Harbour)"));
+    auto commandButtons = [e]() {
+      std::string names;
+      for (int32_t i = 2; i < e->boxButtons->childElements.Count(); i++) {
+        TVOZADEzarerElement* b = e->boxButtons->childElements.At(i);
+        if (b->onCommand == "menuItemClicked" && b != e->btnItemButtonTemplate) names += std::string(b->name.c_str()) + " ";
+      }
+      return names;
+    };
+    std::string expected;
+    int32_t commands = 0;
+    for (int32_t i = 0; i < e->commandList.Count(); i++) {
+      if (e->commandList.At(i)->comanda == 10) continue;
+      expected += "button:" + std::string(e->commandList.At(i)->GetId2().c_str()) + " ";
+      commands++;
+    }
+    ASSERT_GT(commands, 0);
+    EXPECT_EQ(commandButtons(), expected) << "in item order from position 2";
+    TVOZADEzarerElement* first = e->boxButtons->childElements.At(2);
+    DString image("commonCommand");
+    image << static_cast<int>(e->commandList.At(0)->comanda);
+    EXPECT_STREQ(first->image.c_str(), image.c_str());
+    d.Command("showContextMenuAsButtons");
+    EXPECT_EQ(commandButtons(), expected) << "rebuilt, not added again";
+    EXPECT_EQ(e->boxButtons->childElements.Count(), 5 + commands);
+
+    // A command that succeeded rebuilds; 758 closes down to the first page.
+    TItemComanda* entry = e->commandList.At(0);
+    TVOZADEzarerCommand ended(page, "menuItemClickedEnd", static_cast<void*>(entry));
+    page->OnCommand(ended);
+    EXPECT_FALSE(page->closed);
+    entry = e->commandList.At(0);
+    entry->comanda = 758;
+    TVOZADEzarerCommand closing(page, "menuItemClickedEnd", static_cast<void*>(entry));
+    page->OnCommand(closing);
+    d.UI()->CloseMarkedPages(false);
+    EXPECT_EQ(d.UI()->pages.Count(), 1);
+  });
+}
+
+TEST(AppPropertiesClosing, LandscapeButtonsShareTheColumn) {
+  AppDriver driver;
+  driver.SetScreen(800, 260);
+  driver.Run("", [](AppDriver& d) {
+    Walks w(d);
+    TPageProperties3* page = Open(d, w.harbour, 6);
+    TUserControlProperties* e = page->editor;
+    e->Relayout();
+    int32_t visible = 0, total = 0, height = -1;
+    bool equal = true;
+    for (int32_t i = 0; i < e->boxButtons->childElements.Count(); i++) {
+      TVOZADEzarerElement* b = e->boxButtons->childElements.At(i);
+      if (!b->visible) continue;
+      visible++;
+      total += b->height;
+      if (height >= 0 && b->height != height) equal = false;
+      height = b->height;
+    }
+    ASSERT_GT(visible, 2);
+    EXPECT_TRUE(equal);
+    EXPECT_LE(total, e->boxButtons->height);
+  });
+}
