@@ -8,8 +8,6 @@
 #include "core/Command.h"
 #include "engine/Facade.h"
 #include "engine/Settings.h"
-#include "pages/map/PageMain.h"
-#include "pages/datafields/PageRadars.h"
 #include "pages/menus/PageToolsMenu.h"
 #include "window/VOZADEzarerWinCE.h"
 
@@ -79,9 +77,10 @@ void TPageStatus::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, 
   if (!below && index < 0 && engine->pages.Count() > 0) below = engine->GetTopPage();
   if (below) {
     bool map = true, cancel = true;
-    if (dynamic_cast<TPageMain*>(below)) {
+    // Told apart by their names: the map and the radars are pages of other folders.
+    if (below->id == "pageMain") {
       cancel = false;
-    } else if (dynamic_cast<TPageRadars*>(below)) {
+    } else if (below->id == "pageRadars") {
       map = false;
       cancel = false;
     }
