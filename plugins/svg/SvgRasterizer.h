@@ -84,17 +84,23 @@ class cell_rasterizer {
     int x, y, cover, area;
   };
 
-  unsigned alpha(int cover, int area) const {
+  template <bool EvenOdd>
+  static unsigned alpha(int cover, int area) {
     // Wrapping 32-bit arithmetic, as the sums are kept.
     int a = static_cast<int>((static_cast<uint32_t>(cover) << (poly_subpixel_shift + 1)) - static_cast<uint32_t>(area));
     a >>= poly_subpixel_shift * 2 + 1 - 8;
     if (a < 0) a = -a;
-    if (m_even_odd) {
+    if (EvenOdd) {
       a &= 511;
       if (a > 256) a = 512 - a;
     }
     return a > 255 ? 255u : static_cast<unsigned>(a);
   }
+  unsigned alpha(int cover, int area) const {
+    return m_even_odd ? alpha<true>(cover, area) : alpha<false>(cover, area);
+  }
+  template <bool EvenOdd, class RowRenderer>
+  void render_rows(RowRenderer& ren);
 
   // Clipping of the pen's moves to the clip box.
   unsigned flags(double x, double y) const;
@@ -178,9 +184,20 @@ bool cell_rasterizer::sweep_scanline(Scanline& sl) {
 template <class RowRenderer>
 void cell_rasterizer::render(RowRenderer& ren) {
   if (!rewind_scanlines()) return;
-  for (int y = m_min_y; y <= m_max_y; ++y) {
-    const cell* c = m_sorted_cells.data() + m_row_start[static_cast<size_t>(y - m_min_y)];
-    const cell* const end = m_sorted_cells.data() + m_row_start[static_cast<size_t>(y - m_min_y) + 1];
+  if (m_even_odd)
+    render_rows<true>(ren);
+  else
+    render_rows<false>(ren);
+  m_scan_y = m_max_y + 1;
+}
+
+template <bool EvenOdd, class RowRenderer>
+void cell_rasterizer::render_rows(RowRenderer& ren) {
+  const cell* const base = m_sorted_cells.data();
+  const unsigned* start = m_row_start.data();
+  for (int y = m_min_y; y <= m_max_y; ++y, ++start) {
+    const cell* c = base + start[0];
+    const cell* const end = base + start[1];
     if (c == end) continue;
     ren.row(y);
     int cover = 0;
@@ -193,17 +210,16 @@ void cell_rasterizer::render(RowRenderer& ren) {
         cover += c->cover;
       }
       if (area != 0) {
-        const unsigned a = alpha(cover, area);
+        const unsigned a = alpha<EvenOdd>(cover, area);
         if (a != 0) ren.pixel(x, a);
         ++x;
       }
       if (c != end && c->x > x) {
-        const unsigned a = alpha(cover, 0);
+        const unsigned a = alpha<EvenOdd>(cover, 0);
         if (a != 0) ren.run(x, c->x - x, a);
       }
     }
   }
-  m_scan_y = m_max_y + 1;
 }
 
 }  // namespace svg

@@ -84,11 +84,14 @@ class row_renderer_solid {
         m_rgb(uint32_t(c.b) | (uint32_t(c.g) << 8) | (uint32_t(c.r) << 16)),
         m_alpha(c.a) {}
 
+  // Rows outside the image get a width of 0, so that every pixel of them is left alone.
   void row(int y) {
+    m_last_x = -2;
     if (y < m_ren.ymin() || y > m_ren.ymax()) {
-      m_row = nullptr;
+      m_width = 0;
       return;
     }
+    m_width = static_cast<unsigned>(m_ren.xmax() + 1);
     m_row = reinterpret_cast<uint32_t*>(m_ren.ren().row_ptr(y));
     // Shapes go on below this row at much the same places: asking for those pixels now
     // hides most of the wait for them (each row of the image lies in other memory).
@@ -96,16 +99,16 @@ class row_renderer_solid {
   }
 
   void pixel(int x, unsigned cover) {
-    if (m_row == nullptr || x < m_ren.xmin() || x > m_ren.xmax()) return;
-    if (m_below != nullptr) __builtin_prefetch(m_below + x, 1);
+    if (static_cast<unsigned>(x) >= m_width) return;  // (the clip box starts at 0)
+    if (x != m_last_x + 1 && m_below != nullptr) __builtin_prefetch(m_below + x, 1);
+    m_last_x = x;
     const unsigned a = (m_alpha * (cover + 1)) >> 8;
     m_row[x] = a == 255 ? (m_rgb | 0xFF000000u) : blend_word(m_row[x], m_rgb, a);
   }
 
   void run(int x, int len, unsigned cover) {
-    if (m_row == nullptr) return;
-    const int x1 = std::max(x, m_ren.xmin());
-    const int x2 = std::min(x + len - 1, m_ren.xmax());
+    const int x1 = std::max(x, 0);
+    const int x2 = std::min(x + len - 1, static_cast<int>(m_width) - 1);
     if (x1 > x2) return;
     if (m_below != nullptr) __builtin_prefetch(m_below + x1, 1);
     const unsigned a = (m_alpha * (cover + 1)) >> 8;
@@ -125,6 +128,8 @@ class row_renderer_solid {
   unsigned m_alpha;
   uint32_t* m_row = nullptr;
   uint32_t* m_below = nullptr;
+  unsigned m_width = 0;  // of the row, 0 outside the image
+  int m_last_x = -2;     // the last edge pixel drawn in the row
 };
 
 // Fills the rasterizer's outline with one colour (nothing when it is wholly transparent).
