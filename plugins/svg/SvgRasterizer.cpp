@@ -1,6 +1,8 @@
 #include "SvgRasterizer.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace agg {
 namespace svg {
@@ -32,8 +34,12 @@ void cell_rasterizer::reset() {
 }
 
 bool cell_rasterizer::grow() {
-  if (m_cells.size() >= kMaxCells) return false;
-  m_cells.resize(std::min(kMaxCells, std::max<size_t>(4096, m_cells.size() * 2)));
+  if (m_capacity >= kMaxCells) return false;
+  const size_t capacity = std::min(kMaxCells, std::max<size_t>(4096, m_capacity * 2));
+  std::unique_ptr<cell[]> cells(new cell[capacity]);  // (left unset: only what is written is read)
+  if (m_num_cells != 0) std::memcpy(cells.get(), m_cells.get(), m_num_cells * sizeof(cell));
+  m_cells = std::move(cells);
+  m_capacity = capacity;
   return true;
 }
 
@@ -372,21 +378,24 @@ void cell_rasterizer::sort_cells() {
   // Counted per row, then placed row by row in the order they were made.
   const size_t rows = static_cast<size_t>(m_max_y - m_min_y) + 1;
   m_row_start.assign(rows + 1, 0);
-  const cell* const cells = m_cells.data();
+  const cell* const cells = m_cells.get();
   const cell* const cells_end = cells + m_num_cells;
   for (const cell* c = cells; c != cells_end; ++c) ++m_row_start[static_cast<size_t>(c->y - m_min_y) + 1];
   for (size_t r = 1; r <= rows; ++r) m_row_start[r] += m_row_start[r - 1];
-  if (m_sorted_cells.size() < m_num_cells) m_sorted_cells.resize(m_cells.size());
+  if (m_sorted_capacity < m_num_cells) {
+    m_sorted_cells.reset(new cell[m_capacity]);
+    m_sorted_capacity = m_capacity;
+  }
   {
     std::vector<unsigned>& next = m_row_start;  // advanced while placing, restored below
-    cell* const sorted = m_sorted_cells.data();
+    cell* const sorted = m_sorted_cells.get();
     for (const cell* c = cells; c != cells_end; ++c) sorted[next[static_cast<size_t>(c->y - m_min_y)]++] = *c;
     for (size_t r = rows; r > 0; --r) next[r] = next[r - 1];
     next[0] = 0;
   }
   // Each row by column: short rows by insertion, long ones (a long, flat edge, or one
   // coming back over another) through the library sort.
-  cell* const base = m_sorted_cells.data();
+  cell* const base = m_sorted_cells.get();
   for (size_t r = 0; r < rows; ++r) {
     cell* const b = base + m_row_start[r];
     cell* const e = base + m_row_start[r + 1];

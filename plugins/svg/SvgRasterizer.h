@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "agg_basics.h"
@@ -121,14 +122,17 @@ class cell_rasterizer {
     }
   }
   void add_cell() {
-    if ((m_cur.area | m_cur.cover) != 0 && (m_num_cells < m_cells.size() || grow())) m_cells[m_num_cells++] = m_cur;
+    if ((m_cur.area | m_cur.cover) != 0 && (m_num_cells < m_capacity || grow())) m_cells[m_num_cells++] = m_cur;
   }
   bool grow();
   void sort_cells();
 
-  std::vector<cell> m_cells;  // the first m_num_cells in use; the rest kept for the next outlines
+  // The cells as made: the first m_num_cells in use; the memory is kept for the next outlines.
+  std::unique_ptr<cell[]> m_cells;
   size_t m_num_cells = 0;
-  std::vector<cell> m_sorted_cells;
+  size_t m_capacity = 0;
+  std::unique_ptr<cell[]> m_sorted_cells;  // as many, by row and column
+  size_t m_sorted_capacity = 0;
   std::vector<unsigned> m_row_start;  // per row from m_min_y: first index in m_sorted_cells; one more at the end
   cell m_cur;
   int m_min_x, m_min_y, m_max_x, m_max_y;
@@ -152,8 +156,8 @@ bool cell_rasterizer::sweep_scanline(Scanline& sl) {
   for (;;) {
     if (m_scan_y > m_max_y) return false;
     sl.reset_spans();
-    const cell* c = m_sorted_cells.data() + m_row_start[static_cast<size_t>(m_scan_y - m_min_y)];
-    const cell* const end = m_sorted_cells.data() + m_row_start[static_cast<size_t>(m_scan_y - m_min_y) + 1];
+    const cell* c = m_sorted_cells.get() + m_row_start[static_cast<size_t>(m_scan_y - m_min_y)];
+    const cell* const end = m_sorted_cells.get() + m_row_start[static_cast<size_t>(m_scan_y - m_min_y) + 1];
     int cover = 0;
     while (c != end) {
       int x = c->x;
@@ -193,7 +197,7 @@ void cell_rasterizer::render(RowRenderer& ren) {
 
 template <bool EvenOdd, class RowRenderer>
 void cell_rasterizer::render_rows(RowRenderer& ren) {
-  const cell* const base = m_sorted_cells.data();
+  const cell* const base = m_sorted_cells.get();
   const unsigned* start = m_row_start.data();
   for (int y = m_min_y; y <= m_max_y; ++y, ++start) {
     const cell* c = base + start[0];
