@@ -114,9 +114,11 @@ struct Pair {
     rows.clip_box(0, 0, kWidth, kHeight);
   }
 
+  // Both on the outline; the reference is this pair's own or, when given, another's.
   template <class VertexSource>
-  void Compare(VertexSource& vs, agg::filling_rule_e rule, const std::string& what) {
+  void Compare(VertexSource& vs, agg::filling_rule_e rule, const std::string& what, Reference* other = nullptr) {
     SCOPED_TRACE(what);
+    Reference& ref = other != nullptr ? *other : this->ref;
     ref.reset();
     ours.reset();
     rows.reset();
@@ -266,6 +268,31 @@ TEST(SvgRasterizerStrokes, CrowdedRowsSortAsTheReference) {
   }
   pair.Compare(star, agg::fill_non_zero, "star, non-zero");
   pair.Compare(star, agg::fill_even_odd, "star, even-odd");
+}
+
+// An outline of more cells than the rasterizer keeps loses those beyond, where the reference
+// loses them; the rasterizer then draws the next outline in full (as a fresh reference does:
+// the reference itself draws nothing more once past its limit).
+TEST(SvgRasterizerStrokes, OutlinePastTheCellLimitLeavesTheNextOutlineWhole) {
+  Pair pair;
+  agg::path_storage zigzag;  // edges across the box and back, some 50 cells each
+  zigzag.move_to(0.3, 0.2);
+  const int edges = static_cast<int>(agg::svg::cell_rasterizer::kMaxCells / 50);
+  for (int k = 0; k < edges; ++k) {
+    const double y = k * 0.37 - kHeight * static_cast<int>(k * 0.37 / kHeight);
+    zigzag.line_to(k % 2 ? 0.3 + (k % 7) * 0.01 : kWidth - 0.3, y);
+  }
+  zigzag.close_polygon();
+  pair.Compare(zigzag, agg::fill_non_zero, "past the limit");
+  EXPECT_EQ(pair.ours.total_cells(), agg::svg::cell_rasterizer::kMaxCells);
+
+  agg::path_storage triangle;
+  triangle.move_to(3, 3);
+  triangle.line_to(50.25, 7.75);
+  triangle.line_to(9.5, 40);
+  triangle.close_polygon();
+  Pair fresh;
+  pair.Compare(triangle, agg::fill_non_zero, "the next outline", &fresh.ref);
 }
 
 }  // namespace
