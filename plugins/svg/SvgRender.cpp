@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "SvgDocument.h"
+#include "SvgRasterizer.h"
 #include "agg_basics.h"
 #include "agg_renderer_base.h"
 #include "agg_blur.h"
@@ -13,9 +14,7 @@
 #include "agg_conv_stroke.h"
 #include "agg_conv_transform.h"
 #include "agg_ellipse.h"
-#include "agg_gamma_functions.h"
 #include "agg_pixfmt_rgba.h"
-#include "agg_rasterizer_scanline_aa.h"
 #include "agg_renderer_base.h"
 #include "agg_renderer_scanline.h"
 #include "agg_rendering_buffer.h"
@@ -71,83 +70,74 @@ struct blender_bgra_plain : conv_rgba_plain<rgba8, order_bgra> {
 
 typedef pixfmt_alpha_blend_rgba<blender_bgra_plain, rendering_buffer> pixfmt_type;
 typedef renderer_base<pixfmt_type> renderer_base_type;
-typedef rasterizer_scanline_aa<rasterizer_sl_clip_dbl> rasterizer_type;
+typedef cell_rasterizer rasterizer_type;
 
 inline uint32_t blend_word(uint32_t d, uint32_t rgb, unsigned a);
 
-// The solid-colour renderer with a fast path for runs of one coverage (packed scanlines give
-// the inside of a shape as such runs): an opaque run is filled with the pixel word, a
-// translucent one blended in one pass, two channels per multiply, with exactly the blender's
-// arithmetic. Spans of varying coverage (the edges) go through the blender pixel by pixel.
-class renderer_solid {
+// The solid-colour renderer of the rasterizer's rows: an opaque run is filled with the pixel
+// word, a translucent one blended in one pass, and each edge pixel blended on its own, all with
+// exactly the blender's arithmetic.
+class row_renderer_solid {
  public:
-  explicit renderer_solid(renderer_base_type& rb) : m_ren(rb) {}
-  void color(const rgba8& c) { m_color = c; }
-  void prepare() {}
+  row_renderer_solid(renderer_base_type& rb, const rgba8& c)
+      : m_ren(rb),
+        m_rgb(uint32_t(c.b) | (uint32_t(c.g) << 8) | (uint32_t(c.r) << 16)),
+        m_alpha(c.a) {}
 
-  template <class Scanline>
-  void render(const Scanline& sl) {
-    const int y = sl.y();
-    if (y < m_ren.ymin() || y > m_ren.ymax()) return;
-    unsigned num_spans = sl.num_spans();
-    typename Scanline::const_iterator span = sl.begin();
+  // Rows outside the image get a width of 0, so that every pixel of them is left alone.
+  void row(int y) {
+    m_last_x = -2;
+    if (y < m_ren.ymin() || y > m_ren.ymax()) {
+      m_width = 0;
+      return;
+    }
+    m_width = static_cast<unsigned>(m_ren.xmax() + 1);
+    m_row = reinterpret_cast<uint32_t*>(m_ren.ren().row_ptr(y));
     // Shapes go on below this row at much the same places: asking for those pixels now
     // hides most of the wait for them (each row of the image lies in other memory).
-    const bool prefetch = y + 1 <= m_ren.ymax();
-    uint8_t* below = prefetch ? m_ren.ren().row_ptr(y + 1) : nullptr;
-    for (;;) {
-      const int x = span->x;
-      if (prefetch && x >= m_ren.xmin() && x <= m_ren.xmax()) __builtin_prefetch(below + x * 4, 1);
-      if (span->len > 0) {
-        edge(x, y, span->len, span->covers);
-      } else {
-        const int x1 = std::max(x, m_ren.xmin());
-        const int x2 = std::min(x - span->len - 1, m_ren.xmax());
-        if (x1 <= x2) run(x1, y, static_cast<unsigned>(x2 - x1 + 1), *span->covers);
-      }
-      if (--num_spans == 0) break;
-      ++span;
+    m_below = y + 1 <= m_ren.ymax() ? reinterpret_cast<uint32_t*>(m_ren.ren().row_ptr(y + 1)) : nullptr;
+  }
+
+  void pixel(int x, unsigned cover) {
+    if (static_cast<unsigned>(x) >= m_width) return;  // (the clip box starts at 0)
+    if (x != m_last_x + 1 && m_below != nullptr) __builtin_prefetch(m_below + x, 1);
+    m_last_x = x;
+    const unsigned a = (m_alpha * (cover + 1)) >> 8;
+    m_row[x] = a == 255 ? (m_rgb | 0xFF000000u) : blend_word(m_row[x], m_rgb, a);
+  }
+
+  void run(int x, int len, unsigned cover) {
+    const int x1 = std::max(x, 0);
+    const int x2 = std::min(x + len - 1, static_cast<int>(m_width) - 1);
+    if (x1 > x2) return;
+    if (m_below != nullptr) __builtin_prefetch(m_below + x1, 1);
+    const unsigned a = (m_alpha * (cover + 1)) >> 8;
+    uint32_t* p = m_row + x1;
+    const unsigned n = static_cast<unsigned>(x2 - x1 + 1);
+    if (a == 255) {
+      std::fill_n(p, n, m_rgb | 0xFF000000u);
+      return;
     }
+    if (a == 0) return;  // the blender at alpha 0 changes nothing
+    for (unsigned i = 0; i < n; ++i) p[i] = blend_word(p[i], m_rgb, a);
   }
 
  private:
-  // A span of varying coverage: each pixel as the blender draws it, on whole words.
-  void edge(int x, int y, int len, const int8u* covers) {
-    if (m_color.a == 0) return;
-    const int x1 = std::max(x, m_ren.xmin());
-    const int x2 = std::min(x + len - 1, m_ren.xmax());
-    uint32_t* p = reinterpret_cast<uint32_t*>(m_ren.ren().row_ptr(y));
-    const uint32_t rgb = uint32_t(m_color.b) | (uint32_t(m_color.g) << 8) | (uint32_t(m_color.r) << 16);
-    for (int i = x1; i <= x2; ++i) {
-      const unsigned a = (unsigned(m_color.a) * (unsigned(covers[i - x]) + 1)) >> 8;
-      p[i] = a == 255 ? (rgb | 0xFF000000u) : blend_word(p[i], rgb, a);
-    }
-  }
-
-  void run(int x, int y, unsigned len, unsigned cover) {
-    if (m_color.a == 0) return;
-    const unsigned a = (unsigned(m_color.a) * (cover + 1)) >> 8;
-    uint32_t* p = reinterpret_cast<uint32_t*>(m_ren.ren().row_ptr(y)) + x;
-    const uint32_t rgb = uint32_t(m_color.b) | (uint32_t(m_color.g) << 8) | (uint32_t(m_color.r) << 16);
-    if (a == 255) {
-      std::fill_n(p, len, rgb | 0xFF000000u);
-      return;
-    }
-    if (a == 0) {
-      // The blender at alpha 0: colours unchanged, alpha recomputed (da - (da * 0 + 255) >> 8).
-      for (unsigned i = 0; i < len; ++i) {
-        const uint32_t d = p[i];
-        const uint32_t da = d >> 24;
-        p[i] = (d & 0x00FFFFFFu) | ((da - ((da * a + 255) >> 8) + a) << 24);
-      }
-      return;
-    }
-    for (unsigned i = 0; i < len; ++i) p[i] = blend_word(p[i], rgb, a);
-  }
-
   renderer_base_type& m_ren;
-  rgba8 m_color;
+  uint32_t m_rgb;
+  unsigned m_alpha;
+  uint32_t* m_row = nullptr;
+  uint32_t* m_below = nullptr;
+  unsigned m_width = 0;  // of the row, 0 outside the image
+  int m_last_x = -2;     // the last edge pixel drawn in the row
 };
+
+// Fills the rasterizer's outline with one colour (nothing when it is wholly transparent).
+void render_solid(rasterizer_type& ras, renderer_base_type& rb, const rgba8& color) {
+  if (color.a == 0) return;
+  row_renderer_solid ren(rb, color);
+  ras.render(ren);
+}
 
 // The blender on one pixel word d, for the colour rgb (blue in the low byte) at alpha a
 // (0-254): blue and red, then green, each (s x a + d x (256 - a)) >> 8 in its own 16 bits (at
@@ -603,13 +593,10 @@ void svg_document::RenderPaths(uint8_t* block, int32_t width, int32_t height, in
   pixfmt_type pixf(rbuf);
   renderer_base_type rb(pixf);
   rb.clip_box(0, 0, width - 1, height - 1);
-  renderer_solid ren(rb);
   rasterizer_type ras;
   ras.clip_box(0.0, 0.0, static_cast<double>(width), static_cast<double>(height));
-  ras.gamma(gamma_power(1.0));
-  // Solid colours go through packed scanlines: a run of equal coverage (the inside of a
-  // shape) arrives as one span, copied at once when opaque and blended in one pass when not;
-  // each pixel gets what the unpacked scanline would give it.
+  // Solid colours go from the rasterizer's rows straight into the pixels; gradients through
+  // packed scanlines, where a run of equal coverage (the inside of a shape) is one span.
   scanline_p8 solid;
   span_allocator<rgba8> alloc;
 
@@ -647,8 +634,7 @@ void svg_document::RenderPaths(uint8_t* block, int32_t width, int32_t height, in
       rgba8 color = style.fill_color;
       color.a = scaled_alpha(color.a, opacity);
       if (color.a != 0) {
-        ren.color(color);
-        render_scanlines(ras, solid, ren);
+        render_solid(ras, rb, color);
       }
     }
 
@@ -682,8 +668,7 @@ void svg_document::RenderPaths(uint8_t* block, int32_t width, int32_t height, in
       rgba8 color = style.stroke_color;
       color.a = scaled_alpha(color.a, opacity);
       if (color.a != 0) {
-        ren.color(color);
-        render_scanlines(ras, solid, ren);
+        render_solid(ras, rb, color);
       }
     }
 
@@ -736,8 +721,7 @@ void svg_document::RenderPaths(uint8_t* block, int32_t width, int32_t height, in
         // A gradient without length or radius has no direction: it fills with its
         // last stop's own colour and opacity (the table's colour for fewer than two
         // stops, as the ramp itself does).
-        ren.color(g.stops.size() >= 2 ? g.stops.back().color : lut.colors[255]);
-        render_scanlines(ras, solid, ren);
+        render_solid(ras, rb, g.stops.size() >= 2 ? g.stops.back().color : lut.colors[255]);
       } else {
         gmtx.invert();
         span_interpolator_clamped interpolator(gmtx);
