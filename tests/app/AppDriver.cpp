@@ -1,9 +1,6 @@
 #include "AppDriver.h"
 
-#include <cstring>
-
-#include "DibIGformat.h"
-#include "NomFitx.h"
+#include "FramePicture.h"
 
 #include <cxxabi.h>
 #include <sys/stat.h>
@@ -155,6 +152,20 @@ std::vector<std::string> AppDriver::Journal() const { return TEngineJournal::Glo
 
 bool AppDriver::JournalHas(const std::string& text) const { return JournalIndex(text) >= 0; }
 
+int32_t JournalCount(const AppDriver& d, const std::string& text) {
+  int32_t n = 0;
+  for (const std::string& line : d.Journal())
+    if (line.find(text) != std::string::npos) n++;
+  return n;
+}
+
+int32_t JournalCountStarting(const AppDriver& d, const std::string& start) {
+  int32_t n = 0;
+  for (const std::string& line : d.Journal())
+    if (line.rfind(start, 0) == 0) n++;
+  return n;
+}
+
 int32_t AppDriver::JournalIndex(const std::string& text) const {
   const std::vector<std::string> lines = Journal();
   for (size_t i = 0; i < lines.size(); i++)
@@ -175,15 +186,4 @@ bool AppDriver::LogHas(const std::string& text) const {
   return false;
 }
 
-bool AppDriver::SaveFramePng(const std::string& path) {
-  const int32_t width = off_->FrameWidth(), height = off_->FrameHeight();
-  TDibIGformat picture;
-  if (width <= 0 || height <= 0 || !picture.Create(width, -height, 32)) return false;
-  const std::vector<uint8_t>& frame = off_->FramePixels();
-  for (int32_t y = 0; y < height; y++)
-    std::memcpy(picture.GetPixels() + static_cast<size_t>(y) * picture.GetRowSize(),
-                &frame[static_cast<size_t>(y) * width * 4], static_cast<size_t>(width) * 4);
-  for (int32_t i = 0; i < width * height; i++) picture.GetPixels()[i * 4 + 3] = 255;
-  picture.Guarda(TStringNomFitx(path.c_str()));
-  return true;
-}
+bool AppDriver::SaveFramePng(const std::string& path) { return SaveFramePicture(path, *off_); }

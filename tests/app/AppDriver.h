@@ -117,3 +117,8 @@ class AppDriver {
 
 // The demangled class name of a type.
 std::string DemangledName(const std::type_info& type);
+
+// The count of the driver's journal lines that contain text.
+int32_t JournalCount(const AppDriver& d, const std::string& text);
+// The count of the driver's journal lines that start with start.
+int32_t JournalCountStarting(const AppDriver& d, const std::string& start);

@@ -10,6 +10,7 @@
 #include "AppDriver.h"
 #include "OndrelApp.h"
 #include "elements/ElementPage.h"
+#include "engine/Commands.h"
 #include "pages/dialogs/PageAlert.h"
 #include "pages/files/PageArbolDeDatos.h"
 #include "pages/viewers/PageImageViewer.h"
@@ -216,6 +217,18 @@ inline std::string TopPage(AppDriver& d) { return DescribePage(d.UI()->GetTopPag
 // that page opened over itself at once).
 inline std::string OpenedPage(AppDriver& d) {
   return d.UI()->pages.Count() > 1 ? DescribePage(d.UI()->pages.At(1)) : DescribePage(d.UI()->GetTopPage());
+}
+
+// Sets the state the engine reports for command n: its kind (0 plain, 1 on/off...), whether it
+// is on, shown and enabled.
+inline void SetCommandState(AppDriver& d, int32_t n, int32_t kind, int32_t on, bool shown = true,
+                            bool enabled = true) {
+  TEstadoComanda state;
+  state.tipo = kind;
+  state.activo = on;
+  state.visible = shown;
+  state.habilitado = enabled;
+  d.App()->Engine().TablaEstados().Set(n, "", state);
 }
 
 // Removes the top page at once (deleted unless its opener owns it).

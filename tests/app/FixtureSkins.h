@@ -8,12 +8,17 @@
 //     ASSERT_TRUE(skins.Use(d, "nightdarkness"));
 //     ...
 //   });
+//
+// or, for a test that runs on one fixture skin from the start:
+//
+//   RunOnFixtureSkin("nightdarkness", [](AppDriver& d) { ... });
 #pragma once
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "AppDriver.h"
@@ -44,3 +49,13 @@ class FixtureSkins {
   }
   TempFolder folder_{"skins"};
 };
+
+// Runs body once the main page is up and the fixture skin named skin is loaded.
+inline void RunOnFixtureSkin(const char* skin, const std::function<void(AppDriver&)>& body) {
+  FixtureSkins skins;
+  AppDriver driver;
+  driver.Run("", [&skins, skin, &body](AppDriver& d) {
+    ASSERT_TRUE(skins.Use(d, skin));
+    body(d);
+  });
+}

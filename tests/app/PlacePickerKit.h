@@ -1,5 +1,5 @@
 // Helpers of the place-picker tests: journal counts, a tap on the picker's map, the
-// location chooser's rows and the engine's place request.
+// location chooser's rows, the engine's place request and the first waypoint of the data.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include "AppDriver.h"
 #include "OndrelApp.h"
 #include "elements/ElementListBox.h"
+#include "engine/Elements.h"
 #include "engine/TestDriver.h"
 #include "engine/viewer/Visor.h"
 #include "map/GadgetVisor2D.h"
@@ -18,11 +19,7 @@
 
 namespace pickerkit {
 
-inline int32_t JournalCount(AppDriver& d, const std::string& text) {
-  int32_t n = 0;
-  for (const std::string& line : d.Journal()) n += line.find(text) != std::string::npos ? 1 : 0;
-  return n;
-}
+using ::JournalCount;
 
 inline TVisor_VelmoraTarvo* Viewer(AppDriver& d) { return d.App()->MapViewer()->Visor(); }
 
@@ -69,6 +66,15 @@ inline void AskPlace(AppDriver& d, const char* title, int32_t flags) {
   args.texto1 = title;
   args.entero1 = flags;
   TEngineTestDriver(d.App()->Engine()).Dispara(ECallback::AskGeoCode, args);
+}
+
+// The first element of the waypoint kind at a point below element, depth first.
+inline TElementoGPS* FirstWaypoint(TElementoGPS* element) {
+  if (!element) return nullptr;
+  if (element->GetTipo() == TElementoGPS::kTipoBaliza && element->TienePunto()) return element;
+  for (int32_t i = 0; i < element->NumHijos(); i++)
+    if (TElementoGPS* found = FirstWaypoint(element->Hijo(i))) return found;
+  return nullptr;
 }
 
 }  // namespace pickerkit

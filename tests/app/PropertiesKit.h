@@ -131,11 +131,6 @@ inline bool Raise(TVOZADEzarerElement* sender, const char* command) {
   return sender && sender->RaiseCommand(command, 0, 0, false);
 }
 
-inline int32_t Count(const AppDriver& d, const std::string& text) {
-  int32_t n = 0;
-  for (const std::string& line : d.Journal())
-    if (line.find(text) != std::string::npos) n++;
-  return n;
-}
+inline int32_t Count(const AppDriver& d, const std::string& text) { return JournalCount(d, text); }
 
 }  // namespace props

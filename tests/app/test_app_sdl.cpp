@@ -26,6 +26,8 @@
 #include <vector>
 
 #include "DibIGformat.h"
+#include "FramePicture.h"
+#include "SdlRunKit.h"
 #include "common/TempFolder.h"
 #include "OndrelAppWinCE.h"
 #include "PageSplash.h"
@@ -45,7 +47,9 @@
 
 namespace {
 
-int g_failures = 0;
+using sdlrun::Check;
+using sdlrun::Pump;
+
 std::vector<uint8_t> g_frame;
 int32_t g_width = 0, g_height = 0;
 std::vector<uint8_t> g_splash;
@@ -69,11 +73,6 @@ std::vector<uint8_t> g_portrait;
 int32_t g_portraitWidth = 0, g_portraitHeight = 0;
 TRectIG g_portraitGadget, g_dataBar, g_portraitDataBar;
 
-void Check(bool ok, const std::string& what) {
-  std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
-  if (!ok) g_failures++;
-}
-
 // The program as it runs, except that its run shows the main page without a modal loop of its
 // own: the test's loop waits for the map to be painted, reads the window back and ends.
 class SdlApp : public TOndrelAppWinCE {
@@ -92,13 +91,7 @@ class SdlApp : public TOndrelAppWinCE {
     splashPage = nullptr;
     mainPage->openerOwned = true;
     ui.ShowPage(mainPage);
-    const auto start = std::chrono::steady_clock::now();
-    TMsg msg;
-    while (!ui.exiting && std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) {
-      while (PeekMessage(msg, true)) DispatchMessage(msg);
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ui.Invalidate(1);
+    Pump(ui, 3000);
     if (g_portraitRun) {
       PlatformActiveBackend()->ReadPresentedFrame(g_portrait, g_portraitWidth, g_portraitHeight);
       if (TPageMap* map = mainPage->mapPage) {
@@ -144,12 +137,7 @@ class SdlApp : public TOndrelAppWinCE {
     }
     // The main menu over the map.
     ExecuteCommandNumber(12);
-    const auto menuStart = std::chrono::steady_clock::now();
-    while (!ui.exiting && std::chrono::steady_clock::now() - menuStart < std::chrono::seconds(1)) {
-      while (PeekMessage(msg, true)) DispatchMessage(msg);
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ui.Invalidate(1);
+    Pump(ui, 1000);
     PlatformActiveBackend()->ReadPresentedFrame(g_menu, g_menuWidth, g_menuHeight);
     if (auto* menu = dynamic_cast<TPageMenu*>(ui.GetTopPage())) {
       g_menuShown = true;
@@ -164,12 +152,7 @@ class SdlApp : public TOndrelAppWinCE {
     if (ui.pages.Count() > 1) ui.GetTopPage()->ClosePage(false);
     auto* context = new TPageContextMenu(this, nullptr, 1, -1, 0);
     ui.ShowPage(context);
-    const auto contextStart = std::chrono::steady_clock::now();
-    while (!ui.exiting && std::chrono::steady_clock::now() - contextStart < std::chrono::seconds(1)) {
-      while (PeekMessage(msg, true)) DispatchMessage(msg);
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ui.Invalidate(1);
+    Pump(ui, 1000);
     PlatformActiveBackend()->ReadPresentedFrame(g_context, g_contextWidth, g_contextHeight);
     if (ui.GetTopPage() == context && context->lstItems) {
       context->GetScreenRect(g_card);
@@ -194,34 +177,14 @@ uint32_t PixelOf(const std::vector<uint8_t>& frame, int32_t width, int32_t heigh
 uint32_t Pixel(int32_t x, int32_t y) { return PixelOf(g_frame, g_width, g_height, x, y); }
 uint32_t MenuPixel(int32_t x, int32_t y) { return PixelOf(g_menu, g_menuWidth, g_menuHeight, x, y); }
 
-void SavePicture(const char* file, const std::vector<uint8_t>& frame, int32_t width, int32_t height) {
-  TDibIGformat picture;
-  if (width <= 0 || height <= 0 || !picture.Create(width, -height, 32)) return;
-  for (int32_t y = 0; y < height; y++)
-    std::memcpy(picture.GetPixels() + static_cast<size_t>(y) * picture.GetRowSize(),
-                &frame[static_cast<size_t>(y) * width * 4], static_cast<size_t>(width) * 4);
-  for (int32_t i = 0; i < width * height; i++) picture.GetPixels()[i * 4 + 3] = 255;
-  picture.Guarda(TStringNomFitx(file));
-}
-
 }  // namespace
 
 int main() {
-  DString error;
-  if (!PlatformStartSdl(&error)) {
-    std::printf("skipped: %s\n", error.c_str());
-    return 77;
-  }
+  if (!sdlrun::StartSdl()) return 77;
   TempFolder folder("app_sdl");
-  setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1);
-  unsetenv("ONDREL_ENGINE_SCENARIO");
   // Settings of an earlier start: the first start's steps (language, tip, about page) would
   // cover the map screen this program reads back.
-  std::filesystem::create_directories(folder.path() + "/ondrel");
-  if (FILE* f = std::fopen((folder.path() + "/ondrel/brevane.cfg").c_str(), "w")) {
-    std::fputs("# settings of an earlier start\n", f);
-    std::fclose(f);
-  }
+  sdlrun::EarlierStart(folder);
 
   const int32_t code = OndrelEntry(nullptr, DString(""), &MakeApp);
   // The second run: a portrait window.
@@ -238,8 +201,8 @@ int main() {
   Check(portraitCode == 0, "the portrait run ends with exit code 0");
   Check(code == 0, "the program ends with exit code 0");
   Check(g_width > 0 && g_height > 0, "the window's picture was read back");
-  SavePicture("app_sdl_frame.png", g_frame, g_width, g_height);
-  SavePicture("app_sdl_splash.png", g_splash, g_splashWidth, g_splashHeight);
+  SaveFramePicture("app_sdl_frame.png", g_frame, g_width, g_height);
+  SaveFramePicture("app_sdl_splash.png", g_splash, g_splashWidth, g_splashHeight);
   Check(g_splashWidth > 0, "the splash page was painted in the window");
   const int32_t w = g_gadget.right - g_gadget.left, h = g_gadget.bottom - g_gadget.top;
   Check(w > 100 && h > 100, "the map gadget has a size");
@@ -292,7 +255,7 @@ int main() {
   Check(count(g_satellites, purple) > 20 && count(g_battery, leaf) > 20, what);
   // The main menu: the first entry's icon tile (green, with its white glyph) and its label's
   // dark letters inside their boxes.
-  SavePicture("app_sdl_menu.png", g_menu, g_menuWidth, g_menuHeight);
+  SaveFramePicture("app_sdl_menu.png", g_menu, g_menuWidth, g_menuHeight);
   Check(g_menuShown, "command 12 opened the main menu");
   int32_t green = 0, white = 0, dark = 0;
   for (int32_t y = g_icon.top; y < g_icon.bottom; y++)
@@ -311,7 +274,7 @@ int main() {
   std::snprintf(what, sizeof(what), "the first entry's label is drawn (%d dark pixels)", dark);
   Check(dark > 20, what);
   // The context menu: a white card with dark row labels, the map around it.
-  SavePicture("app_sdl_context.png", g_context, g_contextWidth, g_contextHeight);
+  SaveFramePicture("app_sdl_context.png", g_context, g_contextWidth, g_contextHeight);
   Check(g_contextRows > 0, "the context menu shows the engine's commands (" + std::to_string(g_contextRows) + " rows)");
   int32_t cardWhite = 0, rowDark = 0;
   for (int32_t y = g_card.top; y < g_card.bottom; y += 2)
@@ -338,7 +301,7 @@ int main() {
   // then in a row below it; the map painted in the portrait window too.
   Check(g_dataBar.right <= g_gadget.left && g_dataBar.bottom - g_dataBar.top > g_dataBar.right - g_dataBar.left,
         "landscape: the data bar is a column beside the map");
-  SavePicture("app_sdl_portrait.png", g_portrait, g_portraitWidth, g_portraitHeight);
+  SaveFramePicture("app_sdl_portrait.png", g_portrait, g_portraitWidth, g_portraitHeight);
   Check(g_portraitHeight > g_portraitWidth, "the portrait window was read back (" + std::to_string(g_portraitWidth) +
                                                 " x " + std::to_string(g_portraitHeight) + ")");
   Check(g_portraitDataBar.top >= g_portraitGadget.bottom && g_portraitDataBar.right - g_portraitDataBar.left > 300,
@@ -356,5 +319,5 @@ int main() {
       if (((p >> 16) & 255) < 96 && ((p >> 8) & 255) < 96 && (p & 255) < 96) barDark++;
     }
   Check(barDark > 50, "portrait: the data fields are drawn (" + std::to_string(barDark) + " dark pixels)");
-  return g_failures == 0 ? 0 : 1;
+  return sdlrun::Failures() == 0 ? 0 : 1;
 }

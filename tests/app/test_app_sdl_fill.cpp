@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "DibIGformat.h"
+#include "FramePicture.h"
+#include "SdlRunKit.h"
 #include "OndrelAppWinCE.h"
 #include "PageSplash.h"
 #include "Platform.h"
@@ -25,35 +27,11 @@
 
 namespace {
 
-int g_failures = 0;
+using sdlrun::Check;
+using sdlrun::Pump;
+
 std::string g_size;
 int32_t g_screenWidth = 0, g_screenHeight = 0;
-
-void Check(bool ok, const std::string& what) {
-  std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
-  if (!ok) g_failures++;
-}
-
-void SavePicture(const std::string& file, const std::vector<uint8_t>& frame, int32_t width, int32_t height) {
-  TDibIGformat picture;
-  if (width <= 0 || height <= 0 || !picture.Create(width, -height, 32)) return;
-  for (int32_t y = 0; y < height; y++)
-    std::memcpy(picture.GetPixels() + static_cast<size_t>(y) * picture.GetRowSize(),
-                &frame[static_cast<size_t>(y) * width * 4], static_cast<size_t>(width) * 4);
-  for (int32_t i = 0; i < width * height; i++) picture.GetPixels()[i * 4 + 3] = 255;
-  picture.Guarda(TStringNomFitx(file.c_str()));
-}
-
-// Lets the program run (messages, ticks, painting) for a while of real time.
-void Pump(TVOZADEzarerWinCE& ui, int32_t ms) {
-  const auto start = std::chrono::steady_clock::now();
-  TMsg msg;
-  while (!ui.exiting && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(ms)) {
-    while (PeekMessage(msg, true)) DispatchMessage(msg);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  ui.Invalidate(1);
-}
 
 // Reads the window back into a picture named after the screen and what it shows; the share
 // of pixels that are pure black (an area no page painted).
@@ -61,7 +39,7 @@ double Shoot(const char* what) {
   std::vector<uint8_t> frame;
   int32_t w = 0, h = 0;
   PlatformActiveBackend()->ReadPresentedFrame(frame, w, h);
-  SavePicture("app_sdl_fill_" + g_size + "_" + what + ".png", frame, w, h);
+  SaveFramePicture("app_sdl_fill_" + g_size + "_" + what + ".png", frame, w, h);
   size_t black = 0;
   for (size_t i = 0; i + 3 < frame.size(); i += 4) black += frame[i] == 0 && frame[i + 1] == 0 && frame[i + 2] == 0;
   return frame.empty() ? 1.0 : static_cast<double>(black) / static_cast<double>(frame.size() / 4);
@@ -124,23 +102,13 @@ int main(int argc, char** argv) {
     std::printf("usage: app_sdl_fill WIDTHxHEIGHT (the X server's screen)\n");
     return 1;
   }
-  DString error;
-  if (!PlatformStartSdl(&error)) {
-    std::printf("skipped: %s\n", error.c_str());
-    return 77;
-  }
+  if (!sdlrun::StartSdl()) return 77;
   TempFolder folder("app_sdl_fill");
-  setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1);
-  unsetenv("ONDREL_ENGINE_SCENARIO");
   // Settings of an earlier start that keep the first start's steps off the screen, and
   // nothing about the window: it opens as a first start opens it.
-  std::filesystem::create_directories(folder.path() + "/ondrel");
-  if (FILE* f = std::fopen((folder.path() + "/ondrel/brevane.cfg").c_str(), "w")) {
-    std::fputs("# settings of an earlier start\n", f);
-    std::fclose(f);
-  }
+  sdlrun::EarlierStart(folder);
   const int32_t code = OndrelEntry(nullptr, DString(""), &MakeApp);
   PlatformShutdown();
   Check(code == 0, "the program ends with exit code 0");
-  return g_failures == 0 ? 0 : 1;
+  return sdlrun::Failures() == 0 ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AppTestPages.h"
+#include "FramePicture.h"
 #include "DibIGformat.h"
 #include "controls/ElementComboBox.h"
 #include "elements/ElementBox.h"
@@ -90,18 +91,6 @@ void CheckBox(TVOZADEzarerElementBox* box, const Rect& screen, std::vector<std::
   for (TVOZADEzarerElement* child : shown)
     if (auto* inner = dynamic_cast<TVOZADEzarerElementBox*>(child))
       CheckBox(inner, screen, faults, scrolled || box->layout == TVOZADEzarerBoxLayout::VerticalScroll);
-}
-
-void SaveFrame(const std::string& file, const TOffscreenBackend& off) {
-  const int32_t width = off.FrameWidth(), height = off.FrameHeight();
-  TDibIGformat picture;
-  if (width <= 0 || height <= 0 || !picture.Create(width, -height, 32)) return;
-  const std::vector<uint8_t>& frame = off.FramePixels();
-  for (int32_t y = 0; y < height; y++)
-    std::memcpy(picture.GetPixels() + static_cast<size_t>(y) * picture.GetRowSize(),
-                &frame[static_cast<size_t>(y) * width * 4], static_cast<size_t>(width) * 4);
-  for (int32_t i = 0; i < width * height; i++) picture.GetPixels()[i * 4 + 3] = 255;
-  picture.Guarda(TStringNomFitx(file.c_str()));
 }
 
 using Opener = std::function<void(AppDriver&)>;
@@ -254,8 +243,8 @@ TEST(AppDialogLayout, EveryDialogFitsLandscapeAndPortraitScreens) {
             EXPECT_GT(share, 0.9);
         }
         const std::string file = std::string("layout_") + dialog.name + "_" + size + ".png";
-        if (frames) SaveFrame(std::string(frames) + "/" + file, *d.Offscreen());
-        if (!faults.empty()) SaveFrame(file, *d.Offscreen());
+        if (frames) SaveFramePicture(std::string(frames) + "/" + file, *d.Offscreen());
+        if (!faults.empty()) SaveFramePicture(file, *d.Offscreen());
         DropTop(d);
       }
     });

@@ -59,27 +59,44 @@ int32_t ShownTop(const VectorP<TVOZADEzarerElementPage>& pages) {
   return 0;
 }
 
-// What the picture of pages base..top - 1 (and the veil over them) depends on: the screen and
-// target sizes, the count of invalidations below the top and of pages made, the pages (their
-// address and creation time, place and state), and whether the top page keeps the veil off. Empty when such a picture must not be
-// kept at all: a page reloads, animates, lays out, or shows a transition image, whose look
-// changes without an invalidation.
-std::vector<int64_t> BelowTopKey(TVOZADEzarer& engine, int32_t base, int32_t top, const TRectIG& screen) {
+// The head both kept-picture keys start with: the screen and target sizes, a count of
+// invalidations and the address of the page the key hangs on (pages[anchor]), with room for
+// size entries. Empty when no key may be made: no page above base, no valid target, or the
+// anchor page shows a transition image.
+std::vector<int64_t> KeyHead(TVOZADEzarer& engine, int32_t base, int32_t top, const TRectIG& screen, uint32_t changes,
+                             int32_t anchor, size_t size) {
   std::vector<int64_t> key;
   const TDibIG* target = engine.backBuffer.GetTarget();
   if (top <= base || !target || !target->IsValid()) return key;
-  const TVOZADEzarerElementPage* topPage = engine.pages.At(top);
-  if (topPage->transitionImage) return key;
-  key.reserve(static_cast<size_t>(9 + 9 * (top - base)));
+  const TVOZADEzarerElementPage* page = engine.pages.At(anchor);
+  if (page->transitionImage) return key;
+  key.reserve(size);
   key.insert(key.end(), {screen.left, screen.top, screen.right, screen.bottom, target->GetWidth(),
-                         target->GetHeight(), static_cast<int64_t>(engine.belowTopChanges),
-                         static_cast<int64_t>(reinterpret_cast<intptr_t>(topPage)),
-                         topPage->avoidPreviousPageBackgroundEffect ? 1 : 0});
+                         target->GetHeight(), static_cast<int64_t>(changes),
+                         static_cast<int64_t>(reinterpret_cast<intptr_t>(page))});
+  return key;
+}
+
+// Whether a page's look may change without an invalidation: it reloads, animates, lays out or
+// shows a transition image. No picture of it may be kept then.
+bool ChangesUnseen(TVOZADEzarerElementPage* page) {
+  return page->transitionImage || page->reloadMark || page->layoutPending || page->pageAnimating ||
+         page->animations.animations.Count() > 0 || (page->NeedsReload() && !page->closed);
+}
+
+// What the picture of pages base..top - 1 (and the veil over them) depends on: the screen and
+// target sizes, the count of invalidations below the top and of pages made, the pages (their
+// address and creation time, place and state), and whether the top page keeps the veil off.
+// Empty when such a picture must not be kept at all: a page's look changes without an
+// invalidation (ChangesUnseen).
+std::vector<int64_t> BelowTopKey(TVOZADEzarer& engine, int32_t base, int32_t top, const TRectIG& screen) {
+  std::vector<int64_t> key =
+      KeyHead(engine, base, top, screen, engine.belowTopChanges, top, static_cast<size_t>(9 + 9 * (top - base)));
+  if (key.empty()) return key;
+  key.push_back(engine.pages.At(top)->avoidPreviousPageBackgroundEffect ? 1 : 0);
   for (int32_t i = base; i < top; i++) {
     TVOZADEzarerElementPage* page = engine.pages.At(i);
-    if (page->transitionImage || page->reloadMark || page->layoutPending || page->pageAnimating ||
-        page->animations.animations.Count() > 0 || (page->NeedsReload() && !page->closed))
-      return {};
+    if (ChangesUnseen(page)) return {};
     key.insert(key.end(), {static_cast<int64_t>(reinterpret_cast<intptr_t>(page)), page->creationTime,
                            page->loaded ? 1 : 0,
                            page->visible ? 1 : 0, page->closed ? 1 : 0, page->left, page->top, page->width,
@@ -102,23 +119,16 @@ bool KeepPicture(const TDibIG& target, TDibIG*& picture) {
 // What the overlay over the bottom page base (the pages base + 1..top and the veil) depends
 // on: as BelowTopKey, but the bottom page counts only by its address, the top page counts, and
 // the invalidations counted are those above the bottom page. Empty when no overlay may be
-// used: a page above the bottom one reloads, animates, lays out or shows a transition image, or
-// the bottom page shows one (then what lies over the bottom page is not the pages alone).
+// used: a page above the bottom one changes without an invalidation (ChangesUnseen), or the
+// bottom page shows a transition image (then what lies over the bottom page is not the pages
+// alone).
 std::vector<int64_t> OverlayKey(TVOZADEzarer& engine, int32_t base, int32_t top, const TRectIG& screen) {
-  std::vector<int64_t> key;
-  const TDibIG* target = engine.backBuffer.GetTarget();
-  if (top <= base || !target || !target->IsValid()) return key;
-  const TVOZADEzarerElementPage* bottom = engine.pages.At(base);
-  if (bottom->transitionImage) return key;
-  key.reserve(static_cast<size_t>(8 + 10 * (top - base)));
-  key.insert(key.end(), {screen.left, screen.top, screen.right, screen.bottom, target->GetWidth(),
-                         target->GetHeight(), static_cast<int64_t>(engine.overlayChanges),
-                         static_cast<int64_t>(reinterpret_cast<intptr_t>(bottom))});
+  std::vector<int64_t> key =
+      KeyHead(engine, base, top, screen, engine.overlayChanges, base, static_cast<size_t>(8 + 10 * (top - base)));
+  if (key.empty()) return key;
   for (int32_t i = base + 1; i <= top; i++) {
     TVOZADEzarerElementPage* page = engine.pages.At(i);
-    if (page->transitionImage || page->reloadMark || page->layoutPending || page->pageAnimating ||
-        page->animations.animations.Count() > 0 || (page->NeedsReload() && !page->closed))
-      return {};
+    if (ChangesUnseen(page)) return {};
     key.insert(key.end(), {static_cast<int64_t>(reinterpret_cast<intptr_t>(page)), page->creationTime,
                            page->loaded ? 1 : 0, page->visible ? 1 : 0, page->closed ? 1 : 0, page->left, page->top,
                            page->width, page->height, page->avoidPreviousPageBackgroundEffect ? 1 : 0});

@@ -6,6 +6,7 @@
 #include "DString.h"
 #include "OndrelApp.h"
 #include "Vectors.h"
+#include "core/Command.h"
 #include "core/VOZADEzarer.h"
 #include "elements/ElementBox.h"
 #include "elements/ElementPage.h"
@@ -174,4 +175,18 @@ TDataFieldsDashboardBoxes SetUpDataFieldsDashboard(TOndrelApp* app, TVOZADEzarer
   page->timerInterval = refreshMs;
   page->StartTimer();
   return boxes;
+}
+
+bool DataFieldsDashboardCommand(TVOZADEzarerElementPage* page, TVOZADEzarerCommand& command) {
+  const DString& name = command.name;
+  if (name == "goToTriplogPage" || name == "goToDestinationPage") {
+    page->ClosePage(true);
+  } else if (name == "returnToMap") {
+    page->engine->ClosePagesUntilFirst(0);
+  } else if (name == "cancel") {
+    page->ClosePage(false);
+  } else {
+    return false;
+  }
+  return true;
 }

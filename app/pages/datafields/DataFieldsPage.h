@@ -14,6 +14,7 @@
 
 class TOndrelApp;
 class TVOZADEzarer;
+class TVOZADEzarerCommand;
 class TVOZADEzarerElementBox;
 class TVOZADEzarerElementPage;
 
@@ -75,3 +76,9 @@ struct TDataFieldsDashboardBoxes {
 TDataFieldsDashboardBoxes SetUpDataFieldsDashboard(TOndrelApp* app, TVOZADEzarerElementPage* page,
                                                    const char* pageTemplateId, uint32_t refreshMs,
                                                    const std::vector<int32_t>* padding = nullptr);
+
+// The commands the trip-log and destination dashboards answer alike: "goToTriplogPage" and
+// "goToDestinationPage" close the page with true (its opener shows the dashboard asked
+// for), "returnToMap" closes every page above the first and "cancel" closes the page with
+// false. Whether command was one of them.
+bool DataFieldsDashboardCommand(TVOZADEzarerElementPage* page, TVOZADEzarerCommand& command);

@@ -50,21 +50,9 @@ void TPageDestination3::OnTimer() {
 
 void TPageDestination3::OnCommand(TVOZADEzarerCommand& command) {
   const DString& name = command.name;
-  if (name == "load") return;
-  if (name == "goToTriplogPage" || name == "goToDestinationPage") {
-    ClosePage(true);
-    return;
-  }
-  if (name == "returnToMap") {
-    engine->ClosePagesUntilFirst(0);
-    return;
-  }
+  if (name == "load" || DataFieldsDashboardCommand(this, command)) return;
   if (name == "refreshButtons") {
     Invalidate();
-    return;
-  }
-  if (name == "cancel") {
-    ClosePage(false);
     return;
   }
   command.handled = false;

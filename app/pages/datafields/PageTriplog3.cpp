@@ -31,18 +31,6 @@ void TPageTriplog3::OnTimer() {
 
 void TPageTriplog3::OnCommand(TVOZADEzarerCommand& command) {
   const DString& name = command.name;
-  if (name == "load") return;
-  if (name == "goToTriplogPage" || name == "goToDestinationPage") {
-    ClosePage(true);
-    return;
-  }
-  if (name == "returnToMap") {
-    engine->ClosePagesUntilFirst(0);
-    return;
-  }
-  if (name == "cancel") {
-    ClosePage(false);
-    return;
-  }
+  if (name == "load" || DataFieldsDashboardCommand(this, command)) return;
   command.handled = false;
 }

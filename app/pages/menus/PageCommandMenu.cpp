@@ -178,6 +178,20 @@ void TPageCommandMenu::Choose() {
   ClosePage(true);
 }
 
+void TPageCommandMenu::DispatchMenuCommand(TVOZADEzarerCommand& command, bool recordlessFails) {
+  const DString& name = command.name;
+  if (name == "menuItemClicked") {
+    Choose();
+  } else if (name == "toolsMenuItemClicked") {
+    OnItemCommand(command);
+  } else if (name == "cancel") {
+    Cancel();
+  } else {
+    if (recordlessFails && !command.object) command.result = false;
+    OnCommandResult(command);
+  }
+}
+
 void TPageCommandMenu::OnItemCommand(TVOZADEzarerCommand& command) {
   if (parent) {
     // Hosted in another element: that element may take the choice itself.

@@ -67,6 +67,11 @@ class TPageCommandMenu : public TVOZADEzarerElementPage {
   // page's Detach, as each page's tree needs).
   void ForgetElements();
 
+  // The events both menus answer alike: "menuItemClicked" (Choose), "toolsMenuItemClicked"
+  // (OnItemCommand), "cancel" (Cancel); any other is a command's result (OnCommandResult),
+  // marked failed first when recordlessFails is set and it carries no command record.
+  void DispatchMenuCommand(TVOZADEzarerCommand& command, bool recordlessFails);
+
   // "menuItemClicked": the row chosen on the panel shown. A command with sub-commands slides
   // them in (on panel 0; nothing on panel 1, two levels only); anything else goes through
   // ChosenItem, is released as a tap on it would be (so that it raises

@@ -82,13 +82,5 @@ void TPageContextMenu::OnCommand(TVOZADEzarerCommand& command) {
     command.handled = false;
     return;
   }
-  if (name == "menuItemClicked") {
-    Choose();
-  } else if (name == "toolsMenuItemClicked") {
-    OnItemCommand(command);
-  } else if (name == "cancel") {
-    Cancel();
-  } else {
-    OnCommandResult(command);
-  }
+  DispatchMenuCommand(command, false);
 }

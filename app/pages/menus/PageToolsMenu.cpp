@@ -50,16 +50,8 @@ void TPageToolsMenu::RunEntry(TVOZADEzarerElementMenuItem*, TItemComanda* entry)
 void TPageToolsMenu::OnCommand(TVOZADEzarerCommand& command) {
   const DString& name = command.name;
   if (name == "load" || name == "zarnEngine_datosModificados") return;
-  if (name == "menuItemClicked") {
-    Choose();
-  } else if (name == "toolsMenuItemClicked") {
-    OnItemCommand(command);
-  } else if (name == "cancel") {
-    Cancel();
-  } else {
-    if (!command.object) command.result = false;
-    OnCommandResult(command);
-  }
+  // An event without a command record goes back unhandled, marked failed.
+  DispatchMenuCommand(command, true);
 }
 
 void TPageToolsMenu::OnKeyDown(int32_t key, bool& handled, bool& handled2) {

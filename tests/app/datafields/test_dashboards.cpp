@@ -57,7 +57,8 @@ std::vector<std::string> Positions(TPageDestination3* page) {
   return texts;
 }
 
-int32_t JournalCount(AppDriver& d, const std::string& text) {
+// The count of the journal lines that are text.
+int32_t JournalLinesEqual(AppDriver& d, const std::string& text) {
   int32_t n = 0;
   for (const std::string& line : d.Journal())
     if (line == text) n++;
@@ -92,10 +93,7 @@ TEST(AppDashboards, DestinationFieldsFromTheLayoutOfTheSensorMode) {
       // (a destination field the layout shows already is not shown twice).
       {"x:5", "y:9,8", true, {"9", "8", "356", "15", "16", "17", "21", "300"}},
   };
-  FixtureSkins skins;
-  AppDriver driver;
-  driver.Run("", [&](AppDriver& d) {
-    ASSERT_TRUE(skins.Use(d, "nightdarkness"));
+  RunOnFixtureSkin("nightdarkness", [&](AppDriver& d) {
     TConfig& config = d.App()->Engine().Config();
     for (const Case& c : cases) {
       SCOPED_TRACE(c.normal);
@@ -135,10 +133,7 @@ TEST(AppDashboards, DestinationBuildsOnePageFromFaultyLayouts) {
       {"x:999999", {"999999", "356", "15", "16", "17", "21", "8", "300"}},
       {many, {"1", "2", "3", "4", "5", "6", "7", "1"}},
   };
-  FixtureSkins skins;
-  AppDriver driver;
-  driver.Run("", [&](AppDriver& d) {
-    ASSERT_TRUE(skins.Use(d, "nightdarkness"));
+  RunOnFixtureSkin("nightdarkness", [&](AppDriver& d) {
     for (const auto& c : cases) {
       SCOPED_TRACE(c.layout.substr(0, 20));
       d.App()->Engine().LayoutCampos().SetValorTexto(c.layout.c_str());
@@ -154,10 +149,7 @@ TEST(AppDashboards, DestinationBuildsOnePageFromFaultyLayouts) {
 }
 
 TEST(AppDashboards, DestinationCommands) {
-  FixtureSkins skins;
-  AppDriver driver;
-  driver.Run("", [&](AppDriver& d) {
-    ASSERT_TRUE(skins.Use(d, "nightdarkness"));
+  RunOnFixtureSkin("nightdarkness", [&](AppDriver& d) {
     const struct {
       const char* command;
       bool closed;
@@ -190,10 +182,7 @@ TEST(AppDashboards, DestinationCommands) {
 }
 
 TEST(AppDashboards, ControlShowsDestinationFieldsAndProfile) {
-  FixtureSkins skins;
-  AppDriver driver;
-  driver.Run("", [&](AppDriver& d) {
-    ASSERT_TRUE(skins.Use(d, "nightdarkness"));
+  RunOnFixtureSkin("nightdarkness", [&](AppDriver& d) {
     auto track = std::make_unique<TElementoGPS>(TElementoGPS::kTipoTrack, "Morning ride");
     auto route = std::make_unique<TElementoGPS>(TElementoGPS::kTipoRuta, "To the lake");
     TValCampo nothing;  // not a valid value
@@ -249,10 +238,7 @@ TEST(AppDashboards, ControlShowsDestinationFieldsAndProfile) {
 }
 
 TEST(AppDashboards, ControlTrackControlsFollowStateSettingAndHideSwitch) {
-  FixtureSkins skins;
-  AppDriver driver;
-  driver.Run("", [&](AppDriver& d) {
-    ASSERT_TRUE(skins.Use(d, "nightdarkness"));
+  RunOnFixtureSkin("nightdarkness", [&](AppDriver& d) {
     TConfig& config = d.App()->Engine().Config();
     d.App()->ExecuteCommandNumber(615);
     TPageControl3* page = Top<TPageControl3>(d);
@@ -295,13 +281,13 @@ TEST(AppDashboards, ControlTrackControlsFollowStateSettingAndHideSwitch) {
     config.ajusteTrack.SetValor(0);
     // "trackRecord" runs 290 only while it is not checked, and the page shows the new state.
     config.estadoGrabacionTrack.SetValor(1);
-    const int32_t before = JournalCount(d, "app ExecuteCommand 290");
+    const int32_t before = JournalLinesEqual(d, "app ExecuteCommand 290");
     Send(page, "trackRecord");
-    EXPECT_EQ(JournalCount(d, "app ExecuteCommand 290"), before);
+    EXPECT_EQ(JournalLinesEqual(d, "app ExecuteCommand 290"), before);
     config.estadoGrabacionTrack.SetValor(0);
     page->OnTimer();
     Send(page, "trackRecord");
-    EXPECT_EQ(JournalCount(d, "app ExecuteCommand 290"), before + 1);
+    EXPECT_EQ(JournalLinesEqual(d, "app ExecuteCommand 290"), before + 1);
     EXPECT_EQ(config.estadoGrabacionTrack.GetValor(), 1);
     EXPECT_EQ(page->track.lblTrackStatus->label, d.UI()->Translate("{H1108}"));
     Send(page, "trackPause");

@@ -281,10 +281,7 @@ TEST(AppPolivalentData, TrainingPageComesLastWithoutContextMenu) {
 }
 
 TEST(AppPolivalentData, DarknessSkinsLeaveAtTheEnds) {
-  FixtureSkins skins;
-  AppDriver driver;
-  driver.Run("", [&skins](AppDriver& d) {
-    ASSERT_TRUE(skins.Use(d, "fielddarkness"));
+  RunOnFixtureSkin("fielddarkness", [](AppDriver& d) {
     auto* main = dynamic_cast<TPageMain*>(d.UI()->pages.At(0));
     ASSERT_TRUE(main && main->mapPage && main->mapPage->sliderTop);
     main->mapPage->sliderTop->layoutCardIndex = 0;

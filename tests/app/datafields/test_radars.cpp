@@ -75,10 +75,7 @@ TEST(AppRadars, FieldsFillThePositionsOfTheDescription) {
 }
 
 TEST(AppRadars, FewerPositionsThanFieldsShowTheFirstFields) {
-  FixtureSkins skins;
-  AppDriver driver;
-  driver.Run("", [&skins](AppDriver& d) {
-    ASSERT_TRUE(skins.Use(d, "sixfields"));
+  RunOnFixtureSkin("sixfields", [](AppDriver& d) {
     TPageRadars* page = ShowRadars(d);
     ASSERT_NE(page, nullptr);
     const std::pair<int32_t, std::string> expected[] = {

@@ -74,10 +74,7 @@ void Close(AppDriver& d, TPageStatus3* page) {
 }  // namespace
 
 TEST(AppStatus3, RowsShowTheStatusItems) {
-  FixtureSkins skins;
-  AppDriver driver;
-  driver.Run("", [&skins](AppDriver& d) {
-    ASSERT_TRUE(skins.Use(d, "nightdarkness"));
+  RunOnFixtureSkin("nightdarkness", [](AppDriver& d) {
     SetField(d, 363, 130);
     SetField(d, 391, 3, "3");
     SetField(d, 394, 2, "2");
@@ -129,10 +126,7 @@ TEST(AppStatus3, RowsShowTheStatusItems) {
 }
 
 TEST(AppStatus3, TrackRecordingRowFollowsTheState) {
-  FixtureSkins skins;
-  AppDriver driver;
-  driver.Run("", [&skins](AppDriver& d) {
-    ASSERT_TRUE(skins.Use(d, "nightdarkness"));
+  RunOnFixtureSkin("nightdarkness", [](AppDriver& d) {
     TPageStatus3* plain = OpenStatus(d);
     ASSERT_NE(plain, nullptr);
     const std::string templateText = plain->boxStatusItemTemplate->FindById("lblStatusItemValue", false)->label.c_str();
@@ -162,10 +156,7 @@ TEST(AppStatus3, TrackRecordingRowFollowsTheState) {
 }
 
 TEST(AppStatus3, MapButtonDependsOnThePageBelow) {
-  FixtureSkins skins;
-  AppDriver driver;
-  driver.Run("", [&skins](AppDriver& d) {
-    ASSERT_TRUE(skins.Use(d, "nightdarkness"));
+  RunOnFixtureSkin("nightdarkness", [](AppDriver& d) {
     TPageStatus3* page = OpenStatus(d);
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->btnMap->visible);
@@ -187,10 +178,7 @@ TEST(AppStatus3, MapButtonDependsOnThePageBelow) {
 }
 
 TEST(AppStatus3, Commands) {
-  FixtureSkins skins;
-  AppDriver driver;
-  driver.Run("", [&skins](AppDriver& d) {
-    ASSERT_TRUE(skins.Use(d, "nightdarkness"));
+  RunOnFixtureSkin("nightdarkness", [](AppDriver& d) {
     TPageStatus3* page = OpenStatus(d);
     ASSERT_NE(page, nullptr);
     const struct {
@@ -240,10 +228,7 @@ TEST(AppStatus3, Commands) {
 }
 
 TEST(AppStatus3, TrackButtonsRunOnlyWhatTheRecordingStateAllows) {
-  FixtureSkins skins;
-  AppDriver driver;
-  driver.Run("", [&skins](AppDriver& d) {
-    ASSERT_TRUE(skins.Use(d, "nightdarkness"));
+  RunOnFixtureSkin("nightdarkness", [](AppDriver& d) {
     TConfig& config = d.App()->Engine().Config();
     TPageStatus3* page = OpenStatus(d);
     ASSERT_NE(page, nullptr);

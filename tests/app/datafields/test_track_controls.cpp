@@ -32,14 +32,6 @@ TControlsPage* ShowControls(AppDriver& d, TTrackControls& controls) {
   return page;
 }
 
-// The engine commands run so far whose journal line starts with text.
-int32_t JournalCount(AppDriver& d, const std::string& text) {
-  int32_t n = 0;
-  for (const std::string& line : d.Journal())
-    if (line.rfind(text, 0) == 0) n++;
-  return n;
-}
-
 }  // namespace
 
 TEST(TrackControls, EachRecordingStateWithTheTrackSettingAndTheHideSwitch) {
@@ -144,10 +136,10 @@ TEST(TrackControls, RecordAndStopRunOnlyWhenUncheckedAndPauseAlways) {
     };
     for (const Row& row : rows) {
       config.estadoGrabacionTrack.SetValor(row.before);
-      const int32_t runs = JournalCount(d, "command 29");
+      const int32_t runs = JournalCountStarting(d, "command 29");
       EXPECT_TRUE(TTrackControls::Run(d.App(), row.name));
       const std::string label = std::string(row.name) + " from " + std::to_string(row.before);
-      EXPECT_EQ(JournalCount(d, "command 29") - runs, row.command ? 1 : 0) << label;
+      EXPECT_EQ(JournalCountStarting(d, "command 29") - runs, row.command ? 1 : 0) << label;
       if (row.command) {
         EXPECT_GE(d.JournalIndex(row.command), 0) << label;
       }

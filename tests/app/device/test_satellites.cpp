@@ -46,14 +46,6 @@ TVisor_VelmoraTarvo* Viewer(AppDriver& d) { return d.App()->Engine().Visor(); }
 std::string Label(TPageSatellites* page, int32_t i) { return (*page->barLabels.At(i))->label.c_str(); }
 TVOZADEzarerElementProgressBar* Bar(TPageSatellites* page, int32_t i) { return *page->bars.At(i); }
 
-// The journal lines that start with text.
-int32_t JournalCount(AppDriver& d, const std::string& text) {
-  int32_t n = 0;
-  for (const std::string& line : d.Journal())
-    if (line.rfind(text, 0) == 0) n++;
-  return n;
-}
-
 }  // namespace
 
 TEST(AppSatellites, HalfScaleBarsAndLabelsAndMissingSatellites) {
@@ -266,11 +258,11 @@ TEST(AppSatellites, ConnectGpsStepsThroughTheReceiverStates) {
       EXPECT_EQ(page->btnConnectGPS->showPressed, 0);
       EXPECT_FALSE(page->boxSkyContainer->visible);
       EXPECT_TRUE(d2.Command("connectGPS"));
-      EXPECT_EQ(JournalCount(d2, "command 201 "), 1);
+      EXPECT_EQ(JournalCountStarting(d2, "command 201 "), 1);
       EXPECT_EQ(page->lblStatusConnected->label, d2.UI()->Translate("{E221}"));
       EXPECT_EQ(page->btnConnectGPS->showPressed, 1);
       EXPECT_TRUE(d2.Command("connectGPS"));  // pressed: already connecting
-      EXPECT_EQ(JournalCount(d2, "command 201 "), 1);
+      EXPECT_EQ(JournalCountStarting(d2, "command 201 "), 1);
     });
     // Connected at 400 ms: searching from 2.4 s, fixed from 4.4 s (the page reads once a second).
     d.After(3600, [](AppDriver& d2) {

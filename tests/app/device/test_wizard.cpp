@@ -34,12 +34,6 @@ TPageInitialSteps* Wizard(AppDriver& d) {
 
 std::string Setting(AppDriver& d) { return d.App()->Engine().Config().pasosIniciales.GetValor().c_str(); }
 
-int32_t JournalCount(AppDriver& d, const std::string& text) {
-  int32_t n = 0;
-  for (const std::string& line : d.Journal()) n += line.find(text) != std::string::npos;
-  return n;
-}
-
 int32_t LogCount(AppDriver& d, const std::string& text) {
   int32_t n = 0;
   for (const std::string& line : d.EngineLog()) n += line.find(text) != std::string::npos;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AppTestPages.h"
+#include "FramePicture.h"
 #include "OwnerDrawnRows.h"
 #include "DibIGformat.h"
 #include "controls/ElementComboBox.h"
@@ -145,18 +146,6 @@ TEST(AppComboBox, SingleChoiceAndOwnerDrawnRows) {
 
 namespace {
 
-void SaveFrame(const std::string& file, const TOffscreenBackend& off) {
-  const int32_t width = off.FrameWidth(), height = off.FrameHeight();
-  TDibIGformat picture;
-  if (width <= 0 || height <= 0 || !picture.Create(width, -height, 32)) return;
-  const std::vector<uint8_t>& frame = off.FramePixels();
-  for (int32_t y = 0; y < height; y++)
-    std::memcpy(picture.GetPixels() + static_cast<size_t>(y) * picture.GetRowSize(),
-                &frame[static_cast<size_t>(y) * width * 4], static_cast<size_t>(width) * 4);
-  for (int32_t i = 0; i < width * height; i++) picture.GetPixels()[i * 4 + 3] = 255;
-  picture.Guarda(TStringNomFitx(file.c_str()));
-}
-
 // The first visible combo of a kind in a box's rows (the page's hidden row template is not
 // one of them).
 TVOZADEzarerElementComboBox* FirstShownCombo(TVOZADEzarerElement* element) {
@@ -205,7 +194,7 @@ TEST(AppComboBox, DropDownListShowsDarkRowsOnALightBackground) {
         if (list.right - list.left < 50 || list.bottom - list.top < 30) failure = "the list has no size";
         if (light < all / 2) failure += " the background is not light (" + std::to_string(light) + " of " + std::to_string(all) + ")";
         if (dark < 50) failure += " no row text is drawn (" + std::to_string(dark) + " dark pixels)";
-        if (!failure.empty()) SaveFrame("combobox_dropdown_actual.png", off);
+        if (!failure.empty()) SaveFramePicture("combobox_dropdown_actual.png", off);
       });
     });
   });

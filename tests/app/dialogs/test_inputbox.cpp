@@ -18,13 +18,6 @@ namespace {
 
 using P = TVelmoraEngineInterface::EPeticion;
 
-int32_t Count(const AppDriver& d, const std::string& text) {
-  int32_t n = 0;
-  for (const std::string& line : d.Journal())
-    if (line.find(text) != std::string::npos) n++;
-  return n;
-}
-
 TPageInputBox* TopInput(AppDriver& d) { return dynamic_cast<TPageInputBox*>(d.UI()->GetTopPage()); }
 
 std::string Allowed(TPageInputBox* box) { return box->kbbKeyboardBox->allowedCharacters.c_str(); }
@@ -82,7 +75,7 @@ TEST(AppInputBox, NumericModeOffersSignAndSeparatorOnce) {
     EXPECT_TRUE(box->kbbKeyboardBox->rightKey->enabled);
     d.Command("ok");
   });
-  EXPECT_EQ(Count(driver, "EndInputText(true, \"-1,\")"), 1);
+  EXPECT_EQ(JournalCount(driver, "EndInputText(true, \"-1,\")"), 1);
 }
 
 TEST(AppInputBox, CancelAfterTypingAsksFirst) {
@@ -106,9 +99,9 @@ TEST(AppInputBox, CancelAfterTypingAsksFirst) {
       dd.After(100, [](AppDriver& d3) { EXPECT_EQ(d3.UI()->pages.Count(), 1) << d3.PageStack(); });
     });
   });
-  EXPECT_EQ(Count(driver, "EndInputText(false, \"ab\")"), 1);
-  EXPECT_EQ(Count(driver, "EndInputText("), 1);
-  EXPECT_EQ(Count(driver, "EndMessageBox("), 0);  // the question is the box's own
+  EXPECT_EQ(JournalCount(driver, "EndInputText(false, \"ab\")"), 1);
+  EXPECT_EQ(JournalCount(driver, "EndInputText("), 1);
+  EXPECT_EQ(JournalCount(driver, "EndMessageBox("), 0);  // the question is the box's own
 }
 
 TEST(AppInputBox, ClipboardReloadTitleAndKeyboard) {
@@ -148,7 +141,7 @@ TEST(AppInputBox, ClipboardReloadTitleAndKeyboard) {
     EXPECT_EQ(Allowed(box), "1234567890.");
     DropTop(d);
   });
-  EXPECT_EQ(Count(driver, "EndInputText("), 0);
+  EXPECT_EQ(JournalCount(driver, "EndInputText("), 0);
 }
 
 TEST(AppInputBox, AnswersItsOpenerOnly) {
@@ -194,8 +187,8 @@ TEST(AppInputBox, AnswersItsOpenerOnly) {
       });
     });
   });
-  EXPECT_EQ(Count(driver, "EndInputText(true, \"v\")"), 1);
-  EXPECT_EQ(Count(driver, "EndInputText("), 1);
+  EXPECT_EQ(JournalCount(driver, "EndInputText(true, \"v\")"), 1);
+  EXPECT_EQ(JournalCount(driver, "EndInputText("), 1);
 }
 
 // The on-screen keys are drawn as keys: every one of them (character keys in their rows and

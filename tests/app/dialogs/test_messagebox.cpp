@@ -15,13 +15,6 @@ namespace {
 
 using P = TVelmoraEngineInterface::EPeticion;
 
-int32_t Count(const AppDriver& d, const std::string& text) {
-  int32_t n = 0;
-  for (const std::string& line : d.Journal())
-    if (line.find(text) != std::string::npos) n++;
-  return n;
-}
-
 TPageMessageBox* TopBox(AppDriver& d) { return dynamic_cast<TPageMessageBox*>(d.UI()->GetTopPage()); }
 
 std::string Buttons(TPageMessageBox* box) {
@@ -103,7 +96,7 @@ TEST(AppMessageBox, RequestFlagsPickStyleIconAndButtons) {
     a.entero1 = 0x2003;
     EXPECT_EQ(TEngineTestDriver(d.App()->Engine()).Dispara(ECallback::MessageBox, a), 6);
   });
-  EXPECT_EQ(Count(driver, "EndMessageBox("), 0);
+  EXPECT_EQ(JournalCount(driver, "EndMessageBox("), 0);
 }
 
 TEST(AppMessageBox, OnlyTheEnginesModelessRequestAnswersTheEngineOnce) {
@@ -128,9 +121,9 @@ TEST(AppMessageBox, OnlyTheEnginesModelessRequestAnswersTheEngineOnce) {
     DropTop(d);
     EXPECT_EQ(d.App()->Engine().UltimaRespuesta(P::MessageBox).valor, 2);
   });
-  EXPECT_EQ(Count(driver, "EndMessageBox(7)"), 1);
-  EXPECT_EQ(Count(driver, "EndMessageBox(2)"), 1);
-  EXPECT_EQ(Count(driver, "EndMessageBox("), 2);
+  EXPECT_EQ(JournalCount(driver, "EndMessageBox(7)"), 1);
+  EXPECT_EQ(JournalCount(driver, "EndMessageBox(2)"), 1);
+  EXPECT_EQ(JournalCount(driver, "EndMessageBox("), 2);
   EXPECT_EQ(driver.JournalIndex("EndMessageBox: duplicate"), -1);
   EXPECT_EQ(driver.JournalIndex("EndMessageBox: unsolicited"), -1);
 }
@@ -234,5 +227,5 @@ TEST(AppMessageBox, AnswersOfTheButtons) {
       delete quit;
     });
   });
-  EXPECT_EQ(Count(driver, "EndMessageBox("), 0);
+  EXPECT_EQ(JournalCount(driver, "EndMessageBox("), 0);
 }

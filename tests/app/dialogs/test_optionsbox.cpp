@@ -12,13 +12,6 @@
 
 namespace {
 
-int32_t Count(const AppDriver& d, const std::string& text) {
-  int32_t n = 0;
-  for (const std::string& line : d.Journal())
-    if (line.find(text) != std::string::npos) n++;
-  return n;
-}
-
 TPageInputOptionsBox* Ask(AppDriver& d, int32_t count, const char* message, int32_t selected, bool compact = false) {
   VectorS<DString> options;
   for (int32_t i = 0; i < count; i++) {
@@ -82,8 +75,8 @@ TEST(AppOptionsBox, PlacementOptionsAndAnswers) {
       });
     });
   });
-  EXPECT_EQ(Count(driver, "EndAskRadio(true, -1)"), 2);
-  EXPECT_EQ(Count(driver, "EndAskRadio(true, 1)"), 1);
-  EXPECT_EQ(Count(driver, "EndAskRadio(false, 0)"), 1);
-  EXPECT_EQ(Count(driver, "EndAskRadio("), 4);
+  EXPECT_EQ(JournalCount(driver, "EndAskRadio(true, -1)"), 2);
+  EXPECT_EQ(JournalCount(driver, "EndAskRadio(true, 1)"), 1);
+  EXPECT_EQ(JournalCount(driver, "EndAskRadio(false, 0)"), 1);
+  EXPECT_EQ(JournalCount(driver, "EndAskRadio("), 4);
 }

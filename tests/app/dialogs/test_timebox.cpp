@@ -13,13 +13,6 @@
 
 namespace {
 
-int32_t Count(const AppDriver& d, const std::string& text) {
-  int32_t n = 0;
-  for (const std::string& line : d.Journal())
-    if (line.find(text) != std::string::npos) n++;
-  return n;
-}
-
 TPageTimeInputBox* RequestTime(AppDriver& d, const char* value) {
   TArgsCallback a;
   a.texto1 = "How long?";
@@ -67,9 +60,9 @@ TEST(AppTimeBox, FieldsFromTheValue) {
     EXPECT_TRUE(box->btnOk->enabled);
     d.Command("ok");
   });
-  EXPECT_EQ(Count(driver, "EndInputText(true, \"-5:03:07\")"), 1);
+  EXPECT_EQ(JournalCount(driver, "EndInputText(true, \"-5:03:07\")"), 1);
   // Each dropped box answered "cancelled" once, the last one its value.
-  EXPECT_EQ(Count(driver, "EndInputText("), 10);
+  EXPECT_EQ(JournalCount(driver, "EndInputText("), 10);
   EXPECT_EQ(driver.JournalIndex("EndInputText: duplicate"), -1);
 }
 
@@ -91,9 +84,9 @@ TEST(AppTimeBox, MinutesOrSecondsAbove59AreRefused) {
     d.Command("cancel");
     d.Command("cancel");
   });
-  EXPECT_EQ(Count(driver, "EndInputText(false, \"1:75:99\")"), 1);
-  EXPECT_EQ(Count(driver, "EndInputText("), 1);
-  EXPECT_EQ(Count(driver, "EndMessageBox("), 0);
+  EXPECT_EQ(JournalCount(driver, "EndInputText(false, \"1:75:99\")"), 1);
+  EXPECT_EQ(JournalCount(driver, "EndInputText("), 1);
+  EXPECT_EQ(JournalCount(driver, "EndMessageBox("), 0);
 }
 
 TEST(AppTimeBox, FocusMovesAtTheFieldEnds) {
@@ -146,5 +139,5 @@ TEST(AppTimeBox, FocusMovesAtTheFieldEnds) {
     EXPECT_FALSE(box->kbbKeyboardBox->rightKey->enabled);
     DropTop(d);
   });
-  EXPECT_EQ(Count(driver, "EndInputText(false"), 1);
+  EXPECT_EQ(JournalCount(driver, "EndInputText(false"), 1);
 }

@@ -20,13 +20,6 @@
 
 namespace {
 
-int32_t Count(const AppDriver& d, const std::string& text) {
-  int32_t n = 0;
-  for (const std::string& line : d.Journal())
-    if (line.find(text) != std::string::npos) n++;
-  return n;
-}
-
 // Root{North{Mill{Cabin trail}, Dock walk}} under the engine's data root (which owns it).
 // Cabin trail and Dock walk are tracks (they have check boxes).
 struct Tree {
@@ -129,7 +122,7 @@ TEST(AppDataTree, PathCountExpandedNodesAndCollapse) {
     d.Command("cancel");
   });
   // An application's tree never answers the engine.
-  EXPECT_EQ(Count(driver, "EndLists("), 0);
+  EXPECT_EQ(JournalCount(driver, "EndLists("), 0);
 }
 
 TEST(AppDataTree, SearchKeepsParentsAndACheckClearsIt) {
@@ -202,15 +195,15 @@ TEST(AppDataTree, PickingModesAnswerOnce) {
     Select(page, idle);
     EXPECT_FALSE(page->btnOk->enabled);
     d.Command("ok");  // unchecked: nothing
-    EXPECT_EQ(Count(d, "EndLists("), 0);
+    EXPECT_EQ(JournalCount(d, "EndLists("), 0);
     Select(page, seven);
     EXPECT_TRUE(page->btnOk->enabled);
     d.Command("ok");
-    EXPECT_EQ(Count(d, "EndLists(Pick, 1, Seven)"), 1);
+    EXPECT_EQ(JournalCount(d, "EndLists(Pick, 1, Seven)"), 1);
     EXPECT_TRUE(page->closed);
     EXPECT_TRUE(page->result);
     d.UI()->CloseMarkedPages(false);  // destroyed: nothing more
-    EXPECT_EQ(Count(d, "EndLists("), 1);
+    EXPECT_EQ(JournalCount(d, "EndLists("), 1);
 
     // Kept open by the engine: a later cancel answers (root, 0).
     engine.SetListasSigueAbierta(true);
@@ -219,24 +212,24 @@ TEST(AppDataTree, PickingModesAnswerOnce) {
     ASSERT_NE(page, nullptr);
     Select(page, seven);
     d.Command("ok");
-    EXPECT_EQ(Count(d, "EndLists(Pick, 1, Seven)"), 2);
+    EXPECT_EQ(JournalCount(d, "EndLists(Pick, 1, Seven)"), 2);
     EXPECT_FALSE(page->closed);
     EXPECT_TRUE(page->visible);
     engine.SetListasSigueAbierta(false);
     // A second tree for the same root is refused and answers its own request.
     Request(d, root, 0x1 | 0x400, 7);
     EXPECT_EQ(d.UI()->GetTopPage(), page);
-    EXPECT_EQ(Count(d, "EndLists(Pick, 0, null)"), 1);
+    EXPECT_EQ(JournalCount(d, "EndLists(Pick, 0, null)"), 1);
     d.Command("cancel");
-    EXPECT_EQ(Count(d, "EndLists(Pick, 0, null)"), 2);
+    EXPECT_EQ(JournalCount(d, "EndLists(Pick, 0, null)"), 2);
     d.UI()->CloseMarkedPages(false);
-    EXPECT_EQ(Count(d, "EndLists("), 4);
+    EXPECT_EQ(JournalCount(d, "EndLists("), 4);
 
     // Closed from outside: its destructor answers.
     Request(d, root, 0x1, 0);
     d.UI()->GetTopPage()->ClosePage(false);
     d.UI()->CloseMarkedPages(false);
-    EXPECT_EQ(Count(d, "EndLists(Pick, 0, null)"), 3);
+    EXPECT_EQ(JournalCount(d, "EndLists(Pick, 0, null)"), 3);
   });
 }
 
@@ -254,10 +247,10 @@ TEST(AppDataTree, ChildrenCallbackReachesOnlyOpenTrees) {
     EXPECT_EQ(Rows(page), "North\nSouth\n");
     d.Command("cancel");
     d.UI()->CloseMarkedPages(false);
-    const int32_t told = Count(d, "a tree view is told");
+    const int32_t told = JournalCount(d, "a tree view is told");
     t.root->AnyadeHijo(new TElementoGPS(TElementoGPS::kTipoCarpeta, "West"));
     viewer->AvisaHijosCambiados(t.root);
-    EXPECT_EQ(Count(d, "a tree view is told"), told);
+    EXPECT_EQ(JournalCount(d, "a tree view is told"), told);
   });
 }
 

@@ -32,13 +32,6 @@ void MakeTree(const TempFolder& t) {
   std::filesystem::create_directory(t / "sub");
 }
 
-int32_t Count(const AppDriver& d, const std::string& text) {
-  int32_t n = 0;
-  for (const std::string& line : d.Journal())
-    if (line.find(text) != std::string::npos) n++;
-  return n;
-}
-
 std::string Rows(const TVOZADEzarerElementListBox* list) {
   std::string out;
   for (int32_t i = 0; i < list->items.Count(); i++) {
@@ -82,6 +75,21 @@ void Select(TPageFileOpen* page, const char* row) {
 void Save(AppDriver& d, TPageFileOpen* page, const char* name) {
   page->txtFile->value = name;
   d.Command("ok2");
+}
+
+// The file a chooser on folder (mode as Request's) answers when name is typed and accepted;
+// the chooser is dropped after.
+std::string SavedAs(AppDriver& d, const std::string& folder, int32_t mode, const char* name) {
+  TOpenFileNameZarn r = Request(folder, mode);
+  TPageFileOpen* page = Open(d, r);
+  if (!page) {
+    ADD_FAILURE() << "no chooser for " << name;
+    return "";
+  }
+  Save(d, page, name);
+  const std::string answer = page->request.archivo.c_str();
+  DropTop(d);
+  return answer;
 }
 
 std::string End(bool accepted, const std::string& file, int32_t index) {
@@ -150,8 +158,8 @@ TEST(AppFileOpen, TypesRowsAndOneAnswerModelessOrModal) {
     });
   });
   EXPECT_TRUE(reached);
-  EXPECT_EQ(Count(driver, End(true, t / "a.gpx", 0)), 1);
-  EXPECT_EQ(Count(driver, "EndFileOpen("), 1);
+  EXPECT_EQ(JournalCount(driver, End(true, t / "a.gpx", 0)), 1);
+  EXPECT_EQ(JournalCount(driver, "EndFileOpen("), 1);
 }
 
 TEST(AppFileOpen, SaveAddsTheTypesExtensionAndAsksBeforeOverwriting) {
@@ -194,7 +202,7 @@ TEST(AppFileOpen, SaveAddsTheTypesExtensionAndAsksBeforeOverwriting) {
         ASSERT_NE(box, nullptr);
         EXPECT_STREQ(box->text.c_str(), "A file named track already exists. Save it as .gpx anyway?");
         EXPECT_EQ(box->style, 3);  // yes / no
-        EXPECT_EQ(Count(d3, "EndMessageBox("), 0);
+        EXPECT_EQ(JournalCount(d3, "EndMessageBox("), 0);
         d3.Command("no");
         d3.After(100, [&](AppDriver& d4) {
           ASSERT_NE(TopChooser(d4), nullptr);
@@ -226,11 +234,11 @@ TEST(AppFileOpen, SaveAddsTheTypesExtensionAndAsksBeforeOverwriting) {
       });
     });
   });
-  EXPECT_EQ(Count(driver, End(true, t / "track.gpx", 0)), 2);  // the first page, then after "yes"
-  EXPECT_EQ(Count(driver, End(true, t / "my.track.gpx", 0)), 1);
-  EXPECT_EQ(Count(driver, End(false, "", 0)), 1);
-  EXPECT_EQ(Count(driver, "EndFileOpen("), 4);
-  EXPECT_EQ(Count(driver, "EndMessageBox("), 0);
+  EXPECT_EQ(JournalCount(driver, End(true, t / "track.gpx", 0)), 2);  // the first page, then after "yes"
+  EXPECT_EQ(JournalCount(driver, End(true, t / "my.track.gpx", 0)), 1);
+  EXPECT_EQ(JournalCount(driver, End(false, "", 0)), 1);
+  EXPECT_EQ(JournalCount(driver, "EndFileOpen("), 4);
+  EXPECT_EQ(JournalCount(driver, "EndMessageBox("), 0);
 }
 
 TEST(AppFileOpen, CancelAndClosingAnswerOnceThePropertyEditorsChooserNever) {
@@ -243,12 +251,12 @@ TEST(AppFileOpen, CancelAndClosingAnswerOnceThePropertyEditorsChooserNever) {
     ASSERT_NE(Open(d, r), nullptr);
     d.Command("cancel");
     d.Command("cancel");
-    EXPECT_EQ(Count(d, End(false, "", 0)), 1);
+    EXPECT_EQ(JournalCount(d, End(false, "", 0)), 1);
     d.After(100, [&](AppDriver& dd) {
       TOpenFileNameZarn r2 = Request(t.path());
       ASSERT_NE(Open(dd, r2), nullptr);
       DropTop(dd);  // closed from outside
-      EXPECT_EQ(Count(dd, End(false, "", 0)), 2);
+      EXPECT_EQ(JournalCount(dd, End(false, "", 0)), 2);
       // The property editor's chooser answers its opener through its return command only.
       auto* opener = new TRecorderPage(dd.App(), "pageOpener");
       dd.UI()->ShowPage(opener);
@@ -281,7 +289,7 @@ TEST(AppFileOpen, CancelAndClosingAnswerOnceThePropertyEditorsChooserNever) {
     });
   });
   EXPECT_TRUE(reached);
-  EXPECT_EQ(Count(driver, "EndFileOpen("), 2);
+  EXPECT_EQ(JournalCount(driver, "EndFileOpen("), 2);
 }
 
 TEST(AppFileOpen, GoingUpStopsAtTheAllowedFoldersOrReachesTheDrivesView) {
@@ -441,27 +449,10 @@ TEST(AppFileOpen, BadInputListsNothingOrResolvesWithoutCrashing) {
                      {"../" + base + "/z", t / "z.gpx"},
                      {"./w.gpx", t / "w.gpx"},
                      {"/" + t.path().substr(1) + "//v", t / "v.gpx"}};
-        for (const auto& c : typed) {
-          TOpenFileNameZarn s = Request(t.path(), 3);
-          TPageFileOpen* sp = Open(d3, s);
-          ASSERT_NE(sp, nullptr);
-          Save(d3, sp, c.typed.c_str());
-          EXPECT_STREQ(sp->request.archivo.c_str(), c.answer.c_str()) << c.typed;
-          DropTop(d3);
-        }
+        for (const auto& c : typed) EXPECT_EQ(SavedAs(d3, t.path(), 3, c.typed.c_str()), c.answer) << c.typed;
         // A typed name reaches a dot file, which is never listed; a leading "." is no extension.
-        TOpenFileNameZarn hidden = Request(t.path(), 0);
-        TPageFileOpen* hp = Open(d3, hidden);
-        ASSERT_NE(hp, nullptr);
-        Save(d3, hp, ".hidden.gpx");
-        EXPECT_STREQ(hp->request.archivo.c_str(), (t / ".hidden.gpx").c_str());
-        DropTop(d3);
-        TOpenFileNameZarn dot = Request(t.path(), 3);
-        TPageFileOpen* dp = Open(d3, dot);
-        ASSERT_NE(dp, nullptr);
-        Save(d3, dp, ".profile");
-        EXPECT_STREQ(dp->request.archivo.c_str(), (t / ".profile.gpx").c_str());
-        DropTop(d3);
+        EXPECT_EQ(SavedAs(d3, t.path(), 0, ".hidden.gpx"), t / ".hidden.gpx");
+        EXPECT_EQ(SavedAs(d3, t.path(), 3, ".profile"), t / ".profile.gpx");
         // A typed folder is entered, not answered.
         TOpenFileNameZarn s = Request(t.path(), 3);
         TPageFileOpen* sp = Open(d3, s);
@@ -505,7 +496,7 @@ TEST(AppFileOpen, KeysMoveWithWrapAroundAndEnterAcceptsTheTypedName) {
     page->txtFile->value = "route";
     EXPECT_TRUE(key(13));
   });
-  EXPECT_EQ(Count(driver, End(true, t / "route.gpx", 0)), 1);
+  EXPECT_EQ(JournalCount(driver, End(true, t / "route.gpx", 0)), 1);
 }
 
 TEST(AppFileOpen, ListingCallbackSeesAndChangesTheEntries) {

@@ -287,10 +287,7 @@ TEST(AppMapPage, ToolBarListBySettingsAndTheMiniToolBar) {
 }
 
 TEST(AppMapPage, DarknessSkinRunsTheControlPageOnTheFirstLoadOnly) {
-  FixtureSkins skins;
-  AppDriver driver;
-  driver.Run("", [&skins](AppDriver& d) {
-    ASSERT_TRUE(skins.Use(d, "nightdarkness"));
+  RunOnFixtureSkin("nightdarkness", [](AppDriver& d) {
     d.After(200, [](AppDriver& dd) {
       TPageMap* map = Map(dd);
       ASSERT_NE(map, nullptr);

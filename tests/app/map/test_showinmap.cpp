@@ -29,12 +29,6 @@
 
 namespace {
 
-int32_t JournalCount(AppDriver& d, const std::string& text) {
-  const std::vector<std::string> lines = d.Journal();
-  return static_cast<int32_t>(
-      std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
-}
-
 TVisor_VelmoraTarvo* Viewer(AppDriver& d) { return d.App()->Engine().Visor(); }
 
 // The first waypoint of the demo town (it has a point).

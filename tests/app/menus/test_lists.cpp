@@ -20,13 +20,6 @@ namespace {
 
 using P = TVelmoraEngineInterface::EPeticion;
 
-int32_t Count(const AppDriver& d, const std::string& text) {
-  int32_t n = 0;
-  for (const std::string& line : d.Journal())
-    if (line.find(text) != std::string::npos) n++;
-  return n;
-}
-
 // A small list of our own: three children with three, one and no display fields' worth of
 // text, one drawn from a named bitmap.
 struct Fixture {
@@ -99,9 +92,9 @@ TEST(AppLists, RowsIconsAndDescriptions) {
       dd.Command("cancel");
     });
   });
-  EXPECT_EQ(Count(driver, "EndLists(Harbour walk, 0, null)"), 1);
-  EXPECT_EQ(Count(driver, "EndLists(, 0, null)"), 1);
-  EXPECT_EQ(Count(driver, "EndLists("), 2);
+  EXPECT_EQ(JournalCount(driver, "EndLists(Harbour walk, 0, null)"), 1);
+  EXPECT_EQ(JournalCount(driver, "EndLists(, 0, null)"), 1);
+  EXPECT_EQ(JournalCount(driver, "EndLists("), 2);
 }
 
 TEST(AppLists, ModesChooseOrOpenTheMenuAndAnswerOnce) {
@@ -156,9 +149,9 @@ TEST(AppLists, ModesChooseOrOpenTheMenuAndAnswerOnce) {
       EXPECT_FALSE(d.App()->Engine().Pendiente(P::Lists));
     }
   });
-  EXPECT_EQ(Count(driver, "EndLists(Harbour walk, 1, Quay)"), 4);
-  EXPECT_EQ(Count(driver, "EndLists(Harbour walk, 0, null)"), 2);
-  EXPECT_EQ(Count(driver, "EndLists("), 6);
+  EXPECT_EQ(JournalCount(driver, "EndLists(Harbour walk, 1, Quay)"), 4);
+  EXPECT_EQ(JournalCount(driver, "EndLists(Harbour walk, 0, null)"), 2);
+  EXPECT_EQ(JournalCount(driver, "EndLists("), 6);
   EXPECT_FALSE(driver.JournalHas("duplicate"));
   EXPECT_FALSE(driver.JournalHas("unsolicited"));
 }
@@ -233,7 +226,7 @@ TEST(AppLists, MenuCommandsRefillsAndTheDispatcherOpenings) {
     EXPECT_EQ(listed->lstItems->items.Count(), waypoints->NumHijos());
     DropTop(d);
   });
-  EXPECT_EQ(Count(driver, "EndLists(Harbour walk, 0, null)"), 1);
-  EXPECT_EQ(Count(driver, "EndLists("), 1);
+  EXPECT_EQ(JournalCount(driver, "EndLists(Harbour walk, 0, null)"), 1);
+  EXPECT_EQ(JournalCount(driver, "EndLists("), 1);
   EXPECT_FALSE(driver.JournalHas("unsolicited"));
 }

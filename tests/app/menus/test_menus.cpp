@@ -51,15 +51,6 @@ int32_t Number(TVOZADEzarerElement* element) {
   return item && item->commandItem ? static_cast<TItemComanda*>(item->commandItem)->comanda : -1;
 }
 
-void SetState(AppDriver& d, int32_t n, int32_t kind, int32_t on, bool shown = true, bool enabled = true) {
-  TEstadoComanda state;
-  state.tipo = kind;
-  state.activo = on;
-  state.visible = shown;
-  state.habilitado = enabled;
-  d.App()->Engine().TablaEstados().Set(n, "", state);
-}
-
 }  // namespace
 
 TEST(AppCommandMenus, SeparatorsOrderLabelsAndTheFinalPass) {
@@ -155,7 +146,7 @@ TEST(AppCommandMenus, SubMenusDebugColoursAndEmptySubLists) {
   AddEntry(*nothingShown->subLista, 4321);
   AppDriver driver;
   driver.Run("", [&](AppDriver& d) {
-    SetState(d, 4321, 0, 0, false);
+    SetCommandState(d, 4321, 0, 0, false);
     auto* menu = MenuOnPage(d);
     EXPECT_EQ(d.App()->FillMenuFromCommands(menu, nullptr, &list, 0, "cmd", 0, 0, 0, false, false), 2);
     ASSERT_EQ(menu->childElements.Count(), 2);  // the sub-list showing nothing took its item along
@@ -180,7 +171,7 @@ TEST(AppCommandMenus, RefreshStatesInvertedRecentFiles3DAndTrackImages) {
   AddEntry(list, 292);
   AppDriver driver;
   driver.Run("", [&](AppDriver& d) {
-    SetState(d, 105, 1, 1);
+    SetCommandState(d, 105, 1, 1);
     auto* menu = MenuOnPage(d);
     d.App()->FillMenuFromCommands(menu, nullptr, &list, 0, "cmd", 0, 0, 0, false, false);
     d.App()->Engine().Config().recientes.SetRecents({DString("/maps/one.gpx"), DString(""), DString("/x/three.kml")});
@@ -204,13 +195,13 @@ TEST(AppCommandMenus, RefreshStatesInvertedRecentFiles3DAndTrackImages) {
     d.App()->Engine().Visor()->Set3DMode(2);
     d.App()->Engine().Config().estadoGrabacionTrack.SetValor(1);
     // Checked or enabled changes leave the flag alone; a visibility change sets it.
-    SetState(d, 3101, 1, 1, true, false);
+    SetCommandState(d, 3101, 1, 1, true, false);
     d.App()->RefreshMenuItems(menu, &changed);
     EXPECT_FALSE(changed);
     EXPECT_FALSE(Item(menu, 1)->enabled);
     EXPECT_EQ(Item(menu, 3)->imagePressedName, "commonCommand269Pressed2");
     EXPECT_EQ(Item(menu, 4)->image, "commonCommand292");
-    SetState(d, 3101, 0, 0, false);
+    SetCommandState(d, 3101, 0, 0, false);
     d.App()->RefreshMenuItems(menu, &changed);
     EXPECT_TRUE(changed);
     EXPECT_FALSE(Item(menu, 1)->visible);

@@ -75,15 +75,6 @@ std::vector<std::string> PostedTexts(AppDriver& d) {
   return out;
 }
 
-void SetState(AppDriver& d, int32_t n, int32_t kind, int32_t on, bool shown, bool enabled) {
-  TEstadoComanda state;
-  state.tipo = kind;
-  state.activo = on;
-  state.visible = shown;
-  state.habilitado = enabled;
-  d.App()->Engine().TablaEstados().Set(n, "", state);
-}
-
 }  // namespace
 
 // ---- Tools menu -------------------------------------------------------------------------------
@@ -109,7 +100,7 @@ TEST(AppToolsMenu, RowsSubListAndBackThenTheChosenToolIsPosted) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     TTrack* track = d.App()->Engine().Pueblo().Track();
-    SetState(d, 123, 0, 0, true, false);  // a disabled tool
+    SetCommandState(d, 123, 0, 0, true, false);  // a disabled tool
     auto pages = OpenOverRecorder(d, track, 1024);
     TPageToolsMenu* tools = pages.tools;
     ASSERT_FALSE(tools->closed);
@@ -304,7 +295,7 @@ TEST(AppToolsMenu, BadToolListsGiveTheirDefinedResults) {
   AppDriver driver;
   driver.Run("", [&](AppDriver& d) {
     TCatalogoComandas::Global().PonHerramientas("26", odd);
-    SetState(d, 3103, 0, 0, false, true);
+    SetCommandState(d, 3103, 0, 0, false, true);
     auto pages = OpenOverRecorder(d, &unnamed);
     TPageToolsMenu* tools = pages.tools;
     ASSERT_FALSE(tools->closed);
@@ -334,8 +325,8 @@ TEST(AppToolsMenu, BadToolListsGiveTheirDefinedResults) {
     EXPECT_FALSE(tools->closed);
     // Every tool hidden: an empty list that still hands the arrow keys back without looping.
     d.Command("cancel");
-    SetState(d, 99999, 0, 0, false, true);
-    SetState(d, 3104, 0, 0, false, true);
+    SetCommandState(d, 99999, 0, 0, false, true);
+    SetCommandState(d, 3104, 0, 0, false, true);
     tools->Reload();
     EXPECT_EQ(tools->lstItems->items.Count(), 0);
     tools->OnKeyDown(38, handled, handled2);

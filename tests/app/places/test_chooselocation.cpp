@@ -159,16 +159,7 @@ TEST(AppChooseLocation, ThePlaceRequestIsAnsweredExactlyOnce) {
   }
 }
 
-namespace {
-// The first element of the waypoint kind at a point below element, depth first.
-TElementoGPS* FirstWaypoint(TElementoGPS* element) {
-  if (!element) return nullptr;
-  if (element->GetTipo() == TElementoGPS::kTipoBaliza && element->TienePunto()) return element;
-  for (int32_t i = 0; i < element->NumHijos(); i++)
-    if (TElementoGPS* found = FirstWaypoint(element->Hijo(i))) return found;
-  return nullptr;
-}
-}  // namespace
+using pickerkit::FirstWaypoint;
 
 TEST(AppChooseLocation, WaypointsAndTypedCoordinates) {
   AppDriver driver;

@@ -86,15 +86,22 @@ TPageMenuItinerary* OpenItinerary(AppDriver& d) {
   return page;
 }
 
-}  // namespace
-
-TEST(AppItinerary, RowsMovesAndStoring) {
+// Runs body once the itinerary page is open over an emptied itinerary.
+void OnEmptyItinerary(const std::function<void(AppDriver&, TPageMenuItinerary*, TListaGeoCodes&)>& body) {
   AppDriver driver;
-  driver.Run("", [](AppDriver& d) {
+  driver.Run("", [&body](AppDriver& d) {
     TListaGeoCodes& list = d.App()->Engine().GetMyDestinations(1);
     auto* page = OpenItinerary(d);
     ASSERT_NE(page, nullptr);
     list.Clear(true);
+    body(d, page, list);
+  });
+}
+
+}  // namespace
+
+TEST(AppItinerary, RowsMovesAndStoring) {
+  OnEmptyItinerary([](AppDriver& d, TPageMenuItinerary* page, TListaGeoCodes& list) {
     list.Anyade(Stop("Bakery", "Kestrelhaven", "Market Street", 12, 1200, 240, 0));
     list.Anyade(Stop(" Pier ", "", "", -1, 850, -1, -1));
     list.Anyade(Stop("Far away", "", "", -1, 90000, 3600, -2));
@@ -176,12 +183,7 @@ TEST(AppItinerary, RowsMovesAndStoring) {
 // (of a category with its own symbol or, for any other, the general one), recent places,
 // home, waypoints, saved destinations and coordinates.
 TEST(AppItinerary, EveryKindOfStopShowsItsSymbol) {
-  AppDriver driver;
-  driver.Run("", [](AppDriver& d) {
-    TListaGeoCodes& list = d.App()->Engine().GetMyDestinations(1);
-    auto* page = OpenItinerary(d);
-    ASSERT_NE(page, nullptr);
-    list.Clear(true);
+  OnEmptyItinerary([](AppDriver& d, TPageMenuItinerary* page, TListaGeoCodes& list) {
     struct Kind {
       int32_t tipo, categoria;
       const char* symbol;
@@ -355,16 +357,7 @@ TEST(AppRouteSimulator, OnRoadSourcesHomeAndTheMapSearchSetting) {
   });
 }
 
-namespace {
-// The first element of the waypoint kind at a point below element, depth first.
-TElementoGPS* FirstWaypoint(TElementoGPS* element) {
-  if (!element) return nullptr;
-  if (element->GetTipo() == TElementoGPS::kTipoBaliza && element->TienePunto()) return element;
-  for (int32_t i = 0; i < element->NumHijos(); i++)
-    if (TElementoGPS* found = FirstWaypoint(element->Hijo(i))) return found;
-  return nullptr;
-}
-}  // namespace
+using pickerkit::FirstWaypoint;
 
 TEST(AppRouteSimulator, WaypointsFromTheDataTree) {
   AppDriver driver;

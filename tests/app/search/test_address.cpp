@@ -78,13 +78,6 @@ bool KeyEnabled(TPageMenuAddress* page, char16_t letter) {
   return key && key->enabled;
 }
 
-int32_t JournalCount(AppDriver& d, const std::string& start) {
-  int32_t n = 0;
-  for (const std::string& line : d.Journal())
-    if (line.rfind(start, 0) == 0) n++;
-  return n;
-}
-
 // City "Kestrelhaven" (the "Harbour" one in the fixture, the first in the demo data), then
 // street "Harbour Street": the page is in the number step.
 void ToNumberStep(AppDriver& d, TPageMenuAddress* page, const std::string& cityRow) {
@@ -345,8 +338,8 @@ TEST(AppAddress, EnginePlaceRequestIsAnsweredOnce) {
       }
       d.After(200, [&c](AppDriver& dd) {
         EXPECT_EQ(TopAddress(dd), nullptr);
-        EXPECT_EQ(JournalCount(dd, "end EndAskGeoCode"), c.answer ? 1 : 0) << c.flags << c.how;
-        if (c.answer) { EXPECT_EQ(JournalCount(dd, c.answer), 1) << ::testing::PrintToString(dd.Journal()); }
+        EXPECT_EQ(JournalCountStarting(dd, "end EndAskGeoCode"), c.answer ? 1 : 0) << c.flags << c.how;
+        if (c.answer) { EXPECT_EQ(JournalCountStarting(dd, c.answer), 1) << ::testing::PrintToString(dd.Journal()); }
       });
     });
   }
@@ -446,7 +439,7 @@ TEST(AppAddress, PickedForTheLocationChooserTheSearchLeavesTheAnswerToIt) {
     d.Command("cancel");
     d.After(100, [](AppDriver& dd) {
       ASSERT_NE(dynamic_cast<TPageChooseLocation*>(dd.UI()->GetTopPage()), nullptr);
-      EXPECT_EQ(JournalCount(dd, "end EndAskGeoCode"), 0);
+      EXPECT_EQ(JournalCountStarting(dd, "end EndAskGeoCode"), 0);
       // An address found goes back to the chooser, which answers once with it.
       dd.Command("selectAddress");
       TPageMenuAddress* page = TopAddress(dd);
@@ -456,8 +449,8 @@ TEST(AppAddress, PickedForTheLocationChooserTheSearchLeavesTheAnswerToIt) {
       dd.Command("ok");
       dd.After(200, [](AppDriver& d3) {
         EXPECT_EQ(d3.UI()->pages.Count(), 1);
-        EXPECT_EQ(JournalCount(d3, "end EndAskGeoCode"), 1);
-        EXPECT_EQ(JournalCount(d3, "end EndAskGeoCode(true, Harbour Street 7"), 1) << ::testing::PrintToString(d3.Journal());
+        EXPECT_EQ(JournalCountStarting(d3, "end EndAskGeoCode"), 1);
+        EXPECT_EQ(JournalCountStarting(d3, "end EndAskGeoCode(true, Harbour Street 7"), 1) << ::testing::PrintToString(d3.Journal());
       });
     });
   });

@@ -20,12 +20,6 @@
 
 namespace {
 
-int32_t JournalCount(AppDriver& d, const std::string& text) {
-  int32_t n = 0;
-  for (const std::string& line : d.Journal()) n += line.find(text) != std::string::npos ? 1 : 0;
-  return n;
-}
-
 // A track of n points northwards, about 111 m apart, climbing and falling.
 std::unique_ptr<TTrack> MakeTrack(const char* name, int32_t n, double firstTime = 1.7e9) {
   auto track = std::make_unique<TTrack>(name);

@@ -22,12 +22,6 @@
 
 namespace {
 
-int32_t JournalCount(AppDriver& d, const std::string& text) {
-  int32_t n = 0;
-  for (const std::string& line : d.Journal()) n += line.find(text) != std::string::npos ? 1 : 0;
-  return n;
-}
-
 // A controls page that keeps the names of the commands that reach it.
 class TRecordingPage : public TControlsPage {
  public:

@@ -86,14 +86,19 @@ class Compositor : public ::testing::Test {
   ColourPage* Push(uint32_t colour, bool covers) {
     auto* page = new ColourPage(&engine, "page", colour, covers);
     page->loaded = true;
+    Stack(page);
+    owned.push_back(page);
+    return page;
+  }
+  // Adds a page to the stack as loaded for the engine's screen, theme, language and skin
+  // scale, so that it needs no reload.
+  void Stack(TVOZADEzarerElementPage* page) {
     page->loadScreenWidth = kWidth;
     page->loadScreenHeight = kHeight;
     page->loadTheme = engine.configuration.themeName;
     page->loadLanguage = engine.configuration.language;
     page->loadSkinScale = engine.configuration.skinScale;
     engine.pages.Add(page);
-    owned.push_back(page);
-    return page;
   }
   void Frame() { engine.Invalidate(1); }
   uint32_t Pixel(int32_t x, int32_t y) { return engine.backBuffer.GetBackBuffer().GetPixel(x, y).value & 0xFFFFFF; }
@@ -321,12 +326,7 @@ class ChangingBottom : public Compositor {
   }
   DrawnPage* Add(bool covers, std::function<void(IDC*)> draw) {
     auto* page = new DrawnPage(&engine, covers, std::move(draw));
-    page->loadScreenWidth = kWidth;
-    page->loadScreenHeight = kHeight;
-    page->loadTheme = engine.configuration.themeName;
-    page->loadLanguage = engine.configuration.language;
-    page->loadSkinScale = engine.configuration.skinScale;
-    engine.pages.Add(page);
+    Stack(page);
     drawn.push_back(page);
     return page;
   }
