@@ -104,7 +104,8 @@ bool Ends(const Action& a) {
 }
 
 // The next page of the same menu level: part of every branch, never a step of one.
-bool IsMore(const Action& a) { return a.what.find("boxMenuItemTemplate-More") != std::string::npos; }
+// (Its tile is named in the language in force; its command is the same in every one.)
+bool IsMore(const Action& a) { return a.command == "showNextPage"; }
 
 struct Failure {
   std::string where;
