@@ -76,7 +76,7 @@ constexpr int32_t kWakeUp = 547;    // the command of the wake-up key: unlocks, 
 
 // One way of acting on the top page: a tap at a point, a right click or a key.
 struct Action {
-  enum Kind { Tap, RightClick, Key } kind = Tap;
+  enum Kind { Tap, RightClick, Key, Wheel } kind = Tap;
   int32_t x = 0, y = 0;
   uint32_t key = 0;
   std::string what;  // what a reader of the table recognises ("F2", "tile Navigation")
@@ -84,7 +84,7 @@ struct Action {
   // The page stays but what it offers changes (a folder of the data tree opened, an element
   // chosen): the state it leads to is walked like a new level of a menu.
   bool level = false;
-  int32_t presses = 1;  // a key pressed this many times
+  int32_t presses = 1;  // a key pressed this many times; the wheel's notches (down below 0)
 };
 
 // Commands that take the user out of the page or menu where they stand: back a level, to the
@@ -105,7 +105,8 @@ bool Ends(const Action& a) {
 
 // The next page of the same menu level: part of every branch, never a step of one.
 // (Its tile is named in the language in force; its command is the same in every one.)
-bool IsMore(const Action& a) { return a.command == "showNextPage"; }
+// The data tree scrolled down to rows below its view is the same.
+bool IsMore(const Action& a) { return a.command == "showNextPage" || a.what == "scroll the tree down"; }
 
 struct Failure {
   std::string where;
@@ -386,15 +387,29 @@ void TreeActions(TPageArbolDeDatos* tree, int32_t W, int32_t H, std::vector<Acti
   const Rect r = VisibleRect(list).Cut({0, 0, W, H});
   const Rect origin = AbsoluteRect(list);
   auto kind = [](TElementoGPS* e) { return "<kind " + std::to_string(e->GetTipo()) + ">"; };
+  bool scroll = false;
   for (int32_t i = 0; i < list->items.Count(); i++) {
     auto* row = dynamic_cast<TTreeItem*>(list->items.At(i));
     if (!row || !row->visible || !row->enabled || !tree->Knows(row->Element())) continue;
-    const Rect cell = Rect{row->cellRect[0], row->cellRect[1], row->cellRect[2], row->cellRect[3]}.Cut(r);
-    if (cell.r - cell.l < 4 || cell.b - cell.t < 4) continue;
     TElementoGPS* element = row->Element();
-    const std::string text = " \"" + std::string(row->text.c_str()).substr(0, 30) + "\"";
     TElementoGPS* first = element->NumHijos() > 0 ? element->Hijo(0) : nullptr;
-    if (first && row->level > 0 && first->NumHijos() == 0 && !row->imageRect.IsEmpty()) {
+    const TTreeItem* above = i > 0 ? dynamic_cast<TTreeItem*>(list->items.At(i - 1)) : nullptr;
+    const bool folder = first && row->level > 0 && first->NumHijos() == 0;
+    const bool firstElement = element->NumHijos() == 0 && row->level > 1 && above && above->level < row->level;
+    const Rect cell = Rect{row->cellRect[0], row->cellRect[1], row->cellRect[2], row->cellRect[3]}.Cut(r);
+    if (cell.r - cell.l < 4 || cell.b - cell.t < 4) {
+      // A row of those below the view (a small screen): the wheel brings it up.
+      if ((folder || firstElement) && i > list->selectedIndex && !scroll) {
+        scroll = true;
+        Action wheel{Action::Wheel, (r.l + r.r) / 2, (r.t + r.b) / 2, 0, "scroll the tree down", ""};
+        wheel.level = true;
+        wheel.presses = -3;
+        actions.push_back(wheel);
+      }
+      continue;
+    }
+    const std::string text = " \"" + std::string(row->text.c_str()).substr(0, 30) + "\"";
+    if (folder && !row->imageRect.IsEmpty()) {
       const int32_t x = origin.l + (row->imageRect.left + row->imageRect.right) / 2;
       const int32_t y = origin.t + (row->imageRect.top + row->imageRect.bottom) / 2;
       if (x >= cell.l && x < cell.r && y >= cell.t && y < cell.b) {
@@ -403,8 +418,7 @@ void TreeActions(TPageArbolDeDatos* tree, int32_t W, int32_t H, std::vector<Acti
         actions.push_back(open);
       }
     }
-    const TTreeItem* above = i > 0 ? dynamic_cast<TTreeItem*>(list->items.At(i - 1)) : nullptr;
-    if (element->NumHijos() == 0 && row->level > 1 && above && above->level < row->level) {
+    if (firstElement) {
       const int32_t from = std::max(0, list->selectedIndex);
       Action choose{Action::Key, 0, 0, i > from ? kDown : kUp, "choose element " + kind(element) + text, ""};
       choose.presses = std::abs(i - from);
@@ -484,6 +498,9 @@ void Perform(AppDriver& d, const Action& a) {
       break;
     case Action::Key:
       for (int32_t i = 0; i < a.presses; i++) off->InjectKeyPress(a.key);
+      break;
+    case Action::Wheel:
+      off->InjectWheel(a.x, a.y, a.presses);
       break;
   }
 }
@@ -587,11 +604,19 @@ class Walker {
   }
 
   // Whether the program stands in the state of frame: its page stack and, where the frame
-  // names it, the menu level or the page's offer.
+  // names it, the menu level; a state reached in place must still offer the frame's actions
+  // not taken yet (where the tree is scrolled to may differ).
   bool At(AppDriver& d, const Frame& frame) {
     if (StackOf(d) != frame.stack) return false;
-    if (frame.here.empty()) return true;
-    return frame.here == (frame.inPlace ? Signature(d) : PageName(d.UI()->GetTopPage()));
+    if (frame.inPlace) {
+      const std::vector<Action> offered = Actions(d, false);
+      return std::all_of(frame.actions.begin() + static_cast<std::ptrdiff_t>(std::min(frame.next, frame.actions.size())),
+                         frame.actions.end(), [&offered](const Action& a) {
+                           return std::any_of(offered.begin(), offered.end(),
+                                              [&a](const Action& o) { return o.what == a.what; });
+                         });
+    }
+    return frame.here.empty() || frame.here == PageName(d.UI()->GetTopPage());
   }
 
   std::string Key(AppDriver& d) { return StackOf(d) + "|" + PageName(d.UI()->GetTopPage()) + "|" + Signature(d); }
