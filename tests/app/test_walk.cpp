@@ -1,7 +1,8 @@
 // The walk: the program at several window sizes (in English, and at the small sizes in Spanish
 // and in right-to-left Hebrew too), every page a user reaches from the main page
 // by the main menu (every entry of every level), the map's context menu and the main page's
-// own buttons, and every page one more tap away. Each page is looked at as a user would:
+// own buttons, the data tree's track and route (their command buttons, context menus and tools
+// menus), and every page one more tap away. Each page is looked at as a user would:
 //   - no error box, and the program still runs;
 //   - every shown element lies inside the window, no two shown texts overlap and no picture
 //     of another element lies over a text;
@@ -50,6 +51,7 @@
 #include "controls/ElementKeyboardBox.h"
 #include "controls/ElementLabel.h"
 #include "controls/ElementTextBox.h"
+#include "engine/Elements.h"
 #include "elements/ElementBox.h"
 #include "elements/ElementListBox.h"
 #include "elements/ElementMenuItem.h"
@@ -66,17 +68,23 @@ using Element = TVOZADEzarerElement;
 
 constexpr uint32_t kEscape = 27;
 constexpr uint32_t kF2 = 113;
+constexpr uint32_t kUp = 38;
+constexpr uint32_t kDown = 40;
 constexpr double kSettle = 150;  // virtual ms for a page to open, slide in or close
 constexpr double kNoticeMs = 1200;  // the lock's notice closes after a second
 constexpr int32_t kWakeUp = 547;    // the command of the wake-up key: unlocks, turns the screen on
 
 // One way of acting on the top page: a tap at a point, a right click or a key.
 struct Action {
-  enum Kind { Tap, RightClick, Key } kind = Tap;
+  enum Kind { Tap, RightClick, Key, Wheel } kind = Tap;
   int32_t x = 0, y = 0;
   uint32_t key = 0;
   std::string what;  // what a reader of the table recognises ("F2", "tile Navigation")
   std::string command;  // the element's command ("cancel", "returnToMap"); empty for rows and keys
+  // The page stays but what it offers changes (a folder of the data tree opened, an element
+  // chosen): the state it leads to is walked like a new level of a menu.
+  bool level = false;
+  int32_t presses = 1;  // a key pressed this many times; the wheel's notches (down below 0)
 };
 
 // Commands that take the user out of the page or menu where they stand: back a level, to the
@@ -96,7 +104,9 @@ bool Ends(const Action& a) {
 }
 
 // The next page of the same menu level: part of every branch, never a step of one.
-bool IsMore(const Action& a) { return a.what.find("boxMenuItemTemplate-More") != std::string::npos; }
+// (Its tile is named in the language in force; its command is the same in every one.)
+// The data tree scrolled down to rows below its view is the same.
+bool IsMore(const Action& a) { return a.command == "showNextPage" || a.what == "scroll the tree down"; }
 
 struct Failure {
   std::string where;
@@ -365,6 +375,63 @@ void CheckPage(AppDriver& d, const std::string& where, std::vector<Failure>& out
   if (lists > 0 && listRows == 0 && otherTexts == 0) fail("empty list without a message", PageName(page));
 }
 
+// The data tree's own ways in, named by the kinds of the elements (the same in every
+// language): a folder opens or closes by a tap on its picture ("open folder <kind 17>" for
+// a folder of tracks, named by the kind of its first element); the first element of each
+// open folder is chosen by the arrow keys (the bar then shows its commands as buttons),
+// tapped (a shown element then shows itself on the map) and right-clicked (its context
+// menu). Folders of folders and the tree's root are not opened here.
+void TreeActions(TPageArbolDeDatos* tree, int32_t W, int32_t H, std::vector<Action>& actions) {
+  TVOZADEzarerElementListBox* list = tree->lstItems;
+  if (!list || !list->IsShown()) return;
+  const Rect r = VisibleRect(list).Cut({0, 0, W, H});
+  const Rect origin = AbsoluteRect(list);
+  auto kind = [](TElementoGPS* e) { return "<kind " + std::to_string(e->GetTipo()) + ">"; };
+  bool scroll = false;
+  for (int32_t i = 0; i < list->items.Count(); i++) {
+    auto* row = dynamic_cast<TTreeItem*>(list->items.At(i));
+    if (!row || !row->visible || !row->enabled || !tree->Knows(row->Element())) continue;
+    TElementoGPS* element = row->Element();
+    TElementoGPS* first = element->NumHijos() > 0 ? element->Hijo(0) : nullptr;
+    const TTreeItem* above = i > 0 ? dynamic_cast<TTreeItem*>(list->items.At(i - 1)) : nullptr;
+    const bool folder = first && row->level > 0 && first->NumHijos() == 0;
+    const bool firstElement = element->NumHijos() == 0 && row->level > 1 && above && above->level < row->level;
+    const Rect cell = Rect{row->cellRect[0], row->cellRect[1], row->cellRect[2], row->cellRect[3]}.Cut(r);
+    if (cell.r - cell.l < 4 || cell.b - cell.t < 4) {
+      // A row of those below the view (a small screen): the wheel brings it up.
+      if ((folder || firstElement) && i > list->selectedIndex && !scroll) {
+        scroll = true;
+        Action wheel{Action::Wheel, (r.l + r.r) / 2, (r.t + r.b) / 2, 0, "scroll the tree down", ""};
+        wheel.level = true;
+        wheel.presses = -3;
+        actions.push_back(wheel);
+      }
+      continue;
+    }
+    const std::string text = " \"" + std::string(row->text.c_str()).substr(0, 30) + "\"";
+    if (folder && !row->imageRect.IsEmpty()) {
+      const int32_t x = origin.l + (row->imageRect.left + row->imageRect.right) / 2;
+      const int32_t y = origin.t + (row->imageRect.top + row->imageRect.bottom) / 2;
+      if (x >= cell.l && x < cell.r && y >= cell.t && y < cell.b) {
+        Action open{Action::Tap, x, y, 0, (row->expanded ? "close folder " : "open folder ") + kind(first) + text, ""};
+        open.level = true;
+        actions.push_back(open);
+      }
+    }
+    if (firstElement) {
+      const int32_t from = std::max(0, list->selectedIndex);
+      Action choose{Action::Key, 0, 0, i > from ? kDown : kUp, "choose element " + kind(element) + text, ""};
+      choose.presses = std::abs(i - from);
+      choose.level = true;
+      if (choose.presses > 0) actions.push_back(choose);
+      actions.push_back(
+          {Action::Tap, (cell.l + cell.r) / 2, (cell.t + cell.b) / 2, 0, "tap on element " + kind(element) + text, ""});
+      actions.push_back({Action::RightClick, (cell.l + cell.r) / 2, (cell.t + cell.b) / 2, 0,
+                         "right click on element " + kind(element) + text, ""});
+    }
+  }
+}
+
 // What a user can act on in the page on top: the outermost shown, enabled elements with a
 // command, and the rows of its lists.
 std::vector<Action> Actions(AppDriver& d, bool root) {
@@ -416,6 +483,7 @@ std::vector<Action> Actions(AppDriver& d, bool root) {
   // A page that is not a menu of commands: its first actions stand for the rest (the rows of
   // a form lead to the same few editors); the actions that end it are all kept.
   if (!menuPage && !root && ending - actions.begin() > 8) actions.erase(actions.begin() + 8, ending);
+  if (auto* tree = dynamic_cast<TPageArbolDeDatos*>(page)) TreeActions(tree, W, H, actions);
   return actions;
 }
 
@@ -429,7 +497,10 @@ void Perform(AppDriver& d, const Action& a) {
       off->InjectClick(a.x, a.y, TOffscreenBackend::TMouseButton::Right);
       break;
     case Action::Key:
-      off->InjectKeyPress(a.key);
+      for (int32_t i = 0; i < a.presses; i++) off->InjectKeyPress(a.key);
+      break;
+    case Action::Wheel:
+      off->InjectWheel(a.x, a.y, a.presses);
       break;
   }
 }
@@ -456,9 +527,9 @@ struct Path {
 struct WalkOptions {
   int32_t width = 800, height = 600;
   int32_t language = 0;  // the language in force: its row on the language page (0 English)
-  // The branch: for the first levels, the actions followed (words the action's name contains;
-  // several words allowed; "!" before words excludes them; an empty list follows every
-  // action). A next page of a menu is no level of its own.
+  // The branch: for the first levels, the actions followed (words the action's name contains,
+  // or "@" and the element's command; several words allowed; "!" before words excludes them;
+  // an empty list follows every action). A next page of a menu is no level of its own.
   std::vector<std::vector<std::string>> branch;
   int32_t maxDepth = 1;  // pages (menus aside) above the main page whose actions are still followed
   // Actions per test: a guard against a branch that grows without end. A branch that spends
@@ -491,6 +562,10 @@ class Walker {
   struct Frame {
     Path path;
     std::string stack;  // the page stack of this state
+    // Within the same stack: the title of a menu level (the levels of a menu share one page),
+    // or what the page offers after an action that changed it in place (Action::level).
+    std::string here;
+    bool inPlace = false;  // reached by an Action::level: no Escape leads back from it
     std::vector<Action> actions;
     size_t next = 0;
     int32_t restores = 0;
@@ -528,6 +603,22 @@ class Walker {
     for (const auto& box : driver.ErrorBoxes()) failures_.push_back({last_, "error box", box.first + ": " + box.second});
   }
 
+  // Whether the program stands in the state of frame: its page stack and, where the frame
+  // names it, the menu level; a state reached in place must still offer the frame's actions
+  // not taken yet (where the tree is scrolled to may differ).
+  bool At(AppDriver& d, const Frame& frame) {
+    if (StackOf(d) != frame.stack) return false;
+    if (frame.inPlace) {
+      const std::vector<Action> offered = Actions(d, false);
+      return std::all_of(frame.actions.begin() + static_cast<std::ptrdiff_t>(std::min(frame.next, frame.actions.size())),
+                         frame.actions.end(), [&offered](const Action& a) {
+                           return std::any_of(offered.begin(), offered.end(),
+                                              [&a](const Action& o) { return o.what == a.what; });
+                         });
+    }
+    return frame.here.empty() || frame.here == PageName(d.UI()->GetTopPage());
+  }
+
   std::string Key(AppDriver& d) { return StackOf(d) + "|" + PageName(d.UI()->GetTopPage()) + "|" + Signature(d); }
 
   // Back to the state of the top frame: every page dropped, its path replayed.
@@ -561,7 +652,16 @@ class Walker {
       Continue(d);
       return;
     }
-    const Action* found = Offered(d, frame.path.steps[step]);
+    const Action& wanted = frame.path.steps[step];
+    const Action* found = Offered(d, wanted);
+    // A folder of the data tree that was opened stays open (the element keeps it so).
+    const std::string open = "open folder ";
+    if (!found && wanted.what.rfind(open, 0) == 0 &&
+        std::any_of(offered_.begin(), offered_.end(),
+                    [&](const Action& a) { return a.what == "close folder " + wanted.what.substr(open.size()); })) {
+      Replay(d, step + 1);
+      return;
+    }
     if (!found) {
       if (getenv("ONDREL_WALK_TRACE")) {
         std::printf("replay: \"%s\" not offered on %s:", frame.path.steps[step].what.c_str(), StackOf(d).c_str());
@@ -593,13 +693,14 @@ class Walker {
       return;
     }
     Frame& frame = frames_.back();
+    const bool there = At(d, frame);
     // A state whose actions are all taken is not reached again only to be left.
-    if (StackOf(d) != frame.stack && frame.next >= frame.actions.size()) {
+    if (!there && frame.next >= frame.actions.size()) {
       frames_.pop_back();
       Continue(d);
       return;
     }
-    if (StackOf(d) != frame.stack) {
+    if (!there) {
       if (getenv("ONDREL_WALK_TRACE")) std::printf("restore: %s != %s\n", StackOf(d).c_str(), frame.stack.c_str());
       // A state that cannot be reached again by its path is given up.
       if (++frame.restores > 2) frame.next = frame.actions.size();
@@ -624,6 +725,8 @@ class Walker {
       const bool opened = left.stack.size() > below.size() && left.stack.compare(0, below.size(), below) == 0;
       if (opened)
         EscapeBack(d, below, where, 1);
+      else if (left.inPlace)
+        Continue(d);
       else
         PressEscape(d, [this](AppDriver& dd) { Continue(dd); });
       return;
@@ -678,7 +781,10 @@ class Walker {
     const bool menu = IsMenu(d.UI()->GetTopPage());
     Perform(d, action);
     if (leaves) {
-      d.After(kSettle, [this, path, openBefore, menu, boxes](AppDriver& dd) { Left(dd, path, openBefore, menu, boxes); });
+      const std::string offer = Signature(d);
+      d.After(kSettle, [this, path, openBefore, menu, boxes, offer](AppDriver& dd) {
+        Left(dd, path, openBefore, menu, boxes, offer);
+      });
       return;
     }
     const bool popupBefore = d.UI()->GetTopPage()->popups.Count() > 0;
@@ -727,7 +833,8 @@ class Walker {
 
   // After an action that leaves the place where it was taken: it went where it says. The
   // page it leads to is looked at; the walk goes on from the frame's state.
-  void Left(AppDriver& d, const Path& path, const std::string& openBefore, bool fromMenu, size_t boxes) {
+  void Left(AppDriver& d, const Path& path, const std::string& openBefore, bool fromMenu, size_t boxes,
+            const std::string& offerBefore) {
     if (d.UI()->exiting) return;
     if (Locked(d, path)) return;
     const std::string where = path.Describe();
@@ -749,7 +856,10 @@ class Walker {
       const bool closed = now.size() < openBefore.size() && openBefore.compare(0, now.size(), now) == 0;
       const bool asks = now == openBefore + "TPageMessageBox;";
       const bool progress = now == openBefore && top == "TPageLoading";
-      if (!closed && !asks && !progress && !(fromMenu && now == openBefore)) wrong = "the page did not close";
+      // A page of panels steps back a panel first.
+      const bool panelBack = now == openBefore && Signature(d) != offerBefore;
+      if (!closed && !asks && !progress && !panelBack && !(fromMenu && now == openBefore))
+        wrong = "the page did not close";
     }
     if (!wrong.empty()) failures_.push_back({where, "leaving entry", wrong + ": " + now + " (was " + openBefore + ")"});
     if (getenv("ONDREL_WALK_TRACE")) std::printf("  -> %s (left)\n", StackOf(d).c_str());
@@ -783,13 +893,20 @@ class Walker {
     // pop-up menu the action opened in its page (a list row's commands).
     TVOZADEzarerElementPage* top = d.UI()->GetTopPage();
     const bool popup = top->popups.Count() > 0;
-    const bool menuLevel = after == before && d.UI()->pages.Count() > 1 && (IsMenu(top) || popup);
-    const bool deepEnough = opened ? DepthOf(before) >= options_.maxDepth : Depth(d) > options_.maxDepth;
+    const bool inPlace = after == before && path.steps.back().level;
+    const bool menuLevel = after == before && d.UI()->pages.Count() > 1 && (IsMenu(top) || popup || inPlace);
+    // A menu of commands counts as no page: its entries are followed from wherever it opened.
+    const bool deepEnough = opened && !IsMenu(top) ? DepthOf(before) >= options_.maxDepth : Depth(d) > options_.maxDepth;
     if (fresh && !deepEnough && (opened || menuLevel) && path.steps.size() < 10) {
       Frame child;
       child.path = path;
       child.stack = after;
       child.actions = InBranch(Actions(d, false), path);
+      child.inPlace = inPlace;
+      if (inPlace)
+        child.here = Signature(d);
+      else if (!opened && IsMenu(top))
+        child.here = PageName(top);
       // The early Escape check only where an action of the page may well leave it; else the
       // check when its actions are done does.
       const std::string topClass = DemangledName(typeid(*top));
@@ -816,8 +933,12 @@ class Walker {
   void EscapeBack(AppDriver& d, const std::string& below, const std::string& where, int32_t presses,
                   std::function<void(AppDriver&)> then = nullptr) {
     const std::vector<std::string> open = OpenBelow(d, below);
-    PressEscape(d, [this, below, open, where, presses, then](AppDriver& dd) {
-      if (CheckEscape(dd, below, open, where) == Escaped::kOnePage && presses < 4) {
+    const std::string stack = StackOf(d), offer = Signature(d);
+    PressEscape(d, [this, below, open, where, presses, then, stack, offer](AppDriver& dd) {
+      // A page of panels steps back a panel first (the login page from its sign-in panel);
+      // the next Escape closes it.
+      const bool panelBack = StackOf(dd) == stack && Signature(dd) != offer;
+      if ((panelBack || CheckEscape(dd, below, open, where) == Escaped::kOnePage) && presses < 4) {
         EscapeBack(dd, below, where, presses + 1, then);
         return;
       }
@@ -838,8 +959,9 @@ class Walker {
     const bool exclude = words[0] == "!";
     std::vector<Action> kept;
     for (const Action& a : actions) {
-      const bool named = std::any_of(words.begin() + (exclude ? 1 : 0), words.end(),
-                                     [&a](const std::string& w) { return a.what.find(w) != std::string::npos; });
+      const bool named = std::any_of(words.begin() + (exclude ? 1 : 0), words.end(), [&a](const std::string& w) {
+        return w[0] == '@' ? a.command == w.substr(1) : a.what.find(w) != std::string::npos;
+      });
       if (IsMore(a) || named != exclude) kept.push_back(a);
     }
     return kept;
@@ -1059,11 +1181,23 @@ const std::vector<std::vector<std::vector<std::string>>>& Branches() {
       {{"F2"}, {"cmd3015-"}, {"cmd546-", "cmd508-", "cmd292-", "cmd509-", "cmd566_"}},
       {{"F2"}, {"cmd3015-"}, {"tracksAndRoutes", "cmd3223-"}},
       {{"F2"}, {"cmd3222-"}},
-      {{"F2"}, {"cmd554-", "cmd3110-", "cmd126-", "cmd549-", "cmd551-", "cmd615-", "cmd2439-", "cmd1504-", "cmd506-"}},
+      {{"F2"},
+       {"cmd554-", "cmd3110-", "cmd126-", "cmd549-", "cmd551-", "cmd615-", "cmd2439-", "cmd1504-", "cmd506-"},
+       {"!", "folder <kind", "element <kind"}},
       {{"!", "F2"}, {"!", "box eBox:cmd"}},
+      // The data tree's folder of tracks and that of routes: the first element's commands (the
+      // bar's buttons) and its context menu, every entry of each, and the tools menu its
+      // properties page opens (one page deeper than the other branches go).
+      {{"F2"}, {"cmd126-"}, {"open folder <kind 17>"}, {"element <kind 17>"}, {"@menuItemClicked", "row \""},
+       {"@showToolsMenu", "row \""}},
+      {{"F2"}, {"cmd126-"}, {"open folder <kind 18>"}, {"element <kind 18>"}, {"@menuItemClicked", "row \""},
+       {"@showToolsMenu", "row \""}},
   };
   return branches;
 }
+
+// The pages (menus aside) above the main page whose actions a branch still follows.
+int32_t BranchDepth(size_t branch) { return branch >= 9 ? 2 : 1; }
 
 class AppWalk : public ::testing::TestWithParam<WalkCase> {};
 
@@ -1073,6 +1207,7 @@ TEST_P(AppWalk, EveryPageIsInsideReadableAndLeftByEscape) {
   options.width = c.width;
   options.height = c.height;
   options.branch = Branches()[c.branch];  // commands and ids, the same in every language
+  options.maxDepth = BranchDepth(static_cast<size_t>(c.branch));
   options.language = c.language;
   Walker walker(options);
   const std::vector<Failure> failures = walker.Run();
@@ -1083,9 +1218,9 @@ std::vector<WalkCase> Cases() {
   static const struct {
     int32_t w, h;
   } sizes[] = {{1280, 720}, {800, 600}, {800, 480}, {480, 800}, {320, 240}};
-  static const char* const parts[] = {"destinations", "navigation", "places",    "viewsettings", "options",
-                                      "tracksonline", "toolsinfo",  "menurest", "map"};
-  static_assert(std::size(parts) == 9, "one name per branch");
+  static const char* const parts[] = {"destinations", "navigation", "places", "viewsettings", "options",    "tracksonline",
+                                      "toolsinfo",    "menurest",   "map",    "datatracks",   "dataroutes"};
+  static_assert(std::size(parts) == 11, "one name per branch");
   // In the other languages one shape of a small screen each: Spanish, whose words run longer,
   // on a wide one; Hebrew, right to left, on a tall one.
   static const struct {

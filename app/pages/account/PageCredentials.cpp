@@ -56,6 +56,9 @@ void TPageCredentials::OnCommand(TVOZADEzarerCommand& command) {
     Load();
   } else if (name == "ok") {
     ClosePage(true);
+  } else if (name == "cancel") {
+    // Escape leaves the list as its only button does; nothing was changed here to undo.
+    ClosePage(false);
   } else if (name.strncmp(kLogout, kLogoutLength) == 0) {
     DString text("ZarnEngCommand:3067,");
     text << (name.c_str() + kLogoutLength);
