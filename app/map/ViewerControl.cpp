@@ -1,7 +1,6 @@
 #include "map/ViewerControl.h"
 
 #include "OndrelApp.h"
-#include "PageOpeners.h"
 #include "engine/Commands.h"
 #include "engine/viewer/Visor.h"
 #include "core/VOZADEzarer.h"
@@ -80,10 +79,6 @@ bool Zoom(TOndrelApp* app, const TVOZADEzarerCommand& command) {
   if (!in && command.name != "zoomOut") return false;
   app->ExecuteCommandNumber(in ? kCommandZoomIn : kCommandZoomOut, nullptr, command.elapsed);
   return true;
-}
-
-void OpenContextMenu(TOndrelApp* app, TVOZADEzarer* ui, TVOZADEzarerElement* returnTo, TElementoGPS* object) {
-  pageopeners::ShowMapContextMenu(app, ui, returnTo, object);
 }
 
 void RunMenuItem(TOndrelApp* app, const TVOZADEzarerCommand& command, TVOZADEzarerElement* returnTo,

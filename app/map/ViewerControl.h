@@ -1,7 +1,7 @@
 // The ways the show-in-map forms (the page and the user control) drive the engine's map
 // viewer: its interaction mode, running one of its commands for an object, the on and enabled
 // states of a command, and what both forms share: their map gadget, the start of the showing,
-// the zoom buttons and commands, the context menu and the run of its chosen item. Each does
+// the zoom buttons and commands, and the run of the context menu's chosen item. Each does
 // nothing (or answers 0 / false) while the engine has no viewer yet.
 #pragma once
 
@@ -49,9 +49,6 @@ void UpdateZoomButtons(TOndrelApp* app, TVOZADEzarerElement* zoomIn, TVOZADEzare
 // "zoomIn" and "zoomOut" run the viewer's 101 or 102 (with the press time); false for any
 // other command.
 bool Zoom(TOndrelApp* app, const TVOZADEzarerCommand& command);
-// The engine's context menu over the form, for the object, returning "showToolsMenuEnd" to
-// returnTo.
-void OpenContextMenu(TOndrelApp* app, TVOZADEzarer* ui, TVOZADEzarerElement* returnTo, TElementoGPS* object);
 // "menuItemClicked" from a menu item: its command runs with its parameter text and integers
 // (and third), the result coming back to returnTo as "menuItemClickedEnd".
 void RunMenuItem(TOndrelApp* app, const TVOZADEzarerCommand& command, TVOZADEzarerElement* returnTo,

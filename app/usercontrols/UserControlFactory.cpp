@@ -31,10 +31,6 @@ TVOZADEzarerElement* MakeChart(TOndrelApp* app) {
   return new (std::nothrow) TUserControlGraficas_2011B(app, nullptr, 0, 0, nullptr);
 }
 
-// The property editor: no element, mode -1.
-TVOZADEzarerElement* MakeProperties(TOndrelApp* app) {
-  return pageopeners::NewPropertiesControl(app);
-}
 
 struct TEntry {
   const char* tag;
@@ -64,7 +60,7 @@ const TEntry kEntries[] = {
     {"usercontrol/usercontrolSignpost", &Make<TUserControlSignpost>},
     {"usercontrol/usercontrolShowInMap", &Make<TUserControlShowInMap>},
     {"usercontrol/usercontrolOndrelAds", &Make<TUserControlOndrelAds>},
-    {"usercontrol/usercontrolProperties", &MakeProperties},
+    {"usercontrol/usercontrolProperties", &pageopeners::NewPropertiesControl},
 };
 
 }  // namespace

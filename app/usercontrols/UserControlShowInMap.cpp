@@ -1,6 +1,7 @@
 #include "usercontrols/UserControlShowInMap.h"
 
 #include "OndrelApp.h"
+#include "PageOpeners.h"
 #include "core/VOZADEzarer.h"
 #include "elements/ElementBox.h"
 #include "elements/ElementPage.h"
@@ -77,7 +78,7 @@ void TUserControlShowInMap::OnCommand(TVOZADEzarerCommand& command) {
     viewercontrol::FocusLastPress(app);
     TElementoGPS* point = nullptr;
     if (TVisor_VelmoraTarvo* viewer = app->MapViewer()->Visor()) point = viewer->GetPuntoRegistro();
-    viewercontrol::OpenContextMenu(app, engine, this, point);
+    pageopeners::ShowMapContextMenu(app, engine, this, point);
     return;
   }
   // The context menu comes back with "showToolsMenuEnd": both resume the centring.

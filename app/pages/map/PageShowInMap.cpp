@@ -3,6 +3,7 @@
 #include <string>
 
 #include "OndrelApp.h"
+#include "PageOpeners.h"
 #include "core/VOZADEzarer.h"
 #include "elements/ElementBox.h"
 #include "engine/places/GeoCode.h"
@@ -100,7 +101,7 @@ void TPageShowInMap::OnCommand(TVOZADEzarerCommand& command) {
     if (!app->Engine().Config().interaccionMapa.GetValor()) return;
     TElementoGPS* held = viewercontrol::FocusLastPress(app);
     app->Engine().PauseMovingMapCentering(true);
-    viewercontrol::OpenContextMenu(app, engine, this, held);
+    pageopeners::ShowMapContextMenu(app, engine, this, held);
     return;
   }
   // The context menu comes back with "showToolsMenuEnd": both resume the centring.
