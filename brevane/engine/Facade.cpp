@@ -458,6 +458,7 @@ bool TVelmoraEngineInterface::CambiaIdioma(int32_t idioma) {
   if (ok) {
     config_.idioma.SetValor(idioma);
     TIdiomas::SetActual(idioma);
+    pueblo_.TraduceNombres();
   }
   J().Addf("call CambiaIdioma(%d) -> %s", static_cast<int>(idioma), ok ? "true" : "false");
   return ok;

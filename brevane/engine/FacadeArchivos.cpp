@@ -91,6 +91,7 @@ void TVelmoraEngineInterface::CompletaRaizDatos() {
   map->Activa();
   maps->AnyadeHijo(map);
   root->AnyadeHijo(maps);
+  pueblo_.NombraPorIdioma(maps, 'H', 1615);
   auto* provider = new TRemoteProvider("Ondrel online maps");
   auto* group = new TRemoteGroup("Street maps");
   group->AnyadeHijo(new TMapaElemento("Kestrelhaven streets (online)", TStringNomFitx()));

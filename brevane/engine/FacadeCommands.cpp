@@ -24,6 +24,16 @@ void AnyadeComandasDatos(TVectorComandas& list, TElementoGPS* element) {
     list.Anyade_Comanda(ArchivoDatos::kComandaMoverACarpeta, false, "", "", "", -1, false);
 }
 
+// A button runs its entry as it stands, so a bar of buttons leaves out an entry that only
+// opens a sub-list (its commands stay in the element's tools and context menus, and a bar has
+// no room for them all on a small screen).
+void QuitaSubListas(TVectorComandas& list) {
+  TVectorComandas runnable;
+  for (int32_t i = 0; i < list.Count(); i++)
+    if (list.IsValid(i) && !list.At(i)->TieneSubLista()) runnable.Add(list.At(i)->Copia());
+  list.CopiaDe(runnable);
+}
+
 void DemoMessageBoxAnswered(const TCallbackZarn* /*record*/, int32_t result) {
   J().Addf("demo message box closed with %d", static_cast<int>(result));
 }
@@ -95,6 +105,7 @@ void TVelmoraEngineInterface::GetContextMenuMapa(TVectorComandas& list, EFlagsCo
     } else {
       GetTools(&list, element, kToolsNinguno);
     }
+    if (flags & 0x40) QuitaSubListas(list);
     list.texto = element->GetNombre();
     J().Addf("call GetContextMenuMapa(%d, %s) -> %d entries (element)", static_cast<int>(flags),
              element->GetNombre().c_str(), static_cast<int>(list.Count()));
@@ -245,6 +256,9 @@ int32_t TVelmoraEngineInterface::EjecutaComanda(TCommandVelmoraadv& command) {
     args.entero1 = 0;  // a tap opens the row's commands
     DisparaEnInterfaz(ECallback::Listas, args);
   } else if (def->peticion == "trackTools" && pueblo_.Track()) {
+    // The tools run as commands on the viewer's selected element, so the track is selected
+    // first: its graph and its properties are then the track's.
+    if (visor_) visor_->SetObjetoSeleccionado(pueblo_.Track(), -1, true);
     args.elemento = pueblo_.Track();
     args.entero1 = kToolsNinguno;
     DisparaEnInterfaz(ECallback::ShowTools, args);

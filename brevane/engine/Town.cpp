@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/JsonReader.h"
+#include "engine/Languages.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ void TPueblo::Vacia() {
   ruta_ = nullptr;
   casa_ = TGeoCode();
   tieneCasa_ = false;
+  nombresIdioma_.clear();
 }
 
 const TCiudad* TPueblo::Ciudad(int32_t id) const {
@@ -61,6 +63,22 @@ const TCalle* TPueblo::Calle(int32_t id) const {
   for (const auto& c : calles_)
     if (c.id == id) return &c;
   return nullptr;
+}
+
+void TPueblo::TraduceNombres() {
+  for (TNombreIdioma& n : nombresIdioma_) {
+    // A folder deleted or renamed since is the user's now.
+    if (n.carpeta->EstaMuerto() || n.carpeta->GetNombre() != n.dado) continue;
+    DString nombre;
+    if (!TIdiomas::Global().Texto(TIdiomas::Actual(), n.grupo, n.texto, nombre) || nombre.IsEmpty()) continue;
+    n.carpeta->SetNombre(nombre.c_str());
+    n.dado = nombre;
+  }
+}
+
+void TPueblo::NombraPorIdioma(TElementoGPS* carpeta, char grupo, int32_t texto) {
+  nombresIdioma_.push_back({carpeta, grupo, texto, carpeta->GetNombre()});
+  TraduceNombres();
 }
 
 bool TPueblo::Carga(const TStringNomFitx& folder, DString& error) {
@@ -152,6 +170,12 @@ bool TPueblo::Carga(const TStringNomFitx& folder, DString& error) {
     f->SetIcono(1);
     raiz_->AnyadeHijo(f);
   }
+  nombresIdioma_ = {{raiz_.get(), 'H', 1606, raiz_->GetNombre()},
+                    {balizas_, 'H', 1507, balizas_->GetNombre()},
+                    {pois_, 'E', 223, pois_->GetNombre()},
+                    {tracks, 'H', 1607, tracks->GetNombre()},
+                    {routes, 'H', 1608, routes->GetNombre()}};
+  TraduceNombres();
 
   if (!(list = r.Array(root, "categories"))) return fail();
   for (const TJson& e : *list) {

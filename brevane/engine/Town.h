@@ -86,6 +86,13 @@ class TPueblo {
   TTrack* Track() const { return track_; }
   TRuta* Ruta() const { return ruta_; }
 
+  // Names the demo's own folders in the language in force; a folder renamed since keeps the
+  // name it was given.
+  void TraduceNombres();
+  // Adds a folder of the data tree to those named by the language (its text's group and
+  // number), and names it now.
+  void NombraPorIdioma(TElementoGPS* carpeta, char grupo, int32_t texto);
+
   // The waypoints' attachments, in the order of the data.
   const std::vector<TAdjuntoPueblo>& Adjuntos() const { return adjuntos_; }
 
@@ -111,4 +118,12 @@ class TPueblo {
   TRuta* ruta_ = nullptr;
   TGeoCode casa_;
   bool tieneCasa_ = false;
+  // The folders named by the language: the folder, its text, and the name last given to it.
+  struct TNombreIdioma {
+    TElementoGPS* carpeta;
+    char grupo;
+    int32_t texto;
+    DString dado;
+  };
+  std::vector<TNombreIdioma> nombresIdioma_;
 };

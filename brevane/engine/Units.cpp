@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/Languages.h"
+
 namespace {
 
 std::atomic<TvarConfigInt*> g_sistema{nullptr};
@@ -72,16 +74,23 @@ int32_t TUnidades::Unidad_Por_Defecto(int32_t magnitud) {
 }
 
 DString TUnidades::Nombre_Mag(int32_t magnitud) {
-  switch (magnitud) {
-    case kMagVelocidad: return DString("Speed");
-    case kMagDistancia: return DString("Distance");
-    case kMagAltitud: return DString("Altitude");
-    case kMagTiempo: return DString("Time");
-    case kMagAngulo: return DString("Angle");
-    case kMagPorcentaje: return DString("Percentage");
-    case kMagVelocidadVertical: return DString("Vertical speed");
-    default: return DString();
+  // The language text of each name, and the name itself while no language is read.
+  static const struct {
+    int32_t magnitud;
+    int32_t texto;
+    const char* nombre;
+  } kNombres[] = {{kMagVelocidad, 1609, "Speed"},         {kMagDistancia, 7, "Distance"},
+                  {kMagAltitud, 1610, "Altitude"},        {kMagTiempo, 1611, "Time"},
+                  {kMagAngulo, 1612, "Angle"},            {kMagPorcentaje, 1613, "Percentage"},
+                  {kMagVelocidadVertical, 1614, "Vertical speed"}};
+  for (const auto& n : kNombres) {
+    if (n.magnitud != magnitud) continue;
+    DString out;
+    const char grupo = n.magnitud == kMagDistancia ? 'E' : 'H';
+    if (TIdiomas::Global().Texto(TIdiomas::Actual(), grupo, n.texto, out) && !out.IsEmpty()) return out;
+    return DString(n.nombre);
   }
+  return DString();
 }
 
 DString TUnidades::Nombre_Unidad_Mag(int32_t magnitud, int32_t forma) {

@@ -49,7 +49,8 @@ class TUnidades {
   static DString Nombre_Unidad(int32_t unidad, int32_t forma);
   // The unit of a magnitude in the unit system in force.
   static int32_t Unidad_Por_Defecto(int32_t magnitud);
-  // The magnitude's name ("Altitude"); empty for none and unknown ones.
+  // The magnitude's name ("Altitude") in the language in force; empty for none and unknown
+  // ones.
   static DString Nombre_Mag(int32_t magnitud);
   // The name of the magnitude's default unit (form as Nombre_Unidad).
   static DString Nombre_Unidad_Mag(int32_t magnitud, int32_t forma = 0);

@@ -274,7 +274,8 @@ TEST(AppDataTree, CommandButtonsBetweenTheFixedOnes) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     TVelmoraEngineInterface& engine = d.App()->Engine();
-    // A track outside a data file: its five tools of the catalogue (755, 123, 151, 202, separator, 708).
+    // A track outside a data file: its tools of the catalogue (755, 123, 151, 202, separator,
+    // 708) but the separator and "Recording", which only opens a sub-list.
     auto* file = new TElementoGPS(TElementoGPS::kTipoCarpeta, "Trips");
     auto* track = new TTrack("Ridge");
     file->AnyadeHijo(track);
@@ -287,21 +288,21 @@ TEST(AppDataTree, CommandButtonsBetweenTheFixedOnes) {
         ids += std::string(page->boxButtons->childElements.At(i)->id.c_str()) + " ";
       return ids;
     };
-    EXPECT_EQ(page->boxButtons->childElements.Count(), 9) << children();
+    EXPECT_EQ(page->boxButtons->childElements.Count(), 8) << children();
     EXPECT_EQ(page->boxButtons->childElements.At(0), page->btnCancel);
     EXPECT_EQ(page->boxButtons->childElements.At(1), page->btnToolsMenu);
-    EXPECT_EQ(page->boxButtons->childElements.At(7), page->lblInfo);
-    EXPECT_EQ(page->boxButtons->childElements.At(8), page->btnOk);
+    EXPECT_EQ(page->boxButtons->childElements.At(6), page->lblInfo);
+    EXPECT_EQ(page->boxButtons->childElements.At(7), page->btnOk);
     TVOZADEzarerElement* first = page->boxButtons->childElements.At(2);
     EXPECT_EQ(first->onCommand, "menuItemClicked");
     EXPECT_EQ(reinterpret_cast<TItemComanda*>(first->tagValue)->comanda, 755);
     EXPECT_EQ(first->image, "commonCommand755");
     EXPECT_NE(first->imageBitmap, nullptr);
-    EXPECT_EQ(reinterpret_cast<TItemComanda*>(page->boxButtons->childElements.At(6)->tagValue)->comanda, 708);
+    EXPECT_EQ(reinterpret_cast<TItemComanda*>(page->boxButtons->childElements.At(5)->tagValue)->comanda, 708);
     // The context menu's return rebuilds them.
     page->boxButtons->RemoveChild(page->boxButtons->childElements.At(2));
     Send(page, "showToolsMenuEnd");
-    EXPECT_EQ(page->boxButtons->childElements.Count(), 9);
+    EXPECT_EQ(page->boxButtons->childElements.Count(), 8);
     // A command that closes the menu pages closes every page above the first.
     for (int32_t number : {453, 758, 853, 3204}) {
       auto* above = Open(d, file, "Ridge");

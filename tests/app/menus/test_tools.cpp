@@ -591,6 +591,35 @@ TEST(AppToolsMenu, TapsOnTheRowsSlideTheSubListAndRunTheTool) {
   });
 }
 
+// The engine's own request for the track's tools: the tools act on the viewer's selected
+// element, so whatever the viewer held before, the track's graph and properties open.
+TEST(AppToolsMenu, TheEnginesTrackToolsActOnTheTrack) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TElementoGPS* track = d.App()->Engine().Pueblo().Track();
+    d.App()->Engine().Visor()->SetObjetoSeleccionado(d.App()->Engine().Pueblo().Balizas(), -1, true);
+    const auto choose = [track](AppDriver& dd, int32_t tool, AppDriver::Step then) {
+      dd.App()->ExecuteCommandNumber(3102);
+      dd.After(100, [track, tool, then](AppDriver& d2) {
+        auto* tools = dynamic_cast<TPageToolsMenu*>(d2.UI()->GetTopPage());
+        ASSERT_NE(tools, nullptr) << TopPage(d2);
+        EXPECT_EQ(d2.App()->Engine().Visor()->GetObjetoSeleccionado(), track);
+        tools->lstItems->selectedIndex = RowOf(tools->lstItems, Name(tool));
+        ASSERT_GE(tools->lstItems->selectedIndex, 0) << Name(tool);
+        d2.Command("menuItemClicked");
+        d2.After(200, then);
+      });
+    };
+    choose(d, 755, [track, choose](AppDriver& d2) {
+      EXPECT_EQ(TopPage(d2), "TPageTrackGraph(" + PointerText(track) + ")");
+      DropAll(d2);
+      choose(d2, 151, [track](AppDriver& d3) {
+        EXPECT_EQ(TopPage(d3), "TPageProperties3(" + PointerText(track) + ", 0)");
+      });
+    });
+  });
+}
+
 TEST(AppToolbarSelector, TapsAndKeysOnTheRows) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {

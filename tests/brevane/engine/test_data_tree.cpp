@@ -670,25 +670,33 @@ TEST_F(DataCommandsTest, TreeElementsOfferTheirCommandsAsMenusAndButtons) {
   // A track of a data file: its kind's tools and "move to folder".
   const TVectorComandas* trackTools = TCatalogoComandas::Global().Herramientas(TElementoGPS::kTipoTrack);
   ASSERT_NE(trackTools, nullptr);
-  std::vector<int32_t> tools;
-  for (int32_t i = 0; i < trackTools->Count(); i++) tools.push_back(trackTools->At(i)->comanda);
+  // The menus keep an entry with a sub-list; the buttons, which run what they show, leave it
+  // out.
+  std::vector<int32_t> tools, buttons;
+  for (int32_t i = 0; i < trackTools->Count(); i++) {
+    const TItemComanda* entry = trackTools->At(i);
+    tools.push_back(entry->comanda);
+    if (!entry->TieneSubLista()) buttons.push_back(entry->comanda);
+  }
   ASSERT_GE(tools.size(), 2u);
-  std::vector<int32_t> withMove = tools;
+  ASSERT_LT(buttons.size(), tools.size()) << "the demo track's tools have a sub-list";
+  std::vector<int32_t> withMove = tools, buttonsWithMove = buttons;
   withMove.push_back(ArchivoDatos::kComandaMoverACarpeta);
-  EXPECT_EQ(Commands(0x40, quay), withMove);
-  EXPECT_EQ(Commands(0x02, quay), Commands(0x40, quay));
+  buttonsWithMove.push_back(ArchivoDatos::kComandaMoverACarpeta);
+  EXPECT_EQ(Commands(0x02, quay), withMove);
+  EXPECT_EQ(Commands(0x40, quay), buttonsWithMove);
   // A tap on a checked row: only "show on map" for an element with a position.
   EXPECT_EQ(Commands(0x400, quay), std::vector<int32_t>{123});
   EXPECT_EQ(Commands(0x400, demo), (std::vector<int32_t>{151, 3111}));
   // Outside a data file no data command; the map's own menu without the tree flags.
-  EXPECT_EQ(Commands(0x40, engine_->Pueblo().Track()), tools);
+  EXPECT_EQ(Commands(0x40, engine_->Pueblo().Track()), buttons);
   EXPECT_EQ(Commands(0, quay), (std::vector<int32_t>{123, 1101, 185, 10, 3102, 151}));
   // The tree's buttons follow the selection; the tools button asks without a list.
   TVectorComandas list;
   EXPECT_FALSE(engine_->GetTools(&list, root_, kToolsBotonesArbol));
   EXPECT_EQ(list.Count(), 0);
   EXPECT_TRUE(engine_->GetTools(nullptr, root_, kToolsNinguno));
-  EXPECT_TRUE(Journal(("call GetContextMenuMapa(64, Quay loop) -> " + std::to_string(withMove.size()) +
+  EXPECT_TRUE(Journal(("call GetContextMenuMapa(64, Quay loop) -> " + std::to_string(buttonsWithMove.size()) +
                        " entries (element)").c_str()));
   // The data commands are in the demo menus.
   for (const char* name : {"menuOffRoad", "menuOnRoad"}) {

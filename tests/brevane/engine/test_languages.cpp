@@ -2,6 +2,8 @@
 // right-to-left language and the fallback to the first, short names, keyboards and the engine log.
 #include "EngineFixture.h"
 #include "engine/Languages.h"
+#include "engine/Town.h"
+#include "engine/Units.h"
 
 namespace {
 
@@ -75,6 +77,31 @@ TEST_F(EngineTest, TheRightToLeftLanguageIsHebrewAndAMissingTextComesFromTheFirs
   EXPECT_TRUE(idiomas.Texto(1, 'Q', 3, text));
   EXPECT_STREQ(text.c_str(), "3D fix");
   EXPECT_FALSE(idiomas.Texto(1, 'Q', 4, text));
+}
+
+TEST_F(EngineTest, TheDemosFoldersAndTheMagnitudesTakeTheLanguageInForce) {
+  Arranca();
+  const TPueblo& town = engine_->Pueblo();
+  TElementoGPS* tracks = town.Track()->GetPadre();
+  EXPECT_STREQ(town.Raiz()->GetNombre().c_str(), "Demo town");
+  EXPECT_STREQ(tracks->GetNombre().c_str(), "Tracks");
+  EXPECT_STREQ(TUnidades::Nombre_Mag(kMagAltitud).c_str(), "Altitude");
+  // A folder the user renamed keeps its name through a change of language.
+  town.Ruta()->GetPadre()->SetNombre("My routes");
+  ASSERT_TRUE(engine_->CambiaIdioma(1));
+  EXPECT_STREQ(town.Raiz()->GetNombre().c_str(), "Pueblo de demostraci\xC3\xB3n");
+  EXPECT_STREQ(town.Balizas()->GetNombre().c_str(), "Puntos de paso");
+  EXPECT_STREQ(tracks->GetNombre().c_str(), "Tracks");
+  EXPECT_STREQ(town.Ruta()->GetPadre()->GetNombre().c_str(), "My routes");
+  bool maps = false;
+  for (int32_t i = 0; i < town.Raiz()->NumHijos(); i++) maps = maps || town.Raiz()->Hijo(i)->GetNombre() == "Mapas";
+  EXPECT_TRUE(maps) << "the map folder in Spanish";
+  EXPECT_STREQ(TUnidades::Nombre_Mag(kMagAltitud).c_str(), "Altitud");
+  EXPECT_STREQ(TUnidades::Nombre_Mag(kMagDistancia).c_str(), "Distancia");
+  ASSERT_TRUE(engine_->CambiaIdioma(0));
+  EXPECT_STREQ(town.Balizas()->GetNombre().c_str(), "Waypoints");
+  EXPECT_STREQ(TUnidades::Nombre_Mag(kMagVelocidadVertical).c_str(), "Vertical speed");
+  EXPECT_STREQ(TUnidades::Nombre_Mag(-1).c_str(), "");
 }
 
 TEST_F(EngineTest, LogLinesGoToTheLogFileAndStayInMemory) {
