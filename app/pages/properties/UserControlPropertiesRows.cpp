@@ -485,7 +485,8 @@ TVOZADEzarerElement* TUserControlProperties::MakeEditor(TVOZADEzarerElementBox* 
         if (entry.IsEmpty()) continue;
         const int32_t eq = entry.strchr(0, '=');
         const DString themeName = eq < 0 ? entry : entry.SubString(0, eq);
-        const DString themeTitle = eq < 0 ? entry : entry.SubString(eq + 1);
+        // A skin may name its themes by language texts.
+        const DString themeTitle = engine->Translate(eq < 0 ? entry : entry.SubString(eq + 1));
         auto* item = new TVOZADEzarerElementListBox::ListBoxItem(themeTitle, nullptr, row_);
         item->visible = entry.strstr("dark") < 0;
         c->listBox->items.Add(item);
