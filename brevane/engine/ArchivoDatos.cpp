@@ -9,6 +9,7 @@
 #include "engine/Elements.h"
 #include "engine/Journal.h"
 #include "engine/JsonReader.h"
+#include "engine/Languages.h"
 #include "engine/places/ElementosLugares.h"
 
 namespace ArchivoDatos {
@@ -283,23 +284,21 @@ bool Lee(const TStringNomFitx& file, DString& titulo, VectorP<TElementoGPS>& out
   TFicheroUMB f;
   DString openError;
   if (!f.Abre(file, FICHUMB_READ | FICHUMB_BINARY, &openError)) {
-    error = file;
-    error << ": cannot be read";
+    error.Dsprintf(TIdiomas::TextoActual('H', 1704, "%s: cannot be read").c_str(), file.c_str());
     return false;
   }
   const int64_t size = f.FileSize64();
   if (size < 0 || size > kTamanoMaximo) {
     f.CierraEx(false, nullptr);
-    error = file;
-    error << ": too large for a data file (" << static_cast<int>(kTamanoMaximo / (1024 * 1024)) << " MB at most)";
+    error.Dsprintf(TIdiomas::TextoActual('H', 1705, "%s: too large for a data file (%d MB at most)").c_str(), file.c_str(),
+                   static_cast<int>(kTamanoMaximo / (1024 * 1024)));
     return false;
   }
   std::string text(static_cast<size_t>(size), '\0');
   const bool read = size == 0 || f.Lee(&text[0], size);
   f.CierraEx(false, nullptr);
   if (!read) {
-    error = file;
-    error << ": cannot be read";
+    error.Dsprintf(TIdiomas::TextoActual('H', 1704, "%s: cannot be read").c_str(), file.c_str());
     return false;
   }
   return LeeTexto(text, file.c_str(), titulo, out, error);
@@ -324,8 +323,7 @@ bool Escribe(const TStringNomFitx& file, const DString& titulo, const TElementoG
   TFicheroUMB f;
   DString openError;
   if (!f.Abre(file, FICHUMB_WRITE | FICHUMB_BINARY | FICHUMB_TEMP, &openError)) {
-    error = file;
-    error << ": cannot be written";
+    error.Dsprintf(TIdiomas::TextoActual('H', 1706, "%s: cannot be written").c_str(), file.c_str());
     TEngineJournal::Global().Addf("data file %s not written: cannot be opened", file.c_str());
     return false;
   }
@@ -333,8 +331,8 @@ bool Escribe(const TStringNomFitx& file, const DString& titulo, const TElementoG
   DString closeError;
   const bool closed = f.CierraEx(written, &closeError);
   if (!written || !closed) {
-    error = file;
-    error << ": the file could not be completed; the old one is kept";
+    error.Dsprintf(TIdiomas::TextoActual('H', 1707, "%s: the file could not be completed; the old one is kept").c_str(),
+                   file.c_str());
     TEngineJournal::Global().Addf("data file %s not written", file.c_str());
     return false;
   }

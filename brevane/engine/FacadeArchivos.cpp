@@ -11,6 +11,7 @@
 #include "engine/ElementosDatos.h"
 #include "engine/Facade.h"
 #include "engine/Journal.h"
+#include "engine/Languages.h"
 #include "engine/viewer/Visor.h"
 
 namespace {
@@ -137,12 +138,12 @@ TManagerFiles* TVelmoraEngineInterface::CargaArchivoDatos(const TStringNomFitx& 
 
 bool TVelmoraEngineInterface::GuardaArchivoDatos(TManagerFiles* file, const TStringNomFitx& path, DString& error) {
   if (!TElementoGPS::EsValido(file)) {
-    error = "The data file is gone";
+    error = TIdiomas::TextoActual('H', 1711, "The data file is gone");
     return false;
   }
   if (!file->Cargado()) {
-    error = file->GetNombre();
-    error << ": not loaded, nothing to save";
+    error.Dsprintf(TIdiomas::TextoActual('H', 1712, "%s: not loaded, nothing to save").c_str(),
+                   file->GetNombre().c_str());
     return false;
   }
   if (!file->Guarda(path, error)) return false;
@@ -169,19 +170,18 @@ std::vector<TElementoGPS*> TVelmoraEngineInterface::DestinosMover(TElementoGPS* 
 bool TVelmoraEngineInterface::MueveElemento(TElementoGPS* element, TElementoGPS* destino, DString& error) {
   const bool known = visor_ && visor_->AceptaElemento(element) && visor_->AceptaElemento(destino);
   if (!known || !ArchivoDatos::TipoGuardable(element->GetTipo()) || !ArchivoDe(element)) {
-    error = "Only the tracks, routes, waypoints and folders of a data file can be moved";
+    error = TIdiomas::TextoActual('H', 1708, "Only the tracks, routes, waypoints and folders of a data file can be moved");
     return false;
   }
   const std::vector<TElementoGPS*> allowed = DestinosMover(element);
   if (std::find(allowed.begin(), allowed.end(), destino) == allowed.end()) {
-    error = element->GetNombre();
-    error << " cannot be moved into " << destino->GetNombre();
+    error.Dsprintf(TIdiomas::TextoActual('H', 1709, "%s cannot be moved into %s").c_str(), element->GetNombre().c_str(),
+                   destino->GetNombre().c_str());
     return false;
   }
   TElementoGPS* copy = ArchivoDatos::Copia(*element);
   if (!copy) {
-    error = element->GetNombre();
-    error << " cannot be copied";
+    error.Dsprintf(TIdiomas::TextoActual('H', 1710, "%s cannot be copied").c_str(), element->GetNombre().c_str());
     return false;
   }
   TManagerFiles* from = ArchivoDe(element);
@@ -292,7 +292,8 @@ bool ArchivoDatos::AbreReciente(TVelmoraEngineInterface& motor, int32_t indice, 
   recientes.ReadRecents();
   const DString path = recientes.Get(indice);
   if (path.IsEmpty()) {
-    error.Dsprintf("There is no recent file number %d.", static_cast<int>(indice + 1));
+    error.Dsprintf(TIdiomas::TextoActual('H', 1702, "There is no recent file number %d.").c_str(),
+                   static_cast<int>(indice + 1));
     return false;
   }
   const TStringNomFitx file(path.c_str());
@@ -300,8 +301,8 @@ bool ArchivoDatos::AbreReciente(TVelmoraEngineInterface& motor, int32_t indice, 
   for (int32_t i = 0; root && i < root->NumHijos(); i++) {
     const auto* open = dynamic_cast<const TManagerFiles*>(root->Hijo(i));
     if (open && open->GetRuta() == file) {
-      error = "The file ";
-      error << file.nom_fitx_ext() << " is open already.";
+      error.Dsprintf(TIdiomas::TextoActual('H', 1703, "The file %s is open already.").c_str(),
+                     file.nom_fitx_ext());
       return false;
     }
   }

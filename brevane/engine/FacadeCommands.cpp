@@ -4,6 +4,7 @@
 #include "engine/ElementosDatos.h"
 #include "engine/Facade.h"
 #include "engine/Journal.h"
+#include "engine/Languages.h"
 #include "engine/Amigos.h"
 #include "engine/MyOndrelClient.h"
 #include "engine/Scenario.h"
@@ -199,13 +200,13 @@ int32_t TVelmoraEngineInterface::EjecutaComanda(TCommandVelmoraadv& command) {
     NomComanda(command.comanda, title);
     TArgsCallback args;
     if (opcionesDemo_.Count() == 0) {
-      args.texto1 = "No data file has been opened yet: the files you open are listed here.";
+      args.texto1 = TIdiomas::TextoActual('H', 1700, "No data file has been opened yet: the files you open are listed here.");
       args.texto2 = title;
       args.entero1 = 0x1000;  // modeless, one button
       DisparaEnInterfaz(ECallback::MessageBox, args);
     } else {
       args.texto1 = title;
-      args.texto2 = "Choose the file to open.";
+      args.texto2 = TIdiomas::TextoActual('H', 1701, "Choose the file to open.");
       args.opciones = &opcionesDemo_;
       args.entero1 = 0;
       DisparaEnInterfaz(ECallback::AskRadio, args);

@@ -114,6 +114,12 @@ bool TIdiomas::Texto(int32_t idioma, char grupo, int32_t numero, DString& out) c
   return false;
 }
 
+DString TIdiomas::TextoActual(char grupo, int32_t numero, const char* sinIdioma) {
+  DString out;
+  if (!Global().Texto(Actual(), grupo, numero, out) || out.IsEmpty()) out = sinIdioma;
+  return out;
+}
+
 void TIdiomas::Sustituye(int32_t idioma, DString& text) const {
   const std::string in = text.c_str();
   if (in.find('{') == std::string::npos) return;

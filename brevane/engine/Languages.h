@@ -51,6 +51,10 @@ class TIdiomas {
   // unknown key stays as it is written.
   void Sustituye(int32_t idioma, DString& text) const;
 
+  // The text of group letter and number in the language in force; the given text while no
+  // language has it (before the languages are read, say).
+  static DString TextoActual(char grupo, int32_t numero, const char* sinIdioma);
+
  private:
   std::vector<TIdioma> idiomas_;
 };

@@ -1,6 +1,7 @@
 // Languages: texts by group and number in English and Spanish, key replacement, the
 // right-to-left language and the fallback to the first, short names, keyboards and the engine log.
 #include "EngineFixture.h"
+#include "engine/ArchivoDatos.h"
 #include "engine/Languages.h"
 #include "engine/Town.h"
 #include "engine/Units.h"
@@ -79,7 +80,7 @@ TEST_F(EngineTest, TheRightToLeftLanguageIsHebrewAndAMissingTextComesFromTheFirs
   EXPECT_FALSE(idiomas.Texto(1, 'Q', 4, text));
 }
 
-TEST_F(EngineTest, TheDemosFoldersAndTheMagnitudesTakeTheLanguageInForce) {
+TEST_F(EngineTest, TheDemosFoldersMagnitudesAndDataFileMessagesTakeTheLanguageInForce) {
   Arranca();
   const TPueblo& town = engine_->Pueblo();
   TElementoGPS* tracks = town.Track()->GetPadre();
@@ -98,7 +99,17 @@ TEST_F(EngineTest, TheDemosFoldersAndTheMagnitudesTakeTheLanguageInForce) {
   EXPECT_TRUE(maps) << "the map folder in Spanish";
   EXPECT_STREQ(TUnidades::Nombre_Mag(kMagAltitud).c_str(), "Altitud");
   EXPECT_STREQ(TUnidades::Nombre_Mag(kMagDistancia).c_str(), "Distancia");
+  // The data files' messages, placeholders filled.
+  DString error;
+  EXPECT_FALSE(ArchivoDatos::AbreReciente(*engine_, 7, error));
+  EXPECT_STREQ(error.c_str(), "No hay ning\xC3\xBAn archivo reciente n\xC3\xBAmero 8.");
+  DString title;
+  VectorP<TElementoGPS> read(0, 4, true);
+  EXPECT_FALSE(ArchivoDatos::Lee(TStringNomFitx("/nowhere/gone.json"), title, read, error));
+  EXPECT_STREQ(error.c_str(), "/nowhere/gone.json: no se puede leer");
   ASSERT_TRUE(engine_->CambiaIdioma(0));
+  EXPECT_FALSE(ArchivoDatos::AbreReciente(*engine_, 7, error));
+  EXPECT_STREQ(error.c_str(), "There is no recent file number 8.");
   EXPECT_STREQ(town.Balizas()->GetNombre().c_str(), "Waypoints");
   EXPECT_STREQ(TUnidades::Nombre_Mag(kMagVelocidadVertical).c_str(), "Vertical speed");
   EXPECT_STREQ(TUnidades::Nombre_Mag(-1).c_str(), "");
