@@ -72,9 +72,10 @@ DString TextoAjustes(int32_t numero, std::initializer_list<std::string> valores 
   return DString(out.c_str());
 }
 
+// A limit of a range as the error text writes it ("50", "0.5").
 std::string Numero(double x) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%g", x);
+  std::snprintf(buf, sizeof buf, "%.10g", x);
   return buf;
 }
 
