@@ -967,14 +967,13 @@ bool TSecretos::Set(const char* name, const char* value, DString& error) {
   const std::string n = name ? name : "";
   const std::string v = value ? value : "";
   if (n.empty() || n.find_first_of("=\r\n") != std::string::npos || v.find_first_of("\r\n") != std::string::npos) {
-    error = "A secret cannot hold a line break.";
+    error = TextoAjustes(1660);
     return false;
   }
   std::lock_guard<std::mutex> g(mutex_);
   if (!LeeSiHaceFalta()) {
     // A refused file is left as it is: writing it again would lose what it holds.
-    error = "The secrets file ";
-    error << leidoDe_.c_str() << " is not used: " << rechazo_.c_str();
+    error = TextoAjustes(1661, {leidoDe_, rechazo_});
     return false;
   }
   std::map<std::string, std::string> nuevos = valores_;
@@ -1000,8 +999,7 @@ bool TSecretos::Set(const char* name, const char* value, DString& error) {
   if (fd >= 0 && ::close(fd) != 0) ok = false;
   if (ok) ok = ::rename(tmp.c_str(), file.c_str()) == 0;
   if (!ok) {
-    error = "Error writing file ";
-    error << file.c_str();
+    error = TextoAjustes(1662, {file});
     ::unlink(tmp.c_str());
     return false;
   }

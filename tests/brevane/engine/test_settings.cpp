@@ -128,17 +128,20 @@ TEST_F(EngineTest, SettingsTextsFollowTheLanguageInForce) {
     const char* red;        // the track's colour, made in English
     const char* layout;
     const char* page2;
+    const char* rangeError;  // the map's tap tolerance refused
   } cases[] = {
       {1, "Ajustes del mapa", "N\xC3\xA1utico", "Abrir la p\xC3\xA1gina de aviso", "Rojo",
-       "Barra de datos y 2 p\xC3\xA1ginas: Trip, Altitude", "Velocidad y altitud"},
+       "Barra de datos y 2 p\xC3\xA1ginas: Trip, Altitude", "Velocidad y altitud", "El valor debe estar entre 1 y 50."},
       {2, "\xD7\x94\xD7\x92\xD7\x93\xD7\xA8\xD7\x95\xD7\xAA \xD7\x9E\xD7\xA4\xD7\x94",
        "\xD7\x99\xD7\x9E\xD7\x99", "\xD7\x9C\xD7\xA4\xD7\xAA\xD7\x95\xD7\x97 \xD7\x90\xD7\xAA \xD7\x93\xD7\xA3 "
        "\xD7\x94\xD7\x94\xD7\xAA\xD7\xA8\xD7\x90\xD7\x94", "\xD7\x90\xD7\x93\xD7\x95\xD7\x9D",
        "\xD7\xA1\xD7\xA8\xD7\x92\xD7\x9C \xD7\xA0\xD7\xAA\xD7\x95\xD7\xA0\xD7\x99\xD7\x9D \xD7\x95-2 "
        "\xD7\x93\xD7\xA4\xD7\x99\xD7\x9D: Trip, Altitude",
-       "\xD7\x9E\xD7\x94\xD7\x99\xD7\xA8\xD7\x95\xD7\xAA \xD7\x95\xD7\x92\xD7\x95\xD7\x91\xD7\x94"},
+       "\xD7\x9E\xD7\x94\xD7\x99\xD7\xA8\xD7\x95\xD7\xAA \xD7\x95\xD7\x92\xD7\x95\xD7\x91\xD7\x94",
+       "\xD7\x94\xD7\xA2\xD7\xA8\xD7\x9A \xD7\x97\xD7\x99\xD7\x99\xD7\x91 \xD7\x9C\xD7\x94\xD7\x99\xD7\x95\xD7\xAA "
+       "\xD7\x91\xD7\x99\xD7\x9F 1 \xD7\x9C-50."},
       {0, "Map settings", "Nautical", "Open the alert page", "Red", "Data bar and 2 pages: Trip, Altitude",
-       "Speed and altitude"},
+       "Speed and altitude", "The value must be between 1 and 50."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.language);
@@ -146,6 +149,8 @@ TEST_F(EngineTest, SettingsTextsFollowTheLanguageInForce) {
     TElementoGPS* map = engine_->Visor()->GetConfigManager(561, "map", error);
     ASSERT_NE(map, nullptr);
     EXPECT_STREQ(map->GetNombre().c_str(), c.mapTitle);
+    EXPECT_FALSE(map->SetValorCampo(kPropCampoToleranciaToque, ValorElegido(51), error));
+    EXPECT_STREQ(error.c_str(), c.rangeError);
     TValCampo v;
     ASSERT_TRUE(units->ValorCampo(kPropCampoSistemaUnidades, v, true));
     EXPECT_EQ(v.numero, 2);
