@@ -112,32 +112,32 @@ TElementoGPS* TVelmoraEngineInterface::CreaConfigManager(int32_t command, const 
   DString group(asked);
   if (command == 1013 && group.IsEmpty()) group = "gps";
   std::vector<TvarConfig*> settings;
-  const char* title = nullptr;
+  DString title;  // in the language in force
   TConfig& c = config_;
   if (group == "brightness") {
-    title = "Brightness";
+    title = Get_Idioma_Menu(1620);
     settings = {&c.modoNoche, &c.brilloDia, &c.brilloNoche, &c.sensorLuz};
   } else if (group == "audio") {
-    title = "Sound";
+    title = Get_Idioma_Menu(1621);
     settings = {&c.volumen, &c.silencio, &c.sonidosInterfaz};
   } else if (group == "autonomy") {
-    title = "Autonomy";
+    title = Get_Idioma_Menu(1622);
     settings = {&c.sinBateria, &c.avisoPerdidaCorriente, &c.carpetaVigilada};
   } else if (group == "map") {
-    title = "Map settings";
+    title = Get_Idioma_Menu(1623);
     settings = {&c.interaccionMapa, &c.accionToque,  &c.miniToolbar,     &c.barrasNavegacion,
                 &c.dobleClick,      &c.zoomRepetido, &c.toleranciaToque, &c.barrasDatos};
   } else if (group == "units") {
-    title = "Units";
+    title = Get_Idioma_Menu(1624);
     settings = {&c.sistemaUnidades, &c.formatoCoordenadas};
   } else if (group == "general") {
-    title = "General settings";
+    title = Get_Idioma_Menu(1625);
     settings = {&c.idioma, &c.carpetaTemporal, &c.cerrarPaginasPregunta};
   } else if (group == "speed") {
-    title = "Speed alerts";
+    title = Get_Idioma_Menu(1626);
     settings = {&c.modoAlertaVelocidad, &c.senyalGrande, &c.limiteAlertaVelocidad, &c.limiteBloqueoVelocidad};
   } else if (group == "gps") {
-    title = "GPS settings";
+    title = Get_Idioma_Menu(1627);
     settings = {&c.satelitesMediaEscala, &c.superposicionSatelites, &c.ocultarAjustesGPS};
   }
   if (settings.empty()) {
@@ -146,7 +146,7 @@ TElementoGPS* TVelmoraEngineInterface::CreaConfigManager(int32_t command, const 
     J().Addf("call GetConfigManager(%d, \"%s\") -> null", static_cast<int>(command), asked.c_str());
     return nullptr;
   }
-  auto* element = new TElementoConfig(title, group.c_str(), settings);
+  auto* element = new TElementoConfig(title.c_str(), group.c_str(), settings);
   // The brightness group's levels take effect at once when they are the mode's in force.
   if (group == "brightness") element->aplicaBrillo = [this](int32_t level) { SetBrightness(level); };
   configManagers_.emplace_back(element);

@@ -56,6 +56,73 @@ DString TextoIdioma(char grupo, int32_t numero) {
   return out;
 }
 
+// A text of the settings pages (group H) with its "%s" marks filled in order.
+DString TextoAjustes(int32_t numero, std::initializer_list<std::string> valores = {}) {
+  const std::string plantilla = TextoIdioma('H', numero).c_str();
+  std::string out;
+  auto valor = valores.begin();
+  for (size_t i = 0; i < plantilla.size(); i++) {
+    if (plantilla[i] == '%' && i + 1 < plantilla.size() && plantilla[i + 1] == 's' && valor != valores.end()) {
+      out += *valor++;
+      i++;
+    } else {
+      out += plantilla[i];
+    }
+  }
+  return DString(out.c_str());
+}
+
+// A limit of a range as the error text writes it ("50", "0.5").
+std::string Numero(double x) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.10g", x);
+  return buf;
+}
+
+DString ErrorRango(double minimo, double maximo) { return TextoAjustes(1656, {Numero(minimo), Numero(maximo)}); }
+
+// One choice of a drop-down: the value stored and the number of its text (group H).
+struct TOpcion {
+  int32_t valor;
+  int32_t texto;
+};
+
+// The fixed choices of the drop-down fields, by field. Their texts are taken in the language in
+// force whenever a page asks, so that a list built before a change of language still shows the
+// new one.
+const std::vector<TOpcion>* OpcionesFijas(TEnumCampo campo) {
+  static const std::map<TEnumCampo, std::vector<TOpcion>> tabla = {
+      {kPropCampoSinBateria, {{0, 1628}, {1, 1629}, {2, 1630}}},                    // keep running, warn, switch off
+      {kPropCampoAccionToque, {{0, 1631}, {1, 1632}, {2, 1633}}},                   // menu, data pages, tool bar
+      {kPropCampoSistemaUnidades, {{0, 1634}, {1, 1635}, {2, 1636}}},               // metric, imperial, nautical
+      {kPropCampoFormatoCoordenadas, {{0, 1637}, {32, 1638}}},                      // degrees, degrees and minutes
+      {kPropCampoAlertaVelocidad, {{0, 1639}, {1, 1640}, {2, 1641}, {4, 1642}}},   // off ... open the alert page
+      {kPropCampoColor, {{0, 1643}, {1, 1644}, {2, 1645}, {3, 1646}}},              // blue, red, green, black
+  };
+  auto it = tabla.find(campo);
+  return it == tabla.end() ? nullptr : &it->second;
+}
+
+// The text of a fixed choice in the language in force; false when the value is not a choice.
+bool TextoOpcion(TEnumCampo campo, double valor, DString& texto) {
+  if (const std::vector<TOpcion>* opciones = OpcionesFijas(campo)) {
+    for (const TOpcion& o : *opciones) {
+      if (std::isfinite(valor) && valor == o.valor) {
+        texto = TextoIdioma('H', o.texto);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// A field's fixed choices as the page lists them, in the language in force.
+void PonOpciones(TCampoProp& c) {
+  c.opciones.clear();
+  if (const std::vector<TOpcion>* opciones = OpcionesFijas(c.campo))
+    for (const TOpcion& o : *opciones) c.opciones.push_back(ValorNumero(o.valor, TextoIdioma('H', o.texto).c_str()));
+}
+
 // Binds a field to an integer setting (range checked).
 void LigaEntero(TCampoProp& c, TvarConfigInt& var, int32_t minimo, int32_t maximo) {
   c.lee = [&var](TValCampo& v) {
@@ -64,7 +131,7 @@ void LigaEntero(TCampoProp& c, TvarConfigInt& var, int32_t minimo, int32_t maxim
   };
   c.escribe = [&var, minimo, maximo](const TValCampo& v, DString& error) {
     if (!NumeroValido(v.numero, minimo, maximo)) {
-      error.Dsprintf("The value must be between %d and %d.", static_cast<int>(minimo), static_cast<int>(maximo));
+      error = ErrorRango(minimo, maximo);
       return false;
     }
     var.SetValor(static_cast<int32_t>(std::lround(v.numero)));
@@ -203,10 +270,24 @@ void TablaTrack(TElementoGPS& e, TTablaPropiedades& t) {
     e.SetNombre(v.texto.c_str());
     return true;
   };
+  // The colour is kept as its number; its name is the language's in force when read.
   TCampoProp& color = t.Anyade(kPropCampoColor, kPropNumero);
-  const char* colores[] = {"Blue", "Red", "Green", "Black"};
-  for (int32_t i = 0; i < 4; i++) color.opciones.push_back(ValorNumero(i, colores[i]));
-  t.SetValor(kPropCampoColor, ValorNumero(0, "Blue"));
+  PonOpciones(color);
+  auto numeroColor = std::make_shared<int32_t>(0);
+  color.lee = [numeroColor](TValCampo& v) {
+    v = ValorNumero(*numeroColor);
+    TextoOpcion(kPropCampoColor, *numeroColor, v.texto);
+    return true;
+  };
+  color.escribe = [numeroColor](const TValCampo& v, DString& error) {
+    DString texto;
+    if (!TextoOpcion(kPropCampoColor, v.numero, texto)) {
+      error = TextoAjustes(1657);
+      return false;
+    }
+    *numeroColor = static_cast<int32_t>(v.numero);
+    return true;
+  };
   t.Anyade(kPropCampoAncho, kPropBarra);
   t.SetValor(kPropCampoAncho, ValorNumero(4));
   TCampoProp& tr = t.Anyade(kPropCampoTransparencia, kPropTransparencia);
@@ -225,31 +306,25 @@ void TablaTrack(TElementoGPS& e, TTablaPropiedades& t) {
   };
 }
 
-struct TOpcion {
-  int32_t valor;
-  const char* texto;
-};
-
-// Binds a field to an integer setting chosen from a fixed list (a drop-down); a stored value
-// outside the list reads as its number.
-void LigaOpciones(TCampoProp& c, TvarConfigInt& var, std::vector<TOpcion> opciones) {
-  for (const TOpcion& o : opciones) c.opciones.push_back(ValorNumero(o.valor, o.texto));
-  c.lee = [&var, opciones](TValCampo& v) {
+// Binds a field to an integer setting chosen from the field's fixed list (a drop-down); a stored
+// value outside the list reads as its number.
+void LigaOpciones(TCampoProp& c, TvarConfigInt& var) {
+  PonOpciones(c);
+  const TEnumCampo campo = c.campo;
+  c.lee = [&var, campo](TValCampo& v) {
     const int32_t actual = var.GetValor();
     v = ValorNumero(actual);
-    for (const TOpcion& o : opciones)
-      if (o.valor == actual) v.texto = o.texto;
+    TextoOpcion(campo, actual, v.texto);
     return true;
   };
-  c.escribe = [&var, opciones](const TValCampo& v, DString& error) {
-    for (const TOpcion& o : opciones) {
-      if (std::isfinite(v.numero) && v.numero == o.valor) {
-        var.SetValor(o.valor);
-        return true;
-      }
+  c.escribe = [&var, campo](const TValCampo& v, DString& error) {
+    DString texto;
+    if (!TextoOpcion(campo, v.numero, texto)) {
+      error = TextoAjustes(1657);
+      return false;
     }
-    error = "Not one of the choices.";
-    return false;
+    var.SetValor(static_cast<int32_t>(v.numero));
+    return true;
   };
 }
 
@@ -261,7 +336,7 @@ void LigaReal(TCampoProp& c, TvarConfigFloat& var, double minimo, double maximo)
   };
   c.escribe = [&var, minimo, maximo](const TValCampo& v, DString& error) {
     if (!NumeroValido(v.numero, minimo, maximo)) {
-      error.Dsprintf("The value must be between %g and %g.", minimo, maximo);
+      error = ErrorRango(minimo, maximo);
       return false;
     }
     var.SetValor(v.numero);
@@ -318,16 +393,16 @@ DString DescribeLayout(const char* layout) {
     const size_t dos = item.find(':');
     std::string nombre = dos == std::string::npos ? std::string() : item.substr(0, dos);
     nombre = nombre.substr(0, nombre.find('_'));
-    if (nombre.empty()) nombre = "Page " + std::to_string(nombres.size());
+    if (nombre.empty()) nombre = TextoAjustes(1651, {std::to_string(nombres.size())}).c_str();
     nombres.push_back(nombre);
   }
-  DString out;
-  if (nombres.empty()) return DString("None");
+  if (nombres.empty()) return TextoAjustes(1647);
   const size_t paginas = nombres.size() - 1;
-  if (paginas == 0) return DString("Data bar only");
-  out << "Data bar and " << static_cast<int>(paginas) << (paginas == 1 ? " page: " : " pages: ");
-  for (size_t i = 1; i < nombres.size(); i++) out << (i > 1 ? ", " : "") << nombres[i].c_str();
-  return out;
+  if (paginas == 0) return TextoAjustes(1648);
+  std::string lista;
+  for (size_t i = 1; i < nombres.size(); i++) lista += (i > 1 ? ", " : "") + nombres[i];
+  if (paginas == 1) return TextoAjustes(1649, {lista});
+  return TextoAjustes(1650, {std::to_string(paginas), lista});
 }
 
 // The level of the mode in force goes to the screen when the group can set it.
@@ -367,14 +442,12 @@ void TablaConfig(TElementoGPS& e, TTablaPropiedades& t, TConfig& c) {
     }
     LigaEntero(t.Anyade(kPropCampoSensorLuz, kPropCheck), c.sensorLuz, 0, 1);
   } else if (grupo == "autonomy") {
-    LigaOpciones(t.Anyade(kPropCampoSinBateria, kPropNumero), c.sinBateria,
-                 {{0, "Keep running"}, {1, "Warn"}, {2, "Switch off"}});
+    LigaOpciones(t.Anyade(kPropCampoSinBateria, kPropNumero), c.sinBateria);
     LigaBool(t.Anyade(kPropCampoAvisoCorriente, kPropCheck), c.avisoPerdidaCorriente);
     LigaTexto(t.Anyade(kPropCampoCarpetaVigilada, kPropCarpeta), c.carpetaVigilada);
   } else if (grupo == "map") {
     LigaBool(t.Anyade(kPropCampoInteraccionMapa, kPropCheck), c.interaccionMapa);
-    LigaOpciones(t.Anyade(kPropCampoAccionToque, kPropNumero), c.accionToque,
-                 {{0, "The menu"}, {1, "The data pages"}, {2, "The tool bar"}});
+    LigaOpciones(t.Anyade(kPropCampoAccionToque, kPropNumero), c.accionToque);
     LigaBool(t.Anyade(kPropCampoMiniToolbar, kPropCheck), c.miniToolbar);
     LigaBool(t.Anyade(kPropCampoBarrasNavegacion, kPropCheck), c.barrasNavegacion);
     LigaBool(t.Anyade(kPropCampoDobleToque, kPropCheck), c.dobleClick);
@@ -384,13 +457,10 @@ void TablaConfig(TElementoGPS& e, TTablaPropiedades& t, TConfig& c) {
     for (TEnumCampo campo = kPropCampoPanelPrimero; campo <= kPropCampoPanelUltimo; campo++)
       LigaEnLista(t.Anyade(campo, kPropCheck), c.barrasDatos, 500 + (campo - kPropCampoPanelPrimero));
   } else if (grupo == "units") {
-    LigaOpciones(t.Anyade(kPropCampoSistemaUnidades, kPropNumero), c.sistemaUnidades,
-                 {{0, "Metric"}, {1, "Imperial"}, {2, "Nautical"}});
-    LigaOpciones(t.Anyade(kPropCampoFormatoCoordenadas, kPropNumero), c.formatoCoordenadas,
-                 {{0, "Decimal degrees"}, {32, "Degrees and minutes"}});
+    LigaOpciones(t.Anyade(kPropCampoSistemaUnidades, kPropNumero), c.sistemaUnidades);
+    LigaOpciones(t.Anyade(kPropCampoFormatoCoordenadas, kPropNumero), c.formatoCoordenadas);
   } else if (grupo == "speed") {
-    LigaOpciones(t.Anyade(kPropCampoAlertaVelocidad, kPropNumero), c.modoAlertaVelocidad,
-                 {{0, "Off"}, {1, "Show the limit"}, {2, "Mark the excess"}, {4, "Open the alert page"}});
+    LigaOpciones(t.Anyade(kPropCampoAlertaVelocidad, kPropNumero), c.modoAlertaVelocidad);
     LigaBool(t.Anyade(kPropCampoSenyalGrande, kPropCheck), c.senyalGrande);
     LigaReal(t.Anyade(kPropCampoMargenAlerta, kPropNumero), c.limiteAlertaVelocidad, 0, 50);
     LigaReal(t.Anyade(kPropCampoBloqueoVelocidad, kPropNumero), c.limiteBloqueoVelocidad, 0, 300);
@@ -412,7 +482,7 @@ void TablaConfig(TElementoGPS& e, TTablaPropiedades& t, TConfig& c) {
     idioma.escribe = [&c](const TValCampo& v, DString& error) {
       const int32_t n = TIdiomas::Global().Count();
       if (!NumeroValido(v.numero, 0, n - 1)) {
-        error = "Unknown language.";
+        error = TextoAjustes(1658);
         return false;
       }
       const int32_t i = static_cast<int32_t>(v.numero);
@@ -428,7 +498,7 @@ void TablaConfig(TElementoGPS& e, TTablaPropiedades& t, TConfig& c) {
     };
     tema.escribe = [&c](const TValCampo& v, DString& error) {
       if (v.texto.IsEmpty()) {
-        error = "No theme chosen.";
+        error = TextoAjustes(1659);
         return false;
       }
       c.temaUI.SetValorTexto(v.texto.c_str());
@@ -580,7 +650,7 @@ bool TTablaPropiedades::Escribe(TEnumCampo campo, const TValCampo& valor, DStrin
         return true;
       }
     }
-    error = "Not one of the choices.";
+    error = TextoAjustes(1657);
     return false;
   }
   if (c->tipo == kPropNumero || c->tipo == kPropBarra || c->tipo == kPropBarra255 || c->tipo == kPropHora ||
@@ -729,8 +799,13 @@ bool TElementoGPS::OpcionesCampo(TEnumCampo campo, VectorP<TValCampo>* opciones)
   const TCampoProp* c = t ? t->Busca(campo) : nullptr;
   if (opciones) opciones->Clear(opciones->ownsElements);
   if (!c || c->opciones.empty()) return false;
-  if (opciones)
-    for (const TValCampo& o : c->opciones) opciones->Add(new TValCampo(o));
+  if (opciones) {
+    for (const TValCampo& o : c->opciones) {
+      auto* copia = new TValCampo(o);
+      TextoOpcion(campo, copia->numero, copia->texto);  // a list made before a change of language
+      opciones->Add(copia);
+    }
+  }
   return true;
 }
 
@@ -892,14 +967,13 @@ bool TSecretos::Set(const char* name, const char* value, DString& error) {
   const std::string n = name ? name : "";
   const std::string v = value ? value : "";
   if (n.empty() || n.find_first_of("=\r\n") != std::string::npos || v.find_first_of("\r\n") != std::string::npos) {
-    error = "A secret cannot hold a line break.";
+    error = TextoAjustes(1660);
     return false;
   }
   std::lock_guard<std::mutex> g(mutex_);
   if (!LeeSiHaceFalta()) {
     // A refused file is left as it is: writing it again would lose what it holds.
-    error = "The secrets file ";
-    error << leidoDe_.c_str() << " is not used: " << rechazo_.c_str();
+    error = TextoAjustes(1661, {leidoDe_, rechazo_});
     return false;
   }
   std::map<std::string, std::string> nuevos = valores_;
@@ -925,8 +999,7 @@ bool TSecretos::Set(const char* name, const char* value, DString& error) {
   if (fd >= 0 && ::close(fd) != 0) ok = false;
   if (ok) ok = ::rename(tmp.c_str(), file.c_str()) == 0;
   if (!ok) {
-    error = "Error writing file ";
-    error << file.c_str();
+    error = TextoAjustes(1662, {file});
     ::unlink(tmp.c_str());
     return false;
   }
@@ -937,13 +1010,13 @@ bool TSecretos::Set(const char* name, const char* value, DString& error) {
 DString TDatosCampo::GetDescripcionGrupo(int32_t grupo) {
   switch (grupo) {
     case 1:
-      return DString("Trip");
+      return TextoAjustes(1652);
     case 2:
-      return DString("Speed and altitude");
+      return TextoAjustes(1653);
     case 3:
-      return DString("Route");
+      return TextoAjustes(1654);
     case 4:
-      return DString("Time and device");
+      return TextoAjustes(1655);
     default:
       return DString();
   }

@@ -1,8 +1,18 @@
 // The engine's configuration: defaults suited to a first run, typed values through a store
-// round trip, two-valued settings chosen by the routing mode, the recent-files list.
+// round trip, two-valued settings chosen by the routing mode, the recent-files list, the
+// settings pages' own texts in the language in force.
 #include "EngineFixture.h"
+#include "engine/Propiedades.h"
+#include "engine/viewer/Visor.h"
 
 namespace {
+
+TValCampo ValorElegido(double numero) {
+  TValCampo v;
+  v.numero = numero;
+  v.valido = true;
+  return v;
+}
 
 class SettingsTest : public ::testing::Test {
  protected:
@@ -96,6 +106,73 @@ TEST_F(EngineTest, ScenarioSettingsOverlayTheStoredOnes) {
   EXPECT_TRUE(engine_->IsANTPlus());
   EXPECT_EQ(&engine_->LayoutCampos(), &engine_->Config().camposLayoutANT);
   EXPECT_EQ(&engine_->ListaToolbar(), &engine_->comandasToolbarOnRoad);
+}
+
+
+// The settings groups' titles, choices and summaries come in the language in force, also from a
+// group and a track made before the change; the stored values stay the same numbers.
+TEST_F(EngineTest, SettingsTextsFollowTheLanguageInForce) {
+  Arranca();
+  DString error;
+  TElementoGPS* units = engine_->Visor()->GetConfigManager(501, "units", error);
+  ASSERT_NE(units, nullptr) << error.c_str();
+  ASSERT_TRUE(units->SetValorCampo(kPropCampoSistemaUnidades, ValorElegido(2), error)) << error.c_str();
+  TTrack track("Coast walk");
+  ASSERT_TRUE(track.SetValorCampo(kPropCampoColor, ValorElegido(1), error)) << error.c_str();
+  engine_->LayoutCampos().SetValorTexto("Bar:21;Trip_6:2;Altitude_9:41");
+  const struct {
+    int32_t language;
+    const char* mapTitle;
+    const char* nautical;   // the units group's value, made in English
+    const char* lastAlert;  // the speed alert's last choice
+    const char* red;        // the track's colour, made in English
+    const char* layout;
+    const char* page2;
+    const char* rangeError;  // the map's tap tolerance refused
+  } cases[] = {
+      {1, "Ajustes del mapa", "N\xC3\xA1utico", "Abrir la p\xC3\xA1gina de aviso", "Rojo",
+       "Barra de datos y 2 p\xC3\xA1ginas: Trip, Altitude", "Velocidad y altitud", "El valor debe estar entre 1 y 50."},
+      {2, "\xD7\x94\xD7\x92\xD7\x93\xD7\xA8\xD7\x95\xD7\xAA \xD7\x9E\xD7\xA4\xD7\x94",
+       "\xD7\x99\xD7\x9E\xD7\x99", "\xD7\x9C\xD7\xA4\xD7\xAA\xD7\x95\xD7\x97 \xD7\x90\xD7\xAA \xD7\x93\xD7\xA3 "
+       "\xD7\x94\xD7\x94\xD7\xAA\xD7\xA8\xD7\x90\xD7\x94", "\xD7\x90\xD7\x93\xD7\x95\xD7\x9D",
+       "\xD7\xA1\xD7\xA8\xD7\x92\xD7\x9C \xD7\xA0\xD7\xAA\xD7\x95\xD7\xA0\xD7\x99\xD7\x9D \xD7\x95-2 "
+       "\xD7\x93\xD7\xA4\xD7\x99\xD7\x9D: Trip, Altitude",
+       "\xD7\x9E\xD7\x94\xD7\x99\xD7\xA8\xD7\x95\xD7\xAA \xD7\x95\xD7\x92\xD7\x95\xD7\x91\xD7\x94",
+       "\xD7\x94\xD7\xA2\xD7\xA8\xD7\x9A \xD7\x97\xD7\x99\xD7\x99\xD7\x91 \xD7\x9C\xD7\x94\xD7\x99\xD7\x95\xD7\xAA "
+       "\xD7\x91\xD7\x99\xD7\x9F 1 \xD7\x9C-50."},
+      {0, "Map settings", "Nautical", "Open the alert page", "Red", "Data bar and 2 pages: Trip, Altitude",
+       "Speed and altitude", "The value must be between 1 and 50."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    ASSERT_TRUE(engine_->CambiaIdioma(c.language));
+    TElementoGPS* map = engine_->Visor()->GetConfigManager(561, "map", error);
+    ASSERT_NE(map, nullptr);
+    EXPECT_STREQ(map->GetNombre().c_str(), c.mapTitle);
+    EXPECT_FALSE(map->SetValorCampo(kPropCampoToleranciaToque, ValorElegido(51), error));
+    EXPECT_STREQ(error.c_str(), c.rangeError);
+    TValCampo v;
+    ASSERT_TRUE(units->ValorCampo(kPropCampoSistemaUnidades, v, true));
+    EXPECT_EQ(v.numero, 2);
+    EXPECT_STREQ(v.texto.c_str(), c.nautical);
+    VectorP<TValCampo> options;
+    ASSERT_TRUE(units->OpcionesCampo(kPropCampoSistemaUnidades, &options));
+    ASSERT_EQ(options.Count(), 3);
+    EXPECT_STREQ(options.At(2)->texto.c_str(), c.nautical);
+    TElementoGPS* speed = engine_->Visor()->GetConfigManager(501, "speed", error);
+    ASSERT_TRUE(speed->OpcionesCampo(kPropCampoAlertaVelocidad, &options));
+    EXPECT_EQ(options.At(3)->numero, 4);
+    EXPECT_STREQ(options.At(3)->texto.c_str(), c.lastAlert);
+    ASSERT_TRUE(track.ValorCampo(kPropCampoColor, v, true));
+    EXPECT_STREQ(v.texto.c_str(), c.red);
+    TElementoGPS* general = engine_->Visor()->GetConfigManager(501, "general", error);
+    ASSERT_TRUE(general->ValorCampo(kPropCampoLayout, v, true));
+    EXPECT_STREQ(v.texto.c_str(), c.layout);
+    EXPECT_STREQ(TDatosCampo::GetDescripcionGrupo(2).c_str(), c.page2);
+    // What is stored does not depend on the language.
+    EXPECT_EQ(engine_->Config().sistemaUnidades.GetValor(), 2);
+    EXPECT_STREQ(engine_->LayoutCampos().GetValor().c_str(), "Bar:21;Trip_6:2;Altitude_9:41");
+  }
 }
 
 }  // namespace
