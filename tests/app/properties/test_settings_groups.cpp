@@ -100,6 +100,34 @@ TEST(AppSettingsGroups, EveryGroupShowsItsRowsWithUsableEditors) {
   });
 }
 
+// In another language the settings pages read in it: their titles, the choices of their
+// drop-downs and the theme's name.
+TEST(AppSettingsGroups, TheGroupsReadInTheLanguageInForce) {
+  const Group groups[] = {
+      {501, "general", "Ajustes generales", {{"combobox:956", "Verde"}}},
+      {561, "map", "Ajustes del mapa", {{"combobox:965", "El men\xC3\xBA"}}},
+      {596, "", "Autonom\xC3\xAD" "a", {{"combobox:954", "Seguir funcionando"}}},
+      {501, "units", "Unidades", {{"combobox:978", "M\xC3\xA9trico"}}},
+  };
+  AppDriver driver;
+  driver.Run("", [&](AppDriver& d) {
+    ASSERT_TRUE(d.App()->Engine().CambiaIdioma(1));
+    for (const Group& g : groups) {
+      SCOPED_TRACE(g.parameter);
+      d.App()->ExecuteCommandNumber(g.command, nullptr, -1, g.parameter);
+      TPageProperties3* page = TopProperties(d);
+      ASSERT_NE(page, nullptr);
+      EXPECT_STREQ(page->lblTitle->label.c_str(), g.title);
+      for (const Row& r : g.rows) {
+        auto* combo = dynamic_cast<TVOZADEzarerElementComboBox*>(Editor(page, r.editor));
+        ASSERT_NE(combo, nullptr) << r.editor;
+        EXPECT_STREQ(combo->value.c_str(), r.shown) << r.editor;
+      }
+      DropTop(d);
+    }
+  });
+}
+
 TEST(AppSettingsGroups, EditorsWriteTheSettingsAndRefuseWhatIsOutOfRange) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
