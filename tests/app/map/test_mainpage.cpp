@@ -411,7 +411,7 @@ TEST(AppLanguage, TheDataFieldsAreNamedInTheLanguageInForce) {
       english = BarTitles(d2);
     });
   });
-  EXPECT_EQ(spanish, (std::vector<std::string>{"Velocidad", "Pr\xC3\xB3xima"}));
+  EXPECT_EQ(spanish, (std::vector<std::string>{"Vel.", "Pr\xC3\xB3xima"}));
   EXPECT_EQ(english, (std::vector<std::string>{"Speed", "Next"}));
 }
 
