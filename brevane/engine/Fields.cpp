@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/JsonReader.h"
+#include "engine/Languages.h"
 
 namespace {
 
@@ -19,6 +20,15 @@ const std::map<std::string, int32_t>& Magnitudes() {
       {"symbol", kMagSimbolo},       {"bitmap", kMagBitmap},   {"language", kMagIdioma},
       {"transparency", kMagTransparencia}};
   return m;
+}
+
+// The name of a known field in the language in force (group letter: 'F' the long name, 'K'
+// the short name, 'N' the abbreviation, number: the field's), else the catalogue's own name.
+// Read at every call, so a change of language shows at the next page that asks.
+DString NombreTraducido(const TDefCampo& d, char grupo, const DString& catalogo) {
+  DString texto;
+  if (TIdiomas::Global().Texto(TIdiomas::Actual(), grupo, d.numero, texto) && !texto.IsEmpty()) return texto;
+  return catalogo;
 }
 
 }  // namespace
@@ -115,7 +125,12 @@ bool TCatalogoCampos::Carga(const TStringNomFitx& folder, DString& error) {
 
 bool Nombre_Campo(TEnumCampo campo, DString& texto, int32_t forma) {
   const TDefCampo* d = TCatalogoCampos::Global().Get(campo);
-  texto = d ? (forma == 2 ? d->nombreCorto : d->nombre) : DString();
+  if (!d)
+    texto = DString();
+  else if (forma == 2)
+    texto = NombreTraducido(*d, 'K', d->nombreCorto);
+  else
+    texto = NombreTraducido(*d, 'F', d->nombre);
   return d != nullptr;
 }
 
@@ -158,7 +173,7 @@ int32_t Grupo_Campo(TEnumCampo campo) {
 
 bool Abreviacion_Campo(TEnumCampo campo, DString& texto) {
   const TDefCampo* d = TCatalogoCampos::Global().Get(campo);
-  texto = d ? d->abreviacion : DString();
+  texto = d ? NombreTraducido(*d, 'N', d->abreviacion) : DString();
   return d != nullptr;
 }
 

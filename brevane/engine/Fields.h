@@ -2,7 +2,8 @@
 // value), the value record TValCampo, and the table of current values that the facade answers
 // Retorna_Val_Campo_Global from.
 //
-// Catalogue data: "fields.json" in the engine's data folder, {"fields": [{"n", "name",
+// Catalogue data (numbers, magnitudes, defaults and the names a language file may lack):
+// "fields.json" in the engine's data folder, {"fields": [{"n", "name",
 // "short", "abbr", "magnitude", "default": {"value", "text", "warning"}}]}. The magnitude is
 // one of "none", "speed", "distance", "altitude", "time", "angle", "percent",
 // "verticalSpeed", "text", "symbol", "bitmap", "language", "transparency".
@@ -89,8 +90,10 @@ class TCatalogoCampos {
   std::vector<int32_t> indice_;  // field number -> position, -1 for none
 };
 
-// The field's name: form 1 long, form 2 short (any other form: long). False (empty text) for
-// an unknown field.
+// The field's name in the language in force: form 1 long, form 2 short (any other form:
+// long). The language's texts are group F (long), K (short) and N (abbreviation) with the
+// field's number ("F21"); a text no language has comes from the catalogue. False (empty text)
+// for a field the catalogue lacks.
 bool Nombre_Campo(TEnumCampo campo, DString& texto, int32_t forma);
 bool Abreviacion_Campo(TEnumCampo campo, DString& texto);
 // Empties campos and fills it with the device's status items, in the order the status page

@@ -160,6 +160,12 @@ void TPageMap::Refresh() {
       rememberedLandscape = landscape ? 1 : 0;
       changed = true;
     }
+    // The bars' titles are field names: after a change of language they are written again.
+    if (app->Engine().Config().idioma.GetValor() != barLanguage) {
+      RunOnSelf("loadPolivalentDataFields");
+      RunOnSelf("loadPolivalentDataFieldsSuperior");
+      changed = true;
+    }
   }
   // 13
   const bool manoeuvre = (fleet || navigationBars) && fullScreen == 0;
@@ -316,6 +322,7 @@ void TPageMap::Refresh() {
 
 void TPageMap::LoadDataFields(bool superior) {
   barBuilds++;
+  barLanguage = app->Engine().Config().idioma.GetValor();
   TVOZADEzarerElementBox* outer = superior ? boxPolivalentDataTemplateSuperior : boxPolivalentDataTemplate;
   if (!outer) return;
   const std::string suffix = superior ? "Superior" : "";

@@ -8,8 +8,10 @@
 
 #include "AppTestPages.h"
 #include "elements/ElementIFrame.h"
+#include "elements/ElementListBox.h"
 #include "map/GadgetVisor2D.h"
 #include "map/MapViewerLink.h"
+#include "pages/device/PageChooseLanguage.h"
 #include "pages/map/PageMain.h"
 #include "engine/viewer/Visor.h"
 #include "pages/map/PageMap.h"
@@ -20,6 +22,19 @@ namespace {
 
 TPageMain* Main(AppDriver& d) { return d.App()->MainPage(); }
 TPageMap* Map(AppDriver& d) { return Main(d)->mapPage; }
+
+// The shown titles of the main page's data-field bar as built (after its hidden template).
+std::vector<std::string> BarTitles(AppDriver& d) {
+  std::vector<std::string> titles;
+  TVOZADEzarerElementBox* outer = Map(d)->boxPolivalentDataTemplate;
+  for (int32_t i = 1; i < outer->childElements.Count(); i++) {
+    VectorP<TVOZADEzarerElement> all(5, 5, false);
+    outer->childElements.At(i)->CollectDescendants(all, false);
+    for (int32_t k = 0; k < all.Count(); k++)
+      if (all.At(k)->id == "lblPolivalentDataItemTitle" && all.At(k)->visible) titles.push_back(all.At(k)->label.c_str());
+  }
+  return titles;
+}
 
 }  // namespace
 
@@ -376,6 +391,28 @@ TEST(AppLanguage, FontRuleOfTheLanguageChange) {
       EXPECT_TRUE(d.JournalHas("app ExecuteCommand 1517"));
     }
   });
+}
+
+TEST(AppLanguage, TheDataFieldsAreNamedInTheLanguageInForce) {
+  AppDriver driver(R"({"settings": {"language": 1, "dataFields.layout": "Bar:21,47,300"}})");
+  std::vector<std::string> spanish, english;
+  driver.Run("", [&](AppDriver& d) {
+    spanish = BarTitles(d);
+    // The user switches to English on the language page: the bar follows at the map's next
+    // refresh (the engine asks for one whenever its state changes).
+    d.App()->ExecuteCommandNumber(199);
+    auto* page = dynamic_cast<TPageChooseLanguage*>(d.UI()->GetTopPage());
+    ASSERT_NE(page, nullptr);
+    page->lstItems->selectedIndex = 0;
+    d.Command("listBoxElementSelectedIndexChanged");
+    d.Command("ok");
+    d.After(300, [&](AppDriver& d2) {
+      Main(d2)->RefreshMap();
+      english = BarTitles(d2);
+    });
+  });
+  EXPECT_EQ(spanish, (std::vector<std::string>{"Vel.", "Pr\xC3\xB3xima"}));
+  EXPECT_EQ(english, (std::vector<std::string>{"Speed", "Next"}));
 }
 
 // ---- Host hooks ----------------------------------------------------------------------------

@@ -226,3 +226,62 @@ TEST_F(FieldsTest, TheFieldOffersNameCataloguedFieldsAndGroupTheMovingMapsOffer)
     }
   }
 }
+
+TEST_F(FieldsTest, NamesFollowTheLanguageInForceAndFallBackToTheCatalogue) {
+  // The first language's names are the catalogue's, every one of them.
+  for (int32_t i = 0; i < TCatalogoCampos::Global().Count(); i++) {
+    const TDefCampo& d = TCatalogoCampos::Global().At(i);
+    DString name, shortName, abbr;
+    Nombre_Campo(d.numero, name, 1);
+    Nombre_Campo(d.numero, shortName, 2);
+    Abreviacion_Campo(d.numero, abbr);
+    EXPECT_TRUE(name == d.nombre && shortName == d.nombreCorto && abbr == d.abreviacion) << d.numero;
+  }
+  const struct {
+    int32_t language;
+    TEnumCampo f;
+    const char *longName, *shortName, *abbr;
+  } cases[] = {
+      {1, 21, "Velocidad", "Vel.", "VEL"},
+      {1, 300, "Distancia a la maniobra", "Pr\xC3\xB3xima", "PR\xC3\x93X"},
+      {2, 21, "\xD7\x9E\xD7\x94\xD7\x99\xD7\xA8\xD7\x95\xD7\xAA", "\xD7\x9E\xD7\x94\xD7\x99\xD7\xA8\xD7\x95\xD7\xAA",
+       "\xD7\x9E\xD7\x94\xD7\x99\xD7\xA8\xD7\x95\xD7\xAA"},
+      {2, 300, "\xD7\x9E\xD7\xA8\xD7\x97\xD7\xA7 \xD7\x9C\xD7\xAA\xD7\x9E\xD7\xA8\xD7\x95\xD7\x9F \xD7\x94\xD7\x91\xD7\x90",
+       "\xD7\x94\xD7\x91\xD7\x90", "\xD7\x94\xD7\x91\xD7\x90"},
+      {2, 330, "\xD7\x9E\xD7\xA6\xD7\x91 GPS", "GPS", "GPS"},
+      {0, 300, "Next manoeuvre distance", "Next", "NXT"},  // and back
+  };
+  DString t;
+  for (const auto& c : cases) {
+    ASSERT_TRUE(engine_->CambiaIdioma(c.language));
+    EXPECT_TRUE(Nombre_Campo(c.f, t, 1));
+    EXPECT_STREQ(t.c_str(), c.longName) << c.language << " " << c.f;
+    EXPECT_TRUE(Nombre_Campo(c.f, t, 2));
+    EXPECT_STREQ(t.c_str(), c.shortName) << c.language << " " << c.f;
+    EXPECT_TRUE(Abreviacion_Campo(c.f, t));
+    EXPECT_STREQ(t.c_str(), c.abbr) << c.language << " " << c.f;
+  }
+  EXPECT_FALSE(Nombre_Campo(99999, t, 1));
+  EXPECT_TRUE(t.IsEmpty());
+
+  // Languages that lack names: the first language's name stands in, then the catalogue's (an
+  // empty text counts as none).
+  TempFolder folder("fields");
+  CopiaDatos(folder);
+  Escribe(folder.path() + "/languages.json", R"({"languages": ["a.json", "b.json"]})");
+  Escribe(folder.path() + "/a.json", R"({"name": "A", "short": "a", "texts": {"F21": "Velocity"}})");
+  Escribe(folder.path() + "/b.json", R"({"name": "B", "short": "b", "texts": {"K21": "Vel.", "N21": ""}})");
+  engine_.reset(new TVelmoraEngineInterface());
+  engine_->SetCarpetaDatos(folder.path().c_str());
+  Arranca();
+  ASSERT_TRUE(engine_->CambiaIdioma(1));
+  const struct {
+    TEnumCampo f;
+    int32_t form;  // 1 long, 2 short, 0 the abbreviation
+    const char* name;
+  } fallbacks[] = {{21, 1, "Velocity"}, {21, 2, "Vel."}, {21, 0, "SPD"}, {300, 2, "Next"}, {300, 1, "Next manoeuvre distance"}};
+  for (const auto& c : fallbacks) {
+    EXPECT_TRUE(c.form ? Nombre_Campo(c.f, t, c.form) : Abreviacion_Campo(c.f, t));
+    EXPECT_STREQ(t.c_str(), c.name) << c.f << " form " << c.form;
+  }
+}
