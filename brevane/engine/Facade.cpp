@@ -456,9 +456,12 @@ DString TVelmoraEngineInterface::ExtraFontsName(int32_t idioma) const {
 bool TVelmoraEngineInterface::CambiaIdioma(int32_t idioma) {
   const bool ok = idioma >= 0 && idioma < TIdiomas::Global().Count();
   if (ok) {
+    const bool changed = TIdiomas::Actual() != idioma;
     config_.idioma.SetValor(idioma);
     TIdiomas::SetActual(idioma);
     pueblo_.TraduceNombres();
+    // The program takes the new language (its fonts, its direction, its pages' texts).
+    if (changed) DisparaEnInterfaz(ECallback::LanguageChanged, TArgsCallback());
   }
   J().Addf("call CambiaIdioma(%d) -> %s", static_cast<int>(idioma), ok ? "true" : "false");
   return ok;

@@ -70,8 +70,12 @@ bool TVelmoraEngineInterface::GetOpenDataCampo(TElementoGPS* element, TEnumCampo
 
 void TVelmoraEngineInterface::CierrePaginasTrasPropiedades(TElementoGPS* element, int32_t result) {
   const bool pide = TomaCierrePaginasPropiedades();
-  // The pages close for a new language: the demo's folders take their names in it.
-  if (pide) pueblo_.TraduceNombres();
+  // The pages close for a new language: the demo's folders take their names in it, and the
+  // program takes the language (its fonts, its direction).
+  if (pide) {
+    pueblo_.TraduceNombres();
+    DisparaEnInterfaz(ECallback::LanguageChanged, TArgsCallback());
+  }
   if (!pide || result != 1 || !element || element->GetTipo() != TElementoGPS::kTipoConfig || !visor_) return;
   visor_->cerrarPaginas = 1;
   J().Add("viewer: close all pages");

@@ -32,6 +32,19 @@ TEST_F(EngineTest, BothLanguagesGiveTheTextsThePagesAskFor) {
   EXPECT_TRUE(Journal("call CambiaIdioma(9) -> false"));
 }
 
+TEST_F(EngineTest, AChangeOfLanguageTellsTheProgramOnce) {
+  engine_->Inicializa0();
+  int told = 0;
+  engine_->SetCallbackLanguageChanged([](void* user) { ++*static_cast<int*>(user); }, &told);
+  EXPECT_TRUE(engine_->CambiaIdioma(1));
+  EXPECT_EQ(told, 1);
+  EXPECT_TRUE(engine_->CambiaIdioma(1));  // the language in force already
+  EXPECT_FALSE(engine_->CambiaIdioma(9));
+  EXPECT_EQ(told, 1);
+  EXPECT_TRUE(engine_->CambiaIdioma(0));
+  EXPECT_EQ(told, 2);
+}
+
 TEST_F(EngineTest, SustituyeIdIdiomaReplacesEveryKnownKeyAndKeepsUnknownOnes) {
   engine_->Inicializa0();
   const struct {
