@@ -1,6 +1,7 @@
 #include "gadgets/GadgetElementoGPSAutoPintable.h"
 
 #include "IDC.h"
+#include "controls/ElementButton.h"
 #include "core/VOZADEzarer.h"
 #include "elements/ElementListBox.h"
 #include "gadgets/GadgetPaint.h"
@@ -50,7 +51,12 @@ void TGadgetElementoGPSAutoPintable::Paint(IDC* idc, int32_t originX, int32_t or
   this->value = kept;
   if (!element) return;
   TRectIG area = GadgetInnerRect(*this, GadgetOuterRect(*this, originX, originY));
-  area.right -= area.Height();  // the drop-down arrow's square
+  // The drop-down arrow's square, at the start of a right-to-left combo and at the end of
+  // any other.
+  if (VOZADEzarerControlResolvedAlign(*this) == kEnd)
+    area.left += area.Height();
+  else
+    area.right -= area.Height();
   if (area.IsEmpty()) return;
   if (symbols) {
     element->PintaValorCampo(*idc, area, field, value, foregrounds[kStateNormal], nullptr, TColorIG(0xFF00FFu));

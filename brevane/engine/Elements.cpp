@@ -8,6 +8,7 @@
 
 #include "IDC.h"
 #include "engine/Journal.h"
+#include "engine/Languages.h"
 
 double DistanciaMetros(const TPuntoCoord& a, const TPuntoCoord& b) {
   constexpr double kRadio = 6371000.0;
@@ -40,6 +41,13 @@ struct TRegistroElementos {
   std::unordered_set<const TElementoGPS*> vivos;
   std::vector<TElementoGPS*> muertos;
 };
+
+// How an element draws a value: one line, vertically centred, from the start of the line in
+// the language in force (the right in a right-to-left language).
+int32_t FormatoValor() {
+  const TIdiomas::TIdioma* idioma = TIdiomas::Global().Get(TIdiomas::Actual());
+  return 0x24 | (idioma && idioma->derechaAIzquierda ? 0x02 : 0);
+}
 
 TRegistroElementos& Registro() {
   static TRegistroElementos* r = new TRegistroElementos();  // outlives every static element
@@ -195,8 +203,7 @@ bool TElementoGPS::PintaValCampo(IDC& dc, const TRectIG& rect, TEnumCampo campo,
   if (v.unidad != TUnidades::kNinguna) text << " " << TUnidades::Nombre_Unidad(v.unidad, 0);
   if (TEngineJournal::Global().Wants(TEngineJournal::kPintado))
     TEngineJournal::Global().Addf("paint field %d of %s: \"%s\"", static_cast<int>(campo), nombre_.c_str(), text.c_str());
-  // Flags: left-aligned, vertically centred, one line.
-  return dc.DrawText(text, rect, 0x24, colour, nullptr, 0, 0, false);
+  return dc.DrawText(text, rect, FormatoValor(), colour, nullptr, 0, 0, false);
 }
 
 bool TElementoGPS::PintaValorCampo(IDC& dc, const TRectIG& rect, TEnumCampo campo, const TValCampo& valor,
@@ -228,7 +235,7 @@ bool TElementoGPS::PintaValorCampo(IDC& dc, const TRectIG& rect, TEnumCampo camp
     TEngineJournal::Global().Addf("paint value of field %d of %s: \"%s\"", static_cast<int>(campo), nombre_.c_str(),
                                   text.c_str());
   if (text.IsEmpty() || textRect.IsEmpty()) return Magnitud_Campo(campo) == kMagSimbolo;
-  return dc.DrawText(text, textRect, 0x24, colour, nullptr, 0, 0, false);
+  return dc.DrawText(text, textRect, FormatoValor(), colour, nullptr, 0, 0, false);
 }
 
 // ---- TElementoPunto ------------------------------------------------------------------------
