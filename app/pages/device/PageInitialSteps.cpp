@@ -11,6 +11,7 @@
 #include "pages/files/PageArbolDeDatos.h"
 #include "pages/device/PageChooseLanguage.h"
 #include "pages/dialogs/PageHelpAbout.h"
+#include "pages/dialogs/PageMessageBox.h"
 #include "window/VOZADEzarerWinCE.h"
 
 namespace {
@@ -207,7 +208,19 @@ void TPageInitialSteps::OnCommand(TVOZADEzarerCommand& command) {
       Send("stepShowPageAdviceEnd");
   } else if (name == "stepShowPageAdviceEnd") {
     const auto* advice = dynamic_cast<TPageAdvice*>(command.sender);
-    if (advice && advice->answer == "cancel" && engine && !engine->exiting && viewer && viewer->ConfirmaSalida(1)) {
+    if (advice && advice->answer == "cancel" && engine && !engine->exiting) {
+      // Cancel on the tip (Escape, say) means not to start: the user is asked first, as the
+      // Quit command asks, so that one key does not end the program unasked.
+      auto* question = new TPageMessageBox(app, 0);
+      question->style = 3;  // yes, no
+      question->title = motor.Get_Idioma_GPS(1);
+      question->text = motor.Get_Idioma_GPS(2);
+      StepWithPage(question, "stepShowPageAdviceQuit");
+      return;
+    }
+    NextStep();
+  } else if (name == "stepShowPageAdviceQuit") {
+    if (command.result && engine && !engine->exiting && viewer && viewer->ConfirmaSalida(1)) {
       motor.RegistraGPS2("----> SHUTDOWN TPageMain::OnCommand showPageAdviceEnd", true);
       engine->Exit();
       finished_ = true;  // the list is not written back

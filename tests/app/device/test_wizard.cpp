@@ -211,30 +211,44 @@ TEST(AppWizard, GoingBackAndJumping) {
   EXPECT_TRUE(driver.mainPageReached);
 }
 
-TEST(AppWizard, TipCancelQuitsOnlyWhenTheViewerAgrees) {
-  for (bool agrees : {true, false}) {
-    SCOPED_TRACE(agrees);
+TEST(AppWizard, TipCancelAsksAndQuitsOnlyWhenTheUserAndTheViewerAgree) {
+  const struct {
+    const char* answer;  // to the quit question
+    bool agrees;         // the viewer
+    bool quits;
+  } cases[] = {{"yes", true, true}, {"yes", false, false}, {"no", true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.answer) + (c.agrees ? ", agrees" : ", refuses"));
     AppDriver driver(Scenario("stepShowPageIdioma:first,stepShowPageAdvice,stepShowSplash",
-                              std::string("}, \"startup\": {\"confirmExit\": ") + (agrees ? "true" : "false")));
-    std::string afterTip = "ended";
+                              std::string("}, \"startup\": {\"confirmExit\": ") + (c.agrees ? "true" : "false")));
+    std::string question, afterTip = "ended";
     driver.Run("", [&](AppDriver& d) {
       d.Command("ok");  // the language in force stays
       d.After(200, [&](AppDriver& d2) {
         EXPECT_EQ(TopPage(d2), "TPageAdvice");
         d2.Command("cancel");
         d2.After(200, [&](AppDriver& d3) {
-          afterTip = d3.UI()->exiting ? "ended" : TopPage(d3);
-          if (!d3.UI()->exiting) d3.Command("cancel");
+          // One key on the tip never ends the program unasked.
+          EXPECT_FALSE(d3.UI()->exiting);
+          auto* box = dynamic_cast<TPageMessageBox*>(d3.UI()->GetTopPage());
+          ASSERT_NE(box, nullptr) << TopPage(d3);
+          question = box->text.c_str();
+          d3.Command(c.answer);
+          d3.After(200, [&](AppDriver& d4) {
+            afterTip = d4.UI()->exiting ? "ended" : TopPage(d4);
+            if (!d4.UI()->exiting) d4.Command("cancel");
+          });
         });
       });
     });
-    EXPECT_TRUE(driver.JournalHas("viewer: confirm exit(1) -> "));
-    EXPECT_EQ(driver.LogHas("----> SHUTDOWN TPageMain::OnCommand showPageAdviceEnd"), agrees);
-    EXPECT_EQ(afterTip, agrees ? "ended" : "TPageHelpAbout");
+    EXPECT_EQ(question, "Do you want to quit Ondrel?");
+    EXPECT_EQ(driver.JournalHas("viewer: confirm exit(1) -> "), std::string(c.answer) == "yes");
+    EXPECT_EQ(driver.LogHas("----> SHUTDOWN TPageMain::OnCommand showPageAdviceEnd"), c.quits);
+    EXPECT_EQ(afterTip, c.quits ? "ended" : "TPageHelpAbout");
     // The quit leaves the list as it was; going on writes it back at the end.
     EXPECT_EQ(SavedSetting(driver, "startup.initialSteps"),
-              agrees ? "stepShowPageIdioma:first,stepShowPageAdvice,stepShowSplash"
-                     : "stepShowPageIdioma:never,stepShowPageAdvice,stepShowSplash");
+              c.quits ? "stepShowPageIdioma:first,stepShowPageAdvice,stepShowSplash"
+                      : "stepShowPageIdioma:never,stepShowPageAdvice,stepShowSplash");
   }
 }
 
