@@ -26,9 +26,7 @@ const std::map<std::string, int32_t>& Magnitudes() {
 // the short name, 'N' the abbreviation, number: the field's), else the catalogue's own name.
 // Read at every call, so a change of language shows at the next page that asks.
 DString NombreTraducido(const TDefCampo& d, char grupo, const DString& catalogo) {
-  DString texto;
-  if (TIdiomas::Global().Texto(TIdiomas::Actual(), grupo, d.numero, texto) && !texto.IsEmpty()) return texto;
-  return catalogo;
+  return TIdiomas::TextoActual(grupo, d.numero, catalogo.c_str());
 }
 
 }  // namespace

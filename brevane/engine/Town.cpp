@@ -69,10 +69,8 @@ void TPueblo::TraduceNombres() {
   for (TNombreIdioma& n : nombresIdioma_) {
     // A folder deleted or renamed since is the user's now.
     if (n.carpeta->EstaMuerto() || n.carpeta->GetNombre() != n.dado) continue;
-    DString nombre;
-    if (!TIdiomas::Global().Texto(TIdiomas::Actual(), n.grupo, n.texto, nombre) || nombre.IsEmpty()) continue;
-    n.carpeta->SetNombre(nombre.c_str());
-    n.dado = nombre;
+    n.dado = TIdiomas::TextoActual(n.grupo, n.texto, n.dado.c_str());
+    n.carpeta->SetNombre(n.dado.c_str());
   }
 }
 

@@ -77,19 +77,15 @@ DString TUnidades::Nombre_Mag(int32_t magnitud) {
   // The language text of each name, and the name itself while no language is read.
   static const struct {
     int32_t magnitud;
+    char grupo;
     int32_t texto;
     const char* nombre;
-  } kNombres[] = {{kMagVelocidad, 1609, "Speed"},         {kMagDistancia, 7, "Distance"},
-                  {kMagAltitud, 1610, "Altitude"},        {kMagTiempo, 1611, "Time"},
-                  {kMagAngulo, 1612, "Angle"},            {kMagPorcentaje, 1613, "Percentage"},
-                  {kMagVelocidadVertical, 1614, "Vertical speed"}};
-  for (const auto& n : kNombres) {
-    if (n.magnitud != magnitud) continue;
-    DString out;
-    const char grupo = n.magnitud == kMagDistancia ? 'E' : 'H';
-    if (TIdiomas::Global().Texto(TIdiomas::Actual(), grupo, n.texto, out) && !out.IsEmpty()) return out;
-    return DString(n.nombre);
-  }
+  } kNombres[] = {{kMagVelocidad, 'H', 1609, "Speed"},         {kMagDistancia, 'E', 7, "Distance"},
+                  {kMagAltitud, 'H', 1610, "Altitude"},        {kMagTiempo, 'H', 1611, "Time"},
+                  {kMagAngulo, 'H', 1612, "Angle"},            {kMagPorcentaje, 'H', 1613, "Percentage"},
+                  {kMagVelocidadVertical, 'H', 1614, "Vertical speed"}};
+  for (const auto& n : kNombres)
+    if (n.magnitud == magnitud) return TIdiomas::TextoActual(n.grupo, n.texto, n.nombre);
   return DString();
 }
 
