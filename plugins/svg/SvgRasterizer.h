@@ -97,9 +97,10 @@ class cell_rasterizer {
     }
     return a > 255 ? 255u : static_cast<unsigned>(a);
   }
-  unsigned alpha(int cover, int area) const {
-    return m_even_odd ? alpha<true>(cover, area) : alpha<false>(cover, area);
-  }
+  // One row's cells, sorted by x, as coverage: a cell with an area of its own gives its
+  // pixel, and the stretch up to the next cell takes the cover carried so far.
+  template <bool EvenOdd, class Pixel, class Run>
+  static void walk_row(const cell* c, const cell* end, const Pixel& pixel, const Run& run);
   template <bool EvenOdd, class RowRenderer>
   void render_rows(RowRenderer& ren);
 
@@ -158,25 +159,12 @@ bool cell_rasterizer::sweep_scanline(Scanline& sl) {
     sl.reset_spans();
     const cell* c = m_sorted_cells.get() + m_row_start[static_cast<size_t>(m_scan_y - m_min_y)];
     const cell* const end = m_sorted_cells.get() + m_row_start[static_cast<size_t>(m_scan_y - m_min_y) + 1];
-    int cover = 0;
-    while (c != end) {
-      int x = c->x;
-      int area = c->area;
-      cover += c->cover;
-      while (++c != end && c->x == x) {
-        area += c->area;
-        cover += c->cover;
-      }
-      if (area != 0) {
-        const unsigned a = alpha(cover, area);
-        if (a != 0) sl.add_cell(x, a);
-        ++x;
-      }
-      if (c != end && c->x > x) {
-        const unsigned a = alpha(cover, 0);
-        if (a != 0) sl.add_span(x, static_cast<unsigned>(c->x - x), a);
-      }
-    }
+    const auto pixel = [&sl](int x, unsigned a) { sl.add_cell(x, a); };
+    const auto run = [&sl](int x, int length, unsigned a) { sl.add_span(x, static_cast<unsigned>(length), a); };
+    if (m_even_odd)
+      walk_row<true>(c, end, pixel, run);
+    else
+      walk_row<false>(c, end, pixel, run);
     if (sl.num_spans() != 0) break;
     ++m_scan_y;
   }
@@ -195,34 +183,41 @@ void cell_rasterizer::render(RowRenderer& ren) {
   m_scan_y = m_max_y + 1;
 }
 
+template <bool EvenOdd, class Pixel, class Run>
+void cell_rasterizer::walk_row(const cell* c, const cell* const end, const Pixel& pixel, const Run& run) {
+  int cover = 0;
+  while (c != end) {
+    int x = c->x;
+    int area = c->area;
+    cover += c->cover;
+    while (++c != end && c->x == x) {
+      area += c->area;
+      cover += c->cover;
+    }
+    if (area != 0) {
+      const unsigned a = alpha<EvenOdd>(cover, area);
+      if (a != 0) pixel(x, a);
+      ++x;
+    }
+    if (c != end && c->x > x) {
+      const unsigned a = alpha<EvenOdd>(cover, 0);
+      if (a != 0) run(x, c->x - x, a);
+    }
+  }
+}
+
 template <bool EvenOdd, class RowRenderer>
 void cell_rasterizer::render_rows(RowRenderer& ren) {
   const cell* const base = m_sorted_cells.get();
   const unsigned* start = m_row_start.data();
   for (int y = m_min_y; y <= m_max_y; ++y, ++start) {
-    const cell* c = base + start[0];
+    const cell* const c = base + start[0];
     const cell* const end = base + start[1];
     if (c == end) continue;
     ren.row(y);
-    int cover = 0;
-    while (c != end) {
-      int x = c->x;
-      int area = c->area;
-      cover += c->cover;
-      while (++c != end && c->x == x) {
-        area += c->area;
-        cover += c->cover;
-      }
-      if (area != 0) {
-        const unsigned a = alpha<EvenOdd>(cover, area);
-        if (a != 0) ren.pixel(x, a);
-        ++x;
-      }
-      if (c != end && c->x > x) {
-        const unsigned a = alpha<EvenOdd>(cover, 0);
-        if (a != 0) ren.run(x, c->x - x, a);
-      }
-    }
+    walk_row<EvenOdd>(
+        c, end, [&ren](int x, unsigned a) { ren.pixel(x, a); },
+        [&ren](int x, int length, unsigned a) { ren.run(x, length, a); });
   }
 }
 
