@@ -126,6 +126,7 @@ TVOZADEzarerElement* TVOZADEzarer::FindPostedSender(const TVOZADEzarerElement* l
 
 void TVOZADEzarer::DispatchPostedEvents() {
   if (GetPostedEventCount() == 0) return;
+  TVOZADEzarerEventScope scope(this);
   TVOZADEzarerPostedRecord queued;
   for (;;) {
     if (!PopPostedRecord(queued)) break;

@@ -42,6 +42,7 @@ void TVOZADEzarer::StopElementTimer(TVOZADEzarerElement* element) {
 }
 
 void TVOZADEzarer::OnTimer() {
+  TVOZADEzarerEventScope scope(this);
   const uint32_t t = GetTicks();
   if (t < lastTickStart + 10) return;
   lastTickStart = t;

@@ -41,6 +41,7 @@ TVOZADEzarer::TVOZADEzarer()
 }
 
 TVOZADEzarer::~TVOZADEzarer() {
+  FlushDisposedElements();
   // The download work posts into the queue from its own thread: it must be gone before the
   // queue and its lock are destroyed (they are declared after the download manager).
   downloadManager.Shutdown();
@@ -61,6 +62,30 @@ TVOZADEzarer::~TVOZADEzarer() {
   if (TVOZADEzarerConfiguration::current == &configuration) TVOZADEzarerConfiguration::current = nullptr;
   // The archive of the compiled skin shown is held no longer.
   LiberaArchivoCSkin(this);
+}
+
+// ---- Elements that leave the tree while an event is handled ----------------------------------
+
+void TVOZADEzarer::DisposeElement(TVOZADEzarerElement* element) {
+  if (!element) return;
+  if (eventDepth > 0) {
+    disposedElements.push_back(element);
+    return;
+  }
+  delete element;
+}
+
+void TVOZADEzarer::FlushDisposedElements() {
+  // A destructor may dispose of more elements (a combo box its list): take turns until none
+  // is left.
+  while (!disposedElements.empty()) {
+    std::vector<TVOZADEzarerElement*> batch;
+    batch.swap(disposedElements);
+    const int32_t depth = eventDepth;
+    eventDepth = 0;
+    for (TVOZADEzarerElement* element : batch) delete element;
+    eventDepth = depth;
+  }
 }
 
 // ---- Small platform slots ------------------------------------------------------------------

@@ -315,6 +315,19 @@ class TVOZADEzarer {
   int32_t DropPostedEventsFrom(const TVOZADEzarerElement* element);
   // Number of queued records. Any thread.
   int32_t GetPostedEventCount() const;
+  // ---- Elements that leave the tree while an event is handled ------------------------------
+  // Code further up the stack may still hold an element that a handler removes (a list whose
+  // mouse-up rebuilt the rows it sits in, a key that reloaded the tool bar it pressed). So an
+  // element removed while an event is being handled is detached at once (out of its page and
+  // every enclosing page, invisible to hit testing) and destroyed only when the outermost
+  // handler has returned. Outside any event it is destroyed at once.
+  // Takes ownership of element, which must already be detached and out of its parent.
+  void DisposeElement(TVOZADEzarerElement* element);
+  // Destroys the elements disposed of so far (and those their destructors dispose of).
+  void FlushDisposedElements();
+  // Elements waiting to be destroyed.
+  int32_t GetDisposedElementCount() const { return static_cast<int32_t>(disposedElements.size()); }
+  int32_t eventDepth = 0;  // nesting of the handlers running (TVOZADEzarerEventScope)
   // Posts refused since construction because the queue was full, and because a thread other
   // than the user-interface thread posted a record with a sender. Any thread.
   int64_t GetPostsRefusedFull() const;
@@ -540,4 +553,22 @@ class TVOZADEzarer {
   // the stack only: link is compared, never followed.
   TVOZADEzarerElement* FindPostedSender(const TVOZADEzarerElement* link, int32_t id) const;
   bool exitCalled_ = false;
+  std::vector<TVOZADEzarerElement*> disposedElements;  // owned until FlushDisposedElements
+};
+
+// Marks an event being handled: the engine's input, timer and posted-event entry points open
+// one. Elements disposed of inside it are destroyed when the outermost scope closes.
+class TVOZADEzarerEventScope {
+ public:
+  explicit TVOZADEzarerEventScope(TVOZADEzarer* engine_) : engine(engine_) {
+    if (engine) engine->eventDepth++;
+  }
+  ~TVOZADEzarerEventScope() {
+    if (engine && --engine->eventDepth == 0) engine->FlushDisposedElements();
+  }
+  TVOZADEzarerEventScope(const TVOZADEzarerEventScope&) = delete;
+  TVOZADEzarerEventScope& operator=(const TVOZADEzarerEventScope&) = delete;
+
+ private:
+  TVOZADEzarer* engine;
 };

@@ -133,15 +133,42 @@ void TVOZADEzarerElement::Detach() {
   if (timerRegistered && engine) engine->StopElementTimer(this);
   // Records this element posted must not reach it once it has left the engine.
   if (engine) engine->DropPostedEventsFrom(this);
-  if (owner) {
-    TVOZADEzarerElement** pointers[] = {&owner->partialRepaintElement, &owner->pressedElement,
-                                         &owner->hoverElement,          &owner->keyTargetElement,
-                                         &owner->focusedElement,        &owner->textInputElement};
+  // The element's own page and every page that encloses it (a page shown in a frame hands its
+  // input on from the outer page, whose pointers name the inner page's elements).
+  TVOZADEzarerElementPage* working = owner;
+  for (int32_t guard = 0; working && guard < 64; guard++) {
+    TVOZADEzarerElement** pointers[] = {&working->partialRepaintElement, &working->pressedElement,
+                                         &working->hoverElement,          &working->keyTargetElement,
+                                         &working->focusedElement,        &working->textInputElement};
     for (TVOZADEzarerElement** pointer : pointers)
       if (*pointer == this) *pointer = nullptr;
+    const int32_t popup = working->popups.Find(this);
+    if (popup >= 0) working->popups.Remove(popup);
+    TVOZADEzarerElement* host = working->parent;
+    TVOZADEzarerElementPage* next = host ? host->page : nullptr;
+    working = next == working ? nullptr : next;
   }
   page = nullptr;
   engine = nullptr;
+}
+
+void TVOZADEzarerElement::Unlink() {
+  Detach();
+  engine = nullptr;
+  page = nullptr;
+  parent = nullptr;
+  linkedElement = nullptr;
+  visible = false;
+}
+
+void TVOZADEzarerElement::Dispose(TVOZADEzarerElement* element) {
+  if (!element) return;
+  TVOZADEzarer* owner = element->engine;
+  element->Unlink();
+  if (owner)
+    owner->DisposeElement(element);
+  else
+    delete element;
 }
 
 void TVOZADEzarerElement::CopyFrom(const TVOZADEzarerElement* source) {

@@ -149,6 +149,12 @@ class TVOZADEzarerElement {
   // Unbinds the element before it leaves a tree: popup list, timer, the page's element
   // pointers, then the page and engine links.
   virtual void Detach();
+  // Detaches the element and clears its parent, engine and page links: it is out of every
+  // tree, page pointer and hit test, and does nothing more.
+  void Unlink();
+  // Takes element out for good: Unlink, then destroyed once the event being handled is over
+  // (at once outside any event). Its parent's child list must no longer hold it.
+  static void Dispose(TVOZADEzarerElement* element);
   // Copies the template's settings (not tag, name, uniqueId, parent, states or timer data).
   virtual void CopyFrom(const TVOZADEzarerElement* source);
   // Raises a command up the parent chain; true without a parent, else the record's result.

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/Units.h"
 #include "skin/Configuration.h"
@@ -126,16 +127,40 @@ void TVOZADEzarerElementBox::InsertChild(TVOZADEzarerElement* child, int32_t ind
 void TVOZADEzarerElementBox::RemoveChild(TVOZADEzarerElement* child) {
   const int32_t index = IndexOfChild(child);
   if (index < 0) return;
-  child->Detach();
-  child->engine = nullptr;
-  child->page = nullptr;
-  child->parent = nullptr;
-  childElements.RemoveAndDelete(index);
+  childElements.Remove(index);
+  TVOZADEzarerElement::Dispose(child);
 }
 
 void TVOZADEzarerElementBox::RemoveAllChildren() {
-  for (int32_t i = 0; i < childElements.Count(); i++) childElements.Get(i)->Detach();
-  childElements.Clear(true);
+  // Every child leaves the tree before any is destroyed: a destructor may still look at a
+  // sibling.
+  VectorP<TVOZADEzarerElement> leaving(childElements.Count() + 1, 10, false);
+  for (int32_t i = 0; i < childElements.Count(); i++) leaving.Add(childElements.Get(i));
+  childElements.Clear(false);
+  std::vector<TVOZADEzarer*> owners;
+  for (int32_t i = 0; i < leaving.Count(); i++) {
+    TVOZADEzarerElement* child = leaving.Get(i);
+    owners.push_back(child->engine);
+    child->Unlink();
+  }
+  for (int32_t i = 0; i < leaving.Count(); i++) {
+    if (owners[static_cast<size_t>(i)])
+      owners[static_cast<size_t>(i)]->DisposeElement(leaving.Get(i));
+    else
+      delete leaving.Get(i);
+  }
+}
+
+void TVOZADEzarerElementBox::DisposeScrollBar() {
+  if (!scrollBar) return;
+  TVOZADEzarerElementVScrollBar* bar = scrollBar;
+  scrollBar = nullptr;
+  TVOZADEzarer* owner = bar->engine ? bar->engine : engine;
+  bar->Unlink();
+  if (owner)
+    owner->DisposeElement(bar);
+  else
+    delete bar;
 }
 
 int32_t TVOZADEzarerElementBox::GetVisibleChildCount() const {
@@ -197,7 +222,7 @@ void TVOZADEzarerElementBox::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPa
   }
 
   if (layout == TVOZADEzarerBoxLayout::VerticalScroll) {
-    delete scrollBar;
+    DisposeScrollBar();
     scrollBar = new TVOZADEzarerElementVScrollBar;
     scrollBar->autoScroll = true;
     const int32_t count = node->GetAttributeCount();
@@ -265,7 +290,7 @@ void TVOZADEzarerElementBox::ReadBoxPart(TFicheroUMB& stream) {
   stream >> childCount;
 
   if (layout == TVOZADEzarerBoxLayout::VerticalScroll) {
-    delete scrollBar;
+    DisposeScrollBar();
     scrollBar = new TVOZADEzarerElementVScrollBar;
     unsigned int unsignedNumber = 0;
     stream >> scrollBar->showTrackBar;

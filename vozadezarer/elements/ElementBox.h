@@ -140,8 +140,10 @@ class TVOZADEzarerElementBox : public TVOZADEzarerElement {
 
   // ---- non-virtual ----
 
-  // Detaches every child, then deletes them all.
+  // Detaches every child, then disposes of them all (see TVOZADEzarerElement::Dispose).
   void RemoveAllChildren();
+  // Disposes of the scroll bar (null afterwards).
+  void DisposeScrollBar();
   int32_t GetVisibleChildCount() const;
   // Index of child; -1 when absent.
   int32_t IndexOfChild(const TVOZADEzarerElement* child) const;

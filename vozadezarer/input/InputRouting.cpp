@@ -126,6 +126,7 @@ void RecordTouchPoint(TVOZADEzarer& engine, int32_t x, int32_t y) {
 // ---- Pointer ---------------------------------------------------------------------------------
 
 void TVOZADEzarer::OnMouseDown(int32_t x, int32_t y, int32_t button, double extra) {
+  TVOZADEzarerEventScope scope(this);
   lastInputTime = GetTicks();
   if (inputLocked) return;
   RecordTouchPoint(*this, x, y);
@@ -193,6 +194,7 @@ void TVOZADEzarer::OnMouseDown(int32_t x, int32_t y, int32_t button, double extr
 }
 
 void TVOZADEzarer::OnMouseMove(int32_t x, int32_t y, int32_t button, double extra) {
+  TVOZADEzarerEventScope scope(this);
   if (inputLocked) return;
   if (pressed) {
     const int32_t threshold = static_cast<int32_t>(configuration.skinScale * 15);
@@ -242,6 +244,7 @@ void TVOZADEzarer::OnMouseMove(int32_t x, int32_t y, int32_t button, double extr
 }
 
 bool TVOZADEzarer::OnMouseUp(int32_t x, int32_t y, int32_t button, double) {
+  TVOZADEzarerEventScope scope(this);
   lastInputTime = GetTicks();
   if (inputLocked) return callbackInputLocked ? callbackInputLocked(callbackUserData) : false;
   RecordTouchPoint(*this, x, y);
@@ -332,6 +335,7 @@ bool TVOZADEzarer::OnMouseUp(int32_t x, int32_t y, int32_t button, double) {
 }
 
 void TVOZADEzarer::OnMouseWheel(int32_t x, int32_t y, int32_t delta) {
+  TVOZADEzarerEventScope scope(this);
   if (inputLocked || pages.Count() == 0) return;
   TVOZADEzarerElementPage* page = GetTopPage();
   // Elements count the wheel the other way round.
@@ -352,6 +356,7 @@ void TVOZADEzarer::OnMouseWheel(int32_t x, int32_t y, int32_t delta) {
 }
 
 void TVOZADEzarer::OnGesture(int32_t x, int32_t y, double extra) {
+  TVOZADEzarerEventScope scope(this);
   if (inputLocked || pages.Count() == 0) return;
   TVOZADEzarerElementPage* page = GetTopPage();
   page->inputBusy = true;
@@ -372,6 +377,7 @@ void TVOZADEzarer::OnGesture(int32_t x, int32_t y, double extra) {
 // ---- Size ------------------------------------------------------------------------------------
 
 void TVOZADEzarer::OnSize(int32_t x, int32_t y, int32_t width, int32_t height) {
+  TVOZADEzarerEventScope scope(this);
   if (keyboardShown || (width == 0 && height == 0)) return;
   if (fixedScreenWidth) width = fixedScreenWidth;
   if (fixedScreenHeight) height = fixedScreenHeight;
@@ -428,9 +434,18 @@ void TVOZADEzarer::OnSize(int32_t x, int32_t y, int32_t width, int32_t height) {
 
 // ---- Keys and keyboards ----------------------------------------------------------------------
 
-bool TVOZADEzarer::OnKeyDown(int32_t key) { return keysManager.OnKeyDown(key); }
-bool TVOZADEzarer::OnChar(int32_t character) { return keysManager.OnChar(character); }
-bool TVOZADEzarer::OnKeyUp(int32_t key) { return keysManager.OnKeyUp(key); }
+bool TVOZADEzarer::OnKeyDown(int32_t key) {
+  TVOZADEzarerEventScope scope(this);
+  return keysManager.OnKeyDown(key);
+}
+bool TVOZADEzarer::OnChar(int32_t character) {
+  TVOZADEzarerEventScope scope(this);
+  return keysManager.OnChar(character);
+}
+bool TVOZADEzarer::OnKeyUp(int32_t key) {
+  TVOZADEzarerEventScope scope(this);
+  return keysManager.OnKeyUp(key);
+}
 
 bool TVOZADEzarer::ShowKeyboardInput(TVOZADEzarerElement* element) {
   if (HasNativeKeyboard()) return true;

@@ -278,6 +278,7 @@ intptr_t TVOZADEzarerWinCE::WindowProcedure(void* user, THandleWnd window, uint3
 }
 
 intptr_t TVOZADEzarerWinCE::WindowProc(THandleWnd, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  TVOZADEzarerEventScope scope(this);
   const int32_t x = XFromLParam(lParam);
   const int32_t y = YFromLParam(lParam);
   switch (message) {

@@ -336,3 +336,71 @@ TEST(InputScroll, DragThatScrolledDoesNotClickWhereItStarted) {
 }
 
 }  // namespace
+
+// ---- Elements removed while in use -------------------------------------------------------------
+
+namespace {
+
+// Removes itself from its parent when released, then still reads its own fields, as a row
+// whose command rebuilds the list it sits in goes on after the command.
+class SelfRemover : public Probe {
+ public:
+  SelfRemover(Events* log_, const char* name_, bool* detached_) : Probe(log_, name_), detached(detached_) {}
+  void OnMouseUp(int32_t x, int32_t y, int32_t button, bool& handled) override {
+    auto* box = dynamic_cast<TVOZADEzarerElementBox*>(parent);
+    if (box) box->RemoveChild(this);
+    *detached = engine == nullptr && page == nullptr && parent == nullptr && !visible;
+    Probe::OnMouseUp(x, y, button, handled);  // reads label and log: alive until the event ends
+  }
+  bool* detached;
+};
+
+}  // namespace
+
+TEST_F(Input, AnElementOfAFramedPageLeavesEveryEnclosingPageWhenRemoved) {
+  // The outer page routes the pointer into a page shown in a frame: its hover and pressed
+  // pointers name the inner page's element.
+  auto* host = new TVOZADEzarerElementBox();
+  page->AddChild(host, nullptr, nullptr);
+  auto* inner = new TestPage(&engine, "inner");
+  engine.ShowPage(inner, host, false);
+  host->SetBounds(0, 160, 200, 40);
+  inner->SetBounds(0, 0, 200, 40);
+  auto* c = new Probe(&log, "c");
+  inner->AddChild(c, nullptr, nullptr);
+  c->SetBounds(10, 10, 50, 20);
+  page->layoutPending = inner->layoutPending = false;
+
+  engine.OnMouseMove(20, 175, -1, 0);
+  ASSERT_EQ(page->hoverElement, c);
+  engine.OnMouseDown(20, 175, 0, 0);
+  ASSERT_EQ(page->pressedElement, c);
+  const int32_t live = TVOZADEzarerElement::liveCount;
+  inner->RemoveChild(c);
+  EXPECT_EQ(TVOZADEzarerElement::liveCount, live - 1);  // outside any event: gone at once
+  EXPECT_EQ(page->hoverElement, nullptr);
+  EXPECT_EQ(page->pressedElement, nullptr);
+  log.clear();
+  engine.OnMouseMove(30, 175, 0, 0);
+  engine.OnMouseUp(30, 175, 0, 0);
+  engine.OnMouseMove(20, 20, -1, 0);
+  for (const std::string& event : log) EXPECT_NE(event.rfind("c ", 0), 0u) << event;  // nothing reaches it
+}
+
+TEST_F(Input, AnElementRemovedByItsOwnHandlerLivesUntilTheEventEnds) {
+  page->RemoveChild(a);
+  bool detached = false;
+  auto* remover = new SelfRemover(&log, "r", &detached);
+  page->AddChild(remover, nullptr, nullptr);
+  remover->SetBounds(10, 10, 50, 50);
+  const int32_t live = TVOZADEzarerElement::liveCount;
+  engine.OnMouseDown(15, 20, 0, 0);
+  ASSERT_EQ(page->pressedElement, remover);
+  engine.OnMouseUp(15, 20, 0, 0);
+  EXPECT_TRUE(detached);
+  EXPECT_EQ(log, (Events{"r down 5 10 0", "r up 5 10 0"}));  // the handler went on after removing itself
+  EXPECT_EQ(TVOZADEzarerElement::liveCount, live - 1);      // and the element went when the event ended
+  EXPECT_EQ(engine.GetDisposedElementCount(), 0);
+  EXPECT_EQ(page->childElements.Find(remover), -1);
+  EXPECT_EQ(page->pressedElement, nullptr);
+}
