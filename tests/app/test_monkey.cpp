@@ -1,6 +1,8 @@
 // The monkey: the whole program on the offscreen backend under seeded random input (taps,
-// long presses, right clicks, drags, wheel turns and the keys Escape, F2, arrows, Enter,
-// letters and Backspace) for thousands of events, checking that nothing crashes and that the
+// long presses, some of them on the map's data fields, right clicks, drags, wheel turns, pointer
+// moves and the keys Escape, F2, arrows, Enter, letters and Backspace) for thousands of events,
+// the pointer travelling to each place in a few moves with no button held, as a mouse does
+// (so elements are hovered), checking that nothing crashes and that the
 // sanitizers stay silent. When the program ends itself (a menu's exit, a close), it starts
 // again and the same random sequence goes on.
 //
@@ -22,6 +24,8 @@
 #include "AppTestPages.h"
 #include "controls/ElementLabel.h"
 #include "elements/ElementBox.h"
+#include "pages/map/PageMain.h"
+#include "pages/map/PageMap.h"
 #include "offscreen/OffscreenBackend.h"
 #include "window/VOZADEzarerWinCE.h"
 
@@ -49,6 +53,8 @@ struct Monkey {
   std::mt19937 random;
   std::vector<std::string> last;  // the last events, oldest first
   std::string stack;              // the page stack before the last event
+  int32_t pointerX = 0;           // where the pointer rests
+  int32_t pointerY = 0;
 
   explicit Monkey(uint32_t s, int32_t events) : seed(s), total(events), random(s) {}
 
@@ -78,49 +84,98 @@ void OnSanitizerDeath() {
 }
 #endif
 
+// The centre of a data field of the map's data bars, when the main page is on top and shows
+// one (a long press there opens the field's menu, the way to the field chooser).
+bool DataFieldSpot(Monkey& m, AppDriver& d, int32_t& x, int32_t& y) {
+  TPageMain* main = d.App() ? d.App()->MainPage() : nullptr;
+  if (!main || !main->mapPage || d.UI()->GetTopPage() != main) return false;
+  VectorP<TVOZADEzarerElement> all(20, 20, false);
+  main->mapPage->CollectDescendants(all, false);
+  std::vector<TVOZADEzarerElement*> fields;
+  for (int32_t i = 0; i < all.Count(); i++) {
+    TVOZADEzarerElement* e = all.At(i);
+    if (e->onContextMenuCommand == "showGadgetPolivalentDataFieldContextMenu" && e->IsShown()) fields.push_back(e);
+  }
+  if (fields.empty()) return false;
+  TRectIG rect;
+  fields[static_cast<size_t>(m.Below(static_cast<int32_t>(fields.size())))]->GetScreenRect(rect);
+  if (rect.right <= rect.left || rect.bottom <= rect.top) return false;
+  x = (rect.left + rect.right) / 2;
+  y = (rect.top + rect.bottom) / 2;
+  return true;
+}
+
+// Moves the pointer to (x, y) in a few steps with no button held, as a mouse travels; answers
+// the virtual milliseconds the moves take.
+double Approach(Monkey& m, TOffscreenBackend* off, int32_t x, int32_t y) {
+  const int32_t steps = 2 + m.Below(3);
+  const int32_t fromX = m.pointerX, fromY = m.pointerY;
+  for (int32_t i = 1; i <= steps; i++) {
+    const int32_t mx = fromX + (x - fromX) * i / steps, my = fromY + (y - fromY) * i / steps;
+    off->After(8.0 * i, [off, mx, my]() { off->InjectMouseMove(mx, my); });
+  }
+  m.pointerX = x;
+  m.pointerY = y;
+  return 8.0 * (steps + 1);
+}
+
 // Sends one random event (and schedules its parts spread over virtual time); answers the
 // virtual milliseconds to wait before the next one.
 double SendOne(Monkey& m, AppDriver& d) {
   TOffscreenBackend* off = d.Offscreen();
   const TWinRect client = off->ClientOnScreen();
   const int32_t w = std::max(client.Width(), 1), h = std::max(client.Height(), 1);
-  const int32_t x = m.Below(w), y = m.Below(h);
-  const std::string at = " " + std::to_string(x) + "," + std::to_string(y);
+  int32_t x = m.Below(w), y = m.Below(h);
   const int32_t kind = m.Below(100);
   char line[96];
-  if (kind < 34) {
-    m.Note("tap" + at);
-    off->InjectClick(x, y);
-    return 40;
+  if (kind < 30) {
+    m.Note("tap " + std::to_string(x) + "," + std::to_string(y));
+    const double t = Approach(m, off, x, y);
+    off->After(t, [off, x, y]() { off->InjectClick(x, y); });
+    return t + 40;
   }
   if (kind < 40) {
-    m.Note("long press" + at);
-    off->InjectMouseButton(Button::Left, true, x, y);
-    off->After(900, [off, x, y]() { off->InjectMouseButton(Button::Left, false, x, y); });
-    return 1000;
+    const bool onField = kind >= 35 && DataFieldSpot(m, d, x, y);
+    m.Note(std::string(onField ? "long press on a data field " : "long press ") + std::to_string(x) + "," +
+           std::to_string(y));
+    const double t = Approach(m, off, x, y);
+    off->After(t, [off, x, y]() { off->InjectMouseButton(Button::Left, true, x, y); });
+    off->After(t + 900, [off, x, y]() { off->InjectMouseButton(Button::Left, false, x, y); });
+    return t + 1000;
   }
-  if (kind < 45) {
+  const std::string at = " " + std::to_string(x) + "," + std::to_string(y);
+  if (kind < 44) {
     m.Note("right click" + at);
-    off->InjectClick(x, y, Button::Right);
-    return 60;
+    const double t = Approach(m, off, x, y);
+    off->After(t, [off, x, y]() { off->InjectClick(x, y, Button::Right); });
+    return t + 60;
   }
-  if (kind < 55) {
+  if (kind < 52) {
     const int32_t tx = m.Below(w), ty = m.Below(h);
     std::snprintf(line, sizeof line, "drag%s to %d,%d", at.c_str(), static_cast<int>(tx), static_cast<int>(ty));
     m.Note(line);
-    off->InjectMouseButton(Button::Left, true, x, y);
+    const double t = Approach(m, off, x, y);
+    off->After(t, [off, x, y]() { off->InjectMouseButton(Button::Left, true, x, y); });
     for (int32_t i = 1; i <= 4; i++) {
       const int32_t mx = x + (tx - x) * i / 4, my = y + (ty - y) * i / 4;
-      off->After(20.0 * i, [off, mx, my]() { off->InjectMouseMove(mx, my); });
+      off->After(t + 20.0 * i, [off, mx, my]() { off->InjectMouseMove(mx, my); });
     }
-    off->After(100, [off, tx, ty]() { off->InjectMouseButton(Button::Left, false, tx, ty); });
-    return 160;
+    off->After(t + 100, [off, tx, ty]() { off->InjectMouseButton(Button::Left, false, tx, ty); });
+    m.pointerX = tx;
+    m.pointerY = ty;
+    return t + 160;
   }
-  if (kind < 63) {
+  if (kind < 58) {
     const int32_t notches = m.Below(2) ? 1 + m.Below(2) : -1 - m.Below(2);
     m.Note("wheel " + std::to_string(notches) + at);
-    off->InjectWheel(x, y, notches);
-    return 40;
+    const double t = Approach(m, off, x, y);
+    off->After(t, [off, x, y, notches]() { off->InjectWheel(x, y, notches); });
+    return t + 40;
+  }
+  if (kind < 68) {
+    // The pointer alone: it crosses and rests on elements, which hover.
+    m.Note("move" + at);
+    return Approach(m, off, x, y) + 40;
   }
   // Keys.
   const int32_t key = m.Below(100);
