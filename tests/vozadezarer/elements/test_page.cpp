@@ -507,7 +507,9 @@ TEST(PageCommands, NeedsReloadFollowsThemeLanguageScreenAndScale) {
 TEST(PageCommands, ReloadBuildsThePageAgainUnlessKeptAlive) {
   PageDriver driver;
   DriverPage* page = driver.Show("pageSimple");
-  TVOZADEzarerElement* oldHeader = driver.Find("header");
+  // The old header is gone after the reload: its creation number, not its address (the
+  // allocator may hand the same address to the new one), tells the two apart.
+  const int32_t oldHeader = driver.Find("header")->uniqueId;
   page->MarkForReload();
   EXPECT_TRUE(page->reloadMark);
   driver.engine.configuration.themeName = "green";
@@ -516,8 +518,8 @@ TEST(PageCommands, ReloadBuildsThePageAgainUnlessKeptAlive) {
   EXPECT_FALSE(page->reloadMark);
   EXPECT_TRUE(page->layoutPending);
   EXPECT_EQ(page->Names(), (std::vector<std::string>{"load", "load"}));
-  EXPECT_NE(driver.Find("header"), nullptr);
-  EXPECT_NE(driver.Find("header"), oldHeader);
+  ASSERT_NE(driver.Find("header"), nullptr);
+  EXPECT_NE(driver.Find("header")->uniqueId, oldHeader);
   EXPECT_FALSE(page->NeedsReload());
 
   page->keepAlive = true;
