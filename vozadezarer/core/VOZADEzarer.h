@@ -325,6 +325,12 @@ class TVOZADEzarer {
   void DisposeElement(TVOZADEzarerElement* element);
   // Destroys the elements disposed of so far (and those their destructors dispose of).
   void FlushDisposedElements();
+  // element when it is still in a page of the stack under the unique id it had (uniqueId),
+  // else null: for a link kept across events (the element an open dialog answers), which is
+  // compared, never followed, before it is found there.
+  TVOZADEzarerElement* FindLiveElement(const TVOZADEzarerElement* element, int32_t uniqueId) const {
+    return element ? FindPostedSender(element, uniqueId) : nullptr;
+  }
   // Elements waiting to be destroyed.
   int32_t GetDisposedElementCount() const { return static_cast<int32_t>(disposedElements.size()); }
   int32_t eventDepth = 0;  // nesting of the handlers running (TVOZADEzarerEventScope)

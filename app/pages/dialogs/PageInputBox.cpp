@@ -25,6 +25,7 @@ TPageInputBox::TPageInputBox(TOndrelApp* app_, const char* title_, const char* m
       selectAll(selectAll_),
       closeToFirst(closeToFirst_),
       target(target_),
+      targetId(target_ ? target_->uniqueId : 0),
       units(Text(units_)) {}
 
 TPageInputBox::~TPageInputBox() { engineAnswer.CancelIfOwed(); }
@@ -218,15 +219,18 @@ void TPageInputBox::OnCommand(TVOZADEzarerCommand& command) {
     // opened the box is answered alone.
     if (engineAnswer.Take()) app->Engine().EndInputText(true, resultText.c_str());
     if (target) {
-      if (auto* edit = dynamic_cast<TVOZADEzarerElementTextBox*>(target)) {
+      // The edit element may have gone while the box was open (its page rebuilt its rows):
+      // then nobody hears the text.
+      TVOZADEzarerElement* live = engine ? engine->FindLiveElement(target, targetId) : nullptr;
+      if (auto* edit = dynamic_cast<TVOZADEzarerElementTextBox*>(live)) {
         // The page that owns the edit element hears a changed text as if it had been typed there.
         const bool changed = std::strcmp(edit->value.c_str(), resultText.c_str()) != 0;
         edit->value = resultText;
         if (changed) edit->RaiseValueChanged();
-      } else {
-        target->label = resultText;
+      } else if (live) {
+        live->label = resultText;
       }
-      if (!target->onCommand.IsEmpty()) target->RaiseCommand(target->onCommand.c_str(), 0, 0, true);
+      if (live && !live->onCommand.IsEmpty()) live->RaiseCommand(live->onCommand.c_str(), 0, 0, true);
     } else if (!resultEvent.name.IsEmpty() && resultEvent.sender) {
       TVOZADEzarerCommand event(resultEvent);
       event.sender = this;

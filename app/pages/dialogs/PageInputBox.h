@@ -56,7 +56,8 @@ class TPageInputBox : public TVOZADEzarerElementPage {
   TVOZADEzarerElement* btnCopy = nullptr;
   TVOZADEzarerElement* btnPaste = nullptr;
   TVOZADEzarerElement* btnCancel = nullptr;
-  TVOZADEzarerElement* target;
+  TVOZADEzarerElement* target;  // not owned: found again in the page stack before it is used
+  int32_t targetId = 0;          // the target's unique id when the box opened
   bool cancelAdvice = true;
   DString units;
   TEngineAnswer engineAnswer;

@@ -160,7 +160,7 @@ TEST(AppInputBox, AnswersItsOpenerOnly) {
     edit = new TVOZADEzarerElementTextBox();
     edit->onCommand = "edited";
     edit->onCommandValueChanged = "changed";
-    edit->parent = opener;
+    opener->AddChild(edit, nullptr, nullptr);
     edit->value = "1";
     d.After(100, [&](AppDriver& dd) {
       EXPECT_EQ(opener->events, std::vector<std::string>{"valueTaken|1"});
@@ -177,12 +177,18 @@ TEST(AppInputBox, AnswersItsOpenerOnly) {
       dd.Command("ok");
       ASSERT_EQ(opener->events.size(), 4u);
       EXPECT_EQ(opener->events[3], "edited|0");
+      // The edit element goes while the box is open (its page rebuilt it): nobody hears the text.
+      dd.App()->ShowInputBoxForElement("", "", "", edit, 2, false);
+      opener->RemoveChild(edit);
+      edit = nullptr;
+      dd.Command("key53");
+      dd.Command("ok");
+      EXPECT_EQ(opener->events.size(), 4u);
       // The engine's request with close-to-first closes every page above the first.
       RequestText(dd, "v", 0, true);
       dd.Command("ok");
       dd.After(100, [&](AppDriver& d3) {
         EXPECT_EQ(d3.UI()->pages.Count(), 1) << d3.PageStack();
-        delete edit;
         delete opener;
       });
     });
