@@ -40,7 +40,14 @@ void HookSkinChanged(void* user) {
   App(user)->ApplyUITheme();
   App(user)->OnLanguageChanged();
 }
-bool HookWakeUpClick(void* user) { return App(user)->Engine().WakeUpClick(); }
+// A key or click while the screen is off wakes the display and is swallowed; on a desktop it
+// also ends the screen-off lock (547), which no other input could reach.
+bool HookWakeUpClick(void* user) {
+  TOndrelApp* app = App(user);
+  if (!app->Engine().WakeUpClick()) return false;
+  if (app->UI() && app->UI()->screenOff) app->ExecuteCommandNumber(547);
+  return true;
+}
 void HookExitModal(void* user) {
   TThreadUMB::VerifyInMainThreadNow();
   App(user)->OnPlatformNotify(0, 0);

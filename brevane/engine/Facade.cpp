@@ -366,12 +366,16 @@ std::u16string TVelmoraEngineInterface::GetCountryKeyboard() const {
 }
 
 bool TVelmoraEngineInterface::WakeUpClick() {
-  J().Add("call WakeUpClick -> false");
-  return false;
+  const bool woke = videoOff_;
+  videoOff_ = false;
+  J().Add(woke ? "call WakeUpClick -> true" : "call WakeUpClick -> false");
+  return woke;
 }
 
 void TVelmoraEngineInterface::SetVideoPower(bool on, bool off) {
   J().Addf("call SetVideoPower(%s, %s)", on ? "true" : "false", off ? "true" : "false");
+  if (off) videoOff_ = true;
+  if (on) videoOff_ = false;
 }
 
 bool TVelmoraEngineInterface::SetVideoPowerOnIfOff() {

@@ -150,10 +150,14 @@ class TVelmoraEngineInterface {
   const TDibIG* CacheBMP_GetDIB(const char* name) const;
   // The on-screen keyboard layout of the language in force (UTF-16).
   std::u16string GetCountryKeyboard() const;
+  // An input while the display is off (SetVideoPower with off) only wakes it: the display is
+  // on again and the answer is true (the input is swallowed); false while it is on.
   bool WakeUpClick();
   bool SetVideoPowerOnIfOff();
-  // Display power for the screen lock: journaled only, this platform keeps the display as it is.
+  // Display power for the screen lock. This platform keeps the window as it is and only
+  // remembers the state, which WakeUpClick reads.
   void SetVideoPower(bool on, bool off);
+  bool IsVideoOff() const { return videoOff_; }
   void CancelPowerOff(intptr_t a, intptr_t b);
   bool RequieresOpenGL() const { return false; }
 
@@ -540,6 +544,7 @@ class TVelmoraEngineInterface {
   TLugares& Lugares() { return *lugares_; }
 
  private:
+  bool videoOff_ = false;  // the screen lock turned the display off
   template <class F>
   void Pon(ECallback cb, F fn, void* user) {
     PonGenerico(cb, reinterpret_cast<TFnGenerica>(fn), user);

@@ -9,6 +9,7 @@
 
 #include "AppTestPages.h"
 #include "Dispatcher.h"
+#include "offscreen/OffscreenBackend.h"
 #include "controls/ElementSliderBox.h"
 #include "elements/ElementBox.h"
 #include "engine/Journal.h"
@@ -394,4 +395,41 @@ TEST(AppDispatcher, MoreRowsOfTheTable) {
       EXPECT_FALSE(dd.JournalHas("viewer: friends operation"));
     });
   });
+}
+
+// The screen-off lock has a way back on a desktop: the first click or key while the screen is
+// off only wakes it (swallowed) and ends the lock; the next input works as usual.
+TEST(AppScreenLock, AClickOrAKeyWakesTheScreenAndTheMenuOpensAfterIt) {
+  for (const bool byKey : {false, true}) {
+    SCOPED_TRACE(byKey ? "key" : "click");
+    AppDriver driver;
+    bool menuOpened = false;
+    driver.Run("", [&](AppDriver& d) {
+      d.App()->ExecuteCommandNumber(549);
+      ASSERT_TRUE(d.UI()->screenOff);
+      d.After(1500, [&](AppDriver& d3) {
+        EXPECT_EQ(d3.UI()->pages.Count(), 1) << d3.PageStack();
+        if (byKey) {
+          d3.Offscreen()->InjectKeyPress(0x71);  // F2 only wakes: no menu
+        } else {
+          d3.Offscreen()->InjectMouseMove(100, 100);
+          d3.Offscreen()->InjectClick(100, 100);
+        }
+        d3.After(300, [&](AppDriver& d4) {
+          EXPECT_FALSE(d4.UI()->screenOff);
+          EXPECT_FALSE(d4.UI()->inputLocked);
+          EXPECT_EQ(d4.PageStack().find("TPageMenu"), std::string::npos) << d4.PageStack();
+          d4.After(1500, [&](AppDriver& d5) {  // the unlock notice has gone
+            d5.Offscreen()->InjectKeyPress(0x71);
+            d5.After(500, [&](AppDriver& d6) {
+              menuOpened = d6.PageStack().find("TPageMenu") != std::string::npos;
+              EXPECT_TRUE(menuOpened) << d6.PageStack();
+            });
+          });
+        });
+      });
+    });
+    EXPECT_TRUE(menuOpened);
+    EXPECT_TRUE(driver.JournalHas("call WakeUpClick -> true"));
+  }
 }
