@@ -425,9 +425,18 @@ bool TStringNomFitx::GetDrives(VectorS<DString>& drives) {
 bool TStringNomFitx::GetMyDocsPath(DString& path, DString& displayName) {
   const DString home = HomeFolder();
   if (home.IsEmpty()) return false;
+  DString docs(home);
+  docs << "/Documents";
+  struct stat info;
+  if (::stat(Path_Sistema(docs).c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    path = docs;
+    displayName = "Documents";
+    return true;
+  }
+  // Not every home has a documents folder: the home folder stands in for it.
   path = home;
-  path << "/Documents";
-  displayName = "Documents";
+  const char* name = std::strrchr(home.c_str(), '/');
+  displayName = name && name[1] ? name + 1 : home.c_str();
   return true;
 }
 

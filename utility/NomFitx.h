@@ -117,8 +117,8 @@ class TStringNomFitx : public DString {
 
   // The drive roots: here the single root "/".
   static bool GetDrives(VectorS<DString>& drives);
-  // The documents folder (~/Documents) and its display name ("Documents"); false when the
-  // home folder is unknown.
+  // The documents folder (~/Documents) and its display name ("Documents"); the home folder
+  // and its name where the home has no documents folder; false when the home is unknown.
   static bool GetMyDocsPath(DString& path, DString& displayName);
 };
 

@@ -62,9 +62,7 @@ bool TManagerFiles::Desactiva(bool& reseleccion) {
 }
 
 bool TManagerFiles::GetDescripcionFila(DString& out) const {
-  TStringNomFitx shown(ruta_);
-  shown.ReducePathUser(false);
-  out = shown;
+  out = ruta_;
   return !out.IsEmpty();
 }
 

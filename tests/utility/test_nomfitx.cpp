@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -323,7 +324,12 @@ TEST(NomFitxFolders, DrivesDocumentsAppDataAndProgram) {
   ASSERT_EQ(drives.Count(), 1);
   EXPECT_STREQ(drives.At(0)->c_str(), "/");
 
+  // A home without a documents folder: the home stands in for it.
   DString docs, display;
+  EXPECT_TRUE(TStringNomFitx::GetMyDocsPath(docs, display));
+  EXPECT_EQ(S(docs), tmp.path());
+  EXPECT_EQ(std::string(display.c_str()), std::filesystem::path(tmp.path()).filename().string());
+  ASSERT_EQ(::mkdir((tmp / "Documents").c_str(), 0777), 0);
   EXPECT_TRUE(TStringNomFitx::GetMyDocsPath(docs, display));
   EXPECT_EQ(S(docs), tmp / "Documents");
   EXPECT_STREQ(display.c_str(), "Documents");
@@ -360,6 +366,7 @@ TEST(NomFitxFolders, DrivesDocumentsAppDataAndProgram) {
 TEST(NomFitxFolders, UserRelativeForms) {
   TempFolder tmp;
   ScopedEnv home("HOME", tmp.path().c_str());
+  ASSERT_EQ(::mkdir((tmp / "Documents").c_str(), 0777), 0);
   struct Case {
     std::string path;
     char op;  // 'u' ReducePathUser, 'd' ReducePathMyDocs, 'e' ExpandePathUser

@@ -268,9 +268,7 @@ void TPageFileOpen::FolderListing(bool withParentRow) {
       folders.push_back(true);
     }
   } else {
-    TStringNomFitx shown(currentFolder);
-    shown.ReducePathMyDocs(true);
-    txtFolder->value = shown;
+    txtFolder->value = currentFolder;  // the path as the system names it
     const std::vector<DString> patterns = PatternsOf(cbbFileType->GetSelectedIndex());
     TStringNomFitx pattern;
     pattern.Set_Path_y_Fitx(currentFolder, "*");

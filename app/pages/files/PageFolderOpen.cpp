@@ -1,9 +1,12 @@
 #include "pages/files/PageFolderOpen.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "FileWalk.h"
+#include "NomFitx.h"
 #include "OndrelApp.h"
 #include "elements/ElementListBox.h"
 #include "pages/files/PageFileOpen.h"
@@ -58,6 +61,17 @@ DString Join(const DString& base, const DString& name) {
   return out;
 }
 
+DString NearestExistingFolder(const DString& path) {
+  std::error_code error;
+  std::filesystem::path folder(Path_Sistema(path).c_str());
+  while (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
+    const std::filesystem::path parent = folder.parent_path();
+    if (parent == folder) break;
+    folder = parent;
+  }
+  return folder.empty() ? path : DString(folder.string().c_str());
+}
+
 }  // namespace
 
 TPageFolderOpen::TPageFolderOpen(TOndrelApp* app_, const char* startFolder_, const char* rootFolders_)
@@ -68,6 +82,9 @@ TPageFolderOpen::TPageFolderOpen(TOndrelApp* app_, const char* startFolder_, con
     DString docs, display;
     if (TStringNomFitx::GetMyDocsPath(docs, display)) start = docs;
   }
+  // A start folder that does not exist (a documents folder the home lacks) starts at the
+  // nearest folder above it that does.
+  if (!start.IsEmpty()) start = NearestExistingFolder(start);
   startFolder = start;
   currentFolder = Normal(start);
   const DString roots(rootFolders_ ? rootFolders_ : "");
@@ -114,9 +131,7 @@ void TPageFolderOpen::ShowFolder() {
     btnOpenFolderParent->enabled = false;
   } else {
     currentFolder = Normal(currentFolder);
-    TStringNomFitx shown(currentFolder);
-    shown.ReducePathUser(true);
-    lblFolder->label = shown;
+    lblFolder->label = currentFolder;  // the path as the system names it
     const std::vector<DString> path = Components(currentFolder);
     const DString top = currentFolder[0] == '/' || currentFolder[0] == '\\' ? DString("/") : DString();
     if (rootFolders.Count() == 0) {

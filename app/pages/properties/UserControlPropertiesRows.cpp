@@ -233,8 +233,9 @@ void TUserControlProperties::BuildRows(int32_t) {
       const TStringNomFitx path(value.texto);
       value.texto = path.nom_fitx_ext();
     } else if (kind == kPropCarpeta) {
+      // A stored user-relative form ("%USER%/...") shows as the folder it names.
       TStringNomFitx path(value.texto);
-      path.ReducePathUser(false);
+      path.ExpandePathUser(false);
       value.texto = path;
     }
 

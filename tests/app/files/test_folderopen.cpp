@@ -2,12 +2,15 @@
 // limited by root folders, going up, a dropped name, and paths that match no row.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "AppTestPages.h"
+#include "controls/ElementTextBox.h"
 #include "elements/ElementListBox.h"
+#include "pages/files/PageFileOpen.h"
 #include "pages/files/PageFolderOpen.h"
 
 namespace {
@@ -150,4 +153,38 @@ TEST(AppFolderOpen, WholeTreeUpToTheDrivesViewAndDroppedNames) {
     EXPECT_NE(Below(page, t).find("*" + at("loop", 3)), std::string::npos) << Tree(page);
     d.Command("cancel");
   });
+}
+
+// A home without a documents folder: the choosers start in the home, and no chooser shows a
+// user-relative form ("%USER%", "%MYDOCS%") where the user reads a path.
+TEST(AppFolderOpen, AHomeWithoutDocumentsStartsTheChoosersInTheHome) {
+  TempFolder home("home");
+  std::filesystem::create_directories(home / "maps");
+  const char* old = std::getenv("HOME");
+  const std::string saved = old ? old : "";
+  ::setenv("HOME", home.path().c_str(), 1);
+  std::string folderLabel, fileFolder, fileRows;
+  AppDriver driver;
+  driver.Run("", [&](AppDriver& d) {
+    // A stored setting's default: the documents folder written user-relative.
+    TPageFolderOpen* page = Show(d, "%USER%/Documents/", "");
+    EXPECT_STREQ(page->currentFolder.c_str(), (home.path() + "/").c_str());
+    folderLabel = page->lblFolder->label.c_str();
+    d.Command("cancel");
+    d.After(300, [&](AppDriver& dd) {
+      dd.App()->ExecuteCommandNumber(3110);  // Open a data file
+      auto* chooser = dynamic_cast<TPageFileOpen*>(dd.UI()->GetTopPage());
+      ASSERT_NE(chooser, nullptr) << dd.PageStack();
+      fileFolder = chooser->txtFolder->value.c_str();
+      for (int32_t i = 0; i < chooser->lstElements->items.Count(); i++)
+        fileRows += std::string(chooser->lstElements->items.At(i)->text.c_str()) + ",";
+      dd.Command("cancel");
+    });
+  });
+  if (old) ::setenv("HOME", saved.c_str(), 1); else ::unsetenv("HOME");
+  EXPECT_EQ(folderLabel.find('%'), std::string::npos) << folderLabel;
+  EXPECT_NE(folderLabel.find(home.path()), std::string::npos) << folderLabel;
+  EXPECT_EQ(fileFolder.find('%'), std::string::npos) << fileFolder;
+  EXPECT_NE(fileFolder.find(home.path()), std::string::npos) << fileFolder;
+  EXPECT_NE(fileRows.find("maps"), std::string::npos) << fileRows;
 }
