@@ -156,6 +156,10 @@ bool TVisor_Velmora_Comun::SetFocus_Objeto_Coords(const TPointIG& pixel, bool ce
     ultimaPulsacionX = pixel.x;
     ultimaPulsacionY = pixel.y;
     retenido_ = e ? e : GetPuntoRegistro();
+    // What the user pointed at becomes the selection: the element under the point, or the
+    // point record for a place, so that a menu about the selection is about what lies under
+    // the pointer.
+    if (GetObjetoSeleccionado() != retenido_) SetObjetoSeleccionado(retenido_, -1, false);
     if (centre) CentraEn(e && e->TienePunto() ? e->GetPunto() : p);
   }
   J().Addf("viewer: SetFocus_Objeto_Coords(%d, %d, %s) -> %s", static_cast<int>(pixel.x), static_cast<int>(pixel.y),

@@ -20,6 +20,7 @@
 #include "pages/map/PageMain.h"
 #include "pages/map/PageMap.h"
 #include "pages/map/PageMapToolbar.h"
+#include "offscreen/OffscreenBackend.h"
 #include "usercontrols/UserControlGraficas.h"
 #include "window/VOZADEzarerWinCE.h"
 
@@ -656,5 +657,66 @@ TEST(AppMapPage, MenuButtonAndTheViewMessages) {
     Send(map, "changeAutoCenter");
     EXPECT_TRUE(d.JournalHas("app ExecuteCommand 2512"));
     EXPECT_EQ(map->lblAutoHideMessage->label, d.UI()->Translate("{R153}"));
+  });
+}
+
+// The elements the map's context menus were asked for, in order (a place's is the viewer's
+// point record).
+static std::string MapMenus(AppDriver& d) {
+  std::string out;
+  const std::string head = "call GetContextMenuMapa(";
+  for (const std::string& line : d.Journal()) {
+    if (line.rfind(head, 0) != 0) continue;
+    const size_t comma = line.find(", ", head.size());
+    const size_t close = line.find(") -> ", comma);
+    if (comma == std::string::npos || close == std::string::npos) continue;
+    out += (out.empty() ? "" : ",") + line.substr(comma + 2, close - comma - 2);
+  }
+  return out;
+}
+
+// A right click on the map shows the menu of what lies under the pointer: an element's own
+// menu on the element, the map's menu for a place elsewhere, whatever was selected before
+// (a settings group, a track far away).
+TEST(AppMapPage, TheRightClickMenuIsAboutWhatLiesUnderThePointer) {
+  AppDriver driver;
+  std::vector<std::string> journals;
+  driver.Run("", [&](AppDriver& d) {
+    TPageMap* map = Map(d);
+    TVisor_VelmoraTarvo* viewer = d.App()->Engine().Visor();
+    ASSERT_NE(viewer, nullptr);
+    const TRectIG g = map->gadget->screenRect;
+    // A point over an element and one over nothing, from a grid over the map.
+    TPointIG onElement(-1, -1), onPlace(-1, -1);
+    TElementoGPS* element = nullptr;
+    // Clear of the button columns at the sides.
+    for (int32_t y = g.top + 60; y < g.bottom - 60 && !(element && onPlace.x >= 0); y += 6)
+      for (int32_t x = g.left + 80; x < g.right - 100; x += 6) {
+        viewer->SetFocus_Objeto_Coords(TPointIG(x, y), false);  // holds what lies there
+        TElementoGPS* e = viewer->GetElementoRetenido();
+        if (e == viewer->GetPuntoRegistro()) e = nullptr;
+        if (e && !element && e->TienePunto()) element = e, onElement = TPointIG(x, y);
+        if (!e && onPlace.x < 0) onPlace = TPointIG(x, y);
+      }
+    ASSERT_NE(element, nullptr);
+    ASSERT_GE(onPlace.x, 0);
+    const std::string name = element->GetNombre().c_str();
+    viewer->SetObjetoSeleccionado(element, -1, false);  // selected before: the element
+    d.Offscreen()->InjectMouseMove(onPlace.x, onPlace.y);
+    d.Offscreen()->InjectClick(onPlace.x, onPlace.y, TOffscreenBackend::TMouseButton::Right);
+    d.After(400, [&, onElement, name](AppDriver& d2) {
+      const std::string place = d2.App()->Engine().Visor()->GetPuntoRegistro()->GetNombre().c_str();
+      EXPECT_EQ(MapMenus(d2), place) << "a place: the map's menu";
+      d2.UI()->GetTopPage()->ClosePage(false);
+      d2.After(300, [&, onElement, name](AppDriver& d3) {
+        d3.Offscreen()->InjectMouseMove(onElement.x, onElement.y);
+        d3.Offscreen()->InjectClick(onElement.x, onElement.y, TOffscreenBackend::TMouseButton::Right);
+        d3.After(400, [&, name](AppDriver& d4) {
+          const std::string menus = MapMenus(d4);
+          EXPECT_EQ(menus.substr(menus.rfind(',') + 1), name);
+          EXPECT_NE(d4.PageStack().find("TPageContextMenu"), std::string::npos) << d4.PageStack();
+        });
+      });
+    });
   });
 }
