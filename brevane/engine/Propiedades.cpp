@@ -270,22 +270,30 @@ void TablaTrack(TElementoGPS& e, TTablaPropiedades& t) {
     e.SetNombre(v.texto.c_str());
     return true;
   };
-  // The colour is kept as its number; its name is the language's in force when read.
+  // The colour is one of the options (blue, red, green, black): the line's own colour, which
+  // the map draws it in. Its name is the language's in force when read. A colour outside the
+  // options (a route's own) reads as the last option chosen here.
   TCampoProp& color = t.Anyade(kPropCampoColor, kPropNumero);
   PonOpciones(color);
+  static const uint32_t kColores[] = {0x00D08020u, 0x002020D0u, 0x0020A040u, 0x00202020u};
   auto numeroColor = std::make_shared<int32_t>(0);
-  color.lee = [numeroColor](TValCampo& v) {
+  auto* linea = dynamic_cast<TTrackRutaBase*>(&e);
+  color.lee = [numeroColor, linea](TValCampo& v) {
+    if (linea)
+      for (int32_t i = 0; i < 4; i++)
+        if (linea->GetColor() == TColorIG(kColores[i])) *numeroColor = i;
     v = ValorNumero(*numeroColor);
     TextoOpcion(kPropCampoColor, *numeroColor, v.texto);
     return true;
   };
-  color.escribe = [numeroColor](const TValCampo& v, DString& error) {
+  color.escribe = [numeroColor, linea](const TValCampo& v, DString& error) {
     DString texto;
-    if (!TextoOpcion(kPropCampoColor, v.numero, texto)) {
+    if (!TextoOpcion(kPropCampoColor, v.numero, texto) || v.numero < 0 || v.numero > 3) {
       error = TextoAjustes(1657);
       return false;
     }
     *numeroColor = static_cast<int32_t>(v.numero);
+    if (linea) linea->SetColor(TColorIG(kColores[*numeroColor]));
     return true;
   };
   t.Anyade(kPropCampoAncho, kPropBarra);

@@ -760,9 +760,9 @@ void TVisor_VelmoraTarvo::PintaCapas(IDC& dc, const TRectIG& rect, const TVista&
   // Track, then route (the opened ones after the demo's).
   // The town's track and route while their rows are checked.
   if (pueblo.Track() && pueblo.Track()->GetActivo())
-    PintaLinea(dc, rect, v, pueblo.Track()->Puntos(), TColorIG(0x00D08020u), S(3));
+    PintaLinea(dc, rect, v, pueblo.Track()->Puntos(), pueblo.Track()->GetColor(), S(3));
   for (const auto& a : abiertos_)
-    if (a->GetTipo() == TElementoGPS::kTipoTrack) PintaLinea(dc, rect, v, a->Puntos(), TColorIG(0x00D08020u), S(3));
+    if (a->GetTipo() == TElementoGPS::kTipoTrack) PintaLinea(dc, rect, v, a->Puntos(), a->GetColor(), S(3));
   PintaLinea(dc, rect, v, grabado_.Puntos(), TColorIG(0x0030A030u), S(3));
   const TTrackRutaBase* ruta = pueblo.Ruta() && pueblo.Ruta()->GetActivo() ? pueblo.Ruta() : nullptr;
   for (const auto& a : abiertos_)
@@ -771,7 +771,7 @@ void TVisor_VelmoraTarvo::PintaCapas(IDC& dc, const TRectIG& rect, const TVista&
   TNavegacion& nav = motor_.Lugares().Navegacion();
   if (nav.Activa() || sim_.Recorrido().guiada) ruta = nav.Ruta();
   if (ruta) {
-    PintaLinea(dc, rect, v, ruta->Puntos(), TColorIG(0x00B02090u), S(6));
+    PintaLinea(dc, rect, v, ruta->Puntos(), ruta->GetColor(), S(6));
   }
   // What the loaded data files show: their active tracks and routes in their colours, their
   // active waypoints with the others below.

@@ -12,6 +12,8 @@
 #include "elements/ElementListBox.h"
 #include "engine/Propiedades.h"
 #include "engine/TestDriver.h"
+#include "engine/Town.h"
+#include "offscreen/OffscreenBackend.h"
 #include "engine/viewer/Visor.h"
 #include "pages/dialogs/PageMessageBox.h"
 #include "pages/properties/PageProperties3.h"
@@ -308,4 +310,43 @@ TEST(AppPropertiesClosing, LandscapeButtonsShareTheColumn) {
     EXPECT_TRUE(equal);
     EXPECT_LE(total, e->boxButtons->height);
   });
+}
+
+// The track's colour chosen in its properties is the track's: the properties read it back and
+// the map draws the track in it.
+TEST(AppPropertiesClosing, ATracksColourReachesTheTrackAndTheMap) {
+  AppDriver driver;
+  int32_t redBefore = -1, redAfter = -1;
+  const auto redPixels = [](AppDriver& d) {
+    const std::vector<uint8_t>& frame = d.Offscreen()->FramePixels();
+    int32_t count = 0;
+    for (size_t i = 0; i + 3 < frame.size(); i += 4)
+      if (frame[i + 2] > 180 && frame[i + 1] < 60 && frame[i] < 60) count++;  // B, G, R, A
+    return count;
+  };
+  driver.Run("", [&](AppDriver& d) {
+    TTrack* track = d.App()->Engine().Pueblo().Track();
+    ASSERT_NE(track, nullptr);
+    d.After(500, [&, track](AppDriver& d2) {
+      redBefore = redPixels(d2);
+      TPageProperties3* page = Open(d2, track);
+      auto* colour = dynamic_cast<TVOZADEzarerElementComboBox*>(Editor(page, "combobox:940"));
+      ASSERT_NE(colour, nullptr);
+      Raise(colour, "fillElementFieldOptionsCombo");
+      ASSERT_EQ(colour->listBox->items.Count(), 4);
+      colour->listBox->selectedIndex = 1;  // red
+      Raise(colour, "comboBoxValueChanged");
+      EXPECT_EQ(static_cast<uint32_t>(track->GetColor()), 0x002020D0u);
+      auto* again = dynamic_cast<TVOZADEzarerElementComboBox*>(Editor(page, "combobox:940"));
+      ASSERT_NE(again, nullptr);
+      EXPECT_NE(std::string(again->value.c_str()).find("Red"), std::string::npos) << "read back from the track";
+      d2.Command("cancel");
+      d2.After(800, [&](AppDriver& d3) {
+        EXPECT_EQ(d3.UI()->pages.Count(), 1) << d3.PageStack();
+        d3.UI()->Invalidate(1);
+        redAfter = redPixels(d3);
+      });
+    });
+  });
+  EXPECT_GT(redAfter, redBefore + 50) << "the track is drawn red on the map";
 }
