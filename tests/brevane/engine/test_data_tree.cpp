@@ -11,6 +11,7 @@
 #include "EngineFixture.h"
 #include "RecordingDC.h"
 #include "Services.h"
+#include "NomFitx.h"
 #include "engine/ArchivoDatos.h"
 #include "engine/ElementosDatos.h"
 #include "engine/TestDriver.h"
@@ -532,7 +533,9 @@ TEST_F(DataCommandsTest, OpenDataFileLoadsTheChoiceAsANewFileAndTellsTheTree) {
   EXPECT_STREQ(request_.filtro.c_str(), "Tracks and routes|*.json|All files|*.*");
   EXPECT_EQ(request_.modal, 0);
   EXPECT_EQ(request_.modo, 0);
-  EXPECT_NE(std::string(request_.carpeta.c_str()).find("Documents"), std::string::npos) << request_.carpeta.c_str();
+  DString docs, display;
+  ASSERT_TRUE(TStringNomFitx::GetMyDocsPath(docs, display));
+  EXPECT_STREQ(request_.carpeta.c_str(), docs.c_str()) << "the documents folder, or the home without one";
   EXPECT_STREQ(request_.titulo.c_str(), "Open a data file");
   EXPECT_TRUE(engine_->Pendiente(TVelmoraEngineInterface::EPeticion::FileOpen));
 
