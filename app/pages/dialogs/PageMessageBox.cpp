@@ -120,6 +120,19 @@ void TPageMessageBox::OnTimer() {
   Invalidate();
 }
 
+void TPageMessageBox::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
+  TVOZADEzarerElementPage::OnKeyDown(key, handled, handled2);
+  if (handled || key != 13) return;
+  const char* press = btnYes && btnYes->visible && btnYes->enabled  ? "yes"
+                      : btnNo && btnNo->visible && btnNo->enabled   ? "no"
+                      : btnCancel && btnCancel->visible             ? "cancel"
+                                                                    : nullptr;
+  if (!press) return;
+  handled = handled2 = true;
+  TVOZADEzarerCommand record(this, press);
+  OnCommand(record);
+}
+
 void TPageMessageBox::OnCommand(TVOZADEzarerCommand& command) {
   if (command.name == "load") {
     Layout();

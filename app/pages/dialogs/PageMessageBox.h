@@ -29,6 +29,9 @@ class TPageMessageBox : public TVOZADEzarerElementPage {
   void OnCommand(TVOZADEzarerCommand& command) override;
   // The count-down, once a second.
   void OnTimer() override;
+  // Enter presses the default button (the first one shown: yes or OK, else no, else cancel)
+  // unless the focused element takes the key itself.
+  void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
 
   // Answers the engine first (when this box answers its request and the style is not 5),
   // then closes the page with the result byte.

@@ -8,6 +8,7 @@
 
 #include "AppTestPages.h"
 #include "engine/TestDriver.h"
+#include "offscreen/OffscreenBackend.h"
 #include "pages/dialogs/PageInputSaveFiles.h"
 #include "pages/dialogs/PageMessageBox.h"
 
@@ -228,4 +229,28 @@ TEST(AppMessageBox, AnswersOfTheButtons) {
     });
   });
   EXPECT_EQ(JournalCount(driver, "EndMessageBox("), 0);
+}
+
+// Enter presses the default button, as on any desktop: OK or yes where shown, else the only
+// button there is.
+TEST(AppMessageBox, EnterPressesTheDefaultButton) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TCallbackZarn record = CountingRecord();
+    d.App()->ShowMessageBox("Q", "", 0x1004, 0, &record);  // yes and no
+    ASSERT_NE(TopBox(d), nullptr);
+    d.Offscreen()->InjectKeyPress(0x0D);
+    d.After(300, [record](AppDriver& d2) {
+      EXPECT_EQ(recordCalls, 1);
+      EXPECT_EQ(recordResult, 6) << "yes";
+      EXPECT_EQ(d2.UI()->pages.Count(), 1) << d2.PageStack();
+      TCallbackZarn again = CountingRecord();
+      d2.App()->ShowMessageBox("Note", "", 0x1000, 0, &again);  // one button
+      d2.Offscreen()->InjectKeyPress(0x0D);
+      d2.After(300, [](AppDriver& d3) {
+        EXPECT_EQ(recordCalls, 1);
+        EXPECT_EQ(d3.UI()->pages.Count(), 1) << d3.PageStack();
+      });
+    });
+  });
 }
