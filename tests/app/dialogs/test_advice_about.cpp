@@ -152,3 +152,20 @@ TEST(AppResourcePack, RoadbookAlarmNoticeStartsWithTheLanguagesText) {
     DropTop(d);
   });
 }
+
+// Every offered language has a tip of its own; none falls back to the English one.
+TEST(AppAdvice, EveryOfferedLanguageHasItsOwnTip) {
+  const std::string english = FileText(std::string(ONDREL_SOURCE_DIR) + "/symbols/res/advice_en.txt");
+  for (const int language : {1, 2}) {
+    SCOPED_TRACE(language);
+    AppDriver driver("{\"settings\": {\"language\": " + std::to_string(language) + "}}");
+    std::string tip;
+    driver.Run("", [&](AppDriver& d) {
+      SetResourcePackPath("");
+      tip = ShowAdvice(d)->lblAdvice->label.c_str();
+      d.Command("cancel");
+    });
+    EXPECT_FALSE(tip.empty());
+    EXPECT_NE(tip, english);
+  }
+}
