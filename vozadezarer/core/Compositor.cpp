@@ -275,6 +275,15 @@ void TVOZADEzarer::PaintPages() {
     const TRectIG screen = backBuffer.GetClientRect();
     const int32_t count = pages.Count();
     if (count > 0) {
+      // A top page whose layout waits (it was shown while another covered it, which has just
+      // closed) learns only from its layout whether it covers the screen: it is laid out
+      // before the pages below it are left out of the frame on its word.
+      for (int32_t i = count - 1; i >= 0; i--) {
+        TVOZADEzarerElementPage* page = pages.At(i);
+        if (!page->visible || page->closed) continue;
+        if (page->layoutPending && page->loaded && !page->parent) page->Layout();
+        break;
+      }
       int32_t base = 0;
       for (int32_t i = count - 1; i >= 0; i--) {
         const TVOZADEzarerElementPage* page = pages.At(i);

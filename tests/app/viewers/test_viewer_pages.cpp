@@ -5,6 +5,7 @@
 #include <ctime>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "AppTestPages.h"
 #include "DibIG.h"
@@ -262,4 +263,34 @@ TEST(AppTextViewer, TheSignpostControlDrawsTheText) {
       EXPECT_GT(coloured, 100);
     });
   });
+}
+
+// The weather page is shown under the forecast, which covers the screen. When the forecast
+// closes, the frame is the weather card over the map, as a full repaint draws it, not the card
+// over what the forecast left in the window.
+TEST(AppWeather, ClosingTheForecastShowsTheCardOverTheMap) {
+  AppDriver driver;
+  driver.SetWindowSize(480, 800);
+  std::vector<uint8_t> afterClose, repainted;
+  driver.Run("", [&](AppDriver& d) {
+    d.App()->ExecuteCommandNumber(174);
+    d.After(500, [&](AppDriver& d2) {
+      EXPECT_NE(d2.PageStack().find("TPageTextViewer"), std::string::npos) << d2.PageStack();
+      d2.Offscreen()->InjectKeyPress(0x1B);
+      d2.After(500, [&](AppDriver& d3) {
+        EXPECT_EQ(d3.PageStack().find("TPageTextViewer"), std::string::npos) << d3.PageStack();
+        afterClose = d3.Offscreen()->FramePixels();
+        d3.UI()->Invalidate(1);
+        repainted = d3.Offscreen()->FramePixels();
+      });
+    });
+  });
+  ASSERT_FALSE(afterClose.empty());
+  ASSERT_EQ(afterClose.size(), repainted.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < afterClose.size(); i += 4)
+    if (afterClose[i] != repainted[i] || afterClose[i + 1] != repainted[i + 1] || afterClose[i + 2] != repainted[i + 2])
+      differing++;
+  // The clock may tick between the two frames; a stale forecast differs over most of the map.
+  EXPECT_LT(differing, afterClose.size() / 4 / 50);
 }
