@@ -428,11 +428,9 @@ bool TVisor_VelmoraTarvo::EfectoComanda(const TCommandVelmoraadv& c) {
     case 102:
       SetPasoEscala(paso_ + 1);
       break;
-    case 105:
-      rumboArriba_ = false;
-      break;
-    case 142:
-      rumboArriba_ = true;
+    case 105:  // north up, an on/off command: a second press turns the map with the heading
+    case 142:  // heading up, the same switch seen from the other side
+      rumboArriba_ = !rumboArriba_;
       break;
     case 2512:
       SetAutoCentro(!autoCentro_);

@@ -60,6 +60,13 @@ TEST_F(CommandsTest, EachViewCommandChangesTheViewAndItsState) {
   EXPECT_EQ(State(142).activo, 1);
   Run(105);
   EXPECT_FALSE(visor_->GetRumboArriba());
+  // Both are one switch: the options' "Heading up" entry runs 105 (shown inverted), which
+  // from north up turns the map with the heading, and back.
+  Run(105);
+  EXPECT_TRUE(visor_->GetRumboArriba());
+  EXPECT_EQ(State(105).activo, 0);
+  Run(105);
+  EXPECT_FALSE(visor_->GetRumboArriba());
 
   EXPECT_EQ(State(2512).activo, 1);
   Run(2512);
