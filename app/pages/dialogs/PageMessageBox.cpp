@@ -1,5 +1,7 @@
 #include "pages/dialogs/PageMessageBox.h"
 
+#include <algorithm>
+
 #include "OndrelApp.h"
 #include "pages/dialogs/PageInputSaveFiles.h"
 #include "window/VOZADEzarerWinCE.h"
@@ -120,6 +122,23 @@ void TPageMessageBox::OnTimer() {
   Invalidate();
 }
 
+void TPageMessageBox::FitHeightToContents() {
+  Layout();
+  if (closed || parent || !engine || width <= 0 || height <= 0) return;
+  int32_t want = GetPreferredHeight(width);
+  // The message scrolls in its own box, which asks for little room: the text's own height
+  // counts instead.
+  TVOZADEzarerElement* boxText = FindById("boxText", true);
+  if (boxText && lblText && lblText->width > 0)
+    want += std::max(0, lblText->GetPreferredHeight(lblText->width) - boxText->GetPreferredHeight(boxText->width));
+  if (want <= 0 || want >= height) return;
+  const int32_t spare = engine->configuration.screenHeight - want;
+  margin.top = spare / 2;
+  margin.bottom = spare - spare / 2;
+  margin.topPercent = margin.bottomPercent = false;
+  Layout();
+}
+
 void TPageMessageBox::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
   TVOZADEzarerElementPage::OnKeyDown(key, handled, handled2);
   if (handled || key != 13) return;
@@ -135,7 +154,7 @@ void TPageMessageBox::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
 
 void TPageMessageBox::OnCommand(TVOZADEzarerCommand& command) {
   if (command.name == "load") {
-    Layout();
+    FitHeightToContents();
     if (seconds != 0) {
       timerInterval = 1000;
       StartTimer();

@@ -33,6 +33,7 @@ class TPageMessageBox : public TVOZADEzarerElementPage {
   // unless the focused element takes the key itself.
   void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
 
+
   // Answers the engine first (when this box answers its request and the style is not 5),
   // then closes the page with the result byte.
   virtual void Close(bool resultByte);
@@ -68,6 +69,9 @@ class TPageMessageBox : public TVOZADEzarerElementPage {
 
  private:
   void ApplyStyle();
+  // The card as the skin places it, made no taller than its contents need and centred on the
+  // screen: a two-line question is not a box as tall as most of the screen.
+  void FitHeightToContents();
   // The command goes to the page below this one; when nobody takes it, to the host hook.
   void OfferToOpener(const DString& command, const DString& argument);
   // Stores the result in word 0 and calls the record's function when it is set.

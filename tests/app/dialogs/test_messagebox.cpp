@@ -254,3 +254,27 @@ TEST(AppMessageBox, EnterPressesTheDefaultButton) {
     });
   });
 }
+
+// A message box takes the height its text needs, centred: the quit question on a tall screen
+// is a small card, and a long message grows the card so that all of it shows.
+TEST(AppMessageBox, TheCardTakesTheHeightItsTextNeeds) {
+  AppDriver driver;
+  driver.SetWindowSize(480, 800);
+  driver.Run("", [](AppDriver& d) {
+    d.App()->ExecuteCommandNumber(506);
+    TPageMessageBox* quit = TopBox(d);
+    ASSERT_NE(quit, nullptr);
+    EXPECT_LT(quit->height, 800 * 30 / 100) << "two lines and the buttons";
+    EXPECT_NEAR(quit->top + quit->height / 2, 400, 2) << "centred";
+    TVOZADEzarerCommand no(nullptr, "no");
+    quit->OnCommand(no);
+    const int32_t quitHeight = quit->height;
+    std::string text;
+    for (int32_t i = 0; i < 12; i++) text += "A sentence of a long message. ";
+    d.App()->ShowMessageBox(text.c_str(), "", 0x1003, 0, nullptr);
+    TPageMessageBox* box = TopBox(d);
+    ASSERT_NE(box, nullptr);
+    EXPECT_GT(box->height, quitHeight);
+    EXPECT_GE(box->lblText->parent->height, box->lblText->GetPreferredHeight(box->lblText->width)) << "not cut";
+  });
+}
