@@ -10,6 +10,7 @@
 #include "engine/Elements.h"
 #include "engine/Journal.h"
 #include "engine/viewer/Visor.h"
+#include "pages/ItemCount.h"
 #include "pages/files/PageArbolDeDatos.h"
 #include "CommandArgs.h"
 #include "window/VOZADEzarerWinCE.h"
@@ -263,10 +264,8 @@ void TPageArbolDeDatos::Reload() {
 
 void TPageArbolDeDatos::UpdateInfo() {
   if (!lblInfo || !lstItems) return;
-  DString format = "{E224}";
-  app->Engine().Sustituye_Id_Idioma(format);
   DString text = "(";
-  text << FormatTranslated(format.c_str(), {TExtraArg(lstItems->GetVisibleItemCount())}) << ")";
+  text << ItemCountText(engine, lstItems->GetVisibleItemCount()) << ")";
   lblInfo->label = text;
 }
 

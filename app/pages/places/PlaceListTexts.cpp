@@ -5,6 +5,7 @@
 #include "CommandArgs.h"
 #include "core/VOZADEzarer.h"
 #include "elements/ElementListBox.h"
+#include "pages/ItemCount.h"
 
 namespace placetexts {
 namespace {
@@ -86,7 +87,7 @@ bool Matches(const TGeoCode& place, const DString& upperFilter) {
 
 DString InfoText(TVOZADEzarer* ui, int32_t count) {
   DString text = "(";
-  text << FormatTranslated(ui->Translate("{E224}").c_str(), {TExtraArg(count)}) << ")";
+  text << ItemCountText(ui, count) << ")";
   return text;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/Units.h"
 #include "engine/viewer/Visor.h"
 #include "pages/EngineAnswer.h"
+#include "pages/ItemCount.h"
 
 namespace poirows {
 
@@ -33,8 +34,7 @@ DString Description(const TGeoCode& place, double minDistance) {
 }
 
 DString CountText(TVOZADEzarer* ui, int32_t count) {
-  const DString format = ui ? ui->Translate("{E224}") : DString("{E224}");
-  return FormatTranslated(format.c_str(), {count});
+  return ItemCountText(ui, count);
 }
 
 bool IsPlaceholder(const TGeoCode& place) { return place.nombre == "..." || place.ciudad == "..."; }

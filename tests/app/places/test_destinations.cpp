@@ -160,7 +160,8 @@ TEST(AppDestinations, SavedDestinationsFilterInAnyCaseAndAccents) {
       for (int32_t i = 0; i < page->lstItems->items.Count(); i++) names.push_back(page->lstItems->items.At(i)->text.c_str());
       EXPECT_EQ(names, c.names) << c.filter;
       EXPECT_EQ(page->btnOk->enabled, !c.names.empty()) << c.filter;
-      EXPECT_EQ(page->lblInfo->label.c_str(), "(" + std::to_string(c.names.size()) + " items)") << c.filter;
+      const std::string count = c.names.size() == 1 ? "1 item" : std::to_string(c.names.size()) + " items";
+      EXPECT_EQ(page->lblInfo->label.c_str(), "(" + count + ")") << c.filter;
     }
     // With a filter active "ok" hands back the selected row's place as a saved destination.
     page->txtFilter->value = "PAR";
