@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/Journal.h"
 #include "engine/drawing/TextoMotor.h"
@@ -28,6 +29,8 @@ double NiceStep(double span, int parts) {
 DString Format(const char* format, double v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, format, v);
+  // A small negative value rounded to nothing is no negative value: "-0 m" reads "0 m".
+  if (buf[0] == '-' && std::strpbrk(buf, "123456789") == nullptr) return DString(buf + 1);
   return DString(buf);
 }
 

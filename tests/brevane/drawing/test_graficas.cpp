@@ -416,3 +416,23 @@ TEST_F(GraficasTest, GridLabelsNeverOverlap) {
     for (size_t i = 1; i < upwards.size(); ++i) EXPECT_LT(upwards[i].to, upwards[i - 1].from) << i;
   }
 }
+
+TEST_F(GraficasTest, NoLabelReadsMinusZero) {
+  // A profile from about sea level: the lowest grid line is at zero, written "0 m".
+  for (const double low : {0.0, -0.3, 0.2}) {
+    SCOPED_TRACE(low);
+    std::vector<TPuntoPerfil> points;
+    for (int i = 0; i <= 10; ++i) points.push_back({i * 100.0, low + i * 3.6, 1000.0 + i * 60});
+    TPerfilVector profile(points);
+    chart.setActualTrack(&profile);
+    Start(300, 150, kBackground);
+    Drawn().clear();
+    ASSERT_EQ(chart.Pinta(dc, TRectIG(0, 0, 300, 150)), G::kPintado);
+    bool zero = false;
+    for (const DrawnText& t : Drawn()) {
+      EXPECT_NE(t.text.rfind("-0 ", 0), 0u) << t.text;
+      zero = zero || t.text == "0 m";
+    }
+    EXPECT_TRUE(zero);
+  }
+}
