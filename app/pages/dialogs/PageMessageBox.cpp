@@ -75,6 +75,8 @@ void TPageMessageBox::ApplyStyle() {
   btnYes->visible = yes;
   btnNo->visible = no;
   btnCancel->visible = cancel;
+  // A question beside "No" is answered "Yes", not "OK".
+  if (no && engine) btnYes->label = engine->Translate("{H1604}");
   lblSubText->visible = false;
   lblSeconds->visible = initialSeconds > 3;
 }

@@ -265,6 +265,8 @@ TEST(AppMessageBox, TheCardTakesTheHeightItsTextNeeds) {
     TPageMessageBox* quit = TopBox(d);
     ASSERT_NE(quit, nullptr);
     EXPECT_LT(quit->height, 800 * 30 / 100) << "two lines and the buttons";
+    EXPECT_STREQ(quit->btnYes->label.c_str(), "Yes") << "a question is answered yes or no";
+    EXPECT_STREQ(quit->btnNo->label.c_str(), "No");
     EXPECT_NEAR(quit->top + quit->height / 2, 400, 2) << "centred";
     TVOZADEzarerCommand no(nullptr, "no");
     quit->OnCommand(no);
