@@ -126,11 +126,12 @@ void TPageMessageBox::OnTimer() {
 
 void TPageMessageBox::FitHeightToContents() {
   Layout();
-  if (closed || parent || !engine || width <= 0 || height <= 0) return;
+  // Not for a description that lacks the box's elements (reported already; the engine ends).
+  if (closed || parent || !engine || !lblText || !lblSeconds || !btnYes || width <= 0 || height <= 0) return;
   int32_t want = GetPreferredHeight(width);
   // The message scrolls in its own box, which asks for little room: the text's own height
   // counts instead.
-  TVOZADEzarerElement* boxText = FindById("boxText", true);
+  TVOZADEzarerElement* boxText = FindById("boxText", false);
   if (boxText && lblText && lblText->width > 0)
     want += std::max(0, lblText->GetPreferredHeight(lblText->width) - boxText->GetPreferredHeight(boxText->width));
   if (want <= 0 || want >= height) return;
