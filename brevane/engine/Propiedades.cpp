@@ -178,10 +178,12 @@ void TablaBaliza(TElementoGPS& e, TTablaPropiedades& t) {
     e.SetModificado(true);
     return true;
   };
+  // A waypoint carries no time of its own until one is written: its rows read empty rather
+  // than the first instant of 1970.
   t.Anyade(kPropCampoHora, kPropHora);
-  t.SetValor(kPropCampoHora, ValorNumero(0, "00:00"));
+  t.SetValor(kPropCampoHora, ValorNumero(0, ""));
   t.Anyade(kPropCampoFecha, kPropFecha);
-  t.SetValor(kPropCampoFecha, ValorNumero(0, "01-01-1970"));
+  t.SetValor(kPropCampoFecha, ValorNumero(0, ""));
   TCampoProp& alt = t.Anyade(kCampoAltitud, kPropNumero);
   alt.lee = [&e](TValCampo& v) {
     return e.Retorna_Val_Campo(kCampoAltitud, v) ? (v.valido = true) : false;

@@ -208,9 +208,14 @@ TEST_F(PropertiesTest, WritesKeepValuesAndRefuseBadInput) {
   EXPECT_TRUE(engine_->Modifica_Campo_Global3(&b, kCampoNombre, nombre, error)) << error.c_str();
   EXPECT_STREQ(b.GetNombre().c_str(), "Old pier");
   EXPECT_TRUE(Journal("call Modifica_Campo_Global3(Old pier, 700"));
-  // Time and date keep their seconds and show them in UTC.
-  ASSERT_TRUE(engine_->Modifica_Campo_Global3(&b, kPropCampoHora, Numero(45000), error));
+  // No time or date until one is written (not the first instant of 1970); then they keep
+  // their seconds and show them in UTC.
   TValCampo v;
+  ASSERT_TRUE(b.ValorCampo(kPropCampoFecha, v, true));
+  EXPECT_STREQ(v.texto.c_str(), "");
+  ASSERT_TRUE(b.ValorCampo(kPropCampoHora, v, true));
+  EXPECT_STREQ(v.texto.c_str(), "");
+  ASSERT_TRUE(engine_->Modifica_Campo_Global3(&b, kPropCampoHora, Numero(45000), error));
   ASSERT_TRUE(b.ValorCampo(kPropCampoHora, v, true));
   EXPECT_STREQ(v.texto.c_str(), "12:30");
   ASSERT_TRUE(engine_->Modifica_Campo_Global3(&b, kPropCampoFecha, Numero(1706745600), error));
