@@ -440,16 +440,19 @@ void TPageMap::OnCommand(TVOZADEzarerCommand& command) {
     auto* item = dynamic_cast<TVOZADEzarerElementMenuItem*>(command.sender);
     auto* entry = item ? static_cast<TItemComanda*>(item->commandItem) : nullptr;
     if (!entry) return;
-    TVOZADEzarerCommand end(this, "menuItemClickedEnd", static_cast<void*>(item));
+    // The end may come in a later event, after the tool bar was built again: it carries the
+    // command's number, not the item (nor its entry, which the tool bar's list owns).
+    TVOZADEzarerCommand end(this, "menuItemClickedEnd");
+    end.firstValue = entry->comanda;
+    end.secondValue = 1;
     app->ExecuteCommandNumber(entry->comanda, &end, -1, entry->parametro.c_str(), item->commandData1,
                               item->commandData2, nullptr, item->commandData3);
   } else if (name == "menuItemClickedEnd") {
-    auto* item = static_cast<TVOZADEzarerElementMenuItem*>(command.object);
-    auto* entry = item ? static_cast<TItemComanda*>(item->commandItem) : nullptr;
-    if (!entry || !command.handled) return;
+    if (command.secondValue != 1 || !command.handled) return;
+    const int32_t number = command.firstValue;
     if (engine->shuttingDown) {
       ClosePage(true);
-    } else if (entry->comanda == kCommandQuit && viewer && viewer->ConfirmaSalida(1)) {
+    } else if (number == kCommandQuit && viewer && viewer->ConfirmaSalida(1)) {
       e.RegistraGPS2("----> SHUTDOWN TPageMap::OnCommand menuItemClickedEnd", true);
       engine->Exit();
       ClosePage(true);
