@@ -11,6 +11,8 @@
 #include "controls/ElementComboBox.h"
 #include "elements/ElementBox.h"
 #include "elements/ElementListBox.h"
+#include "elements/ElementMenuItem.h"
+#include "elements/ElementToolBar.h"
 #include "engine/Elements.h"
 #include "engine/Fields.h"
 #include "offscreen/OffscreenBackend.h"
@@ -136,4 +138,39 @@ TEST(AppRemoval, AnOptionChosenFromAComboListRebuildsTheRowsUnderTheList) {
     });
   });
   EXPECT_TRUE(chosen);
+}
+
+TEST(AppRemoval, AToolBarItemsEndArrivesAfterTheToolBarWasBuiltAgain) {
+  // A tool-bar button opens a page; while it is open the tool bar is built again (a data
+  // change, a language or theme); the page's end then reaches the map page for an item that
+  // is gone.
+  AppDriver driver;
+  bool opened = false, ended = false;
+  driver.Run("", [&](AppDriver& d) {
+    TPageMap* map = d.App()->MainPage()->mapPage;
+    ASSERT_NE(map->tlbMainToolBar, nullptr);
+    std::vector<TVOZADEzarerElementMenuItem*> items;
+    VectorP<TVOZADEzarerElement> all(10, 10, false);
+    map->tlbMainToolBar->CollectDescendants(all, false);
+    for (int32_t i = 0; i < all.Count(); i++)
+      if (auto* item = dynamic_cast<TVOZADEzarerElementMenuItem*>(all.At(i)))
+        if (item->commandItem) items.push_back(item);
+    for (TVOZADEzarerElementMenuItem* item : items) {
+      const int32_t before = d.UI()->pages.Count();
+      Send(map, item, "menuItemClicked");
+      if (d.UI()->pages.Count() > before && d.UI()->GetTopPage()->resultEvent.name == "menuItemClickedEnd") {
+        opened = true;
+        break;
+      }
+      while (d.UI()->pages.Count() > before) d.UI()->GetTopPage()->ClosePage(false), d.UI()->CloseMarkedPages(false);
+    }
+    ASSERT_TRUE(opened) << "no tool-bar button opens a page";
+    map->LoadToolbarButtons();  // the items are gone (outside any event: freed at once)
+    d.UI()->GetTopPage()->ClosePage(false);
+    d.After(300, [&](AppDriver& d2) {
+      EXPECT_EQ(d2.UI()->pages.Count(), 1) << d2.PageStack();
+      ended = true;
+    });
+  });
+  EXPECT_TRUE(ended);
 }
