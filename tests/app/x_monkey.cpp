@@ -228,7 +228,7 @@ int main(int argc, char** argv) {
     starts++;
     // The sanitizer build needs a while to start and show its window.
     monkey.window = 0;
-    for (int i = 0; i < 600 && !monkey.window; i++) {
+    for (int i = 0; i < 1200 && !monkey.window; i++) {
       if (waitpid(program.pid, &status, WNOHANG) == program.pid) break;
       monkey.window = FindWindow(display);
       if (!monkey.window) Sleep(100);
