@@ -36,6 +36,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <regex>
 #include <set>
 #include <string>
@@ -47,6 +48,7 @@
 #include "NomFitx.h"
 #include "UserControlKit.h"
 #include "controls/ElementButton.h"
+#include "controls/ElementComboBox.h"
 #include "controls/ElementImageBox.h"
 #include "controls/ElementKeyboardBox.h"
 #include "controls/ElementLabel.h"
@@ -85,6 +87,9 @@ struct Action {
   // chosen): the state it leads to is walked like a new level of a menu.
   bool level = false;
   int32_t presses = 1;  // a key pressed this many times; the wheel's notches (down below 0)
+  // What the tap asks for is shown already, so it changes nothing, by design: a row chosen
+  // already in a list whose choice the page's OK confirms, a drop-down whose list is open.
+  bool chosen = false;
 };
 
 // Commands that take the user out of the page or menu where they stand: back a level, to the
@@ -444,6 +449,16 @@ std::vector<Action> Actions(AppDriver& d, bool root) {
   }
   const std::string pageClass = DemangledName(typeid(*page));
   const bool menuPage = pageClass.find("Menu") != std::string::npos;
+  // What a pop-up covers cannot be tapped: a tap there lands on the pop-up.
+  std::vector<Rect> popups;
+  for (TVOZADEzarerElementPage* p : {page, page->GetOutermostPage()})
+    for (int32_t i = 0; p && i < p->popups.Count(); i++)
+      popups.push_back(AbsoluteRect(p->popups.At(i)));
+  auto covered = [&popups](Element* e, int32_t x, int32_t y) {
+    if (PopupOf(e)) return false;
+    return std::any_of(popups.begin(), popups.end(),
+                       [x, y](const Rect& p) { return x >= p.l && x < p.r && y >= p.t && y < p.b; });
+  };
   for (Element* e : Shown(page)) {
     if (!e->IsEnabled()) continue;
     const Rect r = VisibleRect(e).Cut({0, 0, W, H});
@@ -455,10 +470,14 @@ std::vector<Action> Actions(AppDriver& d, bool root) {
         if (!row->visible || !row->enabled) continue;
         const Rect cell = Rect{row->cellRect[0], row->cellRect[1], row->cellRect[2], row->cellRect[3]}.Cut(r);
         if (cell.r - cell.l < 4 || cell.b - cell.t < 4) continue;
+        if (covered(e, (cell.l + cell.r) / 2, (cell.t + cell.b) / 2)) continue;
         if (!menuPage && taken >= 2) break;
         taken++;
-        actions.push_back({Action::Tap, (cell.l + cell.r) / 2, (cell.t + cell.b) / 2, 0,
-                           "row \"" + std::string(row->text.c_str()).substr(0, 30) + "\"", ""});
+        Action tap{Action::Tap, (cell.l + cell.r) / 2, (cell.t + cell.b) / 2, 0,
+                   "row \"" + std::string(row->text.c_str()).substr(0, 30) + "\"", ""};
+        Element* ok = page->FindById("btnOk", false);
+        tap.chosen = i == list->selectedIndex && ok && ok->IsShown();
+        actions.push_back(tap);
       }
       continue;
     }
@@ -474,15 +493,24 @@ std::vector<Action> Actions(AppDriver& d, bool root) {
     for (Element* a = e->parent; a && a != page; a = a->parent)
       if (!a->onCommand.IsEmpty()) inner = true;
     if (inner) continue;
+    if (covered(e, (r.l + r.r) / 2, (r.t + r.b) / 2)) continue;
     std::string what = e->label.IsEmpty() ? std::string(e->id.c_str()) : std::string(e->label.c_str());
     if (what.empty()) what = e->onCommand.c_str();
-    actions.push_back({Action::Tap, (r.l + r.r) / 2, (r.t + r.b) / 2, 0, e->tag.c_str() + (" " + what.substr(0, 40)),
-                       e->onCommand.c_str()});
+    Action tap{Action::Tap, (r.l + r.r) / 2, (r.t + r.b) / 2, 0, e->tag.c_str() + (" " + what.substr(0, 40)),
+               e->onCommand.c_str()};
+    if (auto* combo = dynamic_cast<TVOZADEzarerElementComboBox*>(e)) tap.chosen = combo->listBox && combo->listBox->IsPopup();
+    actions.push_back(tap);
   }
+  // Entries of the same name (the rows of a form) are told apart by their order.
+  std::map<std::string, int32_t> named;
+  for (Action& a : actions)
+    if (int32_t n = ++named[a.what]; n > 1) a.what += " (" + std::to_string(n) + ")";
   const auto ending = std::stable_partition(actions.begin(), actions.end(), [](const Action& a) { return !Ends(a); });
   // A page that is not a menu of commands: its first actions stand for the rest (the rows of
   // a form lead to the same few editors); the actions that end it are all kept.
-  if (!menuPage && !root && ending - actions.begin() > 8) actions.erase(actions.begin() + 8, ending);
+  // The main page's own buttons are all walked.
+  const bool mainPage = d.UI()->pages.Count() == 1;
+  if (!menuPage && !root && !mainPage && ending - actions.begin() > 8) actions.erase(actions.begin() + 8, ending);
   if (auto* tree = dynamic_cast<TPageArbolDeDatos*>(page)) TreeActions(tree, W, H, actions);
   return actions;
 }
@@ -535,7 +563,99 @@ struct WalkOptions {
   // Actions per test: a guard against a branch that grows without end. A branch that spends
   // it fails (it would leave pages unlooked at): split it.
   size_t maxPaths = 400;
+  // Every entry that stays where it was taken must change something a user or the engine
+  // sees (see Effect); one size is enough for that.
+  bool effects = false;
 };
+
+// What an entry can change where the user stands: the pages, what the top page offers, the
+// pixels of the window and the engine's journal of calls (a setting stored, a command run
+// on an object). The command's own journal line says only that it was asked for.
+struct Effect {
+  std::string stack, offer;
+  size_t pixels = 0;
+  std::vector<std::string> journal;
+};
+
+// Entries that do nothing where the walk taps them, by design: the page, the entry's name
+// (as the walk writes it), and why.
+const char* DeadByDesign(const std::string& page, const Action& a) {
+  static const struct {
+    const char* page;
+    const char* what;
+    const char* why;
+  } list[] = {
+      {"TPageShowInMap", "canvas gadgetVisor2D", "the map shows one object; a tap on it is no command of the page"},
+      {"TPageWhereIAm", "canvas gadgetVisor2D", "the map shows where the user is; a tap on it is no command of the page"},
+      {"TPageImageViewer", "imagezoomeablebox imgImage", "a tap without a drag leaves the picture where it is"},
+      {"TPageAttachmentViewer", "imagezoomeablebox imgImage", "a tap without a drag leaves the picture where it is"},
+      {"TPageImageViewer", "button btnFull", "the picture fits the page when it opens: whole view is shown already"},
+      {"TPageAttachmentViewer", "button btnFull", "the picture fits the page when it opens: whole view is shown already"},
+      // Full screen hides the data fields and the banner; with the tool bars over the map on a
+      // small screen none of them is shown, and the banner stays hidden when the tool bars go.
+      {"TPageMain", "button [ ]", "with the tool bars shown on a small screen, what full screen hides is hidden already"},
+  };
+  for (const auto& entry : list)
+    if (page == entry.page && a.what == entry.what) return entry.why;
+  return nullptr;
+}
+
+Effect CaptureEffect(AppDriver& d, const std::string& offer) {
+  Effect e;
+  e.stack = StackOf(d);
+  e.offer = offer;
+  const std::vector<uint8_t>& px = d.Offscreen()->FramePixels();
+  e.pixels = std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(px.data()), px.size()));
+  e.journal = d.Journal();
+  return e;
+}
+
+bool Changed(const Effect& was, const Effect& now, bool trace);
+
+// Journal lines that say nothing was done: the dispatcher's echo of every command number, the
+// engine's hooks that every tap and command pass through, the beat, and questions (the engine
+// read, nothing changed).
+bool Echo(const std::string& line) {
+  static const char* const echoes[] = {"app ExecuteCommand", "call WakeUpClick", "call PreCommandLog",
+                                       "app AppTimerBeat",   "call Comprobar_Alarmas", "call OnTimerBeat",
+                                       "call Get",           "call Coords_a_Geocode",  "callback Invalidate",
+                                       "viewer: map drawn",  "viewer: map from a kept render"};
+  for (const char* echo : echoes)
+    if (line.rfind(echo, 0) == 0) return true;
+  return false;
+}
+
+// The journal lines added since before (the journal keeps its newest lines only).
+std::vector<std::string> Added(const std::vector<std::string>& before, const std::vector<std::string>& after) {
+  size_t from = 0;
+  if (!before.empty()) {
+    // The last line of before, found from the end of after with the lines before it.
+    for (size_t i = after.size(); i-- > 0;) {
+      if (after[i] != before.back()) continue;
+      size_t n = 0;
+      while (n < 8 && n <= i && n < before.size() && after[i - n] == before[before.size() - 1 - n]) n++;
+      if (n == std::min<size_t>({8, i + 1, before.size()})) {
+        from = i + 1;
+        break;
+      }
+    }
+  }
+  std::vector<std::string> added;
+  for (size_t i = from; i < after.size(); i++)
+    if (!Echo(after[i])) added.push_back(after[i]);
+  return added;
+}
+
+// Whether anything of was changed; trace prints what did.
+bool Changed(const Effect& was, const Effect& now, bool trace) {
+  const std::vector<std::string> added = Added(was.journal, now.journal);
+  if (trace) {
+    for (const std::string& line : added) std::printf("  journal: %s\n", line.c_str());
+    std::printf("  changed:%s%s%s\n", now.stack != was.stack ? " pages" : "", now.offer != was.offer ? " offer" : "",
+                now.pixels != was.pixels ? " pixels" : "");
+  }
+  return now.stack != was.stack || now.offer != was.offer || now.pixels != was.pixels || !added.empty();
+}
 
 // The walk of one branch at one size, depth first: an action, the page it leads to looked
 // at, its own actions followed, then Escape back. Where Escape does not lead back to the
@@ -545,7 +665,7 @@ class Walker {
   explicit Walker(const WalkOptions& options) : options_(options) {}
 
   std::vector<Failure> Run() {
-    while (!done_ && restarts_ < 20) Session();
+    while (!done_ && restarts_ < 40) Session();
     if (!done_) failures_.push_back({"walk", "not finished", std::to_string(frames_.size()) + " levels left"});
     if (std::getenv("ONDREL_WALK_COVERAGE")) {
       for (const std::string& page : pagesReached_) std::printf("walk coverage: page %s\n", page.c_str());
@@ -566,6 +686,7 @@ class Walker {
     // or what the page offers after an action that changed it in place (Action::level).
     std::string here;
     bool inPlace = false;  // reached by an Action::level: no Escape leads back from it
+    bool restartAfter = false;  // the main page changed in place: a new start leads back from it
     std::vector<Action> actions;
     size_t next = 0;
     int32_t restores = 0;
@@ -725,6 +846,8 @@ class Walker {
       const bool opened = left.stack.size() > below.size() && left.stack.compare(0, below.size(), below) == 0;
       if (opened)
         EscapeBack(d, below, where, 1);
+      else if (left.inPlace && left.restartAfter)
+        d.Close();
       else if (left.inPlace)
         Continue(d);
       else
@@ -779,18 +902,75 @@ class Walker {
     const size_t boxes = d.Offscreen()->MessageBoxes().size();
     const std::string openBefore = OpenStack(d);
     const bool menu = IsMenu(d.UI()->GetTopPage());
-    Perform(d, action);
     if (leaves) {
+      Perform(d, action);
       const std::string offer = Signature(d);
       d.After(kSettle, [this, path, openBefore, menu, boxes, offer](AppDriver& dd) {
         Left(dd, path, openBefore, menu, boxes, offer);
       });
       return;
     }
-    const bool popupBefore = d.UI()->GetTopPage()->popups.Count() > 0;
-    d.After(kSettle, [this, path, before, boxes, popupBefore](AppDriver& dd) {
-      Arrived(dd, path, before, boxes, popupBefore);
-    });
+    auto act = [this, action, path, before, boxes](AppDriver& dd) {
+      const bool popupBefore = dd.UI()->GetTopPage()->popups.Count() > 0;
+      std::shared_ptr<Effect> was;
+      if (options_.effects) was = std::make_shared<Effect>(Capture(dd));
+      const std::string offer = dd.UI()->pages.Count() == 1 ? Signature(dd) : std::string();
+      Perform(dd, action);
+      // The map's picture follows a change on a later beat: its effect is looked for later.
+      dd.After(was ? 3 * kSettle : kSettle, [this, path, before, boxes, popupBefore, was, offer](AppDriver& d2) {
+        auto arrived = [this, path, before, boxes, popupBefore, was, offer](AppDriver& d3) {
+          if (was) CheckEffect(d3, *was, path);
+          Arrived(d3, path, before, boxes, popupBefore, offer);
+        };
+        if (was)
+          WhenStill(d2, arrived);
+        else
+          arrived(d2);
+      });
+    };
+    // With the effects checked, the entry is taken where it stands still (a sliding bar has
+    // come to rest), and the pointer comes to it first, as a mouse does, so that the entry's
+    // look under the pointer is part of the state before the tap.
+    if (options_.effects) {
+      const Action taken = action;
+      WhenStill(d, [act, taken](AppDriver& dd) {
+        if (taken.kind != Action::Tap && taken.kind != Action::RightClick) {
+          act(dd);
+          return;
+        }
+        dd.Offscreen()->InjectMouseMove(taken.x, taken.y);
+        dd.After(kSettle, [act](AppDriver& d3) {
+          if (!d3.UI()->exiting) act(d3);
+        });
+      });
+      return;
+    }
+    act(d);
+  }
+
+  // Runs then once no page animates any more (for two seconds at most).
+  static void WhenStill(AppDriver& d, std::function<void(AppDriver&)> then, int32_t tries = 0) {
+    if (d.UI()->exiting) return;
+    if (d.UI()->IsAnimating() && tries < 40) {
+      d.After(50, [then, tries](AppDriver& dd) { WhenStill(dd, then, tries + 1); });
+      return;
+    }
+    then(d);
+  }
+
+  Effect Capture(AppDriver& d) { return CaptureEffect(d, PageName(d.UI()->GetTopPage()) + "|" + Signature(d)); }
+
+  // An entry after which nothing changed (see Effect) is dead, unless DeadByDesign names it.
+  void CheckEffect(AppDriver& d, const Effect& was, const Path& path) {
+    if (Changed(was, Capture(d), getenv("ONDREL_WALK_TRACE") != nullptr)) return;
+    const Action& a = path.steps.back();
+    if (a.chosen) return;
+    // With the tool bars shown over the map (tool mode), a tap on the map is the map viewer's
+    // own (it selects or moves there); the tool bars hide when the map is left idle.
+    if (a.what == "canvas gadgetVisor2D" && was.stack == "TPageMain;" && d.UI()->toolMode) return;
+    const std::string page = was.stack.substr(0, was.stack.size() - 1);
+    if (DeadByDesign(page.substr(page.rfind(';') + 1), a)) return;
+    failures_.push_back({path.Describe(), "dead entry", a.what + (a.command.empty() ? "" : " (" + a.command + ")")});
   }
 
   // An action that locked the input (or turned the screen off) shows the lock's notice, which
@@ -872,7 +1052,9 @@ class Walker {
     Continue(d);
   }
 
-  void Arrived(AppDriver& d, const Path& path, const std::string& before, size_t boxes, bool popupBefore) {
+  // offerBefore: what the main page offered before the action, when it was alone (else empty).
+  void Arrived(AppDriver& d, const Path& path, const std::string& before, size_t boxes, bool popupBefore,
+               const std::string& offerBefore) {
     if (d.UI()->exiting) return;
     if (Locked(d, path)) return;
     sessionFrames_ = d.Offscreen()->PresentCount();
@@ -893,16 +1075,22 @@ class Walker {
     // pop-up menu the action opened in its page (a list row's commands).
     TVOZADEzarerElementPage* top = d.UI()->GetTopPage();
     const bool popup = top->popups.Count() > 0;
-    const bool inPlace = after == before && path.steps.back().level;
+    // The main page's own buttons that change what it offers in place (the column of map
+    // buttons, the pages of the data bar): the new set is walked like a new level, and the
+    // program starts again after it, as no button leads back for sure.
+    const bool rootInPlace =
+        after == before && d.UI()->pages.Count() == 1 && !offerBefore.empty() && Signature(d) != offerBefore;
+    const bool inPlace = after == before && (path.steps.back().level || rootInPlace);
     const bool menuLevel = after == before && d.UI()->pages.Count() > 1 && (IsMenu(top) || popup || inPlace);
     // A menu of commands counts as no page: its entries are followed from wherever it opened.
     const bool deepEnough = opened && !IsMenu(top) ? DepthOf(before) >= options_.maxDepth : Depth(d) > options_.maxDepth;
-    if (fresh && !deepEnough && (opened || menuLevel) && path.steps.size() < 10) {
+    if (fresh && !deepEnough && (opened || menuLevel || rootInPlace) && path.steps.size() < 10) {
       Frame child;
       child.path = path;
       child.stack = after;
       child.actions = InBranch(Actions(d, false), path);
       child.inPlace = inPlace;
+      child.restartAfter = rootInPlace;
       if (inPlace)
         child.here = Signature(d);
       else if (!opened && IsMenu(top))
@@ -1140,6 +1328,57 @@ TEST(AppWalkChecks, APictureOverAnotherElementsTextIsReported) {
   EXPECT_TRUE(driver.mainPageReached);
 }
 
+// The effect check: a check box's tap changes its picture; a button whose command nobody
+// answers changes nothing and is dead; a command run by the engine counts, whatever it shows.
+struct EffectCase {
+  const char* id;
+  bool changes;
+};
+const EffectCase kEffectCases[] = {{"chkOption", true}, {"btnNothing", false}};
+
+void TapEffectCase(AppDriver& d, TControlsPage* page, size_t i) {
+  if (i == std::size(kEffectCases)) {
+    const Effect was = CaptureEffect(d, "");
+    d.App()->ExecuteCommandNumber(101);  // zoom in: the engine's journal has it
+    d.After(kSettle, [was, page](AppDriver& d3) {
+      EXPECT_TRUE(Changed(was, CaptureEffect(d3, ""), false));
+      DropPage(d3, page);
+    });
+    return;
+  }
+  TVOZADEzarerRect r;
+  page->FindById(kEffectCases[i].id, true)->GetAbsoluteRect(r);
+  const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+  d.Offscreen()->InjectMouseMove(x, y);
+  d.After(kSettle, [page, i, x, y](AppDriver& d2) {
+    const Effect was = CaptureEffect(d2, "");
+    d2.Offscreen()->InjectClick(x, y);
+    d2.After(3 * kSettle, [page, i, was](AppDriver& d3) {
+      EXPECT_EQ(Changed(was, CaptureEffect(d3, ""), false), kEffectCases[i].changes) << kEffectCases[i].id;
+      TapEffectCase(d3, page, i + 1);
+    });
+  });
+}
+
+TEST(AppWalkChecks, AnEntryAfterWhichNothingChangedIsDead) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TControlsPage* page = ShowControlsPage(d, "pageWalkEffectTest");
+    std::string xml = R"(<box id="boxRow" layout="Horizontal">
+  <checkbox id="chkOption" label="Option" flex="1" />
+  <button id="btnNothing" label="Nothing" onCommand="answeredByNobody" flex="1" />
+</box>)";
+    TVOZADEzarerXml node;
+    node.Parse(&xml[0]);
+    auto* row = new TVOZADEzarerElementBox();
+    page->AddChild(row, &node, nullptr);
+    row->SetBounds(0, 0, 400, 40);
+    page->Invalidate();
+    d.After(kSettle, [page](AppDriver& dd) { TapEffectCase(dd, page, 0); });
+  });
+  EXPECT_TRUE(driver.mainPageReached);
+}
+
 // Prints the table of failures; returns how many there are.
 size_t PrintTable(const std::string& title, const std::vector<Failure>& failures) {
   std::printf("\n== walk %s: %zu failure(s) ==\n", title.c_str(), failures.size());
@@ -1209,6 +1448,9 @@ TEST_P(AppWalk, EveryPageIsInsideReadableAndLeftByEscape) {
   options.branch = Branches()[c.branch];  // commands and ids, the same in every language
   options.maxDepth = BranchDepth(static_cast<size_t>(c.branch));
   options.language = c.language;
+  // The effects of the entries do not depend on the size: they are checked at one, and the
+  // main page's own entries, which the size arranges, at every size.
+  options.effects = c.language == 0 && ((c.width == 800 && c.height == 480) || std::string(c.name).find("_map") != std::string::npos);
   Walker walker(options);
   const std::vector<Failure> failures = walker.Run();
   EXPECT_EQ(PrintTable(std::string(c.name) + " (" + std::to_string(walker.Visited()) + " actions)", failures), 0u);
