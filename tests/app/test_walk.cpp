@@ -958,6 +958,39 @@ class Walker {
     then(d);
   }
 
+  // The object a path names: the data tree's element chosen, tapped or right-clicked last
+  // (the words in quotes of that step); empty when none.
+  static std::string NamedObject(const Path& path) {
+    for (auto a = path.steps.rbegin(); a != path.steps.rend(); ++a) {
+      for (const char* way : {"choose element ", "tap on element ", "right click on element "})
+        if (a->what.rfind(way, 0) == 0) {
+          const size_t from = a->what.find('"');
+          return from == std::string::npos ? std::string() : a->what.substr(from + 1, a->what.size() - from - 2);
+        }
+    }
+    return "";
+  }
+
+  // A page that acts on an object (its tools, its properties, its context menu) opened from
+  // a path that names one is that object's: the object's name is in its title.
+  void CheckNamedObject(AppDriver& d, const Path& path) {
+    const std::string object = NamedObject(path);
+    if (object.empty()) return;
+    TVOZADEzarerElementPage* top = d.UI()->GetTopPage();
+    const std::string cls = DemangledName(typeid(*top));
+    if (cls != "TPageToolsMenu" && cls != "TPageProperties3" && cls != "TPageContextMenu") return;
+    // Its title, the element's own title line or a field of its properties.
+    for (Element* e : Shown(top)) {
+      std::string text = e->label.c_str();
+      if (auto* label = dynamic_cast<TVOZADEzarerElementLabel*>(e)) text = label->GetDisplayText().c_str();
+      if (auto* box = dynamic_cast<TVOZADEzarerElementTextBox*>(e)) text = box->value.c_str();
+      if (text.find(object) != std::string::npos) return;
+    }
+    Element* title = top->FindById("lblTitle", false);
+    failures_.push_back({path.Describe(), "other object",
+                         cls + " titled \"" + (title ? title->label.c_str() : "") + "\" does not name \"" + object + "\""});
+  }
+
   Effect Capture(AppDriver& d) { return CaptureEffect(d, PageName(d.UI()->GetTopPage()) + "|" + Signature(d)); }
 
   // An entry after which nothing changed (see Effect) is dead, unless DeadByDesign names it.
@@ -1070,6 +1103,7 @@ class Walker {
     if (fresh) CheckPage(d, where + "  {" + PageName(d.UI()->GetTopPage()) + "}", failures_);
     if (fresh) SaveShot(d, where);
     const bool opened = after.size() > before.size() && after.compare(0, before.size(), before) == 0;
+    if (opened && options_.effects) CheckNamedObject(d, path);
     // Followed further: the page or pages the action opened (one action may open two, such as
     // a list with its first choice above it), a new level or panel of the same menu, or a
     // pop-up menu the action opened in its page (a list row's commands).

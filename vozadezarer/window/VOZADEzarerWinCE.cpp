@@ -228,7 +228,10 @@ void TVOZADEzarerWinCE::RunMessageLoop(int32_t depth) {
         continue;
       }
       Invalidate(1);
-      // Nothing waits: the next frame's timer or the next input, whichever comes first.
+      // A paint asked for while this frame was painted is the next frame's: the loop waits for
+      // the frame timer or the next input, whichever comes first, instead of painting again at
+      // once (which would spin without end while a page asks for a paint as it paints).
+      if (pressed || IsAnimating()) ValidateWindow(window_);
       if (!GetMessage(msg)) {
         OnQuit();
         break;

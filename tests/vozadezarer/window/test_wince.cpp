@@ -178,6 +178,43 @@ TEST_F(WinCETest, WhileThePointerIsHeldTheLoopRepaintsContinuously) {
   EXPECT_FALSE(HasCapture());
 }
 
+namespace {
+// A page that, while it moves (here: while the pointer is held), asks for another paint as it
+// paints, as a moving page may.
+class RepaintingPage : public RecordingPage {
+ public:
+  using RecordingPage::RecordingPage;
+  void Paint(IDC* idc, int32_t originX, int32_t originY) override {
+    RecordingPage::Paint(idc, originX, originY);
+    paints++;
+    if (engine->pressed) Invalidate();
+    // Without the loop's wait the clock stands still: the test ends itself instead of hanging.
+    if (paints > 5000 && !closed) ClosePage(false);
+  }
+  int32_t paints = 0;
+};
+}  // namespace
+
+// While the loop repaints continuously, a paint request made during a paint waits for the
+// next frame: the loop still waits for the frame timer, and time goes on.
+TEST_F(WinCETest, APageThatAsksForAPaintWhilePaintingStillLetsTheFramesWait) {
+  WinCEEngine& e = Make();
+  Show("main");
+  RepaintingPage dialog(&e, "dialog");
+  bool released = false;
+  off->At(600, [&] { off->InjectMouseButton(TOffscreenBackend::TMouseButton::Left, true, 10, 10); });
+  off->At(1100, [&] {
+    released = true;
+    off->InjectMouseButton(TOffscreenBackend::TMouseButton::Left, false, 10, 10);
+  });
+  off->At(2000, [&] { dialog.ClosePage(false); });
+  e.ShowModal(&dialog);
+  EXPECT_TRUE(released);
+  EXPECT_GE(off->Now(), 2000.0);
+  // A frame every 16 ms while held, and the paints the page asked for when idle.
+  EXPECT_LT(dialog.paints, 200);
+}
+
 TEST_F(WinCETest, APressEatenByTheWakeUpHookEatsItsMovesAndRelease) {
   WinCEEngine& e = Make();
   Show("main");
