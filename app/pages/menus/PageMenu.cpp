@@ -392,7 +392,10 @@ void TPageMenu::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
 
 void TPageMenu::RunEntry(TItemComanda* entry) {
   TVOZADEzarerCommand end(this, "menuItemClickedEnd", static_cast<void*>(entry));
+  const int32_t pagesBefore = engine->pages.Count();
+  pageOpened = false;
   app->ExecuteCommandNumber(entry->comanda, &end, -1, entry->parametro.c_str());
+  pageOpened = !closed && engine->pages.Count() > pagesBefore && engine->GetTopPage() != this;
 }
 
 void TPageMenu::Rule3006() {
@@ -425,7 +428,11 @@ bool TPageMenu::HandleMenuCommand(TVOZADEzarerCommand& command) {
     TItemComanda* remembered = path.At(path.Count() - 1);
     path.Remove(path.Count() - 1);
     auto* entry = static_cast<TItemComanda*>(command.object);
-    if (command.handled && entry) {
+    // A page the entry opened and the user left without a choice (Escape, Cancel: closed with
+    // result 0) leads back to the level it was opened from, as any back step does.
+    const bool leftWithoutChoice = pageOpened && command.result == 0;
+    pageOpened = false;
+    if (command.handled && entry && !leftWithoutChoice) {
       const int32_t n = entry->comanda;
       if (n == 129 || n == kCommandOnOffRoad || n == 595 ||
           (n == kCommandRoutingMenu && entry->parametro == kRoutingMenuParameter))

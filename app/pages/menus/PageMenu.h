@@ -63,6 +63,8 @@ class TPageMenu : public TVOZADEzarerElementPage {
   int32_t pageCount = 1;
   int32_t pageIndex = -1;
   bool returnedFromCommand = false;
+  // The last entry's command opened a page above the menu, which answers when it closes.
+  bool pageOpened = false;
   TVectorComandas* shownList = nullptr;
   bool subMenuStyle = false;
   int32_t creations = 0;  // Create calls (a reload builds the page again)

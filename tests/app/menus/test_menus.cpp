@@ -406,6 +406,34 @@ TEST(AppPageMenu, EntriesRunTheirCommandsAndTheMenuClosesWhenTheEngineSays) {
   });
 }
 
+// A page an entry opened and the user left by Escape leads back to the menu's level; the same
+// page ended by a choice (OK) closes the menu as the engine says. Saved destinations (274),
+// recent destinations (273) and a point on the map (275) each open such a page.
+TEST(AppPageMenu, EscapeFromAPageAnEntryOpenedGoesBackToTheMenu) {
+  for (const int32_t command : {274, 273, 275}) {
+    AppDriver driver;
+    driver.Run("", [command](AppDriver& d) {
+      TVectorComandas& list = d.App()->Engine().comandasMenuOffRoad;
+      list.Vacia();
+      list.Anyade_Comanda(command, false, "", "", "", -1, false);
+      TPageMenu* menu = OpenMenu(d);
+      Send(menu, "menuItemClicked", BoxOf(menu, command));
+      ASSERT_NE(d.UI()->GetTopPage(), menu) << command;
+      d.Offscreen()->InjectKeyPress(27);
+      d.After(300, [menu, command](AppDriver& dd) {
+        EXPECT_EQ(dd.UI()->GetTopPage(), menu) << command;
+        EXPECT_FALSE(menu->closed) << command;
+        EXPECT_TRUE(menu->returnedFromCommand) << command;
+        if (command != 274) return;
+        // Chosen with OK: the menu goes with the page.
+        Send(menu, "menuItemClicked", BoxOf(menu, command));
+        dd.Command("ok");
+        dd.After(300, [](AppDriver& d3) { EXPECT_EQ(DemangledName(typeid(*d3.UI()->GetTopPage())), "TPageMain"); });
+      });
+    });
+  }
+}
+
 TEST(AppPageMenu, Command12OpensTheMainMenuOverTheMap) {
   AppDriver driver;
   driver.Run("", [&](AppDriver& d) {
