@@ -799,6 +799,13 @@ namespace {
 // autoScrollPixelsPerSecond (x skin scale).
 void AutoScrollStep(Bar& bar) {
   if (!bar.autoScroll || !(bar.upPressed || bar.downPressed)) return;
+  // An arrow is held only while the pointer is: a release that went elsewhere (a page opened
+  // over the list while it was held) lets it go, or it would scroll and repaint for ever.
+  if (bar.engine && !bar.engine->pressed) {
+    bar.upPressed = bar.downPressed = false;
+    bar.Invalidate();
+    return;
+  }
   const float travelled = static_cast<float>(bar.autoScrollPixelsPerSecond) * ScaleOf(bar) *
                           static_cast<float>(Now(bar) - bar.lastTime) / 1000.0f;
   if (bar.upPressed)

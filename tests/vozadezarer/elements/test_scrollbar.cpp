@@ -81,13 +81,18 @@ class ScrollBarTest : public ::testing::Test {
     b.scrollOffset = offset;
   }
   void Advance(double ms) { engine.Clock().Advance(ms); }
-  void Down(int32_t x, int32_t y) { bar->OnMouseDown(x, y, 0, 0); }
+  // The engine holds the pointer from the press to the release, as its input routing does.
+  void Down(int32_t x, int32_t y) {
+    engine.pressed = true;
+    bar->OnMouseDown(x, y, 0, 0);
+  }
   bool Move(int32_t x, int32_t y) {
     bool handled = false;
     bar->OnMouseMove(x, y, 0, handled, 0);
     return handled;
   }
   void Up(int32_t x, int32_t y) {
+    engine.pressed = false;
     bool handled = false;
     bar->OnMouseUp(x, y, 0, handled);
   }
@@ -565,6 +570,24 @@ TEST_F(ScrollBarTest, ArrowKeysMoveAnEnabledBar) {
   b.OnKeyDown(40, handled, handled2);
   EXPECT_FALSE(handled);
   EXPECT_FLOAT_EQ(b.scrollOffset, 100.0f);
+}
+
+// A held arrow whose release went elsewhere (a page opened over the list meanwhile) lets go at
+// the next frame: the offset stays and the bar stops asking for frames.
+TEST_F(ScrollBarTest, AHeldArrowWhoseReleaseWentElsewhereLetsGo) {
+  ArrowImages();
+  Bar& b = Make("default", 16, 232);
+  b.autoScroll = true;
+  Content(b, 1000, 200, 100.0f);
+  Down(8, 230);
+  Advance(500);
+  b.UpdateScrollPosition();
+  EXPECT_FLOAT_EQ(b.scrollOffset, 130.0f);
+  engine.pressed = false;  // released over another page
+  Advance(500);
+  b.UpdateScrollPosition();
+  EXPECT_FLOAT_EQ(b.scrollOffset, 130.0f);
+  EXPECT_FALSE(b.upPressed || b.downPressed);
 }
 
 TEST_F(ScrollBarTest, HeldArrowsAutoScrollOnTheVirtualClock) {
