@@ -570,7 +570,8 @@ void Set_Comandas_Disponibles_ToolBar_Ondrel_1(VectorS<TComandasVelmora>& comand
   comandas.Clear(true);
   comandas.Add(-1);
   std::vector<TComandasVelmora> lista = TCatalogoComandas::Global().DisponiblesToolbar();
-  for (TComandasVelmora n : {290, 549, 551, 2434, 2435}) lista.push_back(n);
+  // The main menu (the main menu key's own command), recording, lock and volume.
+  for (TComandasVelmora n : {12, 290, 549, 551, 2434, 2435}) lista.push_back(n);
   std::vector<TComandasVelmora> vistos;
   for (TComandasVelmora n : lista) {
     if (std::find(vistos.begin(), vistos.end(), n) != vistos.end()) continue;

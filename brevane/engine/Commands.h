@@ -180,5 +180,5 @@ bool ComandaCierraMenu(TComandasVelmora comanda);
 // The commands that may be placed on the map's tool bar, in the engine's order.
 void Set_Comandas_Disponibles_ToolBar_Ondrel_2(VectorS<TComandasVelmora>& comandas);
 // The commands a hardware key may be given: -1 (no command) first, then the tool-bar commands
-// and the recording, lock and volume commands, each once.
+// and the main menu, recording, lock and volume commands, each once.
 void Set_Comandas_Disponibles_ToolBar_Ondrel_1(VectorS<TComandasVelmora>& comandas);

@@ -151,7 +151,10 @@ void TVOZADEzarerElementTrackBar::Paint(IDC* idc, int32_t originX, int32_t origi
     textRect.right = textRect.left + size.width;
     if (engine) engine->DrawText(idc, font, colour, nullptr, text, textRect, 0, -1);
     const int32_t drop = font.size + padding.GetInner();
-    C.top += drop;
+    // The thumb is a third taller than the track and stands out of it by a sixth above and
+    // below: the track starts low enough for the thumb to stay under the text.
+    const int32_t track = static_cast<int32_t>(std::max(0, C.Height() - drop) / (1.0 + 0.33 / 2));
+    C.top = std::max(C.top + drop, C.bottom - track);
     // Painting the frame over the whole element would cover the text just drawn.
     frame.top = std::min(frame.bottom, frame.top + drop);
   }

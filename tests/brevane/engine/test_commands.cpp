@@ -151,7 +151,8 @@ TEST_F(CommandsTest, TheCatalogueAnswersNamesIconsRepeatAndCloseMenu) {
   ASSERT_GE(available.Count(), 10);
   EXPECT_EQ(*available.At(0), 101);
   // The commands a key may take: no command first, then known commands, each once, the
-  // repeating zoom commands and the recording command among them.
+  // repeating zoom commands, the recording command and the main menu's (the default of the
+  // main menu key) among them.
   VectorS<TComandasVelmora> forKeys;
   Set_Comandas_Disponibles_ToolBar_Ondrel_1(forKeys);
   ASSERT_GE(forKeys.Count(), 2);
@@ -164,7 +165,7 @@ TEST_F(CommandsTest, TheCatalogueAnswersNamesIconsRepeatAndCloseMenu) {
     EXPECT_EQ(std::count(seen.begin(), seen.end(), n), 0) << n;
     seen.push_back(n);
   }
-  for (int n : {101, 102, 290}) EXPECT_EQ(std::count(seen.begin(), seen.end(), n), 1) << n;
+  for (int n : {12, 101, 102, 290}) EXPECT_EQ(std::count(seen.begin(), seen.end(), n), 1) << n;
 }
 
 TEST_F(CommandsTest, ToolsAndContextMenusCopyTheirLists) {

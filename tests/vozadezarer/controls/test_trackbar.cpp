@@ -246,7 +246,9 @@ TEST_F(TrackBarPage, ValueTextMovesTheTrackDownAndTheFillStopsAtTheThumb) {
   styled->backgrounds[TVOZADEzarerElement::kStatePressed].bitmap = &fill.bitmap;
   RecordingDC dc;
   styled->Paint(&dc, 0, 0);
-  const int32_t top = 70 + styled->font.size + styled->padding.GetInner();
+  const int32_t text = 70 + styled->font.size + styled->padding.GetInner();
+  // The track starts low enough for the thumb, a third taller, to stay under the text.
+  const int32_t top = 100 - static_cast<int32_t>((100 - text) / 1.165);
   // 7 of 5..50: the fill ends at 10 + 190 x 7 / 45 + 5 = 44.
   const std::vector<std::string> clips = dc.CallsStartingWith("PushClipRect(");
   ASSERT_FALSE(clips.empty());
@@ -261,6 +263,7 @@ TEST_F(TrackBarPage, ValueTextMovesTheTrackDownAndTheFillStopsAtTheThumb) {
   const std::vector<std::string> blits = Blits(dc);
   ASSERT_FALSE(blits.empty());
   EXPECT_EQ(blits.back(), expected);
+  EXPECT_GE(thumbTop, text);
   styled->backgrounds[TVOZADEzarerElement::kStatePressed].bitmap = nullptr;
 }
 
