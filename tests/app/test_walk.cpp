@@ -11,7 +11,12 @@
 //   - every picture an element names exists in the skin, every menu tile and tool-bar button
 //     has a picture and a label;
 //   - Escape leaves the page below on top again;
-//   - a list shows a row, or a text saying why it is empty.
+//   - a list shows a row, or a text saying why it is empty;
+//   - (at 800x480, and for the main page's own entries at every size) every entry changed
+//     something a user or the engine sees: the pages, what the page offers, the window's
+//     pixels or the engine's journal (DeadByDesign lists the entries that do nothing by
+//     design); a page of tools, properties or a context menu opened for a data element
+//     names that element.
 // Each path is replayed from the main page, so a page is always reached the way a user
 // reaches it. The failures are printed as a table (page, check, element).
 //
