@@ -95,6 +95,11 @@ int32_t TVOZADEzarerElementTrackBar::GetPreferredWidth(int32_t) {
 
 // ---- painting ----
 
+namespace {
+// A horizontal bar's thumb is this many times as tall as its track, centred on it.
+constexpr double kThumbToTrack = 1.33;
+}  // namespace
+
 TRectIG TVOZADEzarerElementTrackBar::ThumbRect(const TRectIG& C) {
   const double scale = VOZADEzarerControlSkinScale(*this);
   const int64_t range = static_cast<int64_t>(maximumValue) - minimumValue;
@@ -102,7 +107,7 @@ TRectIG TVOZADEzarerElementTrackBar::ThumbRect(const TRectIG& C) {
   const int32_t thumbHeight = imageBitmap->GetAbsHeight();
   TRectIG D;
   if (GetWidth() > GetHeight()) {
-    const int32_t S = VOZADEzarerControlPixels(C.Height() * 1.33);
+    const int32_t S = VOZADEzarerControlPixels(C.Height() * kThumbToTrack);
     const int32_t free = VOZADEzarerControlPixels(C.Width() - thumbWidth * scale);
     const int32_t offset = range != 0 && free > 0 ? VOZADEzarerSaturateInt32(static_cast<int64_t>(value) * free / range) : 0;
     D.left = C.left + offset;
@@ -151,9 +156,9 @@ void TVOZADEzarerElementTrackBar::Paint(IDC* idc, int32_t originX, int32_t origi
     textRect.right = textRect.left + size.width;
     if (engine) engine->DrawText(idc, font, colour, nullptr, text, textRect, 0, -1);
     const int32_t drop = font.size + padding.GetInner();
-    // The thumb is a third taller than the track and stands out of it by a sixth above and
-    // below: the track starts low enough for the thumb to stay under the text.
-    const int32_t track = static_cast<int32_t>(std::max(0, C.Height() - drop) / (1.0 + 0.33 / 2));
+    // The thumb stands out of the track by half its extra height above and below: the track
+    // starts low enough for the thumb to stay under the text.
+    const int32_t track = static_cast<int32_t>(std::max(0, C.Height() - drop) / (1.0 + (kThumbToTrack - 1.0) / 2));
     C.top = std::max(C.top + drop, C.bottom - track);
     // Painting the frame over the whole element would cover the text just drawn.
     frame.top = std::min(frame.bottom, frame.top + drop);
