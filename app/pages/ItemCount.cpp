@@ -9,3 +9,9 @@ DString ItemCountText(TVOZADEzarer* ui, int32_t count) {
   const DString format = ui ? ui->Translate(key) : key;
   return FormatTranslated(format.c_str(), {TExtraArg(count)});
 }
+
+DString ItemCountInBrackets(TVOZADEzarer* ui, int32_t count) {
+  DString text = "(";
+  text << ItemCountText(ui, count) << ")";
+  return text;
+}

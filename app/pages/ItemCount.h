@@ -9,3 +9,5 @@ class TVOZADEzarer;
 
 // ui: the engine that translates (null: the keys stay untranslated).
 DString ItemCountText(TVOZADEzarer* ui, int32_t count);
+// The same in brackets, as the lists' info lines show it: "(9 items)".
+DString ItemCountInBrackets(TVOZADEzarer* ui, int32_t count);

@@ -264,9 +264,7 @@ void TPageArbolDeDatos::Reload() {
 
 void TPageArbolDeDatos::UpdateInfo() {
   if (!lblInfo || !lstItems) return;
-  DString text = "(";
-  text << ItemCountText(engine, lstItems->GetVisibleItemCount()) << ")";
-  lblInfo->label = text;
+  lblInfo->label = ItemCountInBrackets(engine, lstItems->GetVisibleItemCount());
 }
 
 void TPageArbolDeDatos::RefreshPath() {

@@ -2,6 +2,7 @@
 
 #include "OndrelApp.h"
 #include "elements/ElementListBox.h"
+#include "pages/ItemCount.h"
 #include "pages/places/PlaceListTexts.h"
 #include "window/VOZADEzarerWinCE.h"
 
@@ -26,7 +27,7 @@ void TPageMenuHistoric::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* p
     placetexts::AddPlaceRow(engine, lstItems, *history->At(i), i, image, placetexts::HistoryRow);
   }
   if (lstItems->items.Count() > 0) lstItems->selectedIndex = 0;
-  lblInfo->label = placetexts::InfoText(engine, lstItems->GetVisibleItemCount());
+  lblInfo->label = ItemCountInBrackets(engine, lstItems->GetVisibleItemCount());
   if (focusToFirstVisibleElementOnLoad)
     SetFocusedElement(lstItems->items.Count() > 0 ? static_cast<TVOZADEzarerElement*>(lstItems) : btnCancel);
   RefreshOk();

@@ -3,6 +3,7 @@
 #include "OndrelApp.h"
 #include "controls/ElementTextBox.h"
 #include "elements/ElementListBox.h"
+#include "pages/ItemCount.h"
 #include "pages/places/PlaceListTexts.h"
 #include "window/VOZADEzarerWinCE.h"
 
@@ -41,7 +42,7 @@ void TPageMenuMyDestinations::Fill() {
                             placetexts::SavedRow);
   }
   if (lstItems->items.Count() > 0) lstItems->selectedIndex = 0;
-  lblInfo->label = placetexts::InfoText(engine, lstItems->GetVisibleItemCount());
+  lblInfo->label = ItemCountInBrackets(engine, lstItems->GetVisibleItemCount());
   RefreshOk();
   Relayout();
   Invalidate();

@@ -7,6 +7,7 @@
 #include "pages/dialogs/PageMessageBox.h"
 #include "pages/places/PageChooseLocation.h"
 #include "pages/places/PageMenuMyDestinationsManagerNew.h"
+#include "pages/ItemCount.h"
 #include "pages/places/PlaceListTexts.h"
 #include "window/VOZADEzarerWinCE.h"
 
@@ -61,7 +62,7 @@ void TPageMenuMyDestinationsManager::Fill(const TGeoCode* select, int32_t index)
   if (lstItems->selectedIndex < 0 && count > 0) lstItems->selectedIndex = 0;
   if (lstItems->selectedIndex >= 0) lstItems->EnsureItemVisible(lstItems->selectedIndex);
   RefreshButtons();
-  lblInfo->label = placetexts::InfoText(engine, lstItems->GetVisibleItemCount());
+  lblInfo->label = ItemCountInBrackets(engine, lstItems->GetVisibleItemCount());
   Relayout();
   Invalidate();
 }

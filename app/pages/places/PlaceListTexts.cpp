@@ -5,7 +5,6 @@
 #include "CommandArgs.h"
 #include "core/VOZADEzarer.h"
 #include "elements/ElementListBox.h"
-#include "pages/ItemCount.h"
 
 namespace placetexts {
 namespace {
@@ -83,12 +82,6 @@ bool Matches(const TGeoCode& place, const DString& upperFilter) {
     return !text.IsEmpty() && text.strstrpos(upperFilter.c_str(), 0, false, true, true) >= 0;
   };
   return contains(place.nombre) || contains(place.ciudad) || contains(place.descripcion);
-}
-
-DString InfoText(TVOZADEzarer* ui, int32_t count) {
-  DString text = "(";
-  text << ItemCountText(ui, count) << ")";
-  return text;
 }
 
 bool MoveSelection(TVOZADEzarerElementListBox* list, int32_t key) {

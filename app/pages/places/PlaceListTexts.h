@@ -26,8 +26,6 @@ void SavedRow(TVOZADEzarer* ui, const TGeoCode& place, DString& text, DString& d
 bool Matches(const TGeoCode& place, const DString& upperFilter);
 // The filter as it is compared: upper case.
 DString UpperFilter(const DString& text);
-// "(" + the translated "{E224}" with count + ")".
-DString InfoText(TVOZADEzarer* ui, int32_t count);
 // Down (40) and Up (38) move the selection by one row, wrapping at both ends, and scroll it
 // into view; true when the key was one of them and the list has rows.
 bool MoveSelection(TVOZADEzarerElementListBox* list, int32_t key);

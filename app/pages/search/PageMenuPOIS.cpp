@@ -9,6 +9,7 @@
 #include "pages/files/PageArbolDeDatos.h"
 #include "pages/places/PageChooseLocation.h"
 #include "pages/search/PageMenuPOIDetail.h"
+#include "pages/ItemCount.h"
 #include "pages/search/PoiRows.h"
 #include "window/VOZADEzarerWinCE.h"
 
@@ -111,7 +112,7 @@ void TPageMenuPOIS::RunSearch() {
     TGeoCode* g = found.At(i);
     poirows::AddRow(*this, lstItems, g, g->nombre, poirows::Description(*g, -1));
   }
-  if (lblFooter) lblFooter->label = DString("(") << poirows::CountText(engine, lstItems->items.Count()) << ")";
+  if (lblFooter) lblFooter->label = ItemCountInBrackets(engine, lstItems->items.Count());
   poirows::SelectFirst(*this, lstItems, btnCancel);
   Raise("listboxSelectedIndexChanged");
   Relayout();

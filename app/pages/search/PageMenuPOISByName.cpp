@@ -13,6 +13,7 @@
 #include "pages/search/PageChooseCountry.h"
 #include "pages/search/PageMenuPOIDetail.h"
 #include "pages/search/PageMenuPOISByNameDetails.h"
+#include "pages/ItemCount.h"
 #include "pages/search/PoiRows.h"
 #include "window/VOZADEzarerWinCE.h"
 
@@ -125,7 +126,7 @@ void TPageMenuPOISByName::RunSearch() {
     if (placeNames) g->capa = query.capa;
     poirows::AddRow(*this, lstItems, g, g->nombre, RowDescription(*g));
   }
-  if (lblFooter) lblFooter->label = poirows::CountText(engine, lstItems->items.Count());
+  if (lblFooter) lblFooter->label = ItemCountText(engine, lstItems->items.Count());
   if (kbbKeyboardBox->backKey) kbbKeyboardBox->backKey->enabled = !txtName->value.IsEmpty();
   poirows::SelectFirst(*this, lstItems, btnCancel);
   Raise("listboxSelectedIndexChanged");

@@ -4,6 +4,7 @@
 #include "core/VOZADEzarer.h"
 #include "elements/ElementListBox.h"
 #include "pages/search/PageMenuPOIDetail.h"
+#include "pages/ItemCount.h"
 #include "pages/search/PoiRows.h"
 #include "window/VOZADEzarerWinCE.h"
 
@@ -49,7 +50,7 @@ void TPageMenuPOISByNameDetails::FillList() {
     if (!g->ciudad.IsEmpty()) rowText << " - " << g->ciudad;
     poirows::AddRow(*this, lstItems, g, rowText, poirows::Description(*g, -1));
   }
-  if (lblFooter) lblFooter->label = poirows::CountText(engine, lstItems->items.Count());
+  if (lblFooter) lblFooter->label = ItemCountText(engine, lstItems->items.Count());
   poirows::SelectFirst(*this, lstItems, btnCancel);
   TVOZADEzarerCommand changed(this, "listboxSelectedIndexChanged");
   OnCommand(changed);

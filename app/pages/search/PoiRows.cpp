@@ -8,7 +8,6 @@
 #include "engine/Units.h"
 #include "engine/viewer/Visor.h"
 #include "pages/EngineAnswer.h"
-#include "pages/ItemCount.h"
 
 namespace poirows {
 
@@ -31,10 +30,6 @@ DString Description(const TGeoCode& place, double minDistance) {
     text << place.detalle;
   }
   return text;
-}
-
-DString CountText(TVOZADEzarer* ui, int32_t count) {
-  return ItemCountText(ui, count);
 }
 
 bool IsPlaceholder(const TGeoCode& place) { return place.nombre == "..." || place.ciudad == "..."; }

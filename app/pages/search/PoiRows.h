@@ -27,8 +27,6 @@ DString DistanceText(double metres);
 // "<distance>, <detail>": each part only when present (distance shown when above
 // minDistance), the separator only between two parts.
 DString Description(const TGeoCode& place, double minDistance);
-// The translation of "{E224}" used as a format with count.
-DString CountText(TVOZADEzarer* ui, int32_t count);
 // A place that stands for further results ("..." as its name or city).
 bool IsPlaceholder(const TGeoCode& place);
 // Appends one row for place (owned by the caller's found list): the text, the description,

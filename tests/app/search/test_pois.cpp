@@ -11,6 +11,7 @@
 
 #include "AppTestPages.h"
 #include "PlacePickerKit.h"
+#include "pages/ItemCount.h"
 #include "engine/places/Lugares.h"
 #include "controls/ElementKeyboardBox.h"
 #include "controls/ElementTextBox.h"
@@ -87,7 +88,7 @@ std::string Rows(TVOZADEzarerElementListBox* list) {
 std::string Translated(AppDriver& d, const char* key) { return d.UI()->Translate(key).c_str(); }
 
 std::string Items(AppDriver& d, int32_t count) {
-  return poirows::CountText(d.UI(), count).c_str();
+  return ItemCountText(d.UI(), count).c_str();
 }
 
 // The name page's search for a text typed key by key.
