@@ -456,9 +456,12 @@ std::vector<Action> Actions(AppDriver& d, bool root) {
   const bool menuPage = pageClass.find("Menu") != std::string::npos;
   // What a pop-up covers cannot be tapped: a tap there lands on the pop-up.
   std::vector<Rect> popups;
-  for (TVOZADEzarerElementPage* p : {page, page->GetOutermostPage()})
-    for (int32_t i = 0; p && i < p->popups.Count(); i++)
-      popups.push_back(AbsoluteRect(p->popups.At(i)));
+  TVOZADEzarerElementPage* outer = page->GetOutermostPage();
+  for (TVOZADEzarerElementPage* p : {page, outer == page ? nullptr : outer})
+    for (int32_t i = 0; p && i < p->popups.Count(); i++) popups.push_back(AbsoluteRect(p->popups.At(i)));
+  // A row chosen already is confirmed by the page's OK, when it shows one.
+  Element* ok = page->FindById("btnOk", false);
+  const bool confirmedByOk = ok && ok->IsShown();
   auto covered = [&popups](Element* e, int32_t x, int32_t y) {
     if (PopupOf(e)) return false;
     return std::any_of(popups.begin(), popups.end(),
@@ -480,8 +483,7 @@ std::vector<Action> Actions(AppDriver& d, bool root) {
         taken++;
         Action tap{Action::Tap, (cell.l + cell.r) / 2, (cell.t + cell.b) / 2, 0,
                    "row \"" + std::string(row->text.c_str()).substr(0, 30) + "\"", ""};
-        Element* ok = page->FindById("btnOk", false);
-        tap.chosen = i == list->selectedIndex && ok && ok->IsShown();
+        tap.chosen = i == list->selectedIndex && confirmedByOk;
         actions.push_back(tap);
       }
       continue;
