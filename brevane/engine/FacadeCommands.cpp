@@ -63,6 +63,13 @@ bool TVelmoraEngineInterface::GetTools(TVectorComandas* list, TElementoGPS* elem
       l.CopiaDe(*chart);
     else
       l.Vacia();
+  } else if ((flags & kToolsDatos) && !element) {
+    // The data pages' tools are about the pages themselves: their layout and their fields. A
+    // "Properties" here would act on whatever the engine had selected last.
+    if (const TVectorComandas* pages = TCatalogoComandas::Global().Lista("toolsData"))
+      l.CopiaDe(*pages);
+    else
+      l.Vacia();
   } else {
     const int32_t kind = element ? element->GetTipo() : TElementoGPS::kTipoGenerico;
     const TVectorComandas* tools = TCatalogoComandas::Global().Herramientas(kind);
@@ -74,6 +81,7 @@ bool TVelmoraEngineInterface::GetTools(TVectorComandas* list, TElementoGPS* elem
   }
   l.texto = element ? element->GetNombre() : DString("{H163}");
   if ((flags & kToolsEstado) && !element) l.texto = "{I41}";
+  if ((flags & kToolsDatos) && !element) l.texto = "{H1420}";
   J().Addf("call GetTools(%s, %d) -> %d entries", element ? element->GetNombre().c_str() : "null",
            static_cast<int>(flags), static_cast<int>(l.Count()));
   const bool any = l.Count() > 0;

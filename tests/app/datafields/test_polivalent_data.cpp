@@ -28,6 +28,10 @@
 #include "pages/datafields/PagePolivalentData.h"
 #include "pages/datafields/PagePolivalentDataSelectorField.h"
 #include "pages/datafields/PageTriplog3.h"
+#include "pages/menus/PageToolsMenu.h"
+#include "elements/ElementListBox.h"
+#include "engine/Town.h"
+#include "engine/viewer/Visor.h"
 #include "window/VOZADEzarerWinCE.h"
 
 namespace {
@@ -587,5 +591,28 @@ TEST(AppPolivalentDataMenu, AFieldChangedThroughItsMenuShowsAtOnce) {
     EXPECT_EQ(page->boxSlider->layoutCardIndex, 1);
     DropTop(d);
     DropTop(d);
+  });
+}
+
+TEST(AppPolivalentDataMenu, TheToolsMenuOffersTheDataPagesOwnTools) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    // An element selected earlier elsewhere must not become the subject of these tools.
+    d.App()->Engine().Visor()->SetObjetoSeleccionado(d.App()->Engine().Pueblo().Track(), -1, true);
+    TPagePolivalentData* page = ShowData(d, "bar:1;A:1;B:2");
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(Send(page, "showToolsMenu"));
+    auto* tools = dynamic_cast<TPageToolsMenu*>(d.UI()->GetTopPage());
+    ASSERT_NE(tools, nullptr);
+    ASSERT_EQ(tools->lstItems->items.Count(), 2);
+    DString layout, choose;
+    NomComanda(230, layout);
+    NomComanda(401, choose);
+    EXPECT_STRCASEEQ(tools->lstItems->items.At(0)->text.c_str(), layout.c_str());
+    EXPECT_STRCASEEQ(tools->lstItems->items.At(1)->text.c_str(), choose.c_str());
+    EXPECT_STREQ(tools->lblElementTitle->label.c_str(), "Data pages");
+    tools->lstItems->selectedIndex = 0;
+    d.Command("menuItemClicked");
+    d.After(200, [](AppDriver& dd) { EXPECT_EQ(TopPage(dd), "TPagePolivalentDataSelector(page 0)"); });
   });
 }

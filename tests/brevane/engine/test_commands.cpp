@@ -173,8 +173,10 @@ TEST_F(CommandsTest, ToolsAndContextMenusCopyTheirLists) {
   engine_->GetTools(tools, engine_->Pueblo().Track(), kToolsNinguno);
   EXPECT_EQ(Numbers(tools), (std::vector<int>{755, 123, 151, 202, 10, 708}));
   EXPECT_STREQ(tools.texto.c_str(), "Morning ride to the lighthouse");
+  // The data pages' tools are about the pages, not about the engine's last selection.
   engine_->GetTools(tools, nullptr, kToolsDatos);
-  EXPECT_EQ(Numbers(tools), (std::vector<int>{151}));
+  EXPECT_EQ(Numbers(tools), (std::vector<int>{230, 401}));
+  EXPECT_STREQ(tools.texto.c_str(), "{H1420}");
 
   ASSERT_TRUE(engine_->comandasContextMapa.Lee());
   ASSERT_TRUE(engine_->comandasContextCampos.Lee());
