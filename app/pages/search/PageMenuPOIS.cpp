@@ -93,7 +93,9 @@ void TPageMenuPOIS::RunSearch() {
   poirows::Clear(lstItems, found);
   const int32_t nearFlag = reference.tipo == 0 ? 0 : reference.tipo == 6 ? 1 : 2;
   TVelmoraEngineInterface& motor = app->Engine();
-  if (searchMode == 4) {
+  // The list of category numbers stands until the user chooses a category of their own in
+  // the tree; from then on the search is of that category, as the category button says.
+  if (searchMode == 4 && !category) {
     VectorS<DString> numbers;
     categoryList.Separa_En_Palabras(",", numbers, -1, false, 0);
     for (int32_t i = 0; i < numbers.Count(); i++) {

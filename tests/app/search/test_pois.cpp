@@ -302,6 +302,14 @@ TEST(AppPois, SearchModeFourListsEveryCategoryTogether) {
     EXPECT_EQ(page->lstItems->items.Count(), page->found.Count());
     EXPECT_EQ(JournalCount(d, "call GetProximityPOIS(4, 4613,"), 1);
     EXPECT_EQ(JournalCount(d, "call GetProximityPOIS(4, 4619,"), 1);
+    // A category chosen in the tree replaces the list: Services finds fuel and nothing else.
+    Cmd(d, page, "changeCategory");
+    PickCategory(d, "Services");
+    ASSERT_EQ(d.UI()->GetTopPage(), page);
+    EXPECT_STREQ(page->btnCategory->label.c_str(), "Services");
+    ASSERT_GT(page->found.Count(), 0);
+    for (int32_t i = 0; i < page->found.Count(); i++) EXPECT_EQ(page->found.At(i)->categoria, 4613) << i;
+    EXPECT_EQ(page->lstItems->items.Count(), page->found.Count());
     DropTop(d);
     // The category button's text by the numbers listed; an unknown number finds nothing:
     // OK and Details disabled, the focus on Cancel.
