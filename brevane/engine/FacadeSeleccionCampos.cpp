@@ -23,8 +23,10 @@ void TVelmoraEngineInterface::GetSeleccionCampos(int32_t comanda, int32_t tipo, 
   static const TListaFija kOtros{700, 701};
   // The destination dashboard: the active route, what remains of it, the arrival and the drive.
   static const TListaFija kDestino{356, 15, 16, 17, 21, 8, 300, 18};
-  if (comanda == 617) {
-    if (campos) *campos = &kDestino.campos;
+  // The trip log: distance, times and speeds of the trip, the climb.
+  static const TListaFija kDiario{2, 3, 4, 7, 9, 10};
+  if (comanda == 617 || comanda == 616) {
+    if (campos) *campos = comanda == 617 ? &kDestino.campos : &kDiario.campos;
     if (variable) *variable = nullptr;
     return;
   }

@@ -162,6 +162,16 @@ TVOZADEzarerElementBox* BuildDataFieldsPage(TOndrelApp* app, TVOZADEzarerElement
   return clone;
 }
 
+std::vector<int32_t> DashboardFieldsOffered(TOndrelApp* app, TVOZADEzarer* ui, int32_t command) {
+  constexpr int32_t kMinimumHeightForAllFields = 300;
+  std::vector<int32_t> fields;
+  if (ui && ui->configuration.screenHeight < kMinimumHeightForAllFields) return fields;
+  const TCampos* offered = nullptr;
+  app->Engine().GetSeleccionCampos(command, -1, &offered, nullptr);
+  for (int32_t i = 0; offered && i < offered->Count(); i++) fields.push_back(*offered->At(i));
+  return fields;
+}
+
 TDataFieldsDashboardBoxes SetUpDataFieldsDashboard(TOndrelApp* app, TVOZADEzarerElementPage* page,
                                                    const char* pageTemplateId, uint32_t refreshMs,
                                                    const std::vector<int32_t>* padding) {
@@ -177,10 +187,15 @@ TDataFieldsDashboardBoxes SetUpDataFieldsDashboard(TOndrelApp* app, TVOZADEzarer
   return boxes;
 }
 
-bool DataFieldsDashboardCommand(TVOZADEzarerElementPage* page, TVOZADEzarerCommand& command) {
+bool DataFieldsDashboardCommand(TOndrelApp* app, TVOZADEzarerElementPage* page, int32_t ownCommand,
+                                TVOZADEzarerCommand& command) {
   const DString& name = command.name;
   if (name == "goToTriplogPage" || name == "goToDestinationPage") {
+    // A button that names the other dashboard opens it: a page's result alone reaches only
+    // its opener, and the menu that opened this one does not turn it into the other page.
+    const int32_t asked = name == "goToTriplogPage" ? kCommandTriplog : kCommandDestination;
     page->ClosePage(true);
+    if (asked != ownCommand) app->ExecuteCommandNumber(asked);
   } else if (name == "returnToMap") {
     page->engine->ClosePagesUntilFirst(0);
   } else if (name == "cancel") {

@@ -18,6 +18,10 @@ class TVOZADEzarerCommand;
 class TVOZADEzarerElementBox;
 class TVOZADEzarerElementPage;
 
+// The commands that open the trip-log and the destination dashboards.
+constexpr int32_t kCommandTriplog = 616;
+constexpr int32_t kCommandDestination = 617;
+
 // The class of the field positions inside a page template.
 constexpr const char* kDataFieldPositionClass = "fieldContainer";
 
@@ -61,6 +65,12 @@ TVOZADEzarerElementBox* BuildDataFieldsPage(TOndrelApp* app, TVOZADEzarerElement
                                             TVOZADEzarerElementBox* fieldTemplate,
                                             const std::vector<int32_t>* padding = nullptr);
 
+// The fields the engine offers for a dashboard's command (its field selection for that
+// command), to fill the positions the layout's bar fields leave; none on a screen less than
+// 300 px high, where the boxes have no room for a title, a value and a unit each and the bar
+// fields alone are shown.
+std::vector<int32_t> DashboardFieldsOffered(TOndrelApp* app, TVOZADEzarer* ui, int32_t command);
+
 // The boxes a one-page data-field dashboard binds, and the page of fields built in its slider.
 struct TDataFieldsDashboardBoxes {
   TVOZADEzarerElementBox* slider = nullptr;
@@ -78,7 +88,9 @@ TDataFieldsDashboardBoxes SetUpDataFieldsDashboard(TOndrelApp* app, TVOZADEzarer
                                                    const std::vector<int32_t>* padding = nullptr);
 
 // The commands the trip-log and destination dashboards answer alike: "goToTriplogPage" and
-// "goToDestinationPage" close the page with true (its opener shows the dashboard asked
-// for), "returnToMap" closes every page above the first and "cancel" closes the page with
-// false. Whether command was one of them.
-bool DataFieldsDashboardCommand(TVOZADEzarerElementPage* page, TVOZADEzarerCommand& command);
+// "goToDestinationPage" close the page with true and, when they name the other dashboard
+// than ownCommand's, open it (command 616 or 617) in its place; "returnToMap" closes every
+// page above the first and "cancel" closes the page with false. Whether command was one of
+// them.
+bool DataFieldsDashboardCommand(TOndrelApp* app, TVOZADEzarerElementPage* page, int32_t ownCommand,
+                                TVOZADEzarerCommand& command);

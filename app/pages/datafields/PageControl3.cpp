@@ -79,8 +79,8 @@ void TPageControl3::RunWithOwnResult(int32_t number, const char* parameter) {
 void TPageControl3::OnCommand(TVOZADEzarerCommand& command) {
   const DString& name = command.name;
   if (name == "load") return;
-  if (name == "goToTriplogPage") return RunWithOwnResult(616);
-  if (name == "goToDestinationPage") return RunWithOwnResult(617);
+  if (name == "goToTriplogPage") return RunWithOwnResult(kCommandTriplog);
+  if (name == "goToDestinationPage") return RunWithOwnResult(kCommandDestination);
   if (name == "goToProfilePage") return RunWithOwnResult(561, "vehicle");
   if (name == "returnToMap" || name == "previous") {
     engine->ClosePagesUntilFirst(0);

@@ -1,5 +1,7 @@
 #include "pages/datafields/PageTriplog3.h"
 
+#include <vector>
+
 #include "OndrelApp.h"
 #include "core/Command.h"
 #include "elements/ElementBox.h"
@@ -18,7 +20,11 @@ TPageTriplog3::TPageTriplog3(TOndrelApp* app_) : TVOZADEzarerElementPage(app_->U
 void TPageTriplog3::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
                            TVOZADEzarerXml*, TFicheroUMB*) {
   LoadFromFile(engine_, page_, parent_, "pageTriplog3");
-  const TDataFieldsDashboardBoxes boxes = SetUpDataFieldsDashboard(app, this, "boxPageTemplate9", kRefreshMs);
+  // The layout's bar fields, then the engine's trip fields (distance, times, speeds) in the
+  // positions left.
+  const std::vector<int32_t> fields = DashboardFieldsOffered(app, engine_, kCommandTriplog);
+  const TDataFieldsDashboardBoxes boxes = SetUpDataFieldsDashboard(app, this, "boxPageTemplate9", kRefreshMs,
+                                                                   fields.empty() ? nullptr : &fields);
   boxSlider = boxes.slider;
   boxPageTemplate = boxes.pageTemplate;
   boxFieldTemplate = boxes.fieldTemplate;
@@ -31,6 +37,6 @@ void TPageTriplog3::OnTimer() {
 
 void TPageTriplog3::OnCommand(TVOZADEzarerCommand& command) {
   const DString& name = command.name;
-  if (name == "load" || DataFieldsDashboardCommand(this, command)) return;
+  if (name == "load" || DataFieldsDashboardCommand(app, this, kCommandTriplog, command)) return;
   command.handled = false;
 }

@@ -155,8 +155,7 @@ TEST(AppDashboards, DestinationCommands) {
       bool closed;
       bool result;
       bool handled;
-    } rows[] = {{"goToTriplogPage", true, true, true},
-                {"goToDestinationPage", true, true, true},
+    } rows[] = {{"goToDestinationPage", true, true, true},
                 {"cancel", true, false, true},
                 {"load", false, false, true},
                 {"refreshButtons", false, false, true},
@@ -174,6 +173,12 @@ TEST(AppDashboards, DestinationCommands) {
       EXPECT_EQ(handled, row.handled) << row.command;
       DropTop(d);
     }
+    // The "Trip log" button leaves the destination dashboard for the trip log.
+    d.App()->ExecuteCommandNumber(617);
+    ASSERT_NE(Top<TPageDestination3>(d), nullptr);
+    Send(Top<TPageDestination3>(d), "goToTriplogPage");
+    EXPECT_EQ(TopPage(d), "TPageTriplog3()");
+    DropTop(d);
     d.App()->ExecuteCommandNumber(617);
     ASSERT_NE(Top<TPageDestination3>(d), nullptr);
     Send(Top<TPageDestination3>(d), "returnToMap");

@@ -347,15 +347,15 @@ TEST(AppTriplog3, OneDashboardPageAndItsCommands) {
     auto* page = dynamic_cast<TPageTriplog3*>(d.UI()->GetTopPage());
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->boxSlider->childElements.Count(), 1);
-    EXPECT_EQ(PageFields(page->boxSlider->childElements.At(0)), "5,6,-,-,-,-");
+    // The bar's fields, then the engine's trip fields in every position left: no blank box.
+    EXPECT_EQ(PageFields(page->boxSlider->childElements.At(0)), "5,6,2,3,4,7");
     EXPECT_FALSE(page->boxPageTemplate->visible);
     EXPECT_EQ(page->timerInterval + 1, 1000u);
     const struct {
       const char* command;
       bool handled, closed, result;
     } rows[] = {{"load", true, false, false},          {"noSuchCommand", false, false, false},
-                {"goToTriplogPage", true, true, true}, {"goToDestinationPage", true, true, true},
-                {"cancel", true, true, false}};
+                {"goToTriplogPage", true, true, true}, {"cancel", true, true, false}};
     for (const auto& row : rows) {
       page->closed = false;
       page->result = false;
@@ -369,6 +369,16 @@ TEST(AppTriplog3, OneDashboardPageAndItsCommands) {
     TVOZADEzarerCommand back(page, "returnToMap");
     page->OnCommand(back);
     EXPECT_TRUE(page->closed);
+    DropAll(d);
+    // The "Destination" button leaves the trip log for the destination dashboard.
+    d.App()->ExecuteCommandNumber(616);
+    auto* triplog = dynamic_cast<TPageTriplog3*>(d.UI()->GetTopPage());
+    ASSERT_NE(triplog, nullptr);
+    TVOZADEzarerCommand destination(triplog, "goToDestinationPage");
+    triplog->OnCommand(destination);
+    EXPECT_TRUE(triplog->closed);
+    EXPECT_TRUE(triplog->result);
+    d.After(100, [](AppDriver& d2) { EXPECT_EQ(TopPage(d2), "TPageDestination3()"); });
   });
 }
 
