@@ -829,10 +829,12 @@ TEST(AutoHideBox, ShownAndStartedItHidesOnItsFirstTickAndStaysHidden) {
   const int32_t repaints = engine.elementInvalidations;
   engine.Tick(500);
   EXPECT_TRUE(quick->visible);
+  page.layoutPending = false;
   engine.Tick(600);
   EXPECT_FALSE(quick->visible);
   EXPECT_FALSE(quick->timerRegistered);
   EXPECT_GT(engine.elementInvalidations, repaints);
+  EXPECT_TRUE(page.layoutPending);  // the room it took goes back to the page
   EXPECT_TRUE(slow->visible);
   engine.Tick(2000);
   EXPECT_FALSE(slow->visible);
