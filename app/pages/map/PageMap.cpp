@@ -491,7 +491,9 @@ void TPageMap::OnCommand(TVOZADEzarerCommand& command) {
       Invalidate();
     }
   } else if (name == "cancel") {
-    RunOnSelf("changeAutoCenter");
+    // With the tool bars out, Escape puts them away (as the idle time would); otherwise it
+    // turns auto-centre on.
+    RunOnSelf(engine->toolMode ? "switchMapView" : "changeAutoCenter");
   } else if (name == "WM_POSTIEMPOREAL") {
     if (viewer && viewer->TiempoReal(command.firstValue, command.secondValue)) Refresh();
   } else if (name == "WM_CANCEL_MOVINGMAP_DEMO") {

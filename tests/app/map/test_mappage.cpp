@@ -169,6 +169,24 @@ TEST(AppMapPage, SwitchMapViewToggleAndForceToolMode) {
   });
 }
 
+TEST(AppMapPage, EscapePutsTheToolBarsAwayAndOtherwiseCentresTheMap) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    Send(Map(d), "switchMapView", "forceToolMode");
+    ASSERT_TRUE(d.UI()->toolMode);
+    d.Offscreen()->InjectKeyPress(27);
+    d.After(300, [](AppDriver& d2) {
+      EXPECT_FALSE(d2.UI()->toolMode);
+      EXPECT_FALSE(d2.JournalHas("app ExecuteCommand 2512"));
+      d2.Offscreen()->InjectKeyPress(27);
+      d2.After(300, [](AppDriver& d3) {
+        EXPECT_FALSE(d3.UI()->toolMode);
+        EXPECT_TRUE(d3.JournalHas("app ExecuteCommand 2512"));
+      });
+    });
+  });
+}
+
 TEST(AppMapPage, ToolModeEndsAfterThreeIdleSecondsOnly) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
