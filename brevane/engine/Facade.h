@@ -162,8 +162,9 @@ class TVelmoraEngineInterface {
   bool RequieresOpenGL() const { return false; }
 
   // ---- Navigation state the map page asks about ----
-  // Whether a route is being navigated (set by the engine's own work; false at start).
-  bool Navegacion_Activada() const { return navegacionActiva_; }
+  // Whether a route is being navigated: a navigation the engine started, or the demo drive
+  // along its own route while its guidance runs (until "Stop navigation").
+  bool Navegacion_Activada() const;
   void SetNavegacionActivada(bool on) { navegacionActiva_ = on; }
   // Fleet control is not part of this engine: false.
   bool ControlFlota_EsActivo() const { return false; }

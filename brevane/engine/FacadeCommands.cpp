@@ -41,6 +41,10 @@ void DemoMessageBoxAnswered(const TCallbackZarn* /*record*/, int32_t result) {
 
 }  // namespace
 
+bool TVelmoraEngineInterface::Navegacion_Activada() const {
+  return navegacionActiva_ || (visor_ && visor_->GuiaDemoActiva());
+}
+
 TVectorComandas& TVelmoraEngineInterface::ListaMenu() {
   if (config_.modoOnRoad.GetValor() == 1) return comandasMenuOnRoad;
   return config_.perfilRouting.GetValor() == 3 ? comandasMenuRouting3 : comandasMenuOffRoad;
@@ -243,8 +247,12 @@ int32_t TVelmoraEngineInterface::EjecutaComanda(TCommandVelmoraadv& command) {
     // The navigation's own commands: stop navigating (success only when one was in force),
     // go home (a notice when there is no home).
     if (command.comanda == 235) {
-      answer = lugares_->Navegacion().Activa() ? 1 : 0;
-      lugares_->TerminaNavegacion("stopped");
+      // A navigation in force ends; without one, the guidance along the demo's own drive.
+      if (lugares_->Navegacion().Activa()) {
+        lugares_->TerminaNavegacion("stopped");
+      } else {
+        answer = visor_ && visor_->TerminaGuiaDemo() ? 1 : 0;
+      }
     } else {
       answer = lugares_->NavegaCasa() ? 1 : 0;
     }

@@ -16,6 +16,8 @@
 #include "offscreen/OffscreenBackend.h"
 #include "pages/files/PageArbolDeDatos.h"
 #include "pages/datafields/PageControl3.h"
+#include "pages/map/PageMain.h"
+#include "pages/map/PageMap.h"
 #include "pages/dialogs/PageMessageBox.h"
 #include "pages/search/PageMenuAddress.h"
 #include "pages/places/PageMenuHistoric.h"
@@ -124,6 +126,9 @@ void ExpectArrivalAt(AppDriver& d, const TGeoCode& place) {
   Drive(d, 60 * 1000);
   EXPECT_EQ(Position(d), there);
   EXPECT_FALSE(Engine(d).Navegacion_Activada());
+  TPageMap* map = d.App()->MainPage()->mapPage;
+  map->Refresh();
+  EXPECT_FALSE(map->boxNavigationNextDistance->visible);  // no banner left behind
 }
 
 // The place of the town's gazetteer with that name (its points of interest).
@@ -275,6 +280,31 @@ TEST(AppNavigation, StoppingClearsTheRouteAndTheDestinationFields) {
     EXPECT_STREQ(Field(d, 16).texto.c_str(), "--:--");
     EXPECT_STREQ(Field(d, 308).texto.c_str(), "");
     // A second stop has nothing to stop.
+    d.App()->ExecuteCommandNumber(235);
+    EXPECT_TRUE(d.JournalHas("command 235 \"\" -> 0"));
+  });
+}
+
+TEST(AppNavigation, StopNavigationEndsTheDemoDrivesGuidanceAndTheBannerGoes) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageMap* map = d.App()->MainPage()->mapPage;
+    Drive(d, 1000);
+    map->Refresh();
+    // The demo drive guides along its own route: the banner shows the next manoeuvre.
+    ASSERT_TRUE(Engine(d).Navegacion_Activada());
+    EXPECT_STRNE(Field(d, 308).texto.c_str(), "");
+    EXPECT_TRUE(map->boxNavigationNextDistance->visible);
+    d.App()->ExecuteCommandNumber(235);
+    EXPECT_TRUE(d.JournalHas("command 235 \"\" -> 1"));
+    Drive(d, 1000);
+    map->Refresh();
+    EXPECT_FALSE(Engine(d).Navegacion_Activada());
+    EXPECT_STREQ(Field(d, 308).texto.c_str(), "");
+    // No manoeuvre, no banner with a default arrow and "0 m".
+    EXPECT_FALSE(map->boxNavigationNextDistance->visible);
+    EXPECT_FALSE(map->boxNextManuobre->visible);
+    // Nothing left to stop.
     d.App()->ExecuteCommandNumber(235);
     EXPECT_TRUE(d.JournalHas("command 235 \"\" -> 0"));
   });

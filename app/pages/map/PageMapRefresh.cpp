@@ -73,7 +73,10 @@ void TPageMap::Refresh() {
   bool changed = false;
   // 3
   const bool fleet = e.Navegacion_Activada() && e.ControlFlota_EsActivo();
-  const bool navigationBars = config.barrasNavegacion.GetValor();
+  // The navigation bars (the next manoeuvre, its distance and its lanes) while a route is
+  // navigated: after arrival or "Stop navigation" there is no manoeuvre to show, and the
+  // bars would only hold a default arrow and "0 m".
+  const bool navigationBars = config.barrasNavegacion.GetValor() && e.Navegacion_Activada();
   // 4
   const bool repeat = config.zoomRepetido.GetValor();
   uint8_t enabledIn = 0, enabledOut = 0;

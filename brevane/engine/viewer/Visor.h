@@ -385,6 +385,11 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   // The navigation started, changed or ended: the fields follow at the next step and the
   // map is repainted.
   void AvisaCambioRuta();
+  // Ends the guidance along the demo drive's own route (the drive goes on, unguided, until a
+  // new drive is handed over); whether that guidance was in force.
+  bool TerminaGuiaDemo();
+  // Whether the demo drive guides along its own route now.
+  bool GuiaDemoActiva() const;
   // Starts the GPS simulation (the drive begins at the route's start now); before, the
   // engine has no position and the live fields keep their defaults.
   void IniciaSimulacion();
@@ -507,6 +512,7 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   TSimulacionGPS sim_;
   TEstadoSim estado_;
   bool retenida_ = false;
+  bool guiaDemoTerminada_ = false;  // the demo drive's guidance was stopped
   bool simActiva_ = false;
   bool movida_ = false;       // for Actu_Pantalla
   double ultimoPulso_ = -1e18;

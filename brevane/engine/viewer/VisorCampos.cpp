@@ -63,6 +63,7 @@ enum : TEnumCampo {
 
 void TVisor_VelmoraTarvo::SetRecorridoSimulacion(const TRecorridoSim& r) {
   generacionRecorrido_++;
+  guiaDemoTerminada_ = false;
   sim_.SetRecorrido(r);
   sim_.Reinicia(GetTickCountAdvD());
   if (retenida_) sim_.Retener(true, GetTickCountAdvD());
@@ -80,6 +81,18 @@ void TVisor_VelmoraTarvo::AvisaCambioRuta() {
     a.flag = false;
     motor_.Dispara(ECallback::Invalidate, a);
   }
+}
+
+bool TVisor_VelmoraTarvo::GuiaDemoActiva() const {
+  return simActiva_ && !sim_.Recorrido().guiada && !guiaDemoTerminada_ && !sim_.Recorrido().maniobras.empty();
+}
+
+bool TVisor_VelmoraTarvo::TerminaGuiaDemo() {
+  if (!GuiaDemoActiva()) return false;
+  guiaDemoTerminada_ = true;
+  J().Add("simulation: the drive's guidance stopped");
+  AvisaCambioRuta();
+  return true;
 }
 
 void TVisor_VelmoraTarvo::RetenerSimulacion(bool hold) {
@@ -284,9 +297,9 @@ void TVisor_VelmoraTarvo::ActualizaCampos(double ms) {
     if (v.objeto) v.texto = v.objeto->GetNombre();
     val.SetVivo(kTrack, v);
     TValCampo r;
-    r.objeto = pueblo.Ruta();
+    r.objeto = guiaDemoTerminada_ ? nullptr : pueblo.Ruta();
     for (const auto& a : abiertos_)
-      if (a->GetTipo() == TElementoGPS::kTipoRuta) r.objeto = a.get();
+      if (a->GetTipo() == TElementoGPS::kTipoRuta && !guiaDemoTerminada_) r.objeto = a.get();
     r.tieneObjeto = r.objeto != nullptr;
     if (r.objeto) r.texto = r.objeto->GetNombre();
     val.SetVivo(kRuta, r);
@@ -311,7 +324,7 @@ void TVisor_VelmoraTarvo::ActualizaCampos(double ms) {
   TEstadoSim g = e;
   const TRecorridoSim* guia = &sim_.Recorrido();
   double fuera = 0;
-  bool hayGuia = !sim_.Recorrido().guiada;
+  bool hayGuia = !sim_.Recorrido().guiada && !guiaDemoTerminada_;
   if (nav.Activa()) {
     TEstadoSim n;
     const bool propia = nav.GeneracionConduccion() == generacionRecorrido_ && !retenida_;
