@@ -222,10 +222,28 @@ bool TLugares::CalculaNavegacion(const TPuntoCoord& desde, const std::vector<TGe
         double rumbo = 0, fuera = 0;
         return demoSim.PuntoEn(distanciaDemo, p, rumbo) && geometria.Proyecta(p, 0, s, fuera) && fuera <= kCarrilesEnRuta;
       };
-      for (TCarrilesSim c : demoSim.Recorrido().carriles)
-        if (enRuta(c.distancia, c.distancia)) r.carriles.push_back(c);
-      for (TSenyalSim g : demoSim.Recorrido().senyales)
-        if (enRuta(g.distancia, g.distancia)) r.senyales.push_back(g);
+      // Lanes and a sign belong to the turn the town's drive makes at their point: they apply
+      // only where this route makes a manoeuvre there onto the same street. A route that goes
+      // straight on past the corner would otherwise be told of a street it does not take.
+      auto giroDemo = [&](double distanciaDemo) {
+        for (const TManiobraSim& m : demoSim.Recorrido().maniobras)
+          if (std::fabs(m.distancia - distanciaDemo) < 1) return m.calle;
+        return DString();
+      };
+      auto mismoGiro = [&](double s, const DString& calle) {
+        if (calle.IsEmpty()) return false;
+        for (const TManiobraSim& m : r.maniobras)
+          if (std::fabs(m.distancia - s) <= kCarrilesEnRuta && m.calle == calle) return true;
+        return false;
+      };
+      for (TCarrilesSim c : demoSim.Recorrido().carriles) {
+        const DString calle = giroDemo(c.distancia);
+        if (enRuta(c.distancia, c.distancia) && mismoGiro(c.distancia, calle)) r.carriles.push_back(c);
+      }
+      for (TSenyalSim g : demoSim.Recorrido().senyales) {
+        const DString calle = giroDemo(g.distancia);
+        if (enRuta(g.distancia, g.distancia) && mismoGiro(g.distancia, calle)) r.senyales.push_back(g);
+      }
     }
   }
 

@@ -205,6 +205,19 @@ TEST_F(PlacesTest, ANavigationTurnsWhereTheStreetChangesWithTheTownsLanesAndSign
   EXPECT_STREQ(v.texto.c_str(), "Turn right into Harbour Street");
   engine_->Retorna_Val_Campo_Global(364, v);
   EXPECT_STREQ(v.texto.c_str(), "g1a1C");
+  // Straight on past the corner, north along Market Street: the corner's lanes and sign are
+  // about a turn this route does not make.
+  TGeoCode north;
+  north.tipo = 2;
+  north.nombre = "Market Street north";
+  north.punto = TPuntoCoord(-28.0, 46.0055);
+  ASSERT_TRUE(visor->MuevePosicion(TPuntoCoord(-28.0, 45.996), 0));
+  visor->Pulso();
+  ASSERT_TRUE(engine_->Moving_Map_Goto_Geocode(north));
+  const TRecorridoSim& straight = engine_->Lugares().Navegacion().Guia().Recorrido();
+  for (const TManiobraSim& m : straight.maniobras) EXPECT_STRNE(m.calle.c_str(), "Harbour Street");
+  EXPECT_TRUE(straight.carriles.empty());
+  EXPECT_TRUE(straight.senyales.empty());
   // A destination where the position already is: arrived at once.
   TGeoCode here;
   here.tipo = 2;
