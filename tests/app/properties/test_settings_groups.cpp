@@ -12,6 +12,8 @@
 #include "controls/ElementTextBox.h"
 #include "controls/ElementTrackBar.h"
 #include "engine/Propiedades.h"
+#include "pages/map/PageMain.h"
+#include "pages/map/PageMap.h"
 
 using namespace props;
 
@@ -202,5 +204,37 @@ TEST(AppSettingsGroups, BrightnessBarsChangeTheScreenBrightnessOfTheModeInForce)
     EXPECT_EQ(config.modoNoche.GetValor(), 1);
     EXPECT_EQ(engine.GetBrightness(), 15);
     DropAll(d);
+  });
+}
+
+// A theme chosen on the general settings page, opened from the menu, shows at once on the
+// page, and on every page below it once they are uncovered: Gray, then Green again.
+TEST(AppSettingsGroups, AThemeChosenShowsOnEveryPage) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    d.App()->ExecuteCommandNumber(12);
+    d.App()->ExecuteCommandNumber(501, nullptr, -1, "general");
+    TPageProperties3* page = TopProperties(d);
+    ASSERT_NE(page, nullptr);
+    for (const char* theme : {"gray", "green"}) {
+      SCOPED_TRACE(theme);
+      auto* combo = dynamic_cast<TVOZADEzarerElementComboBox*>(Editor(page, "combobox:956"));
+      ASSERT_NE(combo, nullptr);
+      combo->listBox->selectedIndex = std::string(theme) == "gray" ? 1 : 0;
+      Raise(combo, "comboBoxValueUIThemeChanged");
+      EXPECT_STREQ(d.UI()->configuration.themeName.c_str(), theme);
+      EXPECT_TRUE(page->reloadMark || page->loadTheme == theme);
+      if (page->reloadMark) page->Reload();
+      EXPECT_STREQ(page->loadTheme.c_str(), theme);
+    }
+    DropAll(d);
+    d.After(300, [](AppDriver& d2) {
+      TPageMain* main = d2.App()->MainPage();
+      ASSERT_EQ(d2.UI()->GetTopPage(), main);
+      for (TVOZADEzarerElementPage* shown : {static_cast<TVOZADEzarerElementPage*>(main),
+                                             static_cast<TVOZADEzarerElementPage*>(main->mapPage)}) {
+        EXPECT_STREQ(shown->loadTheme.c_str(), "green") << shown->id.c_str();
+      }
+    });
   });
 }
