@@ -24,6 +24,7 @@
 #include "AppTestPages.h"
 #include "controls/ElementLabel.h"
 #include "elements/ElementBox.h"
+#include "pages/device/PageChooseLanguage.h"
 #include "pages/map/PageMain.h"
 #include "pages/map/PageMap.h"
 #include "offscreen/OffscreenBackend.h"
@@ -55,6 +56,10 @@ struct Monkey {
   std::string stack;              // the page stack before the last event
   int32_t pointerX = 0;           // where the pointer rests
   int32_t pointerY = 0;
+  // The first-start language step: shown, then left; shown again after it was left.
+  bool languageShown = false;
+  bool languageLeft = false;
+  std::string languageAgain;  // the report of the event after which it came back
 
   explicit Monkey(uint32_t s, int32_t events) : seed(s), total(events), random(s) {}
 
@@ -205,8 +210,26 @@ double SendOne(Monkey& m, AppDriver& d) {
   return 40;
 }
 
+// Whether the start-up steps' language page is on the stack (the page that ends the step).
+bool WizardLanguageShown(AppDriver& d) {
+  for (int32_t i = 0; i < d.UI()->pages.Count(); i++) {
+    TVOZADEzarerElementPage* page = d.UI()->pages.At(i);
+    if (dynamic_cast<TPageChooseLanguage*>(page) && page->resultEvent.name.strncmp("stepShowPageIdiomaEnd", 21) == 0)
+      return true;
+  }
+  return false;
+}
+
+void WatchWizardLanguage(Monkey& m, AppDriver& d) {
+  const bool shown = WizardLanguageShown(d);
+  if (shown && m.languageLeft && m.languageAgain.empty()) m.languageAgain = m.Report();
+  if (m.languageShown && !shown) m.languageLeft = true;
+  m.languageShown = m.languageShown || shown;
+}
+
 void Step(Monkey& m, AppDriver& d) {
   if (m.done >= m.total) return;
+  WatchWizardLanguage(m, d);
   m.stack = d.PageStack();
   const double wait = SendOne(m, d);
   m.done++;
@@ -218,7 +241,14 @@ void Step(Monkey& m, AppDriver& d) {
 
 // Runs one seed for events events at a screen size; restarts the program when it ended
 // before the events were sent. Failures carry the monkey's report.
-void RunSeed(uint32_t seed, int32_t events, int32_t width, int32_t height) {
+// What the wizard's watch saw during a run.
+struct WizardWatch {
+  bool languageShown = false;
+  std::string languageAgain;
+};
+
+void RunSeed(uint32_t seed, int32_t events, int32_t width, int32_t height, const std::string& settings = "",
+             WizardWatch* watch = nullptr) {
   Monkey m(seed, events);
   current = &m;
 #if defined(__SANITIZE_ADDRESS__)
@@ -227,8 +257,10 @@ void RunSeed(uint32_t seed, int32_t events, int32_t width, int32_t height) {
   while (m.done < m.total) {
     const int32_t before = m.done;
     m.starts++;
+    // Settings given for the first start only: a restart finds what the run left.
     AppDriver driver("{\"settings\": {\"window.width\": " + std::to_string(width) +
-                     ", \"window.height\": " + std::to_string(height) + "}}");
+                     ", \"window.height\": " + std::to_string(height) +
+                     (m.starts == 1 && !settings.empty() ? ", " + settings : std::string()) + "}}");
     driver.onBackend = [](TOffscreenBackend& off) { off.SetTimeLimit(1e12); };
     const int32_t code = driver.Run("", [&m](AppDriver& d) { Step(m, d); });
     ASSERT_TRUE(driver.mainPageReached) << m.Report();
@@ -237,6 +269,10 @@ void RunSeed(uint32_t seed, int32_t events, int32_t width, int32_t height) {
     ASSERT_GT(m.done, before) << m.Report();
   }
   current = nullptr;
+  if (watch) {
+    watch->languageShown = m.languageShown;
+    watch->languageAgain = m.languageAgain;
+  }
 }
 
 // "3", "1-20" or "4,9,12" into seeds.
@@ -275,6 +311,24 @@ INSTANTIATE_TEST_SUITE_P(Monkey, MonkeyShort,
                            return "seed" + std::to_string(info.param.seed) + "_" + std::to_string(info.param.width) +
                                   "x" + std::to_string(info.param.height);
                          });
+
+// The first-start steps under random input, the pointer moving: the language step runs
+// once (its page never comes back once left), and the program keeps answering.
+// ONDREL_WIZARD_SEEDS (as ONDREL_MONKEY_SEEDS) runs other seeds.
+TEST(MonkeyWizard, TheFirstStartLanguageStepRunsOnce) {
+  const char* chosen = std::getenv("ONDREL_WIZARD_SEEDS");
+  const std::vector<uint32_t> seeds = chosen && *chosen ? ParseSeeds(chosen) : std::vector<uint32_t>{3, 5, 8, 13};
+  for (uint32_t seed : seeds) {
+    SCOPED_TRACE(seed);
+    WizardWatch watch;
+    RunSeed(seed, 150, 800, 480,
+            "\"startup.initialSteps\": "
+            "\"stepShowPageIdioma:first,stepShowPageAdvice,stepShowSplash,stepShowContinueOrNewNavigation\"",
+            &watch);
+    EXPECT_TRUE(watch.languageShown);
+    EXPECT_EQ(watch.languageAgain, "") << "the language step came back";
+  }
+}
 
 // The long run: ONDREL_MONKEY_SEEDS (a seed, a range "a-b" or a list), ONDREL_MONKEY_EVENTS
 // (20000 by default), ONDREL_MONKEY_SIZE ("800x600" by default).

@@ -7,6 +7,7 @@
 #include "SysUtils.h"
 #include "engine/Facade.h"
 #include "engine/Journal.h"
+#include "engine/Languages.h"
 #include "engine/drawing/BitmapsMotor.h"
 #include "engine/places/Lugares.h"
 #include "engine/viewer/Visor.h"
@@ -14,6 +15,36 @@
 namespace {
 
 TEngineJournal& J() { return TEngineJournal::Global(); }
+
+// A manoeuvre's instruction in the language in force. Instructions are made from the
+// language's templates ("Turn right into %s") when a route is made, or stored with a route
+// file in the language it was written in: one that matches a template of any language is
+// written again with the same street or place in the language now in force; any other text
+// stays as it is.
+DString InstruccionEnIdioma(const DString& texto) {
+  const TIdiomas& idiomas = TIdiomas::Global();
+  const std::string t = texto.c_str();
+  for (int32_t numero = 930; numero <= 936; numero++) {
+    for (int32_t idioma = 0; idioma < idiomas.Count(); idioma++) {
+      DString plantilla;
+      if (!idiomas.Texto(idioma, 'E', numero, plantilla)) continue;
+      const std::string p = plantilla.c_str();
+      const size_t at = p.find("%s");
+      if (at == std::string::npos) continue;
+      const std::string antes = p.substr(0, at), despues = p.substr(at + 2);
+      if (t.size() <= antes.size() + despues.size() || t.compare(0, antes.size(), antes) != 0 ||
+          t.compare(t.size() - despues.size(), despues.size(), despues) != 0)
+        continue;
+      const std::string argumento = t.substr(antes.size(), t.size() - antes.size() - despues.size());
+      std::string ahora = TIdiomas::TextoActual('E', numero, p.c_str()).c_str();
+      const size_t hueco = ahora.find("%s");
+      if (hueco == std::string::npos) return texto;
+      ahora.replace(hueco, 2, argumento);
+      return DString(ahora.c_str());
+    }
+  }
+  return texto;
+}
 
 constexpr double kIntervaloMs = 200;
 constexpr double kIntervaloBateriaMs = 10000;
@@ -348,13 +379,14 @@ void TVisor_VelmoraTarvo::ActualizaCampos(double ms) {
       puntoManiobra_ = m.punto;
       hayPuntoManiobra_ = true;
       fija(kDistManiobra, kMagDistancia, g.distManiobra);
-      texto(kInstruccion, m.texto);
+      const DString instruccion = InstruccionEnIdioma(m.texto);
+      texto(kInstruccion, instruccion);
       TValCampo v;
       FormateaValorCampo(kMagDistancia, g.distManiobra, v);
       v.bitmap = TBitmapsMotor::Global().GetManiobra(m.tipo);
       val.SetVivo(kManiobra, v);
       val.SetVivo(kIconoManiobra, v);
-      texto(kSenyal, g.senyal.IsEmpty() ? DString(":") << m.texto : g.senyal);
+      texto(kSenyal, g.senyal.IsEmpty() ? DString(":") << instruccion : g.senyal);
     } else {
       for (TEnumCampo c : {kDistManiobra, kInstruccion, kManiobra, kIconoManiobra, kSenyal}) val.BorraVivo(c);
     }

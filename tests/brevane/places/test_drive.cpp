@@ -3,6 +3,7 @@
 // is journaled.
 #include "PlacesFixture.h"
 #include "SysUtils.h"
+#include "engine/Languages.h"
 #include "engine/viewer/Visor.h"
 
 namespace {
@@ -205,6 +206,13 @@ TEST_F(PlacesTest, ANavigationTurnsWhereTheStreetChangesWithTheTownsLanesAndSign
   EXPECT_STREQ(v.texto.c_str(), "Turn right into Harbour Street");
   engine_->Retorna_Val_Campo_Global(364, v);
   EXPECT_STREQ(v.texto.c_str(), "g1a1C");
+  // In another language the instruction reads in it, the street as it is named.
+  TIdiomas::SetActual(1);
+  clock.Advance(200);
+  visor->Pulso();
+  engine_->Retorna_Val_Campo_Global(308, v);
+  EXPECT_STREQ(v.texto.c_str(), "Gire a la derecha hacia Harbour Street");
+  TIdiomas::SetActual(0);
   // Straight on past the corner, north along Market Street: the corner's lanes and sign are
   // about a turn this route does not make.
   TGeoCode north;
