@@ -68,6 +68,9 @@ void TPageMap::Refresh() {
     RunOnSelf("switchMapView");
     return;
   }
+  // The mini tool bar setting changed on its page: the tool bars are built again for it.
+  if (tlbInferiorToolBar && (config.miniToolbar.GetValor() != 0) != tlbInferiorToolBar->visible)
+    RunOnSelf("loadToolbarButtons");
   const bool landscape = engine->configuration.landscape;
   const float scale = TVOZADEzarerElement::SkinScale();
   bool changed = false;

@@ -3,6 +3,10 @@
 // checked numbers, bars), bound to the engine's settings; the page offers no map commands.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +15,7 @@
 #include "controls/ElementComboBox.h"
 #include "controls/ElementTextBox.h"
 #include "controls/ElementTrackBar.h"
+#include "elements/ElementToolBar.h"
 #include "engine/Propiedades.h"
 #include "pages/map/PageMain.h"
 #include "pages/map/PageMap.h"
@@ -237,4 +242,97 @@ TEST(AppSettingsGroups, AThemeChosenShowsOnEveryPage) {
       }
     });
   });
+}
+
+// A setting changed on its page shows where it acts (on the map), in the page opened again,
+// and after a restart.
+TEST(AppSettingsGroups, ASettingChangedOnItsPageShowsOnTheMapReopenedAndAfterARestart) {
+  struct Case {
+    const char* name;
+    int32_t command;
+    const char* parameter;
+    const char* editor;
+    // What the map shows of the setting; the settled map page is given.
+    std::function<std::string(TPageMap*)> onMap;
+  };
+  const auto shown = [](TVOZADEzarerElement* e) { return std::string(e && e->visible ? "shown" : "hidden"); };
+  const Case cases[] = {
+      {"navigation bars", 561, "map", "checkbox:967",
+       [shown](TPageMap* map) { return shown(map->boxNavigationNextDistance); }},
+      {"mini tool bar", 561, "map", "checkbox:966",
+       [shown](TPageMap* map) { return shown(static_cast<TVOZADEzarerElement*>(map->tlbInferiorToolBar)); }},
+      {"units", 501, "units", "combobox:978",
+       [](TPageMap* map) {
+         // The units of the data column's speed field.
+         VectorP<TVOZADEzarerElement> all(20, 20, false);
+         map->CollectDescendants(all, false);
+         for (int32_t i = 0; i < all.Count(); i++)
+           if (all.At(i)->IsShown() && (all.At(i)->label == "km/h" || all.At(i)->label == "mph"))
+             return std::string(all.At(i)->label.c_str());
+         return std::string("no speed unit");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string before, changed, shownAfterRestart, pageAfterRestart, pageChanged, stored;
+    auto driver = std::make_unique<AppDriver>();
+    const auto settle = [](AppDriver& d) {
+      TPageMap* map = d.App()->MainPage()->mapPage;
+      map->Refresh();
+      return map;
+    };
+    const auto editorState = [&c](AppDriver& d) {
+      TPageProperties3* page = TopProperties(d);
+      if (!page) return std::string("no page");
+      TVOZADEzarerElement* editor = Editor(page, c.editor);
+      if (auto* check = dynamic_cast<TVOZADEzarerElementCheckBox*>(editor)) return std::string(check->checked ? "on" : "off");
+      if (auto* combo = dynamic_cast<TVOZADEzarerElementComboBox*>(editor)) return std::string(combo->value.c_str());
+      return std::string("no editor");
+    };
+    driver->Run("", [&](AppDriver& d) {
+      before = c.onMap(settle(d));
+      d.App()->ExecuteCommandNumber(c.command, nullptr, -1, c.parameter);
+      TPageProperties3* page = TopProperties(d);
+      ASSERT_NE(page, nullptr);
+      TVOZADEzarerElement* editor = Editor(page, c.editor);
+      if (auto* check = dynamic_cast<TVOZADEzarerElementCheckBox*>(editor)) {
+        check->checked = !check->checked;
+        Raise(check, "checkBoxValueChanged");
+      } else if (auto* combo = dynamic_cast<TVOZADEzarerElementComboBox*>(editor)) {
+        Raise(combo, "fillElementFieldOptionsCombo");
+        ASSERT_GE(combo->listBox->items.Count(), 2);
+        combo->listBox->selectedIndex = combo->listBox->selectedIndex == 1 ? 0 : 1;
+        Raise(combo, "comboBoxValueChanged");
+      }
+      DropAll(d);
+      d.After(300, [&](AppDriver& d2) {
+        changed = c.onMap(settle(d2));
+        d2.App()->ExecuteCommandNumber(c.command, nullptr, -1, c.parameter);
+        pageChanged = editorState(d2);
+        DropAll(d2);
+      });
+    });
+    EXPECT_NE(changed, before) << "the map shows the change";
+    // The next start, with the settings the first one stored.
+    {
+      std::ifstream file(driver->AppData() + "/brevane.cfg");
+      std::stringstream text;
+      text << file.rdbuf();
+      stored = text.str();
+    }
+    ASSERT_FALSE(stored.empty());
+    driver.reset();  // its end restores the environment the next start then changes
+    driver = std::make_unique<AppDriver>();
+    std::ofstream(driver->AppData() + "/brevane.cfg") << stored;
+    driver->Run("", [&](AppDriver& d) {
+      d.After(300, [&](AppDriver& d2) {
+        shownAfterRestart = c.onMap(settle(d2));
+        d2.App()->ExecuteCommandNumber(c.command, nullptr, -1, c.parameter);
+        pageAfterRestart = editorState(d2);
+        DropAll(d2);
+      });
+    });
+    EXPECT_EQ(shownAfterRestart, changed) << "kept after a restart";
+    EXPECT_EQ(pageAfterRestart, pageChanged) << "the page shows the kept value";
+  }
 }
