@@ -1,5 +1,6 @@
 #include "pages/properties/PageProperties3.h"
 
+#include "CommandArgs.h"
 #include "OndrelApp.h"
 #include "engine/Elements.h"
 #include "pages/properties/UserControlProperties.h"
@@ -72,13 +73,13 @@ void TPageProperties3::RefreshProperties() {
   if (editor) editor->BuildRows(-1);
 }
 
+DString TPageProperties3::CurrentElementLine(TVOZADEzarer* ui, const DString& name) {
+  return FormatTranslated(ui ? ui->Translate("{E977}").c_str() : "Element: %s", {TExtraArg(name)});
+}
+
 void TPageProperties3::OnCommand(TVOZADEzarerCommand& command) {
   if (command.name == "load") {
-    if (element && lblCurrentElement) {
-      DString text("Element: ");
-      text << element->GetNombre();
-      lblCurrentElement->label = text;
-    }
+    if (element && lblCurrentElement) lblCurrentElement->label = CurrentElementLine(engine, element->GetNombre());
     Relayout();
     Invalidate();
     return;

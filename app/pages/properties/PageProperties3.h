@@ -36,6 +36,8 @@ class TPageProperties3 : public TVOZADEzarerElementPage {
 
   // Rebuilds the editor's rows (the engine's refresh).
   void RefreshProperties();
+  // The line that names the element shown ("Element: <name>"), in the language in force.
+  static DString CurrentElementLine(TVOZADEzarer* ui, const DString& name);
   // The page answers the engine's properties request (for that element).
   void AnswersEngine(TVelmoraEngineInterface::EPeticion kind, TElementoGPS* element);
   // EndProperties(element, result) unless the page has answered already; true when it did now.

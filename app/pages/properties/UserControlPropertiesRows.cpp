@@ -688,11 +688,8 @@ void TUserControlProperties::ShowHead() {
   }
   if (TPageProperties3* owner = PropertiesPage()) {
     if (owner->lblTitle) owner->lblTitle->label = owner->titleOverride.IsEmpty() ? lblTitle->label : owner->titleOverride;
-    if (owner->lblCurrentElement) {
-      DString current("Element: ");
-      current << lblElementTitle->label;
-      owner->lblCurrentElement->label = current;
-    }
+    if (owner->lblCurrentElement)
+      owner->lblCurrentElement->label = TPageProperties3::CurrentElementLine(engine, lblElementTitle->label);
     if (owner->btnTitleOk) owner->btnTitleOk->label = back.IsEmpty() ? btnTitleOk->label : DString("< ") << back;
   }
   boxHead->visible = false;

@@ -125,6 +125,9 @@ TEST(AppSettingsGroups, TheGroupsReadInTheLanguageInForce) {
       TPageProperties3* page = TopProperties(d);
       ASSERT_NE(page, nullptr);
       EXPECT_STREQ(page->lblTitle->label.c_str(), g.title);
+      // The line that names the element reads in the language too.
+      ASSERT_NE(page->lblCurrentElement, nullptr);
+      EXPECT_EQ(std::string(page->lblCurrentElement->label.c_str()), std::string("Elemento: ") + g.title);
       for (const Row& r : g.rows) {
         auto* combo = dynamic_cast<TVOZADEzarerElementComboBox*>(Editor(page, r.editor));
         ASSERT_NE(combo, nullptr) << r.editor;
