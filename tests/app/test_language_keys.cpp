@@ -305,3 +305,19 @@ TEST(AppKeysSelector, CancelQuestionFailedSaveAndMismatch) {
   });
   EXPECT_TRUE(driver.mainPageReached);
 }
+
+// The shipped key map's rows read in the language in force: the key's name and how it is
+// pressed.
+TEST(AppKeysSelector, TheShippedKeysReadInTheLanguageInForce) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    ASSERT_TRUE(d.App()->Engine().CambiaIdioma(1));
+    TPageKeysSelector* page = ShowKeys(d);
+    std::vector<TVOZADEzarerElementComboBox*> combos = page->Combos();
+    ASSERT_EQ(combos.size(), 4u);
+    EXPECT_EQ(Title(combos[0]), "Tecla del men\xC3\xBA principal:");
+    EXPECT_EQ(Title(combos[1]), "Tecla de acercar pulsado:");
+    EXPECT_EQ(Title(combos[2]), "Tecla de alejar pulsado:");
+    EXPECT_EQ(Title(combos[3]), "Tecla de bloqueo pulsaci\xC3\xB3n larga:");
+  });
+}
