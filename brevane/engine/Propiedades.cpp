@@ -403,6 +403,12 @@ DString DescribeLayout(const char* layout) {
     const size_t dos = item.find(':');
     std::string nombre = dos == std::string::npos ? std::string() : item.substr(0, dos);
     nombre = nombre.substr(0, nombre.find('_'));
+    if (!nombre.empty() && nombre[0] == '{') {
+      // A name given as a language text reads in the language in force.
+      DString traducido(nombre.c_str());
+      TIdiomas::Global().Sustituye(TIdiomas::Actual(), traducido);
+      nombre = traducido.c_str();
+    }
     if (nombre.empty()) nombre = TextoAjustes(1651, {std::to_string(nombres.size())}).c_str();
     nombres.push_back(nombre);
   }

@@ -12,8 +12,8 @@ std::string Nombre(const char* name, int index) { return std::string(name) + (in
 int32_t Indice(TvarConfigInt* mode) { return mode && mode->GetValor() == 1 ? 1 : 0; }
 
 // The default data-field layout: the map bar (speed, heading, next distance) and two trip
-// pages.
-constexpr const char* kLayoutPorDefecto = "Bar:21,47,300;Trip_6:2,3,7,9;Altitude_9:41,10,11,12,13,23";
+// pages, named by language texts so that their heads read in the language in force.
+constexpr const char* kLayoutPorDefecto = "Bar:21,47,300;{H1717}_6:2,3,7,9;{H1718}_9:41,10,11,12,13,23";
 
 }  // namespace
 

@@ -27,8 +27,9 @@ TEST_F(SettingsTest, DefaultsSuitAFirstRun) {
   EXPECT_EQ(config_.ventanaAlto.GetValor(), 600);
   EXPECT_TRUE(config_.interaccionMapa.GetValor());
   EXPECT_STREQ(config_.barrasDatos.GetValor().c_str(), "500,501,502,504,505,506");
-  // Item 0 is the map bar (speed, heading, next distance), then two trip pages.
-  EXPECT_STREQ(config_.camposLayout.GetValor().c_str(), "Bar:21,47,300;Trip_6:2,3,7,9;Altitude_9:41,10,11,12,13,23");
+  // Item 0 is the map bar (speed, heading, next distance), then two trip pages named by
+  // language texts.
+  EXPECT_STREQ(config_.camposLayout.GetValor().c_str(), "Bar:21,47,300;{H1717}_6:2,3,7,9;{H1718}_9:41,10,11,12,13,23");
   EXPECT_STREQ(config_.temaUI.GetValor(0).c_str(), "green");
   EXPECT_STREQ(config_.temaUI.GetValor(1).c_str(), "gray");
   EXPECT_EQ(config_.modoOnRoad.GetValor(), 0);
@@ -72,7 +73,7 @@ TEST_F(SettingsTest, RoutingModeSettingsFollowTheOnRoadMode) {
   EXPECT_EQ(config_.perfilRouting.GetValor(), 3);
   config_.modoOnRoad.SetValor(1);
   EXPECT_EQ(config_.perfilRouting.GetValor(), 0);
-  EXPECT_STREQ(config_.camposLayout.GetValor().c_str(), "Bar:21,47,300;Trip_6:2,3,7,9;Altitude_9:41,10,11,12,13,23");
+  EXPECT_STREQ(config_.camposLayout.GetValor().c_str(), "Bar:21,47,300;{H1717}_6:2,3,7,9;{H1718}_9:41,10,11,12,13,23");
   config_.camposLayout.SetValorTexto("-");
   config_.modoOnRoad.SetValor(0);
   EXPECT_STREQ(config_.camposLayout.GetValor().c_str(), "7,8;9");
@@ -119,7 +120,8 @@ TEST_F(EngineTest, SettingsTextsFollowTheLanguageInForce) {
   ASSERT_TRUE(units->SetValorCampo(kPropCampoSistemaUnidades, ValorElegido(2), error)) << error.c_str();
   TTrack track("Coast walk");
   ASSERT_TRUE(track.SetValorCampo(kPropCampoColor, ValorElegido(1), error)) << error.c_str();
-  engine_->LayoutCampos().SetValorTexto("Bar:21;Trip_6:2;Altitude_9:41");
+  // The default layout names its pages by language texts.
+  engine_->LayoutCampos().SetValorTexto("Bar:21;{H1717}_6:2;{H1718}_9:41");
   const struct {
     int32_t language;
     const char* mapTitle;
@@ -131,12 +133,12 @@ TEST_F(EngineTest, SettingsTextsFollowTheLanguageInForce) {
     const char* rangeError;  // the map's tap tolerance refused
   } cases[] = {
       {1, "Ajustes del mapa", "N\xC3\xA1utico", "Abrir la p\xC3\xA1gina de aviso", "Rojo",
-       "Barra de datos y 2 p\xC3\xA1ginas: Trip, Altitude", "Velocidad y altitud", "El valor debe estar entre 1 y 50."},
+       "Barra de datos y 2 p\xC3\xA1ginas: Viaje, Altitud", "Velocidad y altitud", "El valor debe estar entre 1 y 50."},
       {2, "\xD7\x94\xD7\x92\xD7\x93\xD7\xA8\xD7\x95\xD7\xAA \xD7\x9E\xD7\xA4\xD7\x94",
        "\xD7\x99\xD7\x9E\xD7\x99", "\xD7\x9C\xD7\xA4\xD7\xAA\xD7\x95\xD7\x97 \xD7\x90\xD7\xAA \xD7\x93\xD7\xA3 "
        "\xD7\x94\xD7\x94\xD7\xAA\xD7\xA8\xD7\x90\xD7\x94", "\xD7\x90\xD7\x93\xD7\x95\xD7\x9D",
        "\xD7\xA1\xD7\xA8\xD7\x92\xD7\x9C \xD7\xA0\xD7\xAA\xD7\x95\xD7\xA0\xD7\x99\xD7\x9D \xD7\x95-2 "
-       "\xD7\x93\xD7\xA4\xD7\x99\xD7\x9D: Trip, Altitude",
+       "\xD7\x93\xD7\xA4\xD7\x99\xD7\x9D: \xD7\x98\xD7\x99\xD7\x95\xD7\x9C, \xD7\x92\xD7\x95\xD7\x91\xD7\x94",
        "\xD7\x9E\xD7\x94\xD7\x99\xD7\xA8\xD7\x95\xD7\xAA \xD7\x95\xD7\x92\xD7\x95\xD7\x91\xD7\x94",
        "\xD7\x94\xD7\xA2\xD7\xA8\xD7\x9A \xD7\x97\xD7\x99\xD7\x99\xD7\x91 \xD7\x9C\xD7\x94\xD7\x99\xD7\x95\xD7\xAA "
        "\xD7\x91\xD7\x99\xD7\x9F 1 \xD7\x9C-50."},
@@ -171,7 +173,7 @@ TEST_F(EngineTest, SettingsTextsFollowTheLanguageInForce) {
     EXPECT_STREQ(TDatosCampo::GetDescripcionGrupo(2).c_str(), c.page2);
     // What is stored does not depend on the language.
     EXPECT_EQ(engine_->Config().sistemaUnidades.GetValor(), 2);
-    EXPECT_STREQ(engine_->LayoutCampos().GetValor().c_str(), "Bar:21;Trip_6:2;Altitude_9:41");
+    EXPECT_STREQ(engine_->LayoutCampos().GetValor().c_str(), "Bar:21;{H1717}_6:2;{H1718}_9:41");
   }
 }
 
