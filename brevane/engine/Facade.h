@@ -103,7 +103,12 @@ class TVelmoraEngineInterface {
   DString GetBuildNumberDll() const { return CompatTexto("GetBuildNumberDll", build_); }
   DString GetBuildNumber() const { return CompatTexto("GetBuildNumber", build_); }
   // The extra version text the about page shows: the stand-in and its data (tests set others).
-  DString GetExtraVersionInfo() const { return extraVersion_; }
+  // Language texts in it ("{E978}") read in the language in force.
+  DString GetExtraVersionInfo() const {
+    DString text = extraVersion_;
+    TIdiomas::Global().Sustituye(TIdiomas::Actual(), text);
+    return text;
+  }
   void SetExtraVersionInfo(const char* text) { extraVersion_ = text ? text : ""; }
   // Reads the field and command catalogues (and reports a language failure of Inicializa0).
   // False with "<file>, line <n>: <reason>" in error.
@@ -589,7 +594,7 @@ class TVelmoraEngineInterface {
   int32_t sizes_[5] = {3136, 4992, 84, 28, 22696};
   int32_t mask_ = 282;
   DString version_ = "_Version__2.9";
-  DString extraVersion_ = "Velmora engine stand-in with the Ondrel demo data";
+  DString extraVersion_ = "{E978}";  // the stand-in and its demo data
   DString build_ = "554435";
   void* ventana_ = nullptr;
   void* instancia_ = nullptr;

@@ -169,3 +169,20 @@ TEST(AppAdvice, EveryOfferedLanguageHasItsOwnTip) {
     EXPECT_NE(tip, english);
   }
 }
+
+// The about page's own caption reads in the language in force.
+TEST(AppAbout, TheCaptionReadsInTheLanguageInForce) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    for (const auto& [language, caption] :
+         {std::make_pair(0, "Velmora engine stand-in with the Ondrel demo data"),
+          std::make_pair(1, "Sustituto del motor Velmora con los datos de demostraci\xC3\xB3n de Ondrel")}) {
+      ASSERT_TRUE(d.App()->Engine().CambiaIdioma(language));
+      auto* page = new TPageHelpAbout(d.App());
+      d.UI()->ShowPage(page);
+      EXPECT_NE(std::string(page->lblExtraData->label.c_str()).find(caption), std::string::npos)
+          << page->lblExtraData->label.c_str();
+      DropTop(d);
+    }
+  });
+}
