@@ -17,6 +17,7 @@
 #include "controls/ElementTrackBar.h"
 #include "elements/ElementToolBar.h"
 #include "engine/Propiedades.h"
+#include "pages/dialogs/PageMessageBox.h"
 #include "pages/map/PageMain.h"
 #include "pages/map/PageMap.h"
 
@@ -338,4 +339,38 @@ TEST(AppSettingsGroups, ASettingChangedOnItsPageShowsOnTheMapReopenedAndAfterARe
     EXPECT_EQ(shownAfterRestart, changed) << "kept after a restart";
     EXPECT_EQ(pageAfterRestart, pageChanged) << "the page shows the kept value";
   }
+}
+
+// In a right-to-left language the settings page is mirrored: each row's title at the right
+// of its editor, the page's buttons at its left; so is a message box: its first button at
+// the right.
+TEST(AppSettingsGroups, ARightToLeftLanguageMirrorsTheRowsAndTheMessageBox) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    ASSERT_TRUE(d.App()->Engine().CambiaIdioma(2));
+    d.App()->ExecuteCommandNumber(501, nullptr, -1, "general");
+    TPageProperties3* page = TopProperties(d);
+    ASSERT_NE(page, nullptr);
+    page->Layout();
+    TVOZADEzarerElement* editor = Editor(page, "combobox:956");
+    ASSERT_NE(editor, nullptr);
+    TVOZADEzarerElement* title = RowOf(editor)->FindById("lblFieldTitle", true);
+    ASSERT_NE(title, nullptr);
+    TRectIG titleRect, editorRect, cancelRect;
+    title->GetScreenRect(titleRect);
+    editor->GetScreenRect(editorRect);
+    page->editor->btnCancel->GetScreenRect(cancelRect);
+    EXPECT_GE(titleRect.left, editorRect.right) << "the title at the right of its editor";
+    EXPECT_LT(cancelRect.left, editorRect.left) << "the buttons at the left";
+    DropTop(d);
+    auto* box = new TPageMessageBox(d.App(), 0);
+    box->style = 3;  // yes, no
+    box->text = "?";
+    d.UI()->ShowPage(box);
+    box->Layout();
+    TRectIG yes, no;
+    box->btnYes->GetScreenRect(yes);
+    box->btnNo->GetScreenRect(no);
+    EXPECT_GT(yes.left, no.left) << "the first button at the right";
+  });
 }
