@@ -174,8 +174,8 @@ DString Coordenada(double value, char positive, char negative, bool minutes) {
 }  // namespace
 
 void TVelmoraEngineInterface::GetStringCoords(DString& name1, DString& value1, DString& name2, DString& value2) {
-  name1 = "Latitude";
-  name2 = "Longitude";
+  name1 = TIdiomas::TextoActual('F', 934, "Latitude");
+  name2 = TIdiomas::TextoActual('F', 935, "Longitude");
   if (!fix_ || !std::isfinite(posicion_.x) || !std::isfinite(posicion_.y)) {
     value1 = "--";
     value2 = "--";

@@ -2,7 +2,12 @@
 // without Cancel, "ok" changing the language in force) and the keys selector.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <set>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -320,4 +325,136 @@ TEST(AppKeysSelector, TheShippedKeysReadInTheLanguageInForce) {
     EXPECT_EQ(Title(combos[2]), "Tecla de alejar pulsado:");
     EXPECT_EQ(Title(combos[3]), "Tecla de bloqueo pulsaci\xC3\xB3n larga:");
   });
+}
+
+// ---- Every page in every offered language ------------------------------------------------
+
+namespace {
+
+// The texts a page shows: labels, drop-down values and list rows of its shown elements.
+void ShownTexts(TVOZADEzarerElement* root, std::vector<std::string>& out) {
+  VectorP<TVOZADEzarerElement> all(20, 20, false);
+  root->CollectDescendants(all, false);
+  all.Add(root, -1);
+  for (int32_t i = 0; i < all.Count(); i++) {
+    TVOZADEzarerElement* e = all.At(i);
+    if (!e->IsShown()) continue;
+    out.push_back(e->label.c_str());
+    if (auto* combo = dynamic_cast<TVOZADEzarerElementComboBox*>(e)) out.push_back(combo->value.c_str());
+    if (auto* list = dynamic_cast<TVOZADEzarerElementListBox*>(e))
+      for (int32_t k = 0; k < list->items.Count(); k++) out.push_back(list->items.At(k)->text.c_str());
+  }
+}
+
+// A shown text as it reads: rich-text codes and a trailing colon off, blanks trimmed.
+std::string Plain(std::string text) {
+  while (text.rfind("\\zarn", 0) == 0 || (!text.empty() && text[0] == '\\')) {
+    const size_t semi = text.find(';');
+    if (semi == std::string::npos) break;
+    text.erase(0, semi + 1);
+  }
+  while (!text.empty() && (text.back() == ':' || text.back() == ' ')) text.pop_back();
+  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+  return text;
+}
+
+bool HasRawKey(const std::string& text) {
+  for (size_t at = text.find('{'); at != std::string::npos; at = text.find('{', at + 1)) {
+    size_t i = at + 1;
+    if (i >= text.size() || text[i] < 'A' || text[i] > 'Z') continue;
+    i++;
+    const size_t digits = i;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) i++;
+    if (i > digits && i < text.size() && text[i] == '}') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// Each offered language: every page a command opens shows no raw language key and no
+// English text where the language has its own.
+TEST(AppLanguages, EveryPageReadsInTheLanguageInForce) {
+  // Commands that end the program (the sign-in page, closed, leaves it), leave the window or
+  // change what the walk stands on.
+  const std::set<int32_t> skipped = {10,  128, 183, 184, 199, 205, 503, 506, 545, 548, 549, 550, 551,
+                                     564, 595, 612, 671, 672, 673, 674, 675, 680, 1517, 2439, 2611};
+  struct Opening {
+    int32_t command;
+    std::string parameter;
+  };
+  std::vector<Opening> openings;
+  for (int32_t language : {1, 2}) {
+    SCOPED_TRACE(language);
+    std::vector<std::string> faults;
+    size_t looked = 0;  // the pages looked at
+    std::set<std::string> english;  // the English texts this language has its own for
+    std::vector<std::pair<std::string, std::string>> templates;  // the same with a "%s": before, after
+    AppDriver driver;
+    driver.Run("", [&](AppDriver& d) {
+      // The language changed as the language page changes it: the engine's command.
+      d.App()->ExecuteCommandNumber(1517, nullptr, -1, std::to_string(language).c_str());
+      ASSERT_EQ(d.App()->Engine().Config().idioma.GetValor(), language);
+      if (openings.empty()) {
+        // Every command the catalogue knows (it is read at the program's start), and the
+        // settings groups a parameter chooses.
+        for (const TDefComanda& c : TCatalogoComandas::Global().Todos())
+          if (!skipped.count(c.numero)) openings.push_back({c.numero, ""});
+        for (const char* group : {"general", "units", "speed"}) openings.push_back({501, group});
+        openings.push_back({561, "map"});
+      }
+      const TIdiomas& languages = TIdiomas::Global();
+      // The demo town's own names stay as its data gives them, even where one is also a word
+      // the program translates: its home place is called "Home".
+      const std::set<std::string> demoNames = {"Home"};
+      for (const auto& [key, text] : languages.Get(0)->textos) {
+        auto own = languages.Get(language)->textos.find(key);
+        if (own == languages.Get(language)->textos.end() || own->second == text || text.size() <= 3) continue;
+        const size_t hole = text.find("%s");
+        if (text.find('%') == std::string::npos && !demoNames.count(Plain(text)))
+          english.insert(Plain(text));
+        else if (hole != std::string::npos && hole >= 4 && text.find('%', hole + 2) == std::string::npos)
+          templates.push_back({text.substr(0, hole), text.substr(hole + 2)});
+      }
+      auto step = std::make_shared<std::function<void(AppDriver&, size_t)>>();
+      *step = [&, step](AppDriver& d2, size_t at) {
+        if (at >= openings.size()) return;
+        const Opening& o = openings[at];
+        // The look is scheduled first: a command that shows a modal page returns only once
+        // the look has closed it.
+        d2.After(300, [&, step, at](AppDriver& d3) {
+          const std::string where = "command " + std::to_string(openings[at].command) + " " + openings[at].parameter;
+          looked++;
+          for (int32_t p = 0; p < d3.UI()->pages.Count(); p++) {
+            std::vector<std::string> texts;
+            ShownTexts(d3.UI()->pages.At(p), texts);
+            for (const std::string& t : texts) {
+              const std::string plain = Plain(t);
+              if (HasRawKey(t)) faults.push_back(where + ": raw key in \"" + t + "\"");
+              else if (english.count(plain)) faults.push_back(where + ": English \"" + plain + "\"");
+              else
+                for (const auto& [before, after] : templates)
+                  if (plain.size() > before.size() + after.size() && plain.compare(0, before.size(), before) == 0 &&
+                      plain.compare(plain.size() - after.size(), after.size(), after) == 0)
+                    faults.push_back(where + ": English \"" + plain + "\"");
+            }
+          }
+          // Every page above the main page asked to close, as its own Cancel would; a modal
+          // one then ends its loop and its opener deletes it.
+          for (int32_t p = d3.UI()->pages.Count() - 1; p > 0; p--) d3.UI()->pages.At(p)->ClosePage(false);
+          d3.UI()->CloseMarkedPages(false);
+          d3.After(50, [step, at](AppDriver& d4) { (*step)(d4, at + 1); });
+        });
+        d2.App()->ExecuteCommandNumber(o.command, nullptr, -1, o.parameter.c_str());
+      };
+      // The fields the map shows take the language at the drive's next step.
+      d.After(500, [step](AppDriver& d2) { (*step)(d2, 0); });
+    });
+    EXPECT_EQ(looked, openings.size()) << "every command was looked at";
+    std::sort(faults.begin(), faults.end());
+    faults.erase(std::unique(faults.begin(), faults.end()), faults.end());
+    std::string all;
+    for (const std::string& f : faults) all += f + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all;
+  }
 }

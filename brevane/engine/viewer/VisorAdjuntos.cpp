@@ -8,6 +8,7 @@
 
 #include "FicheroUMB.h"
 #include "engine/Facade.h"
+#include "engine/Languages.h"
 #include "engine/Journal.h"
 #include "engine/viewer/Visor.h"
 
@@ -96,7 +97,7 @@ void TVisor_Velmora_Comun::MuestraTiempo() {
   const int64_t dia = static_cast<int64_t>(std::time(nullptr)) / 86400;
   TArgsCallback args;
   args.texto1 = PronosticoTiempo(punto, dia);
-  args.texto2 = "Weather";
+  args.texto2 = TIdiomas::TextoActual('H', 1414, "Weather");
   args.entero1 = 1;
   J().Addf("weather: forecast for %.1f, %.1f, day %lld", punto.y, punto.x, static_cast<long long>(dia));
   motor_.DisparaEnInterfaz(ECallback::TextViews, args);
