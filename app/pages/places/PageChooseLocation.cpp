@@ -208,7 +208,10 @@ void TPageChooseLocation::OnCommand(TVOZADEzarerCommand& command) {
     if (waypoint->GetTipo() != TElementoGPS::kTipoBaliza || !waypoint->TienePunto()) return;
     place = TGeoCode();
     place.punto = waypoint->GetPunto();
-    place.nombre = waypoint->GetDescripcion().IsEmpty() ? waypoint->GetNombre() : waypoint->GetDescripcion();
+    // The place is named as the waypoint is (a stop of an itinerary is listed by its name);
+    // its description goes with it as the place's description.
+    place.nombre = waypoint->GetNombre();
+    place.descripcion = waypoint->GetDescripcion();
     place.tipo = kKindWaypoint;
     lastWaypoint = waypoint;
     Raise("okEnd");

@@ -223,7 +223,10 @@ bool TPageRouteSimulator::PickerEnded(TVOZADEzarerCommand& command) {
         TElementoGPS* chosen = tree->chosen;
         if (chosen->GetTipo() != TElementoGPS::kTipoBaliza || !chosen->TienePunto()) break;
         place.Reset();
-        place.nombre = chosen->GetDescripcion().IsEmpty() ? chosen->GetNombre() : chosen->GetDescripcion();
+        // The place is named as the waypoint is (a stop of an itinerary is listed by its name);
+    // its description goes with it as the place's description.
+    place.nombre = chosen->GetNombre();
+    place.descripcion = chosen->GetDescripcion();
         place.punto = chosen->GetPunto();
         place.tipo = kWaypoint;
         waypoint = chosen;

@@ -190,8 +190,13 @@ TEST(AppChooseLocation, WaypointsAndTypedCoordinates) {
       DString waypointsName;
       NomComanda(405, waypointsName);
       EXPECT_STREQ(tree->title.c_str(), waypointsName.c_str());
-      TElementoGPS* waypoint = FirstWaypoint(d2.App()->Engine().GetRaizDatos());
+      // The lookout: a waypoint with a description ("View over the bay") besides its name.
+      TElementoGPS* waypoint = nullptr;
+      TElementoGPS* balizas = d2.App()->Engine().Pueblo().Balizas();
+      for (int32_t i = 0; balizas && i < balizas->NumHijos(); i++)
+        if (balizas->Hijo(i)->GetNombre() == "Lookout") waypoint = balizas->Hijo(i);
       ASSERT_NE(waypoint, nullptr);
+      ASSERT_FALSE(waypoint->GetDescripcion().IsEmpty());
       tree->chosen = waypoint;
       tree->ClosePage(true);
       d2.After(100, [page, waypoint](AppDriver& d3) {
@@ -199,6 +204,9 @@ TEST(AppChooseLocation, WaypointsAndTypedCoordinates) {
         EXPECT_EQ(page->place.tipo, 7);
         EXPECT_TRUE(page->place.punto == waypoint->GetPunto());
         EXPECT_EQ(page->lastWaypoint, waypoint);
+        // Named as the waypoint is; its description kept as the place's.
+        EXPECT_STREQ(page->place.nombre.c_str(), waypoint->GetNombre().c_str());
+        EXPECT_STREQ(page->place.descripcion.c_str(), waypoint->GetDescripcion().c_str());
         delete page;
       });
     });

@@ -390,7 +390,8 @@ TEST(AppRouteSimulator, WaypointsFromTheDataTree) {
         EXPECT_EQ(page->start.tipo, 7);
         EXPECT_TRUE(page->start.punto == waypoint->GetPunto());
         EXPECT_EQ(page->startWaypoint, waypoint);
-        const DString name = waypoint->GetDescripcion().IsEmpty() ? waypoint->GetNombre() : waypoint->GetDescripcion();
+        // Named as the waypoint is, not by its description.
+        const DString name = waypoint->GetNombre();
         EXPECT_STREQ(page->start.nombre.c_str(), name.c_str());
         EXPECT_STREQ(page->lblFrom->label.c_str(), name.c_str());
         EXPECT_TRUE(page->lblFrom->visible);
