@@ -82,7 +82,8 @@ void TPageMenuSkinManager::ScanSkins() {
       auto* row = new TVOZADEzarerElementListBox::ListBoxItem();
       row->text = info.title;
       row->description = info.description;
-      if (archive) row->description << " (compiled)";
+      // A folder and its compiled archive may carry the same title: the archive says so.
+      if (archive) row->description << " " << engine->Translate("{H1719}");
       row->hasDescription = true;
       if (!info.image.IsEmpty()) {
         TStringNomFitx imagePath = entryPath;
