@@ -785,3 +785,25 @@ TEST(AppPageMenu, TheSubMenuStyleListsDeeperLevelsWhole) {
     EXPECT_FALSE(menu->boxSubMenuItems->visible);
   });
 }
+
+// Every settings page a menu entry opens leads back to the menu with its "<" (its "ok": the
+// settings are stored as they change), as with Escape.
+TEST(AppPageMenu, TheBackButtonOfEverySettingsPageLeadsBackToTheMenu) {
+  const std::pair<int32_t, const char*> entries[] = {{187, ""}, {562, ""}, {596, ""}, {501, "general"}, {561, "map"}};
+  for (const auto& [command, parameter] : entries) {
+    AppDriver driver;
+    driver.Run("", [command = command, parameter = parameter](AppDriver& d) {
+      TVectorComandas& list = d.App()->Engine().comandasMenuOffRoad;
+      list.Vacia();
+      list.Anyade_Comanda(command, false, "", parameter, "", -1, false);
+      TPageMenu* menu = OpenMenu(d);
+      Send(menu, "menuItemClicked", BoxOf(menu, command));
+      ASSERT_NE(d.UI()->GetTopPage(), menu) << command;
+      d.Command("ok");
+      d.After(300, [menu, command](AppDriver& dd) {
+        EXPECT_EQ(dd.UI()->GetTopPage(), menu) << command;
+        EXPECT_FALSE(menu->closed) << command;
+      });
+    });
+  }
+}
