@@ -532,6 +532,9 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   double distTrack_ = 0;
   double distTotal_ = 0;   // trip distance
   double tiempoMov_ = 0, tiempoParado_ = 0, velMax_ = 0;
+  // The altitudes of the drive so far: the lowest, the highest, the climb and the descent.
+  bool hayAltitud_ = false;
+  double altMin_ = 0, altMax_ = 0, altPrevia_ = 0, ascenso_ = 0, descenso_ = 0;
   double ultimaDist_ = -1;
   int32_t ultimaVuelta_ = 0;
   int32_t hookBeat_ = 0;

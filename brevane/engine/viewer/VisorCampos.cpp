@@ -61,6 +61,10 @@ enum : TEnumCampo {
   kVelocidadMedia = 7,
   kVelocidadMediaMov = 8,
   kVelocidadMaxima = 9,
+  kAscensoTotal = 10,
+  kDescensoTotal = 11,
+  kAltitudMinima = 12,
+  kAltitudMaxima = 13,
   kAltitudTrack = 14,
   kDistanciaDestino = 15,
   kTiempoDestino = 16,
@@ -474,6 +478,19 @@ void TVisor_VelmoraTarvo::ActualizaCampos(double ms) {
           const double alt = tp[i - 1].altitud + (tp[i].altitud - tp[i - 1].altitud) * f;
           fija(kAltitud, kMagAltitud, alt);
           fija(kAltitudTrack, kMagAltitud, alt);
+          if (!hayAltitud_) {
+            altMin_ = altMax_ = altPrevia_ = alt;
+            hayAltitud_ = true;
+          }
+          if (alt > altPrevia_) ascenso_ += alt - altPrevia_;
+          else descenso_ += altPrevia_ - alt;
+          altPrevia_ = alt;
+          altMin_ = std::min(altMin_, alt);
+          altMax_ = std::max(altMax_, alt);
+          fija(kAltitudMinima, kMagAltitud, altMin_);
+          fija(kAltitudMaxima, kMagAltitud, altMax_);
+          fija(kAscensoTotal, kMagAltitud, ascenso_);
+          fija(kDescensoTotal, kMagAltitud, descenso_);
           if (tp[i - 1].tiempo > 0 && tp[i].tiempo > 0 && datos_.GetAnimationTrack()) {
             const double s = tp[i - 1].tiempo + (tp[i].tiempo - tp[i - 1].tiempo) * f;
             datos_.SetAnimationTime(TTemps64_UTC::DeSegs1970(s));

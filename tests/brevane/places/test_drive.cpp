@@ -235,3 +235,27 @@ TEST_F(PlacesTest, ANavigationTurnsWhereTheStreetChangesWithTheTownsLanesAndSign
   EXPECT_FALSE(engine_->Lugares().Navegacion().Activa());
   EXPECT_TRUE(Journal("navigation: ended (arrived)"));
 }
+
+TEST_F(PlacesTest, TheDriveKeepsItsLowestAndHighestAltitudeAndItsClimb) {
+  TVirtualClock clock(1000);
+  Arranca();
+  TVisor_VelmoraTarvo* visor = engine_->Visor();
+  ASSERT_NE(visor, nullptr);
+  visor->IniciaSimulacion();
+  double lowest = 1e9, highest = -1e9;
+  for (int step = 0; step < 300; step++) {
+    clock.Advance(1000);
+    visor->Pulso();
+    const double alt = Campo(*engine_, 41);
+    lowest = std::min(lowest, alt);
+    highest = std::max(highest, alt);
+    // The lowest and the highest so far hold the altitude now between them.
+    EXPECT_LE(Campo(*engine_, 12), alt + 1e-6) << step;
+    EXPECT_GE(Campo(*engine_, 13), alt - 1e-6) << step;
+  }
+  ASSERT_GT(highest, lowest) << "the demo drive goes up and down";
+  EXPECT_NEAR(Campo(*engine_, 12), lowest, 1e-6);
+  EXPECT_NEAR(Campo(*engine_, 13), highest, 1e-6);
+  EXPECT_GE(Campo(*engine_, 10), highest - lowest - 1e-6);  // climbed at least the difference
+  EXPECT_GT(Campo(*engine_, 11), 0);
+}
