@@ -388,6 +388,7 @@ TEST(AppLanguages, EveryPageReadsInTheLanguageInForce) {
     SCOPED_TRACE(language);
     std::vector<std::string> faults;
     size_t looked = 0;  // the pages looked at
+    std::function<void(AppDriver&, size_t)> step;  // opens one page, looks, closes, goes on
     std::set<std::string> english;  // the English texts this language has its own for
     std::vector<std::pair<std::string, std::string>> templates;  // the same with a "%s": before, after
     AppDriver driver;
@@ -416,13 +417,12 @@ TEST(AppLanguages, EveryPageReadsInTheLanguageInForce) {
         else if (hole != std::string::npos && hole >= 4 && text.find('%', hole + 2) == std::string::npos)
           templates.push_back({text.substr(0, hole), text.substr(hole + 2)});
       }
-      auto step = std::make_shared<std::function<void(AppDriver&, size_t)>>();
-      *step = [&, step](AppDriver& d2, size_t at) {
+      step = [&](AppDriver& d2, size_t at) {
         if (at >= openings.size()) return;
         const Opening& o = openings[at];
         // The look is scheduled first: a command that shows a modal page returns only once
         // the look has closed it.
-        d2.After(300, [&, step, at](AppDriver& d3) {
+        d2.After(300, [&, at](AppDriver& d3) {
           const std::string where = "command " + std::to_string(openings[at].command) + " " + openings[at].parameter;
           looked++;
           for (int32_t p = 0; p < d3.UI()->pages.Count(); p++) {
@@ -443,12 +443,12 @@ TEST(AppLanguages, EveryPageReadsInTheLanguageInForce) {
           // one then ends its loop and its opener deletes it.
           for (int32_t p = d3.UI()->pages.Count() - 1; p > 0; p--) d3.UI()->pages.At(p)->ClosePage(false);
           d3.UI()->CloseMarkedPages(false);
-          d3.After(50, [step, at](AppDriver& d4) { (*step)(d4, at + 1); });
+          d3.After(50, [&step, at](AppDriver& d4) { step(d4, at + 1); });
         });
         d2.App()->ExecuteCommandNumber(o.command, nullptr, -1, o.parameter.c_str());
       };
       // The fields the map shows take the language at the drive's next step.
-      d.After(500, [step](AppDriver& d2) { (*step)(d2, 0); });
+      d.After(500, [&step](AppDriver& d2) { step(d2, 0); });
     });
     EXPECT_EQ(looked, openings.size()) << "every command was looked at";
     std::sort(faults.begin(), faults.end());
