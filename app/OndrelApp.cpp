@@ -284,8 +284,7 @@ bool TOndrelApp::InitEngine() {
   }
   // 2. Writing direction and the error-box title.
   ui.configuration.rightToLeft = engine.GetIdioma_IsRightToLeft();
-  ui.errorBoxTitle = engine.Get_Idioma_GPS(1);
-  if (!ui.errorBoxTitle.IsEmpty()) ui.configuration.productName = ui.errorBoxTitle;
+  TakeProductName();
   // 3. The engine's data.
   if (!engine.Inicializa2(error)) {
     ui.ShowErrorMessage(error.c_str(), ui.errorBoxTitle.c_str());

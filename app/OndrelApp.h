@@ -142,6 +142,9 @@ class TOndrelApp {
   bool engineRequestMark = false;
   // Language in force, right-to-left flag and the language's font (the start-up runs it).
   void OnLanguageChanged();
+  // The product's name as the language in force writes it, for the error boxes' and the
+  // pages' titles.
+  void TakeProductName();
   // The facade's compatibility check: record sizes, mask, version, build, Inicializa1.
   static bool CheckEngineCompatibility(TVelmoraEngineInterface& engine, DString& error);
   // Pushes the saved rotation, brightness and volume to the UI engine, then

@@ -60,14 +60,17 @@ bool TOndrelApp::ApplyUITheme() {
   return false;
 }
 
+void TOndrelApp::TakeProductName() {
+  uiEngine->errorBoxTitle = engine.Get_Idioma_GPS(1);
+  if (!uiEngine->errorBoxTitle.IsEmpty()) uiEngine->configuration.productName = uiEngine->errorBoxTitle;
+}
+
 void TOndrelApp::OnLanguageChanged() {
   TVOZADEzarerWinCE& ui = *uiEngine;
   const int32_t previous = ui.configuration.language;
   ui.configuration.language = engine.Config().idioma.GetValor();
   ui.configuration.rightToLeft = engine.GetIdioma_IsRightToLeft();
-  // The product's name as the language writes it: the error boxes' and the pages' titles.
-  ui.errorBoxTitle = engine.Get_Idioma_GPS(1);
-  if (!ui.errorBoxTitle.IsEmpty()) ui.configuration.productName = ui.errorBoxTitle;
+  TakeProductName();
   ui.configuration.extraFontName = engine.ExtraFontsName(ui.configuration.language);
   const DString face = ui.configuration.extraFontName;
   if (face.IsEmpty()) {
