@@ -162,19 +162,16 @@ TVOZADEzarerElementBox* BuildDataFieldsPage(TOndrelApp* app, TVOZADEzarerElement
   return clone;
 }
 
-std::vector<int32_t> DashboardFieldsOffered(TOndrelApp* app, TVOZADEzarer* ui, int32_t command) {
-  constexpr int32_t kMinimumHeightForAllFields = 300;
-  std::vector<int32_t> fields;
-  if (ui && ui->configuration.screenHeight < kMinimumHeightForAllFields) return fields;
-  const TCampos* offered = nullptr;
-  app->Engine().GetSeleccionCampos(command, -1, &offered, nullptr);
-  for (int32_t i = 0; offered && i < offered->Count(); i++) fields.push_back(*offered->At(i));
-  return fields;
-}
-
 TDataFieldsDashboardBoxes SetUpDataFieldsDashboard(TOndrelApp* app, TVOZADEzarerElementPage* page,
-                                                   const char* pageTemplateId, uint32_t refreshMs,
-                                                   const std::vector<int32_t>* padding) {
+                                                   const char* pageTemplateId, uint32_t refreshMs, int32_t command) {
+  constexpr int32_t kMinimumHeightForAllFields = 300;
+  std::vector<int32_t> offered;
+  if (!page->engine || page->engine->configuration.screenHeight >= kMinimumHeightForAllFields) {
+    const TCampos* fields = nullptr;
+    app->Engine().GetSeleccionCampos(command, -1, &fields, nullptr);
+    for (int32_t i = 0; fields && i < fields->Count(); i++) offered.push_back(*fields->At(i));
+  }
+  const std::vector<int32_t>* padding = offered.empty() ? nullptr : &offered;
   TDataFieldsDashboardBoxes boxes;
   boxes.slider = dynamic_cast<TVOZADEzarerElementBox*>(page->FindById("boxSlider", true));
   boxes.pageTemplate = dynamic_cast<TVOZADEzarerElementBox*>(page->FindById(pageTemplateId, true));

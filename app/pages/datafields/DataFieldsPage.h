@@ -65,12 +65,6 @@ TVOZADEzarerElementBox* BuildDataFieldsPage(TOndrelApp* app, TVOZADEzarerElement
                                             TVOZADEzarerElementBox* fieldTemplate,
                                             const std::vector<int32_t>* padding = nullptr);
 
-// The fields the engine offers for a dashboard's command (its field selection for that
-// command), to fill the positions the layout's bar fields leave; none on a screen less than
-// 300 px high, where the boxes have no room for a title, a value and a unit each and the bar
-// fields alone are shown.
-std::vector<int32_t> DashboardFieldsOffered(TOndrelApp* app, TVOZADEzarer* ui, int32_t command);
-
 // The boxes a one-page data-field dashboard binds, and the page of fields built in its slider.
 struct TDataFieldsDashboardBoxes {
   TVOZADEzarerElementBox* slider = nullptr;
@@ -79,13 +73,14 @@ struct TDataFieldsDashboardBoxes {
   TVOZADEzarerElementBox* built = nullptr;  // BuildDataFieldsPage's result
 };
 
-// The common set-up of a loaded one-page data-field dashboard: binds "boxSlider",
-// pageTemplateId and "boxFieldTemplate" of page, builds its page of fields
-// (BuildDataFieldsPage, with the padding fields when given), lays the page out and repaints
-// it, and starts its timer every refreshMs so that the fields follow their values.
+// The common set-up of a loaded one-page data-field dashboard opened by command (616 or
+// 617): binds "boxSlider", pageTemplateId and "boxFieldTemplate" of page, builds its page of
+// fields (BuildDataFieldsPage: the layout's bar fields, then the fields the engine offers for
+// the command in the positions left; on a screen less than 300 px high, where the boxes have
+// no room for a title, a value and a unit each, the bar fields alone), lays the page out and
+// repaints it, and starts its timer every refreshMs so that the fields follow their values.
 TDataFieldsDashboardBoxes SetUpDataFieldsDashboard(TOndrelApp* app, TVOZADEzarerElementPage* page,
-                                                   const char* pageTemplateId, uint32_t refreshMs,
-                                                   const std::vector<int32_t>* padding = nullptr);
+                                                   const char* pageTemplateId, uint32_t refreshMs, int32_t command);
 
 // The commands the trip-log and destination dashboards answer alike: "goToTriplogPage" and
 // "goToDestinationPage" close the page with true and, when they name the other dashboard

@@ -1,7 +1,5 @@
 #include "pages/datafields/PageDestination3.h"
 
-#include <vector>
-
 #include "OndrelApp.h"
 #include "core/Command.h"
 #include "elements/ElementBox.h"
@@ -23,9 +21,8 @@ void TPageDestination3::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* p
   LoadFromFile(engine_, page_, parent_, "PageDestination3");
   // The layout's bar fields, then the engine's destination fields (the route, distance and
   // time to go, arrival, speed...) in the positions left.
-  const std::vector<int32_t> fields = DashboardFieldsOffered(app, engine_, kCommandDestination);
-  const TDataFieldsDashboardBoxes boxes = SetUpDataFieldsDashboard(app, this, "boxPageTemplate6", kRefreshMs,
-                                                                   fields.empty() ? nullptr : &fields);
+  const TDataFieldsDashboardBoxes boxes =
+      SetUpDataFieldsDashboard(app, this, "boxPageTemplate6", kRefreshMs, kCommandDestination);
   boxSlider = boxes.slider;
   boxPageTemplate6 = boxes.pageTemplate;
   boxFieldTemplate = boxes.fieldTemplate;

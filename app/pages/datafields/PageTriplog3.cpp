@@ -1,7 +1,5 @@
 #include "pages/datafields/PageTriplog3.h"
 
-#include <vector>
-
 #include "OndrelApp.h"
 #include "core/Command.h"
 #include "elements/ElementBox.h"
@@ -22,9 +20,8 @@ void TPageTriplog3::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_
   LoadFromFile(engine_, page_, parent_, "pageTriplog3");
   // The layout's bar fields, then the engine's trip fields (distance, times, speeds) in the
   // positions left.
-  const std::vector<int32_t> fields = DashboardFieldsOffered(app, engine_, kCommandTriplog);
-  const TDataFieldsDashboardBoxes boxes = SetUpDataFieldsDashboard(app, this, "boxPageTemplate9", kRefreshMs,
-                                                                   fields.empty() ? nullptr : &fields);
+  const TDataFieldsDashboardBoxes boxes =
+      SetUpDataFieldsDashboard(app, this, "boxPageTemplate9", kRefreshMs, kCommandTriplog);
   boxSlider = boxes.slider;
   boxPageTemplate = boxes.pageTemplate;
   boxFieldTemplate = boxes.fieldTemplate;
