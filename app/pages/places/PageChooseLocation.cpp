@@ -13,6 +13,7 @@
 #include "pages/search/PageMenuPOISByName.h"
 #include "pages/places/PageMenuChooseWithMap.h"
 #include "pages/places/PageMenuGotoByCourseAndDistance.h"
+#include "pages/places/PlaceListTexts.h"
 #include "window/VOZADEzarerWinCE.h"
 
 namespace {
@@ -205,14 +206,7 @@ void TPageChooseLocation::OnCommand(TVOZADEzarerCommand& command) {
     // A waypoint: an element of the waypoint kind at a point (the data's own waypoints are
     // plain point elements of that kind).
     TElementoGPS* waypoint = tree->chosen;
-    if (waypoint->GetTipo() != TElementoGPS::kTipoBaliza || !waypoint->TienePunto()) return;
-    place = TGeoCode();
-    place.punto = waypoint->GetPunto();
-    // The place is named as the waypoint is (a stop of an itinerary is listed by its name);
-    // its description goes with it as the place's description.
-    place.nombre = waypoint->GetNombre();
-    place.descripcion = waypoint->GetDescripcion();
-    place.tipo = kKindWaypoint;
+    if (!placetexts::PlaceOfWaypoint(waypoint, kKindWaypoint, place)) return;
     lastWaypoint = waypoint;
     Raise("okEnd");
     return;

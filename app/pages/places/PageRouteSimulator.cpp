@@ -221,14 +221,7 @@ bool TPageRouteSimulator::PickerEnded(TVOZADEzarerCommand& command) {
         if (!tree || !TElementoGPS::EsValido(tree->chosen)) break;
         // Only a waypoint: an element of the waypoint kind at a point.
         TElementoGPS* chosen = tree->chosen;
-        if (chosen->GetTipo() != TElementoGPS::kTipoBaliza || !chosen->TienePunto()) break;
-        place.Reset();
-        // The place is named as the waypoint is (a stop of an itinerary is listed by its name);
-    // its description goes with it as the place's description.
-    place.nombre = chosen->GetNombre();
-    place.descripcion = chosen->GetDescripcion();
-        place.punto = chosen->GetPunto();
-        place.tipo = kWaypoint;
+        if (!placetexts::PlaceOfWaypoint(chosen, kWaypoint, place)) break;
         waypoint = chosen;
         break;
       }

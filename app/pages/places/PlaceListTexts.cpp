@@ -5,6 +5,7 @@
 #include "CommandArgs.h"
 #include "core/VOZADEzarer.h"
 #include "elements/ElementListBox.h"
+#include "engine/Elements.h"
 
 namespace placetexts {
 namespace {
@@ -94,6 +95,16 @@ bool MoveSelection(TVOZADEzarerElementListBox* list, int32_t key) {
     index = index <= 0 || index >= count ? count - 1 : index - 1;
   list->selectedIndex = index;
   list->EnsureItemVisible(index);
+  return true;
+}
+
+bool PlaceOfWaypoint(TElementoGPS* element, int32_t kind, TGeoCode& place) {
+  if (!element || element->GetTipo() != TElementoGPS::kTipoBaliza || !element->TienePunto()) return false;
+  place.Reset();
+  place.punto = element->GetPunto();
+  place.nombre = element->GetNombre();
+  place.descripcion = element->GetDescripcion();
+  place.tipo = kind;
   return true;
 }
 

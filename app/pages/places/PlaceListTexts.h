@@ -9,6 +9,7 @@
 #include "engine/places/GeoCode.h"
 
 class TDibIG;
+class TElementoGPS;
 class TVOZADEzarer;
 class TVOZADEzarerElementListBox;
 
@@ -31,6 +32,11 @@ DString UpperFilter(const DString& text);
 bool MoveSelection(TVOZADEzarerElementListBox* list, int32_t key);
 // The text without blanks and tabs at either end.
 DString Trimmed(const DString& text);
+// The place a waypoint chosen in the data tree stands for, of the given kind: its point, its
+// name as the place's name (a stop of an itinerary is listed by it) and its description as
+// the place's description. False, with place untouched, when element is not a waypoint at a
+// point.
+bool PlaceOfWaypoint(TElementoGPS* element, int32_t kind, TGeoCode& place);
 
 // How a row's text and description are made from its place (HistoryRow or SavedRow).
 using RowTexts = void (*)(TVOZADEzarer* ui, const TGeoCode& place, DString& text, DString& description);
