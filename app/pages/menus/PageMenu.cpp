@@ -449,6 +449,12 @@ bool TPageMenu::HandleMenuCommand(TVOZADEzarerCommand& command) {
   if (name == "setModeOnRoad" || name == "setModeOffRoad") {
     const bool wanted = name == "setModeOnRoad";
     if (OnRoad() != wanted) app->ExecuteCommandNumber(kCommandOnOffRoad);
+    // At the top level the tiles become the menu of the mode now set, and the header shows
+    // that mode as the current one.
+    if (levels.Count() == 1 && startEntry == -1) {
+      pageIndex = 0;
+      StartLevels(RootList());
+    }
     return true;
   }
   if (name == "zarnEngine_datosModificados") {

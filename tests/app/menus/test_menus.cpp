@@ -406,6 +406,37 @@ TEST(AppPageMenu, EntriesRunTheirCommandsAndTheMenuClosesWhenTheEngineSays) {
   });
 }
 
+// The header's mode buttons change the mode and, at the top level, the tiles with it: the
+// new mode's menu shows and its button is the pressed one.
+TEST(AppPageMenu, TheModeButtonsShowTheMenuOfTheModeChosen) {
+  AppDriver driver;
+  driver.Run("", [&](AppDriver& d) {
+    auto& engine = d.App()->Engine();
+    engine.comandasMenuOffRoad.Vacia();
+    engine.comandasMenuOffRoad.Anyade_Comanda(101, false, "", "", "", -1, false);
+    engine.comandasMenuOnRoad.Vacia();
+    engine.comandasMenuOnRoad.Anyade_Comanda(2512, false, "", "", "", -1, false);
+    engine.comandasMenuOnRoad.Anyade_Comanda(101, false, "", "", "", -1, false);
+    ASSERT_EQ(engine.Config().modoOnRoad.GetValor(), 0);
+    TPageMenu* menu = OpenMenu(d);
+    EXPECT_EQ(Shown(menu), "101");
+    EXPECT_EQ(menu->btnOffRoad->pressed, 1);
+    for (int32_t round = 0; round < 2; round++) {
+      SCOPED_TRACE(round);
+      Send(menu, "setModeOnRoad", menu->btnOnRoad);
+      EXPECT_EQ(engine.Config().modoOnRoad.GetValor(), 1);
+      EXPECT_EQ(Shown(menu), "2512 101");
+      EXPECT_EQ(menu->btnOnRoad->pressed, 1);
+      EXPECT_EQ(menu->btnOffRoad->pressed, 0);
+      Send(menu, "setModeOffRoad", menu->btnOffRoad);
+      EXPECT_EQ(engine.Config().modoOnRoad.GetValor(), 0);
+      EXPECT_EQ(Shown(menu), "101");
+      EXPECT_EQ(menu->btnOffRoad->pressed, 1);
+      EXPECT_EQ(menu->btnOnRoad->pressed, 0);
+    }
+  });
+}
+
 // A page an entry opened and the user left by Escape leads back to the menu's level; the same
 // page ended by a choice (OK) closes the menu as the engine says. Saved destinations (274),
 // recent destinations (273) and a point on the map (275) each open such a page.
