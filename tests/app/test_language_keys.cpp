@@ -25,6 +25,8 @@
 #include "pages/device/PageChooseLanguage.h"
 #include "pages/device/PageKeysSelector.h"
 #include "pages/dialogs/PageMessageBox.h"
+#include "pages/map/PageMain.h"
+#include "pages/map/PageMap.h"
 
 namespace {
 
@@ -457,4 +459,43 @@ TEST(AppLanguages, EveryPageReadsInTheLanguageInForce) {
     for (const std::string& f : faults) all += f + "\n";
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all;
   }
+}
+
+// In a right-to-left language the map page and the menu read from the right: the data column
+// at the right of the map, the zoom buttons at its left, the first tile of the menu at the top
+// right. Back in English the same pages read from the left again.
+TEST(AppLanguages, ARightToLeftLanguageMirrorsTheMapPageAndTheMenu) {
+  AppDriver driver;
+  driver.SetWindowSize(800, 480);
+  driver.Run("", [](AppDriver& d) {
+    const auto rect = [](TVOZADEzarerElementPage* page, const char* id) {
+      TRectIG r;
+      TVOZADEzarerElement* e = page->FindById(id, true);
+      EXPECT_NE(e, nullptr) << id;
+      if (e) e->GetScreenRect(r);
+      return r;
+    };
+    for (const int32_t language : {2, 0}) {
+      SCOPED_TRACE(language);
+      const bool mirrored = language == 2;
+      d.App()->ExecuteCommandNumber(1517, nullptr, -1, std::to_string(language).c_str());
+      TPageMap* map = d.App()->MainPage()->mapPage;
+      ASSERT_NE(map, nullptr);
+      map->Layout();
+      const TRectIG column = rect(map, "boxDatabar"), view = rect(map, "boxGadgetVisor2D"),
+                    zoom = rect(map, "btnZoomIn");
+      EXPECT_EQ(column.left >= view.right, mirrored) << "the data column at the map's right";
+      EXPECT_EQ(zoom.right <= view.left, mirrored) << "the zoom buttons at the map's left";
+      auto* menu = new TPageMenu(d.App(), -1);
+      d.UI()->ShowPage(menu);
+      menu->Layout();
+      ASSERT_GE(menu->boxMenuItems->childElements.Count(), 2);
+      TRectIG first, second;
+      menu->boxMenuItems->childElements.At(0)->GetScreenRect(first);
+      menu->boxMenuItems->childElements.At(1)->GetScreenRect(second);
+      EXPECT_EQ(first.left > second.left, mirrored) << "the first tile at the right";
+      EXPECT_EQ(rect(menu, "btnOffRoad").left > rect(menu, "btnOnRoad").left, !mirrored);
+      DropTop(d);
+    }
+  });
 }

@@ -576,6 +576,13 @@ void ArrangeTable(Box& box, Children& children) {
     for (Child& c : items)
       if (c.visible) c.left = I(c.left + delta);
   }
+
+  // A right-to-left language reads a grid from its right: the first cell of each row at the
+  // right edge, as the horizontal boxes that mirror.
+  if (box.rightToLeft) {
+    for (Child& c : items)
+      if (c.visible) c.left = I(k.W - c.left - c.width);
+  }
 }
 
 // ---- cards ----

@@ -175,8 +175,16 @@ bool IsClosingBracket(char16_t c) {
 }
 
 // The glyph a bracket shows in right-to-left order: its partner.
+// The glyphs a right-to-left line shows mirrored: the brackets and the arrow-like signs, so
+// that "<" beside a right-to-left title still points away from it.
+constexpr char16_t kMirrored[][2] = {{u'<', u'>'}, {u'\u00AB', u'\u00BB'}, {u'\u2039', u'\u203A'}};
+
 char16_t MirroredBracket(char16_t c) {
   for (const auto& pair : kBrackets) {
+    if (c == pair[0]) return pair[1];
+    if (c == pair[1]) return pair[0];
+  }
+  for (const auto& pair : kMirrored) {
     if (c == pair[0]) return pair[1];
     if (c == pair[1]) return pair[0];
   }

@@ -587,6 +587,26 @@ TEST(BoxLayoutTable, AShortFirstRowIsAlignedAcross) {
   EXPECT_EQ(Arranged(L::Table, box, Uniform(1, 1, 1)), (Layout{{60, 0, 30, 30}}));
 }
 
+TEST(BoxLayoutTable, ARightToLeftLanguageFillsEachRowFromTheRight) {
+  // The grid of BorderPaddingGapsAndSpans, mirrored across the box's 107 px: a cell at x
+  // with width w lands at 107 - x - w; the rows stay where they were.
+  Box box = MakeBox(107, 62);
+  box.border = 1, box.padL = 2, box.padR = 3, box.padT = 4, box.padB = 5, box.padI = 2;
+  box.layoutColumns = 3, box.layoutRows = 2;
+  box.rightToLeft = true;
+  FakeChildren c = Uniform(3, 1, 1);
+  c.items[0].colspan = 2;
+  c.items[1].rowspan = 2;
+  c.items[2].mL = 1, c.items[2].mT = 1, c.items[2].mR = 1, c.items[2].mB = 1;
+  EXPECT_EQ(Arranged(L::Table, box, c), (Layout{{40, 5, 64, 24}, {6, 5, 32, 51}, {73, 59, 30, 22}}));
+  // Six tiles, three across: the first at the top right, the fourth at the bottom right.
+  Box tiles = MakeBox(90, 60);
+  tiles.layoutColumns = 3, tiles.layoutRows = 2;
+  tiles.rightToLeft = true;
+  EXPECT_EQ(Arranged(L::Table, tiles, Uniform(4, 1, 1)),
+            (Layout{{60, 0, 30, 30}, {30, 0, 30, 30}, {0, 0, 30, 30}, {60, 30, 30, 30}}));
+}
+
 TEST(BoxLayoutTable, NoColumnsOrNoRowsArrangeAndMeasureNothing) {
   const std::pair<int32_t, int32_t> grids[] = {{0, 3}, {3, 0}, {-1, 2}, {2, -5}};
   for (const auto& grid : grids) {
