@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/Languages.h"
+
 namespace {
 
 const char* const kMarcaGrado = "\xC2\xBA";  // U+00BA
@@ -96,31 +98,36 @@ DString EscribeCoordenada(double grados, bool latitud) {
 
 bool LeeCoordenada(const char* texto, bool latitud, double& grados, DString& error) {
   const std::string s = SinBlancos(texto ? texto : "");
-  const char* nombre = latitud ? "latitude" : "longitude";
   const double limite = latitud ? 90 : 180;
-  const auto refusa = [&](const char* porque) {
-    error = "Not a ";
-    error << nombre << " (" << porque << "): " << s.c_str();
+  // The message in the language in force: what is wrong, then the text as typed.
+  const auto refusa = [&](int32_t porque, const char* porqueSinIdioma) {
+    std::string m = latitud ? TIdiomas::TextoActual('H', 1728, "Not a valid latitude (%s): %s").c_str()
+                            : TIdiomas::TextoActual('H', 1729, "Not a valid longitude (%s): %s").c_str();
+    for (const std::string& valor : {std::string(TIdiomas::TextoActual('H', porque, porqueSinIdioma).c_str()), s}) {
+      const size_t at = m.find("%s");
+      if (at != std::string::npos) m.replace(at, 2, valor);
+    }
+    error = m.c_str();
     return false;
   };
   double valor = 0;
-  if (s.empty()) return refusa("empty");
+  if (s.empty()) return refusa(1730, "empty");
   const char ultima = s.back();
   const bool conDireccion = ultima == 'N' || ultima == 'S' || ultima == 'E' || ultima == 'W';
   if (!conDireccion) {
-    if (!Numero(s, true, true, valor)) return refusa("unknown format");
+    if (!Numero(s, true, true, valor)) return refusa(1731, "unknown format");
   } else {
     const bool deLatitud = ultima == 'N' || ultima == 'S';
-    if (deLatitud != latitud) return refusa("wrong direction");
+    if (deLatitud != latitud) return refusa(1732, "wrong direction");
     const std::string figuras = SinBlancos(s.substr(0, s.size() - 1));
     const char* fallo = nullptr;
     // A sign before the figures of a text with a direction is out of range.
-    if (!figuras.empty() && (figuras[0] == '-' || figuras[0] == '+')) return refusa("out of range");
-    if (!Figuras(figuras, valor, fallo)) return refusa("unknown format");
-    if (fallo) return refusa(fallo[0] == 'm' ? "minutes out of range" : "seconds out of range");
+    if (!figuras.empty() && (figuras[0] == '-' || figuras[0] == '+')) return refusa(1733, "out of range");
+    if (!Figuras(figuras, valor, fallo)) return refusa(1731, "unknown format");
+    if (fallo) return fallo[0] == 'm' ? refusa(1734, "minutes out of range") : refusa(1735, "seconds out of range");
     if (ultima == 'S' || ultima == 'W') valor = -valor;
   }
-  if (!(std::fabs(valor) <= limite)) return refusa("out of range");
+  if (!(std::fabs(valor) <= limite)) return refusa(1733, "out of range");
   grados = valor;
   return true;
 }

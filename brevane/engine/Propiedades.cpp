@@ -17,6 +17,7 @@
 #include "engine/Journal.h"
 #include "engine/Languages.h"
 #include "engine/Settings.h"
+#include "engine/drawing/BitmapsMotor.h"
 #include "engine/drawing/Temps.h"
 #include "engine/places/ElementosLugares.h"
 
@@ -98,6 +99,7 @@ const std::vector<TOpcion>* OpcionesFijas(TEnumCampo campo) {
       {kPropCampoFormatoCoordenadas, {{0, 1637}, {32, 1638}}},                      // degrees, degrees and minutes
       {kPropCampoAlertaVelocidad, {{0, 1639}, {1, 1640}, {2, 1641}, {4, 1642}}},   // off ... open the alert page
       {kPropCampoColor, {{0, 1643}, {1, 1644}, {2, 1645}, {3, 1646}}},              // blue, red, green, black
+      {kPropCampoIcono, {{0, 1724}, {1, 1725}, {2, 1726}, {3, 1727}}},              // flag, pin, star, house
   };
   auto it = tabla.find(campo);
   return it == tabla.end() ? nullptr : &it->second;
@@ -114,6 +116,13 @@ bool TextoOpcion(TEnumCampo campo, double valor, DString& texto) {
     }
   }
   return false;
+}
+
+// The picture of a waypoint symbol (a choice of kPropCampoIcono).
+const TDibIG* SimboloBaliza(double numero) {
+  static const char* const kSimbolos[] = {"lugar_baliza", "lugar_mapa", "lugar_destino", "lugar_casa"};
+  const int32_t i = std::isfinite(numero) ? static_cast<int32_t>(numero) : -1;
+  return i >= 0 && i < 4 ? TBitmapsMotor::Global().Get(kSimbolos[i]) : nullptr;
 }
 
 // A field's fixed choices as the page lists them, in the language in force.
@@ -191,19 +200,33 @@ void TablaBaliza(TElementoGPS& e, TTablaPropiedades& t) {
   alt.escribe = [&e](const TValCampo& v, DString& error) {
     auto* p = dynamic_cast<TElementoPunto*>(&e);
     if (!p || !NumeroValido(v.numero, -500, 9000)) {
-      error = "The altitude must be between -500 and 9000 m.";
+      error = ErrorRango(-500, 9000);
       return false;
     }
     p->SetAltitud(v.numero);
     p->SetModificado(true);
     return true;
   };
+  // The symbol: one of four pictures, each named in the language in force when read.
   TCampoProp& icono = t.Anyade(kPropCampoIcono, kPropBitmap);
-  for (const char* n : {"flag", "pin", "star", "house"}) {
-    TValCampo o = ValorNumero(static_cast<double>(icono.opciones.size()), n);
-    icono.opciones.push_back(o);
-  }
-  t.SetValor(kPropCampoIcono, ValorNumero(0, "flag"));
+  PonOpciones(icono);
+  for (TValCampo& o : icono.opciones) o.bitmap = SimboloBaliza(o.numero);
+  auto numeroIcono = std::make_shared<int32_t>(0);
+  icono.lee = [numeroIcono](TValCampo& v) {
+    v = ValorNumero(*numeroIcono);
+    TextoOpcion(kPropCampoIcono, *numeroIcono, v.texto);
+    v.bitmap = SimboloBaliza(*numeroIcono);
+    return true;
+  };
+  icono.escribe = [numeroIcono](const TValCampo& v, DString& error) {
+    DString texto;
+    if (!TextoOpcion(kPropCampoIcono, v.numero, texto)) {
+      error = TextoAjustes(1657);
+      return false;
+    }
+    *numeroIcono = static_cast<int32_t>(v.numero);
+    return true;
+  };
   t.Anyade(kPropCampoVisible, kPropCheck);
   t.SetValor(kPropCampoVisible, ValorNumero(1));
   // The position as two coordinates, each a text the coordinate box can edit.
@@ -220,7 +243,7 @@ void TablaBaliza(TElementoGPS& e, TTablaPropiedades& t) {
       auto* b = dynamic_cast<TBaliza*>(&e);
       double grados = 0;
       if (!b) {
-        error = "Only a waypoint can be moved.";
+        error = TextoAjustes(1723);
         return false;
       }
       if (!LeeCoordenada(v.texto.c_str(), latitud, grados, error)) return false;
@@ -304,7 +327,7 @@ void TablaTrack(TElementoGPS& e, TTablaPropiedades& t) {
   t.SetValor(kPropCampoTransparencia, ValorNumero(55));
   tr.escribe = [&t](const TValCampo& v, DString& error) {
     if (!NumeroValido(v.numero, 0, 255)) {
-      error = "The transparency must be between 0 and 255.";
+      error = ErrorRango(0, 255);
       return false;
     }
     t.SetValor(kPropCampoTransparencia, ValorNumero(std::round(v.numero)));
@@ -651,7 +674,7 @@ bool TTablaPropiedades::Escribe(TEnumCampo campo, const TValCampo& valor, DStrin
     return false;
   }
   if (c->editable == 0 && c->tipo != kPropComanda) {
-    error = "This value cannot be changed.";
+    error = TextoAjustes(1720);
     return false;
   }
   if (c->escribe) return c->escribe(valor, error);
@@ -672,7 +695,7 @@ bool TTablaPropiedades::Escribe(TEnumCampo campo, const TValCampo& valor, DStrin
   if (c->tipo == kPropNumero || c->tipo == kPropBarra || c->tipo == kPropBarra255 || c->tipo == kPropHora ||
       c->tipo == kPropFecha) {
     if (!NumeroValido(valor.numero, -1e12, 1e12)) {
-      error = "Not a valid number.";
+      error = TextoAjustes(1721);
       return false;
     }
     if (c->tipo == kPropHora) {
@@ -864,7 +887,7 @@ int32_t TElementoGPS::ComandaCampo(TEnumCampo campo, DString& parametro) const {
 bool TElementoGPS::SetValorCampo(TEnumCampo campo, const TValCampo& valor, DString& error) {
   TTablaPropiedades* t = TablaPropiedades();
   if (!t) {
-    error = "This element has no fields.";
+    error = TextoAjustes(1722);
     return false;
   }
   return t->Escribe(campo, valor, error);

@@ -110,18 +110,34 @@ TEST(AppPropertiesClosing, OptionListsAndTheirChoices) {
     // The icon: each row its picture and name, the shown one selected.
     TVOZADEzarerElementComboBox* icon = Combo(page, "combobox:922");
     ASSERT_NE(icon, nullptr);
-    EXPECT_STREQ(icon->value.c_str(), " flag");
+    EXPECT_STREQ(icon->value.c_str(), " Flag");
+    EXPECT_NE(icon->imageBitmap, nullptr) << "the symbol's picture beside its name";
     EXPECT_TRUE(Raise(icon, "fillElementFieldOptionsCombo"));
     ASSERT_EQ(icon->listBox->items.Count(), 4);
-    EXPECT_STREQ(icon->listBox->items.At(2)->text.c_str(), "star");
+    EXPECT_STREQ(icon->listBox->items.At(2)->text.c_str(), "Star");
     EXPECT_EQ(icon->listBox->selectedIndex, 0);
     icon->listBox->selectedIndex = 2;
     Raise(icon, "comboBoxValueChanged");
     TValCampo value;
     w.harbour->ValorCampo(kPropCampoIcono, value, true);
     EXPECT_EQ(value.numero, 2);
-    EXPECT_STREQ(value.texto.c_str(), "star");
-    EXPECT_STREQ(Combo(page, "combobox:922")->value.c_str(), " star") << "rebuilt";
+    EXPECT_STREQ(value.texto.c_str(), "Star");
+    EXPECT_STREQ(Combo(page, "combobox:922")->value.c_str(), " Star") << "rebuilt";
+    // The symbols' names are the language's in force, not picture names.
+    ASSERT_TRUE(d.App()->Engine().CambiaIdioma(1));
+    w.harbour->ValorCampo(kPropCampoIcono, value, true);
+    EXPECT_STREQ(value.texto.c_str(), "Estrella");
+    // So are the messages of a value refused.
+    DString error;
+    TValCampo latitude;
+    latitude.texto = "95";
+    EXPECT_FALSE(w.harbour->SetValorCampo(kPropCampoLatitud, latitude, error));
+    EXPECT_STREQ(error.c_str(), "Latitud no v\xC3\xA1lida (fuera de rango): 95");
+    TValCampo ninth;
+    ninth.numero = 9;
+    EXPECT_FALSE(w.harbour->SetValorCampo(kPropCampoIcono, ninth, error));
+    EXPECT_STREQ(error.c_str(), "No es una de las opciones.");
+    ASSERT_TRUE(d.App()->Engine().CambiaIdioma(0));
 
     // A language list: flags and tall rows; the choice writes number and text.
     auto* probe = new Probe("Languages");

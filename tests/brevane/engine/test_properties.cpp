@@ -118,6 +118,11 @@ TEST(CoordenadasTexto, ReadsEveryFormOfTheCoordinateBoxAndRefusesTheRest) {
     EXPECT_NEAR(grados, c.ok ? c.grados : 999, 1e-9);
     EXPECT_EQ(error.IsEmpty(), c.ok);
   }
+  // The message says what is wrong and shows the text as typed.
+  double grados = 0;
+  DString error;
+  EXPECT_FALSE(LeeCoordenada("41\xC2\xBA 75.000' N", true, grados, error));
+  EXPECT_STREQ(error.c_str(), "Not a valid latitude (minutes out of range): 41\xC2\xBA 75.000' N");
   // What is written reads back, rounding carried into the degrees.
   for (const double g : {0.0, 41.391, -33.8666667, 179.99999999, -0.0001}) {
     for (const bool latitud : {true, false}) {
@@ -235,7 +240,7 @@ TEST_F(PropertiesTest, WritesKeepValuesAndRefuseBadInput) {
   EXPECT_FALSE(engine_->Modifica_Campo_Global3(nullptr, kCampoNombre, nombre, error));
   ASSERT_TRUE(engine_->Modifica_Campo_Global3(&b, kPropCampoIcono, Numero(2), error));
   ASSERT_TRUE(b.ValorCampo(kPropCampoIcono, v, true));
-  EXPECT_STREQ(v.texto.c_str(), "star");
+  EXPECT_STREQ(v.texto.c_str(), "Star");
   // The position is two coordinates, each read from its own text (the number is ignored:
   // the editor fills it with the text's leading figures); anything else is refused and the
   // point stays.
