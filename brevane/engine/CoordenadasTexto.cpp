@@ -101,13 +101,9 @@ bool LeeCoordenada(const char* texto, bool latitud, double& grados, DString& err
   const double limite = latitud ? 90 : 180;
   // The message in the language in force: what is wrong, then the text as typed.
   const auto refusa = [&](int32_t porque, const char* porqueSinIdioma) {
-    std::string m = latitud ? TIdiomas::TextoActual('H', 1728, "Not a valid latitude (%s): %s").c_str()
-                            : TIdiomas::TextoActual('H', 1729, "Not a valid longitude (%s): %s").c_str();
-    for (const std::string& valor : {std::string(TIdiomas::TextoActual('H', porque, porqueSinIdioma).c_str()), s}) {
-      const size_t at = m.find("%s");
-      if (at != std::string::npos) m.replace(at, 2, valor);
-    }
-    error = m.c_str();
+    const DString plantilla = latitud ? TIdiomas::TextoActual('H', 1728, "Not a valid latitude (%s): %s")
+                                      : TIdiomas::TextoActual('H', 1729, "Not a valid longitude (%s): %s");
+    error = TIdiomas::Rellena(plantilla, {TIdiomas::TextoActual('H', porque, porqueSinIdioma).c_str(), s});
     return false;
   };
   double valor = 0;

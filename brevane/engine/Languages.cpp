@@ -120,6 +120,21 @@ DString TIdiomas::TextoActual(char grupo, int32_t numero, const char* sinIdioma)
   return out;
 }
 
+DString TIdiomas::Rellena(const DString& plantilla, std::initializer_list<std::string> valores) {
+  const std::string p = plantilla.c_str();
+  std::string out;
+  auto valor = valores.begin();
+  for (size_t i = 0; i < p.size(); i++) {
+    if (p[i] == '%' && i + 1 < p.size() && p[i + 1] == 's' && valor != valores.end()) {
+      out += *valor++;
+      i++;
+    } else {
+      out += p[i];
+    }
+  }
+  return DString(out.c_str());
+}
+
 void TIdiomas::Sustituye(int32_t idioma, DString& text) const {
   const std::string in = text.c_str();
   if (in.find('{') == std::string::npos) return;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -54,6 +55,9 @@ class TIdiomas {
   // The text of group letter and number in the language in force; the given text while no
   // language has it (before the languages are read, say).
   static DString TextoActual(char grupo, int32_t numero, const char* sinIdioma);
+  // A template with its "%s" marks filled in order by the values (marks left over stay; values
+  // left over are dropped). The values are never read as templates themselves.
+  static DString Rellena(const DString& plantilla, std::initializer_list<std::string> valores);
 
  private:
   std::vector<TIdioma> idiomas_;

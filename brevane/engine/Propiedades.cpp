@@ -59,18 +59,7 @@ DString TextoIdioma(char grupo, int32_t numero) {
 
 // A text of the settings pages (group H) with its "%s" marks filled in order.
 DString TextoAjustes(int32_t numero, std::initializer_list<std::string> valores = {}) {
-  const std::string plantilla = TextoIdioma('H', numero).c_str();
-  std::string out;
-  auto valor = valores.begin();
-  for (size_t i = 0; i < plantilla.size(); i++) {
-    if (plantilla[i] == '%' && i + 1 < plantilla.size() && plantilla[i + 1] == 's' && valor != valores.end()) {
-      out += *valor++;
-      i++;
-    } else {
-      out += plantilla[i];
-    }
-  }
-  return DString(out.c_str());
+  return TIdiomas::Rellena(TextoIdioma('H', numero), valores);
 }
 
 // A limit of a range as the error text writes it ("50", "0.5").

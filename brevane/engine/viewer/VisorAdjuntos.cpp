@@ -65,14 +65,21 @@ DString TVisor_VelmoraTarvo::Convierte_Texto_Enriquecido(const char* archivo) co
 }
 
 DString TVisor_Velmora_Comun::PronosticoTiempo(const TPuntoCoord& punto, int64_t dia) {
+  // Texts of the language in force (group H): the sky, the day of the week counted from a
+  // Thursday (the first day of 1970) and the wind's direction.
   static const char* const kCielo[] = {"sunny", "partly cloudy", "cloudy", "light rain", "showers", "fog"};
-  static const char* const kViento[] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
   static const char* const kDia[] = {"Thursday", "Friday", "Saturday", "Sunday", "Monday", "Tuesday", "Wednesday"};
+  static const char* const kViento[] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
+  const auto texto = [](int32_t numero, const char* sinIdioma) -> std::string {
+    return TIdiomas::TextoActual('H', numero, sinIdioma).c_str();
+  };
   const long long lon = std::llround(punto.x * 10.0), lat = std::llround(punto.y * 10.0);
-  char line[160];
-  std::snprintf(line, sizeof line, "Forecast for %.1f, %.1f\n", static_cast<double>(lat) / 10.0,
-                static_cast<double>(lon) / 10.0);
-  DString text(line);
+  char grados[2][32];
+  std::snprintf(grados[0], sizeof grados[0], "%.1f", static_cast<double>(lat) / 10.0);
+  std::snprintf(grados[1], sizeof grados[1], "%.1f", static_cast<double>(lon) / 10.0);
+  DString text = TIdiomas::Rellena(texto(1736, "Forecast for %s, %s").c_str(), {grados[0], grados[1]});
+  text << "\n";
+  const DString linea = texto(1737, "%s: %s, %s to %s \xC2\xB0" "C, wind %s %s Bft").c_str();
   for (int64_t d = dia; d < dia + 3; d++) {
     // A small mix of the point and the day: the same inputs give the same forecast.
     uint64_t h = static_cast<uint64_t>(lon) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(lat) * 0xC2B2AE3D27D4EB4Full ^
@@ -83,11 +90,13 @@ DString TVisor_Velmora_Comun::PronosticoTiempo(const TPuntoCoord& punto, int64_t
     const int sky = static_cast<int>(h % 6), wind = static_cast<int>((h >> 8) % 8);
     const int low = static_cast<int>((h >> 16) % 12) + 2, high = low + static_cast<int>((h >> 24) % 9) + 3;
     const int force = static_cast<int>((h >> 32) % 6) + 1;
-    std::snprintf(line, sizeof line, "%s: %s, %d to %d \xC2\xB0" "C, wind %s %d Bft\n",
-                  kDia[((d % 7) + 7) % 7], kCielo[sky], low, high, kViento[wind], force);
-    text << line;
+    const int weekday = static_cast<int>(((d % 7) + 7) % 7);
+    text << TIdiomas::Rellena(linea, {texto(1745 + weekday, kDia[weekday]), texto(1739 + sky, kCielo[sky]),
+                                      std::to_string(low), std::to_string(high), texto(1752 + wind, kViento[wind]),
+                                      std::to_string(force)})
+         << "\n";
   }
-  text << "Demo forecast of the engine stand-in.";
+  text << TIdiomas::TextoActual('H', 1738, "Demo forecast of the engine stand-in.");
   return text;
 }
 

@@ -222,6 +222,14 @@ TEST(AppWeather, RequestsGoStraightToTheViewerAndTheForecastOpens) {
     const DString expected = TVisor_Velmora_Comun::PronosticoTiempo(point, std::time(nullptr) / 86400);
     EXPECT_STREQ(forecast->text.c_str(), expected.c_str());
     EXPECT_EQ(std::string(expected.c_str()).rfind("Forecast for ", 0), 0u);
+    // In another language the forecast reads in it: its title, days, skies and winds.
+    ASSERT_TRUE(d.App()->Engine().CambiaIdioma(1));
+    const std::string spanish = TVisor_Velmora_Comun::PronosticoTiempo(point, 4).c_str();  // a Monday
+    ASSERT_TRUE(d.App()->Engine().CambiaIdioma(0));
+    EXPECT_EQ(spanish.rfind("Previsi\xC3\xB3n para ", 0), 0u) << spanish;
+    EXPECT_NE(spanish.find("\nlunes: "), std::string::npos) << spanish;
+    for (const char* english : {"Forecast", "sunny", "cloudy", "rain", "showers", "fog", "wind", " to ", "Monday"})
+      EXPECT_EQ(spanish.find(english), std::string::npos) << english << " in " << spanish;
     DropTop(d);
     // "ok" asks again and keeps the page; "cancel" closes it with false.
     EXPECT_TRUE(d.Command("ok"));
