@@ -55,6 +55,9 @@ TVOZADEzarerElementAutoFitLabel* MakeLabel(const TVOZADEzarerElement& gadget) {
   label->foregrounds[TVOZADEzarerElement::kStateNormal] = gadget.foregrounds[TVOZADEzarerElement::kStateNormal];
   label->font = gadget.font;
   label->onlyCaps = true;  // the label's text-flag option
+  // A value fitted to its box keeps clear of the box's sides.
+  label->SetAttribute("paddingLeft", "6");
+  label->SetAttribute("paddingRight", "6");
   return label;
 }
 

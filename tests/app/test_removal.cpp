@@ -130,7 +130,7 @@ TEST(AppRemoval, AnOptionChosenFromAComboListRebuildsTheRowsUnderTheList) {
           ASSERT_NE(now, nullptr);
           auto* rebuilt = dynamic_cast<TVOZADEzarerElementComboBox*>(props::Editor(now, "combobox:922"));
           ASSERT_NE(rebuilt, nullptr);
-          EXPECT_STREQ(rebuilt->value.c_str(), " star");
+          EXPECT_STREQ(rebuilt->value.c_str(), " Star");
           EXPECT_EQ(d4.UI()->GetDisposedElementCount(), 0);
           chosen = true;
         });

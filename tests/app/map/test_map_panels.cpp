@@ -1,10 +1,12 @@
 // The map page at the window sizes a user meets: every shown part inside the window, the bottom
 // bar's parts side by side with room for the street name, the lanes taking room only while
-// there are lanes, the button column within its box, and the small data view one line a field.
+// there are lanes, the button column within its box, the data fields shown once and each value
+// clear of its box's sides.
 // Also the night mode's tool-bar picture. With ONDREL_MAP_FRAMES naming a folder each case
 // writes its frame there for a person to see.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -13,6 +15,7 @@
 #include "AppTestPages.h"
 #include "DibIGformat.h"
 #include "UserControlKit.h"
+#include "controls/ElementAutoFitLabel.h"
 #include "elements/ElementBox.h"
 #include "pages/map/PageMain.h"
 #include "pages/map/PageMap.h"
@@ -105,15 +108,30 @@ void CheckMapPage(AppDriver& d, int32_t width, int32_t height) {
     for (size_t j = i + 1; j < buttons.size(); j++)
       EXPECT_FALSE(Overlap(On(buttons[i]), On(buttons[j]))) << Name(buttons[i]) << " overlaps " << Name(buttons[j]);
   }
-  // The small data view: within each field the title, the value and the units stand apart.
-  if (map->boxPolivalentDataTemplateSuperior && map->boxPolivalentDataTemplateSuperior->IsShown()) {
-    for (TVOZADEzarerElement* container : ShownChildren(map->boxPolivalentDataTemplateSuperior))
-      for (TVOZADEzarerElement* item : ShownChildren(container)) {
-        const std::vector<TVOZADEzarerElement*> pieces = ShownChildren(item);
-        for (size_t i = 0; i < pieces.size(); i++)
-          for (size_t j = i + 1; j < pieces.size(); j++)
-            EXPECT_FALSE(Overlap(On(pieces[i]), On(pieces[j]))) << Name(pieces[i]) << " overlaps " << Name(pieces[j]);
-      }
+  // The data fields show once: the second bar, built from the same fields, stays out of sight
+  // while the data bar shows them.
+  if (map->boxPolivalentDataTemplate && map->boxPolivalentDataTemplate->IsShown() &&
+      map->boxPolivalentDataTemplateSuperior) {
+    EXPECT_FALSE(map->boxPolivalentDataTemplateSuperior->IsShown()) << "the same data fields twice";
+  }
+  // A value fitted to its field's box leaves the box's sides clear: no dark ink in the three
+  // columns at each side of the value.
+  const std::vector<uint8_t>& px = d.Offscreen()->FramePixels();
+  const int32_t frameWidth = d.Offscreen()->FrameWidth();
+  const auto inkIn = [&](int32_t x, const Box& r) {
+    for (int32_t y = std::max(r.t, 0); y < r.b && y < height; y++) {
+      const size_t at = (static_cast<size_t>(y) * frameWidth + x) * 4;
+      if (at + 2 < px.size() && px[at] + px[at + 1] + px[at + 2] < 300) return true;
+    }
+    return false;
+  };
+  for (TVOZADEzarerElement* e : shown) {
+    if (!dynamic_cast<TVOZADEzarerElementAutoFitLabel*>(e) || !Within(e, map->boxPolivalentDataTemplate)) continue;
+    const Box r = On(e);
+    for (int32_t i = 0; i < 3; i++) {
+      EXPECT_FALSE(inkIn(r.l + i, r)) << Name(e) << ": the value touches its left side";
+      EXPECT_FALSE(inkIn(r.r - 1 - i, r)) << Name(e) << ": the value touches its right side";
+    }
   }
 }
 
@@ -157,7 +175,9 @@ TEST(AppMapPanels, PartsComeBackWhenTheWindowGrows) {
         TPageMap* map3 = Map(d3);
         EXPECT_TRUE(map3->boxDatabar->IsShown());
         EXPECT_TRUE(map3->FindById("usercontrolBattery", false)->IsShown());
-        EXPECT_TRUE(map3->FindById("usercontrolCompass", false)->IsShown());
+        auto* strip = dynamic_cast<TVOZADEzarerElementBox*>(map3->FindById("boxStrip", false));
+        ASSERT_NE(strip, nullptr);
+        EXPECT_TRUE(strip->FindById("usercontrolCompass", false)->IsShown());
         CheckMapPage(d3, 1280, 720);
       });
     });

@@ -574,9 +574,9 @@ TEST(AppMapPageBars, RestoringTheViewIndices) {
     }
     // In landscape the "hide" view clears the data-template flag.
     d.UI()->configuration.landscape = true;
-    Config(d).indicesVistas.SetValorTexto("3|0");
+    Config(d).indicesVistas.SetValorTexto((std::to_string(last) + "|0").c_str());
     map->RestoreViewIndices();
-    EXPECT_EQ(map->sliderBox->childElements.At(3)->id, "boxHidePolivalentDataTemplateContainer");
+    EXPECT_EQ(map->sliderBox->childElements.At(last)->id, "boxHidePolivalentDataTemplateContainer");
     EXPECT_EQ(map->dataTemplate, 0);
     Config(d).indicesVistas.SetValorTexto("0|0");
     map->RestoreViewIndices();
