@@ -14,6 +14,7 @@
 #include "FramePicture.h"
 #include "DibIGformat.h"
 #include "controls/ElementComboBox.h"
+#include "controls/ElementLabel.h"
 #include "elements/ElementBox.h"
 #include "elements/ElementListBox.h"
 #include "engine/TestDriver.h"
@@ -88,9 +89,23 @@ void CheckBox(TVOZADEzarerElementBox* box, const Rect& screen, std::vector<std::
       if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
         faults.push_back(Name(shown[i]) + " overlaps " + Name(shown[j]));
     }
-  for (TVOZADEzarerElement* child : shown)
+  for (TVOZADEzarerElement* child : shown) {
     if (auto* inner = dynamic_cast<TVOZADEzarerElementBox*>(child))
       CheckBox(inner, screen, faults, scrolled || box->layout == TVOZADEzarerBoxLayout::VerticalScroll);
+    // A text that wraps without an ellipsis shows whole: its lines fit the label's height.
+    auto* label = dynamic_cast<TVOZADEzarerElementLabel*>(child);
+    if (!label || !label->wordBreak || label->wordEllipsis || !label->engine || scrolled) continue;
+    const int32_t b = label->borders[TVOZADEzarerElement::kStateNormal].width;
+    const int32_t width = label->width - 2 * b - label->padding.GetLeft() - label->padding.GetRight();
+    const int32_t height = label->height - 2 * b - label->padding.GetTop() - label->padding.GetBottom();
+    TVOZADEzarerFontStyle font = label->font;
+    if (label->fittedFontSize != 0) font.size = label->fittedFontSize;
+    TVOZADEzarerTextSize measured;
+    label->engine->MeasureText(measured, font, label->GetDisplayText(), width, kTextWordBreak);
+    if (measured.height > height + 1)
+      faults.push_back(Name(label) + ": its text needs " + std::to_string(measured.height) + " px of " +
+                       std::to_string(height));
+  }
 }
 
 using Opener = std::function<void(AppDriver&)>;

@@ -3,6 +3,8 @@
 // the training page, the darkness exits and command 193.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "UserControlKit.h"
 #include "DibIG.h"
 #include "FixtureSkins.h"
+#include "controls/ElementAutoFitLabel.h"
 #include "controls/ElementSliderBox.h"
 #include "elements/ElementBox.h"
 #include "engine/Journal.h"
@@ -32,6 +35,7 @@
 #include "elements/ElementListBox.h"
 #include "engine/Town.h"
 #include "engine/viewer/Visor.h"
+#include "offscreen/OffscreenBackend.h"
 #include "window/VOZADEzarerWinCE.h"
 
 namespace {
@@ -151,6 +155,48 @@ TEST(AppPolivalentData, FieldBoxesOfThePages) {
     EXPECT_STREQ(box(0)->FindById("lblTitle", false)->label.c_str(), abbreviation.c_str());
     DropTop(d);
   });
+}
+
+// On a small screen as on a large one, each field's value is drawn whole inside its box: no
+// ink of it on the box's top or bottom row, where a value too large for the box is cut.
+TEST(AppPolivalentData, EveryValueFitsItsBoxAtEverySize) {
+  const int32_t sizes[][2] = {{320, 240}, {480, 800}, {800, 480}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]));
+    AppDriver driver;
+    driver.SetWindowSize(size[0], size[1]);
+    driver.Run("", [](AppDriver& d) {
+      auto* page = new TPagePolivalentData(d.App());
+      d.UI()->ShowPage(page);
+      d.After(300, [page](AppDriver& d2) {
+        std::vector<TVOZADEzarerElementAutoFitLabel*> values;
+        std::function<void(TVOZADEzarerElement*)> collect = [&](TVOZADEzarerElement* e) {
+          if (!e->IsShown()) return;
+          if (auto* label = dynamic_cast<TVOZADEzarerElementAutoFitLabel*>(e)) values.push_back(label);
+          if (auto* box = dynamic_cast<TVOZADEzarerElementBox*>(e))
+            for (int32_t i = 0; i < box->childElements.Count(); i++) collect(box->childElements.At(i));
+        };
+        collect(page);
+        ASSERT_FALSE(values.empty());
+        const std::vector<uint8_t>& px = d2.Offscreen()->FramePixels();
+        const int32_t width = d2.Offscreen()->FrameWidth();
+        const auto inkOnRow = [&](int32_t y, const TVOZADEzarerRect& r) {
+          for (int32_t x = std::max(r.left, 0); x < r.right && x < width; x++) {
+            const size_t at = (static_cast<size_t>(y) * width + x) * 4;
+            if (at + 2 < px.size() && px[at] + px[at + 1] + px[at + 2] > 600) return true;  // the white value
+          }
+          return false;
+        };
+        for (TVOZADEzarerElementAutoFitLabel* value : values) {
+          TVOZADEzarerRect r;
+          value->GetAbsoluteRect(r);
+          if (r.right <= 0 || r.left >= width) continue;  // another page of the slider
+          EXPECT_FALSE(inkOnRow(r.top, r) || inkOnRow(r.bottom - 1, r)) << value->label.c_str() << " is cut";
+        }
+        DropTop(d2);
+      });
+    });
+  }
 }
 
 TEST(AppPolivalentData, EveryTemplateHasItsPicture) {
