@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "pages/dialogs/PageHelpAbout.h"
 #include "pages/dialogs/PageMessageBox.h"
 #include "pages/ResourcePack.h"
+#include "offscreen/OffscreenBackend.h"
 
 namespace {
 
@@ -185,4 +187,51 @@ TEST(AppAbout, TheCaptionReadsInTheLanguageInForce) {
       DropTop(d);
     }
   });
+}
+
+// The captions over the picture (the engine's text, the version, the build) read over each of
+// the page's pictures: the colour most of each caption's pixels have contrasts with the white
+// text at least 4.5 to 1.
+TEST(AppAbout, TheCaptionsReadOverEveryPicture) {
+  const auto luminance = [](uint32_t rgb) {
+    double sum = 0;
+    const double weights[] = {0.2126, 0.7152, 0.0722};
+    for (int32_t i = 0; i < 3; i++) {
+      const double c = ((rgb >> (16 - 8 * i)) & 0xFF) / 255.0;
+      sum += weights[i] * (c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+    }
+    return sum;
+  };
+  for (const char* picture : {"", "showDetail1", "showDetail2"}) {
+    SCOPED_TRACE(picture);
+    AppDriver driver;
+    driver.SetWindowSize(800, 480);
+    driver.Run("", [&](AppDriver& d) {
+      auto* page = new TPageHelpAbout(d.App());
+      d.UI()->ShowPage(page);
+      if (*picture) d.Command(picture);
+      d.After(200, [&, page](AppDriver& d2) {
+        const std::vector<uint8_t>& px = d2.Offscreen()->FramePixels();
+        const int32_t width = d2.Offscreen()->FrameWidth();
+        for (TVOZADEzarerElement* caption : {page->lblExtraData, page->lblVersion, page->lblBuildNumber}) {
+          if (!caption->IsShown()) continue;
+          TRectIG r;
+          caption->GetScreenRect(r);
+          std::map<uint32_t, int32_t> counts;
+          for (int32_t y = r.top; y < r.bottom; y++)
+            for (int32_t x = r.left; x < r.right; x++) {
+              const size_t at = (static_cast<size_t>(y) * width + x) * 4;
+              if (at + 2 < px.size()) counts[(px[at] << 16) | (px[at + 1] << 8) | px[at + 2]]++;
+            }
+          ASSERT_FALSE(counts.empty()) << caption->id.c_str();
+          uint32_t most = 0;
+          int32_t best = -1;
+          for (const auto& [rgb, n] : counts)
+            if (n > best) most = rgb, best = n;
+          EXPECT_GE(1.05 / (luminance(most) + 0.05), 4.5) << caption->id.c_str() << " over #" << std::hex << most;
+        }
+        DropTop(d2);
+      });
+    });
+  }
 }
