@@ -283,6 +283,18 @@ TEST(AppMapPanels, TheStreetLineKeepsNoSettingsTitle) {
     TElementoPunto mill(TElementoGPS::kTipoBaliza, "Mill", TPuntoCoord(-28.0, 46.0));
     viewer->SetObjetoSeleccionado(&mill, -1, true);
     EXPECT_EQ(line(d), "Mill");
+    // A long name beside the button that opens the object: the button keeps its width and the
+    // name ends before it.
+    TElementoPunto ride(TElementoGPS::kTipoBaliza, "Morning ride to the lighthouse and back along the harbour",
+                        TPuntoCoord(-28.0, 46.0));
+    viewer->SetObjetoSeleccionado(&ride, -1, true);
+    line(d);
+    auto* info = dynamic_cast<TUserControlMapInfoCurrent*>(Map(d)->usercontrolMapInfoCurrent);
+    Map(d)->Layout();
+    if (info->btnMore->IsShown()) {
+      EXPECT_GE(On(info->btnMore).r - On(info->btnMore).l, 40) << Name(info->btnMore);
+      EXPECT_LE(On(info->lblValue).r, On(info->btnMore).l) << Name(info->lblValue);
+    }
     viewer->SetObjetoSeleccionado(nullptr, -1, true);
   });
 }
