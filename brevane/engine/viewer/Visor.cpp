@@ -207,9 +207,24 @@ void TVisor_VelmoraTarvo::SetPasoEscala(int32_t step) {
   paso_ = step < 0 ? 0 : step >= n ? n - 1 : step;
 }
 
+int32_t TVisor_VelmoraTarvo::PasoMaximoUsuario() const {
+  const std::vector<double>& escalas = Escalas();
+  const int32_t ultimo = static_cast<int32_t>(escalas.size()) - 1;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  if (fuente_.Tipo() != TFuenteMapa::ETipo::Svg || !fuente_.Extension(x0, y0, x1, y1)) return ultimo;
+  // Beyond the step that shows the whole drawing there is nothing left to see.
+  const double w = vistaMarco_.w > 0 ? vistaMarco_.w : 800, h = vistaMarco_.h > 0 ? vistaMarco_.h : 480;
+  const double entero = std::max(std::fabs(x1 - x0) / w, std::fabs(y1 - y0) / h);
+  for (int32_t i = 0; i < ultimo; i++)
+    if (escalas[static_cast<size_t>(i)] >= entero) return i + 1;
+  return ultimo;
+}
+
 void TVisor_VelmoraTarvo::ZoomPasos(int32_t steps, const TPointIG* around) {
   TPuntoCoord antes;
   const bool fijo = around && !autoCentro_ && !cursorFlecha_ && PixelAMundo(*around, antes);
+  // Zooming out stops at the last useful step (or stays where a program put the view).
+  if (steps > 0) steps = std::max(0, std::min(paso_ + steps, PasoMaximoUsuario()) - paso_);
   SetPasoEscala(paso_ + steps);
   if (fijo) {
     // Keep the world point under the pointer where it is.
@@ -426,7 +441,7 @@ bool TVisor_VelmoraTarvo::EfectoComanda(const TCommandVelmoraadv& c) {
       SetPasoEscala(paso_ - 1);
       break;
     case 102:
-      SetPasoEscala(paso_ + 1);
+      if (paso_ < PasoMaximoUsuario()) SetPasoEscala(paso_ + 1);
       break;
     case 105:  // north up, an on/off command: a second press turns the map with the heading
     case 142:  // heading up, the same switch seen from the other side
@@ -503,7 +518,7 @@ bool TVisor_VelmoraTarvo::EstadoVista(const TCommandVelmoraadv& c, TEstadoComand
       e.habilitado = paso_ > 0;
       return true;
     case 102:
-      e.habilitado = paso_ < n - 1;
+      e.habilitado = paso_ < std::min(n - 1, PasoMaximoUsuario());
       return true;
     case 105:
       e.tipo = 1;

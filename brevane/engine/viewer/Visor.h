@@ -336,6 +336,10 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   int32_t GetPasoEscala() const { return paso_; }
   // Sets the scale step (limited to the steps there are).
   void SetPasoEscala(int32_t step);
+  // The largest step the user's zooming out reaches: with a map of limited extent (a drawing),
+  // the first step at which the whole map shows in the last frame's size, and one more; with an
+  // online map or none, the last step.
+  int32_t PasoMaximoUsuario() const;
   double GetMetrosPorPixel() const { return Escalas()[static_cast<size_t>(paso_)]; }
   // Wheel: a positive delta (turned away from the user) zooms in, a negative one out (120 a
   // notch, at least one step, at most four), around the point unless the view follows the

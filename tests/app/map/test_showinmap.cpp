@@ -188,20 +188,29 @@ TEST(AppShowInMap, PageCentresAndFollowsTheViewer) {
     PaintElement(page, 800, 600);
     EXPECT_FALSE(page->btnAutoCenter->visible);
 
-    // The zoom buttons follow the viewer's commands 101 and 102.
+    // The zoom buttons follow the viewer's commands 101 and 102. Zooming out ends where the
+    // town's whole map shows: beyond it there is nothing left to see.
     const int32_t steps = static_cast<int32_t>(TVisor_VelmoraTarvo::Escalas().size());
+    const int32_t widest = Viewer(d)->PasoMaximoUsuario();
+    EXPECT_LT(widest, steps - 1) << "the town's map is smaller than the widest view";
+    EXPECT_GT(widest, 0);
     Viewer(d)->SetPasoEscala(0);
     PaintElement(page, 800, 600);
     EXPECT_FALSE(page->btnZoomIn->enabled);
     EXPECT_TRUE(page->btnZoomOut->enabled);
-    Viewer(d)->SetPasoEscala(steps - 1);
+    for (int32_t i = 0; i < steps; i++) d.App()->ExecuteCommandNumber(102);
+    EXPECT_EQ(Viewer(d)->GetPasoEscala(), widest);
     PaintElement(page, 800, 600);
     EXPECT_TRUE(page->btnZoomIn->enabled);
     EXPECT_FALSE(page->btnZoomOut->enabled);
     EXPECT_TRUE(Send(page, "zoomIn"));
-    EXPECT_EQ(Viewer(d)->GetPasoEscala(), steps - 2);
+    EXPECT_EQ(Viewer(d)->GetPasoEscala(), widest - 1);
     PaintElement(page, 800, 600);
     EXPECT_TRUE(page->btnZoomOut->enabled);
+    // A view a program put further out stays, and offers no zooming out.
+    Viewer(d)->SetPasoEscala(steps - 1);
+    PaintElement(page, 800, 600);
+    EXPECT_FALSE(page->btnZoomOut->enabled);
 
     // A tap on the map raises "asd", which the page does not know.
     EXPECT_FALSE(Send(page, "asd"));
