@@ -555,6 +555,7 @@ TEST_F(TtfLayout, RightToLeftShapesOnceAndReversesLines) {
   // So are the arrow-like signs: a lone "<" (a back button's label) points the other way.
   EXPECT_EQ(Lay("<", 0, -1).text, u">");
   EXPECT_EQ(Lay("\xD7\x90 >", 0, -1).text, u"< \u05D0");
+  EXPECT_EQ(Lay("< \xD7\x90\xD7\x91", 0, -1).text, u"\u05D1\u05D0 >");
   EXPECT_EQ(Lay("\xC2\xAB\xD7\x90\xC2\xBB", 0, -1).text, u"\u00AB\u05D0\u00BB");
   // Left to right: the conversion's shaping stands and nothing is reversed.
   engine.configuration.rightToLeft = false;
