@@ -13,6 +13,7 @@
 #include "UserControlKit.h"
 #include "DibIG.h"
 #include "FixtureSkins.h"
+#include "FramePicture.h"
 #include "controls/ElementAutoFitLabel.h"
 #include "controls/ElementSliderBox.h"
 #include "elements/ElementBox.h"
@@ -178,13 +179,10 @@ TEST(AppPolivalentData, EveryValueFitsItsBoxAtEverySize) {
         };
         collect(page);
         ASSERT_FALSE(values.empty());
-        const std::vector<uint8_t>& px = d2.Offscreen()->FramePixels();
         const int32_t width = d2.Offscreen()->FrameWidth();
         const auto inkOnRow = [&](int32_t y, const TVOZADEzarerRect& r) {
-          for (int32_t x = std::max(r.left, 0); x < r.right && x < width; x++) {
-            const size_t at = (static_cast<size_t>(y) * width + x) * 4;
-            if (at + 2 < px.size() && px[at] + px[at + 1] + px[at + 2] > 600) return true;  // the white value
-          }
+          for (int32_t x = std::max(r.left, 0); x < r.right && x < width; x++)
+            if (RgbSum(FrameRgb(*d2.Offscreen(), x, y)) > 600) return true;  // the white value
           return false;
         };
         for (TVOZADEzarerElementAutoFitLabel* value : values) {

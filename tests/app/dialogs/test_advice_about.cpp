@@ -11,13 +11,13 @@
 
 #include "AppTestPages.h"
 #include "Archive.h"
+#include "FramePicture.h"
 #include "common/TempFolder.h"
 #include "controls/ElementCheckBox.h"
 #include "pages/dialogs/PageAdvice.h"
 #include "pages/dialogs/PageHelpAbout.h"
 #include "pages/dialogs/PageMessageBox.h"
 #include "pages/ResourcePack.h"
-#include "offscreen/OffscreenBackend.h"
 
 namespace {
 
@@ -211,18 +211,13 @@ TEST(AppAbout, TheCaptionsReadOverEveryPicture) {
       d.UI()->ShowPage(page);
       if (*picture) d.Command(picture);
       d.After(200, [&, page](AppDriver& d2) {
-        const std::vector<uint8_t>& px = d2.Offscreen()->FramePixels();
-        const int32_t width = d2.Offscreen()->FrameWidth();
         for (TVOZADEzarerElement* caption : {page->lblExtraData, page->lblVersion, page->lblBuildNumber}) {
           if (!caption->IsShown()) continue;
           TRectIG r;
           caption->GetScreenRect(r);
           std::map<uint32_t, int32_t> counts;
           for (int32_t y = r.top; y < r.bottom; y++)
-            for (int32_t x = r.left; x < r.right; x++) {
-              const size_t at = (static_cast<size_t>(y) * width + x) * 4;
-              if (at + 2 < px.size()) counts[(px[at] << 16) | (px[at + 1] << 8) | px[at + 2]]++;
-            }
+            for (int32_t x = r.left; x < r.right; x++) counts[FrameRgb(*d2.Offscreen(), x, y)]++;
           ASSERT_FALSE(counts.empty()) << caption->id.c_str();
           uint32_t most = 0;
           int32_t best = -1;

@@ -14,6 +14,7 @@
 
 #include "AppTestPages.h"
 #include "DibIGformat.h"
+#include "FramePicture.h"
 #include "UserControlKit.h"
 #include "controls/ElementAutoFitLabel.h"
 #include "elements/ElementBox.h"
@@ -116,13 +117,9 @@ void CheckMapPage(AppDriver& d, int32_t width, int32_t height) {
   }
   // A value fitted to its field's box leaves the box's sides clear: no dark ink in the three
   // columns at each side of the value.
-  const std::vector<uint8_t>& px = d.Offscreen()->FramePixels();
-  const int32_t frameWidth = d.Offscreen()->FrameWidth();
   const auto inkIn = [&](int32_t x, const Box& r) {
-    for (int32_t y = std::max(r.t, 0); y < r.b && y < height; y++) {
-      const size_t at = (static_cast<size_t>(y) * frameWidth + x) * 4;
-      if (at + 2 < px.size() && px[at] + px[at + 1] + px[at + 2] < 300) return true;
-    }
+    for (int32_t y = std::max(r.t, 0); y < r.b && y < height; y++)
+      if (RgbSum(FrameRgb(*d.Offscreen(), x, y)) < 300) return true;
     return false;
   };
   for (TVOZADEzarerElement* e : shown) {
