@@ -212,6 +212,10 @@ int main(int argc, char** argv) {
   const uint32_t seed = static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10));
   const int events = std::atoi(argv[3]);
   Display* display = XOpenDisplay(nullptr);
+  // The program may end (a menu's exit) between two requests about its window: the request
+  // then fails with BadWindow, which the default handler would turn into the monkey's own end.
+  // The failed call answers 0 and the loop sees the program gone.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   if (!display) {
     std::fprintf(stderr, "x_monkey: no X display\n");
     return 77;
