@@ -92,6 +92,12 @@ Px TableCellWidth(const Box& box, Px width) {
   return Trunc(std::floor(F(inner) / F(cols)));
 }
 
+// Mirrors the visible children across a box of width W (a right-to-left language).
+void MirrorAcross(std::vector<Child>& items, Px W) {
+  for (Child& c : items)
+    if (c.visible) c.left = I(W - c.left - c.width);
+}
+
 // Clamps the card index to the last child (-1 for an empty box).
 void ClampCardIndex(Box& box, const Children& children) {
   if (box.layoutCardIndex > Count(children) - 1) box.layoutCardIndex = Count(children) - 1;
@@ -345,10 +351,7 @@ void ArrangeHorizontal(int32_t layout, Box& box, Children& children) {
       if (c.visible) c.left = I(c.left + delta);
   }
 
-  if (layout == TVOZADEzarerBoxLayout::HorizontalAutoLeftToRight && box.rightToLeft) {
-    for (Child& c : items)
-      if (c.visible) c.left = I(k.W - c.left - c.width);
-  }
+  if (layout == TVOZADEzarerBoxLayout::HorizontalAutoLeftToRight && box.rightToLeft) MirrorAcross(items, k.W);
 
   const bool spaced = layout == TVOZADEzarerBoxLayout::HorizontalSpaced ||
                       layout == TVOZADEzarerBoxLayout::HorizontalInvertedSpaced;
@@ -579,10 +582,7 @@ void ArrangeTable(Box& box, Children& children) {
 
   // A right-to-left language reads a grid from its right: the first cell of each row at the
   // right edge, as the horizontal boxes that mirror.
-  if (box.rightToLeft) {
-    for (Child& c : items)
-      if (c.visible) c.left = I(k.W - c.left - c.width);
-  }
+  if (box.rightToLeft) MirrorAcross(items, k.W);
 }
 
 // ---- cards ----
