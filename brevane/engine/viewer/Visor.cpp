@@ -441,7 +441,7 @@ bool TVisor_VelmoraTarvo::EfectoComanda(const TCommandVelmoraadv& c) {
       SetPasoEscala(paso_ - 1);
       break;
     case 102:
-      if (paso_ < PasoMaximoUsuario()) SetPasoEscala(paso_ + 1);
+      ZoomPasos(1, nullptr);
       break;
     case 105:  // north up, an on/off command: a second press turns the map with the heading
     case 142:  // heading up, the same switch seen from the other side
