@@ -12,6 +12,7 @@
 #include "SysUtils.h"
 #include "engine/Facade.h"
 #include "engine/Journal.h"
+#include "engine/Languages.h"
 #include "engine/Town.h"
 #include "engine/places/Lugares.h"
 #include "engine/viewer/Visor.h"
@@ -42,10 +43,7 @@ enum : int32_t {
 
 // A text of the engine's language with "%s" replaced by the argument.
 DString Texto(TVelmoraEngineInterface& motor, int32_t numero, const DString& argumento) {
-  std::string t = motor.Get_Idioma_GPS(numero).c_str();
-  const size_t at = t.find("%s");
-  if (at != std::string::npos) t.replace(at, 2, argumento.c_str());
-  return DString(t.c_str());
+  return TIdiomas::Rellena(motor.Get_Idioma_GPS(numero), {argumento.c_str()});
 }
 
 // A notice shown at the next beat, once the page that asked for the navigation has closed;

@@ -36,11 +36,9 @@ DString InstruccionEnIdioma(const DString& texto) {
           t.compare(t.size() - despues.size(), despues.size(), despues) != 0)
         continue;
       const std::string argumento = t.substr(antes.size(), t.size() - antes.size() - despues.size());
-      std::string ahora = TIdiomas::TextoActual('E', numero, p.c_str()).c_str();
-      const size_t hueco = ahora.find("%s");
-      if (hueco == std::string::npos) return texto;
-      ahora.replace(hueco, 2, argumento);
-      return DString(ahora.c_str());
+      const DString ahora = TIdiomas::TextoActual('E', numero, p.c_str());
+      if (std::string(ahora.c_str()).find("%s") == std::string::npos) return texto;
+      return TIdiomas::Rellena(ahora, {argumento});
     }
   }
   return texto;
