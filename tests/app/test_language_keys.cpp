@@ -329,6 +329,131 @@ TEST(AppKeysSelector, TheShippedKeysReadInTheLanguageInForce) {
   });
 }
 
+namespace {
+
+// A key map written by an earlier version: F2 fires while held, with the main menu, which does
+// not repeat.
+const char* const kEarlierKeyMap =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<keysDefinitions>\n"
+    "<keyDefinition key=\"113\" when=\"pressed\" onlyInPages=\"*\" command=\"ZarnEngCommand:12\" "
+    "editable=\"true\" title=\"{H1713}\" />\n"
+    "<keyDefinition key=\"118\" when=\"pressed\" onlyInPages=\"*\" command=\"ZarnEngCommand:101\" "
+    "editable=\"true\" title=\"{H1714} pressed\" />\n"
+    "</keysDefinitions>\n";
+
+constexpr uint32_t kVkF2 = 0x71;
+
+// Whether the row of command is offered in the combo's list.
+bool Offered(TVOZADEzarerElementComboBox* combo, TComandasVelmora command) {
+  const int32_t row = RowOf(combo, command);
+  return row >= 0 && combo->listBox->items.At(row)->visible && combo->listBox->items.At(row)->enabled;
+}
+
+// Chooses command as a user does: a tap on the box opens its list, a tap on the row chooses.
+void TapRow(AppDriver& d, TVOZADEzarerElementComboBox* combo, TComandasVelmora command, AppDriver::Step then) {
+  TRectIG rect;
+  combo->GetScreenRect(rect);
+  d.Offscreen()->InjectClick((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  d.After(300, [combo, command, then](AppDriver& d2) {
+    ASSERT_GT(combo->page->popups.Count(), 0) << "the list is open";
+    ASSERT_TRUE(Offered(combo, command)) << command;
+    const int32_t* cell = combo->listBox->items.At(RowOf(combo, command))->cellRect;
+    ASSERT_GT(cell[3], cell[1]) << "the row is on the screen";
+    d2.Offscreen()->InjectClick((cell[0] + cell[2]) / 2, (cell[1] + cell[3]) / 2);
+    d2.After(300, then);
+  });
+}
+
+TPageKeysSelector* TopKeys(AppDriver& d) { return dynamic_cast<TPageKeysSelector*>(d.UI()->GetTopPage()); }
+
+}  // namespace
+
+// A key map of an earlier version gave F2 "pressed" with the main menu: the page still offers
+// the key its own command, shows each choice in the box at once, and gives the menu back.
+TEST(AppKeysSelector, AChoiceShowsAtOnceAndTheKeysOwnCommandCanBeGivenBack) {
+  AppDriver driver;
+  driver.SetWindowSize(800, 480);
+  std::ofstream(driver.AppData() + "/OlKeys.cxml") << kEarlierKeyMap;
+  bool menuOpened = false;
+  driver.Run("", [&](AppDriver& d) {
+    d.App()->ExecuteCommandNumber(546);
+    d.After(300, [&](AppDriver& d2) {
+      TPageKeysSelector* page = TopKeys(d2);
+      ASSERT_NE(page, nullptr) << d2.PageStack();
+      std::vector<TVOZADEzarerElementComboBox*> combos = page->Combos();
+      ASSERT_EQ(combos.size(), 2u);
+      TVOZADEzarerElementComboBox* f2 = combos[0];
+      EXPECT_EQ(std::string(f2->value.c_str()), NameOf(12));
+      EXPECT_EQ(f2->GetSelectedIndex(), RowOf(f2, 12));
+      EXPECT_TRUE(Offered(f2, 12)) << "the key's own command";
+      EXPECT_TRUE(Offered(f2, 101));
+      EXPECT_FALSE(Offered(combos[1], 12)) << "only the key's own command is let through";
+      TapRow(d2, f2, 101, [&, page, f2](AppDriver& d3) {
+        EXPECT_EQ(std::string(f2->value.c_str()), NameOf(101)) << "the choice shows in the box";
+        EXPECT_EQ(f2->GetSelectedIndex(), RowOf(f2, 101));
+        EXPECT_TRUE(page->btnOk->enabled);
+        TapRow(d3, f2, 12, [&, page, f2](AppDriver& d4) {
+          EXPECT_EQ(std::string(f2->value.c_str()), NameOf(12));
+          TRectIG ok;
+          page->btnOk->GetScreenRect(ok);
+          d4.Offscreen()->InjectClick((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
+          d4.After(300, [&, page](AppDriver& d5) {
+            EXPECT_TRUE(page->closed);
+            EXPECT_TRUE(page->result);
+            TVOZADEzarerKeysManager fresh(nullptr);
+            ASSERT_TRUE(fresh.Load(DString((d5.AppData() + "/OlKeys.cxml").c_str())));
+            ASSERT_GE(fresh.keyDefinitions.Count(), 1);
+            EXPECT_STREQ(fresh.keyDefinitions.At(0)->command.c_str(), "ZarnEngCommand:12");
+            EXPECT_EQ(d5.UI()->GetTopPage(), d5.App()->MainPage());
+            d5.Offscreen()->InjectKeyPress(kVkF2);
+            d5.After(300, [&](AppDriver& d6) {
+              EXPECT_EQ(TopPage(d6), "TPageMenu(-1)");
+              menuOpened = true;
+            });
+          });
+        });
+      });
+    });
+  });
+  EXPECT_TRUE(menuOpened);
+}
+
+// The shipped key map: a key that fires while held runs a repeating command and every other
+// key a single one, so each row of the page offers and selects the key's command; F2 opens the
+// main menu as it goes down.
+TEST(AppKeysSelector, TheShippedKeyMapGivesEachKeyACommandOfItsKind) {
+  AppDriver driver;
+  bool menuOpened = false;
+  driver.Run("", [&](AppDriver& d) {
+    const TVOZADEzarerKeysManager& keys = d.UI()->keysManager;
+    for (int32_t i = 0; i < keys.keyDefinitions.Count(); i++) {
+      const TVOZADEzarerKeysManager::TKeyDefinition& definition = *keys.keyDefinitions.At(i);
+      if (definition.command.strncmp("ZarnEngCommand:", 15) != 0) continue;
+      const TComandasVelmora command = std::atoi(definition.command.c_str() + 15);
+      EXPECT_EQ(definition.when == TVOZADEzarerKeysManager::kPressed, ComandaRepetitiva(command))
+          << "key " << definition.key << " command " << command;
+    }
+    TPageKeysSelector* page = ShowKeys(d);
+    for (TVOZADEzarerElementComboBox* combo : page->Combos()) {
+      SCOPED_TRACE(Title(combo));
+      const int32_t row = combo->GetSelectedIndex();
+      ASSERT_GE(row, 0);
+      EXPECT_TRUE(Offered(combo, static_cast<TComandasVelmora>(combo->listBox->items.At(row)->userValue)));
+    }
+    DropTop(d);
+    d.Offscreen()->InjectKeyDown(kVkF2);
+    d.After(60, [&](AppDriver& d2) {
+      EXPECT_EQ(TopPage(d2), "TPageMenu(-1)") << "open while the key is still down";
+      d2.Offscreen()->InjectKeyUp(kVkF2);
+      d2.After(200, [&](AppDriver& d3) {
+        EXPECT_EQ(TopPage(d3), "TPageMenu(-1)");
+        menuOpened = true;
+      });
+    });
+  });
+  EXPECT_TRUE(menuOpened);
+}
+
 // ---- Every page in every offered language ------------------------------------------------
 
 namespace {

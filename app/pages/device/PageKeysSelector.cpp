@@ -95,12 +95,15 @@ void TPageKeysSelector::BuildRows() {
     // The current assignment; a command that is no engine command is shown as it is.
     const DString& assigned = definition.command;
     DString shown;
+    TComandasVelmora current = -1;  // the engine command the key runs, -1 for none
     if (assigned.strncmp(kEnginePrefix, kEnginePrefixLength) == 0) {
       const int32_t number = std::atoi(assigned.c_str() + kEnginePrefixLength);
-      if (number == 0)
+      if (number == 0) {
         shown = noCommand;
-      else
-        NomComanda(number, shown);
+      } else {
+        current = number;
+        NomComanda(current, shown);
+      }
     } else if (assigned.IsEmpty()) {
       shown = noCommand;
     } else {
@@ -118,7 +121,11 @@ void TPageKeysSelector::BuildRows() {
       else
         NomComanda(command, text);
       auto* item = new TVOZADEzarerElementListBox::ListBoxItem(text, nullptr, command);
-      const bool fits = command == -1 || (definition.when == TVOZADEzarerKeysManager::kPressed) == IsRepeating(command);
+      // The key's own command stays on offer even when it does not fit how the key is
+      // pressed (a key map of an earlier version may hold such a pair): the user can always
+      // give it back after trying another.
+      const bool fits = command == -1 || command == current ||
+                        (definition.when == TVOZADEzarerKeysManager::kPressed) == IsRepeating(command);
       item->enabled = item->visible = fits;
       combo->listBox->items.Add(item);
       if (combo->listBox->selectedIndex < 0 && text == shown.c_str()) combo->listBox->selectedIndex = i;
@@ -213,6 +220,8 @@ void TPageKeysSelector::OnCommand(TVOZADEzarerCommand& command) {
   if (name == "comboBoxValueChanged") {
     auto* combo = dynamic_cast<TVOZADEzarerElementComboBox*>(command.sender);
     if (!combo || combo->GetSelectedIndex() < 0) return;
+    // The chosen row's text into the box: the combo only moves its list's selection.
+    combo->SetSelectedIndex(combo->GetSelectedIndex());
     if (btnOk) btnOk->enabled = true;
     changed = true;
     ApplyRepeatRule();
