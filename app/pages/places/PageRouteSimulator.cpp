@@ -134,6 +134,8 @@ void TPageRouteSimulator::SourceChosen(bool isStart) {
       place = home;
       RefreshButtons();
     } else {
+      // The end stays as it was, and so does its box, not the home it could not take.
+      RefreshButtons();
       app->ShowMessageBox(engine->Translate("{R120}").c_str(), "", kNoticeFlags, 0, nullptr);
     }
     return;

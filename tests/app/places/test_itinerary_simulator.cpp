@@ -336,7 +336,8 @@ TEST(AppRouteSimulator, OnRoadSourcesHomeAndTheMapSearchSetting) {
     ChooseSource(page, page->cbbFrom, 5);
     ASSERT_EQ(page->start.tipo, 5);
     EXPECT_EQ(std::string(page->lblFrom->label.c_str()).substr(0, 5), "Home\n");
-    // A failing home lookup shows a message and leaves the end.
+    // A failing home lookup shows a message and leaves the end; its box shows the end's kind
+    // again, not the home it could not take.
     TEngineTestDriver(d.App()->Engine()).FallaGeocode(5);
     const TGeoCode before = page->end;
     ChooseSource(page, page->cbbTo, 5);
@@ -345,6 +346,8 @@ TEST(AppRouteSimulator, OnRoadSourcesHomeAndTheMapSearchSetting) {
     EXPECT_STREQ(box->text.c_str(), "There is no map for this search.");
     DropTop(d);
     EXPECT_TRUE(page->end == before);
+    EXPECT_STREQ(page->cbbTo->value.c_str(), "Current position");
+    EXPECT_EQ(page->cbbTo->GetSelectedIndex(), 0);
     // The map search is on: the page stays open after the drive is asked for.
     d.Command("ok");
     EXPECT_TRUE(d.JournalHas("call Simulate([5] "));
