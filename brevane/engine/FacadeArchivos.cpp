@@ -98,6 +98,10 @@ void TVelmoraEngineInterface::CompletaRaizDatos() {
   group->AnyadeHijo(new TMapaElemento("Kestrelhaven streets (online)", TStringNomFitx()));
   provider->AnyadeHijo(group);
   root->AnyadeHijo(provider);
+  // The provider and its group are the program's own catalogue, named in the language; the
+  // map's title is the map's own.
+  pueblo_.NombraPorIdioma(provider, 'H', 1690);
+  pueblo_.NombraPorIdioma(group, 'H', 1691);
 }
 
 TManagerFiles* TVelmoraEngineInterface::ArchivoDe(TElementoGPS* element) {

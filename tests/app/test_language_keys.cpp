@@ -20,13 +20,16 @@
 #include "controls/ElementComboBox.h"
 #include "elements/ElementBox.h"
 #include "engine/Commands.h"
+#include "engine/Elements.h"
 #include "input/KeysManager.h"
 #include "offscreen/OffscreenBackend.h"
 #include "pages/device/PageChooseLanguage.h"
 #include "pages/device/PageKeysSelector.h"
 #include "pages/dialogs/PageMessageBox.h"
+#include "pages/files/PageArbolDeDatos.h"
 #include "pages/map/PageMain.h"
 #include "pages/map/PageMap.h"
+#include "pages/viewers/PageTextViewer.h"
 
 namespace {
 
@@ -458,8 +461,10 @@ TEST(AppKeysSelector, TheShippedKeyMapGivesEachKeyACommandOfItsKind) {
 
 namespace {
 
-// The texts a page shows: labels, drop-down values and list rows of its shown elements.
-void ShownTexts(TVOZADEzarerElement* root, std::vector<std::string>& out) {
+// The texts a page shows: labels, drop-down values and list rows of its shown elements (the
+// rows rowShown takes, all without it).
+void ShownTexts(TVOZADEzarerElement* root, std::vector<std::string>& out,
+                const std::function<bool(TVOZADEzarerElementListBox::ListBoxItem*)>& rowShown = nullptr) {
   VectorP<TVOZADEzarerElement> all(20, 20, false);
   root->CollectDescendants(all, false);
   all.Add(root, -1);
@@ -469,7 +474,8 @@ void ShownTexts(TVOZADEzarerElement* root, std::vector<std::string>& out) {
     out.push_back(e->label.c_str());
     if (auto* combo = dynamic_cast<TVOZADEzarerElementComboBox*>(e)) out.push_back(combo->value.c_str());
     if (auto* list = dynamic_cast<TVOZADEzarerElementListBox*>(e))
-      for (int32_t k = 0; k < list->items.Count(); k++) out.push_back(list->items.At(k)->text.c_str());
+      for (int32_t k = 0; k < list->items.Count(); k++)
+        if (!rowShown || rowShown(list->items.At(k))) out.push_back(list->items.At(k)->text.c_str());
   }
 }
 
@@ -497,10 +503,23 @@ bool HasRawKey(const std::string& text) {
   return false;
 }
 
+// A folder the program makes and names (the data tree's own folders, the online map
+// providers and their groups), not one of a data file's.
+bool ProgramFolder(const TElementoGPS* element) {
+  const int32_t kind = element ? element->GetTipo() : -1;
+  if (kind != TElementoGPS::kTipoCarpeta && kind != TElementoGPS::kTipoProveedorRemoto &&
+      kind != TElementoGPS::kTipoGrupoRemoto)
+    return false;
+  for (const TElementoGPS* p = element; p; p = p->GetPadre())
+    if (p->GetTipo() == TElementoGPS::kTipoArchivoDatos) return false;
+  return true;
+}
+
 }  // namespace
 
-// Each offered language: every page a command opens shows no raw language key and no
-// English text where the language has its own.
+// Each offered language: every page a command opens, the data tree's rows (its folders
+// opened) and the licence page show no raw language key and no English text where the
+// language has its own.
 TEST(AppLanguages, EveryPageReadsInTheLanguageInForce) {
   // Commands that end the program (the sign-in page, closed, leaves it), leave the window or
   // change what the walk stands on.
@@ -516,8 +535,86 @@ TEST(AppLanguages, EveryPageReadsInTheLanguageInForce) {
     std::vector<std::string> faults;
     size_t looked = 0;  // the pages looked at
     std::function<void(AppDriver&, size_t)> step;  // opens one page, looks, closes, goes on
-    std::set<std::string> english;  // the English texts this language has its own for
+    std::set<std::string> english;  // the English texts this language does not write as English
     std::vector<std::pair<std::string, std::string>> templates;  // the same with a "%s": before, after
+    // The texts a page shows (the list rows rowShown takes): no raw key, no English.
+    const auto lookAt = [&](const std::string& where, TVOZADEzarerElement* page,
+                            const std::function<bool(TVOZADEzarerElementListBox::ListBoxItem*)>& rowShown = nullptr) {
+      std::vector<std::string> texts;
+      ShownTexts(page, texts, rowShown);
+      for (const std::string& t : texts) {
+        const std::string plain = Plain(t);
+        if (HasRawKey(t)) faults.push_back(where + ": raw key in \"" + t + "\"");
+        else if (english.count(plain)) faults.push_back(where + ": English \"" + plain + "\"");
+        else
+          for (const auto& [before, after] : templates)
+            if (plain.size() > before.size() + after.size() && plain.compare(0, before.size(), before) == 0 &&
+                plain.compare(plain.size() - after.size(), after.size(), after) == 0)
+              faults.push_back(where + ": English \"" + plain + "\"");
+      }
+    };
+    // Every page above the main page asked to close, as its own Cancel would; a modal one
+    // then ends its loop and its opener deletes it.
+    const auto closeAll = [](AppDriver& d2) {
+      for (int32_t p = d2.UI()->pages.Count() - 1; p > 0; p--) d2.UI()->pages.At(p)->ClosePage(false);
+      d2.UI()->CloseMarkedPages(false);
+    };
+    // The data tree with every folder the program makes opened (the data's own elements stay
+    // closed): each row reads in the language, and such a folder is named by one of its texts.
+    const auto lookAtTree = [&](AppDriver& d2) {
+      std::set<std::string> ownTexts;
+      for (const auto& entry : TIdiomas::Global().Get(language)->textos) ownTexts.insert(entry.second);
+      d2.App()->ExecuteCommandNumber(126);
+      auto* tree = dynamic_cast<TPageArbolDeDatos*>(d2.UI()->GetTopPage());
+      if (!tree) {
+        faults.push_back("the data tree did not open");
+        return;
+      }
+      looked++;
+      int32_t folders = 0;
+      for (int32_t i = 0; i < tree->lstItems->items.Count(); i++) {
+        TElementoGPS* element = tree->Row(i)->Element();
+        if (!ProgramFolder(element)) continue;
+        folders++;
+        if (!tree->Row(i)->expanded) tree->LoadChildren(element, true);
+        const std::string name = tree->Row(i)->text.c_str();
+        if (!ownTexts.count(name)) faults.push_back("data tree: folder \"" + name + "\" is no text of the language");
+      }
+      if (folders < 6) faults.push_back("data tree: only " + std::to_string(folders) + " folders");
+      // The rows of the data's own elements (the demo's waypoints, categories, maps) read as
+      // the data gives them.
+      lookAt("data tree", tree, [](TVOZADEzarerElementListBox::ListBoxItem* row) {
+        auto* item = dynamic_cast<TTreeItem*>(row);
+        return !item || ProgramFolder(item->Element());
+      });
+      closeAll(d2);
+    };
+    // The licence page (the about page's credits) in the language in force: its own words
+    // are the language's, the licences themselves as written (the same as in English).
+    const auto lookAtLicences = [&](AppDriver& d2) {
+      const auto open = [&](bool look) {
+        d2.App()->ExecuteCommandNumber(1504);
+        d2.Command("showCredits");
+        auto* viewer = dynamic_cast<TPageTextViewer*>(d2.UI()->GetTopPage());
+        std::string text = viewer ? viewer->text.c_str() : "";
+        if (viewer && look) lookAt("licence page", viewer);
+        closeAll(d2);
+        return text;
+      };
+      looked++;
+      const std::string own = open(true);
+      d2.App()->ExecuteCommandNumber(1517, nullptr, -1, "0");
+      const std::string inEnglish = open(false);
+      const size_t ownStart = own.find("\n===="), englishStart = inEnglish.find("\n====");
+      if (ownStart == std::string::npos || englishStart == std::string::npos) {
+        faults.push_back("licence page: no licences");
+        return;
+      }
+      if (own.compare(0, ownStart, inEnglish, 0, englishStart) == 0)
+        faults.push_back("licence page: English \"" + own.substr(0, ownStart) + "\"");
+      if (own.substr(ownStart) != inEnglish.substr(englishStart))
+        faults.push_back("licence page: the licences are not those of the English page");
+    };
     AppDriver driver;
     driver.Run("", [&](AppDriver& d) {
       // The language changed as the language page changes it: the engine's command.
@@ -535,9 +632,19 @@ TEST(AppLanguages, EveryPageReadsInTheLanguageInForce) {
       // The demo town's own names stay as its data gives them, even where one is also a word
       // the program translates: its home place is called "Home".
       const std::set<std::string> demoNames = {"Home"};
+      // The words a language writes as English does (the program's name, words and short
+      // names that are the language's own too); any other text it leaves as in English is
+      // English left.
+      const std::set<std::string> sameWords =
+          language == 1 ? std::set<std::string>{"Ondrel", "Visible", "Cursor", "Cursor 2", "Zoom", "Sensor", "Control",
+                                                "Imperial", "DGPS", "DIST", "DESC", "CUR2", "DETS", "CREA", "OPAC",
+                                                "MINI"}
+                        : std::set<std::string>{"DGPS"};
       for (const auto& [key, text] : languages.Get(0)->textos) {
         auto own = languages.Get(language)->textos.find(key);
-        if (own == languages.Get(language)->textos.end() || own->second == text || text.size() <= 3) continue;
+        if (own == languages.Get(language)->textos.end() || text.size() <= 3 ||
+            (own->second == text && sameWords.count(Plain(text))))
+          continue;
         const size_t hole = text.find("%s");
         if (text.find('%') == std::string::npos && !demoNames.count(Plain(text)))
           english.insert(Plain(text));
@@ -545,31 +652,19 @@ TEST(AppLanguages, EveryPageReadsInTheLanguageInForce) {
           templates.push_back({text.substr(0, hole), text.substr(hole + 2)});
       }
       step = [&](AppDriver& d2, size_t at) {
-        if (at >= openings.size()) return;
+        if (at >= openings.size()) {
+          lookAtTree(d2);
+          lookAtLicences(d2);
+          return;
+        }
         const Opening& o = openings[at];
         // The look is scheduled first: a command that shows a modal page returns only once
         // the look has closed it.
         d2.After(300, [&, at](AppDriver& d3) {
           const std::string where = "command " + std::to_string(openings[at].command) + " " + openings[at].parameter;
           looked++;
-          for (int32_t p = 0; p < d3.UI()->pages.Count(); p++) {
-            std::vector<std::string> texts;
-            ShownTexts(d3.UI()->pages.At(p), texts);
-            for (const std::string& t : texts) {
-              const std::string plain = Plain(t);
-              if (HasRawKey(t)) faults.push_back(where + ": raw key in \"" + t + "\"");
-              else if (english.count(plain)) faults.push_back(where + ": English \"" + plain + "\"");
-              else
-                for (const auto& [before, after] : templates)
-                  if (plain.size() > before.size() + after.size() && plain.compare(0, before.size(), before) == 0 &&
-                      plain.compare(plain.size() - after.size(), after.size(), after) == 0)
-                    faults.push_back(where + ": English \"" + plain + "\"");
-            }
-          }
-          // Every page above the main page asked to close, as its own Cancel would; a modal
-          // one then ends its loop and its opener deletes it.
-          for (int32_t p = d3.UI()->pages.Count() - 1; p > 0; p--) d3.UI()->pages.At(p)->ClosePage(false);
-          d3.UI()->CloseMarkedPages(false);
+          for (int32_t p = 0; p < d3.UI()->pages.Count(); p++) lookAt(where, d3.UI()->pages.At(p));
+          closeAll(d3);
           d3.After(50, [&step, at](AppDriver& d4) { step(d4, at + 1); });
         });
         d2.App()->ExecuteCommandNumber(o.command, nullptr, -1, o.parameter.c_str());
@@ -577,7 +672,7 @@ TEST(AppLanguages, EveryPageReadsInTheLanguageInForce) {
       // The fields the map shows take the language at the drive's next step.
       d.After(500, [&step](AppDriver& d2) { step(d2, 0); });
     });
-    EXPECT_EQ(looked, openings.size()) << "every command was looked at";
+    EXPECT_EQ(looked, openings.size() + 2) << "every command, the data tree and the licence page were looked at";
     std::sort(faults.begin(), faults.end());
     faults.erase(std::unique(faults.begin(), faults.end()), faults.end());
     std::string all;

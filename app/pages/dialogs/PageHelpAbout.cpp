@@ -85,7 +85,14 @@ void TPageHelpAbout::OnCommand(TVOZADEzarerCommand& command) {
       Invalidate();
     }
   } else if (name == "showCredits") {
-    const DString licences = ReadResourceText(app, resourceManager, "licenses.txt");
+    // The pack holds the licences as written; the sentence above them is the program's and
+    // reads in the language in force.
+    DString licences = ReadResourceText(app, resourceManager, "licenses.txt");
+    if (!licences.IsEmpty()) {
+      DString text = engine ? engine->Translate("{H596}") : DString("{H596}");
+      text << "\n" << licences;
+      licences = text;
+    }
     const DString title = engine ? engine->Translate("{H595}") : DString("{H595}");
     app->ShowTextViews(licences.c_str(), title.c_str(), 1);
   } else if (name == "cancel") {

@@ -105,11 +105,15 @@ TEST_F(EngineTest, TheDemosFoldersMagnitudesAndDataFileMessagesTakeTheLanguageIn
   ASSERT_TRUE(engine_->CambiaIdioma(1));
   EXPECT_STREQ(town.Raiz()->GetNombre().c_str(), "Pueblo de demostraci\xC3\xB3n");
   EXPECT_STREQ(town.Balizas()->GetNombre().c_str(), "Puntos de paso");
-  EXPECT_STREQ(tracks->GetNombre().c_str(), "Tracks");
+  EXPECT_STREQ(tracks->GetNombre().c_str(), "Recorridos");
   EXPECT_STREQ(town.Ruta()->GetPadre()->GetNombre().c_str(), "My routes");
-  bool maps = false;
-  for (int32_t i = 0; i < town.Raiz()->NumHijos(); i++) maps = maps || town.Raiz()->Hijo(i)->GetNombre() == "Mapas";
+  bool maps = false, online = false;
+  for (int32_t i = 0; i < town.Raiz()->NumHijos(); i++) {
+    maps = maps || town.Raiz()->Hijo(i)->GetNombre() == "Mapas";
+    online = online || town.Raiz()->Hijo(i)->GetNombre() == "Mapas en l\xC3\xADnea de Ondrel";
+  }
   EXPECT_TRUE(maps) << "the map folder in Spanish";
+  EXPECT_TRUE(online) << "the online map provider in Spanish";
   EXPECT_STREQ(TUnidades::Nombre_Mag(kMagAltitud).c_str(), "Altitud");
   EXPECT_STREQ(TUnidades::Nombre_Mag(kMagDistancia).c_str(), "Distancia");
   // The data files' messages, placeholders filled.
