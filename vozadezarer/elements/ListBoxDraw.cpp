@@ -210,6 +210,10 @@ void TVOZADEzarerElementListBox::PaintItem(IDC* idc, int32_t x, int32_t y, ListB
 
   // 4. Check box.
   if ((showCheckBox || row->showCheck) && row->drawContent && checkBoxBitmap) {
+    // A check mark narrower than its box must not pull the text under the box: the text moves
+    // past the wider of the two.
+    const int32_t checkWidth = row->checked && checkBitmap ? checkBitmap->GetWidth() : 0;
+    const int32_t widest = Trunc(std::max(checkBoxBitmap->GetWidth(), checkWidth) * static_cast<double>(skinScale));
     const auto place = [&](TDibIG* bitmap, bool moveR) {
       const int32_t w = Trunc(bitmap->GetWidth() * static_cast<double>(skinScale));
       const int32_t h = Trunc(bitmap->GetAbsHeight() * static_cast<double>(skinScale));
@@ -223,9 +227,9 @@ void TVOZADEzarerElementListBox::PaintItem(IDC* idc, int32_t x, int32_t y, ListB
                                      settings.transparentColour);
       if (!moveR) return;
       if (showCheckBoxAtRight || effectiveAlign == kEnd)
-        r.right -= w + itemInner;
+        r.right -= widest + itemInner;
       else
-        r.left += w + itemInner;
+        r.left += widest + itemInner;
     };
     if (row->checked && checkBitmap) {
       place(checkBoxBitmap, false);
