@@ -269,7 +269,7 @@ TEST(AppStatusPage, Commands) {
 // The track row at the sizes a user meets: the status ("Recording") ends clear of the buttons
 // beside it.
 TEST(AppStatusPage, TheTrackStatusStandsClearOfItsButtons) {
-  const int32_t sizes[][2] = {{480, 800}, {800, 480}, {800, 600}, {320, 240}};
+  const int32_t sizes[][2] = {{480, 800}, {800, 480}, {800, 600}, {320, 240}, {240, 320}};
   for (const auto& size : sizes) {
     const std::string name = std::to_string(size[0]) + "x" + std::to_string(size[1]);
     SCOPED_TRACE(name);

@@ -270,6 +270,16 @@ TEST_F(ListFixture, ARowPlacesItsCheckBoxImageAndTextsAndCallsTheHooks) {
   EXPECT_EQ(row->imageRect, TRectIG(15, 10, 35, 20));
   list->checkBitmap = nullptr;
   row->checked = false;
+  // At the row's end (as right to left) the image is centred the same way.
+  list->itemImageAlign = 2;
+  dc.ClearCalls();
+  ASSERT_TRUE(dc.BeginPaintDBuffer(nullptr, nullptr, -1, 0));
+  list->Paint(&dc, 0, 0);
+  dc.EndPaintDBuffer();
+  EXPECT_EQ(row->imageRect.top, 10);
+  EXPECT_EQ(row->imageRect.bottom, 20);
+  EXPECT_EQ(row->imageRect.Width(), 20);
+  list->itemImageAlign = 4;
   list->showDescription = true;
   dc.ClearCalls();
   ASSERT_TRUE(dc.BeginPaintDBuffer(nullptr, nullptr, -1, 0));
