@@ -770,8 +770,10 @@ void TVOZADEzarerElementVScrollBar::OnContextMenu(int32_t, int32_t, bool& handle
 
 void TVOZADEzarerElementVScrollBar::OnMouseWheel(int32_t, int32_t, int32_t delta) {
   if (!visible || viewHeight == 0 || viewHeight >= contentHeight) return;
-  if (resolvedMode == kModeSimple || resolvedMode == kModeSimpleUpDown || resolvedMode == kModeIScroll3) return;
-  const int32_t step = (resolvedMode == kModeIScroll ? 3 : 2) * lineStep;
+  // Every style scrolls by the wheel, as every style scrolls by a drag: the touch styles by
+  // three lines a notch, the others by two.
+  const bool touch = resolvedMode == kModeIScroll || resolvedMode == kModeIScroll3;
+  const int32_t step = (touch ? 3 : 2) * lineStep;
   scrollOffset += static_cast<float>(delta < 0 ? -step : step);
   ClampOffset();
   RepaintParent(*this);

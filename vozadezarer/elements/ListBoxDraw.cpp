@@ -210,6 +210,10 @@ void TVOZADEzarerElementListBox::PaintItem(IDC* idc, int32_t x, int32_t y, ListB
 
   // 4. Check box.
   if ((showCheckBox || row->showCheck) && row->drawContent && checkBoxBitmap) {
+    // A check mark narrower than its box must not pull the text under the box: the text moves
+    // past the wider of the two.
+    const int32_t checkWidth = row->checked && checkBitmap ? checkBitmap->GetWidth() : 0;
+    const int32_t widest = Trunc(std::max(checkBoxBitmap->GetWidth(), checkWidth) * static_cast<double>(skinScale));
     const auto place = [&](TDibIG* bitmap, bool moveR) {
       const int32_t w = Trunc(bitmap->GetWidth() * static_cast<double>(skinScale));
       const int32_t h = Trunc(bitmap->GetAbsHeight() * static_cast<double>(skinScale));
@@ -223,9 +227,9 @@ void TVOZADEzarerElementListBox::PaintItem(IDC* idc, int32_t x, int32_t y, ListB
                                      settings.transparentColour);
       if (!moveR) return;
       if (showCheckBoxAtRight || effectiveAlign == kEnd)
-        r.right -= w + itemInner;
+        r.right -= widest + itemInner;
       else
-        r.left += w + itemInner;
+        r.left += widest + itemInner;
     };
     if (row->checked && checkBitmap) {
       place(checkBoxBitmap, false);
@@ -256,22 +260,26 @@ void TVOZADEzarerElementListBox::PaintItem(IDC* idc, int32_t x, int32_t y, ListB
       const bool start = itemImageAlign == kStart ||
                          (itemImageAlign == kAuto && ((effectiveAlign == kStart && !itemImageReverse) ||
                                                       (effectiveAlign == kEnd && itemImageReverse)));
-      if (start) {
-        place = TRectIG(r.left, r.top + 1, r.left + w, r.top + 1 + h);
-        if (place.bottom > r.bottom) {
-          place.bottom = r.bottom;
-          const int32_t shown = place.Height();
-          if (h > 0) w = Trunc(static_cast<double>(w) * shown / h);
+      // The image sits at the row's start or its end the same way: cut in proportion where
+      // it would pass the row's bottom, else centred unless a description follows.
+      place = start ? TRectIG(r.left, r.top + 1, r.left + w, r.top + 1 + h)
+                    : TRectIG(r.right - w, r.top + 1, r.right, r.top + 1 + h);
+      if (place.bottom > r.bottom) {
+        place.bottom = r.bottom;
+        const int32_t shown = place.Height();
+        if (h > 0) w = Trunc(static_cast<double>(w) * shown / h);
+        if (start)
           place.right = place.left + w;
-        } else if (!showDescription) {
-          place.top = r.top + (r.Height() - h) / 2;
-          place.bottom = place.top + h;
-        }
-        r.left = place.right + itemInner;
-      } else {
-        place = TRectIG(r.right - w, r.top, r.right, r.top + h);
-        r.right = place.left - itemInner;
+        else
+          place.left = place.right - w;
+      } else if (!showDescription) {
+        place.top = r.top + (r.Height() - h) / 2;
+        place.bottom = place.top + h;
       }
+      if (start)
+        r.left = place.right + itemInner;
+      else
+        r.right = place.left - itemInner;
       idc->StretchDIBits_Transparent(place, TRectIG(0, 0, image->GetWidth(), image->GetAbsHeight()), image,
                                      settings.transparentColour);
     }

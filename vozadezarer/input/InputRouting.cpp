@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "elements/ElementBox.h"
+#include "elements/ElementListBox.h"
 #include "elements/ElementPage.h"
 #include "elements/ElementVScrollBar.h"
 #include "core/Units.h"
@@ -44,6 +45,26 @@ TVOZADEzarerElementBox* AsScrollBox(TVOZADEzarerElement* element) {
   if (!box || box->layout != TVOZADEzarerBoxLayout::VerticalScroll || !box->scrollBar || !box->scrollBar->visible)
     return nullptr;
   return box;
+}
+
+// The innermost list box or scroll box under the point (screen pixels) that has more to show
+// than it shows; null when none.
+TVOZADEzarerElement* ScrollableUnder(TVOZADEzarerElementPage* page, int32_t x, int32_t y) {
+  for (TVOZADEzarerElement* e = page->HitTest(x, y); e; e = e->parent) {
+    if (auto* list = dynamic_cast<TVOZADEzarerElementListBox*>(e)) {
+      if (list->scrollBar.visible) return list;
+    } else if (AsScrollBox(e)) {
+      return e;
+    }
+  }
+  return nullptr;
+}
+
+// Whether element is inner or element itself.
+bool Contains(const TVOZADEzarerElement* element, const TVOZADEzarerElement* inner) {
+  for (const TVOZADEzarerElement* e = inner; element && e; e = e->parent)
+    if (e == element) return true;
+  return false;
 }
 
 bool IsIScroll(const TVOZADEzarerElementBox* box) {
@@ -342,7 +363,13 @@ void TVOZADEzarer::OnMouseWheel(int32_t x, int32_t y, int32_t delta) {
   const int32_t turned = delta == INT32_MIN ? INT32_MAX : -delta;
   page->inputBusy = true;
   if (page->popups.Count() == 0) {
-    if (TVOZADEzarerElement* focused = page->focusedElement) {
+    TVOZADEzarerElement* focused = page->focusedElement;
+    if (TVOZADEzarerElement* list = ScrollableUnder(page, x, y); list && !Contains(focused, list)) {
+      // The wheel scrolls the list under the pointer, as a drag there would, wherever the
+      // focus is.
+      const TRectIG rect = ScreenRect(list);
+      list->OnMouseWheel(x - rect.left, y - rect.top, turned);
+    } else if (focused) {
       const TRectIG rect = ScreenRect(focused);
       focused->OnMouseWheel(x - rect.left, y - rect.top, turned);
     } else {

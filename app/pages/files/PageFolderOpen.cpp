@@ -152,9 +152,18 @@ void TPageFolderOpen::ShowFolder() {
       btnOpenFolderParent->enabled = !atRoot;
     }
   }
+  // The list learns its height only when the page is laid out: the selection is scrolled
+  // into view then (SetBounds).
+  scrollPending = true;
   Relayout();
-  ScrollToSelection();
   Invalidate();
+}
+
+void TPageFolderOpen::SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) {
+  TVOZADEzarerElementPage::SetBounds(left_, top_, width_, height_);
+  if (!scrollPending || !lstItems) return;
+  scrollPending = false;
+  ScrollToSelection();
 }
 
 void TPageFolderOpen::ListTree(const DString& base, const std::vector<DString>& path, int32_t depth, int32_t indent) {

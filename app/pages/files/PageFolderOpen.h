@@ -34,8 +34,10 @@ class TPageFolderOpen : public TVOZADEzarerElementPage {
   bool OnDragDrop(int32_t x, int32_t y, const VectorS<TStringNomFitx>* files, const DString& text,
                   bool isDrop) override;
 
-  // Lists the tree for the current folder.
+  // Lists the tree for the current folder; the next layout scrolls the selected folder and
+  // as many of its deeper rows as fit into view.
   void ShowFolder();
+  void SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) override;
 
   TOndrelApp* app;
   DString currentFolder;
@@ -53,4 +55,5 @@ class TPageFolderOpen : public TVOZADEzarerElementPage {
   // path[depth...]) is selected and listed one level deeper.
   void ListTree(const DString& base, const std::vector<DString>& path, int32_t depth, int32_t indent);
   void ScrollToSelection();
+  bool scrollPending = false;  // ShowFolder listed rows that the next layout scrolls to
 };

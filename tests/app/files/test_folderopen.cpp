@@ -10,6 +10,7 @@
 #include "AppTestPages.h"
 #include "controls/ElementTextBox.h"
 #include "elements/ElementListBox.h"
+#include "offscreen/OffscreenBackend.h"
 #include "pages/files/PageFileOpen.h"
 #include "pages/files/PageFolderOpen.h"
 
@@ -187,4 +188,72 @@ TEST(AppFolderOpen, AHomeWithoutDocumentsStartsTheChoosersInTheHome) {
   EXPECT_EQ(fileFolder.find('%'), std::string::npos) << fileFolder;
   EXPECT_NE(fileFolder.find(home.path()), std::string::npos) << fileFolder;
   EXPECT_NE(fileRows.find("maps"), std::string::npos) << fileRows;
+}
+
+namespace {
+
+// Where row index of the list lies against the list's view: negative above it, positive
+// below it, 0 inside.
+int32_t RowAgainstView(TVOZADEzarerElementListBox* list, int32_t index) {
+  const int32_t step = list->GetItemHeight() + list->padding.GetInner();
+  const float top = static_cast<float>(index * step) - list->scrollBar.scrollOffset;
+  if (top < 0.0f) return -1;
+  return top + static_cast<float>(list->GetItemHeight()) > static_cast<float>(list->scrollBar.viewHeight) ? 1 : 0;
+}
+
+int32_t RowNamed(TVOZADEzarerElementListBox* list, const char* name, int32_t level) {
+  for (int32_t i = 0; i < list->items.Count(); i++)
+    if (list->items.At(i)->text == name && list->items.At(i)->level == level) return i;
+  return -1;
+}
+
+}  // namespace
+
+// A folder far down its parent's list: once the chooser is laid out, the selected folder and
+// the rows below it stand inside the list's view, whatever the window's size; the wheel over
+// the list scrolls it either way.
+TEST(AppFolderOpen, TheSelectedFolderStandsInTheViewAndTheWheelScrolls) {
+  TempFolder t("folders");
+  for (int32_t i = 0; i < 30; i++) std::filesystem::create_directories(t / ("f" + std::to_string(100 + i)));
+  std::filesystem::create_directories(t / "f125/inner");
+  struct Case {
+    int32_t w, h;
+    std::string start, roots, selected;
+    int32_t level;
+  } cases[] = {
+      {800, 480, t / "f125", t.path(), "f125", 0},
+      {480, 800, t / "f128", t.path(), "f128", 0},
+      {320, 240, t / "f125", t.path(), "f125", 0},
+      {800, 480, "/tmp", "", "tmp", 0},  // the whole tree, from the file system's root
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " " + c.start);
+    AppDriver driver;
+    driver.SetWindowSize(c.w, c.h);
+    driver.Run("", [&](AppDriver& d) {
+      TPageFolderOpen* page = Show(d, c.start, c.roots);
+      d.After(300, [&, page](AppDriver& d2) {
+        TVOZADEzarerElementListBox* list = page->lstItems;
+        const int32_t row = RowNamed(list, c.selected.c_str(), c.level);
+        ASSERT_GE(row, 0) << Tree(page);
+        EXPECT_EQ(list->selectedIndex, row);
+        EXPECT_EQ(RowAgainstView(list, row), 0) << "offset " << list->scrollBar.scrollOffset;
+        if (row + 1 < list->items.Count() && list->items.At(row + 1)->level > c.level) {
+          EXPECT_EQ(RowAgainstView(list, row + 1), 0) << "its first subfolder";
+        }
+        // The wheel turned towards the user over the list scrolls it down, away up.
+        TRectIG r;
+        list->GetScreenRect(r);
+        const float before = list->scrollBar.scrollOffset;
+        d2.Offscreen()->InjectWheel((r.left + r.right) / 2, (r.top + r.bottom) / 2, before > 0 ? 1 : -1);
+        d2.After(100, [&, list, before](AppDriver&) {
+          if (before > 0) {
+            EXPECT_LT(list->scrollBar.scrollOffset, before);
+          } else {
+            EXPECT_GT(list->scrollBar.scrollOffset, before);
+          }
+        });
+      });
+    });
+  }
 }

@@ -4,6 +4,7 @@
 // checks, moves, keys, storing, the cancel question, the order read back at the next start).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "AppTestPages.h"
+#include "FramePicture.h"
 #include "controls/ElementCheckBox.h"
 #include "controls/ElementSliderBox.h"
 #include "elements/ElementListBox.h"
@@ -647,4 +649,100 @@ TEST(AppToolbarSelector, TapsAndKeysOnTheRows) {
       });
     });
   });
+}
+
+// ---- Row drawing ------------------------------------------------------------------------------
+
+namespace {
+
+// Whether the last frame has dark ink in columns [from, to) between the rows top and bottom
+// (the row's own borders left out).
+bool InkIn(AppDriver& d, int32_t from, int32_t to, const int32_t* cell) {
+  for (int32_t x = from; x < to; x++)
+    for (int32_t y = cell[1] + 3; y < cell[3] - 3; y++)
+      if (RgbSum(FrameRgb(*d.Offscreen(), x, y)) < 560) return true;  // the disabled rows' grey too
+  return false;
+}
+
+// Each shown row of the list: the four columns after its check box and after its icon (on the
+// text's side) carry no ink, so the text starts clear of both.
+void CheckRowsClear(AppDriver& d, TVOZADEzarerElementListBox* list, bool rtl, const std::string& what) {
+  const float scale = d.UI()->configuration.skinScale;
+  TRectIG own;
+  list->GetScreenRect(own);
+  const int32_t gap = 4;
+  for (int32_t i = 0; i < list->items.Count(); i++) {
+    const Row* row = list->items.At(i);
+    const int32_t* cell = row->cellRect;
+    if (cell[1] < own.top || cell[3] > own.bottom || cell[3] <= cell[1]) continue;  // not in view
+    const std::string name = what + " row \"" + row->text.c_str() + "\"";
+    if (row->showCheck && list->checkBoxBitmap) {
+      const int32_t w = static_cast<int32_t>(list->checkBoxBitmap->GetWidth() * scale);
+      if (!rtl) {
+        const int32_t right = cell[0] + list->paddingItem.GetLeft() + w;
+        EXPECT_FALSE(InkIn(d, right, right + gap, cell)) << name << ": text against its check box";
+      } else {
+        const int32_t left = cell[2] - list->paddingItem.GetRight() - w;
+        EXPECT_FALSE(InkIn(d, left - gap, left, cell)) << name << ": text against its check box";
+      }
+    }
+    if (row->image && row->imageRect.right > row->imageRect.left) {
+      const int32_t l = own.left + row->imageRect.left, r = own.left + row->imageRect.right;
+      if (!rtl) {
+        EXPECT_FALSE(InkIn(d, r, r + gap, cell)) << name << ": text against its icon";
+      } else {
+        EXPECT_FALSE(InkIn(d, l - gap, l, cell)) << name << ": text against its icon";
+      }
+    }
+  }
+}
+
+}  // namespace
+
+// The track's tools and the sub-list of "Recording" at the sizes a user meets, and in Hebrew:
+// every row's text stands clear of its check box and icon, and the row with a sub-list shows
+// its arrow at the end the text runs towards (the left one, right to left).
+TEST(AppMenuRows, TextsStandClearOfCheckBoxesAndIconsAndTheSubListArrowShows) {
+  struct Case {
+    int32_t w, h, language;
+  } cases[] = {{480, 800, 0}, {800, 480, 0}, {800, 600, 0}, {320, 240, 0}, {480, 800, 2}, {800, 480, 2}};
+  for (const Case& c : cases) {
+    const std::string name = std::to_string(c.w) + "x" + std::to_string(c.h) + (c.language ? "_he" : "");
+    SCOPED_TRACE(name);
+    AppDriver driver;
+    driver.SetWindowSize(c.w, c.h);
+    if (c.language) std::ofstream(driver.AppData() + "/brevane.cfg", std::ios::app) << "language=" << c.language << "\n";
+    driver.Run("", [&](AppDriver& d) {
+      const bool rtl = d.UI()->configuration.rightToLeft;
+      EXPECT_EQ(rtl, c.language == 2);
+      auto* tools = new TPageToolsMenu(d.App(), d.App()->Engine().Pueblo().Track(), 0);
+      d.UI()->ShowPage(tools);
+      d.After(300, [&, tools, rtl](AppDriver& d2) {
+        TVOZADEzarerElementListBox* items = tools->lstItems;
+        CheckRowsClear(d2, items, rtl, "tools");
+        int32_t recording = -1;  // "Recording", in any language: the row with a sub-list
+        for (int32_t i = 0; i < items->items.Count() && recording < 0; i++)
+          if (items->items.At(i)->moreItems) recording = i;
+        ASSERT_GE(recording, 0);
+        // The arrow: dark ink at the row's far end from its icon, inside the row's padding.
+        const int32_t* cell = items->items.At(recording)->cellRect;
+        const int32_t arrow = static_cast<int32_t>(16 * d2.UI()->configuration.skinScale);
+        const int32_t from = rtl ? cell[0] + items->paddingItem.GetLeft() : cell[2] - items->paddingItem.GetRight() - arrow;
+        EXPECT_TRUE(InkIn(d2, from, from + arrow, cell)) << "no sub-list arrow on the recording row";
+        items->selectedIndex = recording;
+        d2.Command("menuItemClicked");
+        d2.After(600, [&, tools, rtl](AppDriver& d3) {
+          ASSERT_EQ(tools->Panel(), 1);
+          if (const char* folder = std::getenv("ONDREL_MENU_FRAMES"))
+            d3.SaveFramePng(std::string(folder) + "/recording_" + name + ".png");
+          TVOZADEzarerElementListBox* sub = tools->lstSubItems;
+          ASSERT_GE(sub->items.Count(), 3);
+          bool checked = false;  // the check mark drawn over its box is one of the cases
+          for (int32_t i = 0; i < sub->items.Count(); i++) checked |= sub->items.At(i)->checked;
+          EXPECT_TRUE(checked);
+          CheckRowsClear(d3, sub, rtl, "recording");
+        });
+      });
+    });
+  }
 }

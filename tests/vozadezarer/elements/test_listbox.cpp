@@ -257,6 +257,29 @@ TEST_F(ListFixture, ARowPlacesItsCheckBoxImageAndTextsAndCallsTheHooks) {
   EXPECT_EQ(dc.CallsStartingWith("StretchDIBits_Transparent((0,9,12,21)").size(), 1u);
   EXPECT_EQ(dc.CallsStartingWith("StretchDIBits_Transparent((15,10,35,20)").size(), 1u);
   EXPECT_EQ(row->imageRect, TRectIG(15, 10, 35, 20));
+  // Checked, with a mark narrower than its box: the mark over the box, and what follows still
+  // starts past the box, not under it.
+  auto mark = Bitmap(8, 8, TColorIG(0, 160, 0));
+  list->checkBitmap = mark.get();
+  row->checked = true;
+  dc.ClearCalls();
+  ASSERT_TRUE(dc.BeginPaintDBuffer(nullptr, nullptr, -1, 0));
+  list->Paint(&dc, 0, 0);
+  dc.EndPaintDBuffer();
+  EXPECT_EQ(dc.CallsStartingWith("StretchDIBits_Transparent((0,11,8,19)").size(), 1u);
+  EXPECT_EQ(row->imageRect, TRectIG(15, 10, 35, 20));
+  list->checkBitmap = nullptr;
+  row->checked = false;
+  // At the row's end (as right to left) the image is centred the same way.
+  list->itemImageAlign = 2;
+  dc.ClearCalls();
+  ASSERT_TRUE(dc.BeginPaintDBuffer(nullptr, nullptr, -1, 0));
+  list->Paint(&dc, 0, 0);
+  dc.EndPaintDBuffer();
+  EXPECT_EQ(row->imageRect.top, 10);
+  EXPECT_EQ(row->imageRect.bottom, 20);
+  EXPECT_EQ(row->imageRect.Width(), 20);
+  list->itemImageAlign = 4;
   list->showDescription = true;
   dc.ClearCalls();
   ASSERT_TRUE(dc.BeginPaintDBuffer(nullptr, nullptr, -1, 0));

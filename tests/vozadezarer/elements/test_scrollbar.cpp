@@ -534,9 +534,9 @@ TEST_F(ScrollBarTest, WheelMovesByStyleSteps) {
       {"images", -120, true, 1000, 80.0f},
       {"defaultSimpleTrackBar", -120, true, 1000, 80.0f},
       {"iscroll", -120, true, 1000, 70.0f},  // 3 x lineStep
-      {"simple", -120, true, 1000, 100.0f},
-      {"simpleupdown", -120, true, 1000, 100.0f},
-      {"iscroll3", -120, true, 1000, 100.0f},
+      {"simple", -120, true, 1000, 80.0f},  // every style scrolls by the wheel
+      {"simpleupdown", 120, true, 1000, 120.0f},
+      {"iscroll3", -120, true, 1000, 70.0f},
       {"default", -120, false, 1000, 100.0f},  // hidden
       {"default", -120, true, 200, 100.0f},    // view not below content
   };
