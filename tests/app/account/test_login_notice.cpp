@@ -143,9 +143,13 @@ TEST(AppFriendsNotice, TheFriendsCommandAsksAtTheWebServer) {
       auto* page = dynamic_cast<TPageAdviceFriends*>(dd.UI()->GetTopPage());
       ASSERT_NE(page, nullptr);
       EXPECT_EQ(std::string(page->url.c_str()), server.Base() + "/shop/friends.php?webview=0&lang=0");
+      // The page fetches on a thread of its own: give a busy machine time to reach the server.
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (server.Registro().empty() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      EXPECT_EQ(server.Registro(), (std::vector<std::string>{"/shop/friends.php?webview=0&lang=0"}));
       dd.Command("cancel");
     });
     d.App()->ExecuteCommandNumber(3204, nullptr, -1, "1");
-    EXPECT_EQ(server.Registro(), (std::vector<std::string>{"/shop/friends.php?webview=0&lang=0"}));
   });
 }
