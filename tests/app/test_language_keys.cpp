@@ -18,6 +18,7 @@
 #include "elements/ElementListBox.h"
 #include "engine/Languages.h"
 #include "controls/ElementComboBox.h"
+#include "controls/ElementKeyboardBox.h"
 #include "elements/ElementBox.h"
 #include "engine/Commands.h"
 #include "engine/Elements.h"
@@ -29,7 +30,9 @@
 #include "pages/files/PageArbolDeDatos.h"
 #include "pages/map/PageMain.h"
 #include "pages/map/PageMap.h"
+#include "pages/search/PageMenuAddress.h"
 #include "pages/viewers/PageTextViewer.h"
+#include "text/FontRendererTTF.h"
 
 namespace {
 
@@ -717,5 +720,58 @@ TEST(AppLanguages, ARightToLeftLanguageMirrorsTheMapPageAndTheMenu) {
       EXPECT_EQ(rect(menu, "btnOffRoad").left > rect(menu, "btnOnRoad").left, !mirrored);
       DropTop(d);
     }
+  });
+}
+
+// The address page in a right-to-left language: the page mirrors (the keyboard's column at
+// the left, OK at the right) but its keyboard reads as in every language: Q left of W, the
+// left key left of the right key and showing "<" as drawn.
+TEST(AppLanguages, ARightToLeftLanguageKeepsTheAddressKeyboardAsItIs) {
+  AppDriver driver;
+  driver.SetWindowSize(800, 480);
+  driver.Run("", [](AppDriver& d) {
+    d.App()->ExecuteCommandNumber(1517, nullptr, -1, "2");
+    ASSERT_TRUE(d.UI()->configuration.rightToLeft);
+    auto* page = new TPageMenuAddress(d.App(), "", 0);
+    d.UI()->ShowPage(page);
+    page->Layout();
+    const auto rect = [&](TVOZADEzarerElement* e) {
+      TRectIG r;
+      if (e) e->GetScreenRect(r);
+      return r;
+    };
+    auto* kbd = dynamic_cast<TVOZADEzarerElementKeyboardBox*>(page->FindById("kbdKeyboardBox", true));
+    ASSERT_NE(kbd, nullptr);
+    EXPECT_LT(rect(kbd).right, rect(page->FindById("ltbResult", true)).left) << "the keyboard's column at the left";
+    EXPECT_GT(rect(page->FindById("btnOk", true)).left, rect(page->FindById("btnCancel", true)).left);
+    // The keys by the code they type (capitals at the start).
+    const auto key = [&](intptr_t code) -> TVOZADEzarerElement* {
+      for (int32_t r = 0; r < kbd->keysBox->childElements.Count(); r++) {
+        auto* row = dynamic_cast<TVOZADEzarerElementBox*>(kbd->keysBox->childElements.Get(r));
+        for (int32_t i = 0; row && i < row->childElements.Count(); i++)
+          if (row->childElements.Get(i)->tagValue == code) return row->childElements.Get(i);
+      }
+      return nullptr;
+    };
+    for (const char* row : {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"})
+      for (const char* c = row; c[1]; c++) {
+        ASSERT_NE(key(c[0]), nullptr) << c[0];
+        ASSERT_NE(key(c[1]), nullptr) << c[1];
+        EXPECT_LE(rect(key(c[0])).right, rect(key(c[1])).left) << c[0] << " left of " << c[1];
+      }
+    EXPECT_LE(rect(kbd->leftKey).right, rect(kbd->rightKey).left);
+    // The arrow keys' labels as the text layout puts them on the screen.
+    TVOZADEzarerFontManager& fonts = d.UI()->fontManager;
+    for (TVOZADEzarerElementButton* arrow : {kbd->leftKey, kbd->rightKey}) {
+      const int32_t index = fonts.FindRenderer(arrow->font.face.c_str());
+      ASSERT_GE(index, 0) << arrow->font.face.c_str();
+      auto* ttf = dynamic_cast<TVOZADEzarerFontRendererTTF*>(fonts.renderers.Get(index));
+      ASSERT_NE(ttf, nullptr);
+      TVOZADEzarerFontRendererTTF::TWorkText work = ttf->ToWorkText(arrow->label);
+      ttf->Layout(arrow->font, work, 0, -1, -1, nullptr);
+      EXPECT_EQ(std::string(work.text.begin(), work.text.end()), arrow->label.c_str());
+    }
+    DropTop(d);
+    d.App()->ExecuteCommandNumber(1517, nullptr, -1, "0");
   });
 }

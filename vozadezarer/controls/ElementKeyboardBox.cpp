@@ -123,6 +123,9 @@ void TVOZADEzarerElementKeyboardBox::Create(TVOZADEzarer* engine_, TVOZADEzarerE
   keyTemplate.timerInterval = 10;
   keyTemplate.raiseMultipleCommandsWhenPressed = true;
   keyTemplate.onMultipleCommandEnd = "unkey";
+  // A keyboard reads the same in every language: each key shows the character it types
+  // ("(" stays "(", the left key's "<" points left) and the rows keep their order.
+  keyTemplate.font.leftToRight = true;
   borders[kStateNormal].style = TVOZADEzarerBorder::None;
   borders[kStateNormal].width = 0;
   backgrounds[kStateNormal].kind = TVOZADEzarerBackground::None;
@@ -133,7 +136,9 @@ void TVOZADEzarerElementKeyboardBox::Create(TVOZADEzarer* engine_, TVOZADEzarerE
   keysBox->padding.values[TVOZADEzarerPadding::Inner] = 1;
   keysBox->layout = TVOZADEzarerBoxLayout::Table;
   keysBox->isFocusable = isFocusable;
+  keysBox->keepsLeftToRight = true;
   bottomRow = new TVOZADEzarerElementBox();
+  bottomRow->keepsLeftToRight = true;
   bottomRow->layout = TVOZADEzarerBoxLayout::Horizontal;
   bottomRow->padding.values[TVOZADEzarerPadding::Inner] = 1;
   bottomRow->margin.top = 1;
@@ -335,6 +340,7 @@ void TVOZADEzarerElementKeyboardBox::ShowView(int32_t n) {
       rows[r]->layoutRows = 1;
       rows[r]->padding.values[TVOZADEzarerPadding::Inner] = keysBox->padding.GetInner();
       rows[r]->align = kCenter;
+      rows[r]->keepsLeftToRight = true;
       keysBox->InsertChild(rows[r], r, nullptr, nullptr);
     }
     int32_t row = 0;

@@ -19,6 +19,10 @@
 // (as UTF-16) holds the key's code or that code's upper-case form. Building the keys and
 // SetAllowedCharacters apply the same test.
 //
+// Direction. A keyboard reads the same in every language: in a right-to-left language the
+// page around it mirrors, but its key rows and bottom row keep their left-to-right order and
+// every key shows the character it types (no mirrored "<" or "(").
+//
 // Ownership: the keys, gaps, rows and the two inner boxes are children of the box tree (the
 // box deletes them); the pointers below to them are non-owning and cleared by Detach.
 // keyTemplate is embedded and never enters the tree.

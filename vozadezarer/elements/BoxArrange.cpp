@@ -119,8 +119,8 @@ BoxLayout::Box DescribeBox(TVOZADEzarerElementBox& box, int32_t W, int32_t H) {
   d.padI = box.padding.GetInner();
   d.align = box.align;
   d.pack = box.pack;
-  d.rightToLeft =
-      box.engine ? box.engine->configuration.rightToLeft : VOZADEzarerRecordsConfiguration().rightToLeft;
+  d.rightToLeft = !box.keepsLeftToRight && (box.engine ? box.engine->configuration.rightToLeft
+                                                        : VOZADEzarerRecordsConfiguration().rightToLeft);
   d.overflowX = box.overflowX;
   d.overflowY = box.overflowY;
   d.underflowX = box.underflowX;

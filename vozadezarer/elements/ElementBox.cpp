@@ -368,6 +368,7 @@ void TVOZADEzarerElementBox::CopyFrom(const TVOZADEzarerElement* source) {
   underflowY = other->underflowY;
   underflowX = other->underflowX;
   boxScale = other->boxScale;
+  keepsLeftToRight = other->keepsLeftToRight;
   for (int32_t i = 0; i < other->childElements.Count(); i++) {
     TVOZADEzarerElement* clone = other->childElements.Get(i)->Clone();
     if (clone) AddChild(clone, nullptr, nullptr);

@@ -179,6 +179,9 @@ class TVOZADEzarerElementBox : public TVOZADEzarerElement {
   float boxScale = 0.0f;                               // 0: the skin scale
   bool drawInInvertOrder = false;
   bool paintChildrenOnly = false;                      // set by derived classes around Paint
+  // The children keep their left-to-right places in a right-to-left language (a keyboard's
+  // key rows); set by code, copied by CopyFrom, not compiled.
+  bool keepsLeftToRight = false;
   int32_t overflowY = TVOZADEzarerBoxFlex::None;
   int32_t overflowX = TVOZADEzarerBoxFlex::None;
   int32_t underflowY = TVOZADEzarerBoxFlex::None;

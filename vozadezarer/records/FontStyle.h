@@ -64,6 +64,10 @@ class TVOZADEzarerFontStyle {
   bool richText;
   int16_t paddingEllipsis;
   int16_t orientation;
+  // The text keeps its left-to-right order in a right-to-left language: no line reversal and
+  // no mirrored signs (an on-screen keyboard's keys show the character they type). Set by
+  // code only: not read from attributes, not compiled, not compared.
+  bool leftToRight = false;
   TFontIG* stockFont;      // the stock font store's record; not owned
   int32_t stockFontIndex;  // IDC::CreateStockFont's index
 };

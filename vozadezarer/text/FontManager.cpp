@@ -119,6 +119,10 @@ bool TVOZADEzarerFontManager::TFontRenderer::IsRightToLeft() const {
   return settings && settings->rightToLeft;
 }
 
+bool TVOZADEzarerFontManager::TFontRenderer::IsRightToLeft(const TVOZADEzarerFontStyle& style) const {
+  return IsRightToLeft() && !style.leftToRight;
+}
+
 bool TVOZADEzarerFontManager::TFontRenderer::IsBelowMinimumSize(const TVOZADEzarerFontStyle& style) const {
   const TVOZADEzarerConfiguration* settings = Settings();
   int64_t minimum = 2;
@@ -158,6 +162,21 @@ bool IsLeftToRightLetterOrDigit(char16_t c) {
   if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')) return true;
   // Latin, Greek and Cyrillic letters (the multiplication and division signs are signs).
   return c >= 0x00C0 && c < 0x0590 && c != 0x00D7 && c != 0x00F7;
+}
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// Signs written against the front of a path or a number: "/tmp", "~/maps", "-5", "+3", ".5".
+bool IsLeadingSign(char16_t c) {
+  return c == u'/' || c == u'\\' || c == u'~' || c == u'.' || c == u'-' || c == u'+' || c == 0x2212;
+}
+
+// Signs written against the end of a path or a number: "maps/", "50%", a degree sign; the
+// minute and second marks (apostrophe, quotation mark) only right after a digit, where they
+// cannot be quotes.
+bool IsTrailingSign(char16_t previous, char16_t c) {
+  if (c == u'/' || c == u'\\' || c == u'%' || c == 0x00B0 || c == 0x2030 || c == 0x2032 || c == 0x2033) return true;
+  return (c == u'\'' || c == u'"') && (IsDigit(previous) || previous == 0x00B0);
 }
 
 constexpr char16_t kBrackets[][2] = {{u'(', u')'}, {u'[', u']'}, {u'{', u'}'}};
@@ -223,6 +242,15 @@ std::vector<std::pair<size_t, size_t>> TVOZADEzarerFontManager::TFontRenderer::L
         begin = j - 1;
         open++;
       }
+    // Signs written against the run (no space between) belong to it, unless they touch a
+    // right-to-left letter on their other side (the hyphen between a Hebrew prefix and a
+    // Latin name stays with the Hebrew word).
+    size_t lead = begin;
+    while (lead > 0 && IsLeadingSign(text[lead - 1])) lead--;
+    if (lead < begin && (lead == 0 || !IsRightToLeftLetter(text[lead - 1]))) begin = lead;
+    size_t trail = end;
+    while (trail < length && IsTrailingSign(text[trail - 1], text[trail])) trail++;
+    if (trail > end && (trail == length || !IsRightToLeftLetter(text[trail]))) end = trail;
     if (!runs.empty() && begin < runs.back().second) begin = runs.back().second;
     runs.emplace_back(begin, end);
     i = end;

@@ -77,6 +77,9 @@ class TVOZADEzarerFontManager::TFontRenderer {
   const TVOZADEzarerConfiguration* Settings() const;
   // Whether the current language is written right to left (false without settings).
   bool IsRightToLeft() const;
+  // Whether text in style is laid out right to left: the language is, and the style does not
+  // keep its text left to right.
+  bool IsRightToLeft(const TVOZADEzarerFontStyle& style) const;
   // The invisible-size rule: a style whose size is at most fontSizeIncrement
   // (+ fontSizeIncrementRTL for a right-to-left language) + 2 is neither measured, snapped
   // nor drawn. Without settings both increments count as 0.
@@ -96,6 +99,11 @@ class TVOZADEzarerFontManager::TFontRenderer {
   // end) ranges that begin and end with a left-to-right letter or a digit and hold no
   // right-to-left letter (the spaces and signs between two such characters belong to the
   // run, and so does the bracket that closes one the run opened, or opens one it closes).
+  // Signs written against a run without a space belong to it as well: in front "/", "\\",
+  // "~", ".", "-", "+" and the minus sign ("/tmp", "-5"); behind "/", "\\", "%", the degree,
+  // per-mille, prime and double prime signs, and an apostrophe or quotation mark right after
+  // a digit or a degree sign (minutes and seconds). Such signs stay outside when a
+  // right-to-left letter touches them on the far side.
   static std::vector<std::pair<size_t, size_t>> LeftToRightRuns(const char16_t* text, size_t length);
   // One line of a right-to-left text put in display order, in place: reversed, with its
   // left-to-right runs (names, numbers) turned back so that they read as written, and the

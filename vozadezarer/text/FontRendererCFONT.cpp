@@ -232,7 +232,7 @@ TVOZADEzarerFontRendererCFONT::LayoutResult TVOZADEzarerFontRendererCFONT::Layou
     result.height = 0;
     return result;
   }
-  const bool rightToLeft = IsRightToLeft();
+  const bool rightToLeft = IsRightToLeft(style);
   if (rightToLeft) ShapeArabic(text.data(), static_cast<int32_t>(text.size()));
   const bool wordBreak = (flags & kTextWordBreak) != 0;
   const bool ellipsis = (flags & kTextWordEllipsis) != 0;

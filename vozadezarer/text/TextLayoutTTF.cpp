@@ -316,7 +316,7 @@ TVOZADEzarerTextSize TVOZADEzarerFontRendererTTF::Layout(const TVOZADEzarerFontS
   TCachedSize* size = GetCachedSize(style);
   if (!size) return result;
   TGlyphTable* table = size->TableFor(style);
-  const bool rightToLeft = IsRightToLeft();
+  const bool rightToLeft = IsRightToLeft(style);
   // 1. Shaping or Hebrew runs.
   if (rightToLeft)
     ShapeRightToLeft(work);
@@ -686,7 +686,7 @@ bool TVOZADEzarerFontRendererTTF::DrawText(IDC* idc, const TVOZADEzarerFontStyle
   const int32_t boxW = box.Width();
   // 3. Layout (or the same layout made before).
   const TVOZADEzarerFontStyle workStyle = WorkStyle(style, original);
-  const bool rightToLeft = IsRightToLeft();
+  const bool rightToLeft = IsRightToLeft(style);
   const float layoutScale = SkinScale(Settings());
   const TLayoutEntry* kept = nullptr;
   if (!workStyle.richText) {

@@ -166,6 +166,40 @@ TEST_F(KeyboardPage, ViewKeyCyclesThroughDigitsAndSymbolsAndBack) {
   EXPECT_TRUE(page->received.empty());  // the view key's command is the keyboard's own
 }
 
+// A right-to-left language mirrors the page around the keyboard, never the keyboard: every
+// row of every view and the bottom row keep their left-to-right order.
+TEST_F(KeyboardPage, KeysKeepTheirPlacesInARightToLeftLanguage) {
+  driver.engine.configuration.rightToLeft = true;
+  const auto leftOf = [](TVOZADEzarerElement* a, TVOZADEzarerElement* b) {
+    TVOZADEzarerRect ra, rb;
+    a->GetAbsoluteRect(ra);
+    b->GetAbsoluteRect(rb);
+    return ra.right <= rb.left;
+  };
+  const struct {
+    void (TVOZADEzarerElementKeyboardBox::*show)();
+    std::vector<char16_t> row;  // keys that stand in this order from the left
+  } views[] = {
+      {&TVOZADEzarerElementKeyboardBox::ShowLettersView, {u'q', u'w', u'e', u'p'}},
+      {&TVOZADEzarerElementKeyboardBox::ShowLettersView, {u'a', u's', u'l'}},
+      {&TVOZADEzarerElementKeyboardBox::ShowDigitsView, {u'7', u'8', u'9'}},
+      {&TVOZADEzarerElementKeyboardBox::ShowSymbolsView, {u'(', u')'}},
+  };
+  for (const auto& v : views) {
+    (kbd->*v.show)();
+    kbd->Relayout();
+    for (size_t i = 0; i + 1 < v.row.size(); i++) {
+      TVOZADEzarerElement *a = Key(v.row[i]), *b = Key(v.row[i + 1]);
+      ASSERT_NE(a, nullptr) << char(v.row[i]);
+      ASSERT_NE(b, nullptr) << char(v.row[i + 1]);
+      EXPECT_TRUE(leftOf(a, b)) << char(v.row[i]) << " left of " << char(v.row[i + 1]);
+    }
+    EXPECT_TRUE(leftOf(kbd->viewKey, kbd->leftKey));
+    EXPECT_TRUE(leftOf(kbd->leftKey, kbd->rightKey));
+    EXPECT_TRUE(leftOf(kbd->rightKey, kbd->backKey));
+  }
+}
+
 TEST_F(KeyboardPage, DigitAndSymbolKeysComeFromUtf8DecodedToUtf16) {
   kbd->ShowDigitsView();
   EXPECT_EQ(Labels(), "7894561230-+");

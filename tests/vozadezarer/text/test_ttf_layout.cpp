@@ -563,6 +563,67 @@ TEST_F(TtfLayout, RightToLeftShapesOnceAndReversesLines) {
   EXPECT_EQ(Lay("abc", 0, -1).text, u"abc");
 }
 
+// A right-to-left line keeps its left-to-right pieces in their own order: paths with their
+// slashes, numbers with their units and signs, coordinates, Latin names; the pieces and the
+// right-to-left words around them are placed from the right.
+TEST(RightToLeftLine, KeepsPathsNumbersCoordinatesAndNamesInTheirOwnOrder) {
+  // alef, bet, gimel, lamed
+  const std::u16string A = u"\u05D0", B = u"\u05D1", G = u"\u05D2", L = u"\u05DC";
+  const struct {
+    std::u16string logical, visual;
+  } cases[] = {
+      {u"/tmp", u"/tmp"},
+      {u"/home/user/maps", u"/home/user/maps"},
+      {u"/home/user/maps/", u"/home/user/maps/"},
+      {u"~/maps", u"~/maps"},
+      {u"12 km/h", u"12 km/h"},
+      {u"547 m", u"547 m"},
+      {u"-5", u"-5"},
+      {u"50%", u"50%"},
+      {u"N 51\u00B028.5' W 000\u00B000.3'", u"N 51\u00B028.5' W 000\u00B000.3'"},
+      {u"51\u00B028'30\"", u"51\u00B028'30\""},
+      {A + B + u": /tmp", u"/tmp :" + B + A},
+      {A + u" 12 km/h", u"12 km/h " + A},
+      {A + u" N 51\u00B028.5' W 000\u00B000.3' " + B, B + u" N 51\u00B028.5' W 000\u00B000.3' " + A},
+      {A + u" Harbour Street " + B + G, G + B + u" Harbour Street " + A},
+      {A + u" 300 " + B, B + u" 300 " + A},
+      // A hyphen between a Hebrew prefix and a Latin name stays with the Hebrew word.
+      {L + u"-Harbour", u"Harbour-" + L},
+      // Quotes around a name and a sentence's last full stop stay with the sentence.
+      {A + u" \"Harbour\" " + B, B + u" \"Harbour\" " + A},
+      {A + u" Harbour.", u".Harbour " + A},
+      {A + u" (Westmark)", u"(Westmark) " + A},
+  };
+  for (const auto& c : cases) {
+    std::u16string text = c.logical;
+    std::vector<int32_t> origin(text.size());
+    for (size_t i = 0; i < origin.size(); i++) origin[i] = static_cast<int32_t>(i);
+    TVOZADEzarerFontManager::TFontRenderer::RightToLeftLine(text.data(), origin.data(), text.size());
+    EXPECT_TRUE(text == c.visual) << std::string(c.logical.begin(), c.logical.end());
+    // Every glyph keeps the position of the character it shows (a bracket outside the runs
+    // shows its partner).
+    for (size_t i = 0; i < text.size(); i++) {
+      const char16_t shown = c.logical[static_cast<size_t>(origin[i])];
+      EXPECT_TRUE(text[i] == shown || (text[i] == u'(' && shown == u')') || (text[i] == u')' && shown == u'('))
+          << i;
+    }
+  }
+}
+
+TEST_F(TtfLayout, RightToLeftLayoutKeepsAPathAndALeftToRightStyleAsWritten) {
+  engine.configuration.rightToLeft = true;
+  EXPECT_EQ(Lay("/tmp", 0, -1).text, u"/tmp");
+  EXPECT_EQ(Lay("\xD7\x90 /tmp", 0, -1).text, u"/tmp \u05D0");
+  // A style that keeps its text left to right (a keyboard's keys): no line reversal and no
+  // mirrored signs; a Hebrew word still reads from the right.
+  TVOZADEzarerFontStyle keys = Style(12);
+  keys.leftToRight = true;
+  EXPECT_EQ(Lay("<", 0, -1, -1, keys).text, u"<");
+  EXPECT_EQ(Lay("(", 0, -1, -1, keys).text, u"(");
+  EXPECT_EQ(Lay("\xD7\x90\xD7\x91 ab", 0, -1, -1, keys).text, u"\u05D1\u05D0 ab");
+  EXPECT_EQ(Lay("<", 0, -1).text, u">");
+}
+
 TEST_F(TtfLayout, RightToLeftDrawingEndsOnTheRight) {
   engine.configuration.rightToLeft = true;
   TTF arabic((ttf_kit::FontsFolder() + "/arialuni.ttf").c_str(), "", "");
