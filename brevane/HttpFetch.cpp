@@ -47,6 +47,13 @@ struct TDestino {
   // A POST: the body sent and its content type (null: a GET).
   const std::string* envio = nullptr;
   const std::string* tipoEnvio = nullptr;
+  // The stall check: the current stretch began at inicioTramo with bytesTramo bytes moved; a
+  // stretch of lentoSegundos seconds that moves fewer than velocidadMinima bytes a second ends
+  // the transfer and sets estancado, so the result names the limit that really ended it.
+  bool limiteLento = false;
+  std::chrono::steady_clock::time_point inicioTramo;
+  int64_t bytesTramo = 0;
+  bool estancado = false;
 };
 
 size_t Escribe(char* datos, size_t tam, size_t n, void* usuario) {
@@ -69,11 +76,25 @@ size_t Escribe(char* datos, size_t tam, size_t n, void* usuario) {
   return len;
 }
 
-int Progreso(void* usuario, curl_off_t total, curl_off_t hechos, curl_off_t, curl_off_t) {
+// libcurl calls this while the transfer runs, at least once a second even when nothing
+// arrives.
+int Progreso(void* usuario, curl_off_t total, curl_off_t hechos, curl_off_t, curl_off_t subidos) {
   auto* d = static_cast<TDestino*>(usuario);
   const THttpFetchOpciones& o = *d->opciones;
   if (o.progreso) o.progreso(o.usuarioProgreso, static_cast<int64_t>(hechos), static_cast<int64_t>(total));
   if (o.cancelar && o.cancelar->load()) return 1;  // aborts with CURLE_ABORTED_BY_CALLBACK
+  if (d->limiteLento) {
+    // Bytes either way count, so that a slow upload of a POST body is no stall.
+    const int64_t movidos = static_cast<int64_t>(hechos) + static_cast<int64_t>(subidos);
+    const auto ahora = std::chrono::steady_clock::now();
+    if (movidos - d->bytesTramo >= static_cast<int64_t>(o.velocidadMinima) * o.lentoSegundos) {
+      d->inicioTramo = ahora;  // fast enough over this stretch: a new one starts
+      d->bytesTramo = movidos;
+    } else if (ahora - d->inicioTramo >= std::chrono::seconds(o.lentoSegundos)) {
+      d->estancado = true;
+      return 1;
+    }
+  }
   return 0;
 }
 
@@ -126,15 +147,14 @@ bool Transfiere(const std::string& url, TDestino& d, const THttpFetchOpciones& o
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(opciones.timeoutTotalMs));
   if (opciones.maxBytes > 0)
     curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(opciones.maxBytes));
-  const bool limiteLento = opciones.velocidadMinima > 0 && opciones.lentoSegundos > 0;
-  if (limiteLento) {
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(opciones.velocidadMinima));
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(opciones.lentoSegundos));
-  }
+  // The stall limit is checked here (Progreso) rather than by libcurl's low-speed limit, whose
+  // timeout cannot be told from the whole-transfer one.
+  d.limiteLento = opciones.velocidadMinima > 0 && opciones.lentoSegundos > 0;
 
   // Timed here rather than read from libcurl afterwards: libcurl's own total time can fall a
   // little short of the limit that ended the transfer, while this clock starts earlier.
   const auto inicio = std::chrono::steady_clock::now();
+  d.inicioTramo = inicio;
   const CURLcode rc = curl_easy_perform(c);
   const int64_t transcurridoMs =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count();
@@ -166,21 +186,23 @@ bool Transfiere(const std::string& url, TDestino& d, const THttpFetchOpciones& o
           std::string("Cannot write the downloaded file: ") + std::strerror(d.errnoEscritura ? d.errnoEscritura : EIO));
     return false;
   }
+  if (rc == CURLE_ABORTED_BY_CALLBACK && d.estancado) {
+    Falla(r, THttpFetchFallo::Tiempo,
+          "Download stalled: less than " + std::to_string(opciones.velocidadMinima) + " bytes a second for " +
+              std::to_string(opciones.lentoSegundos) + " seconds");
+    return false;
+  }
   if (rc == CURLE_ABORTED_BY_CALLBACK) {
     Falla(r, THttpFetchFallo::Cancelado, "Download cancelled");
     return false;
   }
   if (rc == CURLE_OPERATION_TIMEDOUT) {
-    // The stall limit ends a transfer before the whole-transfer timeout could.
+    // libcurl's own timeouts: the whole transfer's, or the connection's.
     const bool total = opciones.timeoutTotalMs > 0 && transcurridoMs >= opciones.timeoutTotalMs;
     if (total) {
       Falla(r, THttpFetchFallo::Tiempo, "Download timed out after " + std::to_string(opciones.timeoutTotalMs) + " ms");
     } else if (conectado == 0) {
       Falla(r, THttpFetchFallo::Tiempo, "No connection to the server within the time allowed");
-    } else if (limiteLento) {
-      Falla(r, THttpFetchFallo::Tiempo,
-            "Download stalled: less than " + std::to_string(opciones.velocidadMinima) + " bytes a second for " +
-                std::to_string(opciones.lentoSegundos) + " seconds");
     } else {
       Falla(r, THttpFetchFallo::Tiempo, "Download timed out");
     }

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -209,25 +210,43 @@ TEST_F(HttpFetchTest, OnlyHttpAndHttpsAreFetched) {
 }
 
 TEST_F(HttpFetchTest, AStalledTransferEndsAtTheStallLimitAndTheWholeTimeoutStays) {
-  // The server sends 10 bytes and then nothing: the stall limit ends the fetch long before
-  // the whole-transfer timeout would.
-  THttpFetchOpciones o;
-  o.velocidadMinima = 100;
-  o.lentoSegundos = 1;
-  const std::string ruta = carpeta_ + "/stalled.bin";
-  THttpFetchResultado r;
-  EXPECT_FALSE(HttpFetchFichero(Url("/lento"), ruta, o, r));
-  EXPECT_EQ(r.fallo, THttpFetchFallo::Tiempo);
-  EXPECT_EQ(r.error, "Download stalled: less than 100 bytes a second for 1 seconds");
-  EXPECT_FALSE(Existe(ruta));
-  EXPECT_FALSE(Existe(Parcial(ruta)));
-  // Without the stall limit the whole-transfer timeout still ends it.
-  o.velocidadMinima = 0;
-  o.timeoutTotalMs = 1000;
-  std::string cuerpo;
-  EXPECT_FALSE(HttpFetchMemoria(Url("/lento"), cuerpo, o, r));
-  EXPECT_EQ(r.fallo, THttpFetchFallo::Tiempo);
-  EXPECT_EQ(r.error, "Download timed out after 1000 ms");
+  // The server sends 10 bytes and then nothing. Each case names the limit that must end the
+  // fetch, the other one being far off: the reason reported says which limit ended it, and
+  // the time taken is at least that limit (a busy machine can only make it longer).
+  struct Caso {
+    const char* nombre;
+    int32_t velocidadMinima;
+    int32_t lentoSegundos;
+    int32_t timeoutTotalMs;
+    bool fichero;  // into a file, else into memory
+    const char* error;
+  } casos[] = {
+      {"stall", 100, 1, 60000, true, "Download stalled: less than 100 bytes a second for 1 seconds"},
+      {"whole timeout beside a longer stall limit", 100, 60, 1000, true, "Download timed out after 1000 ms"},
+      {"whole timeout without a stall limit", 0, 1, 1000, false, "Download timed out after 1000 ms"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    THttpFetchOpciones o;
+    o.velocidadMinima = c.velocidadMinima;
+    o.lentoSegundos = c.lentoSegundos;
+    o.timeoutTotalMs = c.timeoutTotalMs;
+    const std::string ruta = carpeta_ + "/stalled.bin";
+    std::string cuerpo = "previous";
+    THttpFetchResultado r;
+    const std::string url = Url("/lento");
+    const auto inicio = std::chrono::steady_clock::now();
+    EXPECT_FALSE(c.fichero ? HttpFetchFichero(url, ruta, o, r) : HttpFetchMemoria(url, cuerpo, o, r));
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count();
+    EXPECT_EQ(r.fallo, THttpFetchFallo::Tiempo);
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_GE(ms, 1000);  // both limits that end these fetches are one second
+    EXPECT_EQ(r.bytes, 10);
+    EXPECT_FALSE(Existe(ruta));
+    EXPECT_FALSE(Existe(Parcial(ruta)));
+    EXPECT_EQ(cuerpo, c.fichero ? "previous" : "");
+  }
 }
 
 TEST_F(HttpFetchTest, EachFailureNamesWhatFailed) {
