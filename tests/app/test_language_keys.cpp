@@ -408,8 +408,9 @@ TEST(AppLanguages, EveryPageReadsInTheLanguageInForce) {
       }
       const TIdiomas& languages = TIdiomas::Global();
       // The demo town's own names stay as its data gives them, even where one is also a word
-      // the program translates: its home place is called "Home".
-      const std::set<std::string> demoNames = {"Home"};
+      // the program translates: its home place is called "Home", a category of its points of
+      // interest "Fuel".
+      const std::set<std::string> demoNames = {"Home", "Fuel"};
       for (const auto& [key, text] : languages.Get(0)->textos) {
         auto own = languages.Get(language)->textos.find(key);
         if (own == languages.Get(language)->textos.end() || own->second == text || text.size() <= 3) continue;
