@@ -421,9 +421,10 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
     case 702:
     case 802:
     case 2438: {
-      DString name;
-      NomComanda(number, name);
-      inFrame(new TPageArbolDeDatos(this, nullptr, 0, nullptr, 0, name.c_str(), 0));
+      // The engine's tree of the command, titled with the command's name (the tree's name).
+      auto* page = new TPageArbolDeDatos(this, engine.GetArbolComanda(number), 0, nullptr, false, "", false);
+      NomComanda(number, page->title);
+      inFrame(page);
       return false;
     }
     case 501:

@@ -334,6 +334,10 @@ class TVelmoraEngineInterface {
   // The list element that the list command (247) shows: the demo's waypoints (null before
   // the data is read).
   TElementoGPS* GetListaComanda() const;
+  // The tree a tree command shows: the demo's waypoints (405), tracks (578), routes (702),
+  // points of interest (2438) or the whole data tree (802). Null for another command, before
+  // the data is read, or when the folder has been deleted since.
+  TElementoGPS* GetArbolComanda(int32_t comanda) const;
   // The lists read again from the catalogue (stored copies are deleted); entries retired.
   void ResetMenus();
   // The eight lists read again (stored copies win); entries retired.

@@ -158,6 +158,22 @@ void TVelmoraEngineInterface::Get_Context_Menu_List(int32_t menuKind, TElementoG
 
 TElementoGPS* TVelmoraEngineInterface::GetListaComanda() const { return pueblo_.Balizas(); }
 
+TElementoGPS* TVelmoraEngineInterface::GetArbolComanda(int32_t comanda) const {
+  TElementoGPS* arbol = nullptr;
+  switch (comanda) {
+    case 405: arbol = pueblo_.Balizas(); break;
+    case 578: arbol = pueblo_.CarpetaTracks(); break;
+    case 702: arbol = pueblo_.CarpetaRutas(); break;
+    case 802: arbol = pueblo_.Raiz(); break;
+    case 2438: arbol = pueblo_.POIs(); break;
+    default: break;
+  }
+  // A deleted folder is dead (or moved: its copy is another element), and shows no tree.
+  if (arbol && !TElementoGPS::EsValido(arbol)) arbol = nullptr;
+  J().Addf("call GetArbolComanda(%d) -> %s", static_cast<int>(comanda), arbol ? arbol->GetNombre().c_str() : "null");
+  return arbol;
+}
+
 void TVelmoraEngineInterface::CargaListas(bool reset) {
   for (TVectorComandas* l : {&comandasMenuOnRoad, &comandasMenuOffRoad, &comandasMenuRouting3, &comandasToolbarOnRoad,
                              &comandasToolbarOffRoad, &comandasToolbarRouting3, &comandasContextMapa,

@@ -261,9 +261,9 @@ void TablaBaliza(TElementoGPS& e, TTablaPropiedades& t) {
   auto* hijo = new TElementoGPS(TElementoGPS::kTipoGenerico, "Address");
   dir.hijo = t.AdoptaHijo(hijo);
   t.Anyade(kPropCampoCreadoCon, kPropEtiqueta, 0);
-  t.SetValor(kPropCampoCreadoCon, ValorTexto("Created with"));
+  t.SetValor(kPropCampoCreadoCon, ValorTexto(TextoIdioma('F', 930).c_str()));
   t.Anyade(kPropCampoCreadoConValor, kPropEtiquetaValor, 0);
-  t.SetValor(kPropCampoCreadoConValor, ValorTexto("Ondrel"));
+  t.SetValor(kPropCampoCreadoConValor, ValorTexto(TextoIdioma('E', 1).c_str()));
   TCampoProp& com = t.Anyade(kPropCampoComentario, kPropTexto);
   com.eliminable = true;
   t.SetValor(kPropCampoComentario, ValorTexto("Meeting point"));

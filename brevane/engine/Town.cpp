@@ -40,6 +40,7 @@ void TPueblo::Vacia() {
   adjuntos_.clear();
   raiz_.reset();
   balizas_ = pois_ = nullptr;
+  carpetaTracks_ = carpetaRutas_ = nullptr;
   track_ = nullptr;
   ruta_ = nullptr;
   casa_ = TGeoCode();
@@ -168,6 +169,8 @@ bool TPueblo::Carga(const TStringNomFitx& folder, DString& error) {
     f->SetIcono(1);
     raiz_->AnyadeHijo(f);
   }
+  carpetaTracks_ = tracks;
+  carpetaRutas_ = routes;
   nombresIdioma_ = {{raiz_.get(), 'H', 1606, raiz_->GetNombre()},
                     {balizas_, 'H', 1507, balizas_->GetNombre()},
                     {pois_, 'E', 223, pois_->GetNombre()},

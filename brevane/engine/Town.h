@@ -83,6 +83,9 @@ class TPueblo {
   TElementoGPS* Raiz() const { return raiz_.get(); }
   TElementoGPS* Balizas() const { return balizas_; }
   TElementoGPS* POIs() const { return pois_; }
+  // The folders of the demo's tracks and of its routes.
+  TElementoGPS* CarpetaTracks() const { return carpetaTracks_; }
+  TElementoGPS* CarpetaRutas() const { return carpetaRutas_; }
   TTrack* Track() const { return track_; }
   TRuta* Ruta() const { return ruta_; }
 
@@ -114,6 +117,8 @@ class TPueblo {
   std::unique_ptr<TElementoGPS> raiz_;
   TElementoGPS* balizas_ = nullptr;
   TElementoGPS* pois_ = nullptr;
+  TElementoGPS* carpetaTracks_ = nullptr;
+  TElementoGPS* carpetaRutas_ = nullptr;
   TTrack* track_ = nullptr;
   TRuta* ruta_ = nullptr;
   TGeoCode casa_;

@@ -3,6 +3,7 @@
 // their result routing, refusals and the commands with rules of their own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "offscreen/OffscreenBackend.h"
 #include "controls/ElementSliderBox.h"
 #include "elements/ElementBox.h"
+#include "elements/ElementListBox.h"
 #include "engine/Journal.h"
 #include "pages/map/PageMain.h"
 #include "pages/map/PageMap.h"
@@ -394,6 +396,82 @@ TEST(AppDispatcher, MoreRowsOfTheTable) {
       dd.App()->ExecuteCommandNumber(3204, nullptr, -1, "1");
       EXPECT_FALSE(dd.JournalHas("viewer: friends operation"));
     });
+  });
+}
+
+// The tree commands each open the engine's tree of their kind of element, titled with the
+// command's name: the demo's waypoints, tracks, routes and points of interest (category folders
+// that hold them), and the whole data tree. A tree whose folder was deleted opens empty.
+TEST(AppDispatcher, TreeCommandsOpenTheirOwnTrees) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    const TPueblo& town = d.App()->Engine().Pueblo();
+    TElementoGPS* root = d.App()->Engine().GetRaizDatos();
+    // The elements of the visible first-level rows of the tree on top.
+    const auto firstLevel = [&d](TPageArbolDeDatos*& tree) {
+      tree = dynamic_cast<TPageArbolDeDatos*>(d.UI()->GetTopPage());
+      std::vector<TElementoGPS*> out;
+      if (!tree) return out;
+      for (int32_t i = 0; i < tree->lstItems->items.Count(); i++) {
+        auto* row = static_cast<TTreeItem*>(tree->lstItems->items.At(i));
+        if (row->visible && row->level == 0) out.push_back(row->Element());
+      }
+      return out;
+    };
+    struct Row {
+      int32_t command;
+      const char* title;
+      TElementoGPS* folder;
+      int32_t kind;  // of every first-level row; -1: the rows are the data root's children
+    };
+    const Row rows[] = {
+        {405, "Waypoints tree", town.Balizas(), TElementoGPS::kTipoBaliza},
+        {578, "Tracks tree", town.CarpetaTracks(), TElementoGPS::kTipoTrack},
+        {702, "Routes tree", town.CarpetaRutas(), TElementoGPS::kTipoRuta},
+        {2438, "Points of interest tree", town.POIs(), TElementoGPS::kTipoCategoria},
+        {802, "Data tree", root, -1},
+    };
+    for (const Row& row : rows) {
+      TVOZADEzarerCommand event(d.App()->MainPage(), "answer");
+      EXPECT_FALSE(d.App()->ExecuteCommandNumber(row.command, &event));
+      TPageArbolDeDatos* tree = nullptr;
+      const std::vector<TElementoGPS*> elements = firstLevel(tree);
+      ASSERT_NE(tree, nullptr) << row.command;
+      EXPECT_EQ(TopPage(d), "TPageArbolDeDatos(" + PointerText(row.folder) + ", 0, null, 0, \"" + row.title + "\", 0)");
+      EXPECT_STREQ(tree->resultEvent.name.c_str(), "answer") << row.command;
+      EXPECT_STREQ(tree->lblTitle->label.c_str(), row.title);
+      ASSERT_FALSE(elements.empty()) << row.command;
+      if (row.kind >= 0) {
+        EXPECT_EQ(static_cast<int32_t>(elements.size()), row.folder->NumHijos()) << row.command;
+        for (TElementoGPS* e : elements) EXPECT_EQ(e->GetTipo(), row.kind) << row.command << " " << e->GetNombre().c_str();
+      } else {
+        std::vector<TElementoGPS*> children;
+        for (int32_t i = 0; i < root->NumHijos(); i++) children.push_back(root->Hijo(i));
+        EXPECT_EQ(elements, children);
+        for (TElementoGPS* folder : {town.Balizas(), town.POIs(), town.CarpetaTracks(), town.CarpetaRutas()})
+          EXPECT_NE(std::find(elements.begin(), elements.end(), folder), elements.end()) << folder->GetNombre().c_str();
+      }
+      if (row.command == 2438) {
+        // A category opens on its points of interest.
+        tree->lstItems->selectedIndex = 0;
+        TVOZADEzarerCommand expand(nullptr, "listBoxElementImageSelected");
+        tree->OnCommand(expand);
+        ASSERT_GT(tree->lstItems->items.Count(), static_cast<int32_t>(elements.size()));
+        auto* poi = static_cast<TTreeItem*>(tree->lstItems->items.At(1));
+        EXPECT_EQ(poi->level, 1);
+        EXPECT_EQ(poi->Element()->GetTipo(), TElementoGPS::kTipoPOI);
+      }
+      DropTop(d);
+    }
+    // The routes folder deleted: its tree opens without rows (and without the folder).
+    ASSERT_TRUE(d.App()->Engine().EliminaElemento(town.CarpetaRutas()));
+    d.App()->ExecuteCommandNumber(702);
+    TPageArbolDeDatos* tree = nullptr;
+    EXPECT_TRUE(firstLevel(tree).empty());
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->root, nullptr);
+    EXPECT_STREQ(tree->lblTitle->label.c_str(), "Routes tree");
+    DropTop(d);
   });
 }
 

@@ -633,8 +633,9 @@ TEST(AppLanguages, EveryPageReadsInTheLanguageInForce) {
       }
       const TIdiomas& languages = TIdiomas::Global();
       // The demo town's own names stay as its data gives them, even where one is also a word
-      // the program translates: its home place is called "Home".
-      const std::set<std::string> demoNames = {"Home"};
+      // the program translates: its home place is called "Home", a category of its points of
+      // interest "Fuel".
+      const std::set<std::string> demoNames = {"Home", "Fuel"};
       // The words a language writes as English does (the program's name, words and short
       // names that are the language's own too); any other text it leaves as in English is
       // English left.
