@@ -356,10 +356,8 @@ TEST(AppNavigation, ADriveThatLeavesTheRouteGetsANewOne) {
     const TGeoCode place = TownPlace(d, "Quayside Fuel");
     ASSERT_TRUE(Engine(d).Moving_Map_Goto_Geocode(place));
     const TPuntoCoord firstStart = Nav(d).Ruta()->Puntos().front().punto;
-    // The route simulator drives somewhere else.
-    TGeoCode here, there = TownPlace(d, "Kestrel Lighthouse");
-    here.tipo = 0;
-    ASSERT_TRUE(Engine(d).Simulate(here, there));
+    // The position turns up far from the route, as a receiver's fix would put it.
+    ASSERT_TRUE(Engine(d).Visor()->MuevePosicion(TownPlace(d, "Kestrel Lighthouse").punto, 90));
     for (int i = 0; i < 120 && !d.JournalHas("off the route, routing again"); i++) Drive(d, 1000);
     EXPECT_TRUE(d.JournalHas("off the route, routing again"));
     ASSERT_TRUE(Nav(d).Activa());

@@ -116,7 +116,14 @@ void TPageMenuPOISByName::RunSearch() {
   query.ciudad = DString();
   query.nombre = txtName->value;
   query.fuente = source;
-  if (auto* layer = dynamic_cast<TCapaPolilineas*>(category)) query.capa = layer->GetNumeroCapa();
+  // A layer names itself; a group of categories has no layer, so its category number goes
+  // along, else the engine could not tell it from "no category" and would search them all.
+  if (auto* layer = dynamic_cast<TCapaPolilineas*>(category)) {
+    query.capa = layer->GetNumeroCapa();
+    query.categoria = layer->GetCategoria();
+  } else if (auto* group = dynamic_cast<TGrupoCategorias*>(category)) {
+    query.categoria = group->GetCategoria();
+  }
   DString allowed;
   if (app->Engine().Geocode_a_Coords(query, found, kOptionSearch, kMaxPlaces, allowed) == 0) allowed = "*";
   kbbKeyboardBox->SetAllowedCharacters(allowed);

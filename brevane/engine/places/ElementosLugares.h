@@ -1,5 +1,6 @@
 // Elements of the places: waypoints (TBaliza), point-of-interest category layers
-// (TCapaPolilineas) and the route test the place pickers use.
+// (TCapaPolilineas), the category groups above them (TGrupoCategorias) and the route test
+// the place pickers use.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,20 @@ class TCapaPolilineas : public TElementoGPS {
  private:
   int32_t categoria_;
   int32_t capa_;
+};
+
+// A category of the tree without a layer of its own: it only groups the categories below it
+// (which may be layers or further groups). A search under it covers every one of them.
+class TGrupoCategorias : public TElementoGPS {
+ public:
+  TGrupoCategorias(const char* nombre, int32_t categoria) : TElementoGPS(kTipoCategoria, nombre), categoria_(categoria) {
+    SetCampos({kCampoNombre});
+    SetIcono(1);
+  }
+  int32_t GetCategoria() const { return categoria_; }
+
+ private:
+  int32_t categoria_;
 };
 
 // The route an element is or leads to (null for anything else).

@@ -6,6 +6,7 @@
 
 #include "CodePages.h"
 #include "engine/Facade.h"
+#include "engine/Journal.h"
 #include "engine/JsonReader.h"
 #include "engine/Town.h"
 #include "engine/viewer/Visor.h"
@@ -17,16 +18,6 @@ constexpr double kRadioPOIs = 20000.0;   // metres around the reference of a cat
 constexpr double kRadioCalle = 250.0;    // a point names its street within this distance
 constexpr double kRadioCiudad = 5000.0;  // ... else the city whose centre lies this near
 constexpr int32_t kMaxHistoria = 20;
-
-// A group of the category tree: a category without a layer of its own.
-class TGrupoCategorias : public TElementoGPS {
- public:
-  TGrupoCategorias(const char* nombre, int32_t categoria) : TElementoGPS(kTipoCategoria, nombre), categoria_(categoria) {
-    SetCampos({kCampoNombre});
-    SetIcono(1);
-  }
-  int32_t categoria_;
-};
 
 bool TextoValido(const DString& t) {
   const size_t n = static_cast<size_t>(t.Strlen());
@@ -173,8 +164,22 @@ bool TLugares::EsDeCategorias(const TElementoGPS* element) const {
 
 int32_t TLugares::CategoriaDeElemento(const TElementoGPS* element) const {
   if (auto* layer = dynamic_cast<const TCapaPolilineas*>(element)) return layer->GetCategoria();
-  if (auto* group = dynamic_cast<const TGrupoCategorias*>(element)) return group->categoria_;
+  if (auto* group = dynamic_cast<const TGrupoCategorias*>(element)) return group->GetCategoria();
   return 0;
+}
+
+std::set<int32_t> TLugares::CategoriasBajo(int32_t fuente, int32_t categoria) const {
+  std::set<int32_t> wanted;
+  if (fuente < 0 || static_cast<size_t>(fuente) >= arboles_.size()) return wanted;
+  const auto& tree = arboles_[static_cast<size_t>(fuente)];
+  for (const auto& c : tree)
+    if (c.id == categoria) wanted.insert(categoria);
+  for (bool grew = !wanted.empty(); grew;) {
+    grew = false;
+    for (const auto& c : tree)
+      if (wanted.count(c.padre) && wanted.insert(c.id).second) grew = true;
+  }
+  return wanted;
 }
 
 int32_t TLugares::Fuente(const DString& source) const {
@@ -315,7 +320,16 @@ int32_t TLugares::Geocode_a_Coords(TGeoCode& query, VectorP<TGeoCode>& places, i
     what = kPOI;
     const int32_t f = Fuente(query.fuente);
     if (f < 0) return 0;
-    r = nom_.BuscaPOIs(lugares::Clave(query.nombre), f, query.capa, count);
+    // The category asked for: the one of the layer, else the one of the number (a group
+    // has no layer). A place under it belongs to it or to a category it groups.
+    int32_t category = query.capa != 0 ? -1 : query.categoria;
+    if (query.capa != 0 && static_cast<size_t>(f) < arboles_.size())
+      for (const auto& c : arboles_[static_cast<size_t>(f)])
+        if (c.capa == query.capa) category = c.id;
+    if (category == 0)
+      r = nom_.BuscaPOIs(lugares::Clave(query.nombre), f, 0, count);
+    else
+      r = nom_.BuscaPOIsDe(lugares::Clave(query.nombre), f, CategoriasBajo(f, category), count);
   } else if (!query.calleCruce.IsEmpty()) {
     what = kCruce;
   } else if (query.idCiudad != 0 || !query.calle.IsEmpty()) {
@@ -565,17 +579,8 @@ bool TLugares::GetProximityPOIS(int32_t kind, int32_t category, int32_t, TGeoCod
   if (kind != 4) return false;
   const int32_t f = Fuente(source);
   if (f < 0) return false;
-  const auto& tree = arboles_[static_cast<size_t>(f)];
-  bool known = false;
-  for (const auto& c : tree) known = known || c.id == category;
-  if (!known) return false;
-  // The category and every category below it.
-  std::set<int32_t> wanted = {category};
-  for (bool grew = true; grew;) {
-    grew = false;
-    for (const auto& c : tree)
-      if (wanted.count(c.padre) && wanted.insert(c.id).second) grew = true;
-  }
+  const std::set<int32_t> wanted = CategoriasBajo(f, category);
+  if (wanted.empty()) return false;
   const TPuntoCoord centre = place.punto;
   std::vector<std::pair<double, int32_t>> near;
   for (int32_t k : nom_.POIsCerca(centre, kRadioPOIs)) {
@@ -770,7 +775,10 @@ bool TLugares::Simulate(const TGeoCode& start, const TGeoCode& end) {
     if (place.tipo == 0) motor_.GetPosicionActual(point);
     return point;
   };
-  const TRouter::TCamino c = router_.Calcula(where(start), where(end));
+  const TPuntoCoord desde = where(start);
+  TGeoCode destino = end;
+  destino.punto = where(end);
+  const TRouter::TCamino c = router_.Calcula(desde, destino.punto);
   // Remembered first, so the simulator page offers the same ends after a restart.
   TListaGeoCodes ends;
   ends.Anyade(start);
@@ -778,33 +786,26 @@ bool TLugares::Simulate(const TGeoCode& start, const TGeoCode& end) {
   DString error;
   if (!archivoSimulacion_.Guarda(ends, error)) motor_.Log((DString("Simulation ends not saved: ") << error).c_str(), true);
   TVisor_VelmoraTarvo* visor = motor_.Visor();
+  // A drive that cannot be made leaves whatever runs as it is.
   if (c.estado != 0 || !visor) return false;
+  // The drive is a navigation from the start to the end: it replaces the one in force (or
+  // the drive before), so the banner, the guidance fields and the route drawn are all the
+  // simulated way's, and stopping the navigation stops its guidance and its line.
+  const bool sustituye = nav_.activa_;
+  const DString anterior = sustituye ? nav_.Destino().A_StrCurt() : DString();
+  DString mensaje;
+  if (!CalculaNavegacion(desde, {destino}, true, mensaje)) {
+    TEngineJournal::Global().Addf("simulation refused: %s", mensaje.c_str());
+    return false;
+  }
+  if (sustituye) TEngineJournal::Global().Addf("navigation: the simulated drive replaces the one to \"%s\"", anterior.c_str());
   ruta_.reset(new TRuta("Simulation"));
   std::vector<TPuntoTrack> pts;
   for (const auto& t : c.puntos) pts.push_back({t.punto, 0, 0});
   ruta_->SetPuntos(std::move(pts));
-  // The viewer's GPS simulation drives it: the route's points, each stretch at its street's
-  // speed, the cameras (the simulation keeps those along the route), the arrival.
-  TRecorridoSim r;
-  r.nombre = "Simulation";
-  for (size_t i = 0; i < c.puntos.size(); i++) {
-    r.puntos.push_back(c.puntos[i].punto);
-    if (i + 1 < c.puntos.size()) r.limites.push_back(c.puntos[i + 1].velocidad);
-  }
-  for (const TRadar& radar : datos_.radares) {
-    TCamaraSim cam;
-    cam.punto = radar.punto;
-    cam.limite = radar.limite;
-    r.camaras.push_back(cam);
-  }
-  TManiobraSim arrival;
-  arrival.distancia = c.metros;
-  arrival.punto = c.puntos.back().punto;
-  arrival.tipo = 6;
-  arrival.texto = end.A_StrCurt();
-  r.maniobras.push_back(arrival);
-  visor->SetRecorridoSimulacion(r);
+  motor_.SetNavegacionActivada(true);
   visor->IniciaSimulacion();
+  visor->AvisaCambioRuta();
   AnyadeHistoria(end);
   return true;
 }

@@ -51,8 +51,9 @@ class TLugares {
   // Option 0: a query of kind 1 finds cities by the start of the city text, or with a city
   // (its number, else its exact name) that city's streets by the start of the street text,
   // or with a cross street the streets crossing the given one ("*": all); a query of another
-  // kind finds points of interest by the start of the name, in the query's source and (when
-  // not 0) layer. Alphabetical; more than count: count - 1 and a "..." placeholder. Option 1:
+  // kind finds points of interest by the start of the name, in the query's source and
+  // category: the one whose layer the query names, else (layer 0) the one of its category
+  // number, each with the categories it groups; neither: every category. Alphabetical; more than count: count - 1 and a "..." placeholder. Option 1:
   // the full record of the place; option 9: the places of its name nearest its point first.
   int32_t Geocode_a_Coords(TGeoCode& query, VectorP<TGeoCode>& places, int32_t option, int32_t count, DString& allowed);
   bool ReCalcula_Coord_Geocode(TGeoCode& place);
@@ -82,8 +83,10 @@ class TLugares {
 
   // ---- Simulation ----
   // Hands the routed drive to the map viewer's GPS simulation (which moves the position and
-  // fills the live fields, the cameras' 319, 351 and 352 included); false when no road joins
-  // the ends or there is no viewer. The ends are kept for GetLastSimulateGeocodes either way.
+  // fills the live fields, the cameras' 319, 351 and 352 included) as a navigation from the
+  // start to the end: it replaces the navigation in force, whose banner, guidance and line
+  // go, and drives once to the arrival. False when no road joins the ends or there is no
+  // viewer (what runs then stays). The ends are kept for GetLastSimulateGeocodes either way.
   // An end of kind 0 stands for the current position.
   bool Simulate(const TGeoCode& start, const TGeoCode& end);
   bool GetLastSimulateGeocodes(TGeoCode& start, TGeoCode& end);
@@ -122,6 +125,9 @@ class TLugares {
   void LlenaCalle(const TCalleN& c, TGeoCode& g) const;
   void LlenaPOI(int32_t index, TGeoCode& g) const;
   int32_t Fuente(const DString& source) const;  // -1 unknown
+  // A category of a source's tree and every category below it; empty when the tree does
+  // not hold it.
+  std::set<int32_t> CategoriasBajo(int32_t fuente, int32_t categoria) const;
   void Mide(const TGeoCode& query, TGeoCode& g) const;
   void CargaListas();
   void ConstruyeCategorias();

@@ -111,6 +111,17 @@ TNomenclator::TResultado TNomenclator::BuscaPOIs(const std::string& clave, int32
   return it == poisPorCapa_.end() ? TResultado() : Busca(it->second, clave, max);
 }
 
+TNomenclator::TResultado TNomenclator::BuscaPOIsDe(const std::string& clave, int32_t fuente,
+                                                  const std::set<int32_t>& categorias, int32_t max) const {
+  auto it = poisPorFuente_.find(fuente);
+  if (it == poisPorFuente_.end() || categorias.empty()) return TResultado();
+  // The source's index keeps its order, so the filtered one is sorted as well.
+  TIndice ix;
+  for (const auto& e : it->second)
+    if (categorias.count(pois[static_cast<size_t>(e.second)].categoria)) ix.push_back(e);
+  return Busca(ix, clave, max);
+}
+
 std::vector<int32_t> TNomenclator::ConNombre(const std::string& clave, int32_t fuente) const {
   std::vector<int32_t> out;
   auto f = poisPorFuente_.find(fuente);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -70,6 +71,9 @@ class TNomenclator {
   TResultado BuscaCalles(const std::string& clave, int32_t ciudad, int32_t max) const;
   // Points of interest of a source (and a layer, when not 0) starting with key.
   TResultado BuscaPOIs(const std::string& clave, int32_t fuente, int32_t capa, int32_t max) const;
+  // Points of interest of a source whose category is one of categorias, starting with key.
+  TResultado BuscaPOIsDe(const std::string& clave, int32_t fuente, const std::set<int32_t>& categorias,
+                         int32_t max) const;
   // How many points of interest of the source share the name.
   int32_t MismoNombre(const std::string& clave, int32_t fuente) const;
   // The points of interest of the source with exactly that name.

@@ -759,6 +759,17 @@ void TVisor_VelmoraTarvo::PintaLinea(IDC& dc, const TRectIG& rect, const TVista&
   }
 }
 
+const TTrackRutaBase* TVisor_VelmoraTarvo::RutaDibujada() {
+  const TPueblo& pueblo = motor_.Pueblo();
+  const TTrackRutaBase* ruta = pueblo.Ruta() && pueblo.Ruta()->GetActivo() ? pueblo.Ruta() : nullptr;
+  for (const auto& a : abiertos_)
+    if (a->GetTipo() == TElementoGPS::kTipoRuta) ruta = a.get();
+  // A navigation's route replaces the demo's; after it ended the drive has no route to show.
+  TNavegacion& nav = motor_.Lugares().Navegacion();
+  if (nav.Activa() || sim_.Recorrido().guiada) ruta = nav.Ruta();
+  return ruta;
+}
+
 void TVisor_VelmoraTarvo::PintaCapas(IDC& dc, const TRectIG& rect, const TVista& v) {
   const double k = escalaCapas_;
   auto S = [k](int32_t n) { return static_cast<int32_t>(std::lround(n * k)) > 0 ? static_cast<int32_t>(std::lround(n * k)) : 1; };
@@ -777,13 +788,8 @@ void TVisor_VelmoraTarvo::PintaCapas(IDC& dc, const TRectIG& rect, const TVista&
   for (const auto& a : abiertos_)
     if (a->GetTipo() == TElementoGPS::kTipoTrack) PintaLinea(dc, rect, v, a->Puntos(), a->GetColor(), S(3));
   PintaLinea(dc, rect, v, grabado_.Puntos(), TColorIG(0x0030A030u), S(3));
-  const TTrackRutaBase* ruta = pueblo.Ruta() && pueblo.Ruta()->GetActivo() ? pueblo.Ruta() : nullptr;
-  for (const auto& a : abiertos_)
-    if (a->GetTipo() == TElementoGPS::kTipoRuta) ruta = a.get();
-  // A navigation's route replaces the demo's; after it ended the drive has no route to show.
   TNavegacion& nav = motor_.Lugares().Navegacion();
-  if (nav.Activa() || sim_.Recorrido().guiada) ruta = nav.Ruta();
-  if (ruta) {
+  if (const TTrackRutaBase* ruta = RutaDibujada()) {
     PintaLinea(dc, rect, v, ruta->Puntos(), ruta->GetColor(), S(6));
   }
   // What the loaded data files show: their active tracks and routes in their colours, their

@@ -394,6 +394,10 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   bool TerminaGuiaDemo();
   // Whether the demo drive guides along its own route now.
   bool GuiaDemoActiva() const;
+  // The route the map draws in the navigation's place: the navigation's route while one is
+  // in force, none for a navigated drive after its navigation ended, else the town's route
+  // (while its row is checked) or the last route opened from a file.
+  const TTrackRutaBase* RutaDibujada();
   // Starts the GPS simulation (the drive begins at the route's start now); before, the
   // engine has no position and the live fields keep their defaults.
   void IniciaSimulacion();

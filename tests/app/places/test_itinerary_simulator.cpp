@@ -1,7 +1,8 @@
 // The itinerary editor and the route simulator through the application driver and the
 // engine journal: the legs' rows by route state, moves, additions and removals stored and
 // recomputed, the two-second refresh, errors shown with the rows kept; the simulator's
-// sources, its ends and labels, and the drive asked of the engine.
+// sources, its ends and labels, and the drive asked of the engine, which takes the place of
+// the navigation in force.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -13,6 +14,9 @@
 #include "PlacePickerKit.h"
 #include "controls/ElementComboBox.h"
 #include "controls/ElementRepeater.h"
+#include "engine/Units.h"
+#include "engine/places/Lugares.h"
+#include "engine/viewer/Visor.h"
 #include "engine/TestDriver.h"
 #include "offscreen/OffscreenBackend.h"
 #include "pages/dialogs/PageInputComboBox.h"
@@ -403,6 +407,76 @@ TEST(AppRouteSimulator, WaypointsFromTheDataTree) {
         d3.UI()->ClosePage(page, false);
         delete page;
       });
+    });
+  });
+}
+
+namespace {
+TValCampo Field(AppDriver& d, int32_t field) {
+  TValCampo v;
+  d.App()->Engine().Retorna_Val_Campo_Global(field, v);
+  return v;
+}
+
+double Metres(const TValCampo& v) { return v.unidad == TUnidades::kKm ? v.numero * 1000 : v.numero; }
+
+// Lets simulated time pass for the drive and takes the step the beat would take.
+void Drive(AppDriver& d, double ms) {
+  d.Offscreen()->Clock().Advance(ms);
+  d.App()->Engine().Visor()->Pulso();
+}
+}  // namespace
+
+TEST(AppRouteSimulator, TheDriveTakesThePlaceOfTheRunningNavigation) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    // Itinerary > Go: a navigation by way of Market Street 40.
+    d.App()->ExecuteCommandNumber(2465);
+    ASSERT_NE(Top<TPageMenuItinerary>(d), nullptr);
+    d.Command("go");
+    TNavegacion& nav = d.App()->Engine().Lugares().Navegacion();
+    ASSERT_TRUE(nav.Activa());
+    Drive(d, 1000);
+    // The route simulator: from the current position to the saved destination Ferry landing.
+    d.App()->ExecuteCommandNumber(807);
+    auto* page = Top<TPageRouteSimulator>(d);
+    ASSERT_NE(page, nullptr);
+    ChooseSource(page, page->cbbTo, 8);
+    auto* saved = Top<TPageMenuMyDestinations>(d);
+    ASSERT_NE(saved, nullptr);
+    for (int32_t i = 0; i < saved->lstItems->items.Count(); i++)
+      if (std::string(saved->lstItems->items.At(i)->text.c_str()) == "Ferry landing") saved->lstItems->selectedIndex = i;
+    d.Command("ok");
+    d.After(100, [page](AppDriver& d2) {
+      ASSERT_STREQ(page->end.nombre.c_str(), "Ferry landing");
+      const TPuntoCoord ferry = page->end.punto;
+      TPuntoCoord here;
+      ASSERT_TRUE(d2.App()->Engine().GetPosicionActual(here));
+      const double way = d2.App()->Engine().Lugares().Router().Calcula(here, ferry).metros;
+      d2.Command("ok");
+      TNavegacion& nav2 = d2.App()->Engine().Lugares().Navegacion();
+      TVisor_VelmoraTarvo* viewer = d2.App()->Engine().Visor();
+      // At once: the way driven is the route drawn and the one "To dest." measures.
+      ASSERT_TRUE(nav2.Activa());
+      ASSERT_NE(viewer->RutaDibujada(), nullptr);
+      EXPECT_LT(DistanciaMetros(viewer->RutaDibujada()->Puntos().back().punto, ferry), 1.0);
+      EXPECT_LT(DistanciaMetros(viewer->RutaDibujada()->Puntos().front().punto, here), 1.0);
+      EXPECT_NEAR(Metres(Field(d2, 15)), way, way * 0.05 + 1);
+      // Near the end the banner announces the arrival at Ferry landing, which is also the
+      // next manoeuvre.
+      for (int i = 0; i < 900 && nav2.Activa() && Metres(Field(d2, 15)) > 200; i++) Drive(d2, 1000);
+      ASSERT_TRUE(nav2.Activa());
+      EXPECT_NE(std::string(Field(d2, 308).texto.c_str()).find("Ferry landing"), std::string::npos)
+          << Field(d2, 308).texto.c_str();
+      EXPECT_STREQ(Field(d2, 300).texto.c_str(), Field(d2, 15).texto.c_str());
+      EXPECT_EQ(viewer->RutaDibujada(), nav2.Ruta());
+      // "Stop navigation": the guidance goes and no route is left drawn.
+      d2.App()->ExecuteCommandNumber(235);
+      Drive(d2, 1000);
+      EXPECT_FALSE(nav2.Activa());
+      EXPECT_EQ(viewer->RutaDibujada(), nullptr);
+      EXPECT_FALSE(Field(d2, 356).tieneObjeto);
+      EXPECT_STREQ(Field(d2, 308).texto.c_str(), "");
     });
   });
 }

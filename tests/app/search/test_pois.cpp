@@ -672,6 +672,42 @@ TEST(AppPois, NamePageOpeningChoiceCountryAndPlaceNames) {
   });
 }
 
+TEST(AppPois, TheNameSearchFindsOnlyTheChosenCategorysPlaces) {
+  // A first-level category of the town groups others and has no layer of its own: the
+  // search still keeps to it (and to what it groups), and keeps to it as the name narrows.
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TVOZADEzarerCommand event(nullptr, "answer");
+    struct Case {
+      const char* category;
+      const char* typed;
+      std::string rows;
+    };
+    const Case cases[] = {
+        {"Eating out", "",
+         "Harbour Brew|Harbour Brew|Harbourmaster's Table|Lantern Kitchen|Mill Corner Caf\xC3\xA9|The Salted Gull"},
+        {"Eating out", "K", ""},
+        {"Services", "", "Border Fuel|Ferry Pumps|Quayside Fuel|Upland Fuel"},
+        {"Tourism", "", "Kestrel Lighthouse|Old Chapel|Tidewatch Inn"},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.category) + " " + c.typed);
+      d.App()->ExecuteCommandNumber(2528, &event, -1, "");
+      // The category choice opens over the page at once.
+      auto* page = dynamic_cast<TPageMenuPOISByName*>(d.UI()->pages.At(1));
+      ASSERT_NE(page, nullptr);
+      PickCategory(d, c.category);
+      ASSERT_EQ(d.UI()->GetTopPage(), page);
+      TypeName(d, page, c.typed);
+      EXPECT_EQ(Rows(page->lstItems), c.rows);
+      // The layer the page sends stays 0 for a group.
+      EXPECT_TRUE(d.JournalHas("source \"\", layer 0, option 0"));
+      Cmd(d, page, "cancel");
+      EXPECT_EQ(d.UI()->pages.Count(), 1);
+    }
+  });
+}
+
 TEST(AppPois, TheChoosersPlaceChoiceAnswersOnce) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {

@@ -3,7 +3,9 @@
 // is journaled.
 #include "PlacesFixture.h"
 #include "SysUtils.h"
+#include "engine/Fields.h"
 #include "engine/Languages.h"
+#include "engine/Units.h"
 #include "engine/viewer/Visor.h"
 
 namespace {
@@ -109,6 +111,63 @@ TEST_F(PlacesTest, SimulatedDrivePassesACamera) {
   EXPECT_TRUE(s2 == start);
   EXPECT_TRUE(e2 == end);
   EXPECT_TRUE(Journal("call GetLastSimulateGeocodes -> true [5] Home"));
+}
+
+TEST_F(PlacesTest, ADriveTakesThePlaceOfTheNavigationInForceAndARefusedOneLeavesIt) {
+  TVirtualClock clock(1000);
+  Arranca();
+  TVisor_VelmoraTarvo* visor = engine_->Visor();
+  ASSERT_NE(visor, nullptr);
+  TLugares& lugares = engine_->Lugares();
+  TGeoCode market;
+  market.tipo = 1;
+  market.calle = "Market Street";
+  market.numero = 40;
+  market.punto = TPuntoCoord(-28.0, 46.0055);
+  DString message;
+  ASSERT_TRUE(lugares.Navega({market}, message));
+  const TRuta* line = lugares.Navegacion().Ruta();
+  // A drive to the lighthouse from home: one navigation to it, drawn and guided.
+  TGeoCode start, end;
+  start.tipo = 5;
+  start.punto = kCasa;
+  end.tipo = 3;
+  end.nombre = "Kestrel Lighthouse";
+  end.punto = TPuntoCoord(-27.98, 46.0062);
+  ASSERT_TRUE(engine_->Simulate(start, end));
+  const TNavegacion& nav = lugares.Navegacion();
+  ASSERT_TRUE(nav.Activa());
+  EXPECT_STREQ(nav.Destino().nombre.c_str(), "Kestrel Lighthouse");
+  ASSERT_EQ(nav.Ruta(), line);  // the one route element the fields carry
+  EXPECT_LT(DistanciaMetros(line->Puntos().front().punto, kCasa), 1);
+  EXPECT_LT(DistanciaMetros(line->Puntos().back().punto, end.punto), 1);
+  EXPECT_EQ(visor->RutaDibujada(), line);
+  EXPECT_EQ(nav.GeneracionConduccion(), visor->GeneracionRecorrido());
+  EXPECT_TRUE(Journal("navigation: the simulated drive replaces the one to \"Market Street 40\""));
+  TValCampo banner, toGo;
+  engine_->Retorna_Val_Campo_Global(308, banner);
+  engine_->Retorna_Val_Campo_Global(15, toGo);
+  EXPECT_STREQ(banner.texto.c_str(), nav.Guia().Recorrido().maniobras.front().texto.c_str());
+  EXPECT_EQ(std::string(banner.texto.c_str()).find("Market Street 40"), std::string::npos);
+  TValCampo whole;
+  FormateaValorCampo(kMagDistancia, nav.Guia().Longitud(), whole);
+  EXPECT_STREQ(toGo.texto.c_str(), whole.texto.c_str());
+  // A drive no road makes leaves the navigation in force as it was.
+  TGeoCode away = end;
+  away.punto = TPuntoCoord(10, 50);
+  EXPECT_FALSE(engine_->Simulate(start, away));
+  EXPECT_STREQ(nav.Destino().nombre.c_str(), "Kestrel Lighthouse");
+  EXPECT_EQ(visor->RutaDibujada(), line);
+  // Driven to the end, the simulated navigation arrives and nothing is left drawn.
+  TPuntoCoord p;
+  for (int step = 0; step < 600 && nav.Activa(); step++) {
+    clock.Advance(1000);
+    engine_->PasoSimulacion();
+  }
+  EXPECT_FALSE(nav.Activa());
+  ASSERT_TRUE(engine_->GetPosicionActual(p));
+  EXPECT_LT(DistanciaMetros(p, end.punto), 20);
+  EXPECT_EQ(visor->RutaDibujada(), nullptr);
 }
 
 TEST_F(PlacesTest, DriveWithoutRoadsOrBeforeAnyIsRefused) {

@@ -132,6 +132,48 @@ TEST_F(PlacesTest, CategoryRootsAndLayers) {
   }
 }
 
+TEST_F(PlacesTest, ANameSearchKeepsItsCategoryAndTheOnesItGroups) {
+  // What a category's name search finds: a layer or a group (a category without a layer,
+  // which only the category number names) covers itself and every category below it.
+  Arranca();
+  const std::vector<std::string> eating = {"Harbour Brew", "Harbour Brew", "Harbourmaster's Table", "Lantern Kitchen",
+                                           "Mill Corner Caf\xC3\xA9", "The Salted Gull"};
+  struct Case {
+    const char* name;
+    int32_t layer, category;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"", 0, 4610, eating},                 // "Eating out": a group
+      {"", 19, 4619, eating},                // "Restaurants" groups the cafés
+      {"", 19, 0, eating},                   // the layer alone names it as well
+      {"", 20, 4620, {"Harbour Brew", "Harbour Brew", "Mill Corner Caf\xC3\xA9"}},
+      {"", 0, 4600, {"Border Fuel", "Ferry Pumps", "Quayside Fuel", "Upland Fuel"}},  // "Services"
+      {"K", 0, 4610, {}},
+      {"K", 0, 0, {"Kestrel Lighthouse"}},   // no category: every one
+      {"", 0, 9999, {}},                     // unknown category
+      {"", 77, 4610, {}},                    // unknown layer
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.layer) + " " + std::to_string(c.category));
+    TGeoCode query;
+    query.nombre = c.name;
+    query.capa = c.layer;
+    query.categoria = c.category;
+    TListaGeoCodes found;
+    DString allowed;
+    EXPECT_EQ(engine_->Geocode_a_Coords(query, found, 0, 10, allowed), static_cast<int32_t>(c.names.size()));
+    EXPECT_EQ(Nombres(found), c.names);
+  }
+  // The keys offered follow the category's names only ("K" of Kestrel Lighthouse is not).
+  TGeoCode query;
+  query.categoria = 4610;
+  TListaGeoCodes found;
+  DString allowed;
+  engine_->Geocode_a_Coords(query, found, 0, 10, allowed);
+  EXPECT_STREQ(allowed.c_str(), "HLMT");
+}
+
 TEST_F(PlacesTest, CountriesKeyboardAndMapData) {
   Arranca();
   EXPECT_EQ(engine_->GetAdvGeocodingCaps(), 2);

@@ -191,7 +191,9 @@ TEST_F(PlacesTest, NameSearchesCountSameNamesAndKeepToSourceAndLayer) {
   const Case cases[] = {
       {"harbour", "", 0, {"Harbour Brew", "Harbour Brew", "Harbourmaster's Table"}},
       {"harbour", "/routingmap", 20, {"Harbour Brew", "Harbour Brew"}},
-      {"harbour", "", 19, {"Harbourmaster's Table"}},
+      // Restaurants (layer 19) group the cafés, as the search around a place has them.
+      {"harbour", "", 19, {"Harbour Brew", "Harbour Brew", "Harbourmaster's Table"}},
+      {"harbour", "", 77, {}},  // a layer no category has
       {"c", "Ridgeline Trails.vmap", 0, {"Cairn Hut"}},
       {"c", "No such database", 0, {}},
       {"zz", "", 0, {}},
