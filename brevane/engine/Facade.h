@@ -540,8 +540,9 @@ class TVelmoraEngineInterface {
   // always is, unless a scenario makes a kind fail.
   bool Carga_Mapa_Vectorial_Routing(int32_t kind, const char* file = nullptr);
   bool GetLastSimulateGeocodes(TGeoCode& start, TGeoCode& end);
-  // Drives from start to end along the streets: the route goes to the viewer's GPS
-  // simulation (the position follows the engine's clock); false without a road between them.
+  // Drives from start to end along the streets: the route becomes the navigation in force
+  // (replacing any other) and goes to the viewer's GPS simulation (the position follows the
+  // engine's clock); false without a road between them, and the navigation in force stays.
   bool Simulate(const TGeoCode& start, const TGeoCode& end);
   // A step of that simulation at the clock's time (the beat makes the same steps); true
   // while a drive runs.
