@@ -71,8 +71,7 @@ bool TDatos_Velmora::Guarda_Elementos(const VectorP<TElementoGPS>& elements, boo
       return false;
     }
     // The whole is written: nothing in it awaits a save any more.
-    if (guardado_.Unidad(e) == e) Desmarca(e);
-    else e->SetModificado(false);
+    Desmarca(e);
   }
   TEngineJournal::Global().Add(line.c_str());
   return true;
