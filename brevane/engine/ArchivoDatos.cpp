@@ -1,5 +1,6 @@
 #include "engine/ArchivoDatos.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "engine/Journal.h"
 #include "engine/JsonReader.h"
 #include "engine/Languages.h"
+#include "engine/Propiedades.h"
 #include "engine/places/ElementosLugares.h"
 
 namespace ArchivoDatos {
@@ -36,6 +38,27 @@ bool LeeColor(const DString& text, TColorIG& out) {
   }
   out = TColorIG(static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb));
   return true;
+}
+
+// The values the properties page keeps for an element beyond its members, by their names in
+// the file: a waypoint's symbol, time, date, photo, notes and comment; a line's width and
+// opacity.
+struct TPropio {
+  TEnumCampo campo;
+  const char* nombre;
+  bool numero;
+};
+constexpr TPropio kPropios[] = {
+    {kPropCampoIcono, "symbol", true},      {kPropCampoHora, "time", true},
+    {kPropCampoFecha, "date", true},        {kPropCampoFoto, "photo", false},
+    {kPropCampoNotas, "notes", false},      {kPropCampoComentario, "comment", false},
+    {kPropCampoAncho, "width", true},       {kPropCampoTransparencia, "transparency", true},
+};
+
+std::string Numero(double x) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.10g", x);
+  return buf;
 }
 
 std::string TextoColor(TColorIG c) {
@@ -92,6 +115,14 @@ class TLector {
     e->SetDescripcion(description.c_str());
     e->SetOculto(hidden);
     if (shown && e->TieneCheck()) e->Activa();
+    for (const TPropio& p : kPropios) {
+      if (!obj.contains(p.nombre)) continue;
+      TValCampo v;
+      if (p.numero ? !r_.Num(obj, p.nombre, v.numero) : !r_.Text(obj, p.nombre, v.texto)) return nullptr;
+      if (p.numero) v.texto = Numero(v.numero).c_str();
+      v.valido = true;
+      e->SetValorPropio(p.campo, v);
+    }
     return e.release();
   }
 
@@ -182,6 +213,15 @@ bool ElementoJson(const TElementoGPS& e, TJson& out) {
   if (!e.GetDescripcion().IsEmpty()) out["description"] = e.GetDescripcion().c_str();
   if (e.TieneCheck()) out["shown"] = e.GetActivo();
   if (e.GetOculto()) out["hidden"] = true;
+  for (const TPropio& p : kPropios) {
+    TValCampo v;
+    if (!e.GetValorPropio(p.campo, v)) continue;
+    if (p.numero && !std::isfinite(v.numero)) continue;
+    if (p.numero)
+      out[p.nombre] = v.numero;
+    else
+      out[p.nombre] = v.texto.c_str();
+  }
   if (e.GetTipo() == TElementoGPS::kTipoCarpeta) {
     TJson items = TJson::array();
     for (int32_t i = 0; i < e.NumHijos(); i++) {
@@ -280,7 +320,10 @@ bool LeeTexto(const std::string& text, const char* name, DString& titulo, Vector
   return true;
 }
 
-bool Lee(const TStringNomFitx& file, DString& titulo, VectorP<TElementoGPS>& out, DString& error) {
+namespace {
+
+// The whole text of a data file; false with the reason in error.
+bool LeeArchivo(const TStringNomFitx& file, std::string& text, DString& error) {
   TFicheroUMB f;
   DString openError;
   if (!f.Abre(file, FICHUMB_READ | FICHUMB_BINARY, &openError)) {
@@ -294,13 +337,43 @@ bool Lee(const TStringNomFitx& file, DString& titulo, VectorP<TElementoGPS>& out
                    static_cast<int>(kTamanoMaximo / (1024 * 1024)));
     return false;
   }
-  std::string text(static_cast<size_t>(size), '\0');
+  text.assign(static_cast<size_t>(size), '\0');
   const bool read = size == 0 || f.Lee(&text[0], size);
   f.CierraEx(false, nullptr);
   if (!read) {
     error.Dsprintf(TIdiomas::TextoActual('H', 1704, "%s: cannot be read").c_str(), file.c_str());
     return false;
   }
+  return true;
+}
+
+// Writes a text to the file through a temporary; items: the count the journal names.
+bool EscribeTexto(const TStringNomFitx& file, const std::string& text, int32_t items, DString& error) {
+  TFicheroUMB f;
+  DString openError;
+  if (!f.Abre(file, FICHUMB_WRITE | FICHUMB_BINARY | FICHUMB_TEMP, &openError)) {
+    error.Dsprintf(TIdiomas::TextoActual('H', 1706, "%s: cannot be written").c_str(), file.c_str());
+    TEngineJournal::Global().Addf("data file %s not written: cannot be opened", file.c_str());
+    return false;
+  }
+  const bool written = f.Escribe(text.data(), static_cast<int64_t>(text.size()));
+  DString closeError;
+  const bool closed = f.CierraEx(written, &closeError);
+  if (!written || !closed) {
+    error.Dsprintf(TIdiomas::TextoActual('H', 1707, "%s: the file could not be completed; the old one is kept").c_str(),
+                   file.c_str());
+    TEngineJournal::Global().Addf("data file %s not written", file.c_str());
+    return false;
+  }
+  TEngineJournal::Global().Addf("data file %s written (%d items)", file.c_str(), static_cast<int>(items));
+  return true;
+}
+
+}  // namespace
+
+bool Lee(const TStringNomFitx& file, DString& titulo, VectorP<TElementoGPS>& out, DString& error) {
+  std::string text;
+  if (!LeeArchivo(file, text, error)) return false;
   return LeeTexto(text, file.c_str(), titulo, out, error);
 }
 
@@ -319,24 +392,89 @@ std::string Texto(const DString& titulo, const TElementoGPS& container) {
 }
 
 bool Escribe(const TStringNomFitx& file, const DString& titulo, const TElementoGPS& container, DString& error) {
-  const std::string text = Texto(titulo, container);
-  TFicheroUMB f;
-  DString openError;
-  if (!f.Abre(file, FICHUMB_WRITE | FICHUMB_BINARY | FICHUMB_TEMP, &openError)) {
-    error.Dsprintf(TIdiomas::TextoActual('H', 1706, "%s: cannot be written").c_str(), file.c_str());
-    TEngineJournal::Global().Addf("data file %s not written: cannot be opened", file.c_str());
-    return false;
+  return EscribeTexto(file, Texto(titulo, container), container.NumHijos(), error);
+}
+
+TStringNomFitx CopiaUsuario(const char* name) {
+  TStringNomFitx folder;
+  folder.Set_Path_AppData();
+  DString data(folder.c_str());
+  if (!data.IsEmpty() && data[data.Strlen() - 1] != '/') data << "/";
+  data << "data";
+  TStringNomFitx file;
+  file.Set_Path_y_Fitx(data.c_str(), name);
+  return file;
+}
+
+namespace {
+
+bool Vivo(const TElementoGPS* e, const TElementoGPS& folder) {
+  return TElementoGPS::EsValido(e) && !e->EstaMuerto() && e->GetPadre() == &folder;
+}
+
+}  // namespace
+
+bool EscribeCopiaCarpeta(const TStringNomFitx& file, const TElementoGPS& folder,
+                         const std::vector<TElementoGPS*>& originales, DString& error) {
+  TJson root = TJson::object();
+  TJson items = TJson::array();
+  for (size_t i = 0; i < originales.size(); i++) {
+    TElementoGPS* e = originales[i];
+    TJson item;
+    if (!Vivo(e, folder) || !ElementoJson(*e, item)) continue;
+    item["slot"] = static_cast<int64_t>(i);
+    items.push_back(std::move(item));
   }
-  const bool written = f.Escribe(text.data(), static_cast<int64_t>(text.size()));
-  DString closeError;
-  const bool closed = f.CierraEx(written, &closeError);
-  if (!written || !closed) {
-    error.Dsprintf(TIdiomas::TextoActual('H', 1707, "%s: the file could not be completed; the old one is kept").c_str(),
-                   file.c_str());
-    TEngineJournal::Global().Addf("data file %s not written", file.c_str());
-    return false;
+  const int32_t count = static_cast<int32_t>(items.size());
+  root["items"] = std::move(items);
+  return EscribeTexto(file, root.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n", count,
+                      error);
+}
+
+bool AplicaCopiaCarpeta(const TStringNomFitx& file, const std::vector<TElementoGPS*>& originales, DString& error) {
+  std::string text;
+  DString titulo;
+  VectorP<TElementoGPS> saved(0, 10, true);
+  if (!LeeArchivo(file, text, error) || !LeeTexto(text, file.c_str(), titulo, saved, error)) return false;
+  // The slots, item by item (the text read as a data file just now).
+  std::vector<int64_t> slots;
+  TJsonReader r;
+  r.Parse(text, file.c_str());
+  if (const TJson* items = r.Root().is_object() ? r.Array(r.Root(), "items", false) : nullptr)
+    for (const TJson& item : *items)
+      slots.push_back(item.is_object() && item.contains("slot") && item["slot"].is_number_integer()
+                          ? item["slot"].get<int64_t>()
+                          : -1);
+  int32_t applied = 0;
+  for (int32_t i = 0; i < saved.Count() && static_cast<size_t>(i) < slots.size(); i++) {
+    const int64_t slot = slots[static_cast<size_t>(i)];
+    TElementoGPS* from = saved.At(i);
+    if (slot < 0 || static_cast<size_t>(slot) >= originales.size() || !from) continue;
+    TElementoGPS* to = originales[static_cast<size_t>(slot)];
+    if (!TElementoGPS::EsValido(to) || to->GetTipo() != from->GetTipo()) continue;
+    to->SetNombre(from->GetNombre().c_str());
+    to->SetDescripcion(from->GetDescripcion().c_str());
+    to->SetOculto(from->GetOculto());
+    if (to->TieneCheck()) {
+      bool reseleccion = false;
+      if (from->GetActivo())
+        to->Activa();
+      else
+        to->Desactiva(reseleccion);
+    }
+    for (const auto& kv : from->ValoresPropios()) to->SetValorPropio(kv.first, kv.second);
+    auto* lineFrom = dynamic_cast<TTrackRutaBase*>(from);
+    if (auto* lineTo = dynamic_cast<TTrackRutaBase*>(to))
+      if (lineFrom) lineTo->SetColor(lineFrom->GetColor());
+    auto* pointFrom = dynamic_cast<TElementoPunto*>(from);
+    if (auto* pointTo = dynamic_cast<TElementoPunto*>(to))
+      if (pointFrom) pointTo->SetAltitud(pointFrom->GetAltitud());
+    if (auto* waypoint = dynamic_cast<TBaliza*>(to))
+      if (pointFrom) waypoint->SetPunto(pointFrom->GetPunto());
+    applied++;
   }
-  TEngineJournal::Global().Addf("data file %s written (%d items)", file.c_str(), static_cast<int>(container.NumHijos()));
+  TEngineJournal::Global().Addf("data file %s applied to %d of %d elements", file.c_str(), static_cast<int>(applied),
+                                static_cast<int>(saved.Count()));
   return true;
 }
 

@@ -7,6 +7,9 @@
 //     route     as a track, and "manoeuvres": [{"at", "kind", "text", "street"}]
 //     waypoint  "point": [longitude, latitude], "altitude", "description", "shown"
 //     folder    "items": [<item>, ...]
+//   Any item may also hold what its properties page set beyond those members: "symbol"
+//   (0 flag, 1 pin, 2 star, 3 house), "time" and "date" (seconds since 1970), "photo",
+//   "notes", "comment" (texts), "width" and "transparency" (numbers).
 //   <point>: {"p": [longitude, latitude], "alt": metres, "t": seconds since 1970} or
 //            [longitude, latitude]
 // A single track or route document (the format the program opens from its command line:
@@ -20,6 +23,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "DString.h"
 #include "NomFitx.h"
@@ -60,6 +64,22 @@ std::string Texto(const DString& titulo, const TElementoGPS& container);
 // Writes that text to the file through a temporary; false with "<file>: <reason>" in error,
 // the old file untouched.
 bool Escribe(const TStringNomFitx& file, const DString& titulo, const TElementoGPS& container, DString& error);
+
+// Where the user's copy of a data file of the program's own folder is saved and read first
+// (the program's folder may not be writable): "data/<name>" in the application-data folder.
+TStringNomFitx CopiaUsuario(const char* name);
+
+// The user's copy of a folder of the demo's own data (its waypoints, tracks or routes): a data
+// file of the folder's elements, each with its place among the elements the folder held when
+// it was read ("slot"). originales: those elements in that order; the ones no longer in folder
+// are left out. False with the reason in error, the old file untouched.
+bool EscribeCopiaCarpeta(const TStringNomFitx& file, const TElementoGPS& folder,
+                         const std::vector<TElementoGPS*>& originales, DString& error);
+// Puts a saved copy's values on the elements: name, description, shown, hidden, colour,
+// altitude, position and the properties page's own values, each item on the element at its
+// slot when that is of the same kind. False with the reason (nothing changed) when the file
+// does not read.
+bool AplicaCopiaCarpeta(const TStringNomFitx& file, const std::vector<TElementoGPS*>& originales, DString& error);
 
 // A new element equal to e (its subtree included) in the kinds a data file holds; null for
 // other kinds. The copy has no parent and is not active.

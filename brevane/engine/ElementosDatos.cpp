@@ -1,6 +1,8 @@
 #include "engine/ElementosDatos.h"
 
+#include <filesystem>
 #include <mutex>
+#include <system_error>
 
 #include "engine/ArchivoDatos.h"
 #include "engine/Journal.h"
@@ -34,7 +36,18 @@ bool TManagerFiles::Activa() {
   if (!cargado_) {
     VectorP<TElementoGPS> read(0, 10, true);
     DString titulo, error;
-    if (!ArchivoDatos::Lee(ruta_, titulo, read, error)) {
+    // The user's copy first: it holds the changes saved last.
+    bool leido = false;
+    if (!copia_.IsEmpty() && std::filesystem::exists(copia_.c_str())) {
+      leido = ArchivoDatos::Lee(copia_, titulo, read, error);
+      if (!leido) {
+        J().Addf("data file %s: the user's copy is not read (%s); the shipped file is read", nombre_.c_str(),
+                 error.c_str());
+        if (AvisoError()) AvisoError()(error);
+        read.Clear(true);
+      }
+    }
+    if (!leido && !ArchivoDatos::Lee(ruta_, titulo, read, error)) {
       error_ = error;
       J().Addf("data file %s not loaded: %s", nombre_.c_str(), error.c_str());
       if (AvisoError()) AvisoError()(error);
@@ -74,14 +87,85 @@ void TManagerFiles::Adopta(VectorP<TElementoGPS>& elements, const DString& titul
   cargado_ = true;
 }
 
+namespace {
+
+// Clears the marks of everything below e: it is written.
+void DesmarcaHijos(TElementoGPS& e) {
+  for (int32_t i = 0; i < e.NumHijos(); i++) {
+    if (!e.Hijo(i)) continue;
+    e.Hijo(i)->SetModificado(false);
+    DesmarcaHijos(*e.Hijo(i));
+  }
+}
+
+}  // namespace
+
 bool TManagerFiles::Guarda(const TStringNomFitx& file, DString& error) {
   if (!ArchivoDatos::Escribe(file, titulo_, *this, error)) return false;
   if (file != ruta_) {
     ruta_ = file;
-    // A file named after its path follows the new name.
+    // A file named after its path follows the new name; its changes go to that file now.
     nombre_ = NombreDeRuta(file);
+    copia_ = TStringNomFitx();
   }
   modificado_ = false;
+  DesmarcaHijos(*this);
+  return true;
+}
+
+namespace {
+
+// Makes the folder a file is written into (the application-data folder's "data").
+void CreaCarpetaDe(const TStringNomFitx& file) {
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(file.c_str()).parent_path(), ec);
+}
+
+}  // namespace
+
+bool TManagerFiles::GuardaCambios(DString& error) {
+  const TStringNomFitx& destino = copia_.IsEmpty() ? ruta_ : copia_;
+  CreaCarpetaDe(destino);
+  if (!ArchivoDatos::Escribe(destino, titulo_, *this, error)) return false;
+  modificado_ = false;
+  DesmarcaHijos(*this);
+  return true;
+}
+
+// ---- TGuardadoDatos ------------------------------------------------------------------------
+
+bool TGuardadoDatos::RegistraCarpeta(TElementoGPS* carpeta, const TStringNomFitx& archivo, DString& error) {
+  error = "";
+  if (!carpeta) return true;
+  TCarpeta c{carpeta, archivo, {}};
+  for (int32_t i = 0; i < carpeta->NumHijos(); i++) c.originales.push_back(carpeta->Hijo(i));
+  carpetas_.push_back(c);
+  if (!std::filesystem::exists(archivo.c_str())) return true;
+  return ArchivoDatos::AplicaCopiaCarpeta(archivo, c.originales, error);
+}
+
+TElementoGPS* TGuardadoDatos::Unidad(TElementoGPS* e) const {
+  for (TElementoGPS* p = e; p; p = p->GetPadre()) {
+    if (p->GetTipo() == TElementoGPS::kTipoArchivoDatos) return p;
+    for (const TCarpeta& c : carpetas_)
+      if (c.carpeta == p) return p;
+  }
+  return e;
+}
+
+bool TGuardadoDatos::Guarda(TElementoGPS* unidad, DString& error) {
+  error = "";
+  if (!TElementoGPS::EsValido(unidad)) return true;
+  if (unidad->GetTipo() == TElementoGPS::kTipoArchivoDatos) {
+    auto* file = static_cast<TManagerFiles*>(unidad);
+    // A file that is not loaded holds nothing of the session's to write.
+    return !file->Cargado() || file->GuardaCambios(error);
+  }
+  for (const TCarpeta& c : carpetas_) {
+    if (c.carpeta != unidad) continue;
+    CreaCarpetaDe(c.archivo);
+    return ArchivoDatos::EscribeCopiaCarpeta(c.archivo, *c.carpeta, c.originales, error);
+  }
   return true;
 }
 

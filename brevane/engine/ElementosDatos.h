@@ -37,16 +37,52 @@ class TManagerFiles : public TElementoGPS {
   // Takes elements read elsewhere as the file's content (the file counts as loaded).
   void Adopta(VectorP<TElementoGPS>& elements, const DString& titulo);
   // Writes the content to a file (through a temporary); with a new path the element takes
-  // it. False with the reason in error, nothing changed.
+  // it (and leaves its user copy). Nothing in it awaits a save then. False with the reason in
+  // error, nothing changed.
   bool Guarda(const TStringNomFitx& file, DString& error);
+  // The user's copy of a file shipped in the program's folder (ArchivoDatos::CopiaUsuario):
+  // loading reads it first, falling back to the file itself when there is no copy or it does
+  // not read; saving the changes writes it.
+  void SetCopiaUsuario(const TStringNomFitx& copia) { copia_ = copia; }
+  const TStringNomFitx& GetCopiaUsuario() const { return copia_; }
+  // Saves the changes where the next start reads them (the user's copy, else the file).
+  bool GuardaCambios(DString& error);
   // Where a file that fails to load when checked is reported (the engine shows it to the
   // user); null: only the journal hears of it.
   static void SetAvisoError(std::function<void(const DString&)> aviso);
 
  private:
   TStringNomFitx ruta_;
+  TStringNomFitx copia_;
   DString titulo_;
   bool cargado_ = false;
+};
+
+// What saving the user's changes writes. An element is saved as part of a whole: the data file
+// that holds it (TManagerFiles), or a folder of the demo's own data registered here (read from
+// the program's folder, saved as a data file in the application-data folder: the next start
+// reads it back onto the folder's elements).
+class TGuardadoDatos {
+ public:
+  // Registers a folder with the file its copy goes to, and puts a copy saved earlier on its
+  // elements. False with the reason in error when a copy exists but does not read (the
+  // elements stay as read from the program's folder).
+  bool RegistraCarpeta(TElementoGPS* carpeta, const TStringNomFitx& archivo, DString& error);
+  void Vacia() { carpetas_.clear(); }
+  // The whole that is saved for e: the data file or registered folder that holds it (the
+  // nearest), else e itself (saving writes nothing for it).
+  TElementoGPS* Unidad(TElementoGPS* e) const;
+  // Writes a whole (the data file's user copy or file, the folder's copy); true for an element
+  // that has nothing to write. False with the reason in error.
+  bool Guarda(TElementoGPS* unidad, DString& error);
+
+ private:
+  struct TCarpeta {
+    TElementoGPS* carpeta;
+    TStringNomFitx archivo;
+    std::vector<TElementoGPS*> originales;  // the elements as read, in order (owned by the folder)
+  };
+  std::vector<TCarpeta> carpetas_;
 };
 
 // A map the viewer can show: a file ("town.svg", an ".rmtx" definition) or, with an empty

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -202,6 +203,11 @@ class TElementoGPS {
   bool EsHijo() const { return padre_ != nullptr; }
   // The element's property table (made on first use; null for kinds without fields).
   TTablaPropiedades* TablaPropiedades() const;
+  // Values its properties page wrote that have no member of their own (a waypoint's symbol,
+  // notes, time; a track's width and opacity): the element's, saved with it in a data file.
+  bool GetValorPropio(TEnumCampo campo, TValCampo& valor) const;
+  void SetValorPropio(TEnumCampo campo, const TValCampo& valor) { propios_[campo] = valor; }
+  const std::map<TEnumCampo, TValCampo>& ValoresPropios() const { return propios_; }
 
   // ---- Position ----
   virtual bool TienePunto() const { return false; }
@@ -219,6 +225,7 @@ class TElementoGPS {
   bool modificado_ = false;
   mutable std::shared_ptr<TTablaPropiedades> propiedades_;
   mutable bool propiedadesHechas_ = false;
+  std::map<TEnumCampo, TValCampo> propios_;
   uint8_t flags_ = 0;
   bool conCheck_ = false;
   bool oculto_ = false;

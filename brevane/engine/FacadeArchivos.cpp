@@ -82,7 +82,23 @@ void TVelmoraEngineInterface::CompletaRaizDatos() {
   TIteradorFitx it;
   if (it.Inicia(pattern))
     while (it.Siguiente())
-      if (!it.EsCarpeta()) root->AnyadeHijo(new TManagerFiles(it.Path()));
+      if (!it.EsCarpeta()) {
+        auto* file = new TManagerFiles(it.Path());
+        file->SetCopiaUsuario(ArchivoDatos::CopiaUsuario(it.Path().nom_fitx_ext()));
+        root->AnyadeHijo(file);
+      }
+  // The demo's own waypoints, tracks and routes lie in the program's folder too: their changes
+  // are saved to copies in the application-data folder, read back onto them here.
+  datos_.Guardado().Vacia();
+  const std::pair<TElementoGPS*, const char*> demo[] = {
+      {pueblo_.Balizas(), "town_waypoints.json"},
+      {pueblo_.Track() ? pueblo_.Track()->GetPadre() : nullptr, "town_tracks.json"},
+      {pueblo_.Ruta() ? pueblo_.Ruta()->GetPadre() : nullptr, "town_routes.json"}};
+  for (const auto& d : demo) {
+    DString error;
+    if (!datos_.Guardado().RegistraCarpeta(d.first, ArchivoDatos::CopiaUsuario(d.second), error))
+      Log((DString("Saved data not read back: ") << error).c_str(), true);
+  }
   // The town's map, shown from the start, and an online provider.
   auto* maps = new TElementoGPS(TElementoGPS::kTipoCarpeta, "Maps");
   maps->SetIcono(1);

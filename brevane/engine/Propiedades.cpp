@@ -173,7 +173,6 @@ void TablaBaliza(TElementoGPS& e, TTablaPropiedades& t) {
       return false;
     }
     e.SetNombre(n.c_str());
-    e.SetModificado(true);
     return true;
   };
   // A waypoint carries no time of its own until one is written: its rows read empty rather
@@ -193,31 +192,45 @@ void TablaBaliza(TElementoGPS& e, TTablaPropiedades& t) {
       return false;
     }
     p->SetAltitud(v.numero);
-    p->SetModificado(true);
     return true;
   };
   // The symbol: one of four pictures, each named in the language in force when read.
   TCampoProp& icono = t.Anyade(kPropCampoIcono, kPropBitmap);
   PonOpciones(icono);
   for (TValCampo& o : icono.opciones) o.bitmap = SimboloBaliza(o.numero);
-  auto numeroIcono = std::make_shared<int32_t>(0);
-  icono.lee = [numeroIcono](TValCampo& v) {
-    v = ValorNumero(*numeroIcono);
-    TextoOpcion(kPropCampoIcono, *numeroIcono, v.texto);
-    v.bitmap = SimboloBaliza(*numeroIcono);
+  icono.lee = [&e](TValCampo& v) {
+    TValCampo propio;
+    const int32_t numero = e.GetValorPropio(kPropCampoIcono, propio) ? static_cast<int32_t>(propio.numero) : 0;
+    v = ValorNumero(numero);
+    TextoOpcion(kPropCampoIcono, numero, v.texto);
+    v.bitmap = SimboloBaliza(numero);
     return true;
   };
-  icono.escribe = [numeroIcono](const TValCampo& v, DString& error) {
+  icono.escribe = [&e](const TValCampo& v, DString& error) {
     DString texto;
     if (!TextoOpcion(kPropCampoIcono, v.numero, texto)) {
       error = TextoAjustes(1657);
       return false;
     }
-    *numeroIcono = static_cast<int32_t>(v.numero);
+    e.SetValorPropio(kPropCampoIcono, ValorNumero(v.numero));
     return true;
   };
-  t.Anyade(kPropCampoVisible, kPropCheck);
-  t.SetValor(kPropCampoVisible, ValorNumero(1));
+  // Visible: whether the waypoint is shown on the map (its check box in the data tree).
+  TCampoProp& visible = t.Anyade(kPropCampoVisible, kPropCheck);
+  visible.lee = [&e](TValCampo& v) {
+    v = ValorNumero(e.GetActivo() ? 1 : 0);
+    return true;
+  };
+  visible.escribe = [&e](const TValCampo& v, DString& error) {
+    if (v.numero == 0) {
+      bool reseleccion = false;
+      e.Desactiva(reseleccion);
+    } else if (!e.GetActivo() && !e.Activa()) {
+      error = e.GetError().IsEmpty() ? TextoAjustes(1720) : e.GetError();
+      return false;
+    }
+    return true;
+  };
   // The position as two coordinates, each a text the coordinate box can edit.
   for (const bool latitud : {true, false}) {
     TCampoProp& c = t.Anyade(latitud ? kPropCampoLatitud : kPropCampoLongitud,
@@ -239,7 +252,6 @@ void TablaBaliza(TElementoGPS& e, TTablaPropiedades& t) {
       TPuntoCoord p = b->GetPunto();
       (latitud ? p.y : p.x) = grados;
       b->SetPunto(p);
-      b->SetModificado(true);
       return true;
     };
   }
@@ -314,12 +326,12 @@ void TablaTrack(TElementoGPS& e, TTablaPropiedades& t) {
   t.SetValor(kPropCampoAncho, ValorNumero(4));
   TCampoProp& tr = t.Anyade(kPropCampoTransparencia, kPropTransparencia);
   t.SetValor(kPropCampoTransparencia, ValorNumero(55));
-  tr.escribe = [&t](const TValCampo& v, DString& error) {
+  tr.escribe = [&e](const TValCampo& v, DString& error) {
     if (!NumeroValido(v.numero, 0, 255)) {
       error = ErrorRango(0, 255);
       return false;
     }
-    t.SetValor(kPropCampoTransparencia, ValorNumero(std::round(v.numero)));
+    e.SetValorPropio(kPropCampoTransparencia, ValorNumero(std::round(v.numero)));
     return true;
   };
   TCampoProp& lon = t.Anyade(kCampoLongitud, kPropNumero, 0);
@@ -587,11 +599,45 @@ void TablaAlarma(TAlarmaCampo& a, TTablaPropiedades& t) {
     Nombre_Campo(f, n, 1);
     campo.opciones.push_back(ValorNumero(f, n.c_str()));
   }
-  t.SetValor(kPropCampoAlarmaCampo, ValorNumero(a.Campo()));
-  t.Anyade(kPropCampoAlarmaLimite, kPropNumero);
-  t.SetValor(kPropCampoAlarmaLimite, ValorNumero(a.Limite()));
-  t.Anyade(kPropCampoAlarmaActiva, kPropCheck);
-  t.SetValor(kPropCampoAlarmaActiva, ValorNumero(a.Activa() ? 1 : 0));
+  // The three fields are the alarm's own members.
+  campo.lee = [&a, &campo](TValCampo& v) {
+    v = ValorNumero(a.Campo());
+    for (const TValCampo& o : campo.opciones)
+      if (o.numero == a.Campo()) v = o;
+    return true;
+  };
+  campo.escribe = [&a, &campo](const TValCampo& v, DString& error) {
+    for (const TValCampo& o : campo.opciones) {
+      if (o.numero == v.numero) {
+        a.SetCampo(static_cast<TEnumCampo>(o.numero));
+        return true;
+      }
+    }
+    error = TextoAjustes(1657);
+    return false;
+  };
+  TCampoProp& limite = t.Anyade(kPropCampoAlarmaLimite, kPropNumero);
+  limite.lee = [&a](TValCampo& v) {
+    v = ValorNumero(a.Limite());
+    return true;
+  };
+  limite.escribe = [&a](const TValCampo& v, DString& error) {
+    if (!NumeroValido(v.numero, -1e12, 1e12)) {
+      error = TextoAjustes(1721);
+      return false;
+    }
+    a.SetLimite(v.numero);
+    return true;
+  };
+  TCampoProp& activa = t.Anyade(kPropCampoAlarmaActiva, kPropCheck);
+  activa.lee = [&a](TValCampo& v) {
+    v = ValorNumero(a.Activa() ? 1 : 0);
+    return true;
+  };
+  activa.escribe = [&a](const TValCampo& v, DString&) {
+    a.SetActiva(v.numero != 0);
+    return true;
+  };
 }
 
 }  // namespace
@@ -644,14 +690,54 @@ TElementoGPS* TTablaPropiedades::AdoptaHijo(TElementoGPS* hijo) {
   return hijo;
 }
 
+namespace {
+
+// A stored value as its field shows it: times and dates get their text from the number (a
+// value read from a data file holds only the number), choices the text of the language in force.
+TValCampo Forma(const TCampoProp& c, const TValCampo& guardado) {
+  TValCampo v = guardado;
+  v.valido = true;
+  if ((c.tipo == kPropHora || c.tipo == kPropFecha) && std::isfinite(v.numero) && v.numero != 0) {
+    const TTemps t = TTemps::DeSegs1970(v.numero);
+    char buf[24];
+    if (c.tipo == kPropHora)
+      std::snprintf(buf, sizeof buf, "%02d:%02d", static_cast<int>(t.hora), static_cast<int>(t.minuto));
+    else
+      std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", static_cast<int>(t.dia), static_cast<int>(t.mes),
+                    static_cast<int>(t.anyo));
+    v.texto = buf;
+  }
+  TextoOpcion(c.campo, v.numero, v.texto);
+  return v;
+}
+
+}  // namespace
+
+bool TTablaPropiedades::Guardado(TEnumCampo campo, TValCampo& valor) const {
+  if (elemento_ && elemento_->GetValorPropio(campo, valor)) return true;
+  auto it = valores_.find(campo);
+  if (it == valores_.end()) return false;
+  valor = it->second;
+  return true;
+}
+
+void TTablaPropiedades::Guarda(TEnumCampo campo, const TValCampo& valor) {
+  const TCampoProp* c = Busca(campo);
+  // A command field's value is the command's parameter, not the element's.
+  if (elemento_ && c && c->tipo != kPropComanda)
+    elemento_->SetValorPropio(campo, valor);
+  else
+    valores_[campo] = valor;
+}
+
 bool TTablaPropiedades::Lee(TEnumCampo campo, TValCampo& valor) const {
   valor.Reset();
   const TCampoProp* c = Busca(campo);
   if (!c) return false;
   if (c->lee) return c->lee(valor);
-  auto it = valores_.find(campo);
-  if (it == valores_.end()) return false;
-  valor = it->second;
+  TValCampo guardado;
+  if (!Guardado(campo, guardado)) return false;
+  valor = Forma(*c, guardado);
   return true;
 }
 
@@ -666,15 +752,32 @@ bool TTablaPropiedades::Escribe(TEnumCampo campo, const TValCampo& valor, DStrin
     error = TextoAjustes(1720);
     return false;
   }
+  TValCampo antes, despues;
+  const bool habia = Lee(campo, antes);
+  if (!EscribeCampo(*c, valor, error)) return false;
+  // A change of a data element's value marks it (and its file) for saving; running a command
+  // field or writing what was there already does not.
+  if (elemento_ && c->tipo != kPropComanda) {
+    const bool hay = Lee(campo, despues);
+    const bool igual = habia == hay && antes.texto == despues.texto &&
+                       (antes.numero == despues.numero || (std::isnan(antes.numero) && std::isnan(despues.numero)));
+    if (!igual) MarcaModificado(*elemento_);
+  }
+  return true;
+}
+
+bool TTablaPropiedades::EscribeCampo(TCampoProp& cp, const TValCampo& valor, DString& error) {
+  TCampoProp* c = &cp;
+  const TEnumCampo campo = c->campo;
   if (c->escribe) return c->escribe(valor, error);
   if (c->tipo == kPropCheck) {
-    valores_[campo] = ValorNumero(valor.numero != 0 ? 1 : 0);
+    Guarda(campo, ValorNumero(valor.numero != 0 ? 1 : 0));
     return true;
   }
   if (!c->opciones.empty() && c->tipo != kPropTexto) {
     for (const TValCampo& o : c->opciones) {
       if (o.numero == valor.numero) {
-        valores_[campo] = o;
+        Guarda(campo, o);
         return true;
       }
     }
@@ -691,21 +794,21 @@ bool TTablaPropiedades::Escribe(TEnumCampo campo, const TValCampo& valor, DStrin
       const TTemps t = TTemps::DeSegs1970(valor.numero);
       char buf[16];
       std::snprintf(buf, sizeof buf, "%02d:%02d", static_cast<int>(t.hora), static_cast<int>(t.minuto));
-      valores_[campo] = ValorNumero(valor.numero, buf);
+      Guarda(campo, ValorNumero(valor.numero, buf));
     } else if (c->tipo == kPropFecha) {
       const TTemps t = TTemps::DeSegs1970(valor.numero);
       char buf[24];
       std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", static_cast<int>(t.dia), static_cast<int>(t.mes),
                     static_cast<int>(t.anyo));
-      valores_[campo] = ValorNumero(valor.numero, buf);
+      Guarda(campo, ValorNumero(valor.numero, buf));
     } else {
-      valores_[campo] = ValorNumero(valor.numero);
+      Guarda(campo, ValorNumero(valor.numero));
     }
     return true;
   }
   TValCampo v = valor;
   v.valido = true;
-  valores_[campo] = v;
+  Guarda(campo, v);
   return true;
 }
 
@@ -715,7 +818,9 @@ TAlarmaCampo::TAlarmaCampo(TEnumCampo campo, double limite, bool activa)
     : TElementoGPS(kTipoAlarma, "Alarm"), campo_(campo), limite_(limite), activa_(activa) {}
 
 std::unique_ptr<TTablaPropiedades> CreaTablaPropiedades(TElementoGPS& e, TConfig* config) {
-  std::unique_ptr<TTablaPropiedades> t(new TTablaPropiedades());
+  // Settings groups write through to the configuration; every other table is a data element's.
+  std::unique_ptr<TTablaPropiedades> t(
+      new TTablaPropiedades(e.GetTipo() == TElementoGPS::kTipoConfig ? nullptr : &e));
   switch (e.GetTipo()) {
     case TElementoGPS::kTipoBaliza:
       TablaBaliza(e, *t);
@@ -735,6 +840,16 @@ std::unique_ptr<TTablaPropiedades> CreaTablaPropiedades(TElementoGPS& e, TConfig
       return nullptr;
   }
   return t;
+}
+
+void MarcaModificado(TElementoGPS& e) {
+  e.SetModificado(true);
+  for (TElementoGPS* p = e.GetPadre(); p; p = p->GetPadre()) {
+    if (p->GetTipo() == TElementoGPS::kTipoArchivoDatos) {
+      p->SetModificado(true);
+      break;
+    }
+  }
 }
 
 void SetConfigPropiedades(TConfig* config) { g_config = config; }
@@ -765,6 +880,13 @@ int32_t IDicon_Campo(TEnumCampo campo) {
 }
 
 // ---- The element's operations ----------------------------------------------------------
+
+bool TElementoGPS::GetValorPropio(TEnumCampo campo, TValCampo& valor) const {
+  auto it = propios_.find(campo);
+  if (it == propios_.end()) return false;
+  valor = it->second;
+  return true;
+}
 
 bool TElementoConfig::Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor) const {
   if (TElementoGPS::Retorna_Val_Campo(campo, valor)) return true;

@@ -166,10 +166,17 @@ struct TCampoProp {
   std::function<bool(const TValCampo&, DString&)> escribe;
 };
 
-// The property fields of one element and the values it keeps for them.
+// The property fields of one element. A table of a data element (waypoint, track, route,
+// alarm) keeps nothing of its own: what a field without a member of the element stores goes to
+// the element's own values (TElementoGPS::SetValorPropio), which are read back when the page
+// opens again and saved with the element; the table holds only the defaults read while the
+// element has no value of its own. Every write that changes a value marks the element, and the
+// data file that holds it, modified.
 class TTablaPropiedades {
  public:
-  TTablaPropiedades() = default;
+  // element: the data element whose values the table reads and writes (null: a table of
+  // settings, whose fields are all bound to the configuration).
+  explicit TTablaPropiedades(TElementoGPS* element = nullptr) : elemento_(element) {}
   ~TTablaPropiedades();
   TTablaPropiedades(const TTablaPropiedades&) = delete;
   TTablaPropiedades& operator=(const TTablaPropiedades&) = delete;
@@ -192,6 +199,12 @@ class TTablaPropiedades {
   bool Escribe(TEnumCampo campo, const TValCampo& valor, DString& error);
 
  private:
+  // The value of a field stored by the table (the element's own, else the default).
+  bool Guardado(TEnumCampo campo, TValCampo& valor) const;
+  void Guarda(TEnumCampo campo, const TValCampo& valor);
+  bool EscribeCampo(TCampoProp& c, const TValCampo& valor, DString& error);
+
+  TElementoGPS* elemento_;
   std::vector<std::unique_ptr<TCampoProp>> campos_;  // stable addresses: callers keep references
   TCampos lista_;
   std::map<TEnumCampo, TValCampo> valores_;
@@ -209,6 +222,9 @@ bool TomaCierrePaginasPropiedades();
 // The number of successful writes to settings-group fields (the properties page samples it).
 int32_t CambiosConfigPropiedades();
 
+// Marks an element changed since it was saved, and the data file that holds it.
+void MarcaModificado(TElementoGPS& element);
+
 // The command a command field (kind 26) runs, -1 for none.
 int32_t GetCommandCampoReg(TEnumCampo campo);
 // The frame of "buttonsCampos24" that shows a field in an icon cell (0 when it has none).
@@ -222,6 +238,9 @@ class TAlarmaCampo : public TElementoGPS {
   TEnumCampo Campo() const { return campo_; }
   double Limite() const { return limite_; }
   bool Activa() const { return activa_; }
+  void SetCampo(TEnumCampo campo) { campo_ = campo; }
+  void SetLimite(double limite) { limite_ = limite; }
+  void SetActiva(bool activa) { activa_ = activa; }
 
  private:
   TEnumCampo campo_;

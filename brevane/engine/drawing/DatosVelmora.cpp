@@ -28,16 +28,25 @@ void TDatos_Velmora::StopAnimation() {
 void TDatos_Velmora::Guarda_Elementos_autoguardar() { TEngineJournal::Global().Add("datos Guarda_Elementos_autoguardar"); }
 
 namespace {
-void Modificados(TElementoGPS* elemento, VectorP<TElementoGPS>& out) {
+void Modificados(TElementoGPS* elemento, const TGuardadoDatos& guardado, VectorP<TElementoGPS>& out) {
   if (!elemento) return;
-  if (elemento->GetModificado()) out.Add(elemento);
-  for (int32_t i = 0; i < elemento->NumHijos(); i++) Modificados(elemento->Hijo(i), out);
+  if (elemento->GetModificado()) {
+    TElementoGPS* unidad = guardado.Unidad(elemento);
+    if (out.Find(unidad) < 0) out.Add(unidad);
+  }
+  for (int32_t i = 0; i < elemento->NumHijos(); i++) Modificados(elemento->Hijo(i), guardado, out);
+}
+
+void Desmarca(TElementoGPS* elemento) {
+  elemento->SetModificado(false);
+  for (int32_t i = 0; i < elemento->NumHijos(); i++)
+    if (elemento->Hijo(i)) Desmarca(elemento->Hijo(i));
 }
 }  // namespace
 
 void TDatos_Velmora::GetElemParaGuardar(VectorP<TElementoGPS>& out) const {
   out.Clear(false);
-  Modificados(raiz_, out);
+  Modificados(raiz_, guardado_, out);
 }
 
 bool TDatos_Velmora::Guarda_Elementos(const VectorP<TElementoGPS>& elements, bool, DString& error) {
@@ -53,8 +62,17 @@ bool TDatos_Velmora::Guarda_Elementos(const VectorP<TElementoGPS>& elements, boo
     return false;
   }
   error = "";
-  for (int32_t i = 0; i < elements.Count(); i++)
-    if (elements.IsValid(i)) elements.At(i)->SetModificado(false);
+  for (int32_t i = 0; i < elements.Count(); i++) {
+    TElementoGPS* e = elements.IsValid(i) ? elements.At(i) : nullptr;
+    if (!TElementoGPS::EsValido(e)) continue;
+    if (!guardado_.Guarda(e, error)) {
+      line << " failed: " << error;
+      TEngineJournal::Global().Add(line.c_str());
+      return false;
+    }
+    // The whole is written: nothing in it awaits a save any more.
+    Desmarca(e);
+  }
   TEngineJournal::Global().Add(line.c_str());
   return true;
 }

@@ -8,6 +8,7 @@
 
 #include "DString.h"
 #include "Vectors.h"
+#include "engine/ElementosDatos.h"
 #include "engine/drawing/Temps.h"
 
 class TElementoGPS;
@@ -41,15 +42,20 @@ class TDatos_Velmora {
   void SetFalloGuardado(const DString& error) { falloGuardado_ = error; }
   // Saves the elements that save themselves automatically (here: none are; journaled).
   void Guarda_Elementos_autoguardar();
-  // The elements with a modified mark, in tree order (out is emptied first; not owning).
+  // What awaits a save, in tree order (out is emptied first; not owning): for every element
+  // with a modified mark, the whole it is saved with (TGuardadoDatos::Unidad), once.
   void GetElemParaGuardar(VectorP<TElementoGPS>& out) const;
-  // Saves the given elements and clears their marks; false with the reason in error (no mark
-  // cleared) when the save fails. Journaled with the elements' names.
+  // Saves the given wholes (their data files, TGuardadoDatos) and clears the marks in each
+  // one saved; false with the reason in error when a save fails (the marks of that one and
+  // those after it stay). Journaled with the elements' names.
   bool Guarda_Elementos(const VectorP<TElementoGPS>& elements, bool preguntar, DString& error);
+  // Where the wholes are written.
+  TGuardadoDatos& Guardado() { return guardado_; }
 
  private:
   TElementoGPS* raiz_ = nullptr;
   DString falloGuardado_;
+  TGuardadoDatos guardado_;
   TTrackRutaBase* track_ = nullptr;
   bool running_ = false;
   TTemps64_UTC time_;

@@ -14,7 +14,9 @@
 #include "NomFitx.h"
 #include "engine/ArchivoDatos.h"
 #include "engine/ElementosDatos.h"
+#include "engine/Propiedades.h"
 #include "engine/TestDriver.h"
+#include "engine/Town.h"
 #include "engine/places/ElementosLugares.h"
 #include "engine/viewer/Visor.h"
 
@@ -760,3 +762,81 @@ TEST_F(DataCommandsTest, PlayingAnElementReplaysATrackOrCentresAPoint) {
 }
 
 }  // namespace
+
+// ---- Saving the user's changes -----------------------------------------------------------
+
+// Saving writes each whole a change belongs to where the next start reads it: the demo's own
+// tracks into a copy in the application-data folder, a shipped data file into its user copy.
+// The program's folder stays as shipped; the next start reads the copies first and falls back
+// to the shipped file when a copy does not read; a copy that cannot be written keeps the marks.
+TEST_F(DataTreeTest, SavedChangesAreReadBackByTheNextStartAndTheShippedFilesStay) {
+  const std::string shippedTrack = Slurp(std::string(ONDREL_ENGINE_DATA) + "/track.json");
+  const std::string shippedFile = Slurp(std::string(ONDREL_ENGINE_DATA) + "/datafiles/harbour_walks.json");
+  TValCampo red, house;
+  red.numero = 1;
+  house.numero = 3;
+  DString error;
+  auto change = [&]() {
+    ASSERT_TRUE(engine_->Modifica_Campo_Global3(engine_->Pueblo().Track(), kPropCampoColor, red, error));
+    ASSERT_TRUE(DemoFile()->Activa());
+    ASSERT_TRUE(engine_->Modifica_Campo_Global3(Find(DemoFile(), "Bench with a view"), kPropCampoIcono, house, error));
+  };
+  change();
+  // One whole per change: the tracks' folder and the data file.
+  VectorP<TElementoGPS> pending(0, 10, false);
+  engine_->Datos().GetElemParaGuardar(pending);
+  ASSERT_EQ(pending.Count(), 2);
+  EXPECT_EQ(pending.At(0), engine_->Pueblo().Track()->GetPadre());
+  EXPECT_EQ(pending.At(1), DemoFile());
+
+  // A copy that cannot be written: the error names it, and everything stays marked.
+  Escribe(AppData() + "/data", "not a folder");
+  EXPECT_FALSE(engine_->Datos().Guarda_Elementos(pending, false, error));
+  EXPECT_NE(std::string(error.c_str()).find("town_tracks.json"), std::string::npos) << error.c_str();
+  EXPECT_TRUE(engine_->Pueblo().Track()->GetModificado());
+  VectorP<TElementoGPS> still(0, 10, false);
+  engine_->Datos().GetElemParaGuardar(still);
+  EXPECT_EQ(still.Count(), 2);
+  std::filesystem::remove(AppData() + "/data");
+
+  ASSERT_TRUE(engine_->Datos().Guarda_Elementos(pending, false, error)) << error.c_str();
+  engine_->Datos().GetElemParaGuardar(pending);
+  EXPECT_EQ(pending.Count(), 0) << "nothing awaits a save";
+  EXPECT_TRUE(std::filesystem::exists(AppData() + "/data/town_tracks.json"));
+  EXPECT_TRUE(std::filesystem::exists(AppData() + "/data/harbour_walks.json"));
+  EXPECT_EQ(Slurp(std::string(ONDREL_ENGINE_DATA) + "/track.json"), shippedTrack);
+  EXPECT_EQ(Slurp(std::string(ONDREL_ENGINE_DATA) + "/datafiles/harbour_walks.json"), shippedFile);
+
+  // The next start.
+  auto restart = [&]() {
+    engine_.reset();
+    TBasePostExecute::DropPending();
+    TConfigStore::Global().Clear();
+    engine_.reset(new TVelmoraEngineInterface());
+    engine_->SetCarpetaDatos(ONDREL_ENGINE_DATA);
+    Arranca();
+    root_ = engine_->GetRaizDatos();
+  };
+  auto symbol = [&]() {
+    TValCampo v;
+    EXPECT_TRUE(DemoFile()->Activa());
+    TElementoGPS* bench = Find(DemoFile(), "Bench with a view");
+    EXPECT_NE(bench, nullptr);
+    if (bench) bench->ValorCampo(kPropCampoIcono, v, true);
+    return std::string(v.texto.c_str());
+  };
+  restart();
+  TValCampo colour;
+  ASSERT_TRUE(engine_->Pueblo().Track()->ValorCampo(kPropCampoColor, colour, true));
+  EXPECT_STREQ(colour.texto.c_str(), "Red");
+  EXPECT_FALSE(engine_->Pueblo().Track()->GetModificado()) << "read back is not a change";
+  EXPECT_EQ(symbol(), "House");
+
+  // A user copy that does not read: the shipped file, and the reason told.
+  Escribe(AppData() + "/data/harbour_walks.json", "{\"items\": [");
+  restart();
+  EXPECT_EQ(symbol(), "Flag");
+  EXPECT_TRUE(Journal("the user's copy is not read"));
+  ASSERT_TRUE(engine_->Pueblo().Track()->ValorCampo(kPropCampoColor, colour, true));
+  EXPECT_STREQ(colour.texto.c_str(), "Red") << "the other copy still reads";
+}

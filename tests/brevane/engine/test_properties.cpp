@@ -9,7 +9,9 @@
 #include <sstream>
 
 #include "EngineFixture.h"
+#include "engine/ArchivoDatos.h"
 #include "engine/CoordenadasTexto.h"
+#include "engine/ElementosDatos.h"
 #include "engine/Propiedades.h"
 #include "engine/drawing/Temps.h"
 #include "engine/places/ElementosLugares.h"
@@ -294,6 +296,82 @@ TEST_F(PropertiesTest, TrackAndAlarmFields) {
   VectorP<TValCampo> opciones;
   ASSERT_TRUE(a.OpcionesCampo(kPropCampoAlarmaCampo, &opciones));
   EXPECT_STREQ(opciones.At(0)->texto.c_str(), "Altitude");
+}
+
+// Every value a data element's page writes is the element's own: a change marks the element
+// and its data file modified (writing the value it has marks nothing), the file holds it, and a
+// fresh element read from that file shows it.
+TEST_F(PropertiesTest, EveryChangeIsTheElementsOwnMarksItAndItsFileAndIsSaved) {
+  TManagerFiles file(TStringNomFitx((AppData() + "/walks.json").c_str()));
+  auto* waypoint = new TBaliza("Harbour", TPuntoCoord(-28, 46), 12);
+  waypoint->Activa();
+  auto* track = new TTrack("Coast walk");
+  track->SetPuntos({TPuntoTrack{TPuntoCoord(-28, 46), 0, 0}, TPuntoTrack{TPuntoCoord(-28.1, 46.1), 0, 0}});
+  auto* folder = new TElementoGPS(TElementoGPS::kTipoCarpeta, "Days");
+  folder->AnyadeHijo(track);
+  VectorP<TElementoGPS> items(0, 10, true);
+  items.Add(waypoint);
+  items.Add(folder);
+  file.Adopta(items, DString("Walks"));
+  struct Caso {
+    TElementoGPS* e;
+    TEnumCampo campo;
+    TValCampo valor;
+  };
+  const Caso casos[] = {
+      {waypoint, kCampoNombre, Numero(0, "Old pier")},
+      {waypoint, kCampoAltitud, Numero(30)},
+      {waypoint, kPropCampoIcono, Numero(2)},
+      {waypoint, kPropCampoVisible, Numero(0)},
+      {waypoint, kPropCampoHora, Numero(45000)},
+      {waypoint, kPropCampoFecha, Numero(1706745600)},
+      {waypoint, kPropCampoLatitud, Numero(41, "41\xC2\xBA 30.000' N")},
+      {waypoint, kPropCampoFoto, Numero(0, "quay.jpg")},
+      {waypoint, kPropCampoNotas, Numero(0, "Slippery steps")},
+      {waypoint, kPropCampoComentario, Numero(0, "Quiet")},
+      {track, kCampoNombre, Numero(0, "Cliff walk")},
+      {track, kPropCampoColor, Numero(1)},
+      {track, kPropCampoAncho, Numero(7)},
+      {track, kPropCampoTransparencia, Numero(200)},
+  };
+  DString error;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.campo);
+    for (const bool cambia : {true, false}) {
+      c.e->SetModificado(false);
+      file.SetModificado(false);
+      ASSERT_TRUE(engine_->Modifica_Campo_Global3(c.e, c.campo, c.valor, error)) << error.c_str();
+      EXPECT_EQ(c.e->GetModificado(), cambia) << (cambia ? "a change marks the element" : "the same value again");
+      EXPECT_EQ(file.GetModificado(), cambia) << "and its data file";
+      EXPECT_FALSE(folder->GetModificado()) << "the folder between them is not what changed";
+    }
+  }
+  EXPECT_FALSE(waypoint->GetActivo()) << "Visible is whether the waypoint is shown";
+  // Read back from the file's text: every value as written.
+  DString titulo;
+  VectorP<TElementoGPS> again(0, 10, true);
+  ASSERT_TRUE(ArchivoDatos::LeeTexto(ArchivoDatos::Texto(file.GetTitulo(), file), "walks.json", titulo, again, error))
+      << error.c_str();
+  ASSERT_EQ(again.Count(), 2);
+  TElementoGPS* copias[] = {again.At(0), again.At(1)->Hijo(0)};
+  for (const Caso& c : casos) {
+    TElementoGPS* copia = copias[c.e == waypoint ? 0 : 1];
+    TValCampo antes, despues;
+    ASSERT_TRUE(c.e->ValorCampo(c.campo, antes, true));
+    ASSERT_TRUE(copia->ValorCampo(c.campo, despues, true)) << c.campo;
+    EXPECT_STREQ(despues.texto.c_str(), antes.texto.c_str()) << c.campo;
+    EXPECT_EQ(despues.numero, antes.numero) << c.campo;
+  }
+
+  // An alarm's fields are its own members, marked the same way.
+  TAlarmaCampo a(kCampoAltitud, 800, true);
+  ASSERT_TRUE(a.SetValorCampo(kPropCampoAlarmaLimite, Numero(950), error));
+  ASSERT_TRUE(a.SetValorCampo(kPropCampoAlarmaActiva, Numero(0), error));
+  ASSERT_TRUE(a.SetValorCampo(kPropCampoAlarmaCampo, Numero(9), error));
+  EXPECT_EQ(a.Limite(), 950);
+  EXPECT_FALSE(a.Activa());
+  EXPECT_EQ(a.Campo(), 9);
+  EXPECT_TRUE(a.GetModificado());
 }
 
 TEST_F(PropertiesTest, SettingsGroupsWriteThroughToTheStore) {
