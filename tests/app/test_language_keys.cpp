@@ -403,9 +403,10 @@ TEST(AppKeysSelector, AChoiceShowsAtOnceAndTheKeysOwnCommandCanBeGivenBack) {
           TRectIG ok;
           page->btnOk->GetScreenRect(ok);
           d4.Offscreen()->InjectClick((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
-          d4.After(300, [&, page](AppDriver& d5) {
-            EXPECT_TRUE(page->closed);
-            EXPECT_TRUE(page->result);
+          d4.After(300, [&](AppDriver& d5) {
+            // The page is gone by now (closed pages are deleted at the tick): the map file
+            // written and the main page on top show that OK took the choices.
+            EXPECT_EQ(TopKeys(d5), nullptr) << d5.PageStack();
             TVOZADEzarerKeysManager fresh(nullptr);
             ASSERT_TRUE(fresh.Load(DString((d5.AppData() + "/OlKeys.cxml").c_str())));
             ASSERT_GE(fresh.keyDefinitions.Count(), 1);

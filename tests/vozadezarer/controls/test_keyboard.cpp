@@ -176,17 +176,23 @@ TEST_F(KeyboardPage, KeysKeepTheirPlacesInARightToLeftLanguage) {
     b->GetAbsoluteRect(rb);
     return ra.right <= rb.left;
   };
+  enum View { kLetterView, kDigitView, kSymbolView };
   const struct {
-    void (TVOZADEzarerElementKeyboardBox::*show)();
+    View view;
     std::vector<char16_t> row;  // keys that stand in this order from the left
   } views[] = {
-      {&TVOZADEzarerElementKeyboardBox::ShowLettersView, {u'q', u'w', u'e', u'p'}},
-      {&TVOZADEzarerElementKeyboardBox::ShowLettersView, {u'a', u's', u'l'}},
-      {&TVOZADEzarerElementKeyboardBox::ShowDigitsView, {u'7', u'8', u'9'}},
-      {&TVOZADEzarerElementKeyboardBox::ShowSymbolsView, {u'(', u')'}},
+      {kLetterView, {u'q', u'w', u'e', u'p'}},
+      {kLetterView, {u'a', u's', u'l'}},
+      {kDigitView, {u'7', u'8', u'9'}},
+      {kSymbolView, {u'(', u')'}},
   };
   for (const auto& v : views) {
-    (kbd->*v.show)();
+    if (v.view == kLetterView)
+      kbd->ShowLettersView();
+    else if (v.view == kDigitView)
+      kbd->ShowDigitsView();
+    else
+      kbd->ShowSymbolsView();
     kbd->Relayout();
     for (size_t i = 0; i + 1 < v.row.size(); i++) {
       TVOZADEzarerElement *a = Key(v.row[i]), *b = Key(v.row[i + 1]);
