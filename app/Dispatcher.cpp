@@ -12,6 +12,7 @@
 #include "pages/ResourcePack.h"
 #include "DibIG.h"
 #include "engine/Journal.h"
+#include "engine/MyOndrelClient.h"
 #include "engine/viewer/Visor.h"
 #include "pages/map/PageMain.h"
 #include "pages/map/PageMap.h"
@@ -457,7 +458,11 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
       inFrame(new TPageToolbarButtonsSelector(this));
       return false;
     case 545: {
-      auto* page = new TPageLoginPasswordInputBox(this, parameter.c_str());
+      // The menu's "Sign in" carries no parameter text: it signs in to the program's own
+      // account, with the texts its account client asks with.
+      const bool blank = std::string(parameter.c_str()).find_first_not_of(' ') == std::string::npos;
+      const DString ask = blank ? MyOndrelClient::TextoPeticion("") : parameter;
+      auto* page = new TPageLoginPasswordInputBox(this, ask.c_str());
       page->resultEvent.name = "ZarnEngCommand:675";
       ui->ShowPage(page, frame);
       return false;

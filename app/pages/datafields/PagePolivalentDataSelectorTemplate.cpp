@@ -17,9 +17,11 @@ void TPagePolivalentDataSelectorTemplate::Create(TVOZADEzarer* engine_, TVOZADEz
   if (!lstItems) return;
   lstItems->items.Clear(true);
   const DString fields = engine ? engine->Translate("{H165}") : DString("{H165}");
+  const DString field = engine ? engine->Translate("{H1880}") : DString("{H1880}");
   for (int32_t templateNumber : GetOfferedTemplates()) {
+    const int32_t count = GetTemplateFieldCount(templateNumber);
     DString text;
-    text << GetTemplateFieldCount(templateNumber) << " " << fields;
+    text << count << " " << (count == 1 ? field : fields);
     DString bitmap("pagePolivalentDataTemplate");
     bitmap << templateNumber;
     lstItems->items.Add(new TVOZADEzarerElementListBox::ListBoxItem(text, resourceManager.GetBitmap(bitmap.c_str()),

@@ -2,16 +2,66 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "OndrelApp.h"
 #include "controls/ElementKeyboardBox.h"
+#include "controls/ElementLabel.h"
 #include "controls/ElementTextBox.h"
 #include "pages/dialogs/PageMessageBox.h"
 #include "window/VOZADEzarerWinCE.h"
 
 namespace {
 const char* Text(const char* text) { return text ? text : ""; }
+
+// The text of a label that stands for an element, when it has one.
+DString LabelText(TVOZADEzarerElement* element) {
+  auto* label = dynamic_cast<TVOZADEzarerElementLabel*>(element);
+  return label ? TPageInputBox::Caption(label->label) : DString();
+}
+
+// The nearest visible sibling before element, or null.
+TVOZADEzarerElement* VisibleBefore(TVOZADEzarerElement* element) {
+  TVOZADEzarerElement* before = element->GetPreviousSibling();
+  while (before && !before->visible) before = before->GetPreviousSibling();
+  return before;
+}
 }  // namespace
+
+DString TPageInputBox::Caption(const DString& text) {
+  DString caption = text;
+  caption.Sustituye(':', ' ');
+  std::string s = caption.c_str();
+  const size_t first = s.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return DString();
+  s = s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
+  return DString(s.c_str());
+}
+
+DString TPageInputBox::CaptionOf(TVOZADEzarerElement* element) {
+  if (!element || !element->page) return DString();
+  DString caption;
+  if (!element->id.IsEmpty()) {
+    // A label of the element's page that names it in its "for".
+    VectorP<TVOZADEzarerElement> all(10, 10, false);
+    element->page->CollectDescendants(all, false);
+    for (int32_t i = 0; i < all.Count(); i++) {
+      auto* label = dynamic_cast<TVOZADEzarerElementLabel*>(all.At(i));
+      if (!label || label->forId != element->id) continue;
+      const DString text = Caption(label->label);
+      if (!text.IsEmpty()) caption = text;
+    }
+    if (!caption.IsEmpty()) return caption;
+  }
+  // Otherwise the label just before it in its row (or before the box it opens), as a caption
+  // stands before its field.
+  TVOZADEzarerElement* node = element;
+  for (int32_t level = 0; level < 3 && node && node != element->page; level++) {
+    if (TVOZADEzarerElement* before = VisibleBefore(node)) return LabelText(before);
+    node = node->parent;
+  }
+  return DString();
+}
 
 TPageInputBox::TPageInputBox(TOndrelApp* app_, const char* title_, const char* message_, const char* value,
                              const char* units_, int32_t mode_, TVOZADEzarerElement* target_, bool selectAll_,
@@ -51,7 +101,6 @@ void TPageInputBox::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_
       !btnPaste || !btnCancel)
     return;  // reported; the engine is ending
 
-  lblTitle->label = title.IsEmpty() && engine ? engine->Translate("{E1}") : title;
   lblMessage->label = message;
 
   txtValue->onCommandValueChanged = "textboxchanged";
@@ -62,28 +111,34 @@ void TPageInputBox::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_
   txtValue->value = edited ? currentText : initialValue;
   if (selectAll && !edited) txtValue->SelectAll();
 
-  if (auto* edit = dynamic_cast<TVOZADEzarerElementTextBox*>(target)) {
+  // A rebuilt box finds its edit element again: it may have gone meanwhile.
+  TVOZADEzarerElement* live = target && engine ? engine->FindLiveElement(target, targetId) : nullptr;
+  auto* edit = dynamic_cast<TVOZADEzarerElementTextBox*>(live);
+  if (edit) {
     txtValue->onlyAllowAppend = edit->onlyAllowAppend;
     txtValue->onlyAcceptKeyCharNumbers = edit->onlyAcceptKeyCharNumbers;
+    // A masked field (a password) stays masked here.
+    txtValue->showAsteriscs = edit->showAsteriscs;
   }
-  if (target && target->page && !target->id.IsEmpty()) {
-    // A label of the target's page that names the target in its "for" gives the title.
-    VectorP<TVOZADEzarerElement> all(10, 10, false);
-    target->page->CollectDescendants(all, false);
-    for (int32_t i = 0; i < all.Count(); i++) {
-      TVOZADEzarerElement* element = all.At(i);
-      if (!element || element == target || element->GetAttribute("for") != target->id) continue;
-      DString caption = element->label;
-      caption.Sustituye(':', ' ');
-      if (!caption.IsEmpty()) lblTitle->label = caption;
-    }
+  masked = txtValue->showAsteriscs;
+
+  // The title says what the box asks for: the opener's title, else the caption of the edit
+  // element, else the message (which then is not repeated below it), else the program's name.
+  DString shownTitle = title;
+  if (shownTitle.IsEmpty() && live) shownTitle = CaptionOf(live);
+  bool messageIsTitle = false;
+  if (shownTitle.IsEmpty() && !message.IsEmpty()) {
+    shownTitle = Caption(message);
+    messageIsTitle = !shownTitle.IsEmpty();
   }
+  if (shownTitle.IsEmpty() && engine) shownTitle = engine->Translate("{E1}");
+  lblTitle->label = shownTitle;
 
   const bool clipboard = app->Engine().Config().botonesPortapapeles.GetValor();
   btnCopy->visible = clipboard;
   btnPaste->visible = clipboard;
   imgIcon->visible = false;  // hidden at every layout as well
-  lblMessage->visible = !message.IsEmpty();
+  lblMessage->visible = !message.IsEmpty() && !messageIsTitle;
   kbbKeyboardBox->visible = !(engine && (engine->HasHardwareKeyboard() || engine->HasNativeKeyboard()));
 
   if (mode & 0x40) cancelAdvice = false;
@@ -133,6 +188,19 @@ void TPageInputBox::SaveText() {
   SaveCursor();
 }
 
+void TPageInputBox::FocusValue() {
+  // A tapped on-screen key takes the focus with the tap; the field takes it back, so that the
+  // window's keyboard goes on typing into it.
+  // Taking the focus puts the cursor at the end: the key works where the cursor stood.
+  if (focusedElement == txtValue) return;
+  const int32_t cursor = txtValue->cursorPos;
+  const int32_t selection = txtValue->selectionStart;
+  SetFocusedElement(txtValue);
+  if (focusedElement != txtValue || txtValue->onlyAllowAppend || txtValue->cursorToEndOnFocus) return;
+  txtValue->cursorPos = cursor;
+  txtValue->selectionStart = selection;
+}
+
 void TPageInputBox::PressKey(int32_t key) {
   bool handled = false, handled2 = false;
   txtValue->OnKeyDown(key, handled, handled2);
@@ -147,7 +215,8 @@ void TPageInputBox::RefreshKeys() {
   if (kbbKeyboardBox->backKey) kbbKeyboardBox->backKey->enabled = !atStart;
   if (kbbKeyboardBox->leftKey) kbbKeyboardBox->leftKey->enabled = !atStart;
   if (kbbKeyboardBox->rightKey) kbbKeyboardBox->rightKey->enabled = !atEnd;
-  btnCopy->enabled = txtValue->selectionStart >= 0 && txtValue->selectionStart != txtValue->cursorPos;
+  // A masked text (a password) is never copied out.
+  btnCopy->enabled = !masked && txtValue->selectionStart >= 0 && txtValue->selectionStart != txtValue->cursorPos;
   btnPaste->enabled = true;
   const char* text = txtValue->value.c_str();
   if (mode == 1) {
@@ -191,21 +260,25 @@ void TPageInputBox::OnCommand(TVOZADEzarerCommand& command) {
     TVOZADEzarerCommand key(this, name == "btnBackPressed" ? "back" : "unkey");
     kbbKeyboardBox->OnCommand(key);
   } else if (name == "back") {
+    FocusValue();
     PressKey(8);
     RefreshKeys();
     SaveText();
   } else if (name == "space" || (name.strncmp("key", 3) == 0 && name.Strlen() > 3)) {
     const int32_t code = name == "space" ? 32 : std::atoi(name.c_str() + 3);
+    FocusValue();
     bool handled = false, handled2 = false;
     txtValue->OnChar(code, handled, handled2, 0);
     RefreshKeys();
     SaveText();
   } else if (name == "left" || name == "right") {
+    FocusValue();
     PressKey(name == "left" ? 37 : 39);
     RefreshKeys();
   } else if (name == "copy") {
-    if (engine) engine->SetClipboardText(txtValue->GetSelectedText().c_str());
+    if (engine && !masked) engine->SetClipboardText(txtValue->GetSelectedText().c_str());
   } else if (name == "paste") {
+    FocusValue();
     if (engine) txtValue->InsertText(engine->GetClipboardText().c_str());
     SaveText();
     RefreshKeys();

@@ -34,6 +34,12 @@ class TPageInputBox : public TVOZADEzarerElementPage {
   // Marks the box as the answer to the engine's text request.
   void AnswersEngine();
 
+  // A caption as a title: every ":" a blank, no blanks at the ends.
+  static DString Caption(const DString& text);
+  // What an edit element asks for: the text of the label whose "for" names it, else of the
+  // label just before it (or before the row that holds it); empty when none.
+  static DString CaptionOf(TVOZADEzarerElement* element);
+
   TOndrelApp* app;
   DString title;
   DString message;
@@ -60,6 +66,7 @@ class TPageInputBox : public TVOZADEzarerElementPage {
   int32_t targetId = 0;          // the target's unique id when the box opened
   bool cancelAdvice = true;
   DString units;
+  bool masked = false;  // the edit element masks its text: so does the box, and nothing is copied
   TEngineAnswer engineAnswer;
 
  private:
@@ -67,5 +74,6 @@ class TPageInputBox : public TVOZADEzarerElementPage {
   void SaveCursor();
   void RefreshKeys();
   void PressKey(int32_t key);
+  void FocusValue();
   void Cancel();
 };

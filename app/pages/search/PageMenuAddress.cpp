@@ -185,6 +185,20 @@ void TPageMenuAddress::TakeResults(VectorP<TGeoCode>& found) {
   found.Clear(false);  // the places belong to results now
 }
 
+void TPageMenuAddress::OfferStreetKeys() {
+  TGeoCode query;
+  query.tipo = 1;
+  query.pais = place.pais;
+  query.ciudad = place.ciudad;
+  query.idCiudad = place.idCiudad;
+  query.calificadorCiudad = place.calificadorCiudad;
+  TListaGeoCodes found;
+  DString allowed;
+  const int32_t total = app->Engine().Geocode_a_Coords(query, found, 0, 10, allowed);
+  kbdKeyboardBox->SetAllowedCharacters(allowed);
+  lblResultCount->label = total < 1 && engine ? engine->Translate("{H1884}") : DString();
+}
+
 void TPageMenuAddress::ShowCount(int32_t shown, int32_t total) {
   DString text;
   text.Dsprintf("(%d/%d)", static_cast<int>(shown), static_cast<int>(total));
@@ -254,7 +268,8 @@ void TPageMenuAddress::OnKeyTyped(const DString& typed) {
         ltbResult->selectedIndex = -1;
         if (erase) setField(text);
         if (erase && text.IsEmpty()) {
-          AllKeys();
+          // Back at the start: the letters that begin a street, none when there is no street.
+          OfferStreetKeys();
           btnOk->enabled = true;
         }
       } else {
@@ -262,8 +277,9 @@ void TPageMenuAddress::OnKeyTyped(const DString& typed) {
         ShowCount(results.Count(), total);
         FillResultList();
         setField(text);
-        if (erase && text.IsEmpty()) AllKeys();
-        else kbdKeyboardBox->SetAllowedCharacters(allowed);
+        // The engine's letters, also for an emptied field: a letter no street begins with is
+        // greyed as in the city step.
+        kbdKeyboardBox->SetAllowedCharacters(allowed);
         btnOk->enabled = ltbResult->selectedIndex >= 0;
       }
       BackKeyFollowsField();
@@ -429,6 +445,7 @@ void TPageMenuAddress::RefreshSearchType() {
       BackKeyFollowsField();
       ClearResults();
       if (!lastStreetText.IsEmpty()) RetypeLast(lastStreetText);
+      else OfferStreetKeys();
       break;
     case 2: {
       ltbResult->items.Clear(true);
@@ -654,8 +671,9 @@ void TPageMenuAddress::OnCommand(TVOZADEzarerCommand& command) {
   } else if (name == "resultListElementSelected") {
     SelectResult();
   } else if (name == "refreshEnabledKeys") {
-    if (txtValue->value.IsEmpty()) AllKeys();
-    else RetypeLast(txtValue->value);
+    if (!txtValue->value.IsEmpty()) RetypeLast(txtValue->value);
+    else if (searchStep == 1) OfferStreetKeys();
+    else AllKeys();
   } else if (name == "space" || name == "back") {
     OnKeyTyped(DString(name == "space" ? " " : "<"));
     Invalidate();

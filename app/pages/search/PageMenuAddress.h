@@ -88,6 +88,9 @@ class TPageMenuAddress : public TVOZADEzarerElementPage {
   void ClearResults();
   void ShowCount(int32_t shown, int32_t total);
   void AllKeys();
+  // With the street field empty: only the letters that begin a street of the chosen place are
+  // offered, and a place without streets says so.
+  void OfferStreetKeys();
   void BackKeyFollowsField();
   void LettersView();
   void DigitsView();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AppTestPages.h"
+#include "EngineRequests.h"
 #include "common/LoopbackHttpServer.h"
 #include "common/TempFolder.h"
 #include "controls/ElementCheckBox.h"
@@ -24,6 +25,7 @@
 #include "pages/account/PageCredentials.h"
 #include "pages/device/PageLoading.h"
 #include "pages/account/PageLoginPasswordInputBox.h"
+#include "pages/dialogs/PageInputBox.h"
 #include "pages/dialogs/PageMessageBox.h"
 
 namespace {
@@ -491,7 +493,9 @@ TEST(AppLogin, BadParameterTextsOpenAPageThatPostsNothingWrong) {
       ASSERT_NE(page, nullptr);
       Edit(page->txtLogin, "a@b.cd");
       Send(page, "ok");
-      EXPECT_EQ(EngineTexts(d, false).size(), row.command >= 1 ? 1u : 0u) << row.text.substr(0, 60);
+      // A blank text is the menu's "Sign in": the program's own account answers with its command.
+      const bool posts = row.command >= 1 || row.text.empty();
+      EXPECT_EQ(EngineTexts(d, false).size(), posts ? 1u : 0u) << row.text.substr(0, 60);
     }
   });
 }
@@ -511,5 +515,58 @@ TEST(AppLogin, LoadingPageClosesOnTheClientsCancel) {
     EXPECT_TRUE(d.App()->Engine().ClienteCuenta()->userHasCancelled);
     EXPECT_TRUE(monitor->HayStop());
     EXPECT_TRUE(loading->closed);
+  });
+}
+
+// The menu's "Sign in" (no parameter text) opens the page of the program's own account: a
+// title, a caption over every field, a password that no keyboard page shows, and a server
+// that cannot be reached said in a message on the page asked again.
+TEST(AppLogin, MenuSignInShowsCaptionsMasksThePasswordAndTellsOfAnUnreachableServer) {
+  AppDriver driver(R"({"settings": {"account.server": "http://127.0.0.1:1"}})");
+  driver.Run("", [](AppDriver& d) {
+    d.App()->ExecuteCommandNumber(545);
+    TLogin* page = Login(d);
+    ASSERT_NE(page, nullptr);
+    EXPECT_STREQ(page->lblTitle->label.c_str(), "MyOndrel");
+    for (const auto& field : {std::make_pair(page->txtLogin, "{H1881}"), std::make_pair(page->txtPassword, "{H1882}"),
+                              std::make_pair(page->txtName, "{B19}"), std::make_pair(page->txtSurname, "{H1883}")})
+      EXPECT_EQ(std::string(TPageInputBox::CaptionOf(field.first).c_str()), Translated(d, field.second));
+    Send(page, "userAlready");
+    Type(page, page->txtLogin, "a@b.cd");
+
+    // A tap on the password field: the keyboard page is titled and masked, and copies nothing.
+    HostShowKeyboardInput(d.App(), page->txtPassword);
+    auto* box = dynamic_cast<TPageInputBox*>(d.UI()->GetTopPage());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(std::string(box->lblTitle->label.c_str()), Translated(d, "{H1882}"));
+    EXPECT_TRUE(box->txtValue->showAsteriscs);
+    for (const char* key : {"key115", "key101", "key99", "key114", "key101", "key116", "key49"}) d.Command(key);
+    box->txtValue->SelectAll();
+    d.Command("refreshkeys");
+    EXPECT_FALSE(box->btnCopy->enabled);
+    d.UI()->SetClipboardText("clip");
+    d.Command("copy");
+    EXPECT_STREQ(d.UI()->GetClipboardText().c_str(), "clip");
+    d.Command("ok");
+    EXPECT_STREQ(page->txtPassword->value.c_str(), "secret1");
+    EXPECT_TRUE(page->txtPassword->showAsteriscs);
+
+    d.After(100, [page](AppDriver& dd) {
+      ASSERT_EQ(Login(dd), page);
+      Send(page, "ok");
+      AfterRequest(dd, [](AppDriver& d3) {
+        TLogin* again = Login(d3);
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(again->lblMessage->visible);
+        EXPECT_EQ(std::string(again->lblMessage->label.c_str()), Translated(d3, "{E972}"));
+        EXPECT_EQ(again->form, TLogin::kSignIn);
+        EXPECT_STREQ(again->txtLogin->value.c_str(), "a@b.cd");
+        // The page stays usable: a password typed again completes the form.
+        Type(again, again->txtPassword, "secret1");
+        EXPECT_TRUE(again->FormComplete());
+        EXPECT_FALSE(Credentials("MyOndrel").IsLogIn());
+        Send(again, "cancel");
+      });
+    });
   });
 }

@@ -656,7 +656,9 @@ TEST(AppDataFieldTemplateChooser, OffersTheTemplatesInOrder) {
     EXPECT_EQ(templates, (std::vector<int32_t>{2, 3, 4, 5, 12, 6, 7, 8, 9, 10, 11}));
     std::string fields = " ";
     fields += d.UI()->Translate("{H165}").c_str();
-    EXPECT_EQ(std::string(page->lstItems->items.At(0)->text.c_str()), "1" + fields);
+    // One field is "1 field", in the singular.
+    EXPECT_EQ(std::string(page->lstItems->items.At(0)->text.c_str()), "1 " + std::string(d.UI()->Translate("{H1880}").c_str()));
+    EXPECT_EQ(std::string(page->lstItems->items.At(0)->text.c_str()), "1 field");
     EXPECT_EQ(std::string(page->lstItems->items.At(10)->text.c_str()), "8" + fields);
     page->lstItems->selectedIndex = 4;
     d.Command("listboxSelectedIndexChanged");

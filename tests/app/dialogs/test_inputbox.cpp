@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "AppTestPages.h"
+#include "EngineRequests.h"
 #include "controls/ElementKeyboardBox.h"
+#include "controls/ElementLabel.h"
 #include "controls/ElementTextBox.h"
 #include "engine/TestDriver.h"
+#include "offscreen/OffscreenBackend.h"
 #include "pages/dialogs/PageInputBox.h"
 #include "pages/dialogs/PageMessageBox.h"
 
@@ -231,5 +234,127 @@ TEST(AppInputBox, KeyboardKeysHaveTheSkinsKeyLook) {
           << key->onCommand.c_str();
     }
     d.Command("cancel");
+  });
+}
+
+// The title says what the box asks for: the opener's title, the caption of the field the box
+// edits (a label naming it in "for", else the label before it in its row), the opener's
+// caption-like message (then not repeated below), and only without any of them the
+// program's name.
+TEST(AppInputBox, TitleSaysWhatTheBoxAsksFor) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    const struct {
+      const char* title;
+      const char* message;
+      const char* shown;
+      bool messageShown;
+    } boxes[] = {
+        {"", "Page name:", "Page name", false},
+        {"", "", "Ondrel", false},
+        {"Folder", "Type a name:", "Folder", true},
+    };
+    for (const auto& row : boxes) {
+      d.App()->ShowInputBox(row.title, row.message, "", "", 0, nullptr, true);
+      TPageInputBox* box = TopInput(d);
+      ASSERT_NE(box, nullptr);
+      EXPECT_STREQ(box->lblTitle->label.c_str(), row.shown) << row.message;
+      EXPECT_EQ(box->lblMessage->visible, row.messageShown) << row.message;
+      DropTop(d);
+    }
+
+    // The fields of the bearing-and-distance page, as a tap on them opens the box.
+    d.UI()->ShowPage(new TPageMenuGotoByCourseAndDistance(d.App(), 1));
+    for (const auto& field : {std::make_pair("txtBearing", "Bearing (0-359)"), std::make_pair("txtDistance", "Distance (m)")}) {
+      TVOZADEzarerElement* edit = d.Find(field.first);
+      ASSERT_NE(edit, nullptr);
+      HostShowKeyboardInput(d.App(), edit);
+      TPageInputBox* box = TopInput(d);
+      ASSERT_NE(box, nullptr);
+      EXPECT_STREQ(box->lblTitle->label.c_str(), field.second);
+      DropTop(d);
+    }
+    DropTop(d);
+
+    // Fields of a page without "for": the label before the field in its row, or before the
+    // row that holds it; a field with no label before it gets the program's name.
+    auto* opener = new TOpenerPage(d.App());
+    d.UI()->ShowPage(opener);
+    const auto row = [opener](const char* caption) {
+      auto* box = new TVOZADEzarerElementBox();
+      opener->AddChild(box, nullptr, nullptr);
+      if (caption) {
+        auto* label = new TVOZADEzarerElementLabel();
+        box->AddChild(label, nullptr, nullptr);
+        label->label = caption;
+      }
+      return box;
+    };
+    auto* named = new TVOZADEzarerElementTextBox();
+    row("Folder name:")->AddChild(named, nullptr, nullptr);
+    TVOZADEzarerElementBox* outer = row("Surname");
+    auto* inner = new TVOZADEzarerElementBox();
+    outer->AddChild(inner, nullptr, nullptr);
+    auto* nested = new TVOZADEzarerElementTextBox();
+    inner->AddChild(nested, nullptr, nullptr);
+    auto* bare = new TVOZADEzarerElementTextBox();
+    row(nullptr)->AddChild(bare, nullptr, nullptr);
+    for (const auto& field : {std::make_pair(static_cast<TVOZADEzarerElement*>(named), "Folder name"),
+                              std::make_pair(static_cast<TVOZADEzarerElement*>(nested), "Surname"),
+                              std::make_pair(static_cast<TVOZADEzarerElement*>(bare), "Ondrel")}) {
+      d.App()->ShowInputBoxForElement("", "", "", field.first, 0, false);
+      TPageInputBox* box = TopInput(d);
+      ASSERT_NE(box, nullptr);
+      EXPECT_STREQ(box->lblTitle->label.c_str(), field.second);
+      DropTop(d);
+    }
+    DropTop(d);  // deletes the opener with its fields
+  });
+}
+
+// A tap on an on-screen key leaves the field taking the window's keyboard: both keyboards
+// type into it in any order, and the on-screen cursor keys work where the cursor stands.
+TEST(AppInputBox, OnScreenAndWindowKeysBothReachTheField) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    d.App()->ShowInputBox("Bearing", "", "", "", 2, nullptr, true);
+    TPageInputBox* box = TopInput(d);
+    ASSERT_NE(box, nullptr);
+    box->kbbKeyboardBox->visible = true;
+    box->Relayout();
+    const auto tap = [&d, box](const char* command) {
+      TVOZADEzarerElement* key = nullptr;
+      std::vector<TVOZADEzarerElementBox*> boxes{box->kbbKeyboardBox};
+      while (!boxes.empty() && !key) {
+        TVOZADEzarerElementBox* parent = boxes.back();
+        boxes.pop_back();
+        for (int32_t i = 0; i < parent->childElements.Count() && !key; i++) {
+          TVOZADEzarerElement* child = parent->childElements.Get(i);
+          if (auto* inner = dynamic_cast<TVOZADEzarerElementBox*>(child)) boxes.push_back(inner);
+          else if (child->onCommand == command && child->visible) key = child;
+        }
+      }
+      ASSERT_NE(key, nullptr) << command;
+      TRectIG r;
+      key->GetScreenRect(r);
+      d.Offscreen()->InjectClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    d.After(100, [tap](AppDriver&) { tap("key53"); });  // on-screen 5
+    d.After(300, [](AppDriver& dd) { dd.Offscreen()->InjectKeyPress('7', "7"); });
+    d.After(500, [tap, box](AppDriver&) {
+      EXPECT_STREQ(box->txtValue->value.c_str(), "57");
+      tap("left");
+    });
+    d.After(700, [](AppDriver& dd) { dd.Offscreen()->InjectKeyPress('3', "3"); });
+    d.After(900, [tap, box](AppDriver&) {
+      EXPECT_STREQ(box->txtValue->value.c_str(), "537");
+      tap("key49");  // on-screen 1, where the cursor stands
+    });
+    d.After(1100, [](AppDriver& dd) { dd.Offscreen()->InjectKeyPress(8); });
+    d.After(1300, [box](AppDriver& dd) {
+      EXPECT_STREQ(box->txtValue->value.c_str(), "537");
+      EXPECT_EQ(box->focusedElement, box->txtValue);
+      DropTop(dd);
+    });
   });
 }

@@ -497,3 +497,46 @@ TEST(AppAddress, KeysTappedThroughTheWindowTypeTheirCharacters) {
     EXPECT_EQ(seen, expected);
   }
 }
+
+// The street step offers at once only the letters that begin a street of the chosen place,
+// as the city step does; a place without streets says so and offers none.
+TEST(AppAddress, StreetStepGreysLettersAtOnceAndSaysWhenThereAreNoStreets) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageMenuAddress* page = OpenAddress(d, 0);
+    Type(d, u"KESTREL");
+    ASSERT_TRUE(Choose(d, page, "Upland (Kestrelhaven, Westmark)")) << ::testing::PrintToString(Rows(page));
+    ASSERT_EQ(page->searchStep, 1);
+    const std::string none = d.UI()->Translate("{H1884}").c_str();
+    EXPECT_STREQ(page->lblResultCount->label.c_str(), none.c_str());
+    for (char16_t c = u'A'; c <= u'Z'; c++) EXPECT_FALSE(KeyEnabled(page, c)) << static_cast<char>(c);
+    EXPECT_TRUE(page->btnOk->enabled);  // the district itself can still be taken
+    d.Command("cancel");
+    ASSERT_EQ(page->searchStep, 0);
+
+    ASSERT_TRUE(Choose(d, page, "Harbour (Kestrelhaven, Westmark)")) << ::testing::PrintToString(Rows(page));
+    ASSERT_EQ(page->searchStep, 1);
+    EXPECT_STREQ(page->lblResultCount->label.c_str(), "");
+    // Exactly the first letters of the district's streets, before anything is typed.
+    std::string first;
+    TGeoCode query;
+    query.tipo = 1;
+    query.ciudad = page->place.ciudad;
+    query.idCiudad = page->place.idCiudad;
+    TListaGeoCodes streets;
+    DString allowed;
+    ASSERT_GT(d.App()->Engine().Geocode_a_Coords(query, streets, 0, 10, allowed), 0);
+    first = allowed.c_str();
+    EXPECT_FALSE(KeyEnabled(page, u'B'));  // no street of the district begins with B
+    EXPECT_TRUE(KeyEnabled(page, u'C'));   // Chapel Lane
+    for (char16_t c = u'A'; c <= u'Z'; c++)
+      EXPECT_EQ(KeyEnabled(page, c), first.find(static_cast<char>(c)) != std::string::npos) << static_cast<char>(c);
+    // Typed and deleted again: the same letters, not every key.
+    Type(d, u"H");
+    EXPECT_STREQ(page->txtValue->value.c_str(), "H");
+    d.Command("back");
+    EXPECT_STREQ(page->txtValue->value.c_str(), "");
+    EXPECT_STREQ(page->kbdKeyboardBox->allowedCharacters.c_str(), first.c_str());
+    DropTop(d);
+  });
+}
