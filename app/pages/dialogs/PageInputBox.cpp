@@ -28,14 +28,14 @@ TVOZADEzarerElement* VisibleBefore(TVOZADEzarerElement* element) {
 }
 }  // namespace
 
-DString TPageInputBox::Caption(const DString& text) {
+DString TPageInputBox::Caption(const DString& text, bool everyColon) {
   DString caption = text;
-  caption.Sustituye(':', ' ');
+  if (everyColon) caption.Sustituye(':', ' ');
   std::string s = caption.c_str();
-  const size_t first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return DString();
-  s = s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-  return DString(s.c_str());
+  const size_t last = s.find_last_not_of(" \t\r\n:");
+  if (last == std::string::npos) return DString();
+  s.erase(last + 1);
+  return DString(s.substr(s.find_first_not_of(" \t\r\n")).c_str());
 }
 
 DString TPageInputBox::CaptionOf(TVOZADEzarerElement* element) {
@@ -128,7 +128,7 @@ void TPageInputBox::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_
   if (shownTitle.IsEmpty() && live) shownTitle = CaptionOf(live);
   bool messageIsTitle = false;
   if (shownTitle.IsEmpty() && !message.IsEmpty()) {
-    shownTitle = Caption(message);
+    shownTitle = Caption(message, false);
     messageIsTitle = !shownTitle.IsEmpty();
   }
   if (shownTitle.IsEmpty() && engine) shownTitle = engine->Translate("{E1}");
@@ -190,8 +190,8 @@ void TPageInputBox::SaveText() {
 
 void TPageInputBox::FocusValue() {
   // A tapped on-screen key takes the focus with the tap; the field takes it back, so that the
-  // window's keyboard goes on typing into it.
-  // Taking the focus puts the cursor at the end: the key works where the cursor stood.
+  // window's keyboard goes on typing into it. Taking the focus puts the cursor at the end, so
+  // the cursor and selection are put back where the key is to work.
   if (focusedElement == txtValue) return;
   const int32_t cursor = txtValue->cursorPos;
   const int32_t selection = txtValue->selectionStart;

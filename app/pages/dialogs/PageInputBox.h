@@ -34,8 +34,9 @@ class TPageInputBox : public TVOZADEzarerElementPage {
   // Marks the box as the answer to the engine's text request.
   void AnswersEngine();
 
-  // A caption as a title: every ":" a blank, no blanks at the ends.
-  static DString Caption(const DString& text);
+  // A caption as a title: no blanks and no ":" at its end, no blanks at its start; with
+  // everyColon (a label's caption) every ":" inside becomes a blank as well.
+  static DString Caption(const DString& text, bool everyColon = true);
   // What an edit element asks for: the text of the label whose "for" names it, else of the
   // label just before it (or before the row that holds it); empty when none.
   static DString CaptionOf(TVOZADEzarerElement* element);

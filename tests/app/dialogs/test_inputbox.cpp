@@ -251,6 +251,7 @@ TEST(AppInputBox, TitleSaysWhatTheBoxAsksFor) {
       bool messageShown;
     } boxes[] = {
         {"", "Page name:", "Page name", false},
+        {"", "Start (hh:mm) :", "Start (hh:mm)", false},
         {"", "", "Ondrel", false},
         {"Folder", "Type a name:", "Folder", true},
     };
