@@ -299,6 +299,9 @@ void TPageInputBox::OnCommand(TVOZADEzarerCommand& command) {
         // The page that owns the edit element hears a changed text as if it had been typed there.
         const bool changed = std::strcmp(edit->value.c_str(), resultText.c_str()) != 0;
         edit->value = resultText;
+        // Typing on in the field goes on after the text.
+        edit->cursorPos = edit->value.Strlen();
+        edit->selectionStart = -1;
         if (changed) edit->RaiseValueChanged();
       } else if (live) {
         live->label = resultText;

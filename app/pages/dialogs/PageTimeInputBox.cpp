@@ -102,10 +102,15 @@ int32_t TPageTimeInputBox::LastPosition(int32_t i) const {
   return length > 0 ? length - 1 : 0;
 }
 
-int32_t TPageTimeInputBox::FocusedField() const {
+int32_t TPageTimeInputBox::FocusedField() {
   for (int32_t i = 0; i < 3; i++)
-    if (focusedElement == txtValue[i]) return i;
-  return -1;
+    if (focusedElement == txtValue[i]) currentField = i;
+  return FieldVisible(currentField) ? currentField : -1;
+}
+
+void TPageTimeInputBox::RefocusField(int32_t i) {
+  if (i < 0 || focusedElement == txtValue[i]) return;
+  FocusField(i, txtValue[i]->cursorPos);
 }
 
 void TPageTimeInputBox::FocusField(int32_t i, int32_t position) {
@@ -162,6 +167,10 @@ void TPageTimeInputBox::OnCommand(TVOZADEzarerCommand& command) {
   const DString& name = command.name;
   const int32_t focused = FocusedField();
   TVOZADEzarerElementTextBox* field = focused >= 0 ? txtValue[focused] : nullptr;
+  // The on-screen keys work on the current field, which takes the focus back from the tapped
+  // key so that the window's keyboard goes on typing into it.
+  if (name == "back" || name == "left" || name == "right" || (name.strncmp("key", 3) == 0 && name.Strlen() > 3))
+    RefocusField(focused);
   if (name == "load") {
     if (kbbKeyboardBox->backKey) kbbKeyboardBox->backKey->enabled = false;
     FocusField(0, 0);

@@ -50,10 +50,16 @@ class TPageTimeInputBox : public TVOZADEzarerElementPage {
  private:
   void FillFields();
   void RefreshButtons();
-  // The index of the focused field, -1 none.
-  int32_t FocusedField() const;
+  // The index of the current field: the focused one, else the last field that had the focus
+  // (a tapped on-screen key takes the focus from it); -1 none.
+  int32_t FocusedField();
+  // Gives the current field the focus back after an on-screen key took it, with its cursor
+  // where it stood.
+  void RefocusField(int32_t i);
   // Focus to field i (when visible) with its cursor at position.
   void FocusField(int32_t i, int32_t position);
   int32_t LastPosition(int32_t i) const;
   bool FieldVisible(int32_t i) const;
+
+  int32_t currentField = -1;  // the last field that had the focus
 };

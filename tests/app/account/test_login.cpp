@@ -549,6 +549,7 @@ TEST(AppLogin, MenuSignInShowsCaptionsMasksThePasswordAndTellsOfAnUnreachableSer
     EXPECT_STREQ(d.UI()->GetClipboardText().c_str(), "clip");
     d.Command("ok");
     EXPECT_STREQ(page->txtPassword->value.c_str(), "secret1");
+    EXPECT_EQ(page->txtPassword->cursorPos, 7);  // typing on goes after it
     EXPECT_TRUE(page->txtPassword->showAsteriscs);
 
     d.After(100, [page](AppDriver& dd) {

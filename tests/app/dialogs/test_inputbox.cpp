@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "AppTestPages.h"
+#include "KeyboardTapKit.h"
 #include "EngineRequests.h"
 #include "controls/ElementKeyboardBox.h"
 #include "controls/ElementLabel.h"
 #include "controls/ElementTextBox.h"
 #include "engine/TestDriver.h"
-#include "offscreen/OffscreenBackend.h"
 #include "pages/dialogs/PageInputBox.h"
 #include "pages/dialogs/PageMessageBox.h"
 
@@ -323,23 +323,7 @@ TEST(AppInputBox, OnScreenAndWindowKeysBothReachTheField) {
     ASSERT_NE(box, nullptr);
     box->kbbKeyboardBox->visible = true;
     box->Relayout();
-    const auto tap = [&d, box](const char* command) {
-      TVOZADEzarerElement* key = nullptr;
-      std::vector<TVOZADEzarerElementBox*> boxes{box->kbbKeyboardBox};
-      while (!boxes.empty() && !key) {
-        TVOZADEzarerElementBox* parent = boxes.back();
-        boxes.pop_back();
-        for (int32_t i = 0; i < parent->childElements.Count() && !key; i++) {
-          TVOZADEzarerElement* child = parent->childElements.Get(i);
-          if (auto* inner = dynamic_cast<TVOZADEzarerElementBox*>(child)) boxes.push_back(inner);
-          else if (child->onCommand == command && child->visible) key = child;
-        }
-      }
-      ASSERT_NE(key, nullptr) << command;
-      TRectIG r;
-      key->GetScreenRect(r);
-      d.Offscreen()->InjectClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    };
+    const auto tap = [&d, box](const char* command) { TapKey(d, box->kbbKeyboardBox, command); };
     d.After(100, [tap](AppDriver&) { tap("key53"); });  // on-screen 5
     d.After(300, [](AppDriver& dd) { dd.Offscreen()->InjectKeyPress('7', "7"); });
     d.After(500, [tap, box](AppDriver&) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "AppTestPages.h"
+#include "KeyboardTapKit.h"
 #include "controls/ElementKeyboardBox.h"
 #include "controls/ElementTextBox.h"
 #include "engine/TestDriver.h"
@@ -140,4 +141,29 @@ TEST(AppTimeBox, FocusMovesAtTheFieldEnds) {
     DropTop(d);
   });
   EXPECT_EQ(JournalCount(driver, "EndInputText(false"), 1);
+}
+
+// Taps on the on-screen keys type into the field, and the window's keyboard keeps typing
+// there after a tap.
+TEST(AppTimeBox, TappedKeysAndWindowKeysBothTypeIntoTheField) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageTimeInputBox* box = RequestTime(d, "0:00:00");
+    ASSERT_NE(box, nullptr);
+    box->kbbKeyboardBox->visible = true;
+    box->Relayout();
+    const auto tap = [&d, box](const char* command) { TapKey(d, box->kbbKeyboardBox, command); };
+    d.After(100, [tap](AppDriver&) { tap("key55"); });
+    d.After(300, [tap](AppDriver&) { tap("key52"); });
+    d.After(500, [box](AppDriver&) {
+      // The hours filled, the focus went on to the minutes.
+      EXPECT_EQ(Fields(box), "74|00|00");
+      EXPECT_EQ(Focused(box), 1);
+    });
+    d.After(600, [](AppDriver& dd) { dd.Offscreen()->InjectKeyPress('3', "3"); });
+    d.After(800, [box](AppDriver& dd) {
+      EXPECT_EQ(Fields(box), "74|30|00");
+      DropTop(dd);
+    });
+  });
 }
