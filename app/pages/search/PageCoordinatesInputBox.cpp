@@ -162,10 +162,19 @@ void TPageCoordinatesInputBox::Create(TVOZADEzarer* engine_, TVOZADEzarerElement
   kbbKeyboardBox->visible = !(engine && (engine->HasHardwareKeyboard() || engine->HasNativeKeyboard()));
 }
 
-int32_t TPageCoordinatesInputBox::FocusedField() const {
+int32_t TPageCoordinatesInputBox::FocusedField() {
   for (int32_t i = 0; i < 4; i++)
-    if (txtValue[i] && focusedElement == txtValue[i]) return i;
-  return -1;
+    if (txtValue[i] && focusedElement == txtValue[i]) currentField = i;
+  return FieldShown(currentField) ? currentField : -1;
+}
+
+void TPageCoordinatesInputBox::RefocusField(int32_t index) {
+  if (index < 0 || focusedElement == txtValue[index]) return;
+  TVOZADEzarerElementTextBox* box = txtValue[index];
+  const int32_t cursor = box->cursorPos;
+  SetFocusedElement(box);
+  box->selectionStart = -1;
+  box->cursorPos = cursor;
 }
 
 bool TPageCoordinatesInputBox::FieldShown(int32_t index) const {
@@ -231,6 +240,10 @@ void TPageCoordinatesInputBox::OnCommand(TVOZADEzarerCommand& command) {
   }
   const DString& name = command.name;
   const int32_t focused = FocusedField();
+  // The on-screen keys work on the current field, which takes the focus back from the tapped
+  // key so that the window's keyboard goes on typing into it.
+  if (name == "back" || name == "left" || name == "right" || (name.strncmp("key", 3) == 0 && name.Strlen() > 3))
+    RefocusField(focused);
   if (name == "load") {
     if (kbbKeyboardBox->leftKey) kbbKeyboardBox->leftKey->enabled = false;
     FocusField(0, false);

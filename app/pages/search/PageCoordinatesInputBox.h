@@ -47,9 +47,15 @@ class TPageCoordinatesInputBox : public TVOZADEzarerElementPage {
 
  private:
   bool Bound() const;
-  // The index (0-3) of the field with the focus, -1 for none.
-  int32_t FocusedField() const;
+  // The index (0-3) of the current field: the one with the focus, else the last one that had
+  // it (a tapped on-screen key takes the focus from it); -1 for none.
+  int32_t FocusedField();
+  // Gives the current field the focus back after an on-screen key took it, with its cursor
+  // where it stood.
+  void RefocusField(int32_t index);
   bool FieldShown(int32_t index) const;
   void FocusField(int32_t index, bool atEnd);
   void RefreshButtons();
+
+  int32_t currentField = -1;  // the last field that had the focus
 };

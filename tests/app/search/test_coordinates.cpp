@@ -6,6 +6,7 @@
 #include <string>
 
 #include "AppTestPages.h"
+#include "KeyboardTapKit.h"
 #include "controls/ElementComboBox.h"
 #include "controls/ElementKeyboardBox.h"
 #include "controls/ElementTextBox.h"
@@ -153,6 +154,27 @@ TEST(AppCoordinates, KeysMoveBetweenFieldsAndOkWithAnErrorShowsIt) {
       EXPECT_TRUE(page->result);
       EXPECT_EQ(dynamic_cast<TPageCoordinatesInputBox*>(dd.UI()->GetTopPage()), nullptr);
       delete page;
+    });
+  });
+}
+
+// Taps on the on-screen keys type into the current field, and the window's keyboard keeps
+// typing there after a tap.
+TEST(AppCoordinates, TappedKeysAndWindowKeysBothTypeIntoTheField) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageCoordinatesInputBox* page = Open(d, "41\xC2\xBA 23.456' N");
+    page->kbbKeyboardBox->visible = true;
+    page->Relayout();
+    d.After(100, [page](AppDriver& dd) { TapKey(dd, page->kbbKeyboardBox, "key55"); });
+    d.After(300, [page](AppDriver& dd) {
+      EXPECT_EQ(Fields(page), "71|23|456");
+      dd.Offscreen()->InjectKeyPress('8', "8");
+    });
+    d.After(500, [page](AppDriver& dd) {
+      EXPECT_EQ(Fields(page), "78|23|456");
+      EXPECT_EQ(page->focusedElement, page->txtValue[0]);
+      Close(dd, page);
     });
   });
 }
