@@ -61,9 +61,7 @@ bool TVelmoraEngineInterface::Retorna_Val_Campo_Global(TEnumCampo field, TValCam
         const bool haveLimit = Retorna_Val_Campo_Global(kCampoLimite, limit);
         const double margin = TUnidades::Convierte(config_.limiteAlertaVelocidad.GetValor(),
                                                    TUnidades::Unidad_Por_Defecto(kMagVelocidad));
-        double excess = 0;
-        if (haveSpeed && haveLimit && limit.numero > 0) excess = speed.numero - (limit.numero + margin);
-        if (!(excess > 0)) excess = 0;
+        const double excess = haveSpeed && haveLimit ? TUnidades::ExcesoVelocidad(speed.numero, limit.numero, margin) : 0;
         value.numero = excess;
         char buf[32];
         std::snprintf(buf, sizeof buf, "%.0f", excess);
@@ -89,7 +87,9 @@ bool TVelmoraEngineInterface::Retorna_Val_Campo_Global(TEnumCampo field, TValCam
           if (def && def->defectoNumerico) {
             const int32_t system = TUnidades::Sistema();
             if (system != def->sistemaDefecto) {
+              const DString own = def->defecto.texto;
               FormateaValorCampo(def->magnitud, def->defectoBase, def->defecto);
+              if (def->defectoConTexto) def->defecto.texto = own;
               def->sistemaDefecto = system;
             }
           }

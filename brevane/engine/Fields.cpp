@@ -98,7 +98,8 @@ bool TCatalogoCampos::Carga(const TStringNomFitx& folder, DString& error) {
       d.tieneDefecto = true;
       if (def->contains("value")) FormateaValorCampo(d.magnitud, numero, d.defecto);
       if (def->contains("text")) d.defecto.texto = texto;
-      d.defectoNumerico = def->contains("value") && !def->contains("text");
+      d.defectoNumerico = def->contains("value");
+      d.defectoConTexto = def->contains("text");
       d.defectoBase = numero;
       d.defecto.aviso = aviso > 0 ? 1 : aviso < 0 ? -1 : 0;
     } else if (!r.Error().IsEmpty()) {

@@ -53,11 +53,12 @@ struct TDefCampo {
   DString abreviacion;
   int32_t magnitud = kMagNinguna;
   bool tieneDefecto = false;
-  // The default value. A number without a text of its own (defectoNumerico) is given in the
-  // magnitude's base unit (defectoBase) and formatted again when the unit system changes
-  // (sistemaDefecto: the system it was formatted for).
+  // The default value. A number (defectoNumerico) is given in the magnitude's base unit
+  // (defectoBase) and formatted again when the unit system changes (sistemaDefecto: the
+  // system it was formatted for); a text of its own (defectoConTexto, "--") stays the text.
   mutable TValCampo defecto;
   bool defectoNumerico = false;
+  bool defectoConTexto = false;
   double defectoBase = 0;
   mutable int32_t sistemaDefecto = -1;
 };

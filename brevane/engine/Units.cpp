@@ -98,6 +98,19 @@ double TUnidades::Convierte(double base, int32_t unidad) {
   return u ? base * u->porBase : base;
 }
 
+double TUnidades::ExcesoVelocidad(double velocidad, double limite, double margen) {
+  if (!std::isfinite(velocidad) || !std::isfinite(limite) || !(limite > 0)) return 0;
+  if (!std::isfinite(margen) || margen < 0) margen = 0;
+  // Rounded as the texts are ("%.0f"): a speed shown as the limit is not over it.
+  const double exceso = std::nearbyint(velocidad) - (std::nearbyint(limite) + margen);
+  return exceso > 0 ? exceso : 0;
+}
+
+double TUnidades::ExcesoVelocidadBase(double velocidadKmh, double limiteKmh, double margenKmh) {
+  const int32_t unidad = Unidad_Por_Defecto(kMagVelocidad);
+  return ExcesoVelocidad(Convierte(velocidadKmh, unidad), Convierte(limiteKmh, unidad), Convierte(margenKmh, unidad));
+}
+
 double TUnidades::Convierte_a_Longitud_Oportuna(double metros, int32_t& unidad, DString& texto, bool conUnidad,
                                                 int32_t decimales, bool redondea) {
   texto = "";

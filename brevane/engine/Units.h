@@ -64,4 +64,10 @@ class TUnidades {
   // and an empty text.
   static double Convierte_a_Longitud_Oportuna(double metros, int32_t& unidad, DString& texto, bool conUnidad,
                                               int32_t decimales, bool redondea);
+  // How far a speed is over its limit, the one rule every "too fast" follows: the speed as
+  // shown (whole units) above the limit as shown plus the margin. All three are in the unit
+  // of speeds in force; 0 within the limit, without a limit (0 or less) or for a value that
+  // is no number. ExcesoVelocidadBase takes them in km/h and answers in the unit in force.
+  static double ExcesoVelocidad(double velocidad, double limite, double margen);
+  static double ExcesoVelocidadBase(double velocidadKmh, double limiteKmh, double margenKmh);
 };

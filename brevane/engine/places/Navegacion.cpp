@@ -25,7 +25,8 @@ constexpr double kLlegada = 15;          // metres from a stop that count as rea
 constexpr double kFueraDeRuta = 40;      // metres off the route that make a new route
 constexpr double kEnRuta = 30;           // metres off the route that still count as on it
 constexpr double kEsperaRecalculo = 3000;  // ms between two new routes
-constexpr double kCarrilesEnRuta = 15;   // a lane or sign point this near the route applies
+constexpr double kCarrilesEnRuta = 15;   // a turn this near the town's lanes or sign is made at their junction
+constexpr double kRumboMismoGiro = 30;   // degrees within which two ways into (or out of) a junction are one
 
 // Manoeuvre texts of the engine's language ("%s": the street or place).
 enum : int32_t {
@@ -61,6 +62,16 @@ class TAvisoPendiente : public TBasePostExecute {
   std::weak_ptr<int> vida_;
   TArgsCallback args_;
 };
+
+// The heading of the way into and out of the point at a distance along a drive (the
+// stretches before and after it).
+bool Rumbos(const TSimulacionGPS& sim, double distancia, double& entra, double& sale) {
+  TPuntoCoord p;
+  return sim.PuntoEn(distancia - 1, p, entra) && sim.PuntoEn(distancia + 1, p, sale);
+}
+
+// The angle between two headings, 0 to 180 degrees.
+double DiferenciaRumbo(double a, double b) { return std::fabs(std::remainder(a - b, 360.0)); }
 
 }  // namespace
 
@@ -204,7 +215,7 @@ bool TLugares::CalculaNavegacion(const TPuntoCoord& desde, const std::vector<TGe
     cam.limite = radar.limite;
     r.camaras.push_back(cam);
   }
-  // The town's lanes and signs where the route passes their points.
+  // The town's lanes and signs where the route makes the turns they are for.
   {
     TSimulacionGPS geometria;
     geometria.SetRecorrido(r);
@@ -215,33 +226,32 @@ bool TLugares::CalculaNavegacion(const TPuntoCoord& desde, const std::vector<TGe
     if (RecorridoDemo(motor_.Pueblo().Ruta(), Path_Sistema(rutaJson).c_str(), demo, error)) {
       TSimulacionGPS demoSim;
       demoSim.SetRecorrido(demo);
-      auto enRuta = [&](double distanciaDemo, double& s) {
-        TPuntoCoord p;
-        double rumbo = 0, fuera = 0;
-        return demoSim.PuntoEn(distanciaDemo, p, rumbo) && geometria.Proyecta(p, 0, s, fuera) && fuera <= kCarrilesEnRuta;
-      };
-      // Lanes and a sign belong to the turn the town's drive makes at their point: they apply
-      // only where this route makes a manoeuvre there onto the same street. A route that goes
-      // straight on past the corner would otherwise be told of a street it does not take.
-      auto giroDemo = [&](double distanciaDemo) {
+      // Lanes and a sign belong to one turn of the town's drive: the junction it is made at,
+      // the way it comes in and the way it goes out. They apply to this route only where it
+      // makes that same turn (a route turning the other way, coming from another side or going
+      // straight on is told nothing), at the distance of its own manoeuvre there.
+      auto mismoGiro = [&](double distanciaDemo, double& s) {
+        const TManiobraSim* giroDemo = nullptr;
         for (const TManiobraSim& m : demoSim.Recorrido().maniobras)
-          if (std::fabs(m.distancia - distanciaDemo) < 1) return m.calle;
-        return DString();
-      };
-      auto mismoGiro = [&](double s, const DString& calle) {
-        if (calle.IsEmpty()) return false;
-        for (const TManiobraSim& m : r.maniobras)
-          if (std::fabs(m.distancia - s) <= kCarrilesEnRuta && m.calle == calle) return true;
+          if (std::fabs(m.distancia - distanciaDemo) < 1 && m.tipo >= 1 && m.tipo <= 5) giroDemo = &m;
+        if (!giroDemo) return false;
+        double entraDemo = 0, saleDemo = 0;
+        if (!Rumbos(demoSim, giroDemo->distancia, entraDemo, saleDemo)) return false;
+        for (const TManiobraSim& m : r.maniobras) {
+          if (m.tipo < 1 || m.tipo > 5 || DistanciaMetros(m.punto, giroDemo->punto) > kCarrilesEnRuta) continue;
+          double entra = 0, sale = 0;
+          if (!Rumbos(geometria, m.distancia, entra, sale)) continue;
+          if (DiferenciaRumbo(entra, entraDemo) <= kRumboMismoGiro && DiferenciaRumbo(sale, saleDemo) <= kRumboMismoGiro) {
+            s = m.distancia;
+            return true;
+          }
+        }
         return false;
       };
-      for (TCarrilesSim c : demoSim.Recorrido().carriles) {
-        const DString calle = giroDemo(c.distancia);
-        if (enRuta(c.distancia, c.distancia) && mismoGiro(c.distancia, calle)) r.carriles.push_back(c);
-      }
-      for (TSenyalSim g : demoSim.Recorrido().senyales) {
-        const DString calle = giroDemo(g.distancia);
-        if (enRuta(g.distancia, g.distancia) && mismoGiro(g.distancia, calle)) r.senyales.push_back(g);
-      }
+      for (TCarrilesSim c : demoSim.Recorrido().carriles)
+        if (mismoGiro(c.distancia, c.distancia)) r.carriles.push_back(c);
+      for (TSenyalSim g : demoSim.Recorrido().senyales)
+        if (mismoGiro(g.distancia, g.distancia)) r.senyales.push_back(g);
     }
   }
 

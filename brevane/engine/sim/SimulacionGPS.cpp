@@ -282,17 +282,21 @@ TEstadoSim TSimulacionGPS::EstadoEnDistancia(double s, double v) const {
     const double camara = r_.camaras[static_cast<size_t>(e.camara)].limite;
     if (camara > 0 && (e.limite <= 0 || camara < e.limite)) e.limite = camara;
   }
-  // Lanes and signs apply over the 300 m before their point.
-  for (const TCarrilesSim& c : r_.carriles)
-    if (c.distancia >= s && c.distancia - s <= 300) {
-      e.carriles = c.carriles;
-      break;
-    }
-  for (const TSenyalSim& g : r_.senyales)
-    if (g.distancia >= s && g.distancia - s <= 300) {
-      e.senyal = g.texto;
-      break;
-    }
+  // Lanes and a sign belong to the manoeuvre at their point: they are those of the next
+  // manoeuvre, over the 300 m before it, and none while the next manoeuvre has none.
+  if (e.maniobra >= 0 && e.distManiobra <= kCarrilesAntes) {
+    const double en = r_.maniobras[static_cast<size_t>(e.maniobra)].distancia;
+    for (const TCarrilesSim& c : r_.carriles)
+      if (std::fabs(c.distancia - en) < 1) {
+        e.carriles = c.carriles;
+        break;
+      }
+    for (const TSenyalSim& g : r_.senyales)
+      if (std::fabs(g.distancia - en) < 1) {
+        e.senyal = g.texto;
+        break;
+      }
+  }
   return e;
 }
 

@@ -43,15 +43,15 @@ struct TCamaraSim {
   double distancia = 0;  // metres from the start (filled by SetRecorrido)
 };
 
-// Lane information shown while the drive approaches a point: the lane string of field 364.
+// Lane information shown while the drive approaches a manoeuvre: the lane string of field 364.
 struct TCarrilesSim {
-  double distancia = 0;  // where the lanes apply (metres from the start)
+  double distancia = 0;  // the manoeuvre's distance from the start (metres)
   DString carriles;
 };
 
-// A road sign shown while the drive approaches a point: lines separated by "|".
+// A road sign shown while the drive approaches a manoeuvre: lines separated by "|".
 struct TSenyalSim {
-  double distancia = 0;
+  double distancia = 0;  // the manoeuvre's distance from the start (metres)
   DString texto;
 };
 
@@ -107,6 +107,7 @@ class TSimulacionGPS {
   static constexpr double kVelocidadGiro = 20;
   static constexpr double kEsperaFinal = 5;
   static constexpr double kPaso = 2;  // metres between profile samples
+  static constexpr double kCarrilesAntes = 300;  // metres before a manoeuvre its lanes and sign show
 
   // Replaces the route driven; the drive starts again at its first point at the current
   // clock. An empty route (fewer than two distinct points) stops the drive (no position).

@@ -494,7 +494,7 @@ bool TVisor_VelmoraTarvo::EfectoComanda(const TCommandVelmoraadv& c) {
       TElementoGPS* e = c.elemento ? c.elemento : seleccionado_;
       if (e && e->TienePunto()) {
         SetCentro(e->GetPunto());
-        FijaSeleccion(e);
+        FijaSeleccion(e, true);
       }
       break;
     }

@@ -267,7 +267,11 @@ class TVisor_Velmora_Comun {
   virtual void DetieneDemostracion() = 0;
   // Replays a track or route (PlayElemContenedor); false when the view cannot.
   virtual bool Reproduce(TTrackRutaBase* line) = 0;
-  void FijaSeleccion(TElementoGPS* element);
+  // Makes element the selection. The map information's object (field 374) is what the user
+  // picked on the map (enMapa: a tap, a pointed point, an object shown on the map); a
+  // selection made elsewhere (a list row, a tree folder, a tool's target) leaves the map's
+  // foot to the street, unless it selects the object the foot already names.
+  void FijaSeleccion(TElementoGPS* element, bool enMapa);
 
   struct TVigilancia {
     void* vista;
@@ -281,6 +285,7 @@ class TVisor_Velmora_Comun {
   TElementoGPS* seleccionado_ = nullptr;
   const TElementoGPS* bloqueado_ = nullptr;
   TElementoGPS* retenido_ = nullptr;
+  TElementoGPS* elegidoEnMapa_ = nullptr;  // the object field 374 holds (not owned)
   std::unique_ptr<TElementoPunto> puntoRegistro_;
   std::unique_ptr<TElementoPunto> lugarSeleccionado_;
   int32_t modo_ = 0;
@@ -540,6 +545,10 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   double distTrack_ = 0;
   double distTotal_ = 0;   // trip distance
   double tiempoMov_ = 0, tiempoParado_ = 0, velMax_ = 0;
+  // The trip's speed samples: each moving step's speed times its seconds, summed; the clock
+  // of the last step counted (-1: none since the drive (re)started or lost its position).
+  double sumaVelocidades_ = 0;
+  double ultimoPasoViaje_ = -1;
   // The altitudes of the drive so far: the lowest, the highest, the climb and the descent.
   bool hayAltitud_ = false;
   double altMin_ = 0, altMax_ = 0, altPrevia_ = 0, ascenso_ = 0, descenso_ = 0;

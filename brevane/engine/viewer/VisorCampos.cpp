@@ -8,6 +8,7 @@
 #include "engine/Facade.h"
 #include "engine/Journal.h"
 #include "engine/Languages.h"
+#include "engine/Units.h"
 #include "engine/drawing/BitmapsMotor.h"
 #include "engine/places/Lugares.h"
 #include "engine/viewer/Visor.h"
@@ -161,6 +162,7 @@ bool TVisor_VelmoraTarvo::Actu_Pantalla() {
 
 void TVisor_VelmoraTarvo::IniciaSimulacion() {
   simActiva_ = true;
+  ultimoPasoViaje_ = -1;
   sim_.Reinicia(GetTickCountAdvD());
   if (retenida_) sim_.Retener(true, GetTickCountAdvD());
   ultimaDist_ = -1;
@@ -345,10 +347,21 @@ void TVisor_VelmoraTarvo::ActualizaCampos(double ms) {
       val.BorraVivo(c);
     radarBar = TRadarBarVisor();
     hayPuntoManiobra_ = false;
+    ultimoPasoViaje_ = -1;
     return;
   }
   motor_.SetPosicionActual(e.punto, true);
-  fija(kVelocidad, kMagVelocidad, e.velocidad, e.limite > 0 && e.velocidad > e.limite + 0.5 ? 1 : 0);
+  {
+    // Too fast by the one rule (TUnidades::ExcesoVelocidad, with the speed settings' margin);
+    // the number is the whole one the text shows, so a control comparing it with the limit
+    // sees what the user sees.
+    const double margen = motor_.Config().limiteAlertaVelocidad.GetValor();
+    TValCampo v;
+    FormateaValorCampo(kMagVelocidad, e.velocidad, v);
+    v.numero = std::nearbyint(v.numero);
+    v.aviso = TUnidades::ExcesoVelocidadBase(e.velocidad, e.limite, margen) > 0 ? 1 : 0;
+    val.SetVivo(kVelocidad, v);
+  }
   fija(kRumbo, kMagAngulo, e.rumbo);
   fija(kLimite, kMagVelocidad, e.limite);
   texto(kCalle, e.calle);
@@ -440,13 +453,19 @@ void TVisor_VelmoraTarvo::ActualizaCampos(double ms) {
     std::strftime(b, sizeof b, "%H:%M", &local);
     texto(kHoraLlegada, DString(b), g.segundosRestantes);
   }
-  // Trip: the distance driven since start (each pass adds the route's length).
+  // Trip: the distance driven since start (each pass adds the route's length). Each step
+  // counts the clock's time since the one before (steps come at least 200 ms apart, often
+  // more); the averages are the steps' speeds weighted by their time, so they come from the
+  // same samples as the maximum and never exceed it.
   const double recorrida = e.vuelta * sim_.Longitud() + e.distancia;
-  const double dt = kIntervaloMs / 1000.0;
-  if (e.parado)
+  const double dt = ultimoPasoViaje_ >= 0 && ms > ultimoPasoViaje_ ? (ms - ultimoPasoViaje_) / 1000.0 : 0;
+  ultimoPasoViaje_ = ms;
+  if (e.parado) {
     tiempoParado_ += dt;
-  else
+  } else {
     tiempoMov_ += dt;
+    sumaVelocidades_ += e.velocidad * dt;
+  }
   if (e.velocidad > velMax_) velMax_ = e.velocidad;
   distTotal_ = recorrida;
   fija(kDistanciaViaje, kMagDistancia, recorrida);
@@ -457,8 +476,8 @@ void TVisor_VelmoraTarvo::ActualizaCampos(double ms) {
   fija(kTiempoViaje, kMagTiempo, tiempoMov_ + tiempoParado_);
   fija(kVelocidadMaxima, kMagVelocidad, velMax_);
   const double total = tiempoMov_ + tiempoParado_;
-  fija(kVelocidadMedia, kMagVelocidad, total > 0 ? recorrida / total * 3.6 : 0);
-  fija(kVelocidadMediaMov, kMagVelocidad, tiempoMov_ > 0 ? recorrida / tiempoMov_ * 3.6 : 0);
+  fija(kVelocidadMedia, kMagVelocidad, total > 0 ? sumaVelocidades_ / total : 0);
+  fija(kVelocidadMediaMov, kMagVelocidad, tiempoMov_ > 0 ? sumaVelocidades_ / tiempoMov_ : 0);
   // The chart cursor: the distance travelled along the demo track (its profile), and the
   // track animation at the matching moment.
   if (const TTrack* t = pueblo.Track()) {

@@ -70,14 +70,15 @@ void TVisor_Velmora_Comun::EstadoComanda(const TCommandVelmoraadv& command, int3
 
 // ---- Elements ------------------------------------------------------------------------------
 
-void TVisor_Velmora_Comun::FijaSeleccion(TElementoGPS* element) {
+void TVisor_Velmora_Comun::FijaSeleccion(TElementoGPS* element, bool enMapa) {
   const bool cambio = element != seleccionado_;
   seleccionado_ = element;
   retenido_ = element;
+  if (enMapa || element != elegidoEnMapa_) elegidoEnMapa_ = enMapa ? element : nullptr;
   TValCampo v;
-  if (element) {
-    v.texto = element->GetNombre();
-    v.objeto = element;
+  if (elegidoEnMapa_) {
+    v.texto = elegidoEnMapa_->GetNombre();
+    v.objeto = elegidoEnMapa_;
     v.tieneObjeto = true;
     motor_.Valores().SetVivo(kCampoSeleccion, v);
   } else {
@@ -89,7 +90,7 @@ void TVisor_Velmora_Comun::FijaSeleccion(TElementoGPS* element) {
 void TVisor_Velmora_Comun::SetObjetoSeleccionado(TElementoGPS* element, int32_t index, bool flag) {
   J().Addf("viewer: SetObjetoSeleccionado(%s, %d, %s)", element ? element->GetNombre().c_str() : "null",
            static_cast<int>(index), flag ? "true" : "false");
-  FijaSeleccion(element);
+  FijaSeleccion(element, false);
 }
 
 void TVisor_Velmora_Comun::SetObjetoSeleccionado(const TGeoCode& place, int32_t index, bool flag) {
@@ -102,7 +103,7 @@ void TVisor_Velmora_Comun::SetObjetoSeleccionado(const TGeoCode& place, int32_t 
   TElementoPunto* nuevo = new TElementoPunto(TElementoGPS::kTipoBaliza, nombre.c_str(), place.punto);
   std::unique_ptr<TElementoPunto> viejo = std::move(lugarSeleccionado_);
   lugarSeleccionado_.reset(nuevo);
-  FijaSeleccion(nuevo);
+  FijaSeleccion(nuevo, false);
   // Pages may still show the previous place (a show-in-map page, a context menu): it is
   // buried, not freed, like every element that leaves the engine's hands.
   TElementoGPS::Entierra(viejo.release());
@@ -137,6 +138,14 @@ TElementoGPS* TVisor_Velmora_Comun::GetPuntoRegistro() {
     puntoRegistro_.reset(new TElementoPunto(TElementoGPS::kTipoBaliza, nombre, p));
     if (retenido_ == viejo.get()) retenido_ = puntoRegistro_.get();
     if (seleccionado_ == viejo.get()) seleccionado_ = puntoRegistro_.get();
+    if (elegidoEnMapa_ == viejo.get()) {
+      elegidoEnMapa_ = puntoRegistro_.get();
+      TValCampo v;
+      v.texto = elegidoEnMapa_->GetNombre();
+      v.objeto = elegidoEnMapa_;
+      v.tieneObjeto = true;
+      motor_.Valores().SetVivo(kCampoSeleccion, v);
+    }
     // A page may still hold the previous point (the context menu it was pressed for).
     TElementoGPS::Entierra(viejo.release());
   }
@@ -159,7 +168,10 @@ bool TVisor_Velmora_Comun::SetFocus_Objeto_Coords(const TPointIG& pixel, bool ce
     // What the user pointed at becomes the selection: the element under the point, or the
     // point record for a place, so that a menu about the selection is about what lies under
     // the pointer.
-    if (GetObjetoSeleccionado() != retenido_) SetObjetoSeleccionado(retenido_, -1, false);
+    if (GetObjetoSeleccionado() != retenido_) {
+      J().Addf("viewer: SetObjetoSeleccionado(%s, -1, false)", retenido_ ? retenido_->GetNombre().c_str() : "null");
+      FijaSeleccion(retenido_, true);
+    }
     if (centre) CentraEn(e && e->TienePunto() ? e->GetPunto() : p);
   }
   J().Addf("viewer: SetFocus_Objeto_Coords(%d, %d, %s) -> %s", static_cast<int>(pixel.x), static_cast<int>(pixel.y),
@@ -282,11 +294,11 @@ void TVisor_Velmora_Comun::MouseUp(int32_t x, int32_t y, int32_t button) {
     ultimaPulsacionX = x;
     ultimaPulsacionY = y;
     if (e)
-      FijaSeleccion(e);
+      FijaSeleccion(e, true);
     else if (modoInteraccion == 19 || modoInteraccion == 24)
-      FijaSeleccion(GetPuntoRegistro());
-    else if (seleccionado_)
-      FijaSeleccion(nullptr);
+      FijaSeleccion(GetPuntoRegistro(), true);
+    else if (seleccionado_ || elegidoEnMapa_)
+      FijaSeleccion(nullptr, true);
   }
   pulsado_ = false;
   arrastrado_ = false;

@@ -82,6 +82,10 @@ TEST_F(FieldsTest, ValuesComeFromTheCatalogueTheEngineStateAndTheScenario) {
   EXPECT_STREQ(Read(19).texto.c_str(), "No position");
   EXPECT_EQ(Read(351).numero, -1);
   EXPECT_EQ(Read(348).numero, 0);
+  // Without a route there is no next manoeuvre and no destination: their distances read
+  // "--" alike, and the direction is no angle (the go-to arrow draws nothing).
+  for (TEnumCampo none : {300, 15}) EXPECT_STREQ(Read(none).texto.c_str(), "--") << none;
+  EXPECT_LT(Read(313).numero, -360);
   EXPECT_EQ(Read(86).texto.Strlen(), 5);  // "HH:MM"
 
   // The engine's own work sets live values; the position answers field 19.
@@ -123,6 +127,12 @@ TEST_F(FieldsTest, Field352IsTheSpeedAboveTheAlertLimit) {
       {R"({"fields": {"21": {"value": 40}, "99": {"value": 50}}})", 0},
       {R"({"fields": {"21": {"value": 90}, "99": {"value": 0}}})", 0},  // no limit known
       {R"({"fields": {"21": {"value": 61}, "99": {"value": 50}}, "settings": {"speed.alertMargin": 5}})", 6},
+      // Over means over what the texts show: a speed that reads as the limit is not over it.
+      {R"({"fields": {"21": {"value": 60.0000001}, "99": {"value": 60}}, "settings": {"speed.alertMargin": 0}})", 0},
+      {R"({"fields": {"21": {"value": 60.4}, "99": {"value": 60}}, "settings": {"speed.alertMargin": 0}})", 0},
+      {R"({"fields": {"21": {"value": 60.6}, "99": {"value": 60}}, "settings": {"speed.alertMargin": 0}})", 1},
+      {R"({"fields": {"21": {"value": 65.4}, "99": {"value": 60}}, "settings": {"speed.alertMargin": 5}})", 0},
+      {R"({"fields": {"21": {"value": 66}, "99": {"value": 60}}, "settings": {"speed.alertMargin": 5}})", 1},
   };
   for (const auto& c : cases) {
     DString error;

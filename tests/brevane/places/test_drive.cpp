@@ -39,6 +39,10 @@ TEST_F(PlacesTest, ACameraBelowTheRoadsLimitMakesTheDriveTooFastBeforeIt) {
     clock.Advance(500);
     ASSERT_TRUE(engine_->PasoSimulacion());
     ASSERT_TRUE(engine_->GetPosicionActual(p));
+    // The speed reads too fast exactly when the excess field counts something.
+    TValCampo speed;
+    engine_->Retorna_Val_Campo_Global(21, speed);
+    EXPECT_EQ(speed.aviso != 0, Campo(*engine_, 352) > 0) << speed.numero << " under " << Campo(*engine_, 99);
     const double camera = Campo(*engine_, 351);
     if (camera >= 0 && camera <= 500 && Campo(*engine_, 99) == 30) {
       cameraLimit = true;
@@ -293,6 +297,66 @@ TEST_F(PlacesTest, ANavigationTurnsWhereTheStreetChangesWithTheTownsLanesAndSign
   EXPECT_TRUE(engine_->Moving_Map_Goto_Geocode(here));
   EXPECT_FALSE(engine_->Lugares().Navegacion().Activa());
   EXPECT_TRUE(Journal("navigation: ended (arrived)"));
+}
+
+TEST_F(PlacesTest, TheTownsLanesAndSignAreOnlyForTheTurnTheyWereMadeFor) {
+  // The town's lanes and sign at the Market Street corner are for the right turn into Harbour
+  // Street coming from the south. A route that turns there another way, or comes from the
+  // north, is told neither, nor does its banner show them while it approaches the corner.
+  const struct {
+    const char* name;
+    TPuntoCoord start;
+    double heading;
+    TPuntoCoord destination;
+    int32_t kind;  // of the turn at the corner
+    const char* lanes;
+    const char* sign;
+  } cases[] = {
+      {"right from the south", TPuntoCoord(-28.0, 45.996), 0, TPuntoCoord(-27.993, 46.0), 2, "g1a1C",
+       "[B12] Harbour Street|Kestrel Lighthouse"},
+      {"left from the south", TPuntoCoord(-28.0, 45.996), 0, TPuntoCoord(-28.008, 46.0), 1, "", ""},
+      {"left from the north", TPuntoCoord(-28.0, 46.0035), 180, TPuntoCoord(-27.993, 46.0), 1, "", ""},
+  };
+  TVirtualClock clock(1000);
+  Arranca();
+  TVisor_VelmoraTarvo* visor = engine_->Visor();
+  ASSERT_NE(visor, nullptr);
+  visor->IniciaSimulacion();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(visor->MuevePosicion(c.start, c.heading));
+    visor->Pulso();
+    TGeoCode place;
+    place.tipo = 2;
+    place.nombre = "Harbour side";
+    place.punto = c.destination;
+    ASSERT_TRUE(engine_->Moving_Map_Goto_Geocode(place));
+    const TRecorridoSim& r = engine_->Lugares().Navegacion().Guia().Recorrido();
+    ASSERT_GE(r.maniobras.size(), 2u);
+    EXPECT_EQ(r.maniobras[0].tipo, c.kind);
+    EXPECT_STREQ(r.maniobras[0].calle.c_str(), "Harbour Street");
+    EXPECT_LT(DistanciaMetros(r.maniobras[0].punto, TPuntoCoord(-28.0, 46.0)), 1.0);
+    EXPECT_EQ(r.carriles.empty(), c.lanes[0] == 0);
+    EXPECT_EQ(r.senyales.empty(), c.sign[0] == 0);
+    // 100 m before the corner the banner shows the turn with these lanes and this sign, or
+    // the turn's own instruction.
+    const double corner = r.maniobras[0].distancia;
+    TValCampo lanes, sign;
+    for (int i = 0; i < 600 && engine_->Lugares().Navegacion().Activa(); i++) {
+      clock.Advance(200);
+      visor->Pulso();
+      if (visor->EstadoSimulacion().distancia >= corner - 100) break;
+    }
+    ASSERT_GE(visor->EstadoSimulacion().distancia, corner - 100);
+    ASSERT_LT(visor->EstadoSimulacion().distancia, corner - 50);
+    engine_->Retorna_Val_Campo_Global(364, lanes);
+    engine_->Retorna_Val_Campo_Global(318, sign);
+    EXPECT_STREQ(lanes.texto.c_str(), c.lanes);
+    if (c.sign[0])
+      EXPECT_STREQ(sign.texto.c_str(), c.sign);
+    else
+      EXPECT_STREQ(sign.texto.c_str(), (DString(":") << r.maniobras[0].texto).c_str());
+  }
 }
 
 TEST_F(PlacesTest, TheDriveKeepsItsLowestAndHighestAltitudeAndItsClimb) {

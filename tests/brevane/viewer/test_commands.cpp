@@ -255,6 +255,50 @@ TEST_F(CommandsTest, ThePointerPansZoomsAndSelects) {
   EXPECT_EQ(visor_->GetElementoRetenido(), visor_->GetPuntoRegistro());
 }
 
+// The map's information (field 374) is about what the user picked on the map. A selection
+// made elsewhere (a data-tree folder, a tool's track, a list's place) is no pick: the foot
+// goes back to the street, unless that selection is the object the foot already names.
+TEST_F(CommandsTest, TheMapInformationNamesOnlyWhatWasPickedOnTheMap) {
+  visor_->RetenerSimulacion(true);
+  TElementoGPS* poi = PrimerPOI();
+  ASSERT_NE(poi, nullptr);
+  auto informacion = [this]() {
+    TValCampo v;
+    engine_->Retorna_Val_Campo_Global(374, v);
+    return v.tieneObjeto ? v.objeto : nullptr;
+  };
+  TElementoGPS* track = engine_->Pueblo().Track();
+  ASSERT_NE(track, nullptr);
+  // Selected from a list or a tool: the viewer's selection, not the map's information.
+  visor_->SetObjetoSeleccionado(track, -1, true);
+  EXPECT_EQ(visor_->GetObjetoSeleccionado(), track);
+  EXPECT_EQ(informacion(), nullptr);
+  TGeoCode lugar;
+  lugar.punto = TPuntoCoord(-28.0, 46.0);
+  lugar.nombre = "Harbour Street 30";
+  visor_->SetObjetoSeleccionado(lugar, -1, true);
+  EXPECT_EQ(informacion(), nullptr);
+  // Tapped on the map: named; selected again from its details: still named.
+  visor_->SetCentro(poi->GetPunto());
+  Pinta();
+  visor_->MouseDown(200, 150, 1, 0);
+  visor_->MouseUp(201, 151, 1);
+  EXPECT_EQ(informacion(), poi);
+  visor_->SetObjetoSeleccionado(poi, -1, true);
+  EXPECT_EQ(informacion(), poi);
+  // A tree folder selected afterwards takes the foot back to the street.
+  visor_->SetObjetoSeleccionado(engine_->GetRaizDatos(), -1, true);
+  EXPECT_EQ(informacion(), nullptr);
+  // Shown on the map (command 123) and pointed at on the map: named.
+  Run(123, nullptr, poi);
+  EXPECT_EQ(informacion(), poi);
+  visor_->SetObjetoSeleccionado(static_cast<TElementoGPS*>(nullptr), -1, true);
+  EXPECT_EQ(informacion(), nullptr);
+  Pinta();
+  EXPECT_TRUE(visor_->SetFocus_Objeto_Coords(TPointIG(200, 150), false));
+  EXPECT_EQ(informacion(), poi);
+}
+
 TEST_F(CommandsTest, FilesOpenByKindAndOthersAreRefused) {
   TempFolder tmp("viewer");
   const std::string ruta = tmp.path() + "/loop.json";

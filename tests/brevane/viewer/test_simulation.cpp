@@ -118,8 +118,9 @@ TEST_F(SimulationTest, LanesSignAndCamerasShowAtTheirPlaces) {
     const double s = x.e.distancia;
     const std::string lanes = x.carriles.texto.c_str();
     const std::string sign = x.senyal.texto.c_str();
-    // Lanes and signs over the 300 m before the two junctions.
-    if (s >= giro1 - 299 && s <= giro1) {
+    // Lanes and signs over the 300 m before the two junctions, while the banner shows their
+    // turn (it moves on to the next manoeuvre half a metre before a junction).
+    if (s >= giro1 - 299 && s < giro1 - 0.5) {
       EXPECT_EQ(lanes, "g1a1C") << s;
       EXPECT_EQ(sign.rfind("[B12] Harbour Street", 0), 0u) << s;
       carriles1 = senyal = true;
@@ -128,7 +129,7 @@ TEST_F(SimulationTest, LanesSignAndCamerasShowAtTheirPlaces) {
       EXPECT_EQ(lanes, "") << s;
       EXPECT_EQ(sign, ":Turn right into Harbour Street") << s;
     }
-    if (s > giro2 - 299 && s <= giro2) {
+    if (s > giro2 - 299 && s < giro2 - 0.5) {
       EXPECT_EQ(lanes, "F1b") << s;
       carriles2 = true;
     }
@@ -248,6 +249,64 @@ TEST_F(SimulationTest, TheBatteryIsReadFromThePowerSupplyFolder) {
   clock_.Advance(10000);
   visor_->Pulso();
   EXPECT_EQ(Lee(98).numero, -100);
+}
+
+// Lanes and a sign belong to their manoeuvre: while another manoeuvre comes first, the state
+// shows none, even within 300 m of theirs.
+TEST(SimulationLanes, LanesAndSignAreThoseOfTheNextManoeuvre) {
+  TRecorridoSim r;
+  r.puntos = {TPuntoCoord(-28.005, 45.996), TPuntoCoord(-28.005, 46.004)};
+  TManiobraSim primera, segunda;
+  primera.distancia = 100;
+  primera.tipo = 1;
+  segunda.distancia = 250;
+  segunda.tipo = 2;
+  r.maniobras = {primera, segunda};
+  TCarrilesSim carriles;
+  carriles.distancia = 250;
+  carriles.carriles = "a1B";
+  TSenyalSim senyal;
+  senyal.distancia = 250;
+  senyal.texto = "Quay";
+  r.carriles = {carriles};
+  r.senyales = {senyal};
+  TSimulacionGPS sim;
+  sim.SetRecorrido(r);
+  const struct {
+    double at;
+    const char* lanes;
+    const char* sign;
+  } cases[] = {{0, "", ""}, {99, "", ""}, {101, "a1B", "Quay"}, {249, "a1B", "Quay"}, {251, "", ""}};
+  for (const auto& c : cases) {
+    const TEstadoSim e = sim.EstadoEn(c.at);
+    EXPECT_STREQ(e.carriles.c_str(), c.lanes) << c.at;
+    EXPECT_STREQ(e.senyal.c_str(), c.sign) << c.at;
+  }
+}
+
+// The trip's averages and its maximum come from the same steps, however far apart the beat
+// steps them: the average never exceeds the maximum, and it is the distance over the time.
+TEST_F(SimulationTest, TheTripsAveragesStayWithinItsMaximumWhateverTheBeat) {
+  auto recorrida = [this]() {
+    const TEstadoSim& e = visor_->EstadoSimulacion();
+    return e.vuelta * visor_->Simulacion().Longitud() + e.distancia;
+  };
+  const double inicio = recorrida();
+  const int pasos[] = {200, 500, 1000, 350};
+  double segundos = 0;
+  for (int i = 0; i < 360; i++) {
+    const int ms = pasos[i % 4];
+    clock_.Advance(ms);
+    segundos += ms / 1000.0;
+    visor_->Pulso();
+    const double media = Lee(7).numero, mediaMov = Lee(8).numero, maxima = Lee(9).numero;
+    EXPECT_LE(media, maxima + 1e-9) << i;
+    EXPECT_LE(mediaMov, maxima + 1e-9) << i;
+  }
+  const double recorrido = recorrida() - inicio;
+  ASSERT_GT(recorrido, 1000);
+  EXPECT_NEAR(Lee(7).numero, recorrido / segundos * 3.6, 3);
+  EXPECT_NEAR(Lee(3).numero, segundos, 2);
 }
 
 TEST_F(SimulationTest, ARouteSetFromOutsideIsDrivenWithItsLimitsAndAnEmptyOneStopsTheDrive) {
