@@ -213,9 +213,16 @@ void TUserControlMapInfoNext::Reset() {
 
 void TUserControlMapInfoNext::Paint(IDC* idc, int32_t originX, int32_t originY) {
   const uint32_t now = engine ? engine->GetTicks() : 0;
-  if (!refreshedOnce || now - lastRefresh >= kRefreshMs) {
+  // A new manoeuvre's text or sign shows at once, with its distance, not up to a second later.
+  DString text;
+  if (app) {
+    text = Field(app, kFieldSign).texto;
+    if (text.IsEmpty()) text = Field(app, kFieldNextText).texto;
+  }
+  if (!refreshedOnce || now - lastRefresh >= kRefreshMs || text != refreshedText) {
     refreshedOnce = true;
     lastRefresh = now;
+    refreshedText = text;
     Refresh(idc);
   }
   TVOZADEzarerElementUserControl::Paint(idc, originX, originY);

@@ -84,6 +84,7 @@ class TUserControlMapInfoNext : public TVOZADEzarerElementUserControl {
   TVOZADEzarerElement* boxMoreLess = nullptr;
   uint32_t lastRefresh = 0;
   bool refreshedOnce = false;
+  DString refreshedText;  // the sign or next text read at the last refresh
   int32_t mode = kModeEmpty;
   int32_t defaultLines = 1;
   int32_t allowedLines = 1;

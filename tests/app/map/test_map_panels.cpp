@@ -277,14 +277,19 @@ TEST(AppMapPanels, TheStreetLineKeepsNoSettingsTitle) {
     // A place selected on the map is still named.
     TVisor_VelmoraTarvo* viewer = d.App()->Engine().Visor();
     ASSERT_NE(viewer, nullptr);
+    // (Shown on the map by the viewer's command 123, as a tap on it would pick it.)
+    auto pick = [viewer](TElementoGPS* element) {
+      TCommandVelmoraadv show(123, nullptr, element);
+      viewer->EjecutaComanda(show);
+    };
     TElementoPunto mill(TElementoGPS::kTipoBaliza, "Mill", TPuntoCoord(-28.0, 46.0));
-    viewer->SetObjetoSeleccionado(&mill, -1, true);
+    pick(&mill);
     EXPECT_EQ(line(d), "Mill");
     // A long name beside the button that opens the object: the button keeps its width and the
     // name ends before it.
     TElementoPunto ride(TElementoGPS::kTipoBaliza, "Morning ride to the lighthouse and back along the harbour",
                         TPuntoCoord(-28.0, 46.0));
-    viewer->SetObjetoSeleccionado(&ride, -1, true);
+    pick(&ride);
     line(d);
     auto* info = dynamic_cast<TUserControlMapInfoCurrent*>(Map(d)->usercontrolMapInfoCurrent);
     Map(d)->Layout();
@@ -378,7 +383,8 @@ TEST(AppMapPanels, ALongNameAtTheFootEndsBeforeTheScale) {
     AppDriver driver;
     driver.SetWindowSize(size[0], size[1]);
     driver.Run("", [&](AppDriver& d) {
-      d.App()->Engine().Visor()->SetObjetoSeleccionado(d.App()->Engine().Pueblo().Track(), -1, true);
+      TCommandVelmoraadv show(123, nullptr, d.App()->Engine().Pueblo().Track());
+      d.App()->Engine().Visor()->EjecutaComanda(show);
       auto* info = dynamic_cast<TUserControlMapInfoCurrent*>(Map(d)->usercontrolMapInfoCurrent);
       ASSERT_NE(info, nullptr);
       info->Refresh();

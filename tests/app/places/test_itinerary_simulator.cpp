@@ -477,6 +477,9 @@ TEST(AppRouteSimulator, TheDriveTakesThePlaceOfTheRunningNavigation) {
       EXPECT_EQ(viewer->RutaDibujada(), nullptr);
       EXPECT_FALSE(Field(d2, 356).tieneObjeto);
       EXPECT_STREQ(Field(d2, 308).texto.c_str(), "");
+      // No manoeuvre is left to measure or point to: no "0 m", no arrow.
+      EXPECT_STREQ(Field(d2, 300).texto.c_str(), "--");
+      EXPECT_LT(Field(d2, 313).numero, -360);
     });
   });
 }

@@ -207,6 +207,37 @@ TEST(AppMapInfo, NextShowsTheManoeuvreTextAndCollapsesOnTap) {
   });
 }
 
+// Within a second of the last reading the next information keeps its lines, but a new
+// manoeuvre's text (or its sign, or the plain text) shows at the next painting, together with
+// its distance.
+TEST(AppMapInfo, NextShowsANewManoeuvreAtOnce) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TRecorderPage* page = HostPage(d);
+    SetField(d, kNextText, 0, "");
+    SetField(d, kSign, 0, ":Turn right into Harbour Street");
+    auto* next = Place(page, new TUserControlMapInfoNext(d.App()), 600, 60);
+    const struct {
+      const char* sign;
+      const char* next;
+      const char* shown;
+    } steps[] = {
+        {":Turn right into Harbour Street", "", "Turn right into Harbour Street"},
+        {":Arrive at Ferry landing", "", "Arrive at Ferry landing"},
+        {"", "Straight on", "Straight on"},
+        {"", "", ""},
+    };
+    for (const auto& step : steps) {
+      SetField(d, kSign, 0, step.sign);
+      SetField(d, kNextText, 0, step.next);
+      TestCanvas canvas(600, 60);
+      next->Paint(&canvas.dc, 0, 0);
+      EXPECT_EQ(Label(next->lblText), step.shown);
+    }
+    DropTop(d);
+  });
+}
+
 TEST(AppMapInfo, NextLineRules) {
   AppDriver driver(R"({"settings": {"mapInfo.nextLines": 3}})");
   driver.Run("", [](AppDriver& d) {
@@ -297,6 +328,10 @@ TEST(AppMapInfo, NextRoadSignAndAttachments) {
     EXPECT_TRUE(show.handled);
     EXPECT_TRUE(d.JournalHas("viewer: SetObjetoSeleccionado(Station, -1, true)"));
     d.App()->MapViewer()->Visor()->SetObjetoSeleccionado(static_cast<TElementoGPS*>(nullptr), -1, false);
+    // The station ends with this step: the map's own next information (which reads a new
+    // sign at once) must not find it in the fields afterwards.
+    SetObject(d, kNextObject, nullptr);
+    SetField(d, kSign, 0, "");
     DropTop(d);
   });
 }
