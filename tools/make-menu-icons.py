@@ -2,9 +2,10 @@
 """Writes the default skin's menu and tool-bar pictures into symbols/art/default:
 pageMenuIcon<n> (64 x 64) for the entries of the demo command lists, with "Checked" forms for
 the on/off commands and "Small"/"OffRoad" forms for the edition menu; pageMenuIcon-2 (the
-next-page box) and its pressed form; commonCommand<n> (32 x 32) with "Pressed" and "Disabled"
-forms for the demo tool bars (269 also "Pressed2", 292 "Pressed2"); the 16 x 16 strip
-toolbar_zarn_ol; commonCheckBoxSmall. Every picture is a coloured tile with a simple glyph.
+next-page box) and its pressed form, with "Inverse" forms for right-to-left menus;
+commonCommand<n> (32 x 32) with "Pressed" and "Disabled" forms for the demo tool bars (269
+also "Pressed2", 292 "Pressed2"); the 16 x 16 strip toolbar_zarn_ol; commonCheckBoxSmall. Every
+picture is a coloured tile with a simple glyph.
 
 Run from the repository root: tools/make-menu-icons.py
 """
@@ -32,6 +33,7 @@ GLYPHS = {
     "car": '<rect x="12" y="28" width="40" height="14" rx="4" fill="#FFFFFF"/><polygon points="20,28 26,18 40,18 46,28" fill="#FFFFFF"/><circle cx="22" cy="44" r="5" fill="#FFFFFF"/><circle cx="42" cy="44" r="5" fill="#FFFFFF"/>',
     "walk": '<circle cx="34" cy="14" r="5" fill="#FFFFFF"/><polyline points="32,22 28,36 36,44 34,54" fill="none" stroke="#FFFFFF" stroke-width="5" stroke-linecap="round"/><polyline points="28,36 22,50" fill="none" stroke="#FFFFFF" stroke-width="5" stroke-linecap="round"/>',
     "next": '<polyline points="22,14 40,32 22,50" fill="none" stroke="#FFFFFF" stroke-width="8" stroke-linecap="round" stroke-linejoin="round"/>',
+    "nextInverse": '<polyline points="42,14 24,32 42,50" fill="none" stroke="#FFFFFF" stroke-width="8" stroke-linecap="round" stroke-linejoin="round"/>',
     "lang": '<circle cx="32" cy="32" r="18" fill="none" stroke="#FFFFFF" stroke-width="4"/><ellipse cx="32" cy="32" rx="8" ry="18" fill="none" stroke="#FFFFFF" stroke-width="3"/><rect x="14" y="30" width="36" height="4" fill="#FFFFFF"/>',
     "search": '<circle cx="28" cy="28" r="12" fill="none" stroke="#FFFFFF" stroke-width="6"/><rect x="36" y="40" width="18" height="7" rx="3" transform="rotate(45 40 44)" fill="#FFFFFF"/>',
 }
@@ -99,6 +101,10 @@ def main():
     write("pageMenuIcon269Checked2", tile(64, c, g, ring="#FF8A3F", comment="Second 3-D view."))
     write("pageMenuIcon-2", tile(64, GREEN, "next", comment="Next menu page."))
     write("pageMenuIcon-2Pressed", tile(64, darker(GREEN), "next", comment="Next menu page, pressed."))
+    # A right-to-left menu goes forward to the left.
+    write("pageMenuIcon-2Inverse", tile(64, GREEN, "nextInverse", comment="Next menu page, right to left."))
+    write("pageMenuIcon-2InversePressed",
+          tile(64, darker(GREEN), "nextInverse", comment="Next menu page, right to left, pressed."))
     for n, (c, g) in TOOLS.items():
         write("commonCommand%d" % n, tile(32, c, g, comment="Tool-bar button of command %d." % n))
         write("commonCommand%dPressed" % n, tile(32, darker(c), g, comment="Pressed tool-bar button of command %d." % n))

@@ -11,20 +11,43 @@ TGadgetVisor2D::TGadgetVisor2D(TOndrelApp* app_) : app(app_) {
 
 TGadgetVisor2D::~TGadgetVisor2D() = default;
 
-TPointIG TGadgetVisor2D::MarkerPoint(const TRectIG& screen, const char* setting, bool landscape) {
+TPointIG TGadgetVisor2D::MarkerPoint(const TRectIG& screen, const char* setting, bool landscape, bool rightToLeft) {
   DString text(setting ? setting : "");
   VectorS<DString> parts;
   text.Separa_En_Palabras(";", parts);
   if (parts.Count() != 4) return TPointIG(0, 0);
   const int32_t px = parts.At(landscape ? 2 : 0)->atoi();
   const int32_t py = parts.At(landscape ? 3 : 1)->atoi();
-  return TPointIG(screen.left + px * (screen.right - screen.left) / 100,
+  const int32_t across = px * (screen.right - screen.left) / 100;
+  // A right-to-left layout mirrors the whole screen, the map's own box included: the
+  // percentage counts from the box's right edge.
+  return TPointIG(rightToLeft ? screen.right - across : screen.left + across,
                   py * (screen.bottom - screen.top) / 100 + screen.top);
 }
 
 void TGadgetVisor2D::SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) {
   TVOZADEzarerElementCanvas::SetBounds(left_, top_, width_, height_);
+  PlaceMarker();
+}
+
+void TGadgetVisor2D::FollowScreenPosition() {
+  TRectIG now;
+  GetScreenRect(now);
+  if (now.left != screenRect.left || now.top != screenRect.top || now.right != screenRect.right ||
+      now.bottom != screenRect.bottom) {
+    PlaceMarker();
+    return;
+  }
+  // The viewer serves every map gadget: another one (a show-in-map page) may have put the
+  // marker into its own box since.
+  TMapViewerLink* viewer = app->MapViewer();
+  if (markerPlaced && (viewer->markerPoint != marker || viewer->middlePoint != middle))
+    viewer->SetPixelPosMobile(middle, marker);
+}
+
+void TGadgetVisor2D::PlaceMarker() {
   GetScreenRect(screenRect);
+  markerPlaced = false;
   if (width <= 0 || height <= 0 || !engine) return;
   int32_t kind = 0, on = 0;
   uint8_t shown = 0, enabledOut = 0;
@@ -35,12 +58,14 @@ void TGadgetVisor2D::SetBounds(int32_t left_, int32_t top_, int32_t width_, int3
                            : view3D              ? config.carMapPosition3D
                            : fullScreen          ? config.carMapPositionFullScreen
                                                  : config.carMapPosition;
-  const TPointIG marker = MarkerPoint(screenRect, setting.c_str(), config.landscape);
-  const TPointIG middle(marker.x, (screenRect.bottom - screenRect.top) / 2 + screenRect.top);
+  marker = MarkerPoint(screenRect, setting.c_str(), config.landscape, config.rightToLeft);
+  middle = TPointIG(marker.x, (screenRect.bottom - screenRect.top) / 2 + screenRect.top);
+  markerPlaced = true;
   app->MapViewer()->SetPixelPosMobile(middle, marker);
 }
 
 void TGadgetVisor2D::Paint(IDC* idc, int32_t originX, int32_t originY) {
+  FollowScreenPosition();
   TVOZADEzarerElementCanvas::Paint(idc, originX, originY);
   const TVOZADEzarerBorder& border = borders[GetPaintState()];
   const int32_t b = border.width;
@@ -52,6 +77,7 @@ void TGadgetVisor2D::Paint(IDC* idc, int32_t originX, int32_t originY) {
 }
 
 void TGadgetVisor2D::OnMouseDown(int32_t x, int32_t y, int32_t button, uint32_t) {
+  FollowScreenPosition();
   moved = 0;
   const int32_t X = x + screenRect.left, Y = y + screenRect.top;
   TMapViewerLink* viewer = app->MapViewer();
@@ -68,6 +94,7 @@ void TGadgetVisor2D::OnMouseDown(int32_t x, int32_t y, int32_t button, uint32_t)
 }
 
 void TGadgetVisor2D::OnMouseMove(int32_t x, int32_t y, int32_t button, bool& handled, uint32_t) {
+  FollowScreenPosition();
   moved = 1;
   app->MapViewer()->MouseMove(x + screenRect.left, y + screenRect.top, button + 1, 0.0);
   handled = true;
@@ -75,6 +102,7 @@ void TGadgetVisor2D::OnMouseMove(int32_t x, int32_t y, int32_t button, bool& han
 }
 
 void TGadgetVisor2D::OnMouseWheel(int32_t x, int32_t y, int32_t delta) {
+  FollowScreenPosition();
   moved = 1;
   TPointIG point(x + screenRect.left, y + screenRect.top);
   // A point below the gadget (the wheel outside its rectangle) zooms around its middle.
@@ -84,6 +112,7 @@ void TGadgetVisor2D::OnMouseWheel(int32_t x, int32_t y, int32_t delta) {
 }
 
 void TGadgetVisor2D::OnMouseUp(int32_t x, int32_t y, int32_t button, bool& handled) {
+  FollowScreenPosition();
   const int32_t X = x + screenRect.left, Y = y + screenRect.top;
   TMapViewerLink* viewer = app->MapViewer();
   viewer->SetLastPress(X, Y);
@@ -106,11 +135,13 @@ void TGadgetVisor2D::OnMouseUp(int32_t x, int32_t y, int32_t button, bool& handl
 }
 
 void TGadgetVisor2D::OnGesture(int32_t x, int32_t y, double) {
+  FollowScreenPosition();
   if (app->Engine().Config().dobleClick.GetValor())
     app->MapViewer()->MouseDblClick(x + screenRect.left, y + screenRect.top);
 }
 
 void TGadgetVisor2D::OnContextMenu(int32_t x, int32_t y, bool& handled) {
+  FollowScreenPosition();
   pressed = 1;
   const int32_t X = x + screenRect.left, Y = y + screenRect.top;
   TMapViewerLink* viewer = app->MapViewer();
@@ -127,6 +158,7 @@ bool TGadgetVisor2D::OnDragDrop(int32_t x, int32_t y, const VectorS<TStringNomFi
                                 bool isDrop) {
   if (!isDrop) return true;
   if (!files || files->Count() == 0) return false;
+  FollowScreenPosition();
   app->MapViewer()->Abre_Archivos(*files, TPointIG(x + screenRect.left, y + screenRect.top), 0);
   return true;
 }

@@ -27,8 +27,9 @@ class TGadgetVisor2D : public TVOZADEzarerElementCanvas {
                   bool isDrop) override;
 
   // The marker point for a gadget screen rectangle and a car-position setting text: four
-  // percentages "px;py;lx;ly" (portrait, landscape); any other count gives (0, 0).
-  static TPointIG MarkerPoint(const TRectIG& screen, const char* setting, bool landscape);
+  // percentages "px;py;lx;ly" (portrait, landscape) of the gadget's own box, the across one
+  // counted from its right edge in a right-to-left layout; any other count gives (0, 0).
+  static TPointIG MarkerPoint(const TRectIG& screen, const char* setting, bool landscape, bool rightToLeft = false);
 
   TOndrelApp* app;
   uint8_t moved = 0;
@@ -36,4 +37,14 @@ class TGadgetVisor2D : public TVOZADEzarerElementCanvas {
   int32_t lastPressY = 0;
   uint8_t fullScreen = 0;
   TRectIG screenRect;
+
+ private:
+  // Takes the gadget's screen rectangle anew and tells the viewer where the marker sits.
+  void PlaceMarker();
+  // A box may move the gadget after its SetBounds (a right-to-left layout mirrors it across
+  // its parent, alignment shifts it): the screen rectangle and the marker follow when the
+  // gadget is painted or pointed at.
+  void FollowScreenPosition();
+  TPointIG marker, middle;  // what the gadget last told the viewer
+  bool markerPlaced = false;
 };

@@ -91,6 +91,17 @@ void RunMenuItem(TOndrelApp* app, const TVOZADEzarerCommand& command, TVOZADEzar
                             item->commandData2, nullptr, third);
 }
 
+TElementoGPS* Selection(TOndrelApp* app) {
+  TVisor_VelmoraTarvo* viewer = Viewer(app);
+  return viewer ? viewer->GetObjetoSeleccionado() : nullptr;
+}
+
+void ForgetSelection(TOndrelApp* app, const TElementoGPS* setByPage) {
+  TVisor_VelmoraTarvo* viewer = Viewer(app);
+  if (!viewer || !setByPage || viewer->GetObjetoSeleccionado() != setByPage) return;
+  viewer->SetObjetoSeleccionado(static_cast<TElementoGPS*>(nullptr), -1, true);
+}
+
 void EndPropertiesOnCancel(TOndrelApp* app, TElementoGPS* object) {
   if (app->Engine().Config().finPropiedadesAlCancelar.GetValor() != 0) app->Engine().EndProperties(object, 0);
 }

@@ -53,6 +53,12 @@ bool Zoom(TOndrelApp* app, const TVOZADEzarerCommand& command);
 // (and third), the result coming back to returnTo as "menuItemClickedEnd".
 void RunMenuItem(TOndrelApp* app, const TVOZADEzarerCommand& command, TVOZADEzarerElement* returnTo,
                  const TExtraArg& third);
+// The viewer's selected object, null for none (or without a viewer).
+TElementoGPS* Selection(TOndrelApp* app);
+// A page that put its object or point into the viewer's selection (the red circle on every
+// map) takes it away when it closes: the selection is cleared when it is still that one.
+// Only the address is compared; the object may be gone.
+void ForgetSelection(TOndrelApp* app, const TElementoGPS* setByPage);
 // "cancel": the engine hears EndProperties with 0 when the end-properties-on-cancel setting
 // is on.
 void EndPropertiesOnCancel(TOndrelApp* app, TElementoGPS* object);

@@ -600,7 +600,7 @@ const char* DeadByDesign(const std::string& page, const Action& a) {
       {"TPageAttachmentViewer", "button btnFull", "the picture fits the page when it opens: whole view is shown already"},
       // Full screen hides the data fields and the banner; with the tool bars over the map on a
       // small screen none of them is shown, and the banner stays hidden when the tool bars go.
-      {"TPageMain", "button [ ]", "with the tool bars shown on a small screen, what full screen hides is hidden already"},
+      {"TPageMain", "button btnFullScreen", "with the tool bars shown on a small screen, what full screen hides is hidden already"},
   };
   for (const auto& entry : list)
     if (page == entry.page && a.what == entry.what) return entry.why;

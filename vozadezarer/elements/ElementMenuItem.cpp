@@ -225,11 +225,13 @@ void TVOZADEzarerElementMenuItem::Paint(IDC* idc, int32_t originX, int32_t origi
   }
 
   if (!inToolBar && childElements.Count() > 0) {
-    const int32_t arrowLeft = outer.right - Scaled(8.0, s);
+    // The sub-menu arrow points forward: to the right at the right end, or to the left at
+    // the left end of a right-to-left entry.
+    const int32_t base = rightToLeft ? outer.left + Scaled(8.0, s) : outer.right - Scaled(8.0, s);
+    const int32_t tip = rightToLeft ? base - Scaled(4.0, s) : base + Scaled(4.0, s);
     const int32_t middle = (content.top + content.bottom) / 2;
     const int32_t half = Scaled(4.0, s);
-    Triangle(idc, textColour, TPointIG(arrowLeft, middle - half), TPointIG(arrowLeft, middle + half),
-             TPointIG(arrowLeft + Scaled(4.0, s), middle));
+    Triangle(idc, textColour, TPointIG(base, middle - half), TPointIG(base, middle + half), TPointIG(tip, middle));
   }
 
   // Shift of the check and the image to the far side of a right-aligned label.

@@ -207,4 +207,8 @@ class TPageArbolDeDatos : public TVOZADEzarerElementPage {
   static bool RowText(void* data, IDC* idc, const TRectIG& rect, int32_t kind, int32_t index, bool selected,
                       bool showLabel);
   bool openingPath_ = false;
+  // The viewer's selection follows the row chosen (the red circle on every map); the page
+  // takes the last one it made away when it goes. Only the address is compared.
+  void SelectInViewer(TElementoGPS* element);
+  TElementoGPS* selectionMade_ = nullptr;
 };

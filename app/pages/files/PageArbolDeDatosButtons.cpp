@@ -34,7 +34,7 @@ void TPageArbolDeDatos::ShowCommandsAsButtons() {
   if (!Knows(element)) element = nullptr;
   TVisor_VelmoraTarvo* viewer = app->Engine().Visor();
   if (element && viewer) {
-    if (IsTopPage()) viewer->SetObjetoSeleccionado(element, -1, true);
+    if (IsTopPage()) SelectInViewer(element);
     if (loaded && app->Engine().Config().reproducirAlElegir.GetValor()) viewer->PlayElemContenedor(element);
   }
 

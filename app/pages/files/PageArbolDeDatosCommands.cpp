@@ -39,9 +39,20 @@ TPageArbolDeDatos::TPageArbolDeDatos(TOndrelApp* app_, TElementoGPS* root_, int3
 
 TPageArbolDeDatos::~TPageArbolDeDatos() {
   engineAnswer.CancelIfOwed();
-  if (TVisor_VelmoraTarvo* viewer = app->Engine().Visor()) viewer->Tree_Obten_Hijos_ClosedView(this);
+  if (TVisor_VelmoraTarvo* viewer = app->Engine().Visor()) {
+    viewer->Tree_Obten_Hijos_ClosedView(this);
+    if (selectionMade_ && viewer->GetObjetoSeleccionado() == selectionMade_)
+      viewer->SetObjetoSeleccionado(static_cast<TElementoGPS*>(nullptr), -1, true);
+  }
   if (root && !rootWasExpanded && Knows(root)) root->SetExpandido(false);
   if (lstItems) lstItems->callbackData = nullptr;
+}
+
+void TPageArbolDeDatos::SelectInViewer(TElementoGPS* element) {
+  TVisor_VelmoraTarvo* viewer = app->Engine().Visor();
+  if (!viewer) return;
+  viewer->SetObjetoSeleccionado(element, -1, true);
+  selectionMade_ = element;
 }
 
 void TPageArbolDeDatos::AnswersEngine() {
@@ -271,7 +282,7 @@ void TPageArbolDeDatos::Answer() {
   if (!KindAllowed(element)) return;
   if (mode == 2 && !element->GetCheck()) return;
   if (contextFlags & 0x10) {
-    if (TVisor_VelmoraTarvo* viewer = app->Engine().Visor()) viewer->SetObjetoSeleccionado(element, -1, true);
+    SelectInViewer(element);
     app->ExecuteCommandNumber(157);
   } else {
     chosen = element;
@@ -337,9 +348,7 @@ void TPageArbolDeDatos::OnCommand(TVOZADEzarerCommand& command) {
   } else if (name == "showContextMenu") {
     TTreeItem* row = SelectedRow();
     if (app->Engine().CanShowContextMenu() && row && Knows(row->Element())) {
-      if (IsTopPage())
-        if (TVisor_VelmoraTarvo* viewer = app->Engine().Visor())
-          viewer->SetObjetoSeleccionado(row->Element(), -1, true);
+      if (IsTopPage()) SelectInViewer(row->Element());
       auto* menu = new TPageContextMenu(app, nullptr, contextFlags, -1, 0);
       menu->resultEvent = TVOZADEzarerCommand(this, "showToolsMenuEnd");
       contextMenuOpen = true;

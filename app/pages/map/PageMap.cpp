@@ -18,6 +18,7 @@
 #include "map/GadgetPolivalentDataItem.h"
 #include "map/GadgetVisor2D.h"
 #include "map/MapViewerLink.h"
+#include "map/ViewerControl.h"
 #include "pages/map/PageMain.h"
 #include "pages/map/PageMapToolbar.h"
 #include "pages/menus/PageContextMenu.h"
@@ -304,7 +305,8 @@ void TPageMap::OnCommand(TVOZADEzarerCommand& command) {
   } else if (name == "changeRotating") {
     if (Run(142)) Message("{H169}");
   } else if (name == "changeAutoCenter") {
-    if (Run(2512)) Message("{R153}");
+    // The notice says which way it went.
+    if (Run(2512)) Message(viewercontrol::IsOn(app, 2512) ? "{H1940}" : "{H1941}");
   } else if (name == "changeMovingMapArrows") {
     CloseAllPopups();
     if (viewer) {

@@ -36,7 +36,12 @@ TPageShowInMap::TPageShowInMap(TOndrelApp* app_, const TGeoCode* place)
   if (place) place_ = std::make_unique<TGeoCode>(*place);
 }
 
-TPageShowInMap::~TPageShowInMap() = default;
+TPageShowInMap::~TPageShowInMap() { ForgetOwnSelection(); }
+
+void TPageShowInMap::ForgetOwnSelection() {
+  viewercontrol::ForgetSelection(app, ownSelection_);
+  ownSelection_ = nullptr;
+}
 
 int32_t TPageShowInMap::SingleInstanceMatch(const TVOZADEzarerElementPage& newer) const {
   const auto* other = dynamic_cast<const TPageShowInMap*>(&newer);
@@ -59,6 +64,7 @@ void TPageShowInMap::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page
   gadget = viewercontrol::AddMapGadget(app, boxGadgetVisor2D);
   gadget->onCommand = "asd";
 
+  TElementoGPS* const selectedBefore = viewercontrol::Selection(app);
   // A place is shown as the viewer's point object for it.
   if (place_) {
     if (TVisor_VelmoraTarvo* viewer = app->MapViewer()->Visor()) {
@@ -67,6 +73,8 @@ void TPageShowInMap::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page
     }
   }
   viewercontrol::StartShowing(app, engine_, element, false);
+  // The opener may have selected the object already (the data tree): then it stays its own.
+  if (viewercontrol::Selection(app) != selectedBefore) ownSelection_ = viewercontrol::Selection(app);
 
   const bool hide = app->Engine().Config().ocultarBotonesMapa.GetValor();
   btnZoomIn->visible = !hide;
@@ -119,17 +127,20 @@ void TPageShowInMap::OnCommand(TVOZADEzarerCommand& command) {
   }
   if (name == "gotoMap") {
     viewercontrol::SetMode(app, 0);
+    ForgetOwnSelection();
     ClosePage(true);
     engine->ClosePagesUntilFirst(0);
     app->Engine().EndProperties(element, 2);
     return;
   }
   if (name == "ok") {
+    ForgetOwnSelection();
     ClosePage(true);
     viewercontrol::SetMode(app, 0);
     return;
   }
   if (name == "cancel") {
+    ForgetOwnSelection();
     ClosePage(false);
     viewercontrol::SetMode(app, 0);
     viewercontrol::EndPropertiesOnCancel(app, element);

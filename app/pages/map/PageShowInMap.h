@@ -54,5 +54,10 @@ class TPageShowInMap : public TVOZADEzarerElementPage {
   uint8_t forceAnimation = 0;        // centring asks the viewer for its animation
 
  private:
+  // The viewer's selection as this page made it (showing the object selects it), when that
+  // changed it: taken away again when the page closes. Only the address is kept.
+  void ForgetOwnSelection();
+  TElementoGPS* ownSelection_ = nullptr;
+
   std::unique_ptr<TGeoCode> place_;  // the place of the second constructor
 };

@@ -4,6 +4,7 @@
 #include "core/VOZADEzarer.h"
 #include "elements/ElementBox.h"
 #include "engine/places/GeoCode.h"
+#include "engine/viewer/Visor.h"
 #include "map/GadgetVisor2D.h"
 #include "map/ViewerControl.h"
 #include "window/VOZADEzarerWinCE.h"
@@ -44,6 +45,10 @@ void TPageWhereIAm::OnCommand(TVOZADEzarerCommand& command) {
     if (!lblCurrentAddress || !lblCoordinates) return;
     TGeoCode place;
     if (!app->Engine().GetGeocode(place, kPlaceCurrentPosition)) return;
+    // The map shows the place the address is of. A view that follows the position shows it
+    // already (at the skin's car position); any other is centred on it.
+    if (TVisor_VelmoraTarvo* viewer = app->Engine().Visor())
+      if (!viewer->GetAutoCentro()) viewer->SetCentro(place.punto);
     lblCoordinates->label = place.A_StrTot();
     DString texts[3];
     AddressTexts(place, texts);

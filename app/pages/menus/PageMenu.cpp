@@ -335,7 +335,10 @@ void TPageMenu::ShowLevel(TVectorComandas* list, TItemComanda* remembered) {
       }
       if (auto* box = AsBox(boxMenuItemTemplate->Clone())) {
         box->visible = true;
-        FillItemBox(engine->Translate("{B9}"), "pageMenuIcon-2", "pageMenuIcon-2Pressed", "showNextPage", nullptr, box);
+        // Forward is to the left in a right-to-left menu, where the skin has that picture.
+        const bool inverse = engine->configuration.rightToLeft && resourceManager.GetBitmap("pageMenuIcon-2Inverse");
+        FillItemBox(engine->Translate("{B9}"), inverse ? "pageMenuIcon-2Inverse" : "pageMenuIcon-2",
+                    inverse ? "pageMenuIcon-2InversePressed" : "pageMenuIcon-2Pressed", "showNextPage", nullptr, box);
         boxMenuItems->AddChild(box, nullptr, nullptr);
         nextBox = box;
       }

@@ -29,7 +29,19 @@ bool SetVisible(TVOZADEzarerElement* element, bool visible) {
 }  // namespace
 
 TPageMenuChooseWithMap::TPageMenuChooseWithMap(TOndrelApp* app_, const char* title_, int32_t mode_)
-    : TVOZADEzarerElementPage(app_->UI(), "pageMenuChooseWithMap"), app(app_), title(title_ ? title_ : ""), mode(mode_) {}
+    : TVOZADEzarerElementPage(app_->UI(), "pageMenuChooseWithMap"),
+      app(app_),
+      title(title_ ? title_ : ""),
+      mode(mode_),
+      selectedBefore_(viewercontrol::Selection(app_)) {}
+
+TPageMenuChooseWithMap::~TPageMenuChooseWithMap() { ForgetChosenPoint(); }
+
+void TPageMenuChooseWithMap::ForgetChosenPoint() {
+  TElementoGPS* now = viewercontrol::Selection(app);
+  if (now != selectedBefore_) viewercontrol::ForgetSelection(app, now);
+  selectedBefore_ = viewercontrol::Selection(app);
+}
 
 void TPageMenuChooseWithMap::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_,
                                     TVOZADEzarerElement* parent_, TVOZADEzarerXml*, TFicheroUMB*) {
@@ -161,6 +173,7 @@ void TPageMenuChooseWithMap::Accept() {
       break;
   }
   DeliverResultNow();
+  ForgetChosenPoint();
   ClosePage(true);
   viewercontrol::SetMode(app, 0);
 }
@@ -183,6 +196,7 @@ void TPageMenuChooseWithMap::OnCommand(TVOZADEzarerCommand& command) {
     return;
   }
   if (name == "cancel") {
+    ForgetChosenPoint();
     ClosePage(false);
     viewercontrol::SetMode(app, 0);
     return;

@@ -17,6 +17,7 @@
 #include "engine/places/GeoCode.h"
 
 class TOndrelApp;
+class TElementoGPS;
 class TGadgetVisor2D;
 class TVOZADEzarerElementBox;
 
@@ -25,6 +26,7 @@ class TPageMenuChooseWithMap : public TVOZADEzarerElementPage {
   enum : int32_t { kModeGoto = 0, kModeSetHome = 1, kModePick = 2, kModeHeading = 3 };
 
   TPageMenuChooseWithMap(TOndrelApp* app, const char* title, int32_t mode);
+  ~TPageMenuChooseWithMap() override;
 
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
@@ -56,4 +58,8 @@ class TPageMenuChooseWithMap : public TVOZADEzarerElementPage {
   void Accept();
   // Hands the result event to the opener now, with this page as sender and result 1.
   void DeliverResultNow();
+  // A tap selects the point (the red circle on every map); the page takes that selection
+  // away when it closes, whichever way.
+  void ForgetChosenPoint();
+  TElementoGPS* selectedBefore_ = nullptr;  // the viewer's selection when the page opened; only compared
 };

@@ -126,6 +126,27 @@ class TLlegadaTesela : public TBasePostExecute {
 
 }  // namespace
 
+uint32_t TVisor_VelmoraTarvo::ColorNoche(uint32_t bgra) {
+  // Each channel along a steep curve (the fourth power): the light colours of the day map
+  // (streets, land, blocks) keep their order and stay apart, the mid tones (water, parks)
+  // become deep ones of their own hue, and the street casings all but black. Blue reaches
+  // further than red and green, for the cool cast of a night picture.
+  struct TCurvas {
+    uint8_t r[256], g[256], b[256];
+    TCurvas() {
+      for (int i = 0; i < 256; i++) {
+        const double t = i / 255.0, t4 = t * t * t * t;
+        r[i] = static_cast<uint8_t>(std::lround(125.0 * t4));
+        g[i] = static_cast<uint8_t>(std::lround(135.0 * t4));
+        b[i] = static_cast<uint8_t>(std::lround(160.0 * t4));
+      }
+    }
+  };
+  static const TCurvas c;
+  return 0xFF000000u | (uint32_t{c.r[(bgra >> 16) & 0xFF]} << 16) | (uint32_t{c.g[(bgra >> 8) & 0xFF]} << 8) |
+         c.b[bgra & 0xFF];
+}
+
 bool TVisor_VelmoraTarvo::TVista::operator==(const TVista& o) const {
   return cx == o.cx && cy == o.cy && mpp == o.mpp && rot == o.rot && modo3D == o.modo3D && ax == o.ax && ay == o.ay &&
          w == o.w && h == o.h && noche == o.noche;
@@ -250,22 +271,40 @@ double TVisor_VelmoraTarvo::GetRotacion() const {
   return estado_.rumbo;
 }
 
+void TVisor_VelmoraTarvo::CentroQueConservaLaVista(double& mx, double& my) const {
+  // While the view follows the position, the position stands at the marker's pixel (the
+  // anchor); the view that no longer follows it is anchored at the middle of its box. The
+  // centre for that is the point the middle shows now, so nothing moves on the screen (in
+  // 3-D the point at the anchor keeps its pixel, the middle may lie above the horizon).
+  mx = cx_;
+  my = cy_;
+  if (!estado_.valido) return;
+  mx = MercatorX(estado_.punto.x);
+  my = MercatorY(estado_.punto.y);
+  if (!hayRect_) return;
+  TVista v = VistaActual(rect_);
+  const double ax = v.ax, ay = v.ay;
+  v.cx = 0;
+  v.cy = 0;
+  v.ax = v.w / 2.0;
+  v.ay = v.h / 2.0;
+  double dx, dy;
+  if (!Desproyecta(v, ax, ay, dx, dy)) return;
+  mx -= dx;
+  my -= dy;
+}
+
 void TVisor_VelmoraTarvo::SetAutoCentro(bool on) {
-  if (!on && autoCentro_) {
-    // The view stays where it showed the position.
-    const TPuntoCoord c = GetCentroVista();
-    cx_ = MercatorX(c.x);
-    cy_ = MercatorY(c.y);
+  if (!on && autoCentro_ && !pausaCentrado_) {
+    // The view stays where it was: the user moves it from there.
+    CentroQueConservaLaVista(cx_, cy_);
   }
   autoCentro_ = on;
   if (on) cursorFlecha_ = false;
 }
 
 void TVisor_VelmoraTarvo::PausaCentrado(bool pause) {
-  if (pause && !pausaCentrado_ && autoCentro_ && estado_.valido) {
-    cx_ = MercatorX(estado_.punto.x);
-    cy_ = MercatorY(estado_.punto.y);
-  }
+  if (pause && !pausaCentrado_ && autoCentro_) CentroQueConservaLaVista(cx_, cy_);
   pausaCentrado_ = pause;
 }
 
@@ -454,9 +493,10 @@ bool TVisor_VelmoraTarvo::EfectoComanda(const TCommandVelmoraadv& c) {
       Set3DMode(param >= 0 && param <= 2 ? param : (modo3D_ + 1) % 3);
       break;
     case 130:
+      // The cross stands at the view's centre: the view stops following the position (and
+      // stays where it was).
+      if (!cursorFlecha_) SetAutoCentro(false);
       cursorFlecha_ = !cursorFlecha_;
-      // The cross stands at the view's centre: the view stops following the position.
-      if (cursorFlecha_) SetAutoCentro(false);
       break;
     case 129: {
       const int32_t noche = param == 0 || param == 1 ? param : (GetModoNoche() ? 0 : 1);
@@ -716,8 +756,7 @@ void TVisor_VelmoraTarvo::Compone(const TVista& v) {
           }
         }
         if (v.noche)
-          for (int32_t x = 0; x < v.w; x++)
-            out[x] = 0xFF000000u | ((out[x] >> 2) & 0x003F3F3Fu) | ((out[x] >> 3) & 0x001F1F1Fu);
+          for (int32_t x = 0; x < v.w; x++) out[x] = ColorNoche(out[x]);
         continue;
       }
       for (int32_t x = 0; x < v.w; x++, sx += dsx, sy += dsy) {
@@ -735,7 +774,7 @@ void TVisor_VelmoraTarvo::Compone(const TVista& v) {
       }
     }
     if (v.noche)
-      for (uint32_t& p : fila) p = 0xFF000000u | ((p >> 2) & 0x003F3F3Fu) | ((p >> 3) & 0x001F1F1Fu);
+      for (uint32_t& p : fila) p = ColorNoche(p);
     escribe(y, fila.data());
   }
 }

@@ -361,6 +361,8 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   void Set3DMode(int32_t mode);
   bool GetCursorFlecha() const { return cursorFlecha_; }
   bool GetModoNoche() const;
+  // The night colour of a map pixel (BGRA; the result is opaque).
+  static uint32_t ColorNoche(uint32_t bgra);
   // The scale bar: moves the two points to the bar's ends (p1 keeps its place, p2 its
   // height: the bar's band lies between them), gives its text and length in metres. False
   // without a view or for a width below 4 pixels.
@@ -480,6 +482,9 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
     bool operator==(const TVista& o) const;
   };
   TVista VistaActual(const TRectIG& rect) const;
+  // The Mercator centre that shows the same picture once the view stops following the
+  // position (the view's middle becomes its anchor again).
+  void CentroQueConservaLaVista(double& mx, double& my) const;
   bool Proyecta(const TVista& v, double mx, double my, double& x, double& y) const;
   bool Desproyecta(const TVista& v, double x, double y, double& mx, double& my) const;
   void PreparaFuente(const TVista& v, bool zoomHeld);

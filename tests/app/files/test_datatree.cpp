@@ -340,6 +340,26 @@ TEST(AppDataTree, CommandButtonsBetweenTheFixedOnes) {
   });
 }
 
+// The tree puts the row chosen into the viewer's selection (the red circle on the maps); the
+// page takes its own away when it goes, and leaves one that another page made since.
+TEST(AppDataTree, TheSelectionTheTreeMadeLeavesWithIt) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TVisor_VelmoraTarvo* viewer = d.App()->Engine().Visor();
+    Tree t(d);
+    for (bool otherSince : {false, true}) {
+      SCOPED_TRACE(otherSince);
+      TPageArbolDeDatos* page = Open(d, t.root, "North/Dock walk");
+      ASSERT_EQ(viewer->GetObjetoSeleccionado(), t.dock);
+      if (otherSince) viewer->SetObjetoSeleccionado(t.cabin, -1, true);
+      d.Command("cancel");
+      d.UI()->CloseMarkedPages(false);
+      ASSERT_NE(d.UI()->GetTopPage(), page);
+      EXPECT_EQ(viewer->GetObjetoSeleccionado(), otherSince ? t.cabin : nullptr);
+    }
+  });
+}
+
 TEST(AppDataTree, MoveAnimationTiming) {
   // Distance / (scale x 0.23) ms, at least 10, and 2999 past 3000.
   EXPECT_FLOAT_EQ(TPageArbolDeDatos::MoveDuration(230, 1.0f), 1000.0f);

@@ -156,17 +156,56 @@ TEST(AppMapGadget, MarkerPointFromTheCarPositionSetting) {
   struct Case {
     const char* setting;
     bool landscape;
+    bool rightToLeft;
     int32_t x, y;
   };
   const Case cases[] = {
-      {"50;80;40;75", false, 300, 370}, {"50;80;40;75", true, 260, 350}, {"50;80", false, 0, 0},
-      {"", false, 0, 0},                {"1;2;3;4;5", true, 0, 0},
+      {"50;80;40;75", false, false, 300, 370}, {"50;80;40;75", true, false, 260, 350},
+      {"50;80", false, false, 0, 0},           {"", false, false, 0, 0},
+      {"1;2;3;4;5", true, false, 0, 0},
+      // Right to left: mirrored inside the gadget's own box, not across the screen.
+      {"50;80;40;75", false, true, 300, 370},  {"50;80;40;75", true, true, 340, 350},
+      {"50;80", false, true, 0, 0},
   };
   for (const Case& c : cases) {
-    const TPointIG p = TGadgetVisor2D::MarkerPoint(screen, c.setting, c.landscape);
-    EXPECT_EQ(p.x, c.x) << c.setting;
-    EXPECT_EQ(p.y, c.y) << c.setting;
+    const TPointIG p = TGadgetVisor2D::MarkerPoint(screen, c.setting, c.landscape, c.rightToLeft);
+    EXPECT_EQ(p.x, c.x) << c.setting << " " << c.rightToLeft;
+    EXPECT_EQ(p.y, c.y) << c.setting << " " << c.rightToLeft;
   }
+}
+
+// A right-to-left layout mirrors the map's box across the page after the gadget was placed:
+// the marker, the painted map and the pointer all follow the box where it ends up.
+TEST(AppMapGadget, InARightToLeftLayoutTheMarkerAndThePointerFollowTheMapsBox) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TGadgetVisor2D* g = Map(d)->gadget;
+    TRectIG leftToRight;
+    g->GetScreenRect(leftToRight);
+    d.UI()->configuration.rightToLeft = true;
+    Main(d)->Relayout();
+    Main(d)->Invalidate();
+    d.After(300, [leftToRight](AppDriver& d2) {
+      TGadgetVisor2D* gadget = Map(d2)->gadget;
+      TMapViewerLink* viewer = d2.App()->MapViewer();
+      TRectIG now;
+      gadget->GetScreenRect(now);
+      ASSERT_NE(now.left, leftToRight.left);  // the map's box moved to the other side
+      EXPECT_EQ(gadget->screenRect, now);
+      EXPECT_EQ(viewer->markerPoint, TGadgetVisor2D::MarkerPoint(now, d2.UI()->configuration.carMapPosition.c_str(),
+                                                                 d2.UI()->configuration.landscape, true));
+      EXPECT_GT(viewer->markerPoint.x, now.left);
+      EXPECT_LT(viewer->markerPoint.x, now.right);
+      EXPECT_EQ(d2.App()->Engine().Visor()->GetPixelPosMobile(), viewer->markerPoint);
+      // A press 10 pixels into the gadget is 10 pixels into its box on the screen.
+      gadget->OnMouseDown(10, 20, 0, 0);
+      EXPECT_EQ(viewer->LastPressX(), now.left + 10);
+      EXPECT_EQ(viewer->LastPressY(), now.top + 20);
+      bool handled = false;
+      gadget->OnMouseUp(10, 20, 0, handled);
+      d2.UI()->configuration.rightToLeft = false;
+    });
+  });
 }
 
 TEST(AppMapGadget, MarkerFollowsThe3DAndFullScreenSettings) {

@@ -331,7 +331,7 @@ TEST(AppMapPanels, TheViewersButtonsShareTheirRowAtEverySize) {
   }
 }
 
-// Escape on the map shows the auto-centre notice: it lies over the top of the map and moves
+// Escape on the map shows the auto-centre notice (which way it went): it lies over the top of the map and moves
 // nothing, so a tap aimed at "-" while it shows still zooms out.
 TEST(AppMapPanels, TheNoticeLiesOverTheMapAndMovesNothing) {
   const int32_t sizes[][2] = {{800, 480}, {480, 800}};
@@ -350,7 +350,8 @@ TEST(AppMapPanels, TheNoticeLiesOverTheMapAndMovesNothing) {
         d2.After(300, [&, plus, minus, gadget](AppDriver& d3) {
           TPageMap* m = Map(d3);
           ASSERT_TRUE(m->boxAutoHideMessage->IsShown());
-          EXPECT_STREQ(m->lblAutoHideMessage->label.c_str(), "Auto-centre");
+          // Following the position after a fresh start: Escape turns that off, and says so.
+          EXPECT_STREQ(m->lblAutoHideMessage->label.c_str(), "Auto-centre off");
           SaveFrame(d3, "notice_" + name);
           const Box notice = On(m->boxAutoHideMessage);
           EXPECT_TRUE(notice.l >= gadget.l && notice.r <= gadget.r && notice.t == gadget.t && notice.b < gadget.b)

@@ -672,9 +672,14 @@ TEST(AppMapPage, MenuButtonAndTheViewMessages) {
     const bool threeD = map->btn3D->visible || map->btn3DPlus->visible;
     EXPECT_NE(threeD, map->btn2D->visible);
     EXPECT_EQ(map->lblAutoHideMessage->label, d.UI()->Translate(threeD ? "{R156}" : "{G134}"));
-    Send(map, "changeAutoCenter");
-    EXPECT_TRUE(d.JournalHas("app ExecuteCommand 2512"));
-    EXPECT_EQ(map->lblAutoHideMessage->label, d.UI()->Translate("{R153}"));
+    // Auto-centre says which way it went, each time.
+    for (int i = 0; i < 2; i++) {
+      Send(map, "changeAutoCenter");
+      EXPECT_TRUE(d.JournalHas("app ExecuteCommand 2512"));
+      const bool on = d.App()->Engine().Visor()->GetAutoCentro();
+      EXPECT_EQ(map->lblAutoHideMessage->label, d.UI()->Translate(on ? "{H1940}" : "{H1941}")) << i;
+      EXPECT_NE(map->lblAutoHideMessage->label, d.UI()->Translate("{R153}"));
+    }
   });
 }
 

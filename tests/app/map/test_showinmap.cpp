@@ -366,6 +366,63 @@ TEST(AppShowInMap, BadInputNullObjectAndNoPlace) {
   });
 }
 
+// Showing an object selects it (the red circle on every map): the page takes that away when
+// it closes, whichever way, unless its opener had selected the object before (the data tree,
+// which keeps its own).
+TEST(AppShowInMap, ThePageTakesAwayTheSelectionItMade) {
+  struct Case {
+    const char* close;
+    bool home;            // a place (home) instead of the waypoint
+    bool openerSelected;  // the waypoint was selected before the page opened
+  };
+  const Case cases[] = {{"cancel", true, false}, {"ok", false, false}, {"gotoMap", false, false},
+                        {"cancel", false, true}};
+  AppDriver driver;
+  driver.Run("", [&cases](AppDriver& d) {
+    const TGeoCode* home = d.App()->Engine().GetHomeGeocode();
+    ASSERT_NE(home, nullptr);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.close) + (c.home ? " home" : "") + (c.openerSelected ? " opener's" : ""));
+      TElementoGPS* waypoint = Waypoint(d);
+      Viewer(d)->SetObjetoSeleccionado(c.openerSelected ? waypoint : nullptr, -1, true);
+      TPageShowInMap* page = c.home ? new TPageShowInMap(d.App(), home) : new TPageShowInMap(d.App(), waypoint);
+      page->openerOwned = true;
+      d.UI()->ShowPage(page);
+      PaintElement(page, 800, 600);
+      ASSERT_NE(page->element, nullptr);
+      EXPECT_EQ(Viewer(d)->GetObjetoSeleccionado(), page->element);
+      Send(page, c.close);
+      EXPECT_EQ(Viewer(d)->GetObjetoSeleccionado(), c.openerSelected ? waypoint : nullptr);
+      DropPage(d, page);
+      EXPECT_EQ(Viewer(d)->GetObjetoSeleccionado(), c.openerSelected ? waypoint : nullptr);
+    }
+  });
+}
+
+// Where-am-I shows the map where the address is: a view that was moved elsewhere (a point
+// chosen on the map) is centred on the position; one that follows the position goes on
+// following it.
+TEST(AppWhereIAm, TheMapShowsThePositionTheAddressIsOf) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TVisor_VelmoraTarvo* viewer = Viewer(d);
+    TGeoCode place;
+    ASSERT_TRUE(d.App()->Engine().GetGeocode(place, 0));
+    for (bool following : {false, true}) {
+      SCOPED_TRACE(following);
+      viewer->SetCentro(TPuntoCoord(place.punto.x + 0.01, place.punto.y + 0.005));
+      if (following) viewer->SetAutoCentro(true);
+      auto* page = new TPageWhereIAm(d.App());
+      page->openerOwned = true;
+      d.UI()->ShowPage(page);
+      EXPECT_EQ(viewer->GetAutoCentro(), following);
+      EXPECT_NEAR(viewer->GetCentroVista().x, place.punto.x, 1e-6);
+      EXPECT_NEAR(viewer->GetCentroVista().y, place.punto.y, 1e-6);
+      DropPage(d, page);
+    }
+  });
+}
+
 TEST(AppWhereIAm, LabelsFromThePlaceOrTheSkin) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {

@@ -119,6 +119,42 @@ TEST(AppMapPicker, TapsSelectAPointOrNothing) {
   });
 }
 
+// A tap on the picker's map selects the point (the red circle on every map); however the page
+// closes, that circle goes with it. Without a tap the selection made before stays.
+TEST(AppMapPicker, TheChosenPointsCircleLeavesWithThePage) {
+  struct Case {
+    const char* close;
+    bool tap;
+  };
+  const Case cases[] = {{"cancel", true}, {"ok", true}, {"cancel", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.close) + (c.tap ? " after a tap" : ""));
+    AppDriver driver;
+    driver.Run("", [c](AppDriver& d) {
+      TElementoGPS* before = pickerkit::FirstWaypoint(d.App()->Engine().GetRaizDatos());
+      ASSERT_NE(before, nullptr);
+      pickerkit::Viewer(d)->SetObjetoSeleccionado(before, -1, true);
+      Opened o = OpenMap(d, 2);
+      d.After(100, [c, o, before](AppDriver& d2) {
+        TVisor_VelmoraTarvo* viewer = pickerkit::Viewer(d2);
+        if (c.tap) {
+          TGadgetVisor2D* map = o.map->gadget;
+          const int32_t x = map->width / 2, y = map->height / 2;
+          bool handled = false;
+          map->OnMouseDown(x, y, 0, 0);
+          map->OnMouseUp(x, y, 0, handled);
+          ASSERT_TRUE(o.map->btnOk->enabled);
+          ASSERT_NE(viewer->GetObjetoSeleccionado(), nullptr);
+          ASSERT_NE(viewer->GetObjetoSeleccionado(), before);
+        }
+        d2.Command(c.close);
+        EXPECT_EQ(viewer->GetObjetoSeleccionado(), c.tap ? nullptr : before);
+        d2.After(100, [o](AppDriver& d3) { CloseOpener(d3, o.opener); });
+      });
+    });
+  }
+}
+
 TEST(AppMapPicker, HeadingModeNeedsNoTapAndReturnsField47) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {

@@ -5,7 +5,10 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "../../common/TempFolder.h"
 #include "DibIGformat.h"
@@ -134,6 +137,84 @@ TEST_F(DrawingTest, HeadingUpTurnsTheMapAndTheMarkerSitsAtTheGadgetsPointAlongTh
   EXPECT_FALSE(Azul(Px(120, 228))) << std::hex << Px(120, 228);
 }
 
+// The marker's blue pixels: their middle (x, y) and how many there are.
+struct ManchaAzul {
+  double x = 0, y = 0;
+  int n = 0;
+};
+
+TEST_F(DrawingTest, TheViewStaysWhereItWasWhenItStopsFollowingThePosition) {
+  // The position follows the marker's point low in the box (the skin's car position); when
+  // the view stops following it (auto-centre off, the arrow cursor, a paused centring) the
+  // map and the marker stay where they were, flat and in 3-D.
+  // Around the marker's point only: the map has blue symbols of its own.
+  const auto mancha = [this]() {
+    ManchaAzul m;
+    for (int y = 200; y < 280; y++)
+      for (int x = 160; x < 240; x++)
+        if (Azul(Px(x, y))) {
+          m.x += x;
+          m.y += y;
+          m.n++;
+        }
+    if (m.n > 0) {
+      m.x /= m.n;
+      m.y /= m.n;
+    }
+    return m;
+  };
+  struct Case {
+    const char* how;
+    int32_t modo3D;
+  };
+  const Case cases[] = {{"auto-centre", 0}, {"cursor", 0}, {"pause", 0}, {"auto-centre", 1}, {"pause", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.how) + " 3-D " + std::to_string(c.modo3D));
+    visor_->RetenerSimulacion(true);
+    ASSERT_TRUE(visor_->MuevePosicion(TPuntoCoord(-28.003, 46.0), 0));
+    engine_->PauseMovingMapCentering(false);
+    visor_->SetAutoCentro(true);
+    visor_->Set3DMode(c.modo3D);
+    visor_->SetPixelPosMobile(TPointIG(200, 150), TPointIG(200, 240));
+    Pinta();
+    std::vector<uint32_t> antes;
+    for (int y = 0; y < kH; y++)
+      for (int x = 0; x < kW; x++) antes.push_back(Px(x, y));
+    const ManchaAzul a = mancha();
+    ASSERT_GT(a.n, 20);
+    ASSERT_NEAR(a.y, 240, 4);
+    if (std::string(c.how) == "auto-centre") {
+      TCommandVelmoraadv ac(2512);
+      ASSERT_NE(visor_->EjecutaComanda(ac), 0);
+      EXPECT_FALSE(visor_->GetAutoCentro());
+    } else if (std::string(c.how) == "cursor") {
+      TCommandVelmoraadv cursor(130);
+      ASSERT_NE(visor_->EjecutaComanda(cursor), 0);
+      EXPECT_TRUE(visor_->GetCursorFlecha());
+    } else {
+      engine_->PauseMovingMapCentering(true);
+    }
+    Pinta();
+    const ManchaAzul b = mancha();
+    EXPECT_NEAR(b.x, a.x, 1.5);
+    EXPECT_NEAR(b.y, a.y, 1.5);
+    if (c.modo3D == 0) {
+      // Flat, the whole picture is the same (the arrow cursor's cross aside).
+      int distintos = 0;
+      for (int y = 0; y < kH; y++)
+        for (int x = 0; x < kW; x++)
+          if (!Cerca(Px(x, y), antes[static_cast<size_t>(y * kW + x)])) distintos++;
+      EXPECT_LT(distintos, kW * kH / 100);
+    }
+    if (visor_->GetCursorFlecha()) {
+      TCommandVelmoraadv cursor(130);
+      visor_->EjecutaComanda(cursor);
+    }
+  }
+  engine_->PauseMovingMapCentering(false);
+  visor_->Set3DMode(0);
+}
+
 TEST_F(DrawingTest, NightModeDarkensTheMap) {
   VistaFija(TPuntoCoord(-28.0013, 46.002));
   Pinta();
@@ -147,6 +228,37 @@ TEST_F(DrawingTest, NightModeDarkensTheMap) {
   visor_->EjecutaComanda(dia2);
   Pinta();
   EXPECT_EQ(Px(20, 20), dia);
+}
+
+TEST_F(DrawingTest, TheNightMapKeepsStreetsBlocksWaterAndParksApart) {
+  // The town map's day colours: land, streets (plain, main), blocks, water, park.
+  const uint32_t dia[] = {kTierra, kCalleBlanca, kCalleAmarilla, 0xDDD3C3, 0xA9CDE6, 0xC8E2B4};
+  const auto distancia = [](uint32_t a, uint32_t b) {
+    return std::abs(R(a) - R(b)) + std::abs(G(a) - G(b)) + std::abs(B(a) - B(b));
+  };
+  for (size_t i = 0; i < std::size(dia); i++) {
+    const uint32_t n = TVisor_VelmoraTarvo::ColorNoche(dia[i]) & 0xFFFFFFu;
+    EXPECT_LT(R(n) + G(n) + B(n), (R(dia[i]) + G(dia[i]) + B(dia[i])) * 2 / 3) << std::hex << dia[i];
+    for (size_t j = 0; j < i; j++)
+      EXPECT_GE(distancia(n, TVisor_VelmoraTarvo::ColorNoche(dia[j]) & 0xFFFFFFu), 40)
+          << std::hex << dia[i] << " " << dia[j];
+  }
+  // On the screen: Market Street and the land beside it, by day and by night.
+  VistaFija(TPuntoCoord(-28.0013, 46.002), 3);
+  Pinta();
+  const int e = static_cast<int>(Columna(-28.0, -28.0013, 46.002, 2.0));
+  ASSERT_TRUE(Cerca(Px(e, 150), kCalleBlanca, 4));
+  int tierra = -1;  // a column of land beside the street
+  for (int x = e - 60; x < e - 4 && tierra < 0; x++)
+    if (Cerca(Px(x, 150), kTierra, 4)) tierra = x;
+  ASSERT_GE(tierra, 0);
+  TCommandVelmoraadv noche(129, "1");
+  ASSERT_NE(visor_->EjecutaComanda(noche), 0);
+  Pinta();
+  Guarda("town-night.png");
+  EXPECT_GE(distancia(Px(e, 150), Px(tierra, 150)), 40) << std::hex << Px(e, 150) << " " << Px(tierra, 150);
+  TCommandVelmoraadv dia2(129, "0");
+  visor_->EjecutaComanda(dia2);
 }
 
 TEST_F(DrawingTest, TheGadgetsScaleSizesTheMarker) {

@@ -325,6 +325,17 @@ TEST_F(MenuTest, EntryPaintsItsStateLabelAndSubMenuArrow) {
   ASSERT_EQ(polygons.size(), 1u);
   EXPECT_NE(polygons[0].find("(122,"), std::string::npos) << polygons[0];
   EXPECT_EQ(dc.CallsStartingWith("SetBrush(0x00112233)").size(), 1u);
+  // Right to left: 8 pixels right of the left edge, pointing left.
+  ASSERT_NE(more->engine, nullptr);
+  more->engine->configuration.rightToLeft = true;
+  dc.ClearCalls();
+  more->Paint(&dc, 10, 20);
+  more->engine->configuration.rightToLeft = false;
+  const auto mirrored = dc.CallsStartingWith("Polygon");
+  ASSERT_EQ(mirrored.size(), 1u);
+  EXPECT_NE(mirrored[0].find("(18,"), std::string::npos) << mirrored[0];
+  EXPECT_NE(mirrored[0].find("(14,"), std::string::npos) << mirrored[0];
+  EXPECT_EQ(mirrored[0].find("(122,"), std::string::npos) << mirrored[0];
 
   // Checked: the pressed background.
   more->checked = 1;
