@@ -440,6 +440,8 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
       return ShowMessageBox(error.c_str(), ui->errorBoxTitle.c_str(), 0x1000, 0, nullptr) != 0;
     }
     case 502:
+      // One save page at a time; none once the program is leaving.
+      if (ui->exiting || dynamic_cast<TPageInputSaveFiles*>(top)) return false;
       inFrame(new TPageInputSaveFiles(this, parameter == "saveAndQuit" ? 2 : parameter == "saveAndClose" ? 1 : 0));
       return false;
     case 503:
@@ -463,7 +465,8 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
       const bool blank = std::string(parameter.c_str()).find_first_not_of(' ') == std::string::npos;
       const DString ask = blank ? MyOndrelClient::TextoPeticion("") : parameter;
       auto* page = new TPageLoginPasswordInputBox(this, ask.c_str());
-      page->resultEvent.name = "ZarnEngCommand:675";
+      // Closed from outside, the sign-in box leaves the program through the save page.
+      page->resultEvent.name = "ZarnEngCommand:502,saveAndQuit";
       ui->ShowPage(page, frame);
       return false;
     }

@@ -297,10 +297,15 @@ void Invalidate(void* user, bool now) {
   TBasePostExecute::Post(new TAppWork(app, [](TOndrelApp* a) { RepaintRule(a, false); }));
 }
 
+// The engine's quit leaves through the save page, as every quit does: with something unsaved
+// the user saves, drops or stays; with nothing the program ends at once.
 void Quit(void* user) {
   TOndrelApp* app = App(user);
-  if (!Verify(app, "Quit", [](TOndrelApp* a) { a->UI()->Exit(); })) return;
-  if (app->UI()) app->UI()->Exit();
+  const auto leave = [](TOndrelApp* a) {
+    if (a->UI()) a->ExecuteCommandNumber(502, nullptr, -1, "saveAndQuit");
+  };
+  if (!Verify(app, "Quit", leave)) return;
+  leave(app);
 }
 
 void DatosModif(void* user, TElementoGPS* element, int32_t flags) { App(user)->OnEngineDatosModif(element, flags); }

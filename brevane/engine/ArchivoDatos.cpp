@@ -446,11 +446,13 @@ bool AplicaCopiaCarpeta(const TStringNomFitx& file, const std::vector<TElementoG
                           ? item["slot"].get<int64_t>()
                           : -1);
   int32_t applied = 0;
+  std::vector<bool> kept(originales.size(), false);
   for (int32_t i = 0; i < saved.Count() && static_cast<size_t>(i) < slots.size(); i++) {
     const int64_t slot = slots[static_cast<size_t>(i)];
     TElementoGPS* from = saved.At(i);
     if (slot < 0 || static_cast<size_t>(slot) >= originales.size() || !from) continue;
     TElementoGPS* to = originales[static_cast<size_t>(slot)];
+    kept[static_cast<size_t>(slot)] = true;
     if (!TElementoGPS::EsValido(to) || to->GetTipo() != from->GetTipo()) continue;
     to->SetNombre(from->GetNombre().c_str());
     to->SetDescripcion(from->GetDescripcion().c_str());
@@ -473,9 +475,26 @@ bool AplicaCopiaCarpeta(const TStringNomFitx& file, const std::vector<TElementoG
       if (pointFrom) waypoint->SetPunto(pointFrom->GetPunto());
     applied++;
   }
+  // The copy holds every element the folder still had when it was saved: those it leaves out
+  // were deleted then, and go again.
+  int32_t deleted = 0;
+  for (size_t slot = 0; slot < originales.size(); slot++) {
+    TElementoGPS* e = originales[slot];
+    if (kept[slot] || !TElementoGPS::EsValido(e) || !e->GetPadre() || e->GetPadre()->IndiceHijo(e) < 0) continue;
+    TElementoGPS::Entierra(e);
+    deleted++;
+  }
   TEngineJournal::Global().Addf("data file %s applied to %d of %d elements", file.c_str(), static_cast<int>(applied),
                                 static_cast<int>(saved.Count()));
+  if (deleted)
+    TEngineJournal::Global().Addf("data file %s: %d elements deleted before", file.c_str(), static_cast<int>(deleted));
   return true;
+}
+
+std::string TextoElemento(const TElementoGPS& e) {
+  TJson j;
+  if (!ElementoJson(e, j)) return std::string();
+  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 TElementoGPS* Copia(const TElementoGPS& e) {

@@ -88,4 +88,8 @@ TElementoGPS* Copia(const TElementoGPS& e);
 // Whether a data file can hold elements of this kind (folders, tracks, routes, waypoints).
 bool TipoGuardable(int32_t tipo);
 
+// The JSON text a data file holds for e (its subtree included); empty for other kinds. Two
+// equal texts: the element would be saved the same.
+std::string TextoElemento(const TElementoGPS& e);
+
 }  // namespace ArchivoDatos

@@ -70,6 +70,8 @@ bool TManagerFiles::Desactiva(bool& reseleccion) {
   reseleccion = NumHijos() > 0;
   while (NumHijos() > 0) TElementoGPS::Entierra(Hijo(0));
   cargado_ = false;
+  // Its changes went with its elements: an unloaded file has nothing to save.
+  modificado_ = false;
   J().Addf("data file %s unloaded", nombre_.c_str());
   return true;
 }
@@ -153,6 +155,14 @@ TElementoGPS* TGuardadoDatos::Unidad(TElementoGPS* e) const {
   return e;
 }
 
+bool TGuardadoDatos::EsUnidad(const TElementoGPS* e) const {
+  if (!e) return false;
+  if (e->GetTipo() == TElementoGPS::kTipoArchivoDatos) return true;
+  for (const TCarpeta& c : carpetas_)
+    if (c.carpeta == e) return true;
+  return false;
+}
+
 bool TGuardadoDatos::Guarda(TElementoGPS* unidad, DString& error) {
   error = "";
   if (!TElementoGPS::EsValido(unidad)) return true;
@@ -166,6 +176,33 @@ bool TGuardadoDatos::Guarda(TElementoGPS* unidad, DString& error) {
     CreaCarpetaDe(c.archivo);
     return ArchivoDatos::EscribeCopiaCarpeta(c.archivo, *c.carpeta, c.originales, error);
   }
+  return true;
+}
+
+// ---- TMarcasGuardado -----------------------------------------------------------------------
+
+void TMarcasGuardado::Toma(TElementoGPS* e) {
+  *this = TMarcasGuardado();
+  if (!TElementoGPS::EsValido(e) || !ArchivoDatos::TipoGuardable(e->GetTipo())) return;
+  elemento_ = e;
+  texto_ = ArchivoDatos::TextoElemento(*e);
+  marca_ = e->GetModificado();
+  for (TElementoGPS* p = e->GetPadre(); p; p = p->GetPadre()) {
+    if (p->GetTipo() != TElementoGPS::kTipoArchivoDatos) continue;
+    archivo_ = p;
+    textoArchivo_ = ArchivoDatos::Texto(static_cast<TManagerFiles*>(p)->GetTitulo(), *p);
+    marcaArchivo_ = p->GetModificado();
+    break;
+  }
+}
+
+bool TMarcasGuardado::Restaura() const {
+  if (!elemento_ || !TElementoGPS::EsValido(elemento_) || ArchivoDatos::TextoElemento(*elemento_) != texto_)
+    return false;
+  elemento_->SetModificado(marca_);
+  if (TElementoGPS::EsValido(archivo_) &&
+      ArchivoDatos::Texto(static_cast<TManagerFiles*>(archivo_)->GetTitulo(), *archivo_) == textoArchivo_)
+    archivo_->SetModificado(marcaArchivo_);
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -27,7 +28,8 @@ class TManagerFiles : public TElementoGPS {
   bool Cargado() const { return cargado_; }
 
   // Activation loads the file (when not loaded yet): all or nothing, GetError tells why it
-  // failed. Deactivation unloads it: its elements are buried (TElementoGPS::Entierra).
+  // failed. Deactivation unloads it: its elements are buried (TElementoGPS::Entierra), and
+  // their changes with them (the file is no longer marked).
   bool Activa() override;
   bool Desactiva(bool& reseleccion) override;
   bool TieneHijos() const override { return !cargado_ || NumHijos() > 0; }
@@ -72,6 +74,8 @@ class TGuardadoDatos {
   // The whole that is saved for e: the data file or registered folder that holds it (the
   // nearest), else e itself (saving writes nothing for it).
   TElementoGPS* Unidad(TElementoGPS* e) const;
+  // Whether e is a whole that saving writes: a data file or a registered folder.
+  bool EsUnidad(const TElementoGPS* e) const;
   // Writes a whole (the data file's user copy or file, the folder's copy); true for an element
   // that has nothing to write. False with the reason in error.
   bool Guarda(TElementoGPS* unidad, DString& error);
@@ -83,6 +87,28 @@ class TGuardadoDatos {
     std::vector<TElementoGPS*> originales;  // the elements as read, in order (owned by the folder)
   };
   std::vector<TCarpeta> carpetas_;
+};
+
+// The saved-state marks of an element and of the data file that holds it, taken with what both
+// held then (a properties page takes them as it opens). Putting them back is for an element
+// that holds that again (a change written back, or undone by hand): it is then no change to
+// save. A mark is put back only where the text to save is the same as then, so a change that
+// stays is never left unmarked.
+class TMarcasGuardado {
+ public:
+  // e: not owned (null or another kind: nothing is taken).
+  void Toma(TElementoGPS* e);
+  // Puts the marks back where nothing differs from when they were taken; true when the
+  // element's was.
+  bool Restaura() const;
+
+ private:
+  TElementoGPS* elemento_ = nullptr;
+  std::string texto_;
+  bool marca_ = false;
+  TElementoGPS* archivo_ = nullptr;
+  std::string textoArchivo_;
+  bool marcaArchivo_ = false;
 };
 
 // A map the viewer can show: a file ("town.svg", an ".rmtx" definition) or, with an empty

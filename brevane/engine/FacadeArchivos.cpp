@@ -232,6 +232,9 @@ bool TVelmoraEngineInterface::EliminaElemento(TElementoGPS* element) {
   if (selected == element || (TElementoGPS::EsValido(selected) && selected->EsDescendienteDe(element)))
     visor_->SetObjetoSeleccionado(static_cast<TElementoGPS*>(nullptr), -1, true);
   if (TManagerFiles* file = ArchivoDe(parent)) file->SetModificado(true);
+  // A deletion from the demo's own folders is saved with the folder's copy too.
+  TElementoGPS* whole = datos_.Guardado().Unidad(parent);
+  if (datos_.Guardado().EsUnidad(whole)) whole->SetModificado(true);
   J().Addf("deleted %s", element->GetNombre().c_str());
   TElementoGPS::Entierra(element);
   visor_->AvisaHijosCambiados(parent);

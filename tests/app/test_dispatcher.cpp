@@ -354,7 +354,8 @@ TEST(AppDispatcher, MoreRowsOfTheTable) {
       d.App()->ExecuteCommandNumber(row.command, nullptr, -1, row.parameter);
       EXPECT_EQ(TopPage(d), row.page) << row.command;
       if (row.command == 545) {
-        EXPECT_STREQ(d.UI()->GetTopPage()->resultEvent.name.c_str(), "ZarnEngCommand:675");
+        // Closed from outside, the sign-in box leaves through the save page.
+        EXPECT_STREQ(d.UI()->GetTopPage()->resultEvent.name.c_str(), "ZarnEngCommand:502,saveAndQuit");
       }
       DropTop(d);
     }

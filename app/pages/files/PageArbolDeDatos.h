@@ -134,6 +134,13 @@ class TPageArbolDeDatos : public TVOZADEzarerElementPage {
   void ExpanderTapped();
   void CheckTapped();
   void SelectionChanged();
+  // Whether something in the data file awaits a save.
+  bool HasUnsavedChanges(TElementoGPS* file) const;
+  // The question before a data file with changes is unloaded: yes saves and unloads, no
+  // unloads and drops the changes, cancel keeps it loaded. Its answer arrives as
+  // "unloadQuestionEnd" (UnloadAnswered).
+  void AskBeforeUnloading(TElementoGPS* file);
+  void UnloadAnswered(const TVOZADEzarerCommand& command);
 
   // ---- buttons and animation (PageArbolDeDatosButtons.cpp) ----
   void ShowCommandsAsButtons();
@@ -177,6 +184,8 @@ class TPageArbolDeDatos : public TVOZADEzarerElementPage {
   bool keepScroll = false;
   bool justUnchecked = false;
   bool busy = false;
+  TElementoGPS* unloadQuestion = nullptr;  // the file the unload question is about (not owned)
+  TElementoGPS* unloadAnswered = nullptr;  // the file being unloaded after that question
   bool contextMenuOpen = false;
   bool noReselect = false;
   DString searchText;

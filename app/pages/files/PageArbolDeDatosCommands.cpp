@@ -5,13 +5,16 @@
 #include "controls/ElementTextBox.h"
 #include "elements/ElementBox.h"
 #include "elements/ElementMenuItem.h"
+#include "engine/ArchivoDatos.h"
 #include "engine/ElementosDatos.h"
 #include "engine/Elements.h"
 #include "engine/Journal.h"
+#include "engine/Propiedades.h"
 #include "engine/viewer/Visor.h"
 #include "pages/files/PageArbolDeDatos.h"
 #include "pages/menus/PageContextMenu.h"
 #include "pages/dialogs/PageInputBox.h"
+#include "pages/dialogs/PageMessageBox.h"
 #include "pages/menus/PageToolsMenu.h"
 #include "window/VOZADEzarerWinCE.h"
 
@@ -226,6 +229,14 @@ void TPageArbolDeDatos::CheckTapped() {
   TElementoGPS* element = row->Element();
   const bool known = Knows(element);
   bool nowChecked = false;
+  auto* file = dynamic_cast<TManagerFiles*>(element);
+  if (known && row->checked && file && file != unloadAnswered && HasUnsavedChanges(file)) {
+    // Unloading drops the file's elements: its changes are saved, dropped or kept first.
+    AskBeforeUnloading(file);
+    busy = false;
+    return;
+  }
+  const bool wasActive = known && element->GetActivo();
   if (known) {
     if (!row->checked) {
       nowChecked = element->Activa();
@@ -242,6 +253,11 @@ void TPageArbolDeDatos::CheckTapped() {
       }
     }
   }
+  // Showing or hiding a track, route, waypoint or folder is a change of it, saved with it like
+  // its colour; a data file's own box loads or unloads the file instead.
+  if (known && !file && Knows(element) && element->GetActivo() != wasActive &&
+      ArchivoDatos::TipoGuardable(element->GetTipo()))
+    MarcaModificado(*element);
   if (Knows(element)) {
     Collapse(element);
     for (int32_t i = 0; i < lstItems->items.Count(); i++) {
@@ -267,6 +283,43 @@ void TPageArbolDeDatos::CheckTapped() {
     OnCommand(changed);
   }
   justUnchecked = false;
+}
+
+bool TPageArbolDeDatos::HasUnsavedChanges(TElementoGPS* file) const {
+  VectorP<TElementoGPS> pending(10, 10, false);
+  app->Engine().Datos().GetElemParaGuardar(pending);
+  return pending.Find(file) >= 0;
+}
+
+void TPageArbolDeDatos::AskBeforeUnloading(TElementoGPS* file) {
+  unloadQuestion = file;
+  DString text;
+  text.Dsprintf(app->UI()->Translate("{H1960}").c_str(), file->GetNombre().c_str());
+  app->ShowMessageBox(text.c_str(), "", 0x1003, 0, nullptr, "unloadQuestionEnd");
+}
+
+void TPageArbolDeDatos::UnloadAnswered(const TVOZADEzarerCommand& command) {
+  TElementoGPS* file = unloadQuestion;
+  unloadQuestion = nullptr;
+  const auto* box = dynamic_cast<const TPageMessageBox*>(command.sender);
+  // Cancel (or a file gone meanwhile) keeps the file loaded with its changes.
+  if (!box || !Knows(file) || (box->answer != 6 && box->answer != 7)) return;
+  if (box->answer == 6) {
+    VectorP<TElementoGPS> one(1, 1, false);
+    one.Add(file);
+    DString error;
+    if (!app->Engine().Datos().Guarda_Elementos(one, false, error)) {
+      // Not written: the file stays loaded, so nothing of it is lost.
+      app->ShowMessageBox(error.c_str(), "", 0x3000, 0, nullptr);
+      return;
+    }
+  }
+  const int32_t index = RowOf(file);
+  if (index < 0) return;
+  lstItems->selectedIndex = index;
+  unloadAnswered = file;
+  CheckTapped();
+  unloadAnswered = nullptr;
 }
 
 void TPageArbolDeDatos::Info(const char* key) {
@@ -427,6 +480,8 @@ void TPageArbolDeDatos::OnCommand(TVOZADEzarerCommand& command) {
   } else if (name == "filterTrackCategoriesSelectEnd" || name == "menuItemSingleClick") {
   } else if (name == "ok") {
     Answer();
+  } else if (name == "unloadQuestionEnd") {
+    UnloadAnswered(command);
   } else if (name == "cancel") {
     if (engineAnswer.Take()) {
       bool keepOpen = false;

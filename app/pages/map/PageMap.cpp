@@ -513,7 +513,8 @@ void TPageMap::OnCommand(TVOZADEzarerCommand& command) {
     else
       e.CancelPowerOff(command.firstValue, command.secondValue);
   } else if (name == "WM_CLOSE_FORCE") {
-    app->ExecuteCommandNumber(675, nullptr, 0, "", command.firstValue, command.secondValue);
+    // Without the quit question, but not without the save page: nothing unsaved is lost.
+    app->ExecuteCommandNumber(502, nullptr, 0, "saveAndQuit", command.firstValue, command.secondValue);
   } else if (name == "WM_SD_CHANGED") {
     app->ExecuteCommandNumber(2611, nullptr, 0, "", command.firstValue, command.secondValue);
   } else if (name == "switchMapView") {

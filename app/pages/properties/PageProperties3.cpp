@@ -10,7 +10,9 @@ TPageProperties3::TPageProperties3(TOndrelApp* app_, TElementoGPS* element_, int
     : TVOZADEzarerElementPage(app_ ? app_->UI() : nullptr, "pageProperties3"),
       app(app_),
       element(element_),
-      mode(mode_) {}
+      mode(mode_) {
+  openingMarks.Toma(element_);
+}
 
 TPageProperties3::~TPageProperties3() {
   // A page that goes without having answered the engine's request answers "not accepted".
@@ -25,6 +27,8 @@ bool TPageProperties3::Answer(TElementoGPS* answered_element, int32_t result_) {
   if (answered || !app) return false;
   answered = true;
   engineAnswer.Take();
+  // Cancel: an element that holds what it held at opening is not a change to save.
+  if (result_ == 0) openingMarks.Restaura();
   app->Engine().EndProperties(answered_element, result_);
   return true;
 }

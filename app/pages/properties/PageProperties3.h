@@ -14,6 +14,7 @@
 #include "Vectors.h"
 #include "elements/ElementPage.h"
 #include "engine/Commands.h"
+#include "engine/ElementosDatos.h"
 #include "engine/Propiedades.h"
 #include "pages/EngineAnswer.h"
 
@@ -46,6 +47,9 @@ class TPageProperties3 : public TVOZADEzarerElementPage {
 
   TOndrelApp* app;                 // not owned
   TElementoGPS* element;           // not owned
+  // The element's saved-state marks as the page opened: Cancel puts them back when the
+  // element holds what it held then.
+  TMarcasGuardado openingMarks;
   int32_t mode;
   TVectorComandas commandList{""};
   TVOZADEzarerElement* lblTitle = nullptr;
