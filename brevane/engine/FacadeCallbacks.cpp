@@ -232,7 +232,9 @@ int64_t TVelmoraEngineInterface::Dispara(ECallback cb, const TArgsCallback& args
       break;
     case ECallback::FileOpen:
       if (args.archivo && !args.archivo->modal) Peticion(EPeticion::FileOpen, nullptr);
-      if (args.archivo != &peticionDatos_) propositoArchivo_ = EPropositoDatos::Ninguno;
+      // Another file request replaces an open's or a save's: its answer must not act on it.
+      if (args.archivo != &peticionDatos_ && args.archivo != &peticionArchivo_)
+        propositoArchivo_ = EPropositoDatos::Ninguno;
       break;
     case ECallback::Properties:
       if (args.elemento && args.entero1 != 8) Peticion(EPeticion::Properties, nullptr);
