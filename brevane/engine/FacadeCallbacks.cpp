@@ -453,6 +453,14 @@ bool TVelmoraEngineInterface::EndProperties(TElementoGPS* element, int32_t resul
   DString call;
   call.Dsprintf("EndProperties(%s, %d)", element ? element->GetNombre().c_str() : "null", static_cast<int>(result));
   const bool answered = Termina(EPeticion::Properties, call, a);
+  // Changes accepted on the page show wherever the element is listed (its name, its symbol).
+  if (result == 1 && TElementoGPS::EsValido(element) && element->GetModificado() &&
+      element->GetTipo() != TElementoGPS::kTipoConfig) {
+    TArgsCallback args;
+    args.elemento = element;
+    args.entero1 = 0x4;  // posted: the pages hear of it from the queue
+    Dispara(ECallback::DatosModif, args);
+  }
   CierrePaginasTrasPropiedades(element, result);
   return answered;
 }

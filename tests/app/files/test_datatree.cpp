@@ -428,27 +428,33 @@ TEST(AppDataTree, AWaypointsChosenSymbolIsItsIconInTheTreeAndTheListsAfterAResta
     TElementoGPS* slipway = d.App()->Engine().Pueblo().Balizas()->Hijo(0);
     ASSERT_STREQ(slipway->GetNombre().c_str(), "Slipway");
     EXPECT_EQ(slipway->GetIcono(), kFlagFrame);
+    // The tree open while the symbol is chosen and the properties accepted.
+    d.App()->ExecuteCommandNumber(405);
+    EXPECT_EQ(treeImage(d, slipway), frame(d, kFlagFrame));
     DString error;
     TValCampo star;
     star.numero = kStar;
     star.valido = true;
     ASSERT_TRUE(slipway->SetValorCampo(kPropCampoIcono, star, error)) << error.c_str();
     EXPECT_EQ(slipway->GetIcono(), kStarFrame);
-    d.App()->ExecuteCommandNumber(405);
-    ASSERT_NE(treeImage(d, slipway), nullptr);
-    EXPECT_EQ(treeImage(d, slipway), frame(d, kStarFrame));
-    EXPECT_NE(treeImage(d, slipway), frame(d, kFlagFrame));
-    DropTop(d);
-    // The main menu's "Waypoints".
-    d.App()->ExecuteCommandNumber(3101);
-    auto* list = dynamic_cast<TPageListas*>(d.UI()->GetTopPage());
-    ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->lstItems->items.At(0)->image, frame(d, kStarFrame));
-    DropTop(d);
-    VectorP<TElementoGPS> pending(0, 10, false);
-    d.App()->Engine().Datos().GetElemParaGuardar(pending);
-    saved = d.App()->Engine().Datos().Guarda_Elementos(pending, false, error);
-    EXPECT_TRUE(saved) << error.c_str();
+    d.App()->Engine().EndProperties(slipway, 1);
+    d.After(100, [&, slipway](AppDriver& d2) {
+      ASSERT_NE(treeImage(d2, slipway), nullptr);
+      EXPECT_EQ(treeImage(d2, slipway), frame(d2, kStarFrame));
+      EXPECT_NE(treeImage(d2, slipway), frame(d2, kFlagFrame));
+      DropTop(d2);
+      // The main menu's "Waypoints".
+      d2.App()->ExecuteCommandNumber(3101);
+      auto* list = dynamic_cast<TPageListas*>(d2.UI()->GetTopPage());
+      ASSERT_NE(list, nullptr);
+      EXPECT_EQ(list->lstItems->items.At(0)->image, frame(d2, kStarFrame));
+      DropTop(d2);
+      VectorP<TElementoGPS> pending(0, 10, false);
+      d2.App()->Engine().Datos().GetElemParaGuardar(pending);
+      DString why;
+      saved = d2.App()->Engine().Datos().Guarda_Elementos(pending, false, why);
+      EXPECT_TRUE(saved) << why.c_str();
+    });
   });
   ASSERT_TRUE(saved);
   AppDriver again;
