@@ -217,6 +217,7 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
     case 126: {
       auto* page = new TPageArbolDeDatos(this, EngineCalls::RootElement(engine), 0, nullptr, false, "", true);
       page->keepScroll = true;  // a refresh keeps the rows where the user scrolled them
+      NomComanda(number, page->title);  // titled with what it shows: the data
       inFrame(page);
       return false;
     }
@@ -628,10 +629,11 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
       inFrame(new TPageHelpAbout(this));
       return false;
     case 2302: {
-      DString name;
-      NomComanda(number, name);
+      // The engine's photo set is the tree's root, titled with the command's name.
       if (TVisor_VelmoraTarvo* photos = engine.Visor()) photos->OpenPhotoFolder();
-      inFrame(new TPageArbolDeDatos(this, nullptr, 0, nullptr, 0, name.c_str(), 0));
+      auto* page = new TPageArbolDeDatos(this, engine.GetArbolComanda(number), 0, nullptr, false, "", false);
+      NomComanda(number, page->title);
+      inFrame(page);
       return false;
     }
     case 2434:

@@ -9,6 +9,7 @@
 #include "IDC.h"
 #include "engine/Journal.h"
 #include "engine/Languages.h"
+#include "engine/Propiedades.h"
 
 double DistanciaMetros(const TPuntoCoord& a, const TPuntoCoord& b) {
   constexpr double kRadio = 6371000.0;
@@ -247,6 +248,28 @@ TElementoPunto::TElementoPunto(int32_t tipo, const char* nombre, const TPuntoCoo
   SetCampos({kCampoNombre, kCampoDescripcion, kCampoPosicion});
 }
 
+int32_t TElementoPunto::GetSimbolo() const {
+  if (tipo_ != kTipoBaliza) return -1;
+  TValCampo propio;
+  if (!GetValorPropio(kPropCampoIcono, propio) || !std::isfinite(propio.numero)) return 0;
+  const int32_t simbolo = static_cast<int32_t>(propio.numero);
+  return simbolo >= 0 && simbolo <= 3 ? simbolo : 0;
+}
+
+int32_t TElementoPunto::GetIcono() const {
+  // The frames of the four symbols; before one is chosen, the waypoint's own icon.
+  static const int32_t kFrames[] = {5, 32, 33, 34};
+  TValCampo propio;
+  const int32_t simbolo = GetSimbolo();
+  if (simbolo < 0 || !GetValorPropio(kPropCampoIcono, propio)) return icono_;
+  return kFrames[simbolo];
+}
+
+const char* TElementoPunto::BitmapSimbolo(int32_t simbolo) {
+  static const char* const kBitmaps[] = {"lugar_baliza", "lugar_mapa", "lugar_destino", "lugar_casa"};
+  return simbolo >= 0 && simbolo <= 3 ? kBitmaps[simbolo] : nullptr;
+}
+
 bool TElementoPunto::Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor) const {
   valor.Reset();
   char buf[80];
@@ -263,9 +286,9 @@ bool TElementoPunto::Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor) const
       valor.texto = nombreCategoria_;
       return categoria_ != 0;
     case kCampoSimbolo:
-      valor.numero = icono_;
-      if (icono_ >= 0) {
-        std::snprintf(buf, sizeof buf, "Symbol %d", static_cast<int>(icono_));
+      valor.numero = GetIcono();
+      if (valor.numero >= 0) {
+        std::snprintf(buf, sizeof buf, "Symbol %d", static_cast<int>(valor.numero));
         valor.texto = buf;
       }
       return true;

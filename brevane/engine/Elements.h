@@ -86,7 +86,7 @@ class TElementoGPS {
   void SetModificado(bool modificado) { modificado_ = modificado; }
 
   // The icon: a frame index of "elements32_od" (0 or more), or -1 with a bitmap name.
-  int32_t GetIcono() const { return icono_; }
+  virtual int32_t GetIcono() const { return icono_; }
   const DString& GetNombreBitmap() const { return bitmap_; }
   void SetIcono(int32_t indice) { icono_ = indice; }
   void SetNombreBitmap(const char* nombre) {
@@ -251,6 +251,14 @@ class TElementoPunto : public TElementoGPS {
   }
   int32_t GetCategoria() const { return categoria_; }
   bool Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor) const override;
+  // A waypoint's symbol as its properties chose it (0 flag, 1 pin, 2 star, 3 house; 0 until
+  // one is chosen); -1 for another kind of point. The lists, the tree and the map show it.
+  int32_t GetSimbolo() const;
+  // A waypoint shows its chosen symbol's frame; before a choice, and for other points, the
+  // element's own icon.
+  int32_t GetIcono() const override;
+  // The engine bitmap that draws a symbol on the map (null name for no symbol).
+  static const char* BitmapSimbolo(int32_t simbolo);
 
  protected:
   TPuntoCoord punto_;

@@ -464,6 +464,7 @@ bool TVelmoraEngineInterface::CambiaIdioma(int32_t idioma) {
     config_.idioma.SetValor(idioma);
     TIdiomas::SetActual(idioma);
     pueblo_.TraduceNombres();
+    lugares_->TraduceCategorias();
     // The program takes the new language (its fonts, its direction, its pages' texts).
     if (changed) DisparaEnInterfaz(ECallback::LanguageChanged, TArgsCallback());
   }

@@ -331,12 +331,13 @@ class TVelmoraEngineInterface {
   void GetContextMenuPolivData(TVectorComandas& list, TEnumCampo field);
   // The context menu of a list's row: the element's tools.
   void Get_Context_Menu_List(int32_t menuKind, TElementoGPS* element, TVectorComandas& list);
-  // The list element that the list command (247) shows: the demo's waypoints (null before
-  // the data is read).
+  // The list element that the list command (247) shows: the element whose commands offering
+  // it were handed out last (a folder's tools or context menu), while it still exists; else
+  // the demo's waypoints (null before the data is read).
   TElementoGPS* GetListaComanda() const;
   // The tree a tree command shows: the demo's waypoints (405), tracks (578), routes (702),
-  // points of interest (2438) or the whole data tree (802). Null for another command, before
-  // the data is read, or when the folder has been deleted since.
+  // points of interest (2438), the whole data tree (802) or the photo set (2302). Null for
+  // another command, before the data is read, or when the folder has been deleted since.
   TElementoGPS* GetArbolComanda(int32_t comanda) const;
   // The lists read again from the catalogue (stored copies are deleted); entries retired.
   void ResetMenus();
@@ -425,6 +426,13 @@ class TVelmoraEngineInterface {
   // A file that does not read, or a move that cannot be made, is reported in a message box
   // (file, line and reason) and changes nothing.
   TManagerFiles* CargaArchivoDatos(const TStringNomFitx& file, DString& error);
+  // Opens a file the user chose (a file request, a recent file). The data root's own entry
+  // for the same file (however its path is written) is used when there is one: loaded and
+  // shown when it was not; when it was, it becomes the selected element and error says it is
+  // open already (false). A map (".svg", ".rmtx") is refused with the reason; another file
+  // loads through CargaArchivoDatos. A file that opens goes first in the recent files. False
+  // with the reason in error.
+  bool AbreArchivoDatos(const TStringNomFitx& file, DString& error);
   bool GuardaArchivoDatos(TManagerFiles* file, const TStringNomFitx& path, DString& error);
   bool MueveElemento(TElementoGPS* element, TElementoGPS* destino, DString& error);
   // The folders and loaded data files element may move to (not itself, nothing below it,
@@ -648,6 +656,7 @@ class TVelmoraEngineInterface {
   std::vector<TElementoGPS*> destinosMover_;
   VectorS<DString> opcionesMover_;
   bool escaneandoMapas_ = false;
+  TElementoGPS* listaComanda_ = nullptr;  // what the list command lists (GetListaComanda)
   bool listasSigueAbierta_ = false;
   bool menusContextuales_ = true;
   std::optional<DString> entrenamiento_;

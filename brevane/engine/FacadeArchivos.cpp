@@ -2,6 +2,10 @@
 // data commands (open a data file, save it as, move an element to a folder), deleting
 // elements, the map scan and the bitmap cache the tree pages use.
 #include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,24 @@ namespace {
 TEngineJournal& J() { return TEngineJournal::Global(); }
 
 constexpr const char* kFiltroDatos = "Tracks and routes|*.json|All files|*.*";
+
+// Whether two paths name the same file: compared as the file system resolves them (links, "."
+// and "..", doubled separators), as written when one does not exist.
+bool MismoArchivo(const TStringNomFitx& a, const TStringNomFitx& b) {
+  if (a.IsEmpty() || b.IsEmpty()) return false;
+  if (a == b) return true;
+  char ra[PATH_MAX], rb[PATH_MAX];
+  return realpath(a.c_str(), ra) && realpath(b.c_str(), rb) && std::strcmp(ra, rb) == 0;
+}
+
+// Whether a file is a map by its extension (the data files are never named so).
+bool EsMapa(const TStringNomFitx& file) {
+  std::string ext = file.nom_fitx_ext();
+  const size_t dot = ext.rfind('.');
+  ext = dot == std::string::npos ? std::string() : ext.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == "svg" || ext == "rmtx";
+}
 
 const char* Nombre(const TElementoGPS* e) { return TElementoGPS::EsValido(e) ? e->GetNombre().c_str() : "null"; }
 
@@ -154,6 +176,44 @@ TManagerFiles* TVelmoraEngineInterface::CargaArchivoDatos(const TStringNomFitx& 
   args.entero1 = 0x4;  // posted: the pages hear of it from the queue
   Dispara(ECallback::DatosModif, args);
   return manager;
+}
+
+bool TVelmoraEngineInterface::AbreArchivoDatos(const TStringNomFitx& file, DString& error) {
+  TElementoGPS* root = pueblo_.Raiz();
+  TManagerFiles* known = nullptr;
+  for (int32_t i = 0; root && !known && i < root->NumHijos(); i++) {
+    auto* entry = dynamic_cast<TManagerFiles*>(root->Hijo(i));
+    if (entry && (MismoArchivo(entry->GetRuta(), file) || MismoArchivo(entry->GetCopiaUsuario(), file))) known = entry;
+  }
+  if (!known) {
+    if (EsMapa(file)) {
+      const DString text = TIdiomas::TextoActual(
+          'H', 1988, "%s is a map, not a data file: only files of tracks, routes and waypoints (*.json) open here.");
+      error = TIdiomas::Rellena(text, {file.nom_fitx_ext()});
+      J().Addf("data file %s refused: a map", file.c_str());
+      return false;
+    }
+    return CargaArchivoDatos(file, error) != nullptr;
+  }
+  const bool wasActive = known->GetActivo();
+  if (!wasActive && !known->Activa()) {
+    error = known->GetError().IsEmpty() ? DString(known->GetRuta().nom_fitx_ext()) : known->GetError();
+    return false;
+  }
+  config_.recientes.Nuevo_Archivo(known->GetRuta());
+  if (visor_) {
+    visor_->SetObjetoSeleccionado(known, -1, true);
+    visor_->AvisaHijosCambiados(root);
+  }
+  J().Addf("data file %s: the data tree's %s %s", file.c_str(), known->GetNombre().c_str(),
+           wasActive ? "is open already" : "loaded");
+  TArgsCallback args;
+  args.elemento = known;
+  args.entero1 = 0x4;  // posted: the pages hear of it from the queue
+  Dispara(ECallback::DatosModif, args);
+  if (!wasActive) return true;
+  error.Dsprintf(TIdiomas::TextoActual('H', 1703, "The file %s is open already.").c_str(), file.nom_fitx_ext());
+  return false;
 }
 
 bool TVelmoraEngineInterface::GuardaArchivoDatos(TManagerFiles* file, const TStringNomFitx& path, DString& error) {
@@ -319,17 +379,7 @@ bool ArchivoDatos::AbreReciente(TVelmoraEngineInterface& motor, int32_t indice, 
                    static_cast<int>(indice + 1));
     return false;
   }
-  const TStringNomFitx file(path.c_str());
-  TElementoGPS* root = motor.GetRaizDatos();
-  for (int32_t i = 0; root && i < root->NumHijos(); i++) {
-    const auto* open = dynamic_cast<const TManagerFiles*>(root->Hijo(i));
-    if (open && open->GetRuta() == file) {
-      error.Dsprintf(TIdiomas::TextoActual('H', 1703, "The file %s is open already.").c_str(),
-                     file.nom_fitx_ext());
-      return false;
-    }
-  }
-  return motor.CargaArchivoDatos(file, error) != nullptr;
+  return motor.AbreArchivoDatos(TStringNomFitx(path.c_str()), error);
 }
 
 void TVelmoraEngineInterface::TerminaPeticionDatos(EPeticion kind, const TRespuesta& answer) {
@@ -340,7 +390,7 @@ void TVelmoraEngineInterface::TerminaPeticionDatos(EPeticion kind, const TRespue
     if (!answer.aceptada || answer.texto.IsEmpty()) return;
     const TStringNomFitx path(answer.texto.c_str());
     if (what == EPropositoDatos::Abrir) {
-      if (!CargaArchivoDatos(path, error)) AvisaErrorDatos(error);
+      if (!AbreArchivoDatos(path, error)) AvisaErrorDatos(error);
     } else if (what == EPropositoDatos::GuardarComo) {
       auto* file = static_cast<TManagerFiles*>(elementoDatos_);
       elementoDatos_ = nullptr;

@@ -232,7 +232,9 @@ int64_t TVelmoraEngineInterface::Dispara(ECallback cb, const TArgsCallback& args
       break;
     case ECallback::FileOpen:
       if (args.archivo && !args.archivo->modal) Peticion(EPeticion::FileOpen, nullptr);
-      if (args.archivo != &peticionDatos_) propositoArchivo_ = EPropositoDatos::Ninguno;
+      // Another file request replaces an open's or a save's: its answer must not act on it.
+      if (args.archivo != &peticionDatos_ && args.archivo != &peticionArchivo_)
+        propositoArchivo_ = EPropositoDatos::Ninguno;
       break;
     case ECallback::Properties:
       if (args.elemento && args.entero1 != 8) Peticion(EPeticion::Properties, nullptr);
@@ -451,6 +453,14 @@ bool TVelmoraEngineInterface::EndProperties(TElementoGPS* element, int32_t resul
   DString call;
   call.Dsprintf("EndProperties(%s, %d)", element ? element->GetNombre().c_str() : "null", static_cast<int>(result));
   const bool answered = Termina(EPeticion::Properties, call, a);
+  // Changes accepted on the page show wherever the element is listed (its name, its symbol).
+  if (result == 1 && TElementoGPS::EsValido(element) && element->GetModificado() &&
+      element->GetTipo() != TElementoGPS::kTipoConfig) {
+    TArgsCallback args;
+    args.elemento = element;
+    args.entero1 = 0x4;  // posted: the pages hear of it from the queue
+    Dispara(ECallback::DatosModif, args);
+  }
   CierrePaginasTrasPropiedades(element, result);
   return answered;
 }

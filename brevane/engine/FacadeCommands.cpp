@@ -15,6 +15,8 @@ namespace {
 
 TEngineJournal& J() { return TEngineJournal::Global(); }
 
+constexpr TComandasVelmora kComandaLista = 247;  // lists an element's own elements
+
 // The data commands that apply to an element: "save as" for a data file, "move to folder"
 // for what a loaded data file holds.
 void AnyadeComandasDatos(TVectorComandas& list, TElementoGPS* element) {
@@ -84,6 +86,10 @@ bool TVelmoraEngineInterface::GetTools(TVectorComandas* list, TElementoGPS* elem
     AnyadeComandasDatos(l, element);
   }
   l.texto = element ? element->GetNombre() : DString("{H163}");
+  // The list command among the tools handed out lists their element's own elements.
+  if (list && element)
+    for (int32_t i = 0; i < l.Count(); i++)
+      if (l.IsValid(i) && l.At(i)->comanda == kComandaLista) listaComanda_ = element;
   if ((flags & kToolsEstado) && !element) l.texto = "{I41}";
   if ((flags & kToolsDatos) && !element) l.texto = "{H1420}";
   J().Addf("call GetTools(%s, %d) -> %d entries", element ? element->GetNombre().c_str() : "null",
@@ -156,7 +162,11 @@ void TVelmoraEngineInterface::Get_Context_Menu_List(int32_t menuKind, TElementoG
            element ? element->GetNombre().c_str() : "null", static_cast<int>(list.Count()));
 }
 
-TElementoGPS* TVelmoraEngineInterface::GetListaComanda() const { return pueblo_.Balizas(); }
+TElementoGPS* TVelmoraEngineInterface::GetListaComanda() const {
+  // A deleted element (dead, or gone altogether) lists nothing: the waypoints answer then.
+  if (listaComanda_ && TElementoGPS::EsValido(listaComanda_)) return listaComanda_;
+  return pueblo_.Balizas();
+}
 
 TElementoGPS* TVelmoraEngineInterface::GetArbolComanda(int32_t comanda) const {
   TElementoGPS* arbol = nullptr;
@@ -166,6 +176,7 @@ TElementoGPS* TVelmoraEngineInterface::GetArbolComanda(int32_t comanda) const {
     case 702: arbol = pueblo_.CarpetaRutas(); break;
     case 802: arbol = pueblo_.Raiz(); break;
     case 2438: arbol = pueblo_.POIs(); break;
+    case 2302: arbol = pueblo_.Fotos(); break;
     default: break;
   }
   // A deleted folder is dead (or moved: its copy is another element), and shows no tree.
@@ -311,6 +322,8 @@ int32_t TVelmoraEngineInterface::EjecutaComanda(TCommandVelmoraadv& command) {
     DString display;
     if (TStringNomFitx::GetMyDocsPath(docs, display)) peticionArchivo_.carpeta = docs;
     args.archivo = &peticionArchivo_;
+    // The chosen file opens as the data commands open theirs (a map is refused, saying why).
+    propositoArchivo_ = EPropositoDatos::Abrir;
     DisparaEnInterfaz(ECallback::FileOpen, args);
   } else if (def->peticion == "askRadio") {
     opcionesDemo_.Clear(true);

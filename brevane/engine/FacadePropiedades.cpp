@@ -5,6 +5,7 @@
 #include "engine/Facade.h"
 #include "engine/Journal.h"
 #include "engine/Propiedades.h"
+#include "engine/places/Lugares.h"
 #include "engine/viewer/Visor.h"
 
 namespace {
@@ -74,6 +75,7 @@ void TVelmoraEngineInterface::CierrePaginasTrasPropiedades(TElementoGPS* element
   // program takes the language (its fonts, its direction).
   if (pide) {
     pueblo_.TraduceNombres();
+    lugares_->TraduceCategorias();
     DisparaEnInterfaz(ECallback::LanguageChanged, TArgsCallback());
   }
   if (!pide || result != 1 || !element || element->GetTipo() != TElementoGPS::kTipoConfig || !visor_) return;

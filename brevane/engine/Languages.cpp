@@ -120,6 +120,19 @@ DString TIdiomas::TextoActual(char grupo, int32_t numero, const char* sinIdioma)
   return out;
 }
 
+bool TIdiomas::EsClave(const char* clave) {
+  if (!clave || clave[0] < 'A' || clave[0] > 'Z' || !clave[1]) return false;
+  size_t digits = 0;
+  for (const char* c = clave + 1; *c; c++, digits++)
+    if (*c < '0' || *c > '9') return false;
+  return digits <= 9;
+}
+
+DString TIdiomas::TextoClave(const DString& clave, const char* sinIdioma) {
+  if (!EsClave(clave.c_str())) return DString(sinIdioma);
+  return TextoActual(clave[0], static_cast<int32_t>(std::strtol(clave.c_str() + 1, nullptr, 10)), sinIdioma);
+}
+
 DString TIdiomas::Rellena(const DString& plantilla, std::initializer_list<std::string> valores) {
   const std::string p = plantilla.c_str();
   std::string out;

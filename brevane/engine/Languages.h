@@ -55,6 +55,10 @@ class TIdiomas {
   // The text of group letter and number in the language in force; the given text while no
   // language has it (before the languages are read, say).
   static DString TextoActual(char grupo, int32_t numero, const char* sinIdioma);
+  // Whether a text names a text key without braces: a capital letter and digits ("H12").
+  static bool EsClave(const char* clave);
+  // TextoActual for a key named that way; the given text for an empty or malformed key.
+  static DString TextoClave(const DString& clave, const char* sinIdioma);
   // A template with its "%s" marks filled in order by the values (marks left over stay; values
   // left over are dropped). The values are never read as templates themselves.
   static DString Rellena(const DString& plantilla, std::initializer_list<std::string> valores);

@@ -1,6 +1,7 @@
 #include "engine/Town.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "engine/JsonReader.h"
@@ -10,6 +11,7 @@ namespace {
 
 constexpr double kRad = 3.14159265358979323846 / 180.0;
 constexpr double kMetrosPorGrado = 6371000.0 * kRad;
+constexpr int32_t kIconoFoto = 35;  // the photo frame of the element icons
 
 // Local metres around a reference latitude (east, north).
 struct TXY {
@@ -38,6 +40,7 @@ void TPueblo::Vacia() {
   cruces_.clear();
   categorias_.clear();
   adjuntos_.clear();
+  fotos_.reset();
   raiz_.reset();
   balizas_ = pois_ = nullptr;
   carpetaTracks_ = carpetaRutas_ = nullptr;
@@ -73,7 +76,21 @@ void TPueblo::TraduceNombres() {
     n.dado = TIdiomas::TextoActual(n.grupo, n.texto, n.dado.c_str());
     n.carpeta->SetNombre(n.dado.c_str());
   }
+  // A point of interest names its category as the catalogue does, in the language in force.
+  std::vector<TElementoGPS*> stack;
+  if (pois_ && !pois_->EstaMuerto()) stack.push_back(pois_);
+  while (!stack.empty()) {
+    TElementoGPS* e = stack.back();
+    stack.pop_back();
+    for (int32_t i = 0; i < e->NumHijos(); i++) stack.push_back(e->Hijo(i));
+    auto* poi = e->GetTipo() == TElementoGPS::kTipoPOI ? dynamic_cast<TElementoPunto*>(e) : nullptr;
+    if (!poi) continue;
+    for (const TCategoriaPOI& c : categorias_)
+      if (c.id == poi->GetCategoria()) poi->SetCategoria(c.id, NombreCategoria(c).c_str());
+  }
 }
+
+DString TPueblo::NombreCategoria(const TCategoriaPOI& c) { return TIdiomas::TextoClave(c.texto, c.nombre.c_str()); }
 
 void TPueblo::NombraPorIdioma(TElementoGPS* carpeta, char grupo, int32_t texto) {
   nombresIdioma_.push_back({carpeta, grupo, texto, carpeta->GetNombre()});
@@ -182,13 +199,21 @@ bool TPueblo::Carga(const TStringNomFitx& folder, DString& error) {
   for (const TJson& e : *list) {
     TCategoriaPOI c;
     if (!e.is_object()) return (r.Fail(*list, "every category is an object"), fail());
-    if (!r.Int(e, "id", c.id) || !r.Text(e, "name", c.nombre) || !r.Int(e, "icon", c.icono, false)) return fail();
+    if (!r.Int(e, "id", c.id) || !r.Text(e, "name", c.nombre) || !r.Int(e, "icon", c.icono, false) ||
+        !r.Text(e, "text", c.texto, false))
+      return fail();
+    if (!c.texto.IsEmpty() && !TIdiomas::EsClave(c.texto.c_str()))
+      return (r.Fail(e, "\"text\" names a language text, a capital letter and its number (\"H12\")"), fail());
     for (const auto& other : categorias_)
       if (other.id == c.id) return (r.Fail(e, "category " + std::to_string(c.id) + " is listed twice"), fail());
     categorias_.push_back(c);
     auto* folder = new TElementoGPS(TElementoGPS::kTipoCategoria, c.nombre.c_str());
     folder->SetIcono(c.icono);
     pois_->AnyadeHijo(folder);
+    // The program's own categories are named in the language in force.
+    if (!c.texto.IsEmpty())
+      nombresIdioma_.push_back({folder, c.texto[0], static_cast<int32_t>(std::strtol(c.texto.c_str() + 1, nullptr, 10)),
+                                c.nombre});
   }
   if (!(list = r.Array(root, "pois"))) return fail();
   for (const TJson& e : *list) {
@@ -205,7 +230,7 @@ bool TPueblo::Carga(const TStringNomFitx& folder, DString& error) {
     if (index < 0) return (r.Fail(e, "unknown category " + std::to_string(category)), fail());
     auto* poi = new TElementoPunto(TElementoGPS::kTipoPOI, name.c_str(), p);
     poi->SetDescripcion(description.c_str());
-    poi->SetCategoria(category, categorias_[static_cast<size_t>(index)].nombre.c_str());
+    poi->SetCategoria(category, NombreCategoria(categorias_[static_cast<size_t>(index)]).c_str());
     poi->SetIcono(categorias_[static_cast<size_t>(index)].icono);
     pois_->Hijo(index)->AnyadeHijo(poi);
   }
@@ -245,6 +270,19 @@ bool TPueblo::Carga(const TStringNomFitx& folder, DString& error) {
   } else if (!r.Error().IsEmpty()) {
     return fail();
   }
+  fotos_.reset(new TElementoGPS(TElementoGPS::kTipoCarpeta, "Photos"));
+  fotos_->SetIcono(1);
+  nombresIdioma_.push_back({fotos_.get(), 'H', 1484, fotos_->GetNombre()});
+  for (const TAdjuntoPueblo& a : adjuntos_) {
+    if (a.tipo != 2) continue;
+    const DString name = a.texto.IsEmpty() ? DString(a.archivo.nom_fitx_ext()) : a.texto;
+    auto* photo = new TElementoPunto(TElementoGPS::kTipoGenerico, name.c_str(), a.baliza->GetPunto());
+    photo->SetDescripcion(a.baliza->GetNombre().c_str());
+    photo->SetIcono(kIconoFoto);
+    photo->SetCampos({kCampoNombre, kCampoDescripcion});
+    fotos_->AnyadeHijo(photo);
+  }
+  TraduceNombres();
   if (const TJson* home = r.Object(root, "home", false)) {
     if (!r.Text(*home, "name", casa_.nombre) || !LeePunto(r, *home, "point", casa_.punto)) return fail();
     casa_.tipo = 5;

@@ -46,6 +46,7 @@ struct TCruce {
 struct TCategoriaPOI {
   int32_t id = 0;
   DString nombre;
+  DString texto;  // the language text that names it ("H1981"); empty: the name as written
   int32_t icono = 12;
 };
 
@@ -95,9 +96,15 @@ class TPueblo {
   // Adds a folder of the data tree to those named by the language (its text's group and
   // number), and names it now.
   void NombraPorIdioma(TElementoGPS* carpeta, char grupo, int32_t texto);
+  // A category's name in the language in force (as written when it names no language text).
+  static DString NombreCategoria(const TCategoriaPOI& c);
 
   // The waypoints' attachments, in the order of the data.
   const std::vector<TAdjuntoPueblo>& Adjuntos() const { return adjuntos_; }
+  // The photo set: a folder of its own (outside the data tree) holding one element per picture
+  // attached to a waypoint, at the waypoint's position, described by the waypoint's name.
+  // Owned by the town.
+  TElementoGPS* Fotos() const { return fotos_.get(); }
 
   // The home place, when the data has one.
   const TGeoCode* Casa() const { return tieneCasa_ ? &casa_ : nullptr; }
@@ -115,6 +122,7 @@ class TPueblo {
   std::vector<TCategoriaPOI> categorias_;
   std::vector<TAdjuntoPueblo> adjuntos_;
   std::unique_ptr<TElementoGPS> raiz_;
+  std::unique_ptr<TElementoGPS> fotos_;
   TElementoGPS* balizas_ = nullptr;
   TElementoGPS* pois_ = nullptr;
   TElementoGPS* carpetaTracks_ = nullptr;

@@ -339,7 +339,7 @@ TEST(AppDispatcher, MoreRowsOfTheTable) {
       std::string page;
     };
     const Row rows[] = {
-        {126, "", "TPageArbolDeDatos(" + root + ", 0, null, 0, \"Choose\", 1)"},
+        {126, "", "TPageArbolDeDatos(" + root + ", 0, null, 0, \"Data\", 1)"},
         {545, "p", "TPageLoginPasswordInputBox(\"p\")"},
         {671, "", "TPageBatteryLow()"},
         {2439, "", "TPageShutdown()"},
@@ -402,7 +402,7 @@ TEST(AppDispatcher, MoreRowsOfTheTable) {
 
 // The tree commands each open the engine's tree of their kind of element, titled with the
 // command's name: the demo's waypoints, tracks, routes and points of interest (category folders
-// that hold them), and the whole data tree. A tree whose folder was deleted opens empty.
+// that hold them), the whole data tree, and the photo set (the pictures of the waypoints). A tree whose folder was deleted opens empty.
 TEST(AppDispatcher, TreeCommandsOpenTheirOwnTrees) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
@@ -431,6 +431,7 @@ TEST(AppDispatcher, TreeCommandsOpenTheirOwnTrees) {
         {702, "Routes tree", town.CarpetaRutas(), TElementoGPS::kTipoRuta},
         {2438, "Points of interest tree", town.POIs(), TElementoGPS::kTipoCategoria},
         {802, "Data tree", root, -1},
+        {2302, "Photos", town.Fotos(), TElementoGPS::kTipoGenerico},
     };
     for (const Row& row : rows) {
       TVOZADEzarerCommand event(d.App()->MainPage(), "answer");
@@ -451,6 +452,14 @@ TEST(AppDispatcher, TreeCommandsOpenTheirOwnTrees) {
         EXPECT_EQ(elements, children);
         for (TElementoGPS* folder : {town.Balizas(), town.POIs(), town.CarpetaTracks(), town.CarpetaRutas()})
           EXPECT_NE(std::find(elements.begin(), elements.end(), folder), elements.end()) << folder->GetNombre().c_str();
+      }
+      if (row.command == 2302) {
+        // The photo set is the engine's: a data change refreshes the tree, which stays open.
+        TVOZADEzarerCommand changed(nullptr, "zarnEngine_datosModificados");
+        tree->OnCommand(changed);
+        EXPECT_FALSE(tree->closed);
+        EXPECT_EQ(tree->lstItems->items.Count(), row.folder->NumHijos());
+        EXPECT_STREQ(elements[0]->GetDescripcion().c_str(), "Lookout");
       }
       if (row.command == 2438) {
         // A category opens on its points of interest.

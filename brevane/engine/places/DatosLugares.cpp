@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "engine/JsonReader.h"
+#include "engine/Languages.h"
 #include "engine/Town.h"
 #include "engine/places/ListasLugares.h"
 
@@ -28,8 +29,10 @@ bool LeeCategorias(TJsonReader& r, const TJson& list, std::vector<TCategoriaLuga
     TCategoriaLugar c;
     if (!e.is_object()) return r.Fail(list, "every category is an object");
     if (!r.Int(e, "id", c.id) || !r.Text(e, "name", c.nombre, false) || !r.Int(e, "parent", c.padre, false) ||
-        !r.Int(e, "layer", c.capa, false) || !r.Int(e, "icon", c.icono, false))
+        !r.Int(e, "layer", c.capa, false) || !r.Int(e, "icon", c.icono, false) || !r.Text(e, "text", c.texto, false))
       return false;
+    if (!c.texto.IsEmpty() && !TIdiomas::EsClave(c.texto.c_str()))
+      return r.Fail(e, "\"text\" names a language text, a capital letter and its number (\"H12\")");
     if (c.id <= 0) return r.Fail(e, "a category number is 1 or more");
     if (c.capa < 0) return r.Fail(e, "a layer number is 0 or more");
     if (!ids.insert(c.id).second) return r.Fail(e, "category " + std::to_string(c.id) + " is listed twice");

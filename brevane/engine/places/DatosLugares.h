@@ -39,6 +39,9 @@ struct TCiudadLugar {
 struct TCategoriaLugar {
   int32_t id = 0;
   DString nombre;
+  // The language text that names a category of the program's own catalogue ("H1981"); empty
+  // for a name that stays as written (a map database's own categories).
+  DString texto;
   int32_t padre = 0;  // 0: a top group
   int32_t capa = 0;   // layer number (0: a group without its own layer)
   int32_t icono = 12;

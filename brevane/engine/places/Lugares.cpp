@@ -8,6 +8,7 @@
 #include "engine/Facade.h"
 #include "engine/Journal.h"
 #include "engine/JsonReader.h"
+#include "engine/Languages.h"
 #include "engine/Town.h"
 #include "engine/viewer/Visor.h"
 #include "engine/places/TextoLugares.h"
@@ -121,7 +122,7 @@ bool TLugares::Carga(const TPueblo& pueblo, const TStringNomFitx& folder, DStrin
 
 void TLugares::ConstruyeCategorias() {
   std::vector<const std::vector<TCategoriaLugar>*> trees = {&datos_.categorias};
-  std::vector<DString> names = {DString("Points of interest")};
+  std::vector<DString> names = {NombreCatalogo()};
   for (const auto& b : datos_.bases) {
     trees.push_back(&b.categorias);
     names.push_back(b.nombre);
@@ -134,8 +135,9 @@ void TLugares::ConstruyeCategorias() {
     std::function<void(int32_t, TElementoGPS*)> add = [&](int32_t parent, TElementoGPS* element) {
       for (const auto& c : tree) {
         if (c.padre != parent) continue;
-        TElementoGPS* e = c.capa > 0 ? static_cast<TElementoGPS*>(new TCapaPolilineas(c.nombre.c_str(), c.id, c.capa))
-                                     : new TGrupoCategorias(c.nombre.c_str(), c.id);
+        const DString name = TIdiomas::TextoClave(c.texto, c.nombre.c_str());
+        TElementoGPS* e = c.capa > 0 ? static_cast<TElementoGPS*>(new TCapaPolilineas(name.c_str(), c.id, c.capa))
+                                     : new TGrupoCategorias(name.c_str(), c.id);
         e->SetIcono(c.icono);
         element->AnyadeHijo(e);
         add(c.id, e);
@@ -144,6 +146,26 @@ void TLugares::ConstruyeCategorias() {
     add(0, root.get());
     raices_.push_back(std::move(root));
     arboles_.push_back(tree);
+  }
+}
+
+DString TLugares::NombreCatalogo() { return TIdiomas::TextoActual('E', 223, "Points of interest"); }
+
+void TLugares::TraduceCategorias() {
+  if (raices_.empty() || arboles_.empty()) return;
+  // The program's own catalogue is the first tree; a database's categories keep their names.
+  TElementoGPS* root = raices_.front().get();
+  const std::vector<TCategoriaLugar>& tree = arboles_.front();
+  root->SetNombre(NombreCatalogo().c_str());
+  std::vector<TElementoGPS*> stack{root};
+  while (!stack.empty()) {
+    TElementoGPS* e = stack.back();
+    stack.pop_back();
+    for (int32_t i = 0; i < e->NumHijos(); i++) stack.push_back(e->Hijo(i));
+    const int32_t id = CategoriaDeElemento(e);
+    for (const TCategoriaLugar& c : tree)
+      if (id != 0 && c.id == id && !c.texto.IsEmpty())
+        e->SetNombre(TIdiomas::TextoClave(c.texto, c.nombre.c_str()).c_str());
   }
 }
 

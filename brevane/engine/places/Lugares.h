@@ -62,6 +62,9 @@ class TLugares {
   bool GetProximityPOIS(int32_t kind, int32_t category, int32_t near, TGeoCode& place, const DString& source,
                         VectorP<TElementoGPS>& elements, VectorP<TGeoCode>& places);
   TElementoGPS* RaizCategorias(const DString& source) const;
+  // Names the program's own categories (and their tree) again in the language in force; a map
+  // database's categories keep the names it gives them.
+  void TraduceCategorias();
   // Whether element is a category root or lies below one (the data tree may show them).
   bool EsDeCategorias(const TElementoGPS* element) const;
   // The category number of a category element of the tree (0 for anything else).
@@ -131,6 +134,8 @@ class TLugares {
   void Mide(const TGeoCode& query, TGeoCode& g) const;
   void CargaListas();
   void ConstruyeCategorias();
+  // The name of the program's own category tree, in the language in force.
+  static DString NombreCatalogo();
   // Routes the stops from a point into the navigation (conducir: the GPS simulation drives
   // it); false with the reason when a stop cannot be reached.
   bool CalculaNavegacion(const TPuntoCoord& desde, const std::vector<TGeoCode>& paradas, bool conducir,

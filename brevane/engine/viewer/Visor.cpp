@@ -894,8 +894,12 @@ void TVisor_VelmoraTarvo::PintaCapas(IDC& dc, const TRectIG& rect, const TVista&
     if (!p || (p->TieneCheck() && !p->GetActivo())) continue;
     TPointIG q;
     if (!pixel(p->GetPunto(), q) || !rect.PtInRect(q.x, q.y)) continue;
-    const TDibIG* icono = p->GetTipo() == TElementoGPS::kTipoPOI ? TBitmapsMotor::Global().GetCategoriaPOI(p->GetCategoria())
-                                                                 : nullptr;
+    // A point of interest draws its category's symbol, a waypoint the symbol chosen for it.
+    const TDibIG* icono = nullptr;
+    if (p->GetTipo() == TElementoGPS::kTipoPOI)
+      icono = TBitmapsMotor::Global().GetCategoriaPOI(p->GetCategoria());
+    else if (const char* simbolo = TElementoPunto::BitmapSimbolo(p->GetSimbolo()))
+      icono = TBitmapsMotor::Global().Get(simbolo);
     if (icono) {
       const int32_t iw = icono->GetWidth(), ih = icono->GetAbsHeight();
       const int32_t w = S(iw), h = S(ih);

@@ -121,6 +121,7 @@ bool TVisor_Velmora_Comun::AceptaElemento(const TElementoGPS* element) const {
   // Checked before anything reads the element: a deleted one may be dead or gone.
   if (!TElementoGPS::EsValido(element)) return false;
   if (EnArbol(motor_.GetRaizDatos(), element)) return true;
+  if (EnArbol(motor_.Pueblo().Fotos(), element)) return true;  // the photo set
   if (element == puntoRegistro_.get() || element == lugarSeleccionado_.get()) return true;
   if (element->GetTipo() == TElementoGPS::kTipoConfig) return true;
   if (motor_.Amigos() && motor_.Amigos()->AmigoDe(element)) return true;  // a friend and its chat

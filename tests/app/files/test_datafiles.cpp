@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "AppTestPages.h"
 #include "controls/ElementComboBox.h"
@@ -167,4 +169,89 @@ TEST(AppDataFiles, SaveAsAndMoveToFolderGoThroughTheChooserAndTheChoicePage) {
   EXPECT_TRUE(driver.JournalHas("EndAskRadio(true, 0)"));
   EXPECT_TRUE(driver.JournalHas("moved Gate into Done"));
   EXPECT_TRUE(driver.JournalHas("callback DatosModif(Gate, 16)"));
+}
+
+// The main menu's "Open a file": a data file opens, draws and goes first in the recent files;
+// a file the data tree holds already (however its path is written) is the tree's entry, loaded
+// when it was not, never a second entry, and said to be open when it was; a map says why it
+// does not open.
+TEST(AppDataFiles, OpenAFileOpensADataFileOnceAndSaysWhyNot) {
+  TempFolder home("home");
+  const std::string docs = home / "Documents";
+  std::filesystem::create_directory(docs);
+  std::ofstream(docs + "/trip.json") << R"({"name": "Trip", "items": [{"kind": "waypoint", "name": "Gate",
+                                           "point": [-28.0, 46.0]}]})";
+  std::ofstream(docs + "/harbour.svg") << "<svg width=\"10\" height=\"10\"/>";
+  TemporaryHome temporaryHome(home.path());
+  struct Case {
+    const char* row;
+    int32_t moreFiles;    // data files in the data root after it, beyond those at the start
+    const char* message;  // in the box that comes (null: none)
+    const char* recent;   // first of the recent files after it
+  };
+  const std::vector<Case> cases = {
+      {"trip.json", 1, nullptr, "trip.json"},
+      {"walks.json", 1, nullptr, "harbour_walks.json"},
+      {"walks.json", 1, "walks.json is open already", "harbour_walks.json"},
+      {"harbour.svg", 1, "harbour.svg is a map, not a data file", "harbour_walks.json"},
+  };
+  AppDriver driver;
+  size_t done = 0;
+  TManagerFiles* shipped = nullptr;
+  int32_t before = 0;
+  const auto files = [&driver]() {
+    TElementoGPS* root = driver.App()->Engine().GetRaizDatos();
+    int32_t n = 0;
+    for (int32_t i = 0; i < root->NumHijos(); i++) n += dynamic_cast<TManagerFiles*>(root->Hijo(i)) ? 1 : 0;
+    return n;
+  };
+  // Opens the file of case i through the menu's command and the file page, checks it, then
+  // the next case.
+  std::function<void(AppDriver&, size_t)> step = [&](AppDriver& d, size_t i) {
+    if (i == cases.size()) {
+      EXPECT_TRUE(shipped->GetActivo()) << "the tree's own entry is loaded and drawn";
+      EXPECT_EQ(d.App()->Engine().Visor()->GetObjetoSeleccionado(), shipped);
+      return;
+    }
+    d.App()->ExecuteCommandNumber(554);
+    d.After(100, [&, i](AppDriver& d2) {
+      const Case& c = cases[i];
+      SCOPED_TRACE(c.row);
+      auto* page = dynamic_cast<TPageFileOpen*>(d2.UI()->GetTopPage());
+      ASSERT_NE(page, nullptr);
+      Choose(d2, page, c.row);
+      d2.After(100, [&, i](AppDriver& d3) {
+        const Case& c3 = cases[i];
+        SCOPED_TRACE(c3.row);
+        EXPECT_EQ(files(), before + c3.moreFiles);
+        auto* box = dynamic_cast<TPageMessageBox*>(d3.UI()->GetTopPage());
+        if (c3.message) {
+          ASSERT_NE(box, nullptr);
+          EXPECT_NE(std::string(box->text.c_str()).find(c3.message), std::string::npos) << box->text.c_str();
+          DropTop(d3);
+        } else {
+          EXPECT_EQ(box, nullptr) << (box ? box->text.c_str() : "");
+        }
+        TConfigRecent& recent = d3.App()->Engine().Config().recientes;
+        recent.ReadRecents();
+        EXPECT_STREQ(TStringNomFitx(recent.Get(0).c_str()).nom_fitx_ext(), c3.recent);
+        done++;
+        step(d3, i + 1);
+      });
+    });
+  };
+  driver.Run("", [&](AppDriver& d) {
+    TElementoGPS* root = d.App()->Engine().GetRaizDatos();
+    for (int32_t i = 0; i < root->NumHijos(); i++)
+      if (auto* f = dynamic_cast<TManagerFiles*>(root->Hijo(i)))
+        if (std::string(f->GetRuta().nom_fitx_ext()) == "harbour_walks.json") shipped = f;
+    ASSERT_NE(shipped, nullptr);
+    ASSERT_FALSE(shipped->GetActivo());
+    // The shipped file reached through another path (a link in the documents folder).
+    std::filesystem::create_symlink(shipped->GetRuta().c_str(), docs + "/walks.json");
+    before = files();
+    d.App()->Engine().Config().recientes.SetRecents({});
+    step(d, 0);
+  });
+  EXPECT_EQ(done, cases.size());
 }

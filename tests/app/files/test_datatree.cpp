@@ -5,6 +5,7 @@
 // animated move.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "AppTestPages.h"
@@ -14,9 +15,12 @@
 #include "elements/ElementListBox.h"
 #include "engine/ElementosDatos.h"
 #include "engine/Elements.h"
+#include "engine/Propiedades.h"
+#include "engine/Town.h"
 #include "engine/TestDriver.h"
 #include "engine/viewer/Visor.h"
 #include "pages/files/PageArbolDeDatos.h"
+#include "pages/menus/PageListas.h"
 
 namespace {
 
@@ -416,5 +420,70 @@ TEST(AppDataTree, MovedElementSlidesThenTheRowsAreRebuilt) {
       page->OnCommand(again);
       EXPECT_FALSE(page->move.running);
     });
+  });
+}
+
+// A waypoint's symbol chosen on its properties is its icon in the data tree and in the lists,
+// and stays so after a restart (once the change is saved).
+TEST(AppDataTree, AWaypointsChosenSymbolIsItsIconInTheTreeAndTheListsAfterARestart) {
+  // The image of the row of the tree on top whose element is e (loaded as for drawing), and
+  // the strip's frame that the symbol's icon should show.
+  const auto treeImage = [](AppDriver& d, TElementoGPS* e) -> TDibIG* {
+    auto* tree = dynamic_cast<TPageArbolDeDatos*>(d.UI()->GetTopPage());
+    for (int32_t i = 0; tree && i < tree->lstItems->items.Count(); i++) {
+      auto* row = static_cast<TTreeItem*>(tree->lstItems->items.At(i));
+      if (row->Element() != e) continue;
+      row->EnsureLoaded(false);
+      return row->image;
+    }
+    return nullptr;
+  };
+  const auto frame = [](AppDriver& d, int32_t index) {
+    return d.UI()->GetTopPage()->resourceManager.GetImageListFrame("elements32_od", index, 32, 32, false);
+  };
+  constexpr int32_t kStar = 2, kStarFrame = 33, kFlagFrame = 5;
+  AppDriver first;
+  bool saved = false;
+  first.Run("", [&](AppDriver& d) {
+    TElementoGPS* slipway = d.App()->Engine().Pueblo().Balizas()->Hijo(0);
+    ASSERT_STREQ(slipway->GetNombre().c_str(), "Slipway");
+    EXPECT_EQ(slipway->GetIcono(), kFlagFrame);
+    // The tree open while the symbol is chosen and the properties accepted.
+    d.App()->ExecuteCommandNumber(405);
+    EXPECT_EQ(treeImage(d, slipway), frame(d, kFlagFrame));
+    DString error;
+    TValCampo star;
+    star.numero = kStar;
+    star.valido = true;
+    ASSERT_TRUE(slipway->SetValorCampo(kPropCampoIcono, star, error)) << error.c_str();
+    EXPECT_EQ(slipway->GetIcono(), kStarFrame);
+    d.App()->Engine().EndProperties(slipway, 1);
+    d.After(100, [&, slipway](AppDriver& d2) {
+      ASSERT_NE(treeImage(d2, slipway), nullptr);
+      EXPECT_EQ(treeImage(d2, slipway), frame(d2, kStarFrame));
+      EXPECT_NE(treeImage(d2, slipway), frame(d2, kFlagFrame));
+      DropTop(d2);
+      // The main menu's "Waypoints".
+      d2.App()->ExecuteCommandNumber(3101);
+      auto* list = dynamic_cast<TPageListas*>(d2.UI()->GetTopPage());
+      ASSERT_NE(list, nullptr);
+      EXPECT_EQ(list->lstItems->items.At(0)->image, frame(d2, kStarFrame));
+      DropTop(d2);
+      VectorP<TElementoGPS> pending(0, 10, false);
+      d2.App()->Engine().Datos().GetElemParaGuardar(pending);
+      DString why;
+      saved = d2.App()->Engine().Datos().Guarda_Elementos(pending, false, why);
+      EXPECT_TRUE(saved) << why.c_str();
+    });
+  });
+  ASSERT_TRUE(saved);
+  AppDriver again;
+  std::filesystem::copy(first.AppData() + "/data", again.AppData() + "/data", std::filesystem::copy_options::recursive);
+  again.Run("", [&](AppDriver& d) {
+    TElementoGPS* slipway = d.App()->Engine().Pueblo().Balizas()->Hijo(0);
+    EXPECT_EQ(slipway->GetIcono(), kStarFrame);
+    d.App()->ExecuteCommandNumber(405);
+    EXPECT_EQ(treeImage(d, slipway), frame(d, kStarFrame));
+    DropTop(d);
   });
 }

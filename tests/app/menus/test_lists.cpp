@@ -13,6 +13,7 @@
 #include "elements/ElementMenuItem.h"
 #include "engine/Elements.h"
 #include "engine/TestDriver.h"
+#include "engine/Town.h"
 #include "engine/viewer/Visor.h"
 #include "pages/menus/PageListas.h"
 
@@ -229,4 +230,65 @@ TEST(AppLists, MenuCommandsRefillsAndTheDispatcherOpenings) {
   EXPECT_EQ(JournalCount(driver, "EndLists(Harbour walk, 0, null)"), 1);
   EXPECT_EQ(JournalCount(driver, "EndLists("), 1);
   EXPECT_FALSE(driver.JournalHas("unsolicited"));
+}
+
+// "List" among a folder's commands (its context menu, its tools) lists that folder's own
+// elements under its name; the main menu's "Waypoints" still lists the waypoints, and a
+// deleted folder leaves the list command to the waypoints too.
+TEST(AppLists, AFoldersListCommandListsThatFolder) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TVelmoraEngineInterface& engine = d.App()->Engine();
+    const TPueblo& town = engine.Pueblo();
+    // The names of the rows of the lists page on top, and the page.
+    const auto rows = [&d](TPageListas*& page) {
+      page = dynamic_cast<TPageListas*>(d.UI()->GetTopPage());
+      std::vector<std::string> out;
+      for (int32_t i = 0; page && i < page->lstItems->items.Count(); i++) out.push_back(Row(page, i)->text.c_str());
+      return out;
+    };
+    const auto names = [](const TElementoGPS* folder) {
+      std::vector<std::string> out;
+      for (int32_t i = 0; i < folder->NumHijos(); i++) out.push_back(folder->Hijo(i)->GetNombre().c_str());
+      return out;
+    };
+    const struct {
+      TElementoGPS* folder;
+      bool contextMenu;  // else its tools
+    } cases[] = {
+        {town.CarpetaRutas(), true}, {town.CarpetaTracks(), true}, {engine.GetRaizDatos(), true},
+        {town.CarpetaTracks(), false}, {town.CarpetaRutas(), false},
+    };
+    for (const auto& c : cases) {
+      TVectorComandas commands;
+      if (c.contextMenu)
+        engine.GetContextMenuMapa(commands, static_cast<EFlagsContextMenuElemGPS>(0x02), c.folder);
+      else
+        engine.GetTools(commands, c.folder, kToolsNinguno);
+      bool offered = false;
+      for (int32_t i = 0; i < commands.Count(); i++) offered = offered || commands.At(i)->comanda == 247;
+      ASSERT_TRUE(offered) << c.folder->GetNombre().c_str();
+      d.App()->ExecuteCommandNumber(247);
+      TPageListas* page = nullptr;
+      EXPECT_EQ(rows(page), names(c.folder)) << c.folder->GetNombre().c_str();
+      ASSERT_NE(page, nullptr);
+      EXPECT_EQ(page->listElement, c.folder);
+      EXPECT_STREQ(page->lblTitle->label.c_str(), c.folder->GetNombre().c_str());
+      DropTop(d);
+    }
+    // The main menu's "Waypoints" (the engine's list request).
+    d.App()->ExecuteCommandNumber(3101);
+    TPageListas* page = nullptr;
+    EXPECT_EQ(rows(page), (std::vector<std::string>{"Slipway", "Lookout", "Orrin Ferry landing"}));
+    ASSERT_NE(page, nullptr);
+    EXPECT_STREQ(page->lblTitle->label.c_str(), "Waypoints");
+    DropTop(d);
+    // The folder whose list was offered last is deleted: the list command lists the waypoints.
+    TVectorComandas commands;
+    engine.GetTools(commands, town.CarpetaRutas(), kToolsNinguno);
+    ASSERT_TRUE(engine.EliminaElemento(town.CarpetaRutas()));
+    d.App()->ExecuteCommandNumber(247);
+    EXPECT_EQ(rows(page), (std::vector<std::string>{"Slipway", "Lookout", "Orrin Ferry landing"}));
+    DropTop(d);
+  });
 }

@@ -560,13 +560,23 @@ TEST_F(DataCommandsTest, OpenDataFileLoadsTheChoiceAsANewFileAndTellsTheTree) {
   engine_->Config().recientes.ReadRecents();
   EXPECT_STREQ(engine_->Config().recientes.Get(0).c_str(), path.c_str());
 
-  // A broken file: its file, line and reason are shown and nothing is loaded.
-  Escribe(path, "{\"items\": [\n{\"kind\": 3}]}");
+  // The same file again, its path written another way: the tree's entry stays the only one,
+  // selected, and the file is said to be open.
   Run(ArchivoDatos::kComandaAbrir);
-  ASSERT_TRUE(engine_->EndFileOpen(true, path.c_str(), 0));
+  ASSERT_TRUE(engine_->EndFileOpen(true, (files_.path() + "/./walk.json").c_str(), 0));
   EXPECT_EQ(root_->NumHijos(), before + 1);
   ASSERT_EQ(messages_.size(), 1u);
-  EXPECT_NE(messages_[0].find("walk.json, line 2: \"kind\" must be a text"), std::string::npos) << messages_[0];
+  EXPECT_NE(messages_[0].find("The file walk.json is open already."), std::string::npos) << messages_[0];
+  EXPECT_EQ(visor_->GetObjetoSeleccionado(), file);
+  messages_.clear();
+  // A broken file: its file, line and reason are shown and nothing is loaded.
+  const std::string broken = files_ / "broken.json";
+  Escribe(broken, "{\"items\": [\n{\"kind\": 3}]}");
+  Run(ArchivoDatos::kComandaAbrir);
+  ASSERT_TRUE(engine_->EndFileOpen(true, broken.c_str(), 0));
+  EXPECT_EQ(root_->NumHijos(), before + 1);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find("broken.json, line 2: \"kind\" must be a text"), std::string::npos) << messages_[0];
   // A data file that no longer reads when it is checked says so too.
   TManagerFiles gone(TStringNomFitx((files_ / "gone.json").c_str()));
   EXPECT_FALSE(gone.Activa());

@@ -5,6 +5,7 @@
 #include "engine/Languages.h"
 #include "engine/Town.h"
 #include "engine/Units.h"
+#include "engine/places/Lugares.h"
 
 namespace {
 
@@ -130,6 +131,76 @@ TEST_F(EngineTest, TheDemosFoldersMagnitudesAndDataFileMessagesTakeTheLanguageIn
   EXPECT_STREQ(town.Balizas()->GetNombre().c_str(), "Waypoints");
   EXPECT_STREQ(TUnidades::Nombre_Mag(kMagVelocidadVertical).c_str(), "Vertical speed");
   EXPECT_STREQ(TUnidades::Nombre_Mag(-1).c_str(), "");
+}
+
+// The points-of-interest categories are the program's own catalogue: named in the language in
+// force (the town's category folders, the catalogue's tree, a point's category), again after each
+// change of language; a map database's categories and the places' own names stay as written.
+TEST_F(EngineTest, TheCatalogueCategoriesTakeTheLanguageInForce) {
+  Arranca();
+  const TPueblo& town = engine_->Pueblo();
+  const auto folders = [&town]() {
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < town.POIs()->NumHijos(); i++) out.push_back(town.POIs()->Hijo(i)->GetNombre().c_str());
+    return out;
+  };
+  // The catalogue's tree, depth first: "name/child,child" strings of its top groups.
+  const auto tree = [this](const char* source) {
+    std::vector<std::string> out;
+    TElementoGPS* root = engine_->Lugares().RaizCategorias(source);
+    if (!root) return out;
+    out.push_back(root->GetNombre().c_str());
+    std::vector<TElementoGPS*> stack;
+    for (int32_t i = root->NumHijos() - 1; i >= 0; i--) stack.push_back(root->Hijo(i));
+    while (!stack.empty()) {
+      TElementoGPS* e = stack.back();
+      stack.pop_back();
+      out.push_back(e->GetNombre().c_str());
+      for (int32_t i = e->NumHijos() - 1; i >= 0; i--) stack.push_back(e->Hijo(i));
+    }
+    return out;
+  };
+  TElementoGPS* fuel = town.POIs()->Hijo(0)->Hijo(0);
+  ASSERT_NE(fuel, nullptr);
+  const std::string fuelName = fuel->GetNombre().c_str();
+  const auto category = [fuel]() {
+    TValCampo v;
+    fuel->Retorna_Val_Campo(kCampoCategoria, v);
+    return std::string(v.texto.c_str());
+  };
+  const struct {
+    int32_t language;
+    std::vector<std::string> folders, tree;
+    const char* fuel;
+  } cases[] = {
+      {1,
+       {"Combustible", "Restaurantes", "Cafeter\xC3\xAD" "as", "Alojamiento", "Lugares de inter\xC3\xA9s"},
+       {"Puntos de inter\xC3\xA9s", "Servicios", "Combustible", "Comer fuera", "Restaurantes", "Cafeter\xC3\xAD" "as",
+        "Turismo", "Alojamiento", "Lugares de inter\xC3\xA9s"},
+       "Combustible"},
+      {2, {}, {}, "\xD7\x93\xD7\x9C\xD7\xA7"},
+      {0,
+       {"Fuel", "Restaurants", "Caf\xC3\xA9s", "Lodging", "Sights"},
+       {"Points of interest", "Services", "Fuel", "Eating out", "Restaurants", "Caf\xC3\xA9s", "Tourism", "Lodging",
+        "Sights"},
+       "Fuel"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    ASSERT_TRUE(engine_->CambiaIdioma(c.language));
+    if (!c.folders.empty()) {
+      EXPECT_EQ(folders(), c.folders);
+    }
+    if (!c.tree.empty()) {
+      EXPECT_EQ(tree(""), c.tree);
+    }
+    EXPECT_EQ(category(), c.fuel);
+    EXPECT_EQ(fuel->GetNombre().c_str(), fuelName) << "a place's own name stays";
+    // A map database names its own categories.
+    const std::vector<std::string> huts = tree("Ridgeline Trails.vmap");
+    ASSERT_EQ(huts.size(), 2u);
+    EXPECT_EQ(huts[1], "Huts");
+  }
 }
 
 TEST_F(EngineTest, LogLinesGoToTheLogFileAndStayInMemory) {

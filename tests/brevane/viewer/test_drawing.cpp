@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "DibIGformat.h"
 #include "ViewerFixture.h"
 #include "engine/ElementosDatos.h"
+#include "engine/Propiedades.h"
 #include "engine/viewer/FuenteMapa.h"
 #include "engine/viewer/PerfilTrack.h"
 
@@ -437,3 +439,38 @@ TEST(PerfilTrackTest, TheTrackProfileSumsTheDistanceAlongItsPoints) {
 }
 
 }  // namespace
+
+// A waypoint is drawn with the symbol chosen for it (the flag until one is chosen), in the
+// symbol's own colour.
+TEST_F(DrawingTest, AWaypointIsDrawnWithItsChosenSymbol) {
+  TempFolder tmp("viewer");
+  const std::string f = tmp.path() + "/marks.json";
+  std::ofstream(f) << R"({"items": [{"kind": "waypoint", "name": "Mark", "point": [-27.995, 46.0]}]})";
+  VistaFija(TPuntoCoord(-27.995, 46.0));
+  const struct {
+    int32_t symbol;  // -1: none chosen
+    uint32_t colour;
+  } cases[] = {{-1, 0xD68910}, {2, 0xB7950B}, {3, 0xC0392B}, {1, 0x27AE60}, {0, 0xD68910}};
+  std::map<uint32_t, int> without;
+  Pinta();
+  for (const auto& c : cases) without[c.colour] = Cuenta(c.colour, 8);
+  DString error;
+  TManagerFiles* file = engine_->CargaArchivoDatos(TStringNomFitx(f.c_str()), error);
+  ASSERT_NE(file, nullptr) << error.c_str();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.symbol);
+    if (c.symbol >= 0) {
+      TValCampo v;
+      v.numero = c.symbol;
+      v.valido = true;
+      ASSERT_TRUE(file->Hijo(0)->SetValorCampo(kPropCampoIcono, v, error)) << error.c_str();
+    }
+    Pinta();
+    EXPECT_GT(Cuenta(c.colour, 8), without[c.colour] + 100);
+    for (const auto& other : cases) {
+      if (other.colour != c.colour) {
+        EXPECT_LT(Cuenta(other.colour, 8), without[other.colour] + 20) << other.symbol;
+      }
+    }
+  }
+}
