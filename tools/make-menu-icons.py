@@ -50,6 +50,7 @@ MENU = {
     3103: (ORANGE, "list"), 3104: (ORANGE, "file"), 554: (ORANGE, "info"), 1504: (BLUE, "info"),
     506: (RED, "power"), 312: (BLUE, "route"), 235: (BLUE, "car"), 292: (ORANGE, "pause"),
     509: (GRAY, "file"), 566: (BLUE, "route"), 595: (GRAY, "gear"),
+    3224: (GRAY, "gear"), 3225: (BLUE, "list"), 3226: (ORANGE, "file"), 2443: (RED, "info"),
 }
 # The on/off commands of the demo lists: a checked form with a light ring.
 ON_OFF = [129, 276, 269, 2512, 105, 130, 562]

@@ -219,6 +219,24 @@ void PlainRootList(AppDriver& d, int32_t n) {
   for (int32_t i = 0; i < n; i++) list.Anyade_Comanda(5000 + i, false, "", "", "", -1, false);
 }
 
+// Two nested groups at the end of the options of the off-road menu: "Tracks & Routes" holding
+// "Choose a place", which holds "Open a file" and "About Ondrel" (levels 3 and 4 of the menu).
+void NestedGroupsInOptions(AppDriver& d) {
+  TVectorComandas& root = d.App()->Engine().comandasMenuOffRoad;
+  for (int32_t i = 0; i < root.Count(); i++) {
+    if (root.At(i)->comanda != 3015 || !root.At(i)->TieneSubLista()) continue;
+    TVectorComandas& options = *root.At(i)->subLista;
+    TItemComanda* tracks = options.At(options.Anyade_Comanda(5100, false, "", "", "tracksAndRoutes", -1, true));
+    tracks->nombre = "Tracks && Routes";
+    TItemComanda* place = tracks->subLista->At(tracks->subLista->Anyade_Comanda(5101, false, "", "", "", -1, true));
+    place->nombre = "Choose a place";
+    place->subLista->Anyade_Comanda(554, false, "", "", "", -1, false);
+    place->subLista->Anyade_Comanda(1504, false, "", "", "", -1, false);
+    return;
+  }
+  ADD_FAILURE() << "the off-road menu has no options";
+}
+
 TPageMenu* OpenMenu(AppDriver& d, int32_t start = -1) {
   auto* menu = new TPageMenu(d.App(), start);
   d.UI()->ShowPage(menu);
@@ -306,12 +324,13 @@ TEST(AppPageMenu, BreadcrumbOnANarrowScreenKeepsItsLastLevels) {
   AppDriver driver;
   driver.SetWindowSize(320, 240);
   driver.Run("", [&](AppDriver& d) {
+    NestedGroupsInOptions(d);
     TPageMenu* menu = OpenMenu(d);
     Send(menu, "menuItemClicked", BoxOf(menu, 3015));
-    while (!BoxOf(menu, 3103) && menu->pageIndex + 1 < menu->pageCount) Send(menu, "showNextPage");
-    ASSERT_NE(BoxOf(menu, 3103), nullptr);
-    Send(menu, "menuItemClicked", BoxOf(menu, 3103));
-    Send(menu, "menuItemClicked", BoxOf(menu, 3104));
+    while (!BoxOf(menu, 5100) && menu->pageIndex + 1 < menu->pageCount) Send(menu, "showNextPage");
+    ASSERT_NE(BoxOf(menu, 5100), nullptr);
+    Send(menu, "menuItemClicked", BoxOf(menu, 5100));
+    Send(menu, "menuItemClicked", BoxOf(menu, 5101));
     // "Options > Tracks & Routes > Choose a place" is wider than the caption: the first level
     // gives way, the one the user stands on stays whole.
     const std::string crumb = menu->lblTitle->label.c_str();
@@ -330,6 +349,7 @@ TEST(AppPageMenu, BreadcrumbOnANarrowScreenKeepsItsLastLevels) {
 TEST(AppPageMenu, IdsLabelsLevelsBreadcrumbAndHeader) {
   AppDriver driver;
   driver.Run("", [&](AppDriver& d) {
+    NestedGroupsInOptions(d);
     TPageMenu* menu = OpenMenu(d);
     EXPECT_TRUE(menu->boxHeader->visible);
     EXPECT_FALSE(menu->boxCaption->visible);
@@ -347,13 +367,13 @@ TEST(AppPageMenu, IdsLabelsLevelsBreadcrumbAndHeader) {
     EXPECT_TRUE(menu->boxCaption->visible);
     EXPECT_TRUE(std::string(menu->lblTitle->label.c_str()).find("Options") == 0) << menu->lblTitle->label.c_str();
     EXPECT_EQ(BoxOf(menu, 130), nullptr);
-    while (!BoxOf(menu, 3103) && menu->pageIndex + 1 < menu->pageCount) Send(menu, "showNextPage");
-    TVOZADEzarerElement* tracks = BoxOf(menu, 3103);
+    while (!BoxOf(menu, 5100) && menu->pageIndex + 1 < menu->pageCount) Send(menu, "showNextPage");
+    TVOZADEzarerElement* tracks = BoxOf(menu, 5100);
     ASSERT_NE(tracks, nullptr);
     EXPECT_EQ(tracks->id, "eBox:tracksAndRoutes-Tracks & Routes");
     // Two levels down, a reload keeps the level and the breadcrumb.
     Send(menu, "menuItemClicked", tracks);
-    Send(menu, "menuItemClicked", BoxOf(menu, 3104));
+    Send(menu, "menuItemClicked", BoxOf(menu, 5101));
     EXPECT_EQ(menu->levels.Count(), 4);
     const DString crumb = menu->lblTitle->label;
     EXPECT_NE(std::string(crumb.c_str()).find(" > "), std::string::npos);
@@ -592,15 +612,16 @@ TEST(AppPageMenu, TheGridMenuFillsRowsAndListsFromLevelThree) {
           EXPECT_NE(menu->boxMenuItems->childElements.At(i)->onCommand, "showNextPage");
         DropTop(d);
       }
-      // The demo list's two-level entry: a grid on level 2, a list on level 3.
+      // A two-level entry of the options: a grid on level 2, a list on level 3.
       d.App()->Engine().ReloadMenus();
+      NestedGroupsInOptions(d);
       auto* menu = new TPageMenu3(d.App(), 3015);
       d.UI()->ShowPage(menu);
       EXPECT_FALSE(menu->btnMap->visible);
       EXPECT_EQ(menu->boxButtons->align, TVOZADEzarerElement::kEnd);
-      Send(menu, "menuItemClicked", BoxOf(menu, 3103));
+      Send(menu, "menuItemClicked", BoxOf(menu, 5100));
       EXPECT_EQ(menu->boxMenuItems->layout, TVOZADEzarerBoxLayout::Flow);
-      Send(menu, "menuItemClicked", BoxOf(menu, 3104));
+      Send(menu, "menuItemClicked", BoxOf(menu, 5101));
       EXPECT_EQ(menu->boxMenuItems->layout, TVOZADEzarerBoxLayout::Vertical);
       EXPECT_EQ(menu->boxMenuItems->childElements.Count(), 2);
       EXPECT_NE(BoxOf(menu, 1504), nullptr);
@@ -706,14 +727,14 @@ TEST(AppPageMenuFarlund, TheBarWaitsWithOneEntryAndOpensTheSecondOfMore) {
     menu = new TPageMenuFarlund(d.App(), -1);
     d.UI()->ShowPage(menu);
     Send(menu, "menuItemBottomClicked", menu->boxButtons->childElements.At(3));  // the options
-    EXPECT_EQ(menu->pageCount, 4);  // 17 entries, the separator and the hidden one included
+    EXPECT_EQ(menu->pageCount, 3);  // 11 entries, the separator and the hidden one included
     TVOZADEzarerElement* layers = BoxOf(menu, 129);
     ASSERT_NE(layers, nullptr);
     auto* image = dynamic_cast<TVOZADEzarerElementBox*>(layers)->FindById("imgImage", false);
     EXPECT_EQ(image->image, "pageMenuIcon129OffRoad");
     // Deeper levels trade the bar for the back bar.
-    while (!BoxOf(menu, 3103) && menu->pageIndex + 1 < menu->pageCount) Send(menu, "showNextPage");
-    Send(menu, "menuItemClicked", BoxOf(menu, 3103));
+    while (!BoxOf(menu, 3224) && menu->pageIndex + 1 < menu->pageCount) Send(menu, "showNextPage");
+    Send(menu, "menuItemClicked", BoxOf(menu, 3224));
     EXPECT_FALSE(menu->boxButtons->visible);
     EXPECT_TRUE(menu->boxBack->visible);
     Send(menu, "cancel");
