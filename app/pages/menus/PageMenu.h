@@ -65,6 +65,8 @@ class TPageMenu : public TVOZADEzarerElementPage {
   bool returnedFromCommand = false;
   // The last entry's command opened a page above the menu, which answers when it closes.
   bool pageOpened = false;
+  // That page was a notice with one button: reading it leads back to the level.
+  bool noticeOpened = false;
   TVectorComandas* shownList = nullptr;
   bool subMenuStyle = false;
   int32_t creations = 0;  // Create calls (a reload builds the page again)

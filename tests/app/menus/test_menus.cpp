@@ -19,6 +19,7 @@
 #include "offscreen/OffscreenBackend.h"
 #include "pages/menus/PageMenu.h"
 #include "pages/menus/PageMenuFarlund.h"
+#include "pages/dialogs/PageMessageBox.h"
 #include "elements/ElementListBox.h"
 #include "elements/ElementVScrollBar.h"
 
@@ -317,6 +318,45 @@ TEST(AppPageMenu, PagesOfSixSlotsWithTheNextPageBox) {
     EXPECT_EQ(menu->pageCount, 2);
     EXPECT_EQ(Shown(menu), "5000 5002 5003 5004 - next");
     DropTop(d);
+    // An entry the engine does not show (a separator) takes no cell of the grid: the fillers
+    // make up for it, so that "next" still takes the last cell.
+    PlainRootList(d, 7);
+    d.App()->Engine().comandasMenuOffRoad.Anyade_Comanda(10, false, "", "", "", 6, false);
+    menu = OpenMenu(d);
+    Send(menu, "showNextPage");
+    EXPECT_EQ(Shown(menu), "5005 10 5006 - - - next");
+    int32_t cells = 0;
+    for (int32_t i = 0; i < menu->boxMenuItems->childElements.Count(); i++)
+      if (menu->boxMenuItems->childElements.At(i)->visible) cells++;
+    EXPECT_EQ(cells, menu->itemsPerPage);
+    DropTop(d);
+  });
+}
+
+// An entry that only shows a notice (the recent files before any file was opened) leads back
+// to its level once the notice is read; an entry whose command ran closes the menu.
+TEST(AppPageMenu, ANoticeReadLeadsBackToTheLevel) {
+  AppDriver driver;
+  driver.Run("", [&](AppDriver& d) {
+    d.App()->Engine().Config().recientes.SetRecents({});
+    TPageMenu* menu = OpenMenu(d, 3015);
+    while (!BoxOf(menu, 3226) && menu->pageIndex + 1 < menu->pageCount) Send(menu, "showNextPage");
+    Send(menu, "menuItemClicked", BoxOf(menu, 3226));
+    ASSERT_NE(BoxOf(menu, 509), nullptr);
+    Send(menu, "menuItemClicked", BoxOf(menu, 509));
+    auto* notice = dynamic_cast<TPageMessageBox*>(d.UI()->GetTopPage());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_NE(std::string(notice->text.c_str()).find("No data file has been opened yet"), std::string::npos);
+    TVOZADEzarerCommand ok(nullptr, "yes");
+    notice->OnCommand(ok);
+    d.UI()->CloseMarkedPages(false);
+    EXPECT_EQ(d.UI()->GetTopPage(), menu);
+    EXPECT_FALSE(menu->closed);
+    EXPECT_EQ(menu->levels.Count(), 2);
+    EXPECT_NE(BoxOf(menu, 509), nullptr);
+    Send(menu, "menuItemClicked", BoxOf(menu, 616));  // the trip log: a page of its own
+    EXPECT_NE(d.UI()->GetTopPage(), menu);
+    DropAll(d);
   });
 }
 
