@@ -18,6 +18,7 @@ namespace {
 
 constexpr int32_t kKeyEnter = 13;
 constexpr int32_t kKeySpace = 32;
+constexpr int32_t kKeyLeft = 37;
 constexpr int32_t kKeyUp = 38;
 constexpr int32_t kKeyDown = 40;
 constexpr int32_t kCommand3D = 269;
@@ -388,7 +389,26 @@ void TPageMenu::ShowLevel(TVectorComandas* list, TItemComanda* remembered) {
   Invalidate();
 }
 
+TVOZADEzarerElement* TPageMenu::FirstTile() {
+  TVOZADEzarerElementBox* tiles = boxSubMenuItems && boxSubMenuItems->visible ? boxSubMenuItems : boxMenuItems;
+  if (!tiles || !tiles->visible) return nullptr;
+  for (int32_t i = 0; i < tiles->childElements.Count(); i++) {
+    TVOZADEzarerElement* tile = tiles->childElements.At(i);
+    if (tile->visible && tile->enabled && tile->isFocusable) return tile;
+  }
+  return nullptr;
+}
+
 void TPageMenu::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
+  if (key >= kKeyLeft && key <= kKeyDown && !focusedElement && !avoidChangeFocus) {
+    // Nothing focused yet (a pointer opened the menu): the first arrow starts on the first
+    // tile, where the user looks, rather than on a button at either end of the page.
+    if (TVOZADEzarerElement* tile = FirstTile()) {
+      SetFocusedElement(tile);
+      handled = handled2 = true;
+      return;
+    }
+  }
   if (key == kKeyEnter || key == kKeySpace) {
     TVOZADEzarerElement* focus = focusedElement;
     if (focus && !focus->onCommand.IsEmpty()) {

@@ -497,6 +497,80 @@ TEST(AppPageMenu, TheModeButtonsShowTheMenuOfTheModeChosen) {
   });
 }
 
+namespace {
+
+int32_t Lightness(TColorIG colour) {
+  const uint32_t v = colour.value;
+  return static_cast<int32_t>((v & 0xFF) + ((v >> 8) & 0xFF) + ((v >> 16) & 0xFF));
+}
+
+// Whether the element looks otherwise when it has the focus: another background or a border
+// of its own.
+bool ShowsFocus(const TVOZADEzarerElement* e) {
+  using E = TVOZADEzarerElement;
+  const TVOZADEzarerBackground& normal = e->backgrounds[E::kStateNormal];
+  const TVOZADEzarerBackground& focus = e->backgrounds[E::kStateFocus];
+  const bool background = focus.kind != TVOZADEzarerBackground::None &&
+                          (focus.kind != normal.kind || focus.colour.value != normal.colour.value ||
+                           focus.imageName != normal.imageName);
+  const TVOZADEzarerBorder& border = e->borders[E::kStateFocus];
+  return background || (border.style != TVOZADEzarerBorder::None && border.width > 0);
+}
+
+}  // namespace
+
+// The header's tab of the mode in force is the highlighted one (light, joined to the page),
+// the other stays dark; every button of the menu shows when it has the focus.
+TEST(AppPageMenu, TheModeInForceIsTheLightTabAndFocusedButtonsShowIt) {
+  AppDriver driver;
+  driver.Run("", [&](AppDriver& d) {
+    TPageMenu* menu = OpenMenu(d);
+    for (TVOZADEzarerElement* tab : {menu->btnOnRoad, menu->btnOffRoad}) {
+      ASSERT_NE(tab, nullptr);
+      SCOPED_TRACE(tab->id.c_str());
+      const int32_t inForce = Lightness(tab->backgrounds[TVOZADEzarerElement::kStatePressed].colour);
+      EXPECT_GT(inForce, Lightness(tab->backgrounds[TVOZADEzarerElement::kStateNormal].colour) + 200);
+      EXPECT_EQ(tab->backgrounds[TVOZADEzarerElement::kStatePressed].colour.value, menu->backgrounds[0].colour.value);
+    }
+    for (TVOZADEzarerElement* button :
+         {menu->btnOnRoad, menu->btnOffRoad, menu->btnMap, menu->btnQuit, menu->btnCancel}) {
+      ASSERT_NE(button, nullptr);
+      EXPECT_TRUE(ShowsFocus(button)) << button->id.c_str();
+    }
+    Send(menu, "menuItemClicked", BoxOf(menu, 3015));
+    EXPECT_TRUE(ShowsFocus(BoxOf(menu, 129)));
+  });
+}
+
+// With nothing focused (the menu opened by a pointer), any arrow key starts on the first tile;
+// the next arrows move between tiles.
+TEST(AppPageMenu, TheFirstArrowFocusesTheFirstTile) {
+  struct Key {
+    int32_t key;
+    const char* name;
+  };
+  const Key keys[] = {{37, "left"}, {38, "up"}, {39, "right"}, {40, "down"}};
+  AppDriver driver;
+  driver.Run("", [&](AppDriver& d) {
+    for (int32_t grid = 0; grid < 2; grid++) {
+      for (const Key& k : keys) {
+        SCOPED_TRACE(std::string(k.name) + (grid ? " grid menu" : " menu"));
+        TPageMenu* menu = grid ? new TPageMenu3(d.App(), -1) : new TPageMenu(d.App(), -1);
+        d.UI()->ShowPage(menu);
+        menu->SetFocusedElement(nullptr);
+        bool handled = false, handled2 = false;
+        menu->OnKeyDown(k.key, handled, handled2);
+        EXPECT_TRUE(handled);
+        EXPECT_EQ(menu->focusedElement, menu->boxMenuItems->childElements.At(0));
+        handled = false;
+        menu->OnKeyDown(39, handled, handled2);
+        EXPECT_EQ(menu->focusedElement, menu->boxMenuItems->childElements.At(1));
+        DropTop(d);
+      }
+    }
+  });
+}
+
 // A page an entry opened and the user left by Escape leads back to the menu's level; the same
 // page ended by a choice (OK) closes the menu as the engine says. Saved destinations (274),
 // recent destinations (273) and a point on the map (275) each open such a page.
