@@ -10,6 +10,7 @@
 
 #include "AppTestPages.h"
 #include "controls/ElementSeparator.h"
+#include "controls/ElementImageBox.h"
 #include "elements/ElementMenu.h"
 #include "elements/ElementMenuItem.h"
 #include "elements/ElementToolBar.h"
@@ -540,6 +541,36 @@ TEST(AppPageMenu, TheModeInForceIsTheLightTabAndFocusedButtonsShowIt) {
     Send(menu, "menuItemClicked", BoxOf(menu, 3015));
     EXPECT_TRUE(ShowsFocus(BoxOf(menu, 129)));
   });
+}
+
+// On the smallest screens the check mark of an on/off tile stays in the icon's row, clear of
+// the tile's label.
+TEST(AppPageMenu, ATilesCheckBoxKeepsClearOfItsLabel) {
+  for (const auto& size : {std::pair<int32_t, int32_t>{320, 240}, {240, 320}, {800, 480}}) {
+    SCOPED_TRACE(std::to_string(size.first) + "x" + std::to_string(size.second));
+    AppDriver driver;
+    driver.SetWindowSize(size.first, size.second);
+    driver.Run("", [&](AppDriver& d) {
+      SetCommandState(d, 202, 1, 0);
+      TPageMenu* menu = OpenMenu(d);
+      while (!BoxOf(menu, 202) && menu->pageIndex + 1 < menu->pageCount) Send(menu, "showNextPage");
+      auto* tile = dynamic_cast<TVOZADEzarerElementBox*>(BoxOf(menu, 202));
+      ASSERT_NE(tile, nullptr);
+      menu->Layout();
+      TVOZADEzarerElement* box = tile->FindById("imgImageUncheck", true);
+      TVOZADEzarerElement* label = tile->FindById("lblLabel", true);
+      ASSERT_TRUE(box && label);
+      ASSERT_TRUE(box->visible);
+      auto* picture = dynamic_cast<TVOZADEzarerElementImageBox*>(box);
+      ASSERT_TRUE(picture && picture->imageBitmap);
+      TRectIG r, l;
+      box->GetScreenRect(r);  // the mark's box has no padding: its picture is placed in it
+      label->GetScreenRect(l);
+      const TRectIG b = picture->ImageTarget(r);
+      EXPECT_GT(b.Width(), 0);
+      EXPECT_LE(b.bottom, l.top) << "check box drawn " << b.top << "-" << b.bottom << ", label from " << l.top;
+    });
+  }
 }
 
 // With nothing focused (the menu opened by a pointer), any arrow key starts on the first tile;
