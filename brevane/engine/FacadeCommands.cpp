@@ -319,6 +319,8 @@ int32_t TVelmoraEngineInterface::EjecutaComanda(TCommandVelmoraadv& command) {
     args.texto2 = Get_Idioma_GPS(905);
     args.opciones = &opcionesDemo_;
     DisparaEnInterfaz(ECallback::AskRadio, args);
+    // Set once the request is made: the place chosen is then shown on the map.
+    propositoEleccion_ = EPropositoDatos::Lugar;
   } else if (def->peticion == "scanMaps") {
     EscaneaMapas();
   } else if (def->peticion == "attachments") {

@@ -567,7 +567,7 @@ TEST(AppPageMenu, ATilesCheckBoxKeepsClearOfItsLabel) {
       box->GetScreenRect(r);  // the mark's box has no padding: its picture is placed in it
       label->GetScreenRect(l);
       const TRectIG b = picture->ImageTarget(r);
-      EXPECT_GT(b.Width(), 0);
+      EXPECT_GE(b.Height(), 12) << "a mark to be seen";
       EXPECT_LE(b.bottom, l.top) << "check box drawn " << b.top << "-" << b.bottom << ", label from " << l.top;
     });
   }

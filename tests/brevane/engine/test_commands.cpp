@@ -1,6 +1,7 @@
 // Command lists, their stored form, retired entries, the command catalogue's answers, tools
 // and context menus, the state table, and running commands (answers, refusals, demo requests).
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <set>
@@ -9,6 +10,7 @@
 
 #include "EngineFixture.h"
 #include "engine/JsonReader.h"
+#include "engine/viewer/Visor.h"
 
 namespace {
 
@@ -330,6 +332,53 @@ TEST_F(CommandsTest, DemoCommandsOpenTheProgramsPagesThroughTheEnginesRequests) 
   EXPECT_TRUE(engine_->Pendiente(P::FileOpen));
   EXPECT_TRUE(engine_->EndMessageBox(6));
   EXPECT_TRUE(Journal("demo message box closed with 6"));
+}
+
+}  // namespace
+
+namespace {
+
+class ChoosePlaceTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Arranca();
+  }
+};
+
+// "Choose a place" offers the demo's places; the one chosen is shown on the map (the map
+// leaves the position for it); a cancelled choice leaves the map as it was.
+TEST_F(ChoosePlaceTest, ThePlaceChosenIsShownOnTheMap) {
+  struct Case {
+    bool accepted;
+    int32_t index;
+    double lon, lat;  // the centre wanted; NaN: unchanged
+  };
+  const double same = std::nan("");
+  const Case cases[] = {{true, 0, -28.0, 46.0}, {true, 1, -28.0065, 46.0042}, {true, 2, -27.98, 46.0062},
+                        {false, 1, same, same}, {true, 7, same, same}};
+  engine_->SetCallbackAskRadio([](void*, const char*, const char*, VectorS<DString>*, int32_t, int32_t) { return 0; },
+                               nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    TVisor_VelmoraTarvo* viewer = engine_->Visor();
+    ASSERT_NE(viewer, nullptr);
+    viewer->SetAutoCentro(true);
+    const TPuntoCoord before = viewer->GetCentro();
+    TCommandVelmoraadv choose(3104);
+    EXPECT_EQ(engine_->EjecutaComanda(choose), 1);
+    EXPECT_TRUE(engine_->EndAskRadio(c.accepted, c.index));
+    const TPuntoCoord now = viewer->GetCentro();
+    if (std::isnan(c.lon)) {
+      EXPECT_TRUE(viewer->GetAutoCentro());
+      EXPECT_NEAR(now.x, before.x, 1e-9);
+      EXPECT_NEAR(now.y, before.y, 1e-9);
+    } else {
+      EXPECT_FALSE(viewer->GetAutoCentro());
+      EXPECT_NEAR(now.x, c.lon, 1e-6);
+      EXPECT_NEAR(now.y, c.lat, 1e-6);
+    }
+  }
 }
 
 }  // namespace
