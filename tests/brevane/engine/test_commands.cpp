@@ -338,7 +338,7 @@ TEST_F(CommandsTest, DemoCommandsOpenTheProgramsPagesThroughTheEnginesRequests) 
 
 namespace {
 
-class ChoosePlaceTest : public EngineTest {
+class DemoMapCommandsTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
@@ -348,7 +348,7 @@ class ChoosePlaceTest : public EngineTest {
 
 // "Choose a place" offers the demo's places; the one chosen is shown on the map (the map
 // leaves the position for it); a cancelled choice leaves the map as it was.
-TEST_F(ChoosePlaceTest, ThePlaceChosenIsShownOnTheMap) {
+TEST_F(DemoMapCommandsTest, ThePlaceChosenIsShownOnTheMap) {
   struct Case {
     bool accepted;
     int32_t index;
@@ -379,6 +379,27 @@ TEST_F(ChoosePlaceTest, ThePlaceChosenIsShownOnTheMap) {
       EXPECT_NEAR(now.y, c.lat, 1e-6);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// "Routing" selects the route in force (without a navigation of its own, the demo's drive) and
+// asks the program to show it on the map.
+TEST_F(DemoMapCommandsTest, RoutingShowsTheRouteInForceOnTheMap) {
+  static int shown = 0;
+  shown = 0;
+  engine_->SetCallBackZoomToItModal([](void*, bool* failed) {
+    shown++;
+    if (failed) *failed = false;
+  }, nullptr);
+  TCommandVelmoraadv routing(312);
+  EXPECT_EQ(engine_->EjecutaComanda(routing), 1);
+  EXPECT_EQ(shown, 1);
+  ASSERT_NE(engine_->Visor(), nullptr);
+  EXPECT_EQ(engine_->Visor()->GetObjetoSeleccionado(), engine_->Pueblo().Ruta());
+  EXPECT_NE(engine_->Pueblo().Ruta(), nullptr);
 }
 
 }  // namespace
