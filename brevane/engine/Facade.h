@@ -648,7 +648,7 @@ class TVelmoraEngineInterface {
   double relojNumero_ = 0;
   TOpenFileNameZarn peticionArchivo_;  // the demo's file request
   // The data commands' requests: what the pending file or choice request is for.
-  enum class EPropositoDatos { Ninguno, Abrir, GuardarComo, Mover };
+  enum class EPropositoDatos { Ninguno, Abrir, GuardarComo, Mover, Lugar };
   TOpenFileNameZarn peticionDatos_;
   EPropositoDatos propositoArchivo_ = EPropositoDatos::Ninguno;
   EPropositoDatos propositoEleccion_ = EPropositoDatos::Ninguno;

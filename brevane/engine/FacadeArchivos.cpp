@@ -407,6 +407,16 @@ void TVelmoraEngineInterface::TerminaPeticionDatos(EPeticion kind, const TRespue
       if (!ArchivoDatos::AbreReciente(*this, i, error)) AvisaErrorDatos(error);
       return;
     }
+  } else if (kind == EPeticion::AskRadio && propositoEleccion_ == EPropositoDatos::Lugar) {
+    // The demo's places, in the order they are offered (harbour, old town, lighthouse): the
+    // middle of Harbour Street, the Old Chapel and Kestrel Lighthouse of the demo town. The
+    // map leaves the position to show the place chosen.
+    propositoEleccion_ = EPropositoDatos::Ninguno;
+    static const TPuntoCoord kLugares[] = {{-28.0, 46.0}, {-28.0065, 46.0042}, {-27.98, 46.0062}};
+    if (!answer.aceptada || answer.valor < 0 || answer.valor >= 3 || !visor_) return;
+    visor_->SetCentro(kLugares[answer.valor]);
+    J().Addf("place %d shown on the map", static_cast<int>(answer.valor));
+    DisparaEnInterfaz(ECallback::Invalidate, TArgsCallback());
   } else if (kind == EPeticion::AskRadio && propositoEleccion_ == EPropositoDatos::Mover) {
     propositoEleccion_ = EPropositoDatos::Ninguno;
     TElementoGPS* element = elementoDatos_;

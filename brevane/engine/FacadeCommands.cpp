@@ -287,6 +287,19 @@ int32_t TVelmoraEngineInterface::EjecutaComanda(TCommandVelmoraadv& command) {
              static_cast<int>(answer));
     return answer;
   }
+  if (answer && command.comanda == 312 && visor_) {
+    // Routing: the route in force (the navigation's, else the demo's own drive) selected and
+    // shown on the map's show-in-map page.
+    const TRuta* navigated = lugares_->Navegacion().Ruta();
+    TElementoGPS* route = navigated ? const_cast<TRuta*>(navigated) : pueblo_.Ruta();
+    answer = route ? 1 : 0;
+    J().Addf("command 312 \"%s\" -> %d", command.parametro.c_str(), static_cast<int>(answer));
+    if (route) {
+      visor_->SetObjetoSeleccionado(route, -1, true);
+      DisparaEnInterfaz(ECallback::ZoomToItModal, TArgsCallback());
+    }
+    return answer;
+  }
   if (!def) J().Addf("command %d: unknown command", static_cast<int>(command.comanda));
   J().Addf("command %d \"%s\" -> %d", static_cast<int>(command.comanda), command.parametro.c_str(),
            static_cast<int>(answer));
@@ -332,6 +345,8 @@ int32_t TVelmoraEngineInterface::EjecutaComanda(TCommandVelmoraadv& command) {
     args.texto2 = Get_Idioma_GPS(905);
     args.opciones = &opcionesDemo_;
     DisparaEnInterfaz(ECallback::AskRadio, args);
+    // Set once the request is made: the place chosen is then shown on the map.
+    propositoEleccion_ = EPropositoDatos::Lugar;
   } else if (def->peticion == "scanMaps") {
     EscaneaMapas();
   } else if (def->peticion == "attachments") {

@@ -18,10 +18,16 @@ class TPageChooseLanguage : public TVOZADEzarerElementPage {
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   void OnCommand(TVOZADEzarerCommand& command) override;
+  // Enter that no element takes (nothing focused) is OK, on its key up.
+  void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
+  void OnKeyUp(int32_t key, bool& handled, int32_t heldMs) override;
 
   TOndrelApp* app;
   TVOZADEzarerElementListBox* lstItems = nullptr;
   TVOZADEzarerElement* btnOk = nullptr;
   TVOZADEzarerElement* btnCancel = nullptr;
   int32_t selected = -1;  // the selected language, -1 for none
+
+ private:
+  bool enterDown_ = false;
 };

@@ -5,6 +5,11 @@
 #include "pages/ResourcePack.h"
 #include "window/VOZADEzarerWinCE.h"
 
+namespace {
+constexpr int32_t kKeyEnter = 13;
+constexpr int32_t kKeyEscape = 27;
+}  // namespace
+
 TPageAdvice::TPageAdvice(TOndrelApp* app_) : TVOZADEzarerElementPage(app_->UI(), "pageAdvice"), app(app_) {}
 
 void TPageAdvice::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
@@ -36,4 +41,26 @@ void TPageAdvice::OnCommand(TVOZADEzarerCommand& command) {
   } else {
     command.handled = false;
   }
+}
+
+void TPageAdvice::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
+  if (key == kKeyEnter) {
+    // Taken on the key up (the second flag stays clear, or the key up would not come here),
+    // so that the key does not go on to the page below once this one closed.
+    enterDown_ = true;
+    handled = true;
+    return;
+  }
+  TVOZADEzarerElementPage::OnKeyDown(key, handled, handled2);
+}
+
+void TPageAdvice::OnKeyUp(int32_t key, bool& handled, int32_t heldMs) {
+  if ((key == kKeyEnter && enterDown_) || key == kKeyEscape) {
+    enterDown_ = false;
+    handled = true;
+    TVOZADEzarerCommand ok(this, "ok");
+    OnCommand(ok);
+    return;
+  }
+  TVOZADEzarerElementPage::OnKeyUp(key, handled, heldMs);
 }

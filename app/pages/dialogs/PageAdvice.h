@@ -16,6 +16,10 @@ class TPageAdvice : public TVOZADEzarerElementPage {
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   void OnCommand(TVOZADEzarerCommand& command) override;
+  // Enter that no element takes (nothing focused) is OK; Escape closes the tip as OK does:
+  // the start-up goes on (only the Cancel button asks whether to quit). Both on the key up.
+  void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
+  void OnKeyUp(int32_t key, bool& handled, int32_t heldMs) override;
 
   TOndrelApp* app;
   DString answer;
@@ -24,4 +28,7 @@ class TPageAdvice : public TVOZADEzarerElementPage {
   TVOZADEzarerElementCheckBox* chkCheckBox = nullptr;
   TVOZADEzarerElement* btnOk = nullptr;
   TVOZADEzarerElement* btnCancel = nullptr;
+
+ private:
+  bool enterDown_ = false;
 };

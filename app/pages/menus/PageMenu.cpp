@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "OndrelApp.h"
+#include "pages/dialogs/PageMessageBox.h"
 #include "pages/map/PageMain.h"
 #include "controls/ElementSliderBox.h"
 #include "core/Command.h"
@@ -17,6 +18,7 @@ namespace {
 
 constexpr int32_t kKeyEnter = 13;
 constexpr int32_t kKeySpace = 32;
+constexpr int32_t kKeyLeft = 37;
 constexpr int32_t kKeyUp = 38;
 constexpr int32_t kKeyDown = 40;
 constexpr int32_t kCommand3D = 269;
@@ -329,7 +331,16 @@ void TPageMenu::ShowLevel(TVectorComandas* list, TItemComanda* remembered) {
     }
     TVOZADEzarerElement* nextBox = nullptr;
     if (pageCount > 1) {
-      while (boxMenuItems->childElements.Count() < itemsPerPage - 1) {
+      // The table places only the shown boxes (an entry the engine hides leaves its box out of
+      // the grid), so the fillers count shown boxes: the next-page box then always takes the
+      // last cell.
+      const auto shownBoxes = [this] {
+        int32_t n = 0;
+        for (int32_t k = 0; k < boxMenuItems->childElements.Count(); k++)
+          if (boxMenuItems->childElements.At(k)->visible) n++;
+        return n;
+      };
+      while (shownBoxes() < itemsPerPage - 1) {
         auto* filler = new TVOZADEzarerElementBox();
         boxMenuItems->AddChild(filler, nullptr, nullptr);
       }
@@ -381,7 +392,26 @@ void TPageMenu::ShowLevel(TVectorComandas* list, TItemComanda* remembered) {
   Invalidate();
 }
 
+TVOZADEzarerElement* TPageMenu::FirstTile() {
+  TVOZADEzarerElementBox* tiles = boxSubMenuItems && boxSubMenuItems->visible ? boxSubMenuItems : boxMenuItems;
+  if (!tiles || !tiles->visible) return nullptr;
+  for (int32_t i = 0; i < tiles->childElements.Count(); i++) {
+    TVOZADEzarerElement* tile = tiles->childElements.At(i);
+    if (tile->visible && tile->enabled && tile->isFocusable) return tile;
+  }
+  return nullptr;
+}
+
 void TPageMenu::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
+  if (key >= kKeyLeft && key <= kKeyDown && !focusedElement && !avoidChangeFocus) {
+    // Nothing focused yet (a pointer opened the menu): the first arrow starts on the first
+    // tile, where the user looks, rather than on a button at either end of the page.
+    if (TVOZADEzarerElement* tile = FirstTile()) {
+      SetFocusedElement(tile);
+      handled = handled2 = true;
+      return;
+    }
+  }
   if (key == kKeyEnter || key == kKeySpace) {
     TVOZADEzarerElement* focus = focusedElement;
     if (focus && !focus->onCommand.IsEmpty()) {
@@ -397,8 +427,15 @@ void TPageMenu::RunEntry(TItemComanda* entry) {
   TVOZADEzarerCommand end(this, "menuItemClickedEnd", static_cast<void*>(entry));
   const int32_t pagesBefore = engine->pages.Count();
   pageOpened = false;
+  noticeOpened = false;
   app->ExecuteCommandNumber(entry->comanda, &end, -1, entry->parametro.c_str());
   pageOpened = !closed && engine->pages.Count() > pagesBefore && engine->GetTopPage() != this;
+  // A notice with its one OK button (information, a warning, an error) answers nothing the
+  // user chose: once read, the user is back where the entry was.
+  if (pageOpened) {
+    const auto* box = dynamic_cast<const TPageMessageBox*>(engine->GetTopPage());
+    noticeOpened = box && box->style >= 0 && box->style <= 2;
+  }
 }
 
 void TPageMenu::Rule3006() {
@@ -433,8 +470,9 @@ bool TPageMenu::HandleMenuCommand(TVOZADEzarerCommand& command) {
     auto* entry = static_cast<TItemComanda*>(command.object);
     // A page the entry opened and the user left without a choice (Escape, Cancel: closed with
     // result 0) leads back to the level it was opened from, as any back step does.
-    const bool leftWithoutChoice = pageOpened && command.result == 0;
+    const bool leftWithoutChoice = pageOpened && (command.result == 0 || noticeOpened);
     pageOpened = false;
+    noticeOpened = false;
     if (command.handled && entry && !leftWithoutChoice) {
       const int32_t n = entry->comanda;
       if (n == 129 || n == kCommandOnOffRoad || n == 595 ||

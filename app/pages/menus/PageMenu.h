@@ -35,8 +35,11 @@ class TPageMenu : public TVOZADEzarerElementPage {
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   void OnCommand(TVOZADEzarerCommand& command) override;
-  // Enter or Space runs the focused element's command; other keys: the page's.
+  // Enter or Space runs the focused element's command; an arrow with nothing focused focuses
+  // the first tile; other keys: the page's.
   void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
+  // The first shown, enabled tile of the level shown, or null.
+  TVOZADEzarerElement* FirstTile();
 
   // Shows a level (list) with the remembered entry's box focused when it can be.
   virtual void ShowLevel(TVectorComandas* list, TItemComanda* remembered);
@@ -65,6 +68,8 @@ class TPageMenu : public TVOZADEzarerElementPage {
   bool returnedFromCommand = false;
   // The last entry's command opened a page above the menu, which answers when it closes.
   bool pageOpened = false;
+  // That page was a notice with one button: reading it leads back to the level.
+  bool noticeOpened = false;
   TVectorComandas* shownList = nullptr;
   bool subMenuStyle = false;
   int32_t creations = 0;  // Create calls (a reload builds the page again)

@@ -167,8 +167,14 @@ void TPageMenuFarlund::ShowLevel(TVectorComandas* list, TItemComanda* remembered
     if (entry == remembered) target = box;
   }
   if (pageCount > 1 && btnMenuItemNextTemplate) {
-    while (boxMenuItems->childElements.Count() < itemsPerPage - 1)
-      boxMenuItems->AddChild(new TVOZADEzarerElementBox(), nullptr, nullptr);
+    // Only shown boxes take cells: the fillers count those, so "next" takes the last cell.
+    const auto shownBoxes = [this] {
+      int32_t n = 0;
+      for (int32_t k = 0; k < boxMenuItems->childElements.Count(); k++)
+        if (boxMenuItems->childElements.At(k)->visible) n++;
+      return n;
+    };
+    while (shownBoxes() < itemsPerPage - 1) boxMenuItems->AddChild(new TVOZADEzarerElementBox(), nullptr, nullptr);
     if (TVOZADEzarerElement* next = btnMenuItemNextTemplate->Clone()) {
       next->visible = true;
       next->label = engine->Translate("{B9}");

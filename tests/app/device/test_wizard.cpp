@@ -12,6 +12,7 @@
 #include "AppTestPages.h"
 #include "common/TempFolder.h"
 #include "elements/ElementListBox.h"
+#include "offscreen/OffscreenBackend.h"
 #include "engine/Languages.h"
 #include "pages/map/PageMain.h"
 #include "pages/dialogs/PageAdvice.h"
@@ -380,4 +381,37 @@ TEST(AppWizard, TheVeryFirstStartRunsTheDefaultSteps) {
   EXPECT_EQ(shown, (std::vector<std::string>{"TPageChooseLanguage()", "TPageAdvice", "TPageHelpAbout", "TPageMain"}));
   EXPECT_EQ(SavedSetting(driver, "startup.initialSteps"),
             "stepShowPageIdioma:never,stepShowPageAdvice,stepShowSplash,stepShowContinueOrNewNavigation");
+}
+
+// On the language page a tap on a row only chooses it; Enter takes the chosen language, as OK
+// does, whether the list has the focus or nothing has.
+TEST(AppWizard, EnterOnTheLanguagePageTakesTheLanguage) {
+  for (const bool listFocused : {true, false}) {
+    SCOPED_TRACE(listFocused);
+    AppDriver driver;
+    std::string stack;
+    int32_t language = -1;
+    driver.Run("", [&](AppDriver& d) {
+      auto* page = new TPageChooseLanguage(d.App());
+      d.UI()->ShowPage(page);
+      ASSERT_NE(page->lstItems, nullptr);
+      TRectIG r;
+      page->lstItems->GetScreenRect(r);
+      d.Offscreen()->InjectClick(r.left + 40, r.top + 10);  // the first row
+      d.After(300, [&, page, listFocused](AppDriver& d2) {
+        ASSERT_NE(d2.PageStack().find("TPageChooseLanguage"), std::string::npos) << "a tap only chooses";
+        page->lstItems->selectedIndex = 1;
+        TVOZADEzarerCommand changed(page->lstItems, "listBoxElementSelectedIndexChanged");
+        page->OnCommand(changed);
+        page->SetFocusedElement(listFocused ? page->lstItems : nullptr);
+        d2.Offscreen()->InjectKeyPress(0x0D);
+        d2.After(300, [&](AppDriver& d3) {
+          stack = d3.PageStack();
+          language = d3.App()->Engine().Config().idioma.GetValor();
+        });
+      });
+    });
+    EXPECT_EQ(stack.find("TPageChooseLanguage"), std::string::npos) << stack;
+    EXPECT_EQ(language, 1);
+  }
 }

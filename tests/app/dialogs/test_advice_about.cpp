@@ -14,6 +14,7 @@
 #include "FramePicture.h"
 #include "common/TempFolder.h"
 #include "controls/ElementCheckBox.h"
+#include "engine/Commands.h"
 #include "pages/dialogs/PageAdvice.h"
 #include "pages/dialogs/PageHelpAbout.h"
 #include "pages/dialogs/PageMessageBox.h"
@@ -169,6 +170,46 @@ TEST(AppAdvice, EveryOfferedLanguageHasItsOwnTip) {
     });
     EXPECT_FALSE(tip.empty());
     EXPECT_NE(tip, english);
+  }
+}
+
+// The tip names the data entry by the name the menu gives it, in every language.
+TEST(AppAdvice, TheTipNamesTheDataEntryAsTheMenuDoes) {
+  for (const int language : {0, 1, 2}) {
+    SCOPED_TRACE(language);
+    AppDriver driver("{\"settings\": {\"language\": " + std::to_string(language) + "}}");
+    std::string tip, entry;
+    driver.Run("", [&](AppDriver& d) {
+      SetResourcePackPath("");
+      tip = ShowAdvice(d)->lblAdvice->label.c_str();
+      DString name;
+      NomComanda(126, name);
+      entry = name.c_str();
+      d.Command("cancel");
+    });
+    const size_t open = tip.find('"');
+    ASSERT_NE(open, std::string::npos) << tip;
+    const size_t close = tip.find('"', open + 1);
+    ASSERT_NE(close, std::string::npos) << tip;
+    EXPECT_EQ(tip.substr(open + 1, close - open - 1), entry);
+  }
+}
+
+// Enter (the default, OK) and Escape close the tip and the start goes on: neither asks whether
+// to quit, which only the Cancel button does.
+TEST(AppAdvice, EnterAndEscapeCloseTheTip) {
+  for (const uint32_t key : {0x0Du, 0x1Bu}) {
+    SCOPED_TRACE(key);
+    AppDriver driver;
+    std::string stack;
+    driver.Run("", [&](AppDriver& d) {
+      SetResourcePackPath("");
+      ShowAdvice(d);
+      d.Offscreen()->InjectKeyPress(key);
+      d.After(300, [&](AppDriver& d2) { stack = d2.PageStack(); });
+    });
+    EXPECT_EQ(stack.find("TPageAdvice"), std::string::npos) << stack;
+    EXPECT_EQ(stack.find("TPageMessageBox"), std::string::npos) << stack;
   }
 }
 

@@ -278,7 +278,7 @@ TEST(AppDataTree, CommandButtonsBetweenTheFixedOnes) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     TVelmoraEngineInterface& engine = d.App()->Engine();
-    // A track outside a data file: its tools of the catalogue (755, 123, 151, 202, separator,
+    // A track outside a data file: its tools of the catalogue (755, 123, 151, 3227, separator,
     // 708) but the separator and "Recording", which only opens a sub-list.
     auto* file = new TElementoGPS(TElementoGPS::kTipoCarpeta, "Trips");
     auto* track = new TTrack("Ridge");

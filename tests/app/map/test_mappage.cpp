@@ -743,3 +743,25 @@ TEST(AppMapPage, TheRightClickMenuIsAboutWhatLiesUnderThePointer) {
     });
   });
 }
+
+// The tool bar's overflow list is a white card whatever the buttons it holds: its rows (which
+// paint no background of their own) never show the map through them.
+TEST(AppMapPage, TheOverflowListOfTheToolBarHasABackground) {
+  AppDriver driver;
+  driver.SetWindowSize(320, 240);
+  driver.Run("", [](AppDriver& d) {
+    TPageMap* map = Map(d);
+    Send(map, "switchMapView", "forceToolMode");
+    map->Layout();
+    TVOZADEzarerElementMenuItem* more = map->tlbMainToolBar->moreButton;
+    ASSERT_NE(more, nullptr);
+    ASSERT_TRUE(more->visible) << "the bar overflows at this size";
+    ASSERT_GT(more->childElements.Count(), 0);
+    auto* list = dynamic_cast<TVOZADEzarerElementMenu*>(more->childElements.At(0));
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->childElements.Count(), 0);
+    const TVOZADEzarerBackground& card = list->backgrounds[TVOZADEzarerElement::kStateNormal];
+    EXPECT_EQ(card.kind, TVOZADEzarerBackground::Colour);
+    EXPECT_EQ(card.colour.value & 0xFFFFFFu, 0xFFFFFFu);
+  });
+}

@@ -10,6 +10,7 @@
 
 #include "AppTestPages.h"
 #include "controls/ElementSeparator.h"
+#include "controls/ElementImageBox.h"
 #include "elements/ElementMenu.h"
 #include "elements/ElementMenuItem.h"
 #include "elements/ElementToolBar.h"
@@ -19,6 +20,7 @@
 #include "offscreen/OffscreenBackend.h"
 #include "pages/menus/PageMenu.h"
 #include "pages/menus/PageMenuFarlund.h"
+#include "pages/dialogs/PageMessageBox.h"
 #include "elements/ElementListBox.h"
 #include "elements/ElementVScrollBar.h"
 
@@ -219,6 +221,24 @@ void PlainRootList(AppDriver& d, int32_t n) {
   for (int32_t i = 0; i < n; i++) list.Anyade_Comanda(5000 + i, false, "", "", "", -1, false);
 }
 
+// Two nested groups at the end of the options of the off-road menu: "Tracks & Routes" holding
+// "Choose a place", which holds "Open a file" and "About Ondrel" (levels 3 and 4 of the menu).
+void NestedGroupsInOptions(AppDriver& d) {
+  TVectorComandas& root = d.App()->Engine().comandasMenuOffRoad;
+  for (int32_t i = 0; i < root.Count(); i++) {
+    if (root.At(i)->comanda != 3015 || !root.At(i)->TieneSubLista()) continue;
+    TVectorComandas& options = *root.At(i)->subLista;
+    TItemComanda* tracks = options.At(options.Anyade_Comanda(5100, false, "", "", "tracksAndRoutes", -1, true));
+    tracks->nombre = "Tracks && Routes";
+    TItemComanda* place = tracks->subLista->At(tracks->subLista->Anyade_Comanda(5101, false, "", "", "", -1, true));
+    place->nombre = "Choose a place";
+    place->subLista->Anyade_Comanda(554, false, "", "", "", -1, false);
+    place->subLista->Anyade_Comanda(1504, false, "", "", "", -1, false);
+    return;
+  }
+  ADD_FAILURE() << "the off-road menu has no options";
+}
+
 TPageMenu* OpenMenu(AppDriver& d, int32_t start = -1) {
   auto* menu = new TPageMenu(d.App(), start);
   d.UI()->ShowPage(menu);
@@ -299,6 +319,45 @@ TEST(AppPageMenu, PagesOfSixSlotsWithTheNextPageBox) {
     EXPECT_EQ(menu->pageCount, 2);
     EXPECT_EQ(Shown(menu), "5000 5002 5003 5004 - next");
     DropTop(d);
+    // An entry the engine does not show (a separator) takes no cell of the grid: the fillers
+    // make up for it, so that "next" still takes the last cell.
+    PlainRootList(d, 7);
+    d.App()->Engine().comandasMenuOffRoad.Anyade_Comanda(10, false, "", "", "", 6, false);
+    menu = OpenMenu(d);
+    Send(menu, "showNextPage");
+    EXPECT_EQ(Shown(menu), "5005 10 5006 - - - next");
+    int32_t cells = 0;
+    for (int32_t i = 0; i < menu->boxMenuItems->childElements.Count(); i++)
+      if (menu->boxMenuItems->childElements.At(i)->visible) cells++;
+    EXPECT_EQ(cells, menu->itemsPerPage);
+    DropTop(d);
+  });
+}
+
+// An entry that only shows a notice (the recent files before any file was opened) leads back
+// to its level once the notice is read; an entry whose command ran closes the menu.
+TEST(AppPageMenu, ANoticeReadLeadsBackToTheLevel) {
+  AppDriver driver;
+  driver.Run("", [&](AppDriver& d) {
+    d.App()->Engine().Config().recientes.SetRecents({});
+    TPageMenu* menu = OpenMenu(d, 3015);
+    while (!BoxOf(menu, 3226) && menu->pageIndex + 1 < menu->pageCount) Send(menu, "showNextPage");
+    Send(menu, "menuItemClicked", BoxOf(menu, 3226));
+    ASSERT_NE(BoxOf(menu, 509), nullptr);
+    Send(menu, "menuItemClicked", BoxOf(menu, 509));
+    auto* notice = dynamic_cast<TPageMessageBox*>(d.UI()->GetTopPage());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_NE(std::string(notice->text.c_str()).find("No data file has been opened yet"), std::string::npos);
+    TVOZADEzarerCommand ok(nullptr, "yes");
+    notice->OnCommand(ok);
+    d.UI()->CloseMarkedPages(false);
+    EXPECT_EQ(d.UI()->GetTopPage(), menu);
+    EXPECT_FALSE(menu->closed);
+    EXPECT_EQ(menu->levels.Count(), 2);
+    EXPECT_NE(BoxOf(menu, 509), nullptr);
+    Send(menu, "menuItemClicked", BoxOf(menu, 616));  // the trip log: a page of its own
+    EXPECT_NE(d.UI()->GetTopPage(), menu);
+    DropAll(d);
   });
 }
 
@@ -306,12 +365,13 @@ TEST(AppPageMenu, BreadcrumbOnANarrowScreenKeepsItsLastLevels) {
   AppDriver driver;
   driver.SetWindowSize(320, 240);
   driver.Run("", [&](AppDriver& d) {
+    NestedGroupsInOptions(d);
     TPageMenu* menu = OpenMenu(d);
     Send(menu, "menuItemClicked", BoxOf(menu, 3015));
-    while (!BoxOf(menu, 3103) && menu->pageIndex + 1 < menu->pageCount) Send(menu, "showNextPage");
-    ASSERT_NE(BoxOf(menu, 3103), nullptr);
-    Send(menu, "menuItemClicked", BoxOf(menu, 3103));
-    Send(menu, "menuItemClicked", BoxOf(menu, 3104));
+    while (!BoxOf(menu, 5100) && menu->pageIndex + 1 < menu->pageCount) Send(menu, "showNextPage");
+    ASSERT_NE(BoxOf(menu, 5100), nullptr);
+    Send(menu, "menuItemClicked", BoxOf(menu, 5100));
+    Send(menu, "menuItemClicked", BoxOf(menu, 5101));
     // "Options > Tracks & Routes > Choose a place" is wider than the caption: the first level
     // gives way, the one the user stands on stays whole.
     const std::string crumb = menu->lblTitle->label.c_str();
@@ -330,6 +390,7 @@ TEST(AppPageMenu, BreadcrumbOnANarrowScreenKeepsItsLastLevels) {
 TEST(AppPageMenu, IdsLabelsLevelsBreadcrumbAndHeader) {
   AppDriver driver;
   driver.Run("", [&](AppDriver& d) {
+    NestedGroupsInOptions(d);
     TPageMenu* menu = OpenMenu(d);
     EXPECT_TRUE(menu->boxHeader->visible);
     EXPECT_FALSE(menu->boxCaption->visible);
@@ -347,13 +408,13 @@ TEST(AppPageMenu, IdsLabelsLevelsBreadcrumbAndHeader) {
     EXPECT_TRUE(menu->boxCaption->visible);
     EXPECT_TRUE(std::string(menu->lblTitle->label.c_str()).find("Options") == 0) << menu->lblTitle->label.c_str();
     EXPECT_EQ(BoxOf(menu, 130), nullptr);
-    while (!BoxOf(menu, 3103) && menu->pageIndex + 1 < menu->pageCount) Send(menu, "showNextPage");
-    TVOZADEzarerElement* tracks = BoxOf(menu, 3103);
+    while (!BoxOf(menu, 5100) && menu->pageIndex + 1 < menu->pageCount) Send(menu, "showNextPage");
+    TVOZADEzarerElement* tracks = BoxOf(menu, 5100);
     ASSERT_NE(tracks, nullptr);
     EXPECT_EQ(tracks->id, "eBox:tracksAndRoutes-Tracks & Routes");
     // Two levels down, a reload keeps the level and the breadcrumb.
     Send(menu, "menuItemClicked", tracks);
-    Send(menu, "menuItemClicked", BoxOf(menu, 3104));
+    Send(menu, "menuItemClicked", BoxOf(menu, 5101));
     EXPECT_EQ(menu->levels.Count(), 4);
     const DString crumb = menu->lblTitle->label;
     EXPECT_NE(std::string(crumb.c_str()).find(" > "), std::string::npos);
@@ -433,6 +494,110 @@ TEST(AppPageMenu, TheModeButtonsShowTheMenuOfTheModeChosen) {
       EXPECT_EQ(Shown(menu), "101");
       EXPECT_EQ(menu->btnOffRoad->pressed, 1);
       EXPECT_EQ(menu->btnOnRoad->pressed, 0);
+    }
+  });
+}
+
+namespace {
+
+int32_t Lightness(TColorIG colour) {
+  const uint32_t v = colour.value;
+  return static_cast<int32_t>((v & 0xFF) + ((v >> 8) & 0xFF) + ((v >> 16) & 0xFF));
+}
+
+// Whether the element looks otherwise when it has the focus: another background or a border
+// of its own.
+bool ShowsFocus(const TVOZADEzarerElement* e) {
+  using E = TVOZADEzarerElement;
+  const TVOZADEzarerBackground& normal = e->backgrounds[E::kStateNormal];
+  const TVOZADEzarerBackground& focus = e->backgrounds[E::kStateFocus];
+  const bool background = focus.kind != TVOZADEzarerBackground::None &&
+                          (focus.kind != normal.kind || focus.colour.value != normal.colour.value ||
+                           focus.imageName != normal.imageName);
+  const TVOZADEzarerBorder& border = e->borders[E::kStateFocus];
+  return background || (border.style != TVOZADEzarerBorder::None && border.width > 0);
+}
+
+}  // namespace
+
+// The header's tab of the mode in force is the highlighted one (light, joined to the page),
+// the other stays dark; every button of the menu shows when it has the focus.
+TEST(AppPageMenu, TheModeInForceIsTheLightTabAndFocusedButtonsShowIt) {
+  AppDriver driver;
+  driver.Run("", [&](AppDriver& d) {
+    TPageMenu* menu = OpenMenu(d);
+    for (TVOZADEzarerElement* tab : {menu->btnOnRoad, menu->btnOffRoad}) {
+      ASSERT_NE(tab, nullptr);
+      SCOPED_TRACE(tab->id.c_str());
+      const int32_t inForce = Lightness(tab->backgrounds[TVOZADEzarerElement::kStatePressed].colour);
+      EXPECT_GT(inForce, Lightness(tab->backgrounds[TVOZADEzarerElement::kStateNormal].colour) + 200);
+      EXPECT_EQ(tab->backgrounds[TVOZADEzarerElement::kStatePressed].colour.value, menu->backgrounds[0].colour.value);
+    }
+    for (TVOZADEzarerElement* button :
+         {menu->btnOnRoad, menu->btnOffRoad, menu->btnMap, menu->btnQuit, menu->btnCancel}) {
+      ASSERT_NE(button, nullptr);
+      EXPECT_TRUE(ShowsFocus(button)) << button->id.c_str();
+    }
+    Send(menu, "menuItemClicked", BoxOf(menu, 3015));
+    EXPECT_TRUE(ShowsFocus(BoxOf(menu, 129)));
+  });
+}
+
+// On the smallest screens the check mark of an on/off tile stays in the icon's row, clear of
+// the tile's label.
+TEST(AppPageMenu, ATilesCheckBoxKeepsClearOfItsLabel) {
+  for (const auto& size : {std::pair<int32_t, int32_t>{320, 240}, {240, 320}, {800, 480}}) {
+    SCOPED_TRACE(std::to_string(size.first) + "x" + std::to_string(size.second));
+    AppDriver driver;
+    driver.SetWindowSize(size.first, size.second);
+    driver.Run("", [&](AppDriver& d) {
+      SetCommandState(d, 202, 1, 0);
+      TPageMenu* menu = OpenMenu(d);
+      while (!BoxOf(menu, 202) && menu->pageIndex + 1 < menu->pageCount) Send(menu, "showNextPage");
+      auto* tile = dynamic_cast<TVOZADEzarerElementBox*>(BoxOf(menu, 202));
+      ASSERT_NE(tile, nullptr);
+      menu->Layout();
+      TVOZADEzarerElement* box = tile->FindById("imgImageUncheck", true);
+      TVOZADEzarerElement* label = tile->FindById("lblLabel", true);
+      ASSERT_TRUE(box && label);
+      ASSERT_TRUE(box->visible);
+      auto* picture = dynamic_cast<TVOZADEzarerElementImageBox*>(box);
+      ASSERT_TRUE(picture && picture->imageBitmap);
+      TRectIG r, l;
+      box->GetScreenRect(r);  // the mark's box has no padding: its picture is placed in it
+      label->GetScreenRect(l);
+      const TRectIG b = picture->ImageTarget(r);
+      EXPECT_GE(b.Height(), 12) << "a mark to be seen";
+      EXPECT_LE(b.bottom, l.top) << "check box drawn " << b.top << "-" << b.bottom << ", label from " << l.top;
+    });
+  }
+}
+
+// With nothing focused (the menu opened by a pointer), any arrow key starts on the first tile;
+// the next arrows move between tiles.
+TEST(AppPageMenu, TheFirstArrowFocusesTheFirstTile) {
+  struct Key {
+    int32_t key;
+    const char* name;
+  };
+  const Key keys[] = {{37, "left"}, {38, "up"}, {39, "right"}, {40, "down"}};
+  AppDriver driver;
+  driver.Run("", [&](AppDriver& d) {
+    for (int32_t grid = 0; grid < 2; grid++) {
+      for (const Key& k : keys) {
+        SCOPED_TRACE(std::string(k.name) + (grid ? " grid menu" : " menu"));
+        TPageMenu* menu = grid ? new TPageMenu3(d.App(), -1) : new TPageMenu(d.App(), -1);
+        d.UI()->ShowPage(menu);
+        menu->SetFocusedElement(nullptr);
+        bool handled = false, handled2 = false;
+        menu->OnKeyDown(k.key, handled, handled2);
+        EXPECT_TRUE(handled);
+        EXPECT_EQ(menu->focusedElement, menu->boxMenuItems->childElements.At(0));
+        handled = false;
+        menu->OnKeyDown(39, handled, handled2);
+        EXPECT_EQ(menu->focusedElement, menu->boxMenuItems->childElements.At(1));
+        DropTop(d);
+      }
     }
   });
 }
@@ -592,15 +757,16 @@ TEST(AppPageMenu, TheGridMenuFillsRowsAndListsFromLevelThree) {
           EXPECT_NE(menu->boxMenuItems->childElements.At(i)->onCommand, "showNextPage");
         DropTop(d);
       }
-      // The demo list's two-level entry: a grid on level 2, a list on level 3.
+      // A two-level entry of the options: a grid on level 2, a list on level 3.
       d.App()->Engine().ReloadMenus();
+      NestedGroupsInOptions(d);
       auto* menu = new TPageMenu3(d.App(), 3015);
       d.UI()->ShowPage(menu);
       EXPECT_FALSE(menu->btnMap->visible);
       EXPECT_EQ(menu->boxButtons->align, TVOZADEzarerElement::kEnd);
-      Send(menu, "menuItemClicked", BoxOf(menu, 3103));
+      Send(menu, "menuItemClicked", BoxOf(menu, 5100));
       EXPECT_EQ(menu->boxMenuItems->layout, TVOZADEzarerBoxLayout::Flow);
-      Send(menu, "menuItemClicked", BoxOf(menu, 3104));
+      Send(menu, "menuItemClicked", BoxOf(menu, 5101));
       EXPECT_EQ(menu->boxMenuItems->layout, TVOZADEzarerBoxLayout::Vertical);
       EXPECT_EQ(menu->boxMenuItems->childElements.Count(), 2);
       EXPECT_NE(BoxOf(menu, 1504), nullptr);
@@ -706,14 +872,14 @@ TEST(AppPageMenuFarlund, TheBarWaitsWithOneEntryAndOpensTheSecondOfMore) {
     menu = new TPageMenuFarlund(d.App(), -1);
     d.UI()->ShowPage(menu);
     Send(menu, "menuItemBottomClicked", menu->boxButtons->childElements.At(3));  // the options
-    EXPECT_EQ(menu->pageCount, 4);  // 17 entries, the separator and the hidden one included
+    EXPECT_EQ(menu->pageCount, 3);  // 11 entries, the separator and the hidden one included
     TVOZADEzarerElement* layers = BoxOf(menu, 129);
     ASSERT_NE(layers, nullptr);
     auto* image = dynamic_cast<TVOZADEzarerElementBox*>(layers)->FindById("imgImage", false);
     EXPECT_EQ(image->image, "pageMenuIcon129OffRoad");
     // Deeper levels trade the bar for the back bar.
-    while (!BoxOf(menu, 3103) && menu->pageIndex + 1 < menu->pageCount) Send(menu, "showNextPage");
-    Send(menu, "menuItemClicked", BoxOf(menu, 3103));
+    while (!BoxOf(menu, 3224) && menu->pageIndex + 1 < menu->pageCount) Send(menu, "showNextPage");
+    Send(menu, "menuItemClicked", BoxOf(menu, 3224));
     EXPECT_FALSE(menu->boxButtons->visible);
     EXPECT_TRUE(menu->boxBack->visible);
     Send(menu, "cancel");

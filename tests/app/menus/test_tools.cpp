@@ -6,12 +6,14 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "AppTestPages.h"
+#include "DibIGformat.h"
 #include "FramePicture.h"
 #include "controls/ElementCheckBox.h"
 #include "controls/ElementSliderBox.h"
@@ -745,4 +747,30 @@ TEST(AppMenuRows, TextsStandClearOfCheckBoxesAndIconsAndTheSubListArrowShows) {
       });
     });
   }
+}
+
+// The commands of a track's tools and of the tool bars each have a picture of their own, so a
+// picture says one thing: recording is not drawn as the data pages' chart, and the track's
+// graph is a chart. Pictures as the build rendered them into the default skin.
+TEST(AppToolsMenu, EveryToolHasAPictureOfItsOwn) {
+  std::vector<int32_t> numbers = {755, 123, 151, 708};
+  VectorS<TComandasVelmora> bar;
+  AppDriver driver;
+  driver.Run("", [&](AppDriver&) { Set_Comandas_Disponibles_ToolBar_Ondrel_2(bar); });
+  for (int32_t i = 0; i < bar.Count(); i++) numbers.push_back(*bar.At(i));
+  std::map<std::vector<uint32_t>, int32_t> pictures;
+  int32_t read = 0;
+  for (const int32_t n : numbers) {
+    const std::string file = std::string(TOndrelApp::ProgramFolder().c_str()) + "/symbols/skins/default/commonCommand" +
+                             std::to_string(n) + ".png";
+    TDibIGformat picture;
+    if (!picture.Lee(TStringNomFitx(file.c_str()))) continue;
+    read++;
+    std::vector<uint32_t> pixels;
+    for (int32_t y = 0; y < picture.GetAbsHeight(); y++)
+      for (int32_t x = 0; x < picture.GetWidth(); x++) pixels.push_back(picture.GetPixelBGRA(x, y));
+    auto [at, fresh] = pictures.emplace(pixels, n);
+    if (!fresh && at->second != n) ADD_FAILURE() << "commands " << at->second << " and " << n << " share a picture";
+  }
+  EXPECT_GE(read, 10);
 }

@@ -1,11 +1,16 @@
 // Command lists, their stored form, retired entries, the command catalogue's answers, tools
 // and context menus, the state table, and running commands (answers, refusals, demo requests).
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "EngineFixture.h"
+#include "engine/JsonReader.h"
+#include "engine/viewer/Visor.h"
 
 namespace {
 
@@ -43,8 +48,11 @@ TEST_F(CommandsTest, TheMenuListsHoldSubListsSeparatorsHiddenAndInvertedEntries)
   EXPECT_STREQ(inverted->Nombre().c_str(), "Heading up");
   EXPECT_STREQ(inverted->GetId2().c_str(), "headingUpInverted");
   EXPECT_STREQ(sub.At(5)->visibilidad.c_str(), "hidden");
-  EXPECT_STREQ(sub.At(7)->parametro.c_str(), "general");
-  EXPECT_STREQ(sub.At(7)->GetId2().c_str(), "cmd501_general");
+  const TItemComanda* settings = sub.At(7);
+  ASSERT_TRUE(settings->TieneSubLista());
+  EXPECT_STREQ(settings->subLista->At(0)->parametro.c_str(), "general");
+  EXPECT_STREQ(settings->subLista->At(0)->GetId2().c_str(), "cmd501_general");
+  EXPECT_STREQ(settings->subLista->At(0)->Nombre().c_str(), "General settings");
   EXPECT_FALSE(menu.At(1)->TieneSubLista());
 
   for (TVectorComandas* l : {&engine_->comandasMenuOnRoad, &engine_->comandasMenuRouting3, &engine_->comandasToolbarOnRoad,
@@ -72,6 +80,62 @@ TEST_F(CommandsTest, EveryDemoMenuLevelFitsTheFourPagesOfThePagedMenu) {
     ASSERT_TRUE(l->Lee());
     check(*l, l->nombreLista.c_str());
   }
+}
+
+// Every list of the catalogue, the tools included: a group (an entry with a sub-list) is a
+// command of its own, never also run as a command anywhere, and it is called by its own name
+// (no name borrowed from another command), which no other group or entry shows; the settings
+// pages the engine offers are reachable from the menus.
+TEST_F(CommandsTest, EveryGroupIsACommandOfItsOwnWithANameOfItsOwn) {
+  TJsonReader r;
+  TStringNomFitx path;
+  path.Set_Path_y_Fitx(ONDREL_ENGINE_DATA, "commands.json");
+  ASSERT_TRUE(r.Load(path)) << r.Error().c_str();
+  const TJson& root = r.Root();
+  std::map<int, std::string> catalogue;
+  for (const TJson& c : root["commands"]) catalogue[c["n"].get<int>()] = c["name"].get<std::string>();
+  struct Use {
+    std::string where;
+    std::string name;
+  };
+  std::map<int, std::vector<Use>> groups, entries;
+  std::set<std::pair<int, std::string>> reached;  // (number, parameter) of every entry
+  std::function<void(const TJson&, const std::string&)> walk = [&](const TJson& list, const std::string& where) {
+    for (const TJson& e : list) {
+      const int n = e["n"].get<int>();
+      if (n == 10) continue;
+      const std::string own = e.contains("name") ? e["name"].get<std::string>() : catalogue[n];
+      const std::string at = where + "/" + std::to_string(n);
+      if (e.contains("sub")) {
+        EXPECT_FALSE(e.contains("name")) << at << ": a group takes its name from its own command";
+        EXPECT_FALSE(e["sub"].empty()) << at << ": an empty group";
+        groups[n].push_back({at, own});
+        walk(e["sub"], at);
+      } else {
+        entries[n].push_back({at, own});
+        reached.insert({n, e.contains("param") ? e["param"].get<std::string>() : ""});
+      }
+    }
+  };
+  for (auto it = root["lists"].begin(); it != root["lists"].end(); ++it) walk(it.value()["entries"], it.key());
+  for (auto it = root["tools"].begin(); it != root["tools"].end(); ++it) walk(it.value(), "tools " + it.key());
+  ASSERT_GE(groups.size(), 5u);
+  std::map<std::string, int> groupNames;
+  for (const auto& [n, uses] : groups) {
+    EXPECT_TRUE(catalogue.count(n)) << uses[0].where << ": a group the catalogue does not name";
+    auto both = entries.find(n);
+    if (both != entries.end())
+      ADD_FAILURE() << "command " << n << " is a group at " << uses[0].where << " and an entry at " << both->second[0].where;
+    auto [at, fresh] = groupNames.emplace(uses[0].name, n);
+    if (!fresh && at->second != n)
+      ADD_FAILURE() << "groups " << at->second << " and " << n << " are both called " << uses[0].name;
+  }
+  for (const auto& [n, uses] : entries)
+    for (const Use& u : uses)
+      if (groupNames.count(u.name)) ADD_FAILURE() << u.where << " shows the name of group " << groupNames[u.name];
+  for (const std::pair<int, std::string>& wanted :
+       std::vector<std::pair<int, std::string>>{{501, "general"}, {501, "speed"}, {561, "map"}, {2443, ""}})
+    EXPECT_TRUE(reached.count(wanted)) << "no menu reaches command " << wanted.first << " \"" << wanted.second << "\"";
 }
 
 TEST_F(CommandsTest, AStoredListIsReadBackInsteadOfTheDemoList) {
@@ -171,7 +235,7 @@ TEST_F(CommandsTest, TheCatalogueAnswersNamesIconsRepeatAndCloseMenu) {
 TEST_F(CommandsTest, ToolsAndContextMenusCopyTheirLists) {
   TVectorComandas tools;
   engine_->GetTools(tools, engine_->Pueblo().Track(), kToolsNinguno);
-  EXPECT_EQ(Numbers(tools), (std::vector<int>{755, 123, 151, 202, 10, 708}));
+  EXPECT_EQ(Numbers(tools), (std::vector<int>{755, 123, 151, 3227, 10, 708}));
   EXPECT_STREQ(tools.texto.c_str(), "Morning ride to the lighthouse");
   // The data pages' tools are about the pages, not about the engine's last selection.
   engine_->GetTools(tools, nullptr, kToolsDatos);
@@ -268,6 +332,74 @@ TEST_F(CommandsTest, DemoCommandsOpenTheProgramsPagesThroughTheEnginesRequests) 
   EXPECT_TRUE(engine_->Pendiente(P::FileOpen));
   EXPECT_TRUE(engine_->EndMessageBox(6));
   EXPECT_TRUE(Journal("demo message box closed with 6"));
+}
+
+}  // namespace
+
+namespace {
+
+class DemoMapCommandsTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Arranca();
+  }
+};
+
+// "Choose a place" offers the demo's places; the one chosen is shown on the map (the map
+// leaves the position for it); a cancelled choice leaves the map as it was.
+TEST_F(DemoMapCommandsTest, ThePlaceChosenIsShownOnTheMap) {
+  struct Case {
+    bool accepted;
+    int32_t index;
+    double lon, lat;  // the centre wanted; NaN: unchanged
+  };
+  const double same = std::nan("");
+  const Case cases[] = {{true, 0, -28.0, 46.0}, {true, 1, -28.0065, 46.0042}, {true, 2, -27.98, 46.0062},
+                        {false, 1, same, same}, {true, 7, same, same}};
+  engine_->SetCallbackAskRadio([](void*, const char*, const char*, VectorS<DString>*, int32_t, int32_t) { return 0; },
+                               nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    TVisor_VelmoraTarvo* viewer = engine_->Visor();
+    ASSERT_NE(viewer, nullptr);
+    viewer->SetAutoCentro(true);
+    const TPuntoCoord before = viewer->GetCentro();
+    TCommandVelmoraadv choose(3104);
+    EXPECT_EQ(engine_->EjecutaComanda(choose), 1);
+    EXPECT_TRUE(engine_->EndAskRadio(c.accepted, c.index));
+    const TPuntoCoord now = viewer->GetCentro();
+    if (std::isnan(c.lon)) {
+      EXPECT_TRUE(viewer->GetAutoCentro());
+      EXPECT_NEAR(now.x, before.x, 1e-9);
+      EXPECT_NEAR(now.y, before.y, 1e-9);
+    } else {
+      EXPECT_FALSE(viewer->GetAutoCentro());
+      EXPECT_NEAR(now.x, c.lon, 1e-6);
+      EXPECT_NEAR(now.y, c.lat, 1e-6);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// "Routing" selects the route in force (without a navigation of its own, the demo's drive) and
+// asks the program to show it on the map.
+TEST_F(DemoMapCommandsTest, RoutingShowsTheRouteInForceOnTheMap) {
+  static int shown = 0;
+  shown = 0;
+  engine_->SetCallBackZoomToItModal([](void*, bool* failed) {
+    shown++;
+    if (failed) *failed = false;
+  }, nullptr);
+  TCommandVelmoraadv routing(312);
+  EXPECT_EQ(engine_->EjecutaComanda(routing), 1);
+  EXPECT_EQ(shown, 1);
+  ASSERT_NE(engine_->Visor(), nullptr);
+  EXPECT_EQ(engine_->Visor()->GetObjetoSeleccionado(), engine_->Pueblo().Ruta());
+  EXPECT_NE(engine_->Pueblo().Ruta(), nullptr);
 }
 
 }  // namespace
