@@ -179,12 +179,18 @@ bool TOndrelApp::InitUI() {
     const char* tmp = std::getenv("TMPDIR");
     ui.tempPath = tmp && *tmp ? tmp : "/tmp";
   }
-  // 6. The key map: the user's, else the default beside the program.
+  // 6. The key map: the user's, else the default beside the program. A user without a key map
+  //    of their own is the usual case and no fault; one that is there and does not read is.
   const DString userKeys(JoinPath(appData.c_str(), "OlKeys.cxml").c_str());
-  if (!ui.keysManager.Load(userKeys)) {
-    DString line("Key map not read: ");
-    line << (ui.keysManager.loadError.IsEmpty() ? userKeys : ui.keysManager.loadError) << "; the default key map is used";
-    engine.Log(line.c_str(), true);
+  struct stat keysInfo;
+  const bool ownKeys = stat(userKeys.c_str(), &keysInfo) == 0;
+  if (!ownKeys || !ui.keysManager.Load(userKeys)) {
+    if (ownKeys) {
+      DString line("Key map not read: ");
+      line << (ui.keysManager.loadError.IsEmpty() ? userKeys : ui.keysManager.loadError)
+           << "; the default key map is used";
+      engine.Log(line.c_str(), true);
+    }
     const DString defaultKeys(JoinPath(program, "OlKeys_D.cxml").c_str());
     if (!ui.keysManager.Load(defaultKeys)) {
       DString none("Key map not read: ");

@@ -130,7 +130,7 @@ bool TUserControlMapInfoCurrent::SelectionStep() {
     if (state >= 0 && state <= 5 && state == static_cast<int32_t>(state))
       text << (engine ? engine->Translate(kStates[static_cast<int32_t>(state)]) : DString(kStates[static_cast<int32_t>(state)]));
     else if (state == 6)
-      text << "Simulating";
+      text << (engine ? engine->Translate("{R193}") : DString("{R193}"));
   }
   lblValue->label = text;
   Show(lblValue, true);

@@ -136,7 +136,7 @@ TConfig::TConfig(TConfigStore* store)
       consejoAlInicio("advice.atStart", true, store_),
       modoOnRoad("mode.onRoad", 0, store_),
       perfilRouting("mode.routingProfile", 0, 0, &modoOnRoad, store_),
-      temaUI("ui.theme", "green", "gray", nullptr, store_),
+      temaUI("ui.theme", "green", "gray", &modoOnRoad, store_),
       interaccionMapa("map.interaction", true, store_),
       accionToque("map.tapAction", 0, store_),
       miniToolbar("map.miniToolbar", false, store_),

@@ -158,7 +158,7 @@ class TConfig {
   // ---- Modes and themes ----
   TvarConfigInt modoOnRoad;           // "mode.onRoad" | 0 | 1 on-road: menus, tool bars, theme, "OnRoadMode"
   TintConfigRtngMode perfilRouting;   // "mode.routingProfile" | 0, 0 | 3 picks the third menu and tool-bar lists
-  TstringConfigRtng temaUI;           // "ui.theme" | "green", "gray" | values 0 and 1 are the two themes
+  TstringConfigRtng temaUI;           // "ui.theme" | "green", "gray" | the themes of off-road (0) and on-road (1); the field edits the mode's
   // ---- Map page ----
   TvarConfigBool interaccionMapa;     // "map.interaction" | true | context menu, view switch
   TvarConfigInt accionToque;          // "map.tapAction" | 0 | 0 menu, 1 data pages, 2 tool bar

@@ -427,7 +427,7 @@ void TSdlBackend::SetShowMode(TShowMode mode) {
       SDL_SetWindowBordered(window_, SDL_TRUE);
       SDL_ShowWindow(window_);
       SDL_RestoreWindow(window_);
-      if (mode_ == TShowMode::Maximised && normal_.w > 0) {
+      if ((mode_ == TShowMode::Maximised || mode_ == TShowMode::FullScreen) && normal_.w > 0) {
         SDL_SetWindowPosition(window_, normal_.x, normal_.y);
         SDL_SetWindowSize(window_, normal_.w, normal_.h);
       }
@@ -454,10 +454,24 @@ void TSdlBackend::SetShowMode(TShowMode mode) {
       SDL_MaximizeWindow(window_);
       break;
     }
-    case TShowMode::FullScreen:
+    case TShowMode::FullScreen: {
+      if (mode_ == TShowMode::Normal || mode_ == TShowMode::Hidden) {
+        SDL_GetWindowPosition(window_, &normal_.x, &normal_.y);
+        SDL_GetWindowSize(window_, &normal_.w, &normal_.h);
+      }
       SDL_ShowWindow(window_);
+      // Where no window manager takes a window to full screen (a kiosk, a bare X server) the
+      // request below changes nothing but SDL's idea of the window: the window covers its
+      // display itself first, without a frame, so that it is as large as it is laid out.
+      SDL_Rect display;
+      if (SDL_GetDisplayBounds(DisplayIndex(), &display) == 0 && display.w > 0 && display.h > 0) {
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, display.x, display.y);
+        SDL_SetWindowSize(window_, display.w, display.h);
+      }
       SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
       break;
+    }
     case TShowMode::Minimised:
       SDL_ShowWindow(window_);
       SDL_MinimizeWindow(window_);

@@ -3,7 +3,8 @@
 // nothing to maximise it, takes the display's usable area itself; the main page fills it. The
 // main page, the main menu (F2's command 12) and the general settings are read back and
 // written beside the test as app_sdl_fill_<size>_main.png, _menu.png and _settings.png for a
-// person to look at.
+// person to look at. F11 then goes to a normal window and to full screen and back, each laid
+// out for the window's size (_f11_*.png).
 // Exit code 0: passed; 1: failed; 77: no display.
 #include <chrono>
 #include <cstdio>
@@ -25,6 +26,9 @@
 #include "pages/map/PageMain.h"
 #include "window/VOZADEzarerWinCE.h"
 
+// Last: its macros (None, Status...) must not meet the program's headers.
+#include <X11/Xlib.h>
+
 namespace {
 
 using sdlrun::Check;
@@ -43,6 +47,30 @@ double Shoot(const char* what) {
   size_t black = 0;
   for (size_t i = 0; i + 3 < frame.size(); i += 4) black += frame[i] == 0 && frame[i + 1] == 0 && frame[i + 2] == 0;
   return frame.empty() ? 1.0 : static_cast<double>(black) / static_cast<double>(frame.size() / 4);
+}
+
+// The size of the program's window as the X server has it (not as SDL believes it is): the
+// top-level window named "Ondrel"; 0 x 0 when there is none.
+void ServerWindowSize(int32_t& width, int32_t& height) {
+  width = height = 0;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return;
+  Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display, root, &root, &parent, &children, &count)) {
+    for (unsigned int i = 0; i < count; i++) {
+      char* name = nullptr;
+      XWindowAttributes attributes;
+      if (XFetchName(display, children[i], &name) && name && std::strcmp(name, "Ondrel") == 0 &&
+          XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable) {
+        width = attributes.width;
+        height = attributes.height;
+      }
+      if (name) XFree(name);
+    }
+    if (children) XFree(children);
+  }
+  XCloseDisplay(display);
 }
 
 class FillApp : public TOndrelAppWinCE {
@@ -87,6 +115,42 @@ class FillApp : public TOndrelAppWinCE {
     Check(ui.pages.Count() >= 2, "the general settings are open");
     std::snprintf(line, sizeof line, "the settings leave no black area (%.1f %% black)", 100.0 * Shoot("settings"));
     Check(Shoot("settings") < 0.05, line);
+    ui.GetTopPage()->ClosePage(false);
+    Pump(ui, 300);
+    // F11 makes a normal window of the maximised one, F11 again the full screen, and so on:
+    // each time the window has the size the pages are laid out for, and the frame shows them.
+    ui.keysEnabled = true;  // as after the start-up
+    const auto pressF11 = [&ui]() {
+      PostMessage(kMainWindow, WM_KEYDOWN, VK_F11, 0);
+      PostMessage(kMainWindow, WM_KEYUP, VK_F11, 0);
+      Pump(ui, 1000);
+    };
+    const struct {
+      int32_t mode;
+      bool fills;
+      const char* picture;
+    } presses[] = {{1, false, "f11_normal"}, {3, true, "f11_full"}, {1, false, "f11_normal_again"},
+                   {3, true, "f11_full_again"}};
+    for (const auto& p : presses) {
+      pressF11();
+      TWinRect now;
+      GetClientRect(now);
+      std::vector<uint8_t> frame;
+      int32_t fw = 0, fh = 0;
+      PlatformActiveBackend()->ReadPresentedFrame(frame, fw, fh);
+      Shoot(p.picture);
+      int32_t xw = 0, xh = 0;
+      ServerWindowSize(xw, xh);
+      std::snprintf(line, sizeof line,
+                    "%s: window mode %d, window %dx%d on the X server, client area %dx%d, main page %dx%d, frame %dx%d",
+                    p.picture, ui.windowMode, xw, xh, now.Width(), now.Height(), mainPage->width, mainPage->height, fw,
+                    fh);
+      const bool fills = xw == g_screenWidth && xh == g_screenHeight;
+      Check(ui.windowMode == p.mode && fills == p.fills && xw == now.Width() && xh == now.Height() &&
+                mainPage->width == now.Width() && mainPage->height == now.Height() && fw == now.Width() &&
+                fh == now.Height(),
+            line);
+    }
     ui.Exit();
     return 0;
   }

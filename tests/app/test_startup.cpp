@@ -346,10 +346,12 @@ TEST(AppStartup, SavedPlacementIsKeptOnlyWhenAMonitorShowsIt) {
 
 TEST(AppStartup, KeyMapFallsBackToTheProgramsDefault) {
   {
+    // No key map of the user's own: the shipped one is read, and that is no fault to report.
     AppDriver driver;
-    EXPECT_EQ(driver.Run(), 0);
-    EXPECT_TRUE(driver.LogHas("OlKeys.cxml; the default key map is used"));
-    EXPECT_FALSE(driver.LogHas("no keys are assigned"));
+    int32_t keys = 0;
+    EXPECT_EQ(driver.Run("", [&](AppDriver& d) { keys = d.UI()->keysManager.keyDefinitions.Count(); }), 0);
+    EXPECT_GT(keys, 0);
+    EXPECT_FALSE(driver.LogHas("Key map not read"));
   }
   {
     AppDriver driver;

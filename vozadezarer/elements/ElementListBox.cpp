@@ -8,6 +8,7 @@
 #include "elements/ElementPage.h"
 #include "FicheroUMB.h"
 #include "core/VOZADEzarer.h"
+#include "skin/Configuration.h"
 
 // ---- rows ----
 
@@ -457,6 +458,21 @@ void TVOZADEzarerElementListBox::Create(TVOZADEzarer* engine_, TVOZADEzarerEleme
     if (!expanderBitmap) expanderBitmap = resources->GetBitmap("tree_Expander_od");
   }
   if (checkBoxBitmap) checkBoxWidth = VOZADEzarerScaleTrunc(checkBoxBitmap->GetWidth(), scale);
+
+  // The theme recolours the rows as it recolours the element's own colours.
+  if (engine && page && !engine->fixedScale) {
+    const TVOZADEzarerTheme& theme = engine->configuration.theme;
+    const char* pageName = page->lowerName.c_str();
+    for (TColorIG* c : {&foregroundItem, &foregroundItemFocus, &foregroundItemHover, &foregroundItemPressed,
+                        &foregroundItemDisabled, &foregroundItemDescription, &foregroundItemFocusDescription,
+                        &foregroundItemHoverDescription, &foregroundItemDisabledDescription})
+      theme.ReplaceColor(pageName, *c);
+    for (TVOZADEzarerBackground* b : rowBackgrounds)
+      if (b->kind == TVOZADEzarerBackground::Colour) theme.ReplaceColor(pageName, b->colour);
+    for (TVOZADEzarerBorder* b : {&borderItem, &borderItemFocus, &borderItemHover, &borderItemPressed,
+                                  &borderItemDisabled})
+      theme.ReplaceColor(pageName, b->colour);
+  }
 }
 
 // ---- layout ----

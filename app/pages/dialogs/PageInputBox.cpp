@@ -120,6 +120,7 @@ void TPageInputBox::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_
     // A masked field (a password) stays masked here.
     txtValue->showAsteriscs = edit->showAsteriscs;
   }
+  if (maskText) txtValue->showAsteriscs = true;
   masked = txtValue->showAsteriscs;
 
   // The title says what the box asks for: the opener's title, else the caption of the edit

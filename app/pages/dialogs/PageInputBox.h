@@ -68,6 +68,7 @@ class TPageInputBox : public TVOZADEzarerElementPage {
   bool cancelAdvice = true;
   DString units;
   bool masked = false;  // the edit element masks its text: so does the box, and nothing is copied
+  bool maskText = false;  // set by the opener: the text is a secret, masked without an edit element
   TEngineAnswer engineAnswer;
 
  private:

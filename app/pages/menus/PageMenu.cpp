@@ -223,8 +223,26 @@ void TPageMenu::FillItemBox(const DString& label, const DString& icon, const DSt
   }
 }
 
+void TPageMenu::RetitleLevels() {
+  for (int32_t i = 0; i < levels.Count() && i < titles.Count(); i++) {
+    TVectorComandas* list = levels.At(i);
+    if (i == 0 && startEntry == -1 && list == shownList) {
+      *titles.At(0) = engine->Translate("{H163}");
+      continue;
+    }
+    // A level whose entry is not found (the lists were read again) keeps its name.
+    for (TItemComanda* entry : Entries(i == 0 ? shownList : levels.At(i - 1))) {
+      if (entry->subLista == list) {
+        *titles.At(i) = entry->Nombre();
+        break;
+      }
+    }
+  }
+}
+
 void TPageMenu::SetTitle() {
   if (!lblTitle) return;
+  RetitleLevels();
   std::vector<DString> crumbs;
   const int32_t from = startEntry != -1 ? 0 : 1;
   for (int32_t i = from; i < titles.Count() && i <= 5; i++) {

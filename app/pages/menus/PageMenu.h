@@ -56,6 +56,9 @@ class TPageMenu : public TVOZADEzarerElementPage {
   static DString IconName(const TItemComanda* entry);
   // The label of an entry as the item box shows it (language ids, '>' as blank, trimmed).
   DString BoxLabel(const DString& text);
+  // Names every level again in the language in force: a level is named by the entry that
+  // leads to it (the first by the start entry, or "Main menu").
+  void RetitleLevels();
 
   TOndrelApp* app;
   int32_t startEntry;

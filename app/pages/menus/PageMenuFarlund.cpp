@@ -183,6 +183,7 @@ void TPageMenuFarlund::ShowLevel(TVectorComandas* list, TItemComanda* remembered
     }
   }
   if (lblTitle) {
+    RetitleLevels();
     DString title = titles.Count() > 0 ? engine->Translate(*titles.At(titles.Count() - 1)) : DString("");
     if (pageCount > 1)
       title += (" " + std::to_string(pageIndex + 1) + "/" + std::to_string(pageCount) + " ").c_str();

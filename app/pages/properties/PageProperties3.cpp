@@ -1,8 +1,11 @@
 #include "pages/properties/PageProperties3.h"
 
+#include <cmath>
+
 #include "CommandArgs.h"
 #include "OndrelApp.h"
 #include "engine/Elements.h"
+#include "engine/Settings.h"
 #include "pages/properties/UserControlProperties.h"
 #include "window/VOZADEzarerWinCE.h"
 
@@ -56,6 +59,7 @@ void TPageProperties3::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* pa
   }
   AddChild(editor, nullptr, nullptr);
   editor->flex = 1;
+  TakeOpeningValues();
   // The editor joins after the page's own texts were translated: its buttons' keys too.
   editor->TranslateLabel();
 }
@@ -98,4 +102,83 @@ void TPageProperties3::OnCommand(TVOZADEzarerCommand& command) {
     return;
   }
   TVOZADEzarerElementPage::OnCommand(command);
+}
+
+// ---- the values at opening --------------------------------------------------------------------
+
+namespace {
+
+// Kinds whose row runs something or leads somewhere rather than holding a value of the element.
+bool HoldsNoValue(int32_t kind) {
+  return kind == kPropComanda || kind == kPropRegistro || kind == kPropHijo || kind == kPropGeocode ||
+         kind == kPropEtiqueta || kind == kPropEtiquetaValor || kind == kPropOculto;
+}
+
+bool SameValue(const TValCampo& a, const TValCampo& b) {
+  const bool sameNumber = a.numero == b.numero || (std::isnan(a.numero) && std::isnan(b.numero));
+  return sameNumber && a.texto == b.texto && a.texto2 == b.texto2;
+}
+
+}  // namespace
+
+void TPageProperties3::TakeOpeningValues() {
+  if (openingTaken || !element) return;
+  openingTaken = true;
+  openingValues.clear();
+  TCampos top(10, 10);
+  element->GetCamposPropiedades(top);
+  std::vector<TEnumCampo> fields;
+  std::vector<const TCampos*> lists{&top};
+  // The nested records' fields too (a record may hold further records; a field is taken once).
+  for (size_t l = 0; l < lists.size() && l < 32; l++) {
+    const TCampos& list = *lists[l];
+    for (int32_t i = 0; i < list.Count(); i++) {
+      const TEnumCampo field = *list.At(i);
+      bool seen = false;
+      for (TEnumCampo f : fields) seen = seen || f == field;
+      if (seen) continue;
+      fields.push_back(field);
+      TDatosCampo record;
+      if (element->GetDatosCampo(field, record) && record.campos) lists.push_back(record.campos);
+    }
+  }
+  for (TEnumCampo field : fields) {
+    if (!element->AplicaCampo(field) || element->EditableCampo(field) == 0) continue;
+    TOpeningValue v;
+    v.field = field;
+    v.kind = element->TipoCampo(field);
+    if (HoldsNoValue(v.kind)) continue;
+    TvarConfig* variable = nullptr;
+    if (element->SeleccionCampoDatos(field, &v.setting, &variable) && v.setting) {
+      // The chooser writes the setting itself; the field only describes it.
+      v.settingText = v.setting->GetValor();
+    } else {
+      v.setting = nullptr;
+      if (!element->ValorCampo(field, v.value, true)) continue;
+    }
+    openingValues.push_back(v);
+  }
+}
+
+int32_t TPageProperties3::RestoreOpeningValues(bool& themeChanged) {
+  themeChanged = false;
+  int32_t written = 0;
+  if (!element) return 0;
+  for (const TOpeningValue& v : openingValues) {
+    if (v.setting) {
+      if (v.setting->GetValor() == v.settingText) continue;
+      v.setting->SetValorTexto(v.settingText.c_str());
+      written++;
+      continue;
+    }
+    TValCampo now;
+    if (element->ValorCampo(v.field, now, true) && SameValue(now, v.value)) continue;
+    TValCampo old = v.value;
+    old.valido = true;
+    DString error;
+    if (!element->SetValorCampo(v.field, old, error)) continue;
+    written++;
+    if (v.kind == kPropTemaUI) themeChanged = true;
+  }
+  return written;
 }

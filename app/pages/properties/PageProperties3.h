@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "DString.h"
 #include "Vectors.h"
@@ -45,6 +46,21 @@ class TPageProperties3 : public TVOZADEzarerElementPage {
   bool Answer(TElementoGPS* element, int32_t result);
   bool Answered() const { return answered; }
 
+  // What the element's editable fields held when the page opened (nested records included),
+  // taken once: a reload keeps it. Cancel writes back every one that changed since.
+  struct TOpeningValue {
+    TEnumCampo field = -1;
+    int32_t kind = 0;
+    TValCampo value;
+    TstringConfigRtng* setting = nullptr;  // a data-field selection: its setting (not owned)
+    DString settingText;                   // and that setting's text
+  };
+  void TakeOpeningValues();
+  // Writes back what changed since the page opened; returns how many fields it wrote, and in
+  // themeChanged whether one of them was the theme.
+  int32_t RestoreOpeningValues(bool& themeChanged);
+  const std::vector<TOpeningValue>& OpeningValues() const { return openingValues; }
+
   TOndrelApp* app;                 // not owned
   TElementoGPS* element;           // not owned
   // The element's saved-state marks as the page opened: Cancel puts them back when the
@@ -66,4 +82,6 @@ class TPageProperties3 : public TVOZADEzarerElementPage {
  private:
   TEngineAnswer engineAnswer;
   bool answered = false;
+  std::vector<TOpeningValue> openingValues;
+  bool openingTaken = false;
 };

@@ -30,7 +30,6 @@ TPropertiesButtons PropertiesButtonsForMode(int32_t mode, const char* skin, bool
       b.okVisible = false;
       b.cancelVisible = true;
       b.cancelEnabled = !farlund;
-      b.cancelRunsOk = true;
       b.zoomVisible = false;
       break;
     case 1:

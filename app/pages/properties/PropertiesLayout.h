@@ -22,7 +22,6 @@ struct TPropertiesButtons {
   bool cancelEnabled = true;
   bool zoomVisible = false;
   bool buttonsVisible = false;   // "boxButtons"
-  bool cancelRunsOk = false;     // mode 0: Cancel takes OK's command
   bool cancelTakesOkKey = false; // modes 2 and 7: Cancel takes OK's keyboard shortcut
 };
 

@@ -76,6 +76,8 @@ class TUserControlProperties : public TVOZADEzarerElementUserControl {
   void ShowContextMenuAsButtons();
   void ShowElement(const TDatosCampo& record);
   void OkOrCancel(bool ok);
+  // Cancel: the fields take back what they held when the page opened (their page keeps it).
+  void RestoreOpening();
   void DataModified();
   // Answers the engine once for the page (nothing after the first answer).
   void AnswerEngine(int32_t result);

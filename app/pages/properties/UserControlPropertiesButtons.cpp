@@ -144,6 +144,17 @@ void TUserControlProperties::AnswerEngine(int32_t result) {
     app->Engine().EndProperties(currentElement, result);
 }
 
+void TUserControlProperties::RestoreOpening() {
+  TPageProperties3* owner = PropertiesPage();
+  if (!owner || !app) return;
+  bool themeChanged = false;
+  if (owner->RestoreOpeningValues(themeChanged) == 0) return;
+  closing = true;  // the editor is on its way out: the notice below is not for it
+  // The pages below show what the element holds again; a theme written back is shown too.
+  app->NotifyDataModified(owner->element, 0);
+  if (themeChanged) app->ApplyUITheme();
+}
+
 void TUserControlProperties::OkOrCancel(bool ok) {
   if (!page) return;
   // The first OK (or cancel) during an edit only ends the edit.
@@ -176,11 +187,13 @@ void TUserControlProperties::OkOrCancel(bool ok) {
       return;
     }
     // Moved to a neighbour: the element the engine asked about was left unchanged.
+    if (!ok) RestoreOpening();
     AnswerEngine(0);
     ClosePageWith(0);
     return;
   }
   closing = true;
+  if (!ok) RestoreOpening();
   AnswerEngine(ok ? 1 : 0);
   TVisor_VelmoraTarvo* viewer = app->Engine().Visor();
   if (viewer && viewer->cerrarPaginas) {

@@ -23,8 +23,8 @@
 #include "pages/properties/PageProperties3.h"
 #include "pages/files/PageFileOpen.h"
 #include "pages/files/PageFolderOpen.h"
+#include "pages/dialogs/PageInputBox.h"
 #include "pages/dialogs/PageMessageBox.h"
-#include "pages/viewers/PageTextViewer.h"
 #include "pages/search/PageCoordinatesInputBox.h"
 #include "pages/datafields/PagePolivalentDataSelector.h"
 #include "pages/datafields/PagePolivalentDataSelectorField.h"
@@ -255,12 +255,27 @@ void TUserControlProperties::HandleCommand(TVOZADEzarerCommand& command) {
     if (senderRecord) TextChanged(command, record);
   } else if (name == "showStringEncriptValue") {
     if (!senderRecord || !currentElement || !engine) return;
-    // The user asked to see the hidden value: it goes to the viewer page and nowhere else.
+    // A secret is changed in an input box that masks it (and never copies it out); the box
+    // starts with the value selected, so that OK keeps it and typing replaces it.
     TValCampo v;
     currentElement->ValorCampo(field, v, true);
     DString fieldName;
     Nombre_Campo(field, fieldName, 0);
-    engine->ShowPage(new TPageTextViewer(app, fieldName.c_str(), v.texto.c_str(), false));
+    chooserRecord = record;
+    auto* box = new TPageInputBox(app, TPageInputBox::Caption(fieldName).c_str(), "", v.texto.c_str(), "", 0, nullptr,
+                                  true, false);
+    box->maskText = true;
+    box->resultEvent = TVOZADEzarerCommand(nullptr, "showStringEncriptValueEnd");
+    engine->ShowPage(box);
+    command.result = false;
+  } else if (name == "showStringEncriptValueEnd") {
+    auto* box = dynamic_cast<TPageInputBox*>(command.sender);
+    if (command.result && box && chooserRecord.campo != -1) {
+      TValCampo v;
+      v.texto = box->resultText;
+      SetField(chooserRecord.campo, v);
+      BuildRows(-1);
+    }
   } else if (name == "showContextMenuAsButtons") {
     ShowContextMenuAsButtons();
   } else if (name == "menuItemClicked") {

@@ -636,7 +636,6 @@ void TUserControlProperties::ApplyButtonsByMode() {
   btnCancel->visible = b.cancelVisible;
   btnCancel->enabled = b.cancelEnabled;
   btnZoomTo->visible = b.zoomVisible;
-  if (b.cancelRunsOk) btnCancel->onCommand = btnOk->onCommand;
   if (b.cancelTakesOkKey) btnCancel->shortcut = btnOk->shortcut;
   boxButtons->visible = b.buttonsVisible || mode == 6 || mode == 8;
 }

@@ -505,6 +505,8 @@ bool TVisor_VelmoraTarvo::EfectoComanda(const TCommandVelmoraadv& c) {
     }
     case 276:
       motor_.Config().modoOnRoad.SetValor(motor_.Config().modoOnRoad.GetValor() == 1 ? 0 : 1);
+      // Each mode has its own theme: the program takes the one of the mode now in force.
+      motor_.DisparaEnInterfaz(ECallback::SkinChanged, TArgsCallback());
       break;
     case kComandaMenus:
       // The routing menus: the third menu and tool-bar lists instead of the mode's own.

@@ -272,11 +272,17 @@ void TVisor_VelmoraTarvo::ActualizaCielo(double ms) {
     val.SetVivo(kSenyalSatelites, p);
   }
   {
-    static const char* const kTextos[] = {"Off", "No receiver", "Connecting", "Searching", "Position", "Fixed",
-                                          "Simulating"};
+    // The state's name in the language in force (the English one before the languages are read).
+    static const struct {
+      char grupo;
+      int32_t numero;
+      const char* ingles;
+    } kTextos[] = {{'H', 2020, "Off"},      {'H', 2021, "No receiver"}, {'H', 2022, "Connecting"},
+                   {'E', 221, "Searching"}, {'H', 2023, "Position"},    {'H', 2024, "Fixed"},
+                   {'R', 193, "Simulating"}};
     TValCampo v;
     v.numero = estado;
-    v.texto = kTextos[estado];
+    v.texto = TIdiomas::TextoActual(kTextos[estado].grupo, kTextos[estado].numero, kTextos[estado].ingles);
     val.SetVivo(kEstadoGPS, v);
   }
 }

@@ -214,6 +214,33 @@ TEST(AppAdvice, EnterAndEscapeCloseTheTip) {
 }
 
 // The about page's own caption reads in the language in force.
+// At every screen size the picture is shown with its own proportions: the box it fills has
+// them, within a pixel, whatever the screen's.
+TEST(AppAbout, ThePictureKeepsItsProportionsOnEveryScreen) {
+  const struct {
+    int32_t width, height;
+  } screens[] = {{800, 600}, {1280, 720}, {1920, 1080}, {480, 800}, {640, 480}};
+  for (const auto& screen : screens) {
+    SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+    AppDriver driver;
+    driver.SetWindowSize(screen.width, screen.height);
+    driver.Run("", [](AppDriver& d) {
+      d.App()->ExecuteCommandNumber(1504);
+      auto* about = dynamic_cast<TPageHelpAbout*>(d.UI()->GetTopPage());
+      ASSERT_NE(about, nullptr);
+      ASSERT_NE(about->picture, nullptr);
+      about->Layout();
+      const double ratio = static_cast<double>(about->picture->GetWidth()) / std::abs(about->picture->GetHeight());
+      const int32_t w = about->boxImage->width, h = about->boxImage->height;
+      ASSERT_GT(h, 0);
+      EXPECT_NEAR(w, h * ratio, 1.5) << w << "x" << h << " for a picture of " << about->picture->GetWidth() << "x"
+                                     << std::abs(about->picture->GetHeight());
+      EXPECT_LE(w, d.UI()->configuration.screenWidth);
+      EXPECT_LE(h, d.UI()->configuration.screenHeight);
+    });
+  }
+}
+
 TEST(AppAbout, TheCaptionReadsInTheLanguageInForce) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {

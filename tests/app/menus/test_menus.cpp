@@ -387,6 +387,28 @@ TEST(AppPageMenu, BreadcrumbOnANarrowScreenKeepsItsLastLevels) {
   });
 }
 
+// A language chosen while the menu is open: once the menu is built again (it is, when it is
+// shown in the new language), the breadcrumb reads in that language, and back again.
+TEST(AppPageMenu, TheBreadcrumbFollowsAChangeOfLanguage) {
+  AppDriver driver;
+  driver.Run("", [&](AppDriver& d) {
+    TPageMenu* menu = OpenMenu(d);
+    Send(menu, "menuItemClicked", BoxOf(menu, 3015));
+    ASSERT_EQ(std::string(menu->lblTitle->label.c_str()).rfind("Options", 0), 0u) << menu->lblTitle->label.c_str();
+    const struct {
+      int32_t language;
+      const char* starts;
+    } steps[] = {{1, "Opciones"}, {0, "Options"}};
+    for (const auto& step : steps) {
+      ASSERT_TRUE(d.App()->Engine().CambiaIdioma(step.language));
+      d.App()->OnLanguageChanged();
+      ASSERT_TRUE(menu->NeedsReload());
+      menu->Reload();
+      EXPECT_EQ(std::string(menu->lblTitle->label.c_str()).rfind(step.starts, 0), 0u) << menu->lblTitle->label.c_str();
+    }
+  });
+}
+
 TEST(AppPageMenu, IdsLabelsLevelsBreadcrumbAndHeader) {
   AppDriver driver;
   driver.Run("", [&](AppDriver& d) {

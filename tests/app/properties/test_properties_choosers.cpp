@@ -6,6 +6,8 @@
 #include <string>
 
 #include "PropertiesKit.h"
+#include "controls/ElementTextBox.h"
+#include "pages/dialogs/PageInputBox.h"
 #include "controls/ElementComboBox.h"
 #include "engine/Propiedades.h"
 #include "engine/viewer/Visor.h"
@@ -144,12 +146,33 @@ TEST(AppPropertiesChoosers, HiddenValuesToolsCommandFieldsAndRemoval) {
     TVOZADEzarerElement* secret = Editor(page, "button:959");
     ASSERT_NE(secret, nullptr);
     EXPECT_EQ(std::string(secret->label.c_str()).find("k-123"), std::string::npos) << "the value is not shown";
+    // "Change" opens a box to type the key in, masked; OK writes what was typed.
     Raise(secret, "showStringEncriptValue");
-    auto* viewer = dynamic_cast<TPageTextViewer*>(d.UI()->GetTopPage());
-    ASSERT_NE(viewer, nullptr);
-    EXPECT_STREQ(viewer->text.c_str(), "k-123") << "shown because the user asked";
-    for (const std::string& line : d.Journal()) EXPECT_EQ(line.find("k-123"), std::string::npos) << line;
-    DropTop(d);
+    auto* box = dynamic_cast<TPageInputBox*>(d.UI()->GetTopPage());
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->txtValue, nullptr);
+    EXPECT_TRUE(box->txtValue->showAsteriscs) << "the key is masked";
+    EXPECT_TRUE(box->masked) << "and never copied out";
+    EXPECT_STREQ(box->txtValue->value.c_str(), "k-123") << "OK without typing keeps it";
+    EXPECT_FALSE(box->lblTitle->label.IsEmpty());
+    box->txtValue->value = "k-456";
+    d.Command("ok");
+    d.UI()->CloseMarkedPages(false);
+    EXPECT_STREQ(TSecretos::Global().Get("tiles.key").c_str(), "k-456");
+    ASSERT_EQ(d.UI()->GetTopPage(), page);
+    // Cancel on the box changes nothing.
+    Raise(Editor(page, "button:959"), "showStringEncriptValue");
+    box = dynamic_cast<TPageInputBox*>(d.UI()->GetTopPage());
+    ASSERT_NE(box, nullptr);
+    box->cancelAdvice = false;
+    d.Command("cancel");
+    d.UI()->CloseMarkedPages(false);
+    EXPECT_STREQ(TSecretos::Global().Get("tiles.key").c_str(), "k-456");
+    for (const std::string& line : d.Journal()) {
+      EXPECT_EQ(line.find("k-123"), std::string::npos) << line;
+      EXPECT_EQ(line.find("k-456"), std::string::npos) << line;
+    }
+    for (const std::string& line : d.EngineLog()) EXPECT_EQ(line.find("k-456"), std::string::npos) << line;
     DropTop(d);
 
     page = Open(d, w.harbour);

@@ -356,7 +356,7 @@ TEST(AppPropertiesClosing, ATracksColourReachesTheTrackAndTheMap) {
       auto* again = dynamic_cast<TVOZADEzarerElementComboBox*>(Editor(page, "combobox:940"));
       ASSERT_NE(again, nullptr);
       EXPECT_NE(std::string(again->value.c_str()).find("Red"), std::string::npos) << "read back from the track";
-      d2.Command("cancel");
+      d2.Command("ok");  // kept (Cancel would give the track its colour back)
       d2.After(800, [&](AppDriver& d3) {
         EXPECT_EQ(d3.UI()->pages.Count(), 1) << d3.PageStack();
         d3.UI()->Invalidate(1);
@@ -365,4 +365,33 @@ TEST(AppPropertiesClosing, ATracksColourReachesTheTrackAndTheMap) {
     });
   });
   EXPECT_GT(redAfter, redBefore + 50) << "the track is drawn red on the map";
+}
+
+// Cancel on an element's page gives the element back what its fields held when the page
+// opened, nested records included; OK keeps the changes.
+TEST(AppPropertiesClosing, CancelGivesTheElementItsValuesBackAndOkKeepsThem) {
+  for (const char* button : {"cancel", "ok"}) {
+    SCOPED_TRACE(button);
+    AppDriver driver;
+    driver.Run("", [button](AppDriver& d) {
+      Walks w(d);
+      const auto text = [&w](TEnumCampo field) {
+        TValCampo v;
+        w.harbour->ValorCampo(field, v, true);
+        return std::string(v.texto.c_str());
+      };
+      const std::string comment = text(kPropCampoComentario), notes = text(kPropCampoNotas);
+      TPageProperties3* page = Open(d, w.harbour);
+      TValCampo v;
+      v.texto = "Changed";
+      ASSERT_TRUE(page->editor->SetField(kPropCampoComentario, v));
+      ASSERT_TRUE(page->editor->SetField(kPropCampoNotas, v));
+      ASSERT_EQ(text(kPropCampoComentario), "Changed");
+      d.Command(button);
+      const bool kept = std::string(button) == "ok";
+      EXPECT_EQ(text(kPropCampoComentario), kept ? "Changed" : comment);
+      EXPECT_EQ(text(kPropCampoNotas), kept ? "Changed" : notes);
+      EXPECT_TRUE(page->closed);
+    });
+  }
 }

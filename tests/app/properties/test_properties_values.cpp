@@ -107,7 +107,6 @@ TEST(PropertiesLayout, ButtonsByModeAndSkin) {
     EXPECT_EQ(b.zoomVisible, c.zoomV) << at;
     EXPECT_EQ(b.buttonsVisible, c.boxV) << at;
   }
-  EXPECT_TRUE(PropertiesButtonsForMode(0, "", true, {}).cancelRunsOk);
   EXPECT_TRUE(PropertiesButtonsForMode(7, "", true, {}).cancelTakesOkKey);
   // Modes without a rule keep what the description gave.
   TPropertiesButtons given;

@@ -216,6 +216,87 @@ TEST(AppSettingsGroups, BrightnessBarsChangeTheScreenBrightnessOfTheModeInForce)
   });
 }
 
+// Cancel leaves the settings as they were when the page opened (the page's own button, whatever
+// the page's mode); the title's "<" keeps what was changed. The page opened again shows which.
+TEST(AppSettingsGroups, CancelLeavesTheSettingsAsTheyWereAndBackKeepsTheChange) {
+  struct Case {
+    const char* name;
+    int32_t command;
+    const char* parameter;
+    const char* editor;
+    const char* button;  // "btnCancel" or "btnTitleOk"
+    bool kept;
+  };
+  const Case cases[] = {
+      {"ask before closing pages, cancel", 501, "general", "checkbox:960", "btnCancel", false},
+      {"ask before closing pages, back", 501, "general", "checkbox:960", "btnTitleOk", true},
+      {"night brightness, cancel", 187, "", "trackbar:953", "btnCancel", false},
+      {"theme, cancel", 501, "general", "combobox:956", "btnCancel", false},
+      {"theme, back", 501, "general", "combobox:956", "btnTitleOk", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppDriver driver;
+    driver.Run("", [&c](AppDriver& d) {
+      TConfig& config = d.App()->Engine().Config();
+      // The setting as the configuration holds it, and as the page shows it.
+      const auto stored = [&]() -> std::string {
+        if (std::string(c.editor) == "checkbox:960") return std::to_string(config.cerrarPaginasPregunta.GetValor());
+        if (std::string(c.editor) == "trackbar:953") return std::to_string(config.brilloNoche.GetValor());
+        return config.temaUI.GetValor().c_str();
+      };
+      const auto shown = [&](TPageProperties3* page) -> std::string {
+        TVOZADEzarerElement* editor = Editor(page, c.editor);
+        if (auto* check = dynamic_cast<TVOZADEzarerElementCheckBox*>(editor)) return check->checked ? "1" : "0";
+        if (auto* bar = dynamic_cast<TVOZADEzarerElementTrackBar*>(editor)) return std::to_string(bar->value);
+        if (auto* combo = dynamic_cast<TVOZADEzarerElementComboBox*>(editor)) return combo->value.c_str();
+        return "no editor";
+      };
+      const std::string before = stored();
+      d.App()->ExecuteCommandNumber(c.command, nullptr, -1, c.parameter);
+      TPageProperties3* page = TopProperties(d);
+      ASSERT_NE(page, nullptr);
+      const std::string shownBefore = shown(page);
+      TVOZADEzarerElement* editor = Editor(page, c.editor);
+      if (auto* check = dynamic_cast<TVOZADEzarerElementCheckBox*>(editor)) {
+        check->checked = !check->checked;
+        Raise(check, "checkBoxValueChanged");
+      } else if (auto* bar = dynamic_cast<TVOZADEzarerElementTrackBar*>(editor)) {
+        bar->value = 62;
+        Raise(bar, "trackBarValueChanged");
+      } else if (auto* combo = dynamic_cast<TVOZADEzarerElementComboBox*>(editor)) {
+        combo->listBox->selectedIndex = 1;  // Gray
+        Raise(combo, "comboBoxValueUIThemeChanged");
+        EXPECT_STREQ(d.UI()->configuration.themeName.c_str(), "gray");
+      }
+      const std::string changed = stored();
+      ASSERT_NE(changed, before);
+      page = TopProperties(d);
+      ASSERT_NE(page, nullptr);
+      TVOZADEzarerElement* button =
+          std::string(c.button) == "btnCancel" ? page->editor->btnCancel : page->editor->btnTitleOk;
+      ASSERT_TRUE(button->visible && button->enabled);
+      Raise(button, button->onCommand.c_str());
+      d.After(100, [&c, stored, shown, before, changed, shownBefore](AppDriver& d2) {
+        EXPECT_EQ(TopProperties(d2), nullptr) << "the page closed";
+        EXPECT_EQ(stored(), c.kept ? changed : before);
+        if (std::string(c.editor) == "combobox:956") {
+          EXPECT_STREQ(d2.UI()->configuration.themeName.c_str(), c.kept ? "gray" : "green");
+        }
+        d2.App()->ExecuteCommandNumber(c.command, nullptr, -1, c.parameter);
+        TPageProperties3* again = TopProperties(d2);
+        ASSERT_NE(again, nullptr);
+        if (c.kept) {
+          EXPECT_NE(shown(again), shownBefore);
+        } else {
+          EXPECT_EQ(shown(again), shownBefore);
+        }
+        DropAll(d2);
+      });
+    });
+  }
+}
+
 // A theme chosen on the general settings page, opened from the menu, shows at once on the
 // page, and on every page below it once they are uncovered: Gray, then Green again.
 TEST(AppSettingsGroups, AThemeChosenShowsOnEveryPage) {
@@ -245,6 +326,71 @@ TEST(AppSettingsGroups, AThemeChosenShowsOnEveryPage) {
         EXPECT_STREQ(shown->loadTheme.c_str(), "green") << shown->id.c_str();
       }
     });
+  });
+}
+
+// The theme field shows and sets the theme in force, off-road and on-road alike (each mode has
+// its own): what it says is what the pages look like, at once and after a restart.
+TEST(AppSettingsGroups, TheThemeFieldIsTheThemeInForceInEitherModeAndAfterARestart) {
+  struct Case {
+    int32_t onRoad;
+    const char* before;  // the theme in force at the start
+    int32_t chosen;      // index in the theme list
+    const char* after;
+  };
+  const Case cases[] = {{0, "green", 1, "gray"}, {0, "green", 0, "green"}, {1, "gray", 0, "green"},
+                        {1, "gray", 1, "gray"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.onRoad) + " " + c.after);
+    std::string shownBefore, inForce, shownAfter, stored;
+    auto driver = std::make_unique<AppDriver>(std::string(R"({"settings": {"mode.onRoad": )") +
+                                              std::to_string(c.onRoad) + "}}");
+    driver->Run("", [&](AppDriver& d) {
+      EXPECT_STREQ(d.UI()->configuration.themeName.c_str(), c.before);
+      d.App()->ExecuteCommandNumber(501, nullptr, -1, "general");
+      TPageProperties3* page = TopProperties(d);
+      ASSERT_NE(page, nullptr);
+      auto* combo = dynamic_cast<TVOZADEzarerElementComboBox*>(Editor(page, "combobox:956"));
+      ASSERT_NE(combo, nullptr);
+      shownBefore = combo->value.c_str();
+      combo->listBox->selectedIndex = c.chosen;
+      Raise(combo, "comboBoxValueUIThemeChanged");
+      inForce = d.UI()->configuration.themeName.c_str();
+      if (page->reloadMark) page->Reload();
+      combo = dynamic_cast<TVOZADEzarerElementComboBox*>(Editor(page, "combobox:956"));
+      ASSERT_NE(combo, nullptr);
+      shownAfter = combo->value.c_str();
+      Raise(page->editor->btnTitleOk, "ok");
+    });
+    EXPECT_EQ(shownBefore, std::string(c.before) == "gray" ? "Gray" : "Green");
+    EXPECT_EQ(inForce, c.after);
+    EXPECT_EQ(shownAfter, std::string(c.after) == "gray" ? "Gray" : "Green");
+    {
+      std::ifstream file(driver->AppData() + "/brevane.cfg");
+      std::stringstream text;
+      text << file.rdbuf();
+      stored = text.str();
+    }
+    driver.reset();
+    driver = std::make_unique<AppDriver>();
+    std::ofstream(driver->AppData() + "/brevane.cfg") << stored;
+    std::string afterRestart;
+    driver->Run("", [&](AppDriver& d) { afterRestart = d.UI()->configuration.themeName.c_str(); });
+    EXPECT_EQ(afterRestart, c.after) << "after a restart";
+  }
+}
+
+// A change of mode (the main menu's tabs run command 276) shows the theme of the mode now in
+// force at once.
+TEST(AppSettingsGroups, AChangeOfModeShowsTheThemeOfTheNewMode) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    EXPECT_STREQ(d.UI()->configuration.themeName.c_str(), "green");
+    d.App()->ExecuteCommandNumber(276);
+    EXPECT_EQ(d.App()->Engine().Config().modoOnRoad.GetValor(), 1);
+    EXPECT_STREQ(d.UI()->configuration.themeName.c_str(), "gray");
+    d.App()->ExecuteCommandNumber(276);
+    EXPECT_STREQ(d.UI()->configuration.themeName.c_str(), "green");
   });
 }
 

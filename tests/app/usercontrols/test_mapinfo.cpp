@@ -77,13 +77,20 @@ TEST(AppMapInfo, CurrentShowsSelectionStreetOrGpsState) {
     const struct {
       double state;
       const char* key;
-    } states[] = {{0, "{E225}"}, {1, "{E225}"}, {2, "{E221}"}, {3, "{E219}"}, {4, "{R61}"}, {5, "{Q3}"}, {7, nullptr},
+    } states[] = {{0, "{E225}"}, {1, "{E225}"}, {2, "{E221}"}, {3, "{E219}"}, {4, "{R61}"}, {5, "{Q3}"},
+                  {6, "{R193}"}, {7, nullptr},
                   {-1, nullptr}, {2.5, nullptr}, {std::numeric_limits<double>::quiet_NaN(), nullptr}};
     for (const auto& s : states) {
       SetField(d, kGpsState, s.state);
       info->Refresh();
       EXPECT_EQ(Label(info->lblValue), prefix + (s.key ? d.UI()->Translate(s.key).c_str() : "")) << s.state;
     }
+    // In another language the whole line reads in it.
+    ASSERT_TRUE(d.App()->Engine().CambiaIdioma(1));
+    SetField(d, kGpsState, 6);
+    info->Refresh();
+    EXPECT_EQ(Label(info->lblValue), "GPS: Simulando");
+    ASSERT_TRUE(d.App()->Engine().CambiaIdioma(0));
     // The street wins over the GPS state.
     SetField(d, kStreet, 0, "Mill Street");
     info->Refresh();

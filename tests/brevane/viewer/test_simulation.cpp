@@ -198,6 +198,13 @@ TEST_F(SimulationTest, RepaintRequestsAndActuPantallaFollowTheMovement) {
 TEST_F(SimulationTest, TheSkyGpsStateTrackObjectsAndChartCursorAreLive) {
   Conduce(20);
   EXPECT_EQ(Lee(330).numero, 6);
+  // The state's name reads in the language in force.
+  EXPECT_STREQ(Lee(330).texto.c_str(), "Simulating");
+  ASSERT_TRUE(engine_->CambiaIdioma(1));
+  Conduce(1);
+  EXPECT_STREQ(Lee(330).texto.c_str(), "Simulando");
+  ASSERT_TRUE(engine_->CambiaIdioma(0));
+  Conduce(1);
   const std::vector<TInfoSatelite>& sats = visor_->Satelites();
   ASSERT_EQ(sats.size(), 10u);
   int enUso = 0;

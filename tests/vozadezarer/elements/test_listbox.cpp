@@ -3,11 +3,14 @@
 // record.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 #include "DibIG.h"
 #include "IDC.h"
 #include "RecordingDC.h"
+#include "skin/Configuration.h"
+#include "skin/VOZADEzarerXml.h"
 #include "test_listbox_kit.h"
 
 namespace {
@@ -49,6 +52,25 @@ TEST(ListBoxRow, ConstructorsAndResetGiveTheDefaults) {
 }
 
 // ---- layout ----
+
+// The theme's colour rules reach the rows' colours as they reach the element's own: a list
+// built under a theme that turns its focus green grey has grey focused rows.
+TEST_F(ListFixture, TheThemeRecoloursTheRows) {
+  const char* text = R"x(<themes><theme name="grey">
+      <themerule type="color" color="#008000" replaceby="#606060" />
+      <themerule type="color" color="#000080" replaceby="#303030" /></theme></themes>)x";
+  std::vector<char> buffer(text, text + std::strlen(text) + 1);
+  TVOZADEzarerXml themes;
+  themes.Parse(buffer.data());
+  DString name("grey");
+  ASSERT_TRUE(driver.engine.configuration.theme.Load(&themes, name, ""));
+  ListBox* list = Show("pageGrid", "grid");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->backgroundItemFocus.colour.GetRGB(), TColorIG(0x60, 0x60, 0x60).GetRGB());
+  EXPECT_EQ(list->backgroundItemFocusH.colour.GetRGB(), TColorIG(0x60, 0x60, 0x60).GetRGB());
+  EXPECT_EQ(list->backgroundItem.colour.GetRGB(), TColorIG(0x30, 0x30, 0x30).GetRGB());
+  EXPECT_EQ(list->backgroundItemPressed.colour.GetRGB(), TColorIG(0x80, 0x00, 0x00).GetRGB()) << "no rule: kept";
+}
 
 TEST_F(ListFixture, ListRowsStackDownTheContentAndTheBarAppearsWhenTheyOverflow) {
   ListBox* list = Show("pageList", "list");

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -17,6 +18,7 @@
 
 #include "DibIGformat.h"
 #include "skin/ImageFilter.h"
+#include "skin/Theme.h"
 #include "skin/VOZADEzarerXml.h"
 
 namespace {
@@ -270,6 +272,40 @@ std::vector<std::vector<std::string>> SplitFilters(std::string text) {
     start = semi + 1;
   }
   return out;
+}
+
+// The Gray theme turns every green the default skin's pages and styles name into a grey: heads,
+// back buttons, banner boxes, tabs and list rows look the same theme.
+TEST_F(BuiltSymbols, TheGrayThemeGreysEveryGreenOfTheDefaultSkin) {
+  auto root = ReadSkinXml(skins + "/default/skin.xml");
+  ASSERT_NE(root, nullptr);
+  TVOZADEzarerTheme gray;
+  DString name("gray");
+  ASSERT_TRUE(gray.Load(root->GetChild("themes"), name, ""));
+  ASSERT_STREQ(name.c_str(), "gray");
+  const std::string folder = kSourceSymbols + "/skins/default";
+  DIR* dir = opendir(folder.c_str());
+  ASSERT_NE(dir, nullptr) << folder;
+  int greens = 0;
+  while (dirent* entry = readdir(dir)) {
+    const std::string file = entry->d_name;
+    if (file.size() < 4 || (file.substr(file.size() - 4) != ".xml" && file.substr(file.size() - 4) != ".css")) continue;
+    std::ifstream in(folder + "/" + file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (size_t at = text.find('#'); at != std::string::npos; at = text.find('#', at + 1)) {
+      if (at + 7 > text.size() || !std::all_of(text.begin() + at + 1, text.begin() + at + 7, ::isxdigit)) continue;
+      const std::string hex = text.substr(at + 1, 6);
+      const int r = std::stoi(hex.substr(0, 2), nullptr, 16), g = std::stoi(hex.substr(2, 2), nullptr, 16),
+                b = std::stoi(hex.substr(4, 2), nullptr, 16);
+      if (!(g > r + 4 && g >= b) || file == "skin.xml") continue;
+      greens++;
+      TColorIG colour(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b));
+      gray.ReplaceColor("", colour);
+      EXPECT_TRUE(colour.GetR() == colour.GetG() && colour.GetG() == colour.GetB()) << file << ": #" << hex;
+    }
+  }
+  closedir(dir);
+  EXPECT_GT(greens, 50);
 }
 
 TEST_F(BuiltSymbols, DefaultSkinThemes) {
