@@ -14,6 +14,7 @@
 #include "DibIG.h"
 #include "FixtureSkins.h"
 #include "FramePicture.h"
+#include "WindowSizes.h"
 #include "controls/ElementAutoFitLabel.h"
 #include "controls/ElementSliderBox.h"
 #include "elements/ElementBox.h"
@@ -161,40 +162,35 @@ TEST(AppPolivalentData, FieldBoxesOfThePages) {
 // On a small screen as on a large one, each field's value is drawn whole inside its box: no
 // ink of it on the box's top or bottom row, where a value too large for the box is cut.
 TEST(AppPolivalentData, EveryValueFitsItsBoxAtEverySize) {
-  const int32_t sizes[][2] = {{320, 240}, {480, 800}, {800, 480}};
-  for (const auto& size : sizes) {
-    SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]));
-    AppDriver driver;
-    driver.SetWindowSize(size[0], size[1]);
-    driver.Run("", [](AppDriver& d) {
-      auto* page = new TPagePolivalentData(d.App());
-      d.UI()->ShowPage(page);
-      d.After(300, [page](AppDriver& d2) {
-        std::vector<TVOZADEzarerElementAutoFitLabel*> values;
-        std::function<void(TVOZADEzarerElement*)> collect = [&](TVOZADEzarerElement* e) {
-          if (!e->IsShown()) return;
-          if (auto* label = dynamic_cast<TVOZADEzarerElementAutoFitLabel*>(e)) values.push_back(label);
-          if (auto* box = dynamic_cast<TVOZADEzarerElementBox*>(e))
-            for (int32_t i = 0; i < box->childElements.Count(); i++) collect(box->childElements.At(i));
-        };
-        collect(page);
-        ASSERT_FALSE(values.empty());
-        const int32_t width = d2.Offscreen()->FrameWidth();
-        const auto inkOnRow = [&](int32_t y, const TVOZADEzarerRect& r) {
-          for (int32_t x = std::max(r.left, 0); x < r.right && x < width; x++)
-            if (RgbSum(FrameRgb(*d2.Offscreen(), x, y)) > 600) return true;  // the white value
-          return false;
-        };
-        for (TVOZADEzarerElementAutoFitLabel* value : values) {
-          TVOZADEzarerRect r;
-          value->GetAbsoluteRect(r);
-          if (r.right <= 0 || r.left >= width) continue;  // another page of the slider
-          EXPECT_FALSE(inkOnRow(r.top, r) || inkOnRow(r.bottom - 1, r)) << value->label.c_str() << " is cut";
-        }
-        DropTop(d2);
-      });
+  AtEachWindowSize({{320, 240}, {480, 800}, {800, 480}},
+                   [](AppDriver& d, const WindowSize&) {
+    auto* page = new TPagePolivalentData(d.App());
+    d.UI()->ShowPage(page);
+    d.After(300, [page](AppDriver& d2) {
+      std::vector<TVOZADEzarerElementAutoFitLabel*> values;
+      std::function<void(TVOZADEzarerElement*)> collect = [&](TVOZADEzarerElement* e) {
+        if (!e->IsShown()) return;
+        if (auto* label = dynamic_cast<TVOZADEzarerElementAutoFitLabel*>(e)) values.push_back(label);
+        if (auto* box = dynamic_cast<TVOZADEzarerElementBox*>(e))
+          for (int32_t i = 0; i < box->childElements.Count(); i++) collect(box->childElements.At(i));
+      };
+      collect(page);
+      ASSERT_FALSE(values.empty());
+      const int32_t width = d2.Offscreen()->FrameWidth();
+      const auto inkOnRow = [&](int32_t y, const TVOZADEzarerRect& r) {
+        for (int32_t x = std::max(r.left, 0); x < r.right && x < width; x++)
+          if (RgbSum(FrameRgb(*d2.Offscreen(), x, y)) > 600) return true;  // the white value
+        return false;
+      };
+      for (TVOZADEzarerElementAutoFitLabel* value : values) {
+        TVOZADEzarerRect r;
+        value->GetAbsoluteRect(r);
+        if (r.right <= 0 || r.left >= width) continue;  // another page of the slider
+        EXPECT_FALSE(inkOnRow(r.top, r) || inkOnRow(r.bottom - 1, r)) << value->label.c_str() << " is cut";
+      }
+      DropTop(d2);
     });
-  }
+  });
 }
 
 TEST(AppPolivalentData, EveryTemplateHasItsPicture) {
