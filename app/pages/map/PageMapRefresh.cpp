@@ -167,7 +167,10 @@ void TPageMap::Refresh() {
       changed = true;
     }
     // The bars' titles are field names: after a change of language they are written again.
-    if (app->Engine().Config().idioma.GetValor() != barLanguage) {
+    // The layout in force may change without news to the page (the mode or the ANT+ switch
+    // picks another one): the bars follow the one the editors show.
+    if (app->Engine().Config().idioma.GetValor() != barLanguage ||
+        app->Engine().LayoutCampos().GetValor().c_str() != barLayout) {
       RunOnSelf("loadPolivalentDataFields");
       RunOnSelf("loadPolivalentDataFieldsSuperior");
       changed = true;
@@ -329,6 +332,7 @@ void TPageMap::Refresh() {
 void TPageMap::LoadDataFields(bool superior) {
   barBuilds++;
   barLanguage = app->Engine().Config().idioma.GetValor();
+  barLayout = app->Engine().LayoutCampos().GetValor().c_str();
   TVOZADEzarerElementBox* outer = superior ? boxPolivalentDataTemplateSuperior : boxPolivalentDataTemplate;
   if (!outer) return;
   const std::string suffix = superior ? "Superior" : "";

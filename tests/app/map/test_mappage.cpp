@@ -551,6 +551,47 @@ TEST(AppMapPageBars, LayoutItemsBuildTheirGadgets) {
   });
 }
 
+// Each routing mode and the ANT+ switch keep a layout of their own; whichever is in force, the
+// bar shows it at the next refresh, also when the switch came without news to the page (the
+// menu's mode buttons, a setting written elsewhere), and after switching back.
+TEST(AppMapPageBars, TheBarFollowsTheLayoutInForce) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageMap* map = Map(d);
+    TConfig& config = Config(d);
+    config.modoOnRoad.SetValor(0);
+    config.antPlus.SetValor(false);
+    config.camposLayout.SetValor(0, DString("Bar:21,300,41"));
+    config.camposLayout.SetValor(1, DString("Bar:21,47,300"));
+    config.camposLayoutANT.SetValor(0, DString("Bar:23"));
+    map->Refresh();
+    auto fields = [map]() {
+      std::vector<int32_t> out;
+      for (TGadgetPolivalentDataItem* g : BarGadgets(map)) out.push_back(g->field);
+      return out;
+    };
+    struct Step {
+      int32_t onRoad;
+      bool antPlus;
+      std::vector<int32_t> shown;
+    };
+    const Step steps[] = {{1, false, {21, 47, 300}}, {0, false, {21, 300, 41}}, {0, true, {23}},
+                          {0, false, {21, 300, 41}}};
+    for (const Step& step : steps) {
+      config.modoOnRoad.SetValor(step.onRoad);
+      config.antPlus.SetValor(step.antPlus);
+      map->Refresh();
+      EXPECT_EQ(fields(), step.shown) << step.onRoad << " " << step.antPlus;
+      EXPECT_STREQ(d.App()->Engine().LayoutCampos().GetValor().c_str(),
+                   step.antPlus ? "Bar:23" : step.onRoad ? "Bar:21,47,300" : "Bar:21,300,41");
+    }
+    // Nothing changed: no further build.
+    const int32_t builds = map->barBuilds;
+    map->Refresh();
+    EXPECT_EQ(map->barBuilds, builds);
+  });
+}
+
 TEST(AppMapPageBars, RestoringTheViewIndices) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
