@@ -201,6 +201,17 @@ void TPageMap::Refresh() {
       dataTemplate = !(current && current->id == "boxHidePolivalentDataTemplateContainer");
     }
   }
+  // The view that hides the data fields has nothing to hide in portrait, where the fields
+  // stay: it is left out of the round there instead of showing an empty strip.
+  if (sliderBox) {
+    if (TVOZADEzarerElement* hideView = sliderBox->FindById("boxHidePolivalentDataTemplateContainer", false)) {
+      SetShown(hideView, landscape);
+      const int32_t index = sliderBox->layoutCardIndex;
+      if (!landscape && index >= 0 && index < sliderBox->childElements.Count() &&
+          sliderBox->childElements.At(index) == hideView)
+        sliderBox->Next();
+    }
+  }
   // 16
   if (imlFriends) {
     TValCampo friends;
@@ -260,6 +271,14 @@ void TPageMap::Refresh() {
   }
   if (boxChangeView && !(engine->toolMode == false && boxDatabar && boxDatabar->visible))
     SetShown(boxChangeView, false);
+  // While the slider shows its scale view, that view is the map's scale: the foot's scale bar
+  // steps aside, so that one scale shows at a time.
+  if (sliderBox && sliderBox->IsShown()) {
+    const int32_t index = sliderBox->layoutCardIndex;
+    TVOZADEzarerElement* current =
+        index >= 0 && index < sliderBox->childElements.Count() ? sliderBox->childElements.At(index) : nullptr;
+    if (current && current->id == "boxViewScaleStatus") SetShown(boxScalebar, false);
+  }
   // 26
   if (boxChangeView) {
     const int32_t bottom = boxInfocurrent && boxInfocurrent->visible

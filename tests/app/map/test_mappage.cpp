@@ -451,6 +451,40 @@ TEST(AppMapPageRefresh, OneRebuildPerRotationAndTheViewCounter) {
   });
 }
 
+// The data views never repeat the foot nor show an empty strip: while the scale view shows,
+// the foot's scale bar steps aside; in portrait, where the data fields always stay, the view
+// that hides them is out of the round (the counter does not count it and a stored index on it
+// moves on); in landscape it stays.
+TEST(AppMapPageRefresh, DataViewsRepeatNothingAndShowSomething) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageMap* map = Map(d);
+    TVOZADEzarerConfiguration& config = d.UI()->configuration;
+    ChartViewHeld held(map, false);
+    TVOZADEzarerElement* scaleView = map->sliderBox->FindById("boxViewScaleStatus", false);
+    TVOZADEzarerElement* hideView = map->sliderBox->FindById("boxHidePolivalentDataTemplateContainer", false);
+    ASSERT_NE(scaleView, nullptr);
+    ASSERT_NE(hideView, nullptr);
+    const int32_t scaleIndex = map->sliderBox->childElements.Find(scaleView);
+    const int32_t hideIndex = map->sliderBox->childElements.Find(hideView);
+    for (bool landscape : {false, true}) {
+      SCOPED_TRACE(landscape);
+      config.landscape = landscape;
+      map->sliderBox->layoutCardIndex = 0;
+      map->Refresh();
+      ASSERT_TRUE(map->boxScalebar->visible);
+      EXPECT_EQ(map->btnChangeView->label, landscape ? "1/3" : "1/2");
+      map->sliderBox->layoutCardIndex = scaleIndex;
+      map->Refresh();
+      EXPECT_FALSE(map->boxScalebar->visible) << "two scale bars";
+      map->sliderBox->layoutCardIndex = hideIndex;
+      map->Refresh();
+      EXPECT_EQ(map->sliderBox->layoutCardIndex == hideIndex, landscape);
+      EXPECT_EQ(hideView->visible, landscape);
+    }
+  });
+}
+
 TEST(AppMapPageRefresh, ViewSliderRuleWithShownAndHiddenTargets) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
