@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AppTestPages.h"
+#include "WindowSizes.h"
 #include "FixtureSkins.h"
 #include "controls/ElementSliderBox.h"
 #include "elements/ElementBox.h"
@@ -808,6 +809,28 @@ TEST(AppMapPage, TheRightClickMenuIsAboutWhatLiesUnderThePointer) {
           const std::string menus = MapMenus(d4);
           EXPECT_EQ(menus.substr(menus.rfind(',') + 1), name);
           EXPECT_NE(d4.PageStack().find("TPageContextMenu"), std::string::npos) << d4.PageStack();
+        });
+      });
+    });
+  });
+}
+
+// The view counter counts the same views whatever the bar holds: a fourth field on the bar,
+// or the bar built again after a change of language, leaves the chart view in the round.
+TEST(AppMapPageRefresh, TheViewCountStaysWhenTheBarChanges) {
+  AtEachWindowSize({{480, 800}, {1024, 600}}, [](AppDriver& d, const WindowSize&) {
+    d.After(3000, [](AppDriver& d2) {
+      TPageMap* map = Map(d2);
+      const std::string before = map->btnChangeView->label.c_str();
+      d2.App()->Engine().LayoutCampos().SetValorTexto("Bar:21,47,300,41");
+      d2.App()->NotifyDataModified(nullptr, 0);
+      d2.After(1500, [before](AppDriver& d3) {
+        TPageMap* m = Map(d3);
+        EXPECT_EQ(BarGadgets(m).size(), 4u);
+        EXPECT_EQ(std::string(m->btnChangeView->label.c_str()), before);
+        d3.App()->Engine().Config().idioma.SetValor(1);
+        d3.After(1500, [before](AppDriver& d4) {
+          EXPECT_EQ(std::string(Map(d4)->btnChangeView->label.c_str()), before);
         });
       });
     });
