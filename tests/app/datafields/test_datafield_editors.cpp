@@ -616,14 +616,14 @@ TEST(AppDataFieldChooser, SingleVariableUseAndTovarkKeys) {
     TVelmoraEngineInterface& engine = d.App()->Engine();
     TConfig& config = engine.Config();
     // The properties page's use: the layout setting itself, the first field replaced.
-    config.camposLayout.SetValorTexto("bar:5,6;P_2:6");
+    config.camposLayout.SetValorTexto("bar:5,700;P_2:700");
     const TCampos* offered = nullptr;
     engine.GetSeleccionCampos(401, -1, &offered, nullptr);
-    auto* page = Open(d, new TPagePolivalentDataSelectorField(d.App(), 6, offered, &config.camposLayout));
+    auto* page = Open(d, new TPagePolivalentDataSelectorField(d.App(), 700, offered, &config.camposLayout));
     EXPECT_EQ(page->positionCode, -1);
     // No groups: the supplied fields, the one opened for chosen.
     ASSERT_EQ(page->lstItems->items.Count(), offered->Count());
-    EXPECT_EQ(page->lstItems->selectedIndex, -1);  // 6 is not offered
+    EXPECT_EQ(page->lstItems->selectedIndex, -1);  // 700 is not offered
     // With a "tovark" skin 195 and 194 move the list down and up.
     const DString skin = d.UI()->configuration.skinName;
     d.UI()->configuration.skinName = "tovarkfixture";
@@ -646,7 +646,7 @@ TEST(AppDataFieldChooser, SingleVariableUseAndTovarkKeys) {
     Choose(page, 99);
     From(page, nullptr, "ok");
     EXPECT_TRUE(page->result);
-    EXPECT_STREQ(config.camposLayout.GetValor().c_str(), "bar:5,99;P_2:6");
+    EXPECT_STREQ(config.camposLayout.GetValor().c_str(), "bar:5,99;P_2:700");
     d.After(50, [page](AppDriver&) { delete page; });
   });
 }
