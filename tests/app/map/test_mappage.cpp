@@ -439,13 +439,13 @@ TEST(AppMapPageRefresh, OneRebuildPerRotationAndTheViewCounter) {
     EXPECT_EQ(map->barBuilds, afterTurn);
     config.landscape = !config.landscape;
     map->Refresh();
-    // The view counter: with the chart hidden three views remain.
+    // The view counter: with the chart hidden two views remain (the trip data, the scale).
     ChartViewHeld held(map, false);
     map->sliderBox->layoutCardIndex = 0;
     map->Refresh();
-    EXPECT_EQ(map->btnChangeView->label, "1/3");
+    EXPECT_EQ(map->btnChangeView->label, "1/2");
     Send(map, "changeView");
-    EXPECT_EQ(map->btnChangeView->label, "2/3");
+    EXPECT_EQ(map->btnChangeView->label, "2/2");
     EXPECT_EQ(Config(d).indicesVistas.GetValor(), "2|0");
     Send(map, "chageViewButtons");
     EXPECT_EQ(Config(d).indicesVistas.GetValor(), "2|1");
@@ -453,9 +453,10 @@ TEST(AppMapPageRefresh, OneRebuildPerRotationAndTheViewCounter) {
 }
 
 // The data views never repeat the foot nor show an empty strip: while the scale view shows,
-// the foot's scale bar steps aside; in portrait, where the data fields always stay, the view
-// that hides them is out of the round (the counter does not count it and a stored index on it
-// moves on); in landscape it stays.
+// the foot's scale bar steps aside; no view of the shipped skin leaves the data column empty.
+// A skin that has the view hiding the data fields keeps it in landscape only: in portrait the
+// fields always stay, so the view would be an empty strip (the counter leaves it out and a
+// stored index on it moves on).
 TEST(AppMapPageRefresh, DataViewsRepeatNothingAndShowSomething) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
@@ -463,26 +464,38 @@ TEST(AppMapPageRefresh, DataViewsRepeatNothingAndShowSomething) {
     TVOZADEzarerConfiguration& config = d.UI()->configuration;
     ChartViewHeld held(map, false);
     TVOZADEzarerElement* scaleView = map->sliderBox->FindById("boxViewScaleStatus", false);
-    TVOZADEzarerElement* hideView = map->sliderBox->FindById("boxHidePolivalentDataTemplateContainer", false);
     ASSERT_NE(scaleView, nullptr);
-    ASSERT_NE(hideView, nullptr);
+    EXPECT_EQ(map->sliderBox->FindById("boxHidePolivalentDataTemplateContainer", false), nullptr);
     const int32_t scaleIndex = map->sliderBox->childElements.Find(scaleView);
-    const int32_t hideIndex = map->sliderBox->childElements.Find(hideView);
     for (bool landscape : {false, true}) {
       SCOPED_TRACE(landscape);
       config.landscape = landscape;
       map->sliderBox->layoutCardIndex = 0;
       map->Refresh();
       ASSERT_TRUE(map->boxScalebar->visible);
-      EXPECT_EQ(map->btnChangeView->label, landscape ? "1/3" : "1/2");
+      EXPECT_EQ(map->btnChangeView->label, "1/2");
       map->sliderBox->layoutCardIndex = scaleIndex;
       map->Refresh();
       EXPECT_FALSE(map->boxScalebar->visible) << "two scale bars";
-      map->sliderBox->layoutCardIndex = hideIndex;
-      map->Refresh();
-      EXPECT_EQ(map->sliderBox->layoutCardIndex == hideIndex, landscape);
-      EXPECT_EQ(hideView->visible, landscape);
+      EXPECT_EQ(map->btnChangeView->label, "2/2");
     }
+  });
+  RunOnFixtureSkin("nightdarkness", [](AppDriver& d) {
+    d.After(200, [](AppDriver& dd) {
+      TPageMap* map = Map(dd);
+      ASSERT_NE(map, nullptr);
+      TVOZADEzarerElement* hideView = map->sliderBox->FindById("boxHidePolivalentDataTemplateContainer", false);
+      ASSERT_NE(hideView, nullptr);
+      const int32_t hideIndex = map->sliderBox->childElements.Find(hideView);
+      for (bool landscape : {false, true}) {
+        SCOPED_TRACE(landscape);
+        dd.UI()->configuration.landscape = landscape;
+        map->sliderBox->layoutCardIndex = hideIndex;
+        map->Refresh();
+        EXPECT_EQ(map->sliderBox->layoutCardIndex == hideIndex, landscape);
+        EXPECT_EQ(hideView->visible, landscape);
+      }
+    });
   });
 }
 
@@ -648,15 +661,26 @@ TEST(AppMapPageBars, RestoringTheViewIndices) {
       EXPECT_EQ(map->sliderBox->layoutCardIndex, c.box) << c.saved;
       EXPECT_EQ(map->sliderBoxButtons->layoutCardIndex, c.buttons) << c.saved;
     }
-    // In landscape the "hide" view clears the data-template flag.
-    d.UI()->configuration.landscape = true;
-    Config(d).indicesVistas.SetValorTexto((std::to_string(last) + "|0").c_str());
-    map->RestoreViewIndices();
-    EXPECT_EQ(map->sliderBox->childElements.At(last)->id, "boxHidePolivalentDataTemplateContainer");
-    EXPECT_EQ(map->dataTemplate, 0);
-    Config(d).indicesVistas.SetValorTexto("0|0");
-    map->RestoreViewIndices();
-    EXPECT_EQ(map->dataTemplate, 1);
+  });
+}
+
+// A skin whose slider has the view that hides the data fields: in landscape, restoring onto
+// it clears the data-template flag.
+TEST(AppMapPageBars, RestoringOntoTheHideViewInLandscape) {
+  RunOnFixtureSkin("nightdarkness", [](AppDriver& d) {
+    d.After(200, [](AppDriver& dd) {
+      TPageMap* map = Map(dd);
+      ASSERT_NE(map, nullptr);
+      const int32_t last = map->sliderBox->childElements.Count() - 1;
+      dd.UI()->configuration.landscape = true;
+      Config(dd).indicesVistas.SetValorTexto((std::to_string(last) + "|0").c_str());
+      map->RestoreViewIndices();
+      EXPECT_EQ(map->sliderBox->childElements.At(last)->id, "boxHidePolivalentDataTemplateContainer");
+      EXPECT_EQ(map->dataTemplate, 0);
+      Config(dd).indicesVistas.SetValorTexto("0|0");
+      map->RestoreViewIndices();
+      EXPECT_EQ(map->dataTemplate, 1);
+    });
   });
 }
 
