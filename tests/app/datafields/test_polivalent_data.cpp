@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -664,5 +665,39 @@ TEST(AppPolivalentDataMenu, TheToolsMenuOffersTheDataPagesOwnTools) {
     tools->lstItems->selectedIndex = 0;
     d.Command("menuItemClicked");
     d.After(200, [](AppDriver& dd) { EXPECT_EQ(TopPage(dd), "TPagePolivalentDataSelector(page 0)"); });
+  });
+}
+
+// An eight-field page: the fields of a column share their edges from row to row whatever they
+// show, and the values stay while the page's tools menu lies over it.
+TEST(AppPolivalentData, CellsLineUpAndValuesStayWhileTheToolsMenuIsOpen) {
+  AtEachWindowSize({{480, 800}, {1024, 600}}, [](AppDriver& d, const WindowSize& size) {
+    TPagePolivalentData* page = ShowData(d, "bar:1;Trip_11:2,3,9,10,13,41,7,8");
+    ASSERT_NE(page, nullptr);
+    d.After(1500, [page, &size](AppDriver& d2) {
+      const std::vector<TGadgetPolivalentDataItem*> before = page->ShownFields();
+      ASSERT_EQ(before.size(), 8u);
+      for (size_t i = 4; i < before.size(); i++) {
+        TVOZADEzarerRect upper, lower;
+        before[i - 4]->GetAbsoluteRect(upper);
+        before[i]->GetAbsoluteRect(lower);
+        EXPECT_EQ(lower.left, upper.left) << "field " << i;
+        EXPECT_EQ(lower.right, upper.right) << "field " << i;
+      }
+      if (const char* folder = std::getenv("ONDREL_MENU_FRAMES"))
+        d2.SaveFramePng(std::string(folder) + "/databefore_" + size.Name() + ".png");
+      Send(page, "showToolsMenu");
+      d2.After(1500, [page, before, &size](AppDriver& d3) {
+        if (const char* folder = std::getenv("ONDREL_MENU_FRAMES"))
+          d3.SaveFramePng(std::string(folder) + "/datatools_" + size.Name() + ".png");
+        EXPECT_NE(d3.UI()->GetTopPage(), page);
+        for (TGadgetPolivalentDataItem* field : page->ShownFields()) {
+          TVOZADEzarerElement* value = field->childElements.Count() > 0 ? field->childElements.Get(0) : nullptr;
+          if (!value || TGadgetPolivalentDataItem::HasDedicatedControl(field->field, false)) continue;
+          EXPECT_FALSE(value->label.IsEmpty()) << field->field;
+        }
+        DropAll(d3);
+      });
+    });
   });
 }
