@@ -415,7 +415,8 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
       const TCampos* fields = nullptr;
       TstringConfig* setting = nullptr;
       engine.GetSeleccionCampos(401, -1, &fields, &setting);
-      ui->ShowPage(new TPagePolivalentDataSelector(this, fields, setting), frame);
+      const TDataFieldsTarget target = setting ? TDataFieldsTarget(setting) : TDataFieldsTarget::MapBar(&engine);
+      ui->ShowPage(new TPagePolivalentDataSelector(this, fields, target), frame);
       return false;
     }
     case 405:

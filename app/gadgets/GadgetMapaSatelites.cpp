@@ -38,6 +38,11 @@ TPointIG TGadgetMapaSatelites::SkyPosition(int32_t cx, int32_t cy, double radius
   return TPointIG(static_cast<int32_t>(std::lround(x)), static_cast<int32_t>(std::lround(y)));
 }
 
+TRectIG TGadgetMapaSatelites::SatelliteMarkerRect(const TRectIG& labelBox, int32_t width, int32_t height) {
+  const int32_t top = labelBox.top + (labelBox.bottom - labelBox.top - height) / 2;
+  return TRectIG(labelBox.left - width, top, labelBox.left, top + height);
+}
+
 DString TGadgetMapaSatelites::Label(int32_t number) {
   char text[16];
   std::snprintf(text, sizeof text, "%02d", static_cast<int>(number));
@@ -88,9 +93,10 @@ void TGadgetMapaSatelites::Paint(IDC* idc, int32_t originX, int32_t originY) {
     idc->SetBrush(BoxColour(satellite));
     idc->Rectangle(box);
     if (satelliteImage && satelliteImage->IsValid()) {
+      // The marker stands against the box's left side, so the label's digits stay clear.
       const int32_t sw = satelliteImage->GetWidth(), sh = satelliteImage->GetAbsHeight();
-      idc->StretchDIBits_Transparent(TRectIG(box.left, box.top, box.left + sw, box.top + sh), TRectIG(0, 0, sw, sh),
-                                     satelliteImage, GadgetTransparentColour(*this));
+      const TRectIG marker = SatelliteMarkerRect(box, sw, sh);
+      idc->StretchDIBits_Transparent(marker, TRectIG(0, 0, sw, sh), satelliteImage, GadgetTransparentColour(*this));
     }
     if (engine)
       engine->DrawText(idc, font, LabelColour(satellite), nullptr, text, box, kTextCenter | kTextVCenter | kTextSingleLine,

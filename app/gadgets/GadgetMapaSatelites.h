@@ -1,6 +1,7 @@
 // TGadgetMapaSatelites: the sky plot of the satellites page. The element's image is the sky
 // background; each satellite is a box with its two-digit number at its place in the sky (the
-// centre straight up, the rim the horizon, north up), filled by constellation when in use.
+// centre straight up, the rim the horizon, north up), filled by constellation when in use, with
+// the satellite picture against the box's left side.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,9 @@ class TGadgetMapaSatelites : public TVOZADEzarerElementCanvas {
 
   // Where a satellite stands: centre (cx, cy), plot radius, azimuth and elevation in degrees.
   static TPointIG SkyPosition(int32_t cx, int32_t cy, double radius, double azimuth, double elevation);
+  // Where the satellite picture (width x height) is drawn beside a label box: against its left
+  // side, centred on its height, outside it.
+  static TRectIG SatelliteMarkerRect(const TRectIG& labelBox, int32_t width, int32_t height);
   // The label of a satellite number: two digits at least ("07").
   static DString Label(int32_t number);
   // The box colour of a satellite (a TColorIG number) and of its label.

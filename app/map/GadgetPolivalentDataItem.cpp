@@ -84,6 +84,20 @@ bool TGadgetPolivalentDataItem::HasDedicatedControl(int32_t field, bool big) {
   }
 }
 
+bool TGadgetPolivalentDataItem::IsUnknownValue(const DString& text) {
+  // Empty, or only the dashes (and the separators around them) of a time or number the
+  // engine could not give ("--:--", "-.-").
+  bool dash = false;
+  for (const char* c = text.c_str(); *c; c++) {
+    if (*c == '-') {
+      dash = true;
+    } else if (*c != ':' && *c != '.' && *c != ',' && *c != ' ') {
+      return false;
+    }
+  }
+  return dash || text.IsEmpty();
+}
+
 DString TGadgetPolivalentDataItem::RegroupCoordinates(const DString& text) {
   const int32_t length = text.Strlen();
   // The groups start at 0, 3, 5 and 10; the last takes the rest.
@@ -297,11 +311,15 @@ void TGadgetPolivalentDataItem::Paint(IDC* idc, int32_t originX, int32_t originY
       first->label = grouped ? RegroupCoordinates(value.texto) : value.texto;
     }
   } else if (first) {
-    first->label = value.texto;
+    // A value the engine does not know reads as two dashes, without a unit (a number that names
+    // no field shows nothing).
+    DString abbreviation;
+    const bool unknown = IsUnknownValue(value.texto) && Abreviacion_Campo(field, abbreviation);
+    first->label = unknown ? DString(kUnknownValue) : value.texto;
     first->foregrounds[kStateNormal] = colour;
     auto* fitted = dynamic_cast<TVOZADEzarerElementAutoFitLabel*>(first);
     if (fitted && fitted->maxLines == -1) fitted->maxLines = 2;
-    const DString unit = TUnidades::Nombre_Unidad(value.unidad, 0);
+    const DString unit = unknown ? DString() : TUnidades::Nombre_Unidad(value.unidad, 0);
     if (TVOZADEzarerElement* units = FindUnitsLabel(this)) {
       if (units->label != unit) {
         units->label = unit;

@@ -3,7 +3,8 @@
 // that fits itself to the gadget; some get a dedicated user control (speed, compass, battery,
 // charts, next manoeuvre, scale, satellites...); the download progress (2103) gets a text
 // over a progress bar. Every paint reads the field's value from the engine and updates the
-// text, its colour (light red above the normal range, light blue below) and its units.
+// text, its colour (light red above the normal range, light blue below) and its units; a value
+// the engine does not know reads as two dashes without units.
 //
 // Ownership: the content is the gadget's children (the box owns them); the title label and
 // the application are not owned.
@@ -36,6 +37,12 @@ class TGadgetPolivalentDataItem : public TVOZADEzarerElementBox {
   // screen point with the command sound, handled is set and contextRaised marked.
   void OnContextMenu(int32_t x, int32_t y, bool& handled) override;
 
+  // What a field whose value the engine does not know shows, and whether a value text is such
+  // a one: empty, or dashes with the separators of a time or a number ("--", "--:--", "-.-").
+  // The mark is two en dashes: an auto-fit label takes a text of two hyphens for "draw
+  // nothing", and the user is to see that the value is unknown.
+  static constexpr const char* kUnknownValue = "\xE2\x80\x93\xE2\x80\x93";
+  static bool IsUnknownValue(const DString& text);
   // Whether the field's content is a dedicated control that draws itself.
   static bool HasDedicatedControl(int32_t field, bool big);
   // The position text of field 19 in coordinate format 32: characters 0-2, a space, 3-4, a

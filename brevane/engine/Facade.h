@@ -362,8 +362,9 @@ class TVelmoraEngineInterface {
   bool IsANTPlus() { return config_.antPlus.GetValor(); }
   TstringConfigRtng& LayoutCampos() { return IsANTPlus() ? config_.camposLayoutANT : config_.camposLayout; }
   // The single-variable data-field editors: the fields offered and the setting written.
-  // Command 401: the data-field selection; command 2634 by element kind: 0 and 26 (places),
-  // 17 (tracks), any other.
+  // Command 401: the map's data bar (every field the moving map offers; no setting: the bar is
+  // item 0 of LayoutCampos); command 2634 by element kind: 0 and 26 (places), 17 (tracks), any
+  // other.
   void GetSeleccionCampos(int32_t comanda, int32_t tipo, const TCampos** campos, TstringConfig** variable);
   TValoresCampos& Valores() { return valores_; }
 

@@ -13,11 +13,17 @@ struct TListaFija {
   TCampos campos;
 };
 
+// Every field the map's data bar may hold: the moving map's offer, in its order.
+struct TListaMovingMap {
+  TListaMovingMap() { Set_Campos_Disponibles_MovingMap(campos, 3); }
+  TCampos campos;
+};
+
 }  // namespace
 
 void TVelmoraEngineInterface::GetSeleccionCampos(int32_t comanda, int32_t tipo, const TCampos** campos,
                                                  TstringConfig** variable) {
-  static const TListaFija kSeleccion{21, 47, 300, 41, 15, 16, 86, 99};
+  static const TListaMovingMap kBarra;
   static const TListaFija kLugares{700, 701, 702, 929, 932};
   static const TListaFija kTracks{700, 703, 704, 705, 701};
   static const TListaFija kOtros{700, 701};
@@ -30,8 +36,10 @@ void TVelmoraEngineInterface::GetSeleccionCampos(int32_t comanda, int32_t tipo, 
     if (variable) *variable = nullptr;
     return;
   }
-  const TCampos* lista = &kSeleccion.campos;
-  TstringConfig* destino = &config_.camposSeleccion;
+  // 401 chooses the fields of the map's data bar, item 0 of the layout in force: no setting of
+  // its own.
+  const TCampos* lista = &kBarra.campos;
+  TstringConfig* destino = nullptr;
   if (comanda != 401) {
     if (tipo == 0 || tipo == 26) {
       lista = &kLugares.campos;

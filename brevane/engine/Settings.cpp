@@ -168,7 +168,6 @@ TConfig::TConfig(TConfigStore* store)
       antPlus("sensors.antPlus", false, store_),
       camposLayout("dataFields.layout", kLayoutPorDefecto, kLayoutPorDefecto, &modoOnRoad, store_),
       camposLayoutANT("dataFields.layoutAntPlus", kLayoutPorDefecto, kLayoutPorDefecto, &modoOnRoad, store_),
-      camposSeleccion("dataFields.selection", "21,47,300", store_),
       camposElemento("dataFields.element", "", store_),
       camposElementoTrack("dataFields.elementTrack", "", store_),
       camposElementoOtros("dataFields.elementOther", "", store_),

@@ -194,7 +194,6 @@ class TConfig {
   TvarConfigBool antPlus;             // "sensors.antPlus" | false | IsANTPlus: which layout is used
   TstringConfigRtng camposLayout;     // "dataFields.layout" | bar and two trip pages | without ANT+
   TstringConfigRtng camposLayoutANT;  // "dataFields.layoutAntPlus" | the same | with ANT+
-  TstringConfig camposSeleccion;      // "dataFields.selection" | "21,47,300" | 401's target
   TstringConfig camposElemento;       // "dataFields.element" | "" | 2634 for kinds 0 and 26
   TstringConfig camposElementoTrack;  // "dataFields.elementTrack" | "" | 2634 for kind 17
   TstringConfig camposElementoOtros;  // "dataFields.elementOther" | "" | 2634 for other kinds

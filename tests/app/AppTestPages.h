@@ -194,6 +194,7 @@ inline std::string DescribePage(TVOZADEzarerElementPage* top) {
   if (auto* editor = dynamic_cast<TPagePolivalentDataSelector*>(top)) {
     if (editor->pageUse) return "TPagePolivalentDataSelector(page " + std::to_string(editor->targetPageIndex) + ")";
     const TstringConfig* setting = editor->target.Text();
+    if (editor->target.Bar()) return "TPagePolivalentDataSelector(single bar)";
     return std::string("TPagePolivalentDataSelector(single \"") + (setting ? setting->Nombre().c_str() : "") + "\")";
   }
   if (auto* chooser = dynamic_cast<TPagePolivalentDataSelectorField*>(top))

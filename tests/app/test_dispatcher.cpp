@@ -348,7 +348,7 @@ TEST(AppDispatcher, MoreRowsOfTheTable) {
         {2634, "3", "TPagePolivalentDataSelector(single \"dataFields.elementOther\")"},
         {2465, "", "TPageMenuItinerary(list 1)"},
         {2528, "Noms de lieux IGN.vmap", "TPageMenuPOISBdQuorv(\"\", 0, \"Noms de lieux IGN.vmap\")"},
-        {401, "", "TPagePolivalentDataSelector(single \"dataFields.selection\")"},
+        {401, "", "TPagePolivalentDataSelector(single bar)"},
     };
     for (const Row& row : rows) {
       d.App()->ExecuteCommandNumber(row.command, nullptr, -1, row.parameter);

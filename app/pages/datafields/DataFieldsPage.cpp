@@ -102,12 +102,12 @@ TVOZADEzarerElementBox* MakeDataFieldBox(TOndrelApp* app, TVOZADEzarerElementBox
     if (title) title->visible = false;
     if (units) units->visible = false;
   }
-  if (field == kFieldNoUnitsBackground) {
+  if (field == kFieldNoUnitsBackground && background47 == TField47Background::AlphaOne) {
     TVOZADEzarerBackground& normal = box->backgrounds[TVOZADEzarerElement::kStateNormal];
     normal = TVOZADEzarerBackground();
     normal.kind = TVOZADEzarerBackground::Colour;
     normal.colour = TColorIG(kField47Colour);
-    if (background47 == TField47Background::AlphaOne) normal.alpha = 1;
+    normal.alpha = 1;
   }
   if (field == kFieldNoUnits && units) units->visible = false;
 
@@ -157,7 +157,7 @@ TVOZADEzarerElementBox* BuildDataFieldsPage(TOndrelApp* app, TVOZADEzarerElement
   slider->AddChild(clone, nullptr, nullptr);
   clone->flex = 1;
   FillDataFieldPositions(app, DataFieldPositions(clone), fieldTemplate, ids, IsDarknessSkin(page->engine),
-                         TField47Background::Opaque);
+                         TField47Background::Template);
   page->Relayout();
   return clone;
 }

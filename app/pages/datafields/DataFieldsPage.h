@@ -26,8 +26,9 @@ constexpr int32_t kCommandDestination = 617;
 constexpr const char* kDataFieldPositionClass = "fieldContainer";
 
 // The background field 47 gets on its box: the data-field pages give a plain colour of
-// 0xFFFF at alpha 1, the dashboards the same colour opaque.
-enum class TField47Background { AlphaOne, Opaque };
+// 0xFFFF at alpha 1; the dashboards keep the field template's, so the compass cell looks like
+// its neighbours on the dark page.
+enum class TField47Background { AlphaOne, Template };
 
 // Whether the UI engine's skin is a "darkness" skin (its name contains "darkness"): units then
 // follow the title in parentheses instead of filling the units label.
@@ -41,8 +42,8 @@ std::vector<TVOZADEzarerElementBox*> DataFieldPositions(TVOZADEzarerElementBox* 
 // title = the field's abbreviation, a TGadgetPolivalentDataItem of the field (not big,
 // linked to the title) in the place of "boxValue", taking over its font, borders, normal
 // background, size limits, margin and padding; the units per the skin (see IsDarknessSkin);
-// -1 hides title and units, 47 hides them and sets the box's normal background, 346 hides
-// the units. Gadget and box carry the field as user value, "showContextMenu" as their
+// -1 hides title and units, 47 hides them (and sets the box's background per background47),
+// 346 hides the units. Gadget and box carry the field as user value, "showContextMenu" as their
 // context-menu command and flex 1. Null when the template cannot be cloned.
 TVOZADEzarerElementBox* MakeDataFieldBox(TOndrelApp* app, TVOZADEzarerElementBox* fieldTemplate, int32_t field,
                                          bool darkness, TField47Background background47);
@@ -58,8 +59,8 @@ int32_t FillDataFieldPositions(TOndrelApp* app, const std::vector<TVOZADEzarerEl
 // list (the text after its first ":", or the whole item), followed by the padding fields not
 // in it while fewer than 8 of the ids take a position, padded with -1 to at least 8 ids;
 // appends a visible clone of pageTemplate with flex 1 to slider and fills the clone's field
-// positions (FillDataFieldPositions, field 47 opaque); surplus ids are ignored. Then the page
-// is laid out again. Returns the clone (owned by slider), or null when a box is missing.
+// positions (FillDataFieldPositions, field 47 on the template's background); surplus ids are
+// ignored. Then the page is laid out again. Returns the clone (owned by slider), or null when a box is missing.
 TVOZADEzarerElementBox* BuildDataFieldsPage(TOndrelApp* app, TVOZADEzarerElementPage* page,
                                             TVOZADEzarerElementBox* slider, TVOZADEzarerElementBox* pageTemplate,
                                             TVOZADEzarerElementBox* fieldTemplate,

@@ -63,15 +63,37 @@ std::string CleanPageName(const std::string& typed) {
 
 // ---- shared with the field chooser ----------------------------------------------------------
 
+TDataFieldsTarget TDataFieldsTarget::MapBar(TVelmoraEngineInterface* engine) {
+  TDataFieldsTarget target;
+  target.bar_ = engine;
+  return target;
+}
+
 DString TDataFieldsTarget::Get() const {
   if (text_) return text_->GetValor();
   if (perMode_) return perMode_->GetValor();
+  if (bar_) {
+    const std::vector<std::string> items = SplitLayoutValue(bar_->LayoutCampos().GetValor().c_str());
+    if (items.empty() || items[0] == kLayoutEmptyValue) return DString();
+    return DString(LayoutItemIdList(items[0]).c_str());
+  }
   return DString();
 }
 
 void TDataFieldsTarget::Set(const char* text) const {
   if (text_) text_->SetValorTexto(text);
   if (perMode_) perMode_->SetValorTexto(text);
+  if (bar_) {
+    // Item 0 gets the new list after its head (":" even without one, so that an empty bar
+    // stays an item and the data pages keep theirs); the items after it follow unchanged.
+    TstringConfigRtng& layout = bar_->LayoutCampos();
+    const std::string previous = layout.GetValor().c_str();
+    const std::vector<std::string> items = SplitLayoutValue(previous);
+    TLayoutItem bar;
+    if (!items.empty() && items[0] != kLayoutEmptyValue) bar.head = LayoutItemHead(items[0]);
+    bar.idList = text && std::string(text) != kLayoutEmptyValue ? text : "";
+    layout.SetValorTexto(WriteLayoutPages({bar}, previous, 1).c_str());
+  }
 }
 
 std::vector<TOfferedDataField> OfferedDataFields(bool grouped, const std::vector<TEnumCampo>& supplied) {
@@ -337,6 +359,8 @@ std::string TPagePolivalentDataSelector::ComposeText() const {
     items.push_back(item);
   }
   if (pageUse) return WriteLayoutPages(items, readText, itemsRead);
+  // The map's bar holds whatever the user keeps, a lone default field too.
+  if (target.Bar()) return items.empty() || items[0].idList.empty() ? kLayoutEmptyValue : items[0].idList;
   // Items beyond the ones shown follow as they were read.
   const std::vector<std::string> all = SplitLayoutValue(readText);
   for (size_t i = static_cast<size_t>(itemsRead); i < all.size(); i++) {

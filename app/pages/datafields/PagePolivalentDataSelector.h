@@ -34,24 +34,30 @@ class TVOZADEzarerResourceManager;
 class TDibIG;
 class TstringConfigRtng;
 class TstringConfig;
+class TVelmoraEngineInterface;
 
 // The text setting a data-field editor in single-variable use reads and writes: a plain text
-// setting or one kept per routing mode. Not owned.
+// setting, one kept per routing mode, or the map's data bar. Not owned.
 class TDataFieldsTarget {
  public:
   TDataFieldsTarget() = default;
   TDataFieldsTarget(TstringConfig* setting) : text_(setting) {}          // NOLINT: converts
   TDataFieldsTarget(TstringConfigRtng* setting) : perMode_(setting) {}   // NOLINT: converts
-  bool IsSet() const { return text_ || perMode_; }
+  // The map's data bar: the id list of item 0 of the layout the engine has in force at each
+  // read and write (its head and the other items are kept).
+  static TDataFieldsTarget MapBar(TVelmoraEngineInterface* engine);
+  bool IsSet() const { return text_ || perMode_ || bar_; }
   // The value ("" without a setting).
   DString Get() const;
   void Set(const char* text) const;
   TstringConfig* Text() const { return text_; }
   TstringConfigRtng* PerMode() const { return perMode_; }
+  TVelmoraEngineInterface* Bar() const { return bar_; }
 
  private:
   TstringConfig* text_ = nullptr;
   TstringConfigRtng* perMode_ = nullptr;
+  TVelmoraEngineInterface* bar_ = nullptr;
 };
 
 // One field an editor offers, with its group (0 in a list without groups).

@@ -118,6 +118,7 @@ class TPageMap : public TVOZADEzarerElementPage {
   uint8_t keepAliveFlag = 0;
   uint8_t rememberedLandscape = 0;
   int32_t barLanguage = -1;  // the language the data-field bars' titles were written in
+  std::string barLayout;     // the layout text the data-field bars were built from
   uint32_t lastToolModeSwitch = 0;
 
   // What tests read: Create calls, Refresh calls, bar builds, commands received and those

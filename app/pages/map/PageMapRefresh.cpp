@@ -167,7 +167,10 @@ void TPageMap::Refresh() {
       changed = true;
     }
     // The bars' titles are field names: after a change of language they are written again.
-    if (app->Engine().Config().idioma.GetValor() != barLanguage) {
+    // The layout in force may change without news to the page (the mode or the ANT+ switch
+    // picks another one): the bars follow the one the editors show.
+    if (app->Engine().Config().idioma.GetValor() != barLanguage ||
+        app->Engine().LayoutCampos().GetValor().c_str() != barLayout) {
       RunOnSelf("loadPolivalentDataFields");
       RunOnSelf("loadPolivalentDataFieldsSuperior");
       changed = true;
@@ -196,6 +199,17 @@ void TPageMap::Refresh() {
       TVOZADEzarerElement* current =
           index >= 0 && index < sliderBox->childElements.Count() ? sliderBox->childElements.At(index) : nullptr;
       dataTemplate = !(current && current->id == "boxHidePolivalentDataTemplateContainer");
+    }
+  }
+  // The view that hides the data fields has nothing to hide in portrait, where the fields
+  // stay: it is left out of the round there instead of showing an empty strip.
+  if (sliderBox) {
+    if (TVOZADEzarerElement* hideView = sliderBox->FindById("boxHidePolivalentDataTemplateContainer", false)) {
+      SetShown(hideView, landscape);
+      const int32_t index = sliderBox->layoutCardIndex;
+      if (!landscape && index >= 0 && index < sliderBox->childElements.Count() &&
+          sliderBox->childElements.At(index) == hideView)
+        sliderBox->Next();
     }
   }
   // 16
@@ -257,6 +271,14 @@ void TPageMap::Refresh() {
   }
   if (boxChangeView && !(engine->toolMode == false && boxDatabar && boxDatabar->visible))
     SetShown(boxChangeView, false);
+  // While the slider shows its scale view, that view is the map's scale: the foot's scale bar
+  // steps aside, so that one scale shows at a time.
+  if (sliderBox && sliderBox->IsShown()) {
+    const int32_t index = sliderBox->layoutCardIndex;
+    TVOZADEzarerElement* current =
+        index >= 0 && index < sliderBox->childElements.Count() ? sliderBox->childElements.At(index) : nullptr;
+    if (current && current->id == "boxViewScaleStatus") SetShown(boxScalebar, false);
+  }
   // 26
   if (boxChangeView) {
     const int32_t bottom = boxInfocurrent && boxInfocurrent->visible
@@ -329,6 +351,7 @@ void TPageMap::Refresh() {
 void TPageMap::LoadDataFields(bool superior) {
   barBuilds++;
   barLanguage = app->Engine().Config().idioma.GetValor();
+  barLayout = app->Engine().LayoutCampos().GetValor().c_str();
   TVOZADEzarerElementBox* outer = superior ? boxPolivalentDataTemplateSuperior : boxPolivalentDataTemplate;
   if (!outer) return;
   const std::string suffix = superior ? "Superior" : "";

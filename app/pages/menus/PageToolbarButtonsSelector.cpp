@@ -14,7 +14,6 @@ namespace {
 
 constexpr int32_t kKeyLeft = 37;
 constexpr int32_t kKeyRight = 39;
-constexpr int32_t kCommandResetMenus = 612;
 constexpr int32_t kMessageBoxYes = 6;
 // A modeless yes/no question.
 constexpr int32_t kCancelQuestionFlags = 4100;
@@ -164,7 +163,20 @@ void TPageToolbarButtonsSelector::OnCommand(TVOZADEzarerCommand& command) {
     return;
   }
   if (name == "reset") {
-    app->ExecuteCommandNumber(kCommandResetMenus);
+    app->ShowMessageBox(engine->Translate("{H2040}").c_str(), "", kCancelQuestionFlags, 0, nullptr, "resetEnd");
+    return;
+  }
+  if (name == "resetEnd") {
+    // The rows show the list Ondrel ships for the tool bar in force; "ok" stores it, "cancel"
+    // asks before dropping it.
+    const auto* box = dynamic_cast<TPageMessageBox*>(sender);
+    if (!box || box->answer != kMessageBoxYes) return;
+    const TVectorComandas* shipped = TCatalogoComandas::Global().Lista(app->Engine().ListaToolbar().nombreLista.c_str());
+    chosenCommands.Clear(true);
+    for (int32_t i = 0; shipped && i < shipped->Count(); i++)
+      if (shipped->IsValid(i)) chosenCommands.Add(shipped->At(i)->comanda);
+    modified = true;
+    Rebuild(-1, 0);
     return;
   }
   if (name == "ok") {

@@ -2,7 +2,8 @@
 // buttons of the map's tool bar. One row per chosen command, in tool-bar order (checked, with
 // move buttons), then one unchecked row per command the engine offers that is not chosen.
 // "ok" rewrites the engine's tool-bar list of the mode in force (on-road, routing profile 3 or
-// off-road), stores it and tells every page; "cancel" after a change asks first.
+// off-road), stores it and tells every page; "cancel" after a change asks first. "reset",
+// after a question, puts the list Ondrel ships for that tool bar into the rows.
 //
 // A chosen command that the engine no longer offers keeps its place in the order; its row is
 // hidden. Rows are cloned from the hidden template "boxElementTemplate"; the row, its check box

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,12 +12,14 @@
 #include "AppTestPages.h"
 #include "FixtureSkins.h"
 #include "StripControlKit.h"
+#include "WindowSizes.h"
 #include "controls/ElementAutoFitLabel.h"
 #include "controls/ElementButton.h"
 #include "elements/ElementBox.h"
 #include "engine/Elements.h"
 #include "engine/Settings.h"
 #include "offscreen/OffscreenBackend.h"
+#include "map/GadgetPolivalentDataItem.h"
 #include "pages/datafields/DataFieldsPage.h"
 #include "pages/datafields/PageControl3.h"
 #include "pages/datafields/PageDestination3.h"
@@ -434,4 +437,63 @@ TEST(AppDashboards, DestinationCutsALongRouteNameWithAnEllipsis) {
       EXPECT_EQ(white, 0) << "letters run into the box's right edge";
     });
   });
+}
+
+// Both dashboards at both window shapes: the field boxes of a column share their left and
+// right edges whatever they show, the compass cell has the other cells' background (no yellow
+// anywhere on the dark page), and a value the engine does not know reads as two dashes.
+TEST(AppDashboards, CellsLineUpAndTheCompassCellMatchesTheOthers) {
+  for (int32_t command : {kCommandTriplog, kCommandDestination}) {
+    SCOPED_TRACE(command);
+    AtEachWindowSize({{480, 800}, {1024, 600}}, [command](AppDriver& d, const WindowSize& size) {
+      SetField(d, 15, 0, "");       // no route: nothing to tell
+      SetField(d, 16, 0, "--:--");
+      d.App()->Engine().LayoutCampos().SetValorTexto("Bar:21,47,300");
+      d.App()->ExecuteCommandNumber(command);
+      d.After(1500, [command, &size](AppDriver& d2) {
+        if (const char* folder = std::getenv("ONDREL_MENU_FRAMES"))
+          d2.SaveFramePng(std::string(folder) + "/dashboard" + std::to_string(command) + "_" + size.Name() + ".png");
+        auto* page = d2.UI()->GetTopPage();
+        std::vector<TVOZADEzarerElementBox*> positions;
+        if (auto* trip = dynamic_cast<TPageTriplog3*>(page)) positions = DataFieldPositions(
+            dynamic_cast<TVOZADEzarerElementBox*>(trip->boxSlider->childElements.At(0)));
+        if (auto* destination = dynamic_cast<TPageDestination3*>(page)) positions = DataFieldPositions(destination->built);
+        ASSERT_GE(positions.size(), 6u);
+        std::vector<TVOZADEzarerRect> cells;
+        TVOZADEzarerRect compass{};
+        for (TVOZADEzarerElementBox* position : positions) {
+          ASSERT_GT(position->childElements.Count(), 0);
+          auto* box = dynamic_cast<TVOZADEzarerElementBox*>(position->childElements.At(0));
+          TVOZADEzarerRect r;
+          box->GetAbsoluteRect(r);
+          cells.push_back(r);
+          if (box->tagValue == 47) compass = r;
+          VectorP<TVOZADEzarerElement> all(8, 8, false);
+          box->CollectDescendants(all, false);
+          for (int32_t i = 0; i < all.Count(); i++) {
+            auto* label = dynamic_cast<TVOZADEzarerElementAutoFitLabel*>(all.At(i));
+            if (label && (box->tagValue == 15 || box->tagValue == 16)) {
+              EXPECT_STREQ(label->label.c_str(), TGadgetPolivalentDataItem::kUnknownValue) << box->tagValue;
+            }
+          }
+          all.Clear(false);
+        }
+        for (size_t i = 2; i < cells.size(); i++) {
+          EXPECT_EQ(cells[i].left, cells[i % 2].left) << "cell " << i;
+          EXPECT_EQ(cells[i].right, cells[i % 2].right) << "cell " << i;
+        }
+        ASSERT_GT(compass.right, compass.left);
+        TOffscreenBackend* off = d2.Offscreen();
+        int32_t yellow = 0;
+        for (int32_t y = compass.top; y < compass.bottom; y++)
+          for (int32_t x = compass.left; x < compass.right; x++) {
+            const uint32_t p = off->FramePixel(x, y);
+            const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            yellow += r > 200 && g > 200 && b < 80 ? 1 : 0;
+          }
+        EXPECT_EQ(yellow, 0) << "the compass cell is yellow";
+        DropTop(d2);
+      });
+    });
+  }
 }

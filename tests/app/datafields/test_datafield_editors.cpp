@@ -4,6 +4,7 @@
 // replacement by position or by field, its groups and keys; the template chooser.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -420,8 +421,9 @@ TEST(AppDataFieldEditor, SingleVariableUse) {
   driver.Run("", [](AppDriver& d) {
     TVelmoraEngineInterface& engine = d.App()->Engine();
     TConfig& config = engine.Config();
-    // Command 401: the selection setting, the engine's fields without groups, no page controls.
-    config.camposSeleccion.SetValorTexto("21,47,300");
+    // Command 401: the map's data bar (item 0 of the layout in force), every field the bar may
+    // hold without groups, no page controls.
+    SetLayout(d, "Bar:366,23,300;Trip_6:2,3");
     d.App()->ExecuteCommandNumber(401);
     auto* page = dynamic_cast<TPagePolivalentDataSelector*>(d.UI()->GetTopPage());
     ASSERT_NE(page, nullptr);
@@ -431,13 +433,30 @@ TEST(AppDataFieldEditor, SingleVariableUse) {
     EXPECT_FALSE(page->pageUse);
     EXPECT_EQ(page->targetPageIndex, -1);
     EXPECT_FALSE(page->boxType->visible);
-    EXPECT_EQ(Rows(page), (std::vector<std::string>{"boxElement21 x", "boxElement47 x", "boxElement300 x",
-                                                    "boxElement41 o", "boxElement15 o", "boxElement16 o",
-                                                    "boxElement86 o", "boxElement99 o"}));
+    std::vector<std::string> rows = Rows(page);
+    ASSERT_GE(rows.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 4),
+              (std::vector<std::string>{"boxElement366 x", "boxElement23 x", "boxElement300 x", "boxElement1 o"}));
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), "boxElement21 o"), 1);  // offered once, unticked
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), "boxElement366 o"), 0);
     From(page, RowPart(page, 2, "chkElement"), "fieldUnchecked");
-    From(page, RowPart(page, 5, "chkElement"), "fieldChecked");
+    From(page, RowPart(page, RowWithId(page, "boxElement16"), "chkElement"), "fieldChecked");
     d.Command("ok");
-    EXPECT_STREQ(config.camposSeleccion.GetValor().c_str(), "21,47,16");
+    EXPECT_EQ(Layout(d), "Bar:366,23,16;Trip_6:2,3");  // the pages kept
+    // A bar of the default field alone keeps it; an emptied bar stays the first item.
+    SetLayout(d, "86,300;P:1");
+    d.App()->ExecuteCommandNumber(401);
+    page = dynamic_cast<TPagePolivalentDataSelector*>(d.UI()->GetTopPage());
+    ASSERT_NE(page, nullptr);
+    From(page, RowPart(page, 1, "chkElement"), "fieldUnchecked");
+    d.Command("ok");
+    EXPECT_EQ(Layout(d), ":86;P:1");
+    d.App()->ExecuteCommandNumber(401);
+    page = dynamic_cast<TPagePolivalentDataSelector*>(d.UI()->GetTopPage());
+    ASSERT_NE(page, nullptr);
+    From(page, RowPart(page, 0, "chkElement"), "fieldUnchecked");
+    d.Command("ok");
+    EXPECT_EQ(Layout(d), ":;P:1");
     // A list that is exactly "86" is stored empty; an empty setting starts with no field.
     struct Case {
       const char* before;
@@ -449,12 +468,12 @@ TEST(AppDataFieldEditor, SingleVariableUse) {
                           {"21;7,8", "boxElement21", "boxElement99", "99;7,8"}};
     for (const Case& c : cases) {
       SCOPED_TRACE(c.before);
-      config.camposSeleccion.SetValorTexto(c.before);
-      auto* single = Open(d, new TPagePolivalentDataSelector(d.App(), offered, &config.camposSeleccion));
+      config.camposElementoOtros.SetValorTexto(c.before);
+      auto* single = Open(d, new TPagePolivalentDataSelector(d.App(), offered, &config.camposElementoOtros));
       if (c.uncheck) From(single, RowPart(single, RowWithId(single, c.uncheck), "chkElement"), "fieldUnchecked");
       if (c.check) From(single, RowPart(single, RowWithId(single, c.check), "chkElement"), "fieldChecked");
       From(single, nullptr, "ok");
-      EXPECT_STREQ(config.camposSeleccion.GetValor().c_str(), c.stored);
+      EXPECT_STREQ(config.camposElementoOtros.GetValor().c_str(), c.stored);
       d.UI()->ClosePage(single, false);
       delete single;
     }
@@ -597,14 +616,14 @@ TEST(AppDataFieldChooser, SingleVariableUseAndTovarkKeys) {
     TVelmoraEngineInterface& engine = d.App()->Engine();
     TConfig& config = engine.Config();
     // The properties page's use: the layout setting itself, the first field replaced.
-    config.camposLayout.SetValorTexto("bar:5,6;P_2:6");
+    config.camposLayout.SetValorTexto("bar:5,700;P_2:700");
     const TCampos* offered = nullptr;
     engine.GetSeleccionCampos(401, -1, &offered, nullptr);
-    auto* page = Open(d, new TPagePolivalentDataSelectorField(d.App(), 6, offered, &config.camposLayout));
+    auto* page = Open(d, new TPagePolivalentDataSelectorField(d.App(), 700, offered, &config.camposLayout));
     EXPECT_EQ(page->positionCode, -1);
     // No groups: the supplied fields, the one opened for chosen.
     ASSERT_EQ(page->lstItems->items.Count(), offered->Count());
-    EXPECT_EQ(page->lstItems->selectedIndex, -1);  // 6 is not offered
+    EXPECT_EQ(page->lstItems->selectedIndex, -1);  // 700 is not offered
     // With a "tovark" skin 195 and 194 move the list down and up.
     const DString skin = d.UI()->configuration.skinName;
     d.UI()->configuration.skinName = "tovarkfixture";
@@ -627,7 +646,7 @@ TEST(AppDataFieldChooser, SingleVariableUseAndTovarkKeys) {
     Choose(page, 99);
     From(page, nullptr, "ok");
     EXPECT_TRUE(page->result);
-    EXPECT_STREQ(config.camposLayout.GetValor().c_str(), "bar:5,99;P_2:6");
+    EXPECT_STREQ(config.camposLayout.GetValor().c_str(), "bar:5,99;P_2:700");
     d.After(50, [page](AppDriver&) { delete page; });
   });
 }

@@ -142,12 +142,14 @@ TEST(AppDataFieldsBuilder, FillsThePositionsFromTheFirstItem) {
         EXPECT_EQ(position->childElements.Count(), 0);
       const std::vector<Slot> slots = Slots(host->built);
       EXPECT_EQ(Texts(slots), c.slots);
+      // Field 47 keeps the field template's background, like its neighbours.
       for (const Slot& s : slots) {
         if (!s.box || s.box->tagValue != 47) continue;
         const TVOZADEzarerBackground& bg = s.box->backgrounds[TVOZADEzarerElement::kStateNormal];
-        EXPECT_EQ(bg.kind, TVOZADEzarerBackground::Colour);
-        EXPECT_EQ(bg.colour.GetRGB(), 0xFFFFu);
-        EXPECT_EQ(bg.alpha, 255);
+        const TVOZADEzarerBackground& own = host->fieldTemplate->backgrounds[TVOZADEzarerElement::kStateNormal];
+        EXPECT_EQ(bg.kind, own.kind);
+        EXPECT_EQ(bg.colour.GetRGB(), own.colour.GetRGB());
+        EXPECT_EQ(bg.alpha, own.alpha);
       }
       for (const Slot& s : slots) {
         if (!s.box || s.box->tagValue != 346) continue;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "DibIG.h"
 #include "FixtureSkins.h"
 #include "FramePicture.h"
+#include "WindowSizes.h"
 #include "controls/ElementAutoFitLabel.h"
 #include "controls/ElementSliderBox.h"
 #include "elements/ElementBox.h"
@@ -161,40 +163,35 @@ TEST(AppPolivalentData, FieldBoxesOfThePages) {
 // On a small screen as on a large one, each field's value is drawn whole inside its box: no
 // ink of it on the box's top or bottom row, where a value too large for the box is cut.
 TEST(AppPolivalentData, EveryValueFitsItsBoxAtEverySize) {
-  const int32_t sizes[][2] = {{320, 240}, {480, 800}, {800, 480}};
-  for (const auto& size : sizes) {
-    SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]));
-    AppDriver driver;
-    driver.SetWindowSize(size[0], size[1]);
-    driver.Run("", [](AppDriver& d) {
-      auto* page = new TPagePolivalentData(d.App());
-      d.UI()->ShowPage(page);
-      d.After(300, [page](AppDriver& d2) {
-        std::vector<TVOZADEzarerElementAutoFitLabel*> values;
-        std::function<void(TVOZADEzarerElement*)> collect = [&](TVOZADEzarerElement* e) {
-          if (!e->IsShown()) return;
-          if (auto* label = dynamic_cast<TVOZADEzarerElementAutoFitLabel*>(e)) values.push_back(label);
-          if (auto* box = dynamic_cast<TVOZADEzarerElementBox*>(e))
-            for (int32_t i = 0; i < box->childElements.Count(); i++) collect(box->childElements.At(i));
-        };
-        collect(page);
-        ASSERT_FALSE(values.empty());
-        const int32_t width = d2.Offscreen()->FrameWidth();
-        const auto inkOnRow = [&](int32_t y, const TVOZADEzarerRect& r) {
-          for (int32_t x = std::max(r.left, 0); x < r.right && x < width; x++)
-            if (RgbSum(FrameRgb(*d2.Offscreen(), x, y)) > 600) return true;  // the white value
-          return false;
-        };
-        for (TVOZADEzarerElementAutoFitLabel* value : values) {
-          TVOZADEzarerRect r;
-          value->GetAbsoluteRect(r);
-          if (r.right <= 0 || r.left >= width) continue;  // another page of the slider
-          EXPECT_FALSE(inkOnRow(r.top, r) || inkOnRow(r.bottom - 1, r)) << value->label.c_str() << " is cut";
-        }
-        DropTop(d2);
-      });
+  AtEachWindowSize({{320, 240}, {480, 800}, {800, 480}},
+                   [](AppDriver& d, const WindowSize&) {
+    auto* page = new TPagePolivalentData(d.App());
+    d.UI()->ShowPage(page);
+    d.After(300, [page](AppDriver& d2) {
+      std::vector<TVOZADEzarerElementAutoFitLabel*> values;
+      std::function<void(TVOZADEzarerElement*)> collect = [&](TVOZADEzarerElement* e) {
+        if (!e->IsShown()) return;
+        if (auto* label = dynamic_cast<TVOZADEzarerElementAutoFitLabel*>(e)) values.push_back(label);
+        if (auto* box = dynamic_cast<TVOZADEzarerElementBox*>(e))
+          for (int32_t i = 0; i < box->childElements.Count(); i++) collect(box->childElements.At(i));
+      };
+      collect(page);
+      ASSERT_FALSE(values.empty());
+      const int32_t width = d2.Offscreen()->FrameWidth();
+      const auto inkOnRow = [&](int32_t y, const TVOZADEzarerRect& r) {
+        for (int32_t x = std::max(r.left, 0); x < r.right && x < width; x++)
+          if (RgbSum(FrameRgb(*d2.Offscreen(), x, y)) > 600) return true;  // the white value
+        return false;
+      };
+      for (TVOZADEzarerElementAutoFitLabel* value : values) {
+        TVOZADEzarerRect r;
+        value->GetAbsoluteRect(r);
+        if (r.right <= 0 || r.left >= width) continue;  // another page of the slider
+        EXPECT_FALSE(inkOnRow(r.top, r) || inkOnRow(r.bottom - 1, r)) << value->label.c_str() << " is cut";
+      }
+      DropTop(d2);
     });
-  }
+  });
 }
 
 TEST(AppPolivalentData, EveryTemplateHasItsPicture) {
@@ -668,5 +665,39 @@ TEST(AppPolivalentDataMenu, TheToolsMenuOffersTheDataPagesOwnTools) {
     tools->lstItems->selectedIndex = 0;
     d.Command("menuItemClicked");
     d.After(200, [](AppDriver& dd) { EXPECT_EQ(TopPage(dd), "TPagePolivalentDataSelector(page 0)"); });
+  });
+}
+
+// An eight-field page: the fields of a column share their edges from row to row whatever they
+// show, and the values stay while the page's tools menu lies over it.
+TEST(AppPolivalentData, CellsLineUpAndValuesStayWhileTheToolsMenuIsOpen) {
+  AtEachWindowSize({{480, 800}, {1024, 600}}, [](AppDriver& d, const WindowSize& size) {
+    TPagePolivalentData* page = ShowData(d, "bar:1;Trip_11:2,3,9,10,13,41,7,8");
+    ASSERT_NE(page, nullptr);
+    d.After(1500, [page, &size](AppDriver& d2) {
+      const std::vector<TGadgetPolivalentDataItem*> before = page->ShownFields();
+      ASSERT_EQ(before.size(), 8u);
+      for (size_t i = 4; i < before.size(); i++) {
+        TVOZADEzarerRect upper, lower;
+        before[i - 4]->GetAbsoluteRect(upper);
+        before[i]->GetAbsoluteRect(lower);
+        EXPECT_EQ(lower.left, upper.left) << "field " << i;
+        EXPECT_EQ(lower.right, upper.right) << "field " << i;
+      }
+      if (const char* folder = std::getenv("ONDREL_MENU_FRAMES"))
+        d2.SaveFramePng(std::string(folder) + "/databefore_" + size.Name() + ".png");
+      Send(page, "showToolsMenu");
+      d2.After(1500, [page, before, &size](AppDriver& d3) {
+        if (const char* folder = std::getenv("ONDREL_MENU_FRAMES"))
+          d3.SaveFramePng(std::string(folder) + "/datatools_" + size.Name() + ".png");
+        EXPECT_NE(d3.UI()->GetTopPage(), page);
+        for (TGadgetPolivalentDataItem* field : page->ShownFields()) {
+          TVOZADEzarerElement* value = field->childElements.Count() > 0 ? field->childElements.Get(0) : nullptr;
+          if (!value || TGadgetPolivalentDataItem::HasDedicatedControl(field->field, false)) continue;
+          EXPECT_FALSE(value->label.IsEmpty()) << field->field;
+        }
+        DropAll(d3);
+      });
+    });
   });
 }

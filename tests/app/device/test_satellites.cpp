@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -13,6 +14,7 @@
 #include "AppTestPages.h"
 #include "FixtureSkins.h"
 #include "StripControlKit.h"
+#include "WindowSizes.h"
 #include "controls/ElementButton.h"
 #include "controls/ElementImageBox.h"
 #include "controls/ElementProgressBar.h"
@@ -312,4 +314,36 @@ TEST(AppSatellites, ATovarkSkinWithoutTheLastBarReportsIt) {
   ASSERT_FALSE(driver.ErrorBoxes().empty());
   EXPECT_EQ(driver.ErrorBoxes()[0].second, "Element 'pgbLevel23' not found in xml.");
   for (const auto& box : driver.ErrorBoxes()) EXPECT_NE(box.second.find("Level23'"), std::string::npos) << box.second;
+}
+
+// The mean signal in the title bar says what it is: "Signal", the value, "%", side by side
+// after the title and inside the window at both window shapes.
+TEST(AppSatellites, TheSignalInTheTitleBarIsNamed) {
+  AtEachWindowSize({{480, 800}, {1024, 600}}, [](AppDriver& d, const WindowSize& size) {
+    TPageSatellites* page = OpenSatellites(d);
+    ASSERT_NE(page, nullptr);
+    d.After(1500, [page, &size](AppDriver& d2) {
+      if (const char* folder = std::getenv("ONDREL_MENU_FRAMES"))
+        d2.SaveFramePng(std::string(folder) + "/satellites_" + size.Name() + ".png");
+      TVOZADEzarerElement* title = page->FindById("lblTitle", false);
+      TVOZADEzarerElement* caption = page->FindById("lblSatellitePercentageTitle", false);
+      TVOZADEzarerElement* units = page->FindById("lblSatellitePercentageUnits", false);
+      ASSERT_NE(caption, nullptr);
+      ASSERT_NE(units, nullptr);
+      EXPECT_EQ(caption->label, d2.UI()->Translate("{H2041}"));
+      EXPECT_STREQ(units->label.c_str(), "%");
+      EXPECT_FALSE(page->lblSatellitePercentage->label.IsEmpty());
+      TVOZADEzarerRect t, c, v, u;
+      title->GetAbsoluteRect(t);
+      caption->GetAbsoluteRect(c);
+      page->lblSatellitePercentage->GetAbsoluteRect(v);
+      units->GetAbsoluteRect(u);
+      EXPECT_LE(t.right, c.left);
+      EXPECT_LE(c.right, v.left);
+      EXPECT_LE(v.right, u.left);
+      EXPECT_LE(u.right, size.width);
+      EXPECT_GT(c.right - c.left, 20) << "the caption has room for its word";
+      DropTop(d2);
+    });
+  });
 }

@@ -10,6 +10,7 @@
 #include "AppTestPages.h"
 #include "FramePicture.h"
 #include "StripControlKit.h"
+#include "WindowSizes.h"
 #include "controls/ElementButton.h"
 #include "controls/ElementProgressBar.h"
 #include "engine/Settings.h"
@@ -269,35 +270,29 @@ TEST(AppStatusPage, Commands) {
 // The track row at the sizes a user meets: the status ("Recording") ends clear of the buttons
 // beside it.
 TEST(AppStatusPage, TheTrackStatusStandsClearOfItsButtons) {
-  const int32_t sizes[][2] = {{480, 800}, {800, 480}, {800, 600}, {320, 240}, {240, 320}};
-  for (const auto& size : sizes) {
-    const std::string name = std::to_string(size[0]) + "x" + std::to_string(size[1]);
-    SCOPED_TRACE(name);
-    AppDriver driver;
-    driver.SetWindowSize(size[0], size[1]);
-    driver.Run("", [&](AppDriver& d) {
-      d.App()->Engine().Config().estadoGrabacionTrack.SetValor(1);
-      TPageStatus* page = OpenStatus(d);
-      ASSERT_NE(page, nullptr);
-      page->OnTimer();
-      page->track.boxTrack->ScrollIntoView();  // below the fold on a small screen
-      d.After(300, [&, page](AppDriver& d2) {
-        if (const char* folder = std::getenv("ONDREL_MENU_FRAMES"))
-          d2.SaveFramePng(std::string(folder) + "/status_" + name + ".png");
-        TVOZADEzarerElement* label = page->track.lblTrackStatus;
-        ASSERT_EQ(label->label, d2.UI()->Translate("{H1108}"));
-        TRectIG l, b;
-        label->GetScreenRect(l);
-        page->track.btnTrackRecord->GetScreenRect(b);
-        // No ink of the status in the six columns before the first button.
-        bool ink = false;
-        for (int32_t x = b.left - 6; x < b.left; x++)
-          for (int32_t y = l.top; y < l.bottom; y++) ink |= RgbSum(FrameRgb(*d2.Offscreen(), x, y)) < 450;
-        EXPECT_FALSE(ink) << "the status touches its buttons: label [" << l.left << "," << l.right << "] button at "
-                          << b.left;
-        EXPECT_LE(l.right, b.left);
-        DropTop(d2);
-      });
+  AtEachWindowSize({{480, 800}, {800, 480}, {800, 600}, {320, 240}, {240, 320}},
+                   [](AppDriver& d, const WindowSize& size) {
+    d.App()->Engine().Config().estadoGrabacionTrack.SetValor(1);
+    TPageStatus* page = OpenStatus(d);
+    ASSERT_NE(page, nullptr);
+    page->OnTimer();
+    page->track.boxTrack->ScrollIntoView();  // below the fold on a small screen
+    d.After(300, [&, page](AppDriver& d2) {
+      if (const char* folder = std::getenv("ONDREL_MENU_FRAMES"))
+        d2.SaveFramePng(std::string(folder) + "/status_" + size.Name() + ".png");
+      TVOZADEzarerElement* label = page->track.lblTrackStatus;
+      ASSERT_EQ(label->label, d2.UI()->Translate("{H1108}"));
+      TRectIG l, b;
+      label->GetScreenRect(l);
+      page->track.btnTrackRecord->GetScreenRect(b);
+      // No ink of the status in the six columns before the first button.
+      bool ink = false;
+      for (int32_t x = b.left - 6; x < b.left; x++)
+        for (int32_t y = l.top; y < l.bottom; y++) ink |= RgbSum(FrameRgb(*d2.Offscreen(), x, y)) < 450;
+      EXPECT_FALSE(ink) << "the status touches its buttons: label [" << l.left << "," << l.right << "] button at "
+                        << b.left;
+      EXPECT_LE(l.right, b.left);
+      DropTop(d2);
     });
-  }
+  });
 }

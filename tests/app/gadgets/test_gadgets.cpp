@@ -2,6 +2,7 @@
 // satellite sky and the field-value combo (also drawn row by row by the full-page choice).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -249,6 +250,20 @@ TEST(AppGadgets, SatelliteSkyPaintsEachSatelliteAtItsPlace) {
     EXPECT_NEAR((t + b) / 2.0, 100, 1.0) << boxes[1];
     EXPECT_EQ(canvas.dc.CallsStartingWith("SetBrush(0x00787878)").size(), 1u);
     EXPECT_EQ(canvas.dc.CallsStartingWith("SetBrush(0x002B66C7)").size(), 1u);
+    // The satellite picture (its dark outline) stands beside the label box, never over the
+    // digits: inside the grey box of satellite 7 nothing is darker than the box.
+    ASSERT_EQ(std::sscanf(boxes[0].c_str(), "Rectangle(%d,%d,%d,%d)", &l, &t, &r, &b), 4);
+    const auto darkIn = [&canvas](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+      int32_t n = 0;
+      for (int32_t x = std::max(x0, 0); x < std::min(x1, 200); x++)
+        for (int32_t y = std::max(y0, 0); y < std::min(y1, 200); y++) {
+          const uint32_t c = canvas.At(x, y).GetRGB();
+          n += (c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF) < 3 * 0x60 ? 1 : 0;
+        }
+      return n;
+    };
+    EXPECT_EQ(darkIn(l + 1, t + 1, r - 1, b - 1), 0) << boxes[0];
+    EXPECT_GT(darkIn(l - 9, t, l, b), 0) << "no satellite picture beside " << boxes[0];
     // No list, an empty list, a zero-size plot: only the frame.
     std::vector<TInfoSatelite> none;
     const std::vector<TInfoSatelite>* lists[] = {nullptr, &none};

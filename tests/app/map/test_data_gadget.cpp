@@ -186,6 +186,41 @@ TEST(DataGadget, AlertColoursAndUnits) {
   });
 }
 
+// A value the engine does not know reads as two dashes whatever form the engine gave it (two
+// en dashes, which an auto-fit label draws), and its unit goes; real values (negative ones
+// too) stay as they are.
+TEST(DataGadget, AnUnknownValueReadsTwoDashesWithoutAUnit) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TControlsPage* page = ShowControlsPage(d);
+    TVOZADEzarerElementBox* row = nullptr;
+    TGadgetPolivalentDataItem* gadget = AddGadget(d, page, 300, 200, 60, false, &row);
+    auto* units = new TVOZADEzarerElementLabel();
+    units->id = "lblUnits";
+    row->AddChild(units, nullptr, nullptr);
+    const char* const kDashes = TGadgetPolivalentDataItem::kUnknownValue;
+    const std::string metres = TUnidades::Nombre_Unidad(TUnidades::kMetros, 0).c_str();
+    struct Case {
+      const char* text;
+      const char* shown;
+      std::string unit;
+    } cases[] = {{"", kDashes, ""},           {"--", kDashes, ""},      {"--:--", kDashes, ""},
+                 {"-.-", kDashes, ""},        {"120", "120", metres}, {"-5", "-5", metres},
+                 {"0:05", "0:05", metres}};
+    for (const Case& c : cases) {
+      SetField(d, 300, 0, c.text, 0, TUnidades::kMetros);
+      PaintElement(gadget, 200, 60);
+      EXPECT_STREQ(First(gadget)->label.c_str(), c.shown) << c.text;
+      EXPECT_EQ(units->label.c_str(), c.unit) << c.text;
+    }
+    // An empty position stays blank.
+    TGadgetPolivalentDataItem* empty = AddGadget(d, page, -1, 200, 60);
+    PaintElement(empty, 200, 60);
+    EXPECT_STREQ(First(empty)->label.c_str(), "");
+    DropPage(d, page);
+  });
+}
+
 TEST(DataGadget, TrackChartOnlyWithAnAcceptedTrackOfTheMapChart) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {

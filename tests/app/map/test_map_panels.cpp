@@ -16,6 +16,7 @@
 #include "DibIGformat.h"
 #include "FramePicture.h"
 #include "UserControlKit.h"
+#include "WindowSizes.h"
 #include "controls/ElementAutoFitLabel.h"
 #include "elements/ElementBox.h"
 #include "pages/map/PageMain.h"
@@ -135,19 +136,13 @@ void CheckMapPage(AppDriver& d, int32_t width, int32_t height) {
 }  // namespace
 
 TEST(AppMapPanels, TheMapPageFitsEveryWindowSize) {
-  const int32_t sizes[][2] = {{320, 240}, {480, 800}, {800, 480}, {800, 600}, {1280, 720}};
-  for (const auto& size : sizes) {
-    const std::string name = std::to_string(size[0]) + "x" + std::to_string(size[1]);
-    SCOPED_TRACE(name);
-    AppDriver driver;
-    driver.SetWindowSize(size[0], size[1]);
-    driver.Run("", [&](AppDriver& d) {
-      d.After(500, [&](AppDriver& d2) {
-        SaveFrame(d2, "map_" + name);
-        CheckMapPage(d2, size[0], size[1]);
-      });
+  AtEachWindowSize({{320, 240}, {480, 800}, {800, 480}, {800, 600}, {1280, 720}},
+                   [](AppDriver& d, const WindowSize& size) {
+    d.After(500, [&size](AppDriver& d2) {
+      SaveFrame(d2, "map_" + size.Name());
+      CheckMapPage(d2, size.width, size.height);
     });
-  }
+  });
 }
 
 // The user makes the window small and large again: what the small window hid comes back.
@@ -304,108 +299,91 @@ TEST(AppMapPanels, TheStreetLineKeepsNoSettingsTitle) {
 // The lookout's photos in a small and a large window: the viewer's buttons share one row
 // inside the window, side by side, each wide enough for a finger.
 TEST(AppMapPanels, TheViewersButtonsShareTheirRowAtEverySize) {
-  const int32_t sizes[][2] = {{320, 240}, {480, 800}, {1280, 720}};
-  for (const auto& size : sizes) {
-    SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]));
-    AppDriver driver;
-    driver.SetWindowSize(size[0], size[1]);
-    driver.Run("", [&size](AppDriver& d) {
-      d.App()->ExecuteCommandNumber(3105);
-      TVOZADEzarerElementPage* viewer = d.UI()->GetTopPage();
-      ASSERT_EQ(TopPage(d).rfind("TPageAttachmentViewer", 0), 0u) << TopPage(d);
-      viewer->Layout();
-      SaveFrame(d, "viewer_" + std::to_string(size[0]) + "x" + std::to_string(size[1]));
-      const std::vector<TVOZADEzarerElement*> row = ShownChildren(viewer->FindById("boxButtons", false));
-      ASSERT_GE(row.size(), 5u);
-      for (size_t i = 0; i < row.size(); i++) {
-        const Box r = On(row[i]);
-        EXPECT_TRUE(r.l >= 0 && r.r <= size[0] && r.b <= size[1]) << Name(row[i]) << " leaves the window";
-        if (row[i]->tag == "button") {
-          EXPECT_GE(r.r - r.l, 36) << Name(row[i]);
-        }
-        for (size_t j = i + 1; j < row.size(); j++)
-          EXPECT_FALSE(Overlap(r, On(row[j]))) << Name(row[i]) << " overlaps " << Name(row[j]);
+  AtEachWindowSize({{320, 240}, {480, 800}, {1280, 720}},
+                   [](AppDriver& d, const WindowSize& size) {
+    d.App()->ExecuteCommandNumber(3105);
+    TVOZADEzarerElementPage* viewer = d.UI()->GetTopPage();
+    ASSERT_EQ(TopPage(d).rfind("TPageAttachmentViewer", 0), 0u) << TopPage(d);
+    viewer->Layout();
+    SaveFrame(d, "viewer_" + size.Name());
+    const std::vector<TVOZADEzarerElement*> row = ShownChildren(viewer->FindById("boxButtons", false));
+    ASSERT_GE(row.size(), 5u);
+    for (size_t i = 0; i < row.size(); i++) {
+      const Box r = On(row[i]);
+      EXPECT_TRUE(r.l >= 0 && r.r <= size.width && r.b <= size.height) << Name(row[i]) << " leaves the window";
+      if (row[i]->tag == "button") {
+        EXPECT_GE(r.r - r.l, 36) << Name(row[i]);
       }
-      DropAll(d);
-    });
-  }
+      for (size_t j = i + 1; j < row.size(); j++)
+        EXPECT_FALSE(Overlap(r, On(row[j]))) << Name(row[i]) << " overlaps " << Name(row[j]);
+    }
+    DropAll(d);
+  });
 }
 
 // Escape on the map shows the auto-centre notice (which way it went): it lies over the top of the map and moves
 // nothing, so a tap aimed at "-" while it shows still zooms out.
 TEST(AppMapPanels, TheNoticeLiesOverTheMapAndMovesNothing) {
-  const int32_t sizes[][2] = {{800, 480}, {480, 800}};
-  for (const auto& size : sizes) {
-    const std::string name = std::to_string(size[0]) + "x" + std::to_string(size[1]);
-    SCOPED_TRACE(name);
-    AppDriver driver;
-    driver.SetWindowSize(size[0], size[1]);
-    driver.Run("", [&](AppDriver& d) {
-      d.After(300, [&](AppDriver& d2) {
-        TPageMap* map = Map(d2);
-        ASSERT_NE(map, nullptr);
-        ASSERT_FALSE(map->boxAutoHideMessage->IsShown());
-        const Box plus = On(map->btnZoomIn), minus = On(map->btnZoomOut), gadget = On(map->boxGadgetVisor2D);
-        d2.Offscreen()->InjectKeyPress(27);
-        d2.After(300, [&, plus, minus, gadget](AppDriver& d3) {
-          TPageMap* m = Map(d3);
-          ASSERT_TRUE(m->boxAutoHideMessage->IsShown());
-          // Following the position after a fresh start: Escape turns that off, and says so.
-          EXPECT_STREQ(m->lblAutoHideMessage->label.c_str(), "Auto-centre off");
-          SaveFrame(d3, "notice_" + name);
-          const Box notice = On(m->boxAutoHideMessage);
-          EXPECT_TRUE(notice.l >= gadget.l && notice.r <= gadget.r && notice.t == gadget.t && notice.b < gadget.b)
-              << Name(m->boxAutoHideMessage) << " is not over the map " << Name(m->boxGadgetVisor2D);
-          for (auto [e, before] : {std::pair{m->btnZoomIn, plus}, {m->btnZoomOut, minus}, {m->boxGadgetVisor2D, gadget}}) {
-            const Box now = On(e);
-            EXPECT_TRUE(now.l == before.l && now.t == before.t && now.r == before.r && now.b == before.b)
-                << Name(e) << " moved while the notice shows";
-          }
-          m->received.clear();
-          d3.Offscreen()->InjectClick((minus.l + minus.r) / 2, (minus.t + minus.b) / 2);
-          d3.After(100, [](AppDriver& d4) {
-            const std::vector<std::string>& got = Map(d4)->received;
-            EXPECT_NE(std::find(got.begin(), got.end(), "zoomOut"), got.end());
-            EXPECT_EQ(std::find(got.begin(), got.end(), "zoomIn"), got.end());
-          });
+  AtEachWindowSize({{800, 480}, {480, 800}},
+                   [](AppDriver& d, const WindowSize& size) {
+    d.After(300, [&](AppDriver& d2) {
+      TPageMap* map = Map(d2);
+      ASSERT_NE(map, nullptr);
+      ASSERT_FALSE(map->boxAutoHideMessage->IsShown());
+      const Box plus = On(map->btnZoomIn), minus = On(map->btnZoomOut), gadget = On(map->boxGadgetVisor2D);
+      d2.Offscreen()->InjectKeyPress(27);
+      d2.After(300, [&, plus, minus, gadget](AppDriver& d3) {
+        TPageMap* m = Map(d3);
+        ASSERT_TRUE(m->boxAutoHideMessage->IsShown());
+        // Following the position after a fresh start: Escape turns that off, and says so.
+        EXPECT_STREQ(m->lblAutoHideMessage->label.c_str(), "Auto-centre off");
+        SaveFrame(d3, "notice_" + size.Name());
+        const Box notice = On(m->boxAutoHideMessage);
+        EXPECT_TRUE(notice.l >= gadget.l && notice.r <= gadget.r && notice.t == gadget.t && notice.b < gadget.b)
+            << Name(m->boxAutoHideMessage) << " is not over the map " << Name(m->boxGadgetVisor2D);
+        for (auto [e, before] : {std::pair{m->btnZoomIn, plus}, {m->btnZoomOut, minus}, {m->boxGadgetVisor2D, gadget}}) {
+          const Box now = On(e);
+          EXPECT_TRUE(now.l == before.l && now.t == before.t && now.r == before.r && now.b == before.b)
+              << Name(e) << " moved while the notice shows";
+        }
+        m->received.clear();
+        d3.Offscreen()->InjectClick((minus.l + minus.r) / 2, (minus.t + minus.b) / 2);
+        d3.After(100, [](AppDriver& d4) {
+          const std::vector<std::string>& got = Map(d4)->received;
+          EXPECT_NE(std::find(got.begin(), got.end(), "zoomOut"), got.end());
+          EXPECT_EQ(std::find(got.begin(), got.end(), "zoomIn"), got.end());
         });
       });
     });
-  }
+  });
 }
 
 // The track chosen on the map names itself at the map's foot: at every size a long name ends
 // inside its box, before the scale beside it, shortened with an ellipsis.
 TEST(AppMapPanels, ALongNameAtTheFootEndsBeforeTheScale) {
-  const int32_t sizes[][2] = {{480, 800}, {800, 480}, {800, 600}, {320, 240}, {1280, 720}};
-  for (const auto& size : sizes) {
-    const std::string name = std::to_string(size[0]) + "x" + std::to_string(size[1]);
-    SCOPED_TRACE(name);
-    AppDriver driver;
-    driver.SetWindowSize(size[0], size[1]);
-    driver.Run("", [&](AppDriver& d) {
-      TCommandVelmoraadv show(123, nullptr, d.App()->Engine().Pueblo().Track());
-      d.App()->Engine().Visor()->EjecutaComanda(show);
-      auto* info = dynamic_cast<TUserControlMapInfoCurrent*>(Map(d)->usercontrolMapInfoCurrent);
-      ASSERT_NE(info, nullptr);
-      info->Refresh();
-      Map(d)->Refresh();
-      d.After(300, [&, info](AppDriver& d2) {
-        SaveFrame(d2, "foot_" + name);
-        ASSERT_EQ(std::string(info->lblValue->label.c_str()).rfind("Morning ride", 0), 0u) << info->lblValue->label.c_str();
-        TPageMap* map = Map(d2);
-        // The name ends inside its own box, shortened there rather than cut off by its edge:
-        // no ink in the box's last four columns.
-        const Box text = On(info->lblValue);
-        bool ink = false;
-        EXPECT_LE(text.r, size[0]) << Name(info->lblValue);
-        for (int32_t x = text.r - 4; x < std::min(text.r, size[0]); x++)
-          for (int32_t y = text.t; y < text.b; y++) ink |= RgbSum(FrameRgb(*d2.Offscreen(), x, y)) < 450;
-        EXPECT_FALSE(ink) << Name(info->lblValue) << ": the name runs on past its box";
-        if (map->boxScalebar->IsShown()) {
-          EXPECT_LE(text.r, On(map->boxScalebar).l) << Name(info->lblValue) << " runs under " << Name(map->boxScalebar);
-        }
-      });
+  AtEachWindowSize({{480, 800}, {800, 480}, {800, 600}, {320, 240}, {1280, 720}},
+                   [](AppDriver& d, const WindowSize& size) {
+    TCommandVelmoraadv show(123, nullptr, d.App()->Engine().Pueblo().Track());
+    d.App()->Engine().Visor()->EjecutaComanda(show);
+    auto* info = dynamic_cast<TUserControlMapInfoCurrent*>(Map(d)->usercontrolMapInfoCurrent);
+    ASSERT_NE(info, nullptr);
+    info->Refresh();
+    Map(d)->Refresh();
+    d.After(300, [&, info](AppDriver& d2) {
+      SaveFrame(d2, "foot_" + size.Name());
+      ASSERT_EQ(std::string(info->lblValue->label.c_str()).rfind("Morning ride", 0), 0u) << info->lblValue->label.c_str();
+      TPageMap* map = Map(d2);
+      // The name ends inside its own box, shortened there rather than cut off by its edge:
+      // no ink in the box's last four columns.
+      const Box text = On(info->lblValue);
+      bool ink = false;
+      EXPECT_LE(text.r, size.width) << Name(info->lblValue);
+      for (int32_t x = text.r - 4; x < std::min(text.r, size.width); x++)
+        for (int32_t y = text.t; y < text.b; y++) ink |= RgbSum(FrameRgb(*d2.Offscreen(), x, y)) < 450;
+      EXPECT_FALSE(ink) << Name(info->lblValue) << ": the name runs on past its box";
+      if (map->boxScalebar->IsShown()) {
+        EXPECT_LE(text.r, On(map->boxScalebar).l) << Name(info->lblValue) << " runs under " << Name(map->boxScalebar);
+      }
     });
-  }
+  });
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AppTestPages.h"
+#include "WindowSizes.h"
 #include "FixtureSkins.h"
 #include "controls/ElementSliderBox.h"
 #include "elements/ElementBox.h"
@@ -438,16 +439,63 @@ TEST(AppMapPageRefresh, OneRebuildPerRotationAndTheViewCounter) {
     EXPECT_EQ(map->barBuilds, afterTurn);
     config.landscape = !config.landscape;
     map->Refresh();
-    // The view counter: with the chart hidden three views remain.
+    // The view counter: with the chart hidden two views remain (the trip data, the scale).
     ChartViewHeld held(map, false);
     map->sliderBox->layoutCardIndex = 0;
     map->Refresh();
-    EXPECT_EQ(map->btnChangeView->label, "1/3");
+    EXPECT_EQ(map->btnChangeView->label, "1/2");
     Send(map, "changeView");
-    EXPECT_EQ(map->btnChangeView->label, "2/3");
+    EXPECT_EQ(map->btnChangeView->label, "2/2");
     EXPECT_EQ(Config(d).indicesVistas.GetValor(), "2|0");
     Send(map, "chageViewButtons");
     EXPECT_EQ(Config(d).indicesVistas.GetValor(), "2|1");
+  });
+}
+
+// The data views never repeat the foot nor show an empty strip: while the scale view shows,
+// the foot's scale bar steps aside; no view of the shipped skin leaves the data column empty.
+// A skin that has the view hiding the data fields keeps it in landscape only: in portrait the
+// fields always stay, so the view would be an empty strip (the counter leaves it out and a
+// stored index on it moves on).
+TEST(AppMapPageRefresh, DataViewsRepeatNothingAndShowSomething) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageMap* map = Map(d);
+    TVOZADEzarerConfiguration& config = d.UI()->configuration;
+    ChartViewHeld held(map, false);
+    TVOZADEzarerElement* scaleView = map->sliderBox->FindById("boxViewScaleStatus", false);
+    ASSERT_NE(scaleView, nullptr);
+    EXPECT_EQ(map->sliderBox->FindById("boxHidePolivalentDataTemplateContainer", false), nullptr);
+    const int32_t scaleIndex = map->sliderBox->childElements.Find(scaleView);
+    for (bool landscape : {false, true}) {
+      SCOPED_TRACE(landscape);
+      config.landscape = landscape;
+      map->sliderBox->layoutCardIndex = 0;
+      map->Refresh();
+      ASSERT_TRUE(map->boxScalebar->visible);
+      EXPECT_EQ(map->btnChangeView->label, "1/2");
+      map->sliderBox->layoutCardIndex = scaleIndex;
+      map->Refresh();
+      EXPECT_FALSE(map->boxScalebar->visible) << "two scale bars";
+      EXPECT_EQ(map->btnChangeView->label, "2/2");
+    }
+  });
+  RunOnFixtureSkin("nightdarkness", [](AppDriver& d) {
+    d.After(200, [](AppDriver& dd) {
+      TPageMap* map = Map(dd);
+      ASSERT_NE(map, nullptr);
+      TVOZADEzarerElement* hideView = map->sliderBox->FindById("boxHidePolivalentDataTemplateContainer", false);
+      ASSERT_NE(hideView, nullptr);
+      const int32_t hideIndex = map->sliderBox->childElements.Find(hideView);
+      for (bool landscape : {false, true}) {
+        SCOPED_TRACE(landscape);
+        dd.UI()->configuration.landscape = landscape;
+        map->sliderBox->layoutCardIndex = hideIndex;
+        map->Refresh();
+        EXPECT_EQ(map->sliderBox->layoutCardIndex == hideIndex, landscape);
+        EXPECT_EQ(hideView->visible, landscape);
+      }
+    });
   });
 }
 
@@ -551,6 +599,47 @@ TEST(AppMapPageBars, LayoutItemsBuildTheirGadgets) {
   });
 }
 
+// Each routing mode and the ANT+ switch keep a layout of their own; whichever is in force, the
+// bar shows it at the next refresh, also when the switch came without news to the page (the
+// menu's mode buttons, a setting written elsewhere), and after switching back.
+TEST(AppMapPageBars, TheBarFollowsTheLayoutInForce) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageMap* map = Map(d);
+    TConfig& config = Config(d);
+    config.modoOnRoad.SetValor(0);
+    config.antPlus.SetValor(false);
+    config.camposLayout.SetValor(0, DString("Bar:21,300,41"));
+    config.camposLayout.SetValor(1, DString("Bar:21,47,300"));
+    config.camposLayoutANT.SetValor(0, DString("Bar:23"));
+    map->Refresh();
+    auto fields = [map]() {
+      std::vector<int32_t> out;
+      for (TGadgetPolivalentDataItem* g : BarGadgets(map)) out.push_back(g->field);
+      return out;
+    };
+    struct Step {
+      int32_t onRoad;
+      bool antPlus;
+      std::vector<int32_t> shown;
+    };
+    const Step steps[] = {{1, false, {21, 47, 300}}, {0, false, {21, 300, 41}}, {0, true, {23}},
+                          {0, false, {21, 300, 41}}};
+    for (const Step& step : steps) {
+      config.modoOnRoad.SetValor(step.onRoad);
+      config.antPlus.SetValor(step.antPlus);
+      map->Refresh();
+      EXPECT_EQ(fields(), step.shown) << step.onRoad << " " << step.antPlus;
+      EXPECT_STREQ(d.App()->Engine().LayoutCampos().GetValor().c_str(),
+                   step.antPlus ? "Bar:23" : step.onRoad ? "Bar:21,47,300" : "Bar:21,300,41");
+    }
+    // Nothing changed: no further build.
+    const int32_t builds = map->barBuilds;
+    map->Refresh();
+    EXPECT_EQ(map->barBuilds, builds);
+  });
+}
+
 TEST(AppMapPageBars, RestoringTheViewIndices) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
@@ -572,15 +661,26 @@ TEST(AppMapPageBars, RestoringTheViewIndices) {
       EXPECT_EQ(map->sliderBox->layoutCardIndex, c.box) << c.saved;
       EXPECT_EQ(map->sliderBoxButtons->layoutCardIndex, c.buttons) << c.saved;
     }
-    // In landscape the "hide" view clears the data-template flag.
-    d.UI()->configuration.landscape = true;
-    Config(d).indicesVistas.SetValorTexto((std::to_string(last) + "|0").c_str());
-    map->RestoreViewIndices();
-    EXPECT_EQ(map->sliderBox->childElements.At(last)->id, "boxHidePolivalentDataTemplateContainer");
-    EXPECT_EQ(map->dataTemplate, 0);
-    Config(d).indicesVistas.SetValorTexto("0|0");
-    map->RestoreViewIndices();
-    EXPECT_EQ(map->dataTemplate, 1);
+  });
+}
+
+// A skin whose slider has the view that hides the data fields: in landscape, restoring onto
+// it clears the data-template flag.
+TEST(AppMapPageBars, RestoringOntoTheHideViewInLandscape) {
+  RunOnFixtureSkin("nightdarkness", [](AppDriver& d) {
+    d.After(200, [](AppDriver& dd) {
+      TPageMap* map = Map(dd);
+      ASSERT_NE(map, nullptr);
+      const int32_t last = map->sliderBox->childElements.Count() - 1;
+      dd.UI()->configuration.landscape = true;
+      Config(dd).indicesVistas.SetValorTexto((std::to_string(last) + "|0").c_str());
+      map->RestoreViewIndices();
+      EXPECT_EQ(map->sliderBox->childElements.At(last)->id, "boxHidePolivalentDataTemplateContainer");
+      EXPECT_EQ(map->dataTemplate, 0);
+      Config(dd).indicesVistas.SetValorTexto("0|0");
+      map->RestoreViewIndices();
+      EXPECT_EQ(map->dataTemplate, 1);
+    });
   });
 }
 
@@ -763,5 +863,27 @@ TEST(AppMapPage, TheOverflowListOfTheToolBarHasABackground) {
     const TVOZADEzarerBackground& card = list->backgrounds[TVOZADEzarerElement::kStateNormal];
     EXPECT_EQ(card.kind, TVOZADEzarerBackground::Colour);
     EXPECT_EQ(card.colour.value & 0xFFFFFFu, 0xFFFFFFu);
+  });
+}
+
+// The view counter counts the same views whatever the bar holds: a fourth field on the bar,
+// or the bar built again after a change of language, leaves the chart view in the round.
+TEST(AppMapPageRefresh, TheViewCountStaysWhenTheBarChanges) {
+  AtEachWindowSize({{480, 800}, {1024, 600}}, [](AppDriver& d, const WindowSize&) {
+    d.After(3000, [](AppDriver& d2) {
+      TPageMap* map = Map(d2);
+      const std::string before = map->btnChangeView->label.c_str();
+      d2.App()->Engine().LayoutCampos().SetValorTexto("Bar:21,47,300,41");
+      d2.App()->NotifyDataModified(nullptr, 0);
+      d2.After(1500, [before](AppDriver& d3) {
+        TPageMap* m = Map(d3);
+        EXPECT_EQ(BarGadgets(m).size(), 4u);
+        EXPECT_EQ(std::string(m->btnChangeView->label.c_str()), before);
+        d3.App()->Engine().Config().idioma.SetValor(1);
+        d3.After(1500, [before](AppDriver& d4) {
+          EXPECT_EQ(std::string(Map(d4)->btnChangeView->label.c_str()), before);
+        });
+      });
+    });
   });
 }

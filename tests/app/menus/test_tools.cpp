@@ -470,11 +470,48 @@ TEST(AppToolbarSelector, ChecksMovesAndKeys) {
     page->SetFocusedElement(nullptr, true);
     page->OnKeyDown(39, handled, handled2);
     EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 101, 269}));
-    // "reset" runs command 612.
-    d.Command("reset");
-    EXPECT_TRUE(d.JournalHas("app ExecuteCommand 612"));
     // Nothing was stored yet.
     EXPECT_EQ(ToolBar(d), (std::vector<int32_t>{101, 102, 101, 269}));
+  });
+}
+
+// "Reset" asks whether the tool bar should get the buttons Ondrel ships with; "yes" shows them
+// (ticked, in the shipped order), "no" keeps the rows; only "ok" stores.
+TEST(AppToolbarSelector, ResetPutsTheShippedButtonsIntoTheRows) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    static const std::vector<int32_t> shipped{101, 102, 2512, 269, 129, 193, 202, 12};
+    TPageToolbarButtonsSelector* page = OpenSelector(d);
+    page->openerOwned = true;
+    ASSERT_EQ(Chosen(page), shipped);
+    From(page, RowPart(page, 0, "chkElement"), "fieldUnchecked");  // Menu
+    From(page, RowPart(page, 2, "btnMoveUp"), "moveUp");
+    const std::vector<int32_t> changed = Chosen(page);
+    // Asks, in words about the tool bar; answered with the button.
+    const auto ask = [](AppDriver& dd, const char* answer) {
+      dd.Command("reset");
+      auto* box = dynamic_cast<TPageMessageBox*>(dd.UI()->GetTopPage());
+      ASSERT_NE(box, nullptr);
+      EXPECT_STREQ(box->text.c_str(), dd.UI()->Translate("{H2040}").c_str());
+      EXPECT_EQ(box->style, 3);
+      dd.Command(answer);
+    };
+    ask(d, "no");
+    d.After(50, [page, changed, ask](AppDriver& d2) {
+      EXPECT_EQ(Chosen(page), changed);
+      ask(d2, "yes");
+      d2.After(50, [page](AppDriver& d3) {
+        EXPECT_EQ(Chosen(page), shipped);
+        EXPECT_EQ(Rows(page)[0], "101 checked down");
+        EXPECT_TRUE(page->modified);
+        EXPECT_FALSE(d3.JournalHas("app ExecuteCommand 612"));
+        EXPECT_EQ(ToolBar(d3), shipped);  // the stored list is untouched until "ok"
+        From(page, RowPart(page, 7, "chkElement"), "fieldUnchecked");
+        d3.Command("ok");
+        EXPECT_EQ(ToolBar(d3), std::vector<int32_t>(shipped.begin(), shipped.end() - 1));
+        d3.After(50, [page](AppDriver&) { delete page; });
+      });
+    });
   });
 }
 
@@ -646,6 +683,81 @@ TEST(AppToolbarSelector, TapsAndKeysOnTheRows) {
             d5.After(200, [page](AppDriver&) {
               EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 269, 129, 193, 202, 12}));
             });
+          });
+        });
+      });
+    });
+  });
+}
+
+// The arrows keep their columns on every row: the last chosen row's up arrow stands under the
+// others', and taps where the missing arrows would be (its down arrow, the first row's up
+// arrow, both on an offered row) change nothing.
+TEST(AppToolbarSelector, TheArrowsKeepTheirColumns) {
+  AppDriver driver;
+  driver.SetWindowSize(480, 800);
+  driver.Run("", [](AppDriver& d) {
+    TPageToolbarButtonsSelector* page = OpenSelector(d);
+    d.After(200, [page](AppDriver& dd) {
+      const std::vector<int32_t> before = Chosen(page);
+      const int32_t last = static_cast<int32_t>(before.size()) - 1;
+      TRectIG up, lastUp, down;
+      RowPart(page, 1, "btnMoveUp")->GetScreenRect(up);
+      RowPart(page, 1, "btnMoveDown")->GetScreenRect(down);
+      RowPart(page, last, "btnMoveUp")->GetScreenRect(lastUp);
+      EXPECT_EQ(lastUp.left, up.left);
+      EXPECT_EQ(lastUp.right, up.right);
+      // Taps in the empty places: the last row's down column, the first row's up column and
+      // both columns of the first offered row.
+      std::vector<std::pair<int32_t, int32_t>> taps;
+      const auto at = [&](int32_t row, const TRectIG& column) {
+        TRectIG r;
+        page->boxElements->childElements.At(row)->GetScreenRect(r);
+        taps.emplace_back((column.left + column.right) / 2, (r.top + r.bottom) / 2);
+      };
+      at(last, down);
+      at(0, up);
+      at(last + 1, up);
+      at(last + 1, down);
+      for (const auto& [x, y] : taps) dd.Offscreen()->InjectClick(x, y);
+      dd.After(300, [page, before](AppDriver&) {
+        EXPECT_EQ(Chosen(page), before);
+        EXPECT_FALSE(page->modified);
+      });
+    });
+  });
+}
+
+// Escape answers the questions of the selector as "no": the question goes, the selector
+// stays with its changes; a further Escape asks again.
+TEST(AppToolbarSelector, EscapeAnswersItsQuestions) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    d.App()->ExecuteCommandNumber(508);
+    auto* page = dynamic_cast<TPageToolbarButtonsSelector*>(d.UI()->GetTopPage());
+    ASSERT_NE(page, nullptr) << d.PageStack();
+    page->openerOwned = true;
+    d.After(200, [page](AppDriver& dd) {
+      From(page, RowPart(page, 1, "btnMoveUp"), "moveUp");
+      const std::vector<int32_t> changed = Chosen(page);
+      dd.Command("cancel");
+      ASSERT_NE(dynamic_cast<TPageMessageBox*>(dd.UI()->GetTopPage()), nullptr);
+      dd.Offscreen()->InjectKeyPress(27);
+      dd.After(200, [page, changed](AppDriver& d3) {
+        EXPECT_EQ(d3.UI()->GetTopPage(), page) << d3.PageStack();
+        EXPECT_FALSE(page->closed);
+        EXPECT_EQ(Chosen(page), changed);
+        d3.Command("reset");
+        ASSERT_NE(dynamic_cast<TPageMessageBox*>(d3.UI()->GetTopPage()), nullptr);
+        d3.Offscreen()->InjectKeyPress(27);
+        d3.After(200, [page, changed](AppDriver& d4) {
+          EXPECT_EQ(d4.UI()->GetTopPage(), page) << d4.PageStack();
+          EXPECT_EQ(Chosen(page), changed);
+          d4.Offscreen()->InjectKeyPress(27);  // the selector's own Escape: the question again
+          d4.After(200, [page](AppDriver& d5) {
+            EXPECT_NE(dynamic_cast<TPageMessageBox*>(d5.UI()->GetTopPage()), nullptr) << d5.PageStack();
+            DropAll(d5);
+            d5.After(50, [page](AppDriver&) { delete page; });
           });
         });
       });

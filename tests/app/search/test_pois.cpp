@@ -11,6 +11,7 @@
 
 #include "AppTestPages.h"
 #include "PlacePickerKit.h"
+#include "WindowSizes.h"
 #include "pages/ItemCount.h"
 #include "engine/places/Lugares.h"
 #include "controls/ElementKeyboardBox.h"
@@ -781,26 +782,21 @@ TEST(AppPois, SearchModeThreeSelectsOnTheMapAndStaysOpen) {
 // The places-by-name page at every window size: its buttons keep a height a finger can use
 // and lie inside the window.
 TEST(AppPois, NamePageButtonsKeepTheirHeightAtEverySize) {
-  const int32_t sizes[][2] = {{320, 240}, {480, 800}, {800, 480}, {800, 600}, {1280, 720}};
-  for (const auto& size : sizes) {
-    SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]));
-    AppDriver driver;
-    driver.SetWindowSize(size[0], size[1]);
-    driver.Run("", [&size](AppDriver& d) {
-      auto* page = new TPageMenuPOISByName(d.App(), "Name", 2, "");
-      d.UI()->ShowPage(page);  // it asks for a category first, over itself
-      ASSERT_EQ(d.UI()->pages.At(1), page);
-      page->Layout();
-      for (const char* id : {"btnCategory", "btnOk", "btnDetails", "btnCancel"}) {
-        TVOZADEzarerElement* button = page->FindById(id, false);
-        ASSERT_NE(button, nullptr) << id;
-        TVOZADEzarerRect r;
-        button->GetAbsoluteRect(r);
-        EXPECT_GE(r.bottom - r.top, 32) << id;
-        EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= size[0] && r.bottom <= size[1])
-            << id << " at " << r.left << "," << r.top << "-" << r.right << "," << r.bottom;
-      }
-      DropAll(d);
-    });
-  }
+  AtEachWindowSize({{320, 240}, {480, 800}, {800, 480}, {800, 600}, {1280, 720}},
+                   [](AppDriver& d, const WindowSize& size) {
+    auto* page = new TPageMenuPOISByName(d.App(), "Name", 2, "");
+    d.UI()->ShowPage(page);  // it asks for a category first, over itself
+    ASSERT_EQ(d.UI()->pages.At(1), page);
+    page->Layout();
+    for (const char* id : {"btnCategory", "btnOk", "btnDetails", "btnCancel"}) {
+      TVOZADEzarerElement* button = page->FindById(id, false);
+      ASSERT_NE(button, nullptr) << id;
+      TVOZADEzarerRect r;
+      button->GetAbsoluteRect(r);
+      EXPECT_GE(r.bottom - r.top, 32) << id;
+      EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= size.width && r.bottom <= size.height)
+          << id << " at " << r.left << "," << r.top << "-" << r.right << "," << r.bottom;
+    }
+    DropAll(d);
+  });
 }

@@ -213,14 +213,15 @@ TEST_F(FieldsTest, TheFieldOffersNameCataloguedFieldsAndGroupTheMovingMapsOffer)
   EXPECT_GE(groupsSeen.size(), 2u);
   EXPECT_EQ(Grupo_Campo(700), 0);  // not offered
   EXPECT_TRUE(TDatosCampo::GetDescripcionGrupo(0).IsEmpty());
-  // The single-variable lists: a setting of their own each, every field named.
+  // The single-variable lists: a setting of their own each (401's is the map's data bar, item
+  // 0 of the layout, and it offers every field the bar may hold), every field named.
   struct Pair {
     int32_t command;
     int32_t kind;
     TstringConfig* setting;
   };
   TConfig& config = engine_->Config();
-  const Pair pairs[] = {{401, -1, &config.camposSeleccion},    {2634, 0, &config.camposElemento},
+  const Pair pairs[] = {{401, -1, nullptr},                     {2634, 0, &config.camposElemento},
                         {2634, 26, &config.camposElemento},    {2634, 17, &config.camposElementoTrack},
                         {2634, 5, &config.camposElementoOtros}};
   for (const Pair& p : pairs) {
@@ -230,6 +231,11 @@ TEST_F(FieldsTest, TheFieldOffersNameCataloguedFieldsAndGroupTheMovingMapsOffer)
     ASSERT_NE(fields, nullptr);
     EXPECT_EQ(setting, p.setting) << p.command << " " << p.kind;
     EXPECT_GT(fields->Count(), 0);
+    if (p.command == 401) {
+      TCampos offer;
+      Set_Campos_Disponibles_MovingMap(offer, 3);
+      EXPECT_EQ(fields->Count(), offer.Count());
+    }
     for (int32_t i = 0; i < fields->Count(); i++) {
       DString name;
       EXPECT_TRUE(Nombre_Campo(*fields->At(i), name, 1)) << *fields->At(i);
