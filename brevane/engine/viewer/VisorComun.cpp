@@ -126,6 +126,7 @@ bool TVisor_Velmora_Comun::AceptaElemento(const TElementoGPS* element) const {
   if (element->GetTipo() == TElementoGPS::kTipoConfig) return true;
   if (motor_.Amigos() && motor_.Amigos()->AmigoDe(element)) return true;  // a friend and its chat
   if (motor_.Lugares().EsDeCategorias(element)) return true;  // the point-of-interest categories
+  if (element == motor_.Lugares().Navegacion().Ruta()) return true;  // the route being navigated
   return EsAbierto(element);
 }
 
