@@ -233,6 +233,7 @@ bool TVelmoraEngineInterface::EliminaElemento(TElementoGPS* element) {
     visor_->SetObjetoSeleccionado(static_cast<TElementoGPS*>(nullptr), -1, true);
   if (TManagerFiles* file = ArchivoDe(parent)) file->SetModificado(true);
   J().Addf("deleted %s", element->GetNombre().c_str());
+  grabador_.Olvida(element);
   TElementoGPS::Entierra(element);
   visor_->AvisaHijosCambiados(parent);
   return true;
