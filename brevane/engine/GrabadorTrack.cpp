@@ -131,6 +131,7 @@ bool TGrabadorTrack::Recupera(DString& error) {
   nuevoTramo_ = copiaPendiente_ = false;
   grabaciones_.clear();
   if (!carpeta_) return true;
+  recuperado_ = true;
   const std::vector<std::string> guardadas = Archivos(CarpetaGuardadas());
   const std::vector<std::string> copias = Archivos(CarpetaCopias());
   std::set<std::string> nombres(guardadas.begin(), guardadas.end());
@@ -321,9 +322,11 @@ void TGrabadorTrack::Cierra() {
   SetEstado(0);
   actual_ = nullptr;
   copiaPendiente_ = false;
-  // The save page was asked: what it did not save is let go.
-  for (const std::string& nombre : Archivos(CarpetaCopias()))
-    Encola({EnCarpeta(CarpetaCopias(), nombre).c_str(), "", true});
+  // The save page was asked: what it did not save is let go. A run that never read the
+  // copies back (its start failed) leaves them for the next one.
+  if (recuperado_)
+    for (const std::string& nombre : Archivos(CarpetaCopias()))
+      Encola({EnCarpeta(CarpetaCopias(), nombre).c_str(), "", true});
   EsperaEscrituras();
 }
 

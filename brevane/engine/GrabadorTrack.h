@@ -78,7 +78,8 @@ class TGrabadorTrack {
   // e leaves the tree for good (deleted): the files of the recordings it is or holds go too;
   // a recording being made stops. Nothing for other elements.
   void Olvida(TElementoGPS* e);
-  // The clean end: stops, removes the copies of unsaved recordings and waits for the writer.
+  // The clean end: stops, removes the copies of unsaved recordings (once Recupera has read
+  // them) and waits for the writer.
   void Cierra();
   // Waits until everything handed to the writer is written (tests, the end).
   void EsperaEscrituras();
@@ -119,6 +120,7 @@ class TGrabadorTrack {
   bool copiaPendiente_ = false;
   double ultimaCopia_ = -1;
   double ultimoPunto_ = -1;
+  bool recuperado_ = false;  // Recupera read the copies back: a clean end may remove them
 
   // The writer: jobs in order, one thread started on the first job.
   std::mutex mutex_;

@@ -226,6 +226,10 @@ TEST_F(RecordingTest, AProgramKilledWhileRecordingLosesAtMostTheLastMinute) {
   EXPECT_LE(t->Puntos().size() - written, 300u);
   EXPECT_TRUE(Files("tracks").empty()) << "not saved by anyone";
 
+  // A start that ends before it read its data leaves the copy for the next one.
+  engine_.reset(new TVelmoraEngineInterface());
+  engine_->Close(true);
+  EXPECT_EQ(Files("recording").size(), 1u);
   StartAgain();
   EXPECT_EQ(engine_->Config().estadoGrabacionTrack.GetValor(), 0);
   const std::vector<TTrack*> recs = Recordings();
