@@ -291,6 +291,8 @@ class TTrackRutaBase : public TElementoGPS {
   void SetColor(TColorIG c) { color_ = c; }
   bool GetDescripcionFila(DString& out) const override;
   void SetPuntos(std::vector<TPuntoTrack> puntos) { puntos_ = std::move(puntos); }
+  // Appends a point (a track being recorded grows point by point).
+  void AnyadePunto(const TPuntoTrack& punto) { puntos_.push_back(punto); }
   // Length along the points in metres (the gaps between segments left out).
   double Longitud() const;
   // Seconds from the first to the last timed point of each segment, summed (0 without times).

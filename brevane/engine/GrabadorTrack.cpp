@@ -259,7 +259,7 @@ void TGrabadorTrack::Punto(const TPuntoTrack& punto, double ahora, bool salto) {
     actual_ = nullptr;
     return;
   }
-  std::vector<TPuntoTrack> puntos = t->Puntos();
+  const std::vector<TPuntoTrack>& puntos = t->Puntos();
   TPuntoTrack p = punto;
   p.tramo = false;
   if (!puntos.empty()) {
@@ -270,8 +270,7 @@ void TGrabadorTrack::Punto(const TPuntoTrack& punto, double ahora, bool salto) {
   }
   nuevoTramo_ = false;
   ultimoPunto_ = ahora;
-  puntos.push_back(p);
-  t->SetPuntos(std::move(puntos));
+  t->AnyadePunto(p);
   t->SetModificado(true);
   copiaPendiente_ = true;
   if (ultimaCopia_ < 0) ultimaCopia_ = ahora;
