@@ -139,7 +139,11 @@ class TLector {
         const TJson* xy = r_.Array(p, "p");
         if (!xy) return nullptr;
         if (!r_.Point(*xy, t.punto.x, t.punto.y)) return Falla(p, "\"p\" must be [longitude, latitude]");
-        if (!r_.Num(p, "alt", t.altitud, false) || !r_.Num(p, "t", t.tiempo, false)) return nullptr;
+        if (!r_.Num(p, "alt", t.altitud, false) || !r_.Num(p, "t", t.tiempo, false) ||
+            !r_.Bool(p, "seg", t.tramo, false))
+          return nullptr;
+        // The first point begins the line whatever it says.
+        if (puntos.empty()) t.tramo = false;
       } else if (!r_.Point(p, t.punto.x, t.punto.y)) {
         return Falla(obj, "points must be [longitude, latitude] or objects with \"p\"");
       }
@@ -240,6 +244,7 @@ bool ElementoJson(const TElementoGPS& e, TJson& out) {
       q["p"] = Punto(p.punto);
       if (p.altitud != 0) q["alt"] = p.altitud;
       if (p.tiempo != 0) q["t"] = p.tiempo;
+      if (p.tramo && !pts.empty()) q["seg"] = true;
       pts.push_back(std::move(q));
     }
     out["colour"] = TextoColor(line->GetColor());
@@ -347,7 +352,8 @@ bool LeeArchivo(const TStringNomFitx& file, std::string& text, DString& error) {
   return true;
 }
 
-// Writes a text to the file through a temporary; items: the count the journal names.
+}  // namespace
+
 bool EscribeTexto(const TStringNomFitx& file, const std::string& text, int32_t items, DString& error) {
   TFicheroUMB f;
   DString openError;
@@ -369,8 +375,6 @@ bool EscribeTexto(const TStringNomFitx& file, const std::string& text, int32_t i
   return true;
 }
 
-}  // namespace
-
 bool Lee(const TStringNomFitx& file, DString& titulo, VectorP<TElementoGPS>& out, DString& error) {
   std::string text;
   if (!LeeArchivo(file, text, error)) return false;
@@ -388,6 +392,16 @@ std::string Texto(const DString& titulo, const TElementoGPS& container) {
   root["items"] = std::move(items);
   // Texts that are not valid UTF-8 are written with replacement characters rather than
   // failing the whole file.
+  return root.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+std::string TextoElemento(const TElementoGPS& e) {
+  TJson root = TJson::object();
+  root["name"] = e.GetNombre().c_str();
+  TJson items = TJson::array();
+  TJson item;
+  if (ElementoJson(e, item)) items.push_back(std::move(item));
+  root["items"] = std::move(items);
   return root.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 

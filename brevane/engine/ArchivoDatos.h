@@ -10,7 +10,8 @@
 //   Any item may also hold what its properties page set beyond those members: "symbol"
 //   (0 flag, 1 pin, 2 star, 3 house), "time" and "date" (seconds since 1970), "photo",
 //   "notes", "comment" (texts), "width" and "transparency" (numbers).
-//   <point>: {"p": [longitude, latitude], "alt": metres, "t": seconds since 1970} or
+//   <point>: {"p": [longitude, latitude], "alt": metres, "t": seconds since 1970,
+//             "seg": true (the point begins a new segment; left out: false)} or
 //            [longitude, latitude]
 // A single track or route document (the format the program opens from its command line:
 // "name", "points" and, for a route, "manoeuvres") reads as a file holding that one element.
@@ -61,6 +62,12 @@ bool LeeTexto(const std::string& text, const char* name, DString& titulo, Vector
 // The JSON text of a data file with a title and the children of container (not owned).
 // Elements of other kinds (maps, points of interest...) are left out.
 std::string Texto(const DString& titulo, const TElementoGPS& container);
+// The JSON text of a data file that holds e alone (its subtree included), titled with its name.
+std::string TextoElemento(const TElementoGPS& e);
+// Writes a data file's text to the file through a temporary that replaces the file only once
+// it is complete (the one writer of every data file; it may run on any thread); items: the
+// count the journal names. False with "<file>: <reason>" in error, the old file untouched.
+bool EscribeTexto(const TStringNomFitx& file, const std::string& text, int32_t items, DString& error);
 // Writes that text to the file through a temporary; false with "<file>: <reason>" in error,
 // the old file untouched.
 bool Escribe(const TStringNomFitx& file, const DString& titulo, const TElementoGPS& container, DString& error);

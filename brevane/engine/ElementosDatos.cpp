@@ -146,8 +146,25 @@ bool TGuardadoDatos::RegistraCarpeta(TElementoGPS* carpeta, const TStringNomFitx
   return ArchivoDatos::AplicaCopiaCarpeta(archivo, c.originales, error);
 }
 
+void TGuardadoDatos::RegistraPropio(TElementoGPS* e, const TStringNomFitx& archivo,
+                                    std::function<void(TElementoGPS*)> guardado) {
+  if (!e) return;
+  OlvidaPropio(e);
+  propios_.push_back({e, archivo, std::move(guardado)});
+}
+
+void TGuardadoDatos::OlvidaPropio(TElementoGPS* e) {
+  for (auto it = propios_.begin(); it != propios_.end(); ++it)
+    if (it->elemento == e) {
+      propios_.erase(it);
+      return;
+    }
+}
+
 TElementoGPS* TGuardadoDatos::Unidad(TElementoGPS* e) const {
   for (TElementoGPS* p = e; p; p = p->GetPadre()) {
+    for (const TPropio& w : propios_)
+      if (w.elemento == p) return p;
     if (p->GetTipo() == TElementoGPS::kTipoArchivoDatos) return p;
     for (const TCarpeta& c : carpetas_)
       if (c.carpeta == p) return p;
@@ -170,6 +187,16 @@ bool TGuardadoDatos::Guarda(TElementoGPS* unidad, DString& error) {
     auto* file = static_cast<TManagerFiles*>(unidad);
     // A file that is not loaded holds nothing of the session's to write.
     return !file->Cargado() || file->GuardaCambios(error);
+  }
+  for (const TPropio& w : propios_) {
+    if (w.elemento != unidad) continue;
+    // A line without points has nothing to read back: nothing is written for it yet.
+    const auto* line = dynamic_cast<const TTrackRutaBase*>(unidad);
+    if (line && line->Puntos().empty()) return true;
+    CreaCarpetaDe(w.archivo);
+    if (!ArchivoDatos::EscribeTexto(w.archivo, ArchivoDatos::TextoElemento(*unidad), 1, error)) return false;
+    if (w.guardado) w.guardado(unidad);
+    return true;
   }
   for (const TCarpeta& c : carpetas_) {
     if (c.carpeta != unidad) continue;

@@ -70,7 +70,15 @@ class TGuardadoDatos {
   // elements. False with the reason in error when a copy exists but does not read (the
   // elements stay as read from the program's folder).
   bool RegistraCarpeta(TElementoGPS* carpeta, const TStringNomFitx& archivo, DString& error);
-  void Vacia() { carpetas_.clear(); }
+  void Vacia() {
+    carpetas_.clear();
+    propios_.clear();
+  }
+  // Registers an element that is a whole of its own (a recorded track), saved alone as a data
+  // file to archivo; guardado runs after each save of it (may be empty).
+  void RegistraPropio(TElementoGPS* e, const TStringNomFitx& archivo,
+                      std::function<void(TElementoGPS*)> guardado = {});
+  void OlvidaPropio(TElementoGPS* e);
   // The whole that is saved for e: the data file or registered folder that holds it (the
   // nearest), else e itself (saving writes nothing for it).
   TElementoGPS* Unidad(TElementoGPS* e) const;
@@ -87,6 +95,12 @@ class TGuardadoDatos {
     std::vector<TElementoGPS*> originales;  // the elements as read, in order (owned by the folder)
   };
   std::vector<TCarpeta> carpetas_;
+  struct TPropio {
+    TElementoGPS* elemento;  // owned by the data tree
+    TStringNomFitx archivo;
+    std::function<void(TElementoGPS*)> guardado;
+  };
+  std::vector<TPropio> propios_;
 };
 
 // The saved-state marks of an element and of the data file that holds it, taken with what both

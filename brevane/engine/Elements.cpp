@@ -307,18 +307,24 @@ bool TElementoPunto::Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor) const
 
 double TTrackRutaBase::Longitud() const {
   double total = 0;
-  for (size_t i = 1; i < puntos_.size(); i++) total += DistanciaMetros(puntos_[i - 1].punto, puntos_[i].punto);
+  for (size_t i = 1; i < puntos_.size(); i++)
+    if (!puntos_[i].tramo) total += DistanciaMetros(puntos_[i - 1].punto, puntos_[i].punto);
   return total;
 }
 
 double TTrackRutaBase::Duracion() const {
-  double first = 0, last = 0;
+  double total = 0, first = 0, last = 0;
   for (const TPuntoTrack& p : puntos_) {
+    if (p.tramo) {
+      // A pause is not time on the way.
+      if (last > first) total += last - first;
+      first = last = 0;
+    }
     if (p.tiempo <= 0) continue;
     if (first == 0) first = p.tiempo;
     last = p.tiempo;
   }
-  return last > first ? last - first : 0;
+  return last > first ? total + last - first : total;
 }
 
 bool TTrackRutaBase::Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor) const {

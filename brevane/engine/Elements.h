@@ -270,11 +270,13 @@ class TElementoPunto : public TElementoGPS {
 };
 
 // One point of a track or route: position, altitude in metres, time in seconds since 1970
-// (0: none).
+// (0: none), and whether it begins a new segment (a recording paused or the position jumped:
+// no line joins it to the point before).
 struct TPuntoTrack {
   TPuntoCoord punto;
   double altitud = 0;
   double tiempo = 0;
+  bool tramo = false;
 };
 
 // A manoeuvre of a route: at which point, its kind (0 straight on, 1 turn left, 2 turn right,
@@ -297,9 +299,11 @@ class TTrackRutaBase : public TElementoGPS {
   void SetColor(TColorIG c) { color_ = c; }
   bool GetDescripcionFila(DString& out) const override;
   void SetPuntos(std::vector<TPuntoTrack> puntos) { puntos_ = std::move(puntos); }
-  // Length along the points in metres.
+  // Appends a point (a track being recorded grows point by point).
+  void AnyadePunto(const TPuntoTrack& punto) { puntos_.push_back(punto); }
+  // Length along the points in metres (the gaps between segments left out).
   double Longitud() const;
-  // Seconds from the first to the last timed point (0 without times).
+  // Seconds from the first to the last timed point of each segment, summed (0 without times).
   double Duracion() const;
   bool TienePunto() const override { return !puntos_.empty(); }
   TPuntoCoord GetPunto() const override { return puntos_.empty() ? TPuntoCoord() : puntos_.front().punto; }

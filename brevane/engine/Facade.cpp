@@ -277,6 +277,7 @@ bool TVelmoraEngineInterface::Inicializa2(DString& error) {
         valores_.SetEscenario(c.campo, v);
       }
   CompletaRaizDatos();
+  IniciaGrabador();
   adjuntos_.clear();
   for (const TAdjuntoPueblo& a : pueblo_.Adjuntos()) adjuntos_.push_back({a.baliza, a.archivo, a.texto, a.tipo});
   AplicaAdjuntosEscenario(false);
@@ -308,6 +309,7 @@ void TVelmoraEngineInterface::Close(bool guarda) {
                              &comandasContextCampos})
     l->LiberaRetirados();
   configManagers_.clear();
+  grabador_.Cierra();
   J().Addf("call Close(%s) -> %s", guarda ? "true" : "false", saved ? "saved" : "not saved");
 }
 

@@ -38,6 +38,7 @@
 #include "engine/Elements.h"
 #include "engine/EngineTypes.h"
 #include "engine/Fields.h"
+#include "engine/GrabadorTrack.h"
 #include "engine/Languages.h"
 #include "engine/Settings.h"
 #include "engine/Town.h"
@@ -385,6 +386,8 @@ class TVelmoraEngineInterface {
   TElementoGPS* GetRaizDatos() const { return pueblo_.Raiz(); }
   // The data object over the element tree (saving follows the scenario's "save").
   TDatos_Velmora& Datos();
+  // The tracks the user records (commands 202, 290, 291, 292 and 708 of the viewer).
+  TGrabadorTrack& Grabador() { return grabador_; }
   const TPueblo& Pueblo() const { return pueblo_; }
   // A settings element for a command and a group name ("brightness", "audio", "autonomy",
   // or a command's own); null with the reason in error for an unknown group. The element is
@@ -587,6 +590,8 @@ class TVelmoraEngineInterface {
   void CierrePaginasTrasPropiedades(TElementoGPS* element, int32_t result);
   // The data root's files, maps and provider after the town (end of Inicializa2).
   void CompletaRaizDatos();
+  // The recorder joined to the data tree's tracks folder, with the recordings read back.
+  void IniciaGrabador();
   // The data commands; false when the command is not one of them.
   bool ComandaDatos(const DString& peticion, TCommandVelmoraadv& command, int32_t& answer);
   // What an answered request of the data commands does next.
@@ -604,6 +609,7 @@ class TVelmoraEngineInterface {
   TTablaEstados estados_;
   std::unique_ptr<TEscenario> escenario_;
   TDatos_Velmora datos_;
+  TGrabadorTrack grabador_;  // after datos_: its recordings are saved through datos_'s wholes
   DString errorIdiomas_;
   int32_t sizes_[5] = {3136, 4992, 84, 28, 22696};
   int32_t mask_ = 282;

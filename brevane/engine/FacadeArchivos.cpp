@@ -296,6 +296,7 @@ bool TVelmoraEngineInterface::EliminaElemento(TElementoGPS* element) {
   TElementoGPS* whole = datos_.Guardado().Unidad(parent);
   if (datos_.Guardado().EsUnidad(whole)) whole->SetModificado(true);
   J().Addf("deleted %s", element->GetNombre().c_str());
+  grabador_.Olvida(element);
   TElementoGPS::Entierra(element);
   visor_->AvisaHijosCambiados(parent);
   return true;

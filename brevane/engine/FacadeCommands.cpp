@@ -37,6 +37,22 @@ void QuitaSubListas(TVectorComandas& list) {
   list.CopiaDe(runnable);
 }
 
+// The recording entries say what recording is doing: the entry that opens the recording
+// commands reads "Recording: on" or "Recording: paused" (and plain "Recording" while stopped),
+// and the pause command reads "Resume recording" while paused. estado: 0 stopped, 1 recording,
+// -1 paused.
+void NombraGrabacion(TVectorComandas& list, int32_t estado) {
+  for (int32_t i = 0; i < list.Count(); i++) {
+    if (!list.IsValid(i)) continue;
+    TItemComanda* entry = list.At(i);
+    if (entry->comanda == 202 && entry->TieneSubLista() && estado != 0)
+      entry->nombre = estado == 1 ? "{H1902}" : "{H1903}";
+    else if (entry->comanda == 292 && estado == -1)
+      entry->nombre = "{H1901}";
+    if (entry->subLista) NombraGrabacion(*entry->subLista, estado);
+  }
+}
+
 void DemoMessageBoxAnswered(const TCallbackZarn* /*record*/, int32_t result) {
   J().Addf("demo message box closed with %d", static_cast<int>(result));
 }
@@ -85,6 +101,7 @@ bool TVelmoraEngineInterface::GetTools(TVectorComandas* list, TElementoGPS* elem
       l.Vacia();
     AnyadeComandasDatos(l, element);
   }
+  NombraGrabacion(l, grabador_.Estado());
   l.texto = element ? element->GetNombre() : DString("{H163}");
   // The list command among the tools handed out lists their element's own elements.
   if (list && element)

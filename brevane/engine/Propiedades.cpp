@@ -338,6 +338,13 @@ void TablaTrack(TElementoGPS& e, TTablaPropiedades& t) {
   lon.lee = [&e](TValCampo& v) {
     return e.Retorna_Val_Campo(kCampoLongitud, v) ? (v.valido = true) : false;
   };
+  // A track's points carry their times: the time it took (pauses left out).
+  if (e.GetTipo() == TElementoGPS::kTipoTrack) {
+    TCampoProp& dur = t.Anyade(kCampoDuracion, kPropNumero, 0);
+    dur.lee = [&e](TValCampo& v) {
+      return e.Retorna_Val_Campo(kCampoDuracion, v) ? (v.valido = true) : false;
+    };
+  }
 }
 
 // Binds a field to an integer setting chosen from the field's fixed list (a drop-down); a stored

@@ -1257,7 +1257,9 @@ class Walker {
   // map). Pages that were closed while the top page opened stay in the stack, unseen, until
   // the top page leaves, and then leave with it: the context menu closes as soon as its
   // entry's command has started, and the data pages' Menu button closes every page above the
-  // main page before it opens the main menu.
+  // main page before it opens the main menu. A question closes once answered: the page its
+  // answer opened leaves to the stack under it (Quit's "yes" with a recorded track not saved
+  // yet opens the save page, whose Cancel stays in the program).
   enum class Escaped { kBack, kOnePage, kFailed };
   Escaped CheckEscape(AppDriver& d, const std::string& below, const std::vector<std::string>& open,
                       const std::string& where) {
@@ -1267,7 +1269,7 @@ class Walker {
       std::string expected = candidate;
       for (bool stripped = true; stripped;) {
         stripped = false;
-        for (const std::string menu : {"TPageMenu;", "TPageListas;", "TPageContextMenu;"}) {
+        for (const std::string menu : {"TPageMenu;", "TPageListas;", "TPageContextMenu;", "TPageMessageBox;"}) {
           if (expected.size() < menu.size() || expected.compare(expected.size() - menu.size(), menu.size(), menu) != 0)
             continue;
           expected.resize(expected.size() - menu.size());

@@ -474,7 +474,6 @@ int32_t TVisor_VelmoraTarvo::EstadoGrabacion() const {
 
 bool TVisor_VelmoraTarvo::EfectoComanda(const TCommandVelmoraadv& c) {
   const int32_t param = c.parametro.IsEmpty() ? -1 : c.parametro.atoi();
-  TvarConfigInt& recording = motor_.Config().estadoGrabacionTrack;
   switch (c.comanda) {
     case 101:
       SetPasoEscala(paso_ - 1);
@@ -515,15 +514,14 @@ bool TVisor_VelmoraTarvo::EfectoComanda(const TCommandVelmoraadv& c) {
       break;
     case 202:
     case 290:
-      if (recording.GetValor() == 0) grabado_.SetPuntos({});
-      recording.SetValor(1);
+      motor_.Grabador().Inicia();
       break;
     case 708:
     case 291:
-      recording.SetValor(0);
+      motor_.Grabador().Detiene();
       break;
     case 292:
-      if (recording.GetValor() != 0) recording.SetValor(recording.GetValor() == 1 ? -1 : 1);
+      motor_.Grabador().Pausa();
       break;
     case 201:
       // The receiver connects only while the simulation is not driving.
@@ -598,8 +596,9 @@ bool TVisor_VelmoraTarvo::EstadoVista(const TCommandVelmoraadv& c, TEstadoComand
       e.habilitado = motor_.Config().modoOnRoad.GetValor() != 1;
       return true;
     case 202:
+      // Checked while a track is being recorded; a paused recording is not.
       e.tipo = 1;
-      e.activo = EstadoGrabacion() != 0 ? 1 : 0;
+      e.activo = EstadoGrabacion() == 1 ? 1 : 0;
       return true;
     case 290:
       // Checked while recording: a paused recording may be taken up again.
@@ -616,8 +615,9 @@ bool TVisor_VelmoraTarvo::EstadoVista(const TCommandVelmoraadv& c, TEstadoComand
       e.habilitado = EstadoGrabacion() != 0;
       return true;
     case 292:
+      // Checked while paused: the command then takes the recording up again.
       e.tipo = 1;
-      e.activo = EstadoGrabacion();
+      e.activo = EstadoGrabacion() == 2 ? 1 : 0;
       e.habilitado = EstadoGrabacion() != 0;
       return true;
     default:
@@ -791,7 +791,7 @@ void TVisor_VelmoraTarvo::PintaLinea(IDC& dc, const TRectIG& rect, const TVista&
     const bool ok = std::isfinite(p.punto.x) && std::isfinite(p.punto.y) &&
                     Proyecta(v, MercatorX(p.punto.x), MercatorY(p.punto.y), x, y) && std::fabs(x) < 1e5 &&
                     std::fabs(y) < 1e5;
-    if (ok && hayPrevio)
+    if (ok && hayPrevio && !p.tramo)
       dc.Line(rect.left + static_cast<int32_t>(std::lround(px)), rect.top + static_cast<int32_t>(std::lround(py)),
               rect.left + static_cast<int32_t>(std::lround(x)), rect.top + static_cast<int32_t>(std::lround(y)));
     hayPrevio = ok;
@@ -826,9 +826,14 @@ void TVisor_VelmoraTarvo::PintaCapas(IDC& dc, const TRectIG& rect, const TVista&
   // The town's track and route while their rows are checked.
   if (pueblo.Track() && pueblo.Track()->GetActivo())
     PintaLinea(dc, rect, v, pueblo.Track()->Puntos(), pueblo.Track()->GetColor(), S(3));
+  // The user's recordings beside it, while their rows are checked.
+  if (const TElementoGPS* tracks = pueblo.CarpetaTracks())
+    for (int32_t i = 0; i < tracks->NumHijos(); i++) {
+      const auto* t = dynamic_cast<const TTrack*>(tracks->Hijo(i));
+      if (t && t != pueblo.Track() && t->GetActivo()) PintaLinea(dc, rect, v, t->Puntos(), t->GetColor(), S(3));
+    }
   for (const auto& a : abiertos_)
     if (a->GetTipo() == TElementoGPS::kTipoTrack) PintaLinea(dc, rect, v, a->Puntos(), a->GetColor(), S(3));
-  PintaLinea(dc, rect, v, grabado_.Puntos(), TColorIG(0x0030A030u), S(3));
   TNavegacion& nav = motor_.Lugares().Navegacion();
   if (const TTrackRutaBase* ruta = RutaDibujada()) {
     PintaLinea(dc, rect, v, ruta->Puntos(), ruta->GetColor(), S(6));

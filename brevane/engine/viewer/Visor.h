@@ -439,11 +439,10 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   void SetCarpetaBateria(const char* folder) { carpetaBateria_ = folder ? folder : ""; }
   TDatos_Velmora& Datos() { return datos_; }
   // Track recording: 0 off, 1 recording, 2 paused. While recording, each step of the drive
-  // adds its point to the recorded track (a new recording starts it empty; it is drawn over
-  // the map).
+  // adds its point to the recording (the facade's TGrabadorTrack, a track of the data tree;
+  // a lap of the drive back to its start begins a new segment).
   // The recording state lives in the engine setting "track.recording" (0, 1, -1 paused).
   int32_t EstadoGrabacion() const;
-  const TTrack& TrackGrabado() const { return grabado_; }
   // The track profile the chart reads for the demo track (distance summed).
   double DistanciaEnTrack() const { return distTrack_; }
 
@@ -546,7 +545,6 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   std::vector<TInfoSatelite> guion_;
   double guionPrecision_ = 0;
   bool guionVisible_ = false;
-  TTrack grabado_{"Recorded track"};
   double distTrack_ = 0;
   double distTotal_ = 0;   // trip distance
   double tiempoMov_ = 0, tiempoParado_ = 0, velMax_ = 0;

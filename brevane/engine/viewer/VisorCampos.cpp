@@ -180,10 +180,11 @@ bool TVisor_VelmoraTarvo::Pulso() {
   const double ahora = GetTickCountAdvD();
   if (ahora - ultimoPulso_ < kIntervaloMs) return false;
   ultimoPulso_ = ahora;
-  bool movio = false;
+  bool movio = false, otraVuelta = false;
   if (!retenida_ || ultimaDist_ == -1) {
     const TEstadoSim e = sim_.Estado(ahora);
     movio = e.valido && (e.distancia != ultimaDist_ || e.vuelta != ultimaVuelta_ || !estado_.valido);
+    otraVuelta = e.valido && ultimaDist_ != -1 && e.vuelta != ultimaVuelta_;
     if (e.valido || estado_.valido) {
       if (!retenida_ || !estado_.valido) estado_ = e;
     }
@@ -198,15 +199,15 @@ bool TVisor_VelmoraTarvo::Pulso() {
   }
   ActualizaCampos(ahora);
   if (movio && EstadoGrabacion() == 1 && estado_.valido) {
-    std::vector<TPuntoTrack> p = grabado_.Puntos();
     TPuntoTrack t;
     t.punto = estado_.punto;
     t.tiempo = static_cast<double>(std::time(nullptr));
     TValCampo alt;
     if (motor_.Retorna_Val_Campo_Global(kAltitud, alt)) t.altitud = alt.numero;
-    p.push_back(t);
-    grabado_.SetPuntos(std::move(p));
+    // A new lap starts at the drive's beginning: a jump, not a way driven.
+    motor_.Grabador().Punto(t, ahora, otraVuelta);
   }
+  motor_.Grabador().Pulso(ahora);
   if (movio) {
     movida_ = true;
     if (motor_.CallbackInstalado(ECallback::Invalidate)) {

@@ -288,6 +288,22 @@ TEST_F(PropertiesTest, TrackAndAlarmFields) {
   EXPECT_FALSE(t.SetValorCampo(kPropCampoTransparencia, Numero(256), error));
   EXPECT_TRUE(t.OpcionesCampo(kPropCampoColor, nullptr));
   EXPECT_EQ(t.EditableCampo(kCampoLongitud), 0);
+  // A track shows the time it took beside its length (read only), pauses left out; a route
+  // has no times.
+  std::vector<TPuntoTrack> points(4);
+  const double times[] = {1000, 1600, 5000, 5300};
+  for (size_t i = 0; i < points.size(); i++) {
+    points[i].punto = TPuntoCoord(1 + 0.001 * static_cast<double>(i), 1);
+    points[i].tiempo = times[i];
+  }
+  points[2].tramo = true;
+  t.SetPuntos(points);
+  EXPECT_EQ(t.EditableCampo(kCampoDuracion), 0);
+  ASSERT_TRUE(t.ValorCampo(kCampoDuracion, v, true));
+  EXPECT_EQ(v.numero, 900);
+  EXPECT_FALSE(v.texto.IsEmpty());
+  TRuta r("Harbour loop");
+  EXPECT_EQ(r.TipoCampo(kCampoDuracion), -1);
 
   TAlarmaCampo a(kCampoAltitud, 800, true);
   EXPECT_EQ(a.TipoCampo(kPropCampoAlarmaActiva), kPropCheck);

@@ -112,53 +112,70 @@ TEST_F(CommandsTest, EngineStateCommandsChangeSettingsRecordingSelectionAndLangu
   Run(276);
   EXPECT_NE(engine_->Config().modoOnRoad.GetValor(), onRoad);
 
-  // Track recording: start, pause, resume, stop; the drive's points are recorded meanwhile.
+  // Track recording: start, pause, resume, stop; the drive's points are recorded meanwhile,
+  // into a track of the data tree's tracks folder.
   visor_->IniciaSimulacion();
+  TTrack* track = nullptr;
   auto conduce = [&]() {
     for (int i = 0; i < 25; i++) {
       clock_.Advance(200);
       visor_->Pulso();
     }
-    return visor_->TrackGrabado().Puntos().size();
+    return track ? track->Puntos().size() : 0u;
   };
   EXPECT_EQ(State(292, "0").activo, 0);
   EXPECT_FALSE(State(292, "0").habilitado);
   EXPECT_EQ(conduce(), 0u);
+  EXPECT_EQ(engine_->Grabador().Actual(), nullptr);
   Run(202);
   EXPECT_EQ(visor_->EstadoGrabacion(), 1);
-  EXPECT_EQ(State(292, "0").activo, 1);
+  track = engine_->Grabador().Actual();
+  ASSERT_NE(track, nullptr);
+  EXPECT_EQ(track->GetPadre(), engine_->Pueblo().CarpetaTracks());
+  EXPECT_EQ(State(292, "0").activo, 0) << "recording is not paused";
   const size_t grabados = conduce();
   EXPECT_GE(grabados, 20u);
-  EXPECT_EQ(visor_->TrackGrabado().Puntos().back().punto, visor_->EstadoSimulacion().punto);
+  EXPECT_EQ(track->Puntos().back().punto, visor_->EstadoSimulacion().punto);
   Run(292);
   EXPECT_EQ(visor_->EstadoGrabacion(), 2);
-  EXPECT_EQ(State(292, "0").activo, 2);
+  EXPECT_EQ(State(292, "0").activo, 1);
   EXPECT_EQ(conduce(), grabados);
   Run(292);
   EXPECT_EQ(visor_->EstadoGrabacion(), 1);
   EXPECT_GT(conduce(), grabados);
+  EXPECT_TRUE(track->Puntos()[grabados].tramo) << "the pause ends a segment";
   Run(291);
   EXPECT_EQ(visor_->EstadoGrabacion(), 0);
-  const size_t final = conduce();
-  EXPECT_EQ(conduce(), final);
+  EXPECT_EQ(engine_->Grabador().Actual(), nullptr);
+  const size_t final = track->Puntos().size();
+  conduce();
+  EXPECT_EQ(track->Puntos().size(), final);
   Run(290);
   Run(708);
   EXPECT_EQ(visor_->EstadoGrabacion(), 0);
-  // The state lives in the engine setting (0, 1, -1 paused); 290 reads checked while
-  // recording, 291 while stopped.
+  // The state lives in the engine setting (0, 1, -1 paused); 290 and 202 read checked while
+  // recording, 292 while paused, 291 while stopped.
   struct RecordingRow {
     int32_t command;
     int32_t setting;
     int32_t recordOn;
+    int32_t pauseOn;
     int32_t stopOn;
     bool stopEnabled;
   };
-  const RecordingRow recordingRows[] = {
-      {290, 1, 1, 0, true}, {292, -1, 0, 0, true}, {292, 1, 1, 0, true}, {291, 0, 0, 1, false}, {292, 0, 0, 1, false}};
+  const RecordingRow recordingRows[] = {{290, 1, 1, 0, 0, true},
+                                        {292, -1, 0, 1, 0, true},
+                                        {292, 1, 1, 0, 0, true},
+                                        {292, -1, 0, 1, 0, true},
+                                        {290, 1, 1, 0, 0, true},
+                                        {291, 0, 0, 0, 1, false},
+                                        {292, 0, 0, 0, 1, false}};
   for (const RecordingRow& row : recordingRows) {
     Run(row.command);
     EXPECT_EQ(engine_->Config().estadoGrabacionTrack.GetValor(), row.setting) << row.command;
     EXPECT_EQ(State(290, "0").activo, row.recordOn) << row.command;
+    EXPECT_EQ(State(202, "0").activo, row.recordOn) << row.command;
+    EXPECT_EQ(State(292, "0").activo, row.pauseOn) << row.command;
     EXPECT_EQ(State(291, "0").activo, row.stopOn) << row.command;
     EXPECT_EQ(State(291, "0").habilitado, row.stopEnabled) << row.command;
   }

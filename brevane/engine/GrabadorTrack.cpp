@@ -1,0 +1,376 @@
+#include "engine/GrabadorTrack.h"
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+#include "engine/ArchivoDatos.h"
+#include "engine/ElementosDatos.h"
+#include "engine/Journal.h"
+#include "engine/Languages.h"
+#include "engine/Settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEngineJournal& J() { return TEngineJournal::Global(); }
+
+// The colour a new recording is drawn in: the green of the track colours, apart from the
+// demo's blue track.
+const TColorIG kColorGrabacion(0x0020A040u);
+
+TStringNomFitx EnCarpeta(const TStringNomFitx& carpeta, const std::string& nombre) {
+  TStringNomFitx f;
+  f.Set_Path_y_Fitx(carpeta.c_str(), nombre.c_str());
+  return f;
+}
+
+// The data files directly in a folder, by name (the names begin with the moment a recording
+// started, so this is their order).
+std::vector<std::string> Archivos(const TStringNomFitx& carpeta) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (fs::directory_iterator it(carpeta.c_str(), ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code ec2;
+    if (!it->is_regular_file(ec2) || it->path().extension() != ".json") continue;
+    out.push_back(it->path().filename().string());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The track a recording's file holds (owned by the caller); null with the reason in error.
+TTrack* LeeGrabacion(const TStringNomFitx& file, DString& error) {
+  VectorP<TElementoGPS> read(0, 4, true);
+  DString titulo;
+  if (!ArchivoDatos::Lee(file, titulo, read, error)) return nullptr;
+  for (int32_t i = 0; i < read.Count(); i++) {
+    TElementoGPS* e = read.IsValid(i) ? read.At(i) : nullptr;
+    if (!e || e->GetTipo() != TElementoGPS::kTipoTrack) continue;
+    read.Remove(i);
+    return static_cast<TTrack*>(e);
+  }
+  error.Dsprintf("%s: holds no track", file.c_str());
+  return nullptr;
+}
+
+bool MasNuevo(const TStringNomFitx& a, const TStringNomFitx& b) {
+  std::error_code ea, eb;
+  const auto ta = fs::last_write_time(a.c_str(), ea);
+  const auto tb = fs::last_write_time(b.c_str(), eb);
+  return ea || eb || ta >= tb;
+}
+
+}  // namespace
+
+TGrabadorTrack::~TGrabadorTrack() {
+  {
+    std::lock_guard<std::mutex> g(mutex_);
+    fin_ = true;
+  }
+  hay_.notify_all();
+  if (hilo_.joinable()) hilo_.join();
+}
+
+TStringNomFitx TGrabadorTrack::CarpetaGuardadas() { return ArchivoDatos::CopiaUsuario("tracks"); }
+TStringNomFitx TGrabadorTrack::CarpetaCopias() { return ArchivoDatos::CopiaUsuario("recording"); }
+
+void TGrabadorTrack::Conecta(TvarConfigInt* estado, TGuardadoDatos* guardado, TElementoGPS* carpeta,
+                             std::function<void(TElementoGPS*)> aviso) {
+  estado_ = estado;
+  guardado_ = guardado;
+  carpeta_ = carpeta;
+  aviso_ = std::move(aviso);
+}
+
+int32_t TGrabadorTrack::Estado() const {
+  const int32_t e = estado_ ? estado_->GetValor() : 0;
+  return e == 1 || e == -1 ? e : 0;
+}
+
+void TGrabadorTrack::SetEstado(int32_t estado) {
+  if (estado_) estado_->SetValor(estado);
+}
+
+void TGrabadorTrack::Avisa(TElementoGPS* e) {
+  if (aviso_) aviso_(e);
+}
+
+TTrack* TGrabadorTrack::Actual() const { return TElementoGPS::EsValido(actual_) ? actual_ : nullptr; }
+
+TGrabadorTrack::TGrabacion* TGrabadorTrack::Busca(const TElementoGPS* e) {
+  for (TGrabacion& g : grabaciones_)
+    if (g.track == e) return &g;
+  return nullptr;
+}
+
+const TGrabadorTrack::TGrabacion* TGrabadorTrack::Busca(const TElementoGPS* e) const {
+  for (const TGrabacion& g : grabaciones_)
+    if (g.track == e) return &g;
+  return nullptr;
+}
+
+bool TGrabadorTrack::EsGrabacion(const TElementoGPS* e) const { return e && Busca(e) != nullptr; }
+
+void TGrabadorTrack::Registra(const TGrabacion& g) {
+  if (!guardado_) return;
+  const std::string nombre = g.nombre;
+  guardado_->RegistraPropio(g.track, EnCarpeta(CarpetaGuardadas(), nombre), [this, nombre](TElementoGPS*) {
+    // Saved: the copy is not needed any more (a recording that goes on writes a new one).
+    Encola({EnCarpeta(CarpetaCopias(), nombre).c_str(), "", true});
+  });
+}
+
+bool TGrabadorTrack::Recupera(DString& error) {
+  error = "";
+  SetEstado(0);
+  actual_ = nullptr;
+  nuevoTramo_ = copiaPendiente_ = false;
+  grabaciones_.clear();
+  if (!carpeta_) return true;
+  recuperado_ = true;
+  const std::vector<std::string> guardadas = Archivos(CarpetaGuardadas());
+  const std::vector<std::string> copias = Archivos(CarpetaCopias());
+  std::set<std::string> nombres(guardadas.begin(), guardadas.end());
+  nombres.insert(copias.begin(), copias.end());
+  int32_t leidas = 0, recuperadas = 0;
+  for (const std::string& nombre : nombres) {
+    const TStringNomFitx guardada = EnCarpeta(CarpetaGuardadas(), nombre);
+    const TStringNomFitx copia = EnCarpeta(CarpetaCopias(), nombre);
+    const bool hayGuardada = std::binary_search(guardadas.begin(), guardadas.end(), nombre);
+    const bool hayCopia = std::binary_search(copias.begin(), copias.end(), nombre);
+    // A copy left by a run that did not end cleanly holds what was recorded after the save.
+    bool deCopia = hayCopia && (!hayGuardada || MasNuevo(copia, guardada));
+    DString motivo;
+    TTrack* t = LeeGrabacion(deCopia ? copia : guardada, motivo);
+    if (!t && deCopia && hayGuardada) {
+      J().Addf("recording %s: the copy is not read (%s); the saved one is", nombre.c_str(), motivo.c_str());
+      deCopia = false;
+      t = LeeGrabacion(guardada, motivo);
+    }
+    if (!t) {
+      if (!error.IsEmpty()) error << "\n";
+      error << motivo;
+      continue;
+    }
+    t->SetIcono(17);
+    t->SetModificado(deCopia);
+    carpeta_->AnyadeHijo(t);
+    grabaciones_.push_back({t, nombre});
+    Registra(grabaciones_.back());
+    leidas++;
+    if (deCopia) recuperadas++;
+  }
+  J().Addf("recordings read: %d (%d not saved before)", static_cast<int>(leidas), static_cast<int>(recuperadas));
+  return error.IsEmpty();
+}
+
+void TGrabadorTrack::Inicia() {
+  const int32_t estado = Estado();
+  if (estado == 1) return;
+  if (estado == -1 && Actual()) {
+    SetEstado(1);
+    nuevoTramo_ = true;
+    J().Addf("recording %s resumed", actual_->GetNombre().c_str());
+    Avisa(actual_);
+    return;
+  }
+  if (!carpeta_ || !TElementoGPS::EsValido(carpeta_)) {
+    J().Add("recording not started: no tracks folder");
+    return;
+  }
+  // The name tells when the recording started; the file name too, to the second.
+  const std::time_t ahora = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&ahora, &local);
+  char cuando[32], archivo[48];
+  std::strftime(cuando, sizeof cuando, "%Y-%m-%d %H:%M", &local);
+  std::strftime(archivo, sizeof archivo, "track-%Y%m%d-%H%M%S", &local);
+  std::string nombre = std::string(archivo) + ".json";
+  std::error_code ec;
+  for (int32_t n = 2; fs::exists(EnCarpeta(CarpetaGuardadas(), nombre).c_str(), ec) ||
+                      std::any_of(grabaciones_.begin(), grabaciones_.end(),
+                                  [&](const TGrabacion& g) { return g.nombre == nombre; });
+       n++)
+    nombre = std::string(archivo) + "-" + std::to_string(n) + ".json";
+  DString titulo;
+  titulo.Dsprintf(TIdiomas::TextoActual('H', 1900, "Recorded track %s").c_str(), cuando);
+  auto* t = new TTrack(titulo.c_str());
+  t->SetIcono(17);
+  t->SetColor(kColorGrabacion);
+  t->Activa();
+  t->SetModificado(true);
+  carpeta_->AnyadeHijo(t);
+  grabaciones_.push_back({t, nombre});
+  Registra(grabaciones_.back());
+  actual_ = t;
+  nuevoTramo_ = false;
+  copiaPendiente_ = false;
+  ultimaCopia_ = ultimoPunto_ = -1;
+  SetEstado(1);
+  J().Addf("recording %s started (%s)", titulo.c_str(), nombre.c_str());
+  Avisa(carpeta_);
+}
+
+void TGrabadorTrack::Pausa() {
+  const int32_t estado = Estado();
+  if (estado == -1) {
+    Inicia();
+    return;
+  }
+  if (estado != 1) return;
+  SetEstado(-1);
+  if (TTrack* t = Actual()) {
+    if (const TGrabacion* g = Busca(t)) EscribeCopia(*g);
+    J().Addf("recording %s paused", t->GetNombre().c_str());
+    Avisa(t);
+  }
+}
+
+void TGrabadorTrack::Detiene() {
+  if (Estado() == 0) return;
+  SetEstado(0);
+  TTrack* t = Actual();
+  actual_ = nullptr;
+  if (!t) return;
+  if (t->Puntos().empty()) {
+    // Nothing was recorded: no track of nothing stays behind.
+    J().Addf("recording %s stopped with no point: taken out", t->GetNombre().c_str());
+    TElementoGPS* carpeta = t->GetPadre();
+    Olvida(t);
+    TElementoGPS::Entierra(t);
+    Avisa(carpeta);
+    return;
+  }
+  if (const TGrabacion* g = Busca(t)) EscribeCopia(*g);
+  J().Addf("recording %s stopped: %d points", t->GetNombre().c_str(), static_cast<int>(t->Puntos().size()));
+  Avisa(t);
+}
+
+void TGrabadorTrack::Punto(const TPuntoTrack& punto, double ahora, bool salto) {
+  if (Estado() != 1) return;
+  TTrack* t = Actual();
+  if (!t) {
+    // The recording was deleted meanwhile.
+    SetEstado(0);
+    actual_ = nullptr;
+    return;
+  }
+  const std::vector<TPuntoTrack>& puntos = t->Puntos();
+  TPuntoTrack p = punto;
+  p.tramo = false;
+  if (!puntos.empty()) {
+    const double metros = DistanciaMetros(puntos.back().punto, p.punto);
+    const double segundos = ultimoPunto_ >= 0 && ahora > ultimoPunto_ ? (ahora - ultimoPunto_) / 1000.0 : 0;
+    const bool saltoPosicion = metros > kSaltoMetros && metros > kVelocidadMaximaMs * segundos;
+    p.tramo = nuevoTramo_ || salto || saltoPosicion;
+  }
+  nuevoTramo_ = false;
+  ultimoPunto_ = ahora;
+  t->AnyadePunto(p);
+  t->SetModificado(true);
+  copiaPendiente_ = true;
+  if (ultimaCopia_ < 0) ultimaCopia_ = ahora;
+}
+
+void TGrabadorTrack::Pulso(double ahora) {
+  if (!copiaPendiente_ || ahora - ultimaCopia_ < kIntervaloCopiaMs) return;
+  TTrack* t = Actual();
+  const TGrabacion* g = t ? Busca(t) : nullptr;
+  if (!g) {
+    copiaPendiente_ = false;
+    return;
+  }
+  ultimaCopia_ = ahora;
+  EscribeCopia(*g);
+  // The data tree's row and an open properties page show the length so far.
+  Avisa(t);
+}
+
+void TGrabadorTrack::EscribeCopia(const TGrabacion& g) {
+  copiaPendiente_ = false;
+  if (!TElementoGPS::EsValido(g.track) || g.track->Puntos().empty()) return;
+  Encola({EnCarpeta(CarpetaCopias(), g.nombre).c_str(), ArchivoDatos::TextoElemento(*g.track), false});
+}
+
+void TGrabadorTrack::Olvida(TElementoGPS* e) {
+  if (!e) return;
+  // The recordings in a deleted folder go with it.
+  std::vector<TTrack*> dentro;
+  for (const TGrabacion& g : grabaciones_)
+    if (g.track != e && TElementoGPS::EsValido(g.track) && g.track->EsDescendienteDe(e)) dentro.push_back(g.track);
+  for (TTrack* t : dentro) Olvida(t);
+  auto it = std::find_if(grabaciones_.begin(), grabaciones_.end(), [e](const TGrabacion& g) { return g.track == e; });
+  if (it == grabaciones_.end()) return;
+  if (e == actual_) {
+    SetEstado(0);
+    actual_ = nullptr;
+    copiaPendiente_ = false;
+  }
+  if (guardado_) guardado_->OlvidaPropio(e);
+  Encola({EnCarpeta(CarpetaCopias(), it->nombre).c_str(), "", true});
+  Encola({EnCarpeta(CarpetaGuardadas(), it->nombre).c_str(), "", true});
+  J().Addf("recording %s deleted", it->nombre.c_str());
+  grabaciones_.erase(it);
+}
+
+void TGrabadorTrack::Cierra() {
+  SetEstado(0);
+  actual_ = nullptr;
+  copiaPendiente_ = false;
+  // The save page was asked: what it did not save is let go. A run that never read the
+  // copies back (its start failed) leaves them for the next one.
+  if (recuperado_)
+    for (const std::string& nombre : Archivos(CarpetaCopias()))
+      Encola({EnCarpeta(CarpetaCopias(), nombre).c_str(), "", true});
+  EsperaEscrituras();
+}
+
+// ---- The writer ----------------------------------------------------------------------------
+
+void TGrabadorTrack::Encola(TTrabajo trabajo) {
+  {
+    std::lock_guard<std::mutex> g(mutex_);
+    // A newer text of the same file replaces one not written yet.
+    if (!trabajo.borra && !cola_.empty() && cola_.back().ruta == trabajo.ruta && !cola_.back().borra)
+      cola_.back() = std::move(trabajo);
+    else
+      cola_.push_back(std::move(trabajo));
+    if (!hilo_.joinable()) hilo_ = std::thread([this] { Trabaja(); });
+  }
+  hay_.notify_one();
+}
+
+void TGrabadorTrack::EsperaEscrituras() {
+  std::unique_lock<std::mutex> g(mutex_);
+  hecho_.wait(g, [this] { return cola_.empty() && !ocupado_; });
+}
+
+void TGrabadorTrack::Trabaja() {
+  std::unique_lock<std::mutex> g(mutex_);
+  for (;;) {
+    hay_.wait(g, [this] { return fin_ || !cola_.empty(); });
+    if (cola_.empty()) return;  // the end, with nothing left to write
+    TTrabajo trabajo = std::move(cola_.front());
+    cola_.pop_front();
+    ocupado_ = true;
+    g.unlock();
+    const TStringNomFitx ruta(trabajo.ruta.c_str());
+    if (trabajo.borra) {
+      std::error_code ec;
+      if (fs::remove(trabajo.ruta, ec)) J().Addf("recording file %s removed", trabajo.ruta.c_str());
+    } else {
+      std::error_code ec;
+      fs::create_directories(fs::path(trabajo.ruta).parent_path(), ec);
+      DString error;
+      if (!ArchivoDatos::EscribeTexto(ruta, trabajo.texto, 1, error))
+        J().Addf("recording copy not written: %s", error.c_str());
+    }
+    g.lock();
+    ocupado_ = false;
+    if (cola_.empty()) hecho_.notify_all();
+  }
+}

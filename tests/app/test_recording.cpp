@@ -1,0 +1,226 @@
+// Recording a track as a user does, the whole program: the track tools start, pause, resume
+// and stop it and say which of these it is doing; the recording is a track of the data tree
+// from its start; the quit's save page offers it, and the next start has it with its length.
+// A program that ends without its quit path leaves at most its last minute unrecorded.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "AppTestPages.h"
+#include "common/TempFolder.h"
+#include "controls/ElementCheckBox.h"
+#include "elements/ElementListBox.h"
+#include "engine/GrabadorTrack.h"
+#include "engine/Town.h"
+#include "pages/dialogs/PageInputSaveFiles.h"
+#include "pages/dialogs/PageMessageBox.h"
+#include "pages/menus/PageToolsMenu.h"
+
+namespace {
+
+constexpr int32_t kTrackTools = 3102;
+
+TGrabadorTrack& Recorder(AppDriver& d) { return d.App()->Engine().Grabador(); }
+
+// The tracks folder's recordings (every track but the demo's).
+std::vector<TTrack*> Recordings(AppDriver& d) {
+  std::vector<TTrack*> out;
+  const TPueblo& town = d.App()->Engine().Pueblo();
+  const TElementoGPS* tracks = town.CarpetaTracks();
+  for (int32_t i = 0; tracks && i < tracks->NumHijos(); i++)
+    if (auto* t = dynamic_cast<TTrack*>(tracks->Hijo(i)))
+      if (t != town.Track()) out.push_back(t);
+  return out;
+}
+
+int32_t RowOf(TVOZADEzarerElementListBox* list, const std::string& text) {
+  for (int32_t i = 0; list && i < list->items.Count(); i++)
+    if (text == list->items.At(i)->text.c_str()) return i;
+  return -1;
+}
+
+// What the track tools show of recording: the recording entry's text and check, and each
+// recording command's text and check ("Start recording+" for a checked one).
+struct ToolsView {
+  std::string entry;
+  bool entryChecked = false;
+  std::vector<std::string> commands;
+};
+
+// Opens the track tools (More > Track tools) and the recording entry's sub-list.
+TPageToolsMenu* OpenRecordingTools(AppDriver& d) {
+  d.App()->ExecuteCommandNumber(kTrackTools);
+  auto* tools = dynamic_cast<TPageToolsMenu*>(d.UI()->GetTopPage());
+  if (!tools) return nullptr;
+  TVOZADEzarerElementListBox* items = tools->lstItems;
+  int32_t row = -1;
+  for (int32_t i = 0; items && i < items->items.Count(); i++)
+    if (items->items.At(i)->moreItems) row = i;
+  if (row < 0) return nullptr;
+  items->selectedIndex = row;
+  d.Command("menuItemClicked");
+  return tools->Panel() == 1 ? tools : nullptr;
+}
+
+ToolsView Look(AppDriver& d) {
+  ToolsView view;
+  TPageToolsMenu* tools = OpenRecordingTools(d);
+  if (!tools) return view;
+  for (int32_t i = 0; i < tools->lstItems->items.Count(); i++)
+    if (tools->lstItems->items.At(i)->moreItems) {
+      view.entry = tools->lstItems->items.At(i)->text.c_str();
+      view.entryChecked = tools->lstItems->items.At(i)->checked;
+    }
+  for (int32_t i = 0; i < tools->lstSubItems->items.Count(); i++) {
+    const auto* row = tools->lstSubItems->items.At(i);
+    view.commands.push_back(std::string(row->text.c_str()) + (row->checked ? "+" : ""));
+  }
+  d.Command("cancel");
+  d.Command("cancel");
+  d.UI()->CloseMarkedPages(false);
+  return view;
+}
+
+// Chooses a recording command in the track tools, as the user taps it.
+bool Choose(AppDriver& d, const char* command) {
+  TPageToolsMenu* tools = OpenRecordingTools(d);
+  if (!tools) return false;
+  const int32_t row = RowOf(tools->lstSubItems, command);
+  if (row < 0) return false;
+  tools->lstSubItems->selectedIndex = row;
+  d.Command("menuItemClicked");
+  return tools->closed;
+}
+
+TPageInputSaveFiles* TopSave(AppDriver& d) { return dynamic_cast<TPageInputSaveFiles*>(d.UI()->GetTopPage()); }
+
+std::vector<std::string> SaveRows(TPageInputSaveFiles* page) {
+  std::vector<std::string> rows;
+  for (int32_t i = 0; i < page->boxOptions->childElements.Count(); i++) {
+    TVOZADEzarerElement* box = page->boxOptions->childElements.At(i);
+    if (box != static_cast<TVOZADEzarerElement*>(page->chkTemplate)) rows.push_back(box->label.c_str());
+  }
+  return rows;
+}
+
+void CarryOver(const AppDriver& from, const AppDriver& to) {
+  namespace fs = std::filesystem;
+  if (fs::exists(from.AppData() + "/data"))
+    fs::copy(from.AppData() + "/data", to.AppData() + "/data",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+}  // namespace
+
+TEST(AppRecording, ATrackRecordedThroughTheToolsIsOfferedOnQuitAndInTheTreeAfterARestart) {
+  AppDriver first;
+  first.SetWindowSize(1024, 600);
+  std::string name;
+  double length = 0;
+  size_t points = 0;
+  bool exited = false;
+  first.Run("", [&](AppDriver& d) {
+    EXPECT_EQ(Look(d).commands,
+              (std::vector<std::string>{"Start recording", "Pause recording", "Stop recording+"}));
+    ASSERT_TRUE(Choose(d, "Start recording"));
+    d.After(100, [&](AppDriver& d2) {
+      ASSERT_EQ(Recordings(d2).size(), 1u) << "listed in the tree as soon as it starts";
+      name = Recordings(d2)[0]->GetNombre().c_str();
+      const ToolsView on = Look(d2);
+      EXPECT_EQ(on.entry, "Recording: on");
+      EXPECT_TRUE(on.entryChecked);
+      EXPECT_EQ(on.commands, (std::vector<std::string>{"Start recording+", "Pause recording", "Stop recording"}));
+      d2.After(40000, [&](AppDriver& d3) {
+        ASSERT_TRUE(Choose(d3, "Pause recording"));
+        d3.After(100, [&](AppDriver& d4) {
+          const ToolsView paused = Look(d4);
+          EXPECT_EQ(paused.entry, "Recording: paused");
+          EXPECT_FALSE(paused.entryChecked);
+          EXPECT_EQ(paused.commands,
+                    (std::vector<std::string>{"Start recording", "Resume recording+", "Stop recording"}));
+          ASSERT_TRUE(Choose(d4, "Resume recording"));
+          d4.After(40000, [&](AppDriver& d5) {
+            ASSERT_TRUE(Choose(d5, "Stop recording"));
+            d5.After(100, [&](AppDriver& d6) {
+              ASSERT_EQ(Recordings(d6).size(), 1u);
+              TTrack* t = Recordings(d6)[0];
+              points = t->Puntos().size();
+              length = t->Longitud();
+              EXPECT_GT(points, 100u);
+              EXPECT_GT(length, 100.0);
+              d6.App()->ExecuteCommandNumber(506);
+              ASSERT_NE(dynamic_cast<TPageMessageBox*>(d6.UI()->GetTopPage()), nullptr);
+              d6.Command("yes");
+              d6.After(100, [&](AppDriver& d7) {
+                TPageInputSaveFiles* save = TopSave(d7);
+                ASSERT_NE(save, nullptr) << "the recording awaits a save";
+                EXPECT_EQ(SaveRows(save), (std::vector<std::string>{name}));
+                d7.Command("yes");
+                exited = d7.UI()->exiting;
+              });
+            });
+          });
+        });
+      });
+    });
+  });
+  EXPECT_TRUE(exited);
+  EXPECT_FALSE(name.empty());
+
+  AppDriver again;
+  CarryOver(first, again);
+  again.Run("", [&](AppDriver& d) {
+    const std::vector<TTrack*> recs = Recordings(d);
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_EQ(recs[0]->GetNombre().c_str(), name);
+    EXPECT_EQ(recs[0]->Puntos().size(), points);
+    EXPECT_NEAR(recs[0]->Longitud(), length, 0.01);
+    TValCampo shown;
+    ASSERT_TRUE(recs[0]->ValorCampo(kCampoLongitud, shown, true));
+    EXPECT_FALSE(shown.texto.IsEmpty());
+    EXPECT_FALSE(recs[0]->GetModificado()) << "saved: nothing to ask at the next quit";
+    size_t segments = 0;
+    for (const TPuntoTrack& p : recs[0]->Puntos()) segments += p.tramo ? 1 : 0;
+    EXPECT_GE(segments, 1u) << "the pause began a new segment";
+  });
+}
+
+// The program dropped while recording (the application-data folder taken as it is then, the
+// quit path never run): the next start has the recording up to its last minute, still to be
+// saved.
+TEST(AppRecording, AProgramDroppedWhileRecordingKeepsAllButTheLastMinute) {
+  namespace fs = std::filesystem;
+  TempFolder left("killed");
+  AppDriver first;
+  size_t recorded = 0;
+  std::string name;
+  first.Run("", [&](AppDriver& d) {
+    ASSERT_TRUE(Choose(d, "Start recording"));
+    d.After(150000, [&](AppDriver& d2) {
+      ASSERT_EQ(Recordings(d2).size(), 1u);
+      name = Recordings(d2)[0]->GetNombre().c_str();
+      recorded = Recordings(d2)[0]->Puntos().size();
+      Recorder(d2).EsperaEscrituras();
+      // What a kill leaves behind.
+      fs::copy(d2.AppData() + "/data", left.path() + "/data", fs::copy_options::recursive);
+    });
+  });
+  ASSERT_GT(recorded, 0u);
+  AppDriver again;
+  fs::copy(left.path() + "/data", again.AppData() + "/data", fs::copy_options::recursive);
+  again.Run("", [&](AppDriver& d) {
+    const std::vector<TTrack*> recs = Recordings(d);
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_EQ(recs[0]->GetNombre().c_str(), name);
+    EXPECT_GT(recs[0]->Puntos().size(), 0u);
+    EXPECT_LE(recs[0]->Puntos().size(), recorded);
+    EXPECT_LE(recorded - recs[0]->Puntos().size(), 300u) << "at most a minute of points (5 a second) is lost";
+    EXPECT_TRUE(recs[0]->GetModificado());
+    VectorP<TElementoGPS> pending(0, 10, false);
+    d.App()->Engine().Datos().GetElemParaGuardar(pending);
+    EXPECT_GE(pending.Find(recs[0]), 0) << "offered on the save page";
+    EXPECT_EQ(d.App()->Engine().Config().estadoGrabacionTrack.GetValor(), 0);
+  });
+}
