@@ -505,7 +505,7 @@ bool AplicaCopiaCarpeta(const TStringNomFitx& file, const std::vector<TElementoG
   return true;
 }
 
-std::string TextoElemento(const TElementoGPS& e) {
+std::string JsonElemento(const TElementoGPS& e) {
   TJson j;
   if (!ElementoJson(e, j)) return std::string();
   return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);

@@ -97,6 +97,6 @@ bool TipoGuardable(int32_t tipo);
 
 // The JSON text a data file holds for e (its subtree included); empty for other kinds. Two
 // equal texts: the element would be saved the same.
-std::string TextoElemento(const TElementoGPS& e);
+std::string JsonElemento(const TElementoGPS& e);
 
 }  // namespace ArchivoDatos

@@ -212,7 +212,7 @@ void TMarcasGuardado::Toma(TElementoGPS* e) {
   *this = TMarcasGuardado();
   if (!TElementoGPS::EsValido(e) || !ArchivoDatos::TipoGuardable(e->GetTipo())) return;
   elemento_ = e;
-  texto_ = ArchivoDatos::TextoElemento(*e);
+  texto_ = ArchivoDatos::JsonElemento(*e);
   marca_ = e->GetModificado();
   for (TElementoGPS* p = e->GetPadre(); p; p = p->GetPadre()) {
     if (p->GetTipo() != TElementoGPS::kTipoArchivoDatos) continue;
@@ -224,7 +224,7 @@ void TMarcasGuardado::Toma(TElementoGPS* e) {
 }
 
 bool TMarcasGuardado::Restaura() const {
-  if (!elemento_ || !TElementoGPS::EsValido(elemento_) || ArchivoDatos::TextoElemento(*elemento_) != texto_)
+  if (!elemento_ || !TElementoGPS::EsValido(elemento_) || ArchivoDatos::JsonElemento(*elemento_) != texto_)
     return false;
   elemento_->SetModificado(marca_);
   if (TElementoGPS::EsValido(archivo_) &&

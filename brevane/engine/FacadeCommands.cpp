@@ -3,6 +3,7 @@
 #include "engine/ArchivoDatos.h"
 #include "engine/ElementosDatos.h"
 #include "engine/Facade.h"
+#include "engine/GrabadorTrack.h"
 #include "engine/Journal.h"
 #include "engine/Languages.h"
 #include "engine/Amigos.h"
@@ -45,7 +46,7 @@ void NombraGrabacion(TVectorComandas& list, int32_t estado) {
   for (int32_t i = 0; i < list.Count(); i++) {
     if (!list.IsValid(i)) continue;
     TItemComanda* entry = list.At(i);
-    if (entry->comanda == 202 && entry->TieneSubLista() && estado != 0)
+    if ((entry->comanda == 202 || entry->comanda == kComandaGrabacion) && entry->TieneSubLista() && estado != 0)
       entry->nombre = estado == 1 ? "{H1902}" : "{H1903}";
     else if (entry->comanda == 292 && estado == -1)
       entry->nombre = "{H1901}";

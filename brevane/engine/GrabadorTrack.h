@@ -29,6 +29,10 @@
 #include "NomFitx.h"
 #include "engine/Elements.h"
 
+// The tool-list group that holds the recording commands (start, pause, stop): it is checked
+// while a track is being recorded and names what recording is doing.
+constexpr int32_t kComandaGrabacion = 3227;
+
 class TGuardadoDatos;
 
 class TGrabadorTrack {

@@ -9,6 +9,7 @@
 #include "Services.h"
 #include "SysUtils.h"
 #include "engine/Facade.h"
+#include "engine/GrabadorTrack.h"
 #include "engine/Journal.h"
 #include "engine/JsonReader.h"
 #include "engine/drawing/BitmapsMotor.h"
@@ -596,6 +597,7 @@ bool TVisor_VelmoraTarvo::EstadoVista(const TCommandVelmoraadv& c, TEstadoComand
       e.habilitado = motor_.Config().modoOnRoad.GetValor() != 1;
       return true;
     case 202:
+    case kComandaGrabacion:
       // Checked while a track is being recorded; a paused recording is not.
       e.tipo = 1;
       e.activo = EstadoGrabacion() == 1 ? 1 : 0;

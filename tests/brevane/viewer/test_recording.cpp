@@ -304,7 +304,7 @@ TEST_F(RecordingTest, TheTrackToolsNameTheRecordingState) {
     ASSERT_TRUE(engine_->GetTools(&tools, engine_->Pueblo().Track(), kToolsNinguno));
     const TItemComanda* entry = nullptr;
     for (int32_t i = 0; i < tools.Count(); i++)
-      if (tools.At(i)->comanda == 202) entry = tools.At(i);
+      if (tools.At(i)->comanda == kComandaGrabacion) entry = tools.At(i);
     ASSERT_NE(entry, nullptr);
     EXPECT_STREQ(entry->Nombre().c_str(), c.entry);
     const TItemComanda* pause = nullptr;
