@@ -7,7 +7,6 @@
 namespace {
 const char* const kFlagStrip = "languageFlags";
 const int32_t kFlagSize = 32;
-constexpr int32_t kKeyEnter = 13;
 }  // namespace
 
 TPageChooseLanguage::TPageChooseLanguage(TOndrelApp* app_)
@@ -67,20 +66,12 @@ void TPageChooseLanguage::OnCommand(TVOZADEzarerCommand& command) {
 }
 
 void TPageChooseLanguage::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if (key == kKeyEnter) {
-    // Taken on the key up (the second flag stays clear, or the key up would not come here),
-    // so that the key does not go on to the page below once this one closed.
-    enterDown_ = true;
-    handled = true;
-    return;
-  }
+  if (enter_.Down(key, handled)) return;
   TVOZADEzarerElementPage::OnKeyDown(key, handled, handled2);
 }
 
 void TPageChooseLanguage::OnKeyUp(int32_t key, bool& handled, int32_t heldMs) {
-  if (key == kKeyEnter && enterDown_) {
-    enterDown_ = false;
-    handled = true;
+  if (enter_.Up(key, handled)) {
     TVOZADEzarerCommand ok(this, "ok");
     OnCommand(ok);
     return;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "elements/ElementPage.h"
+#include "pages/EnterKey.h"
 
 class TOndrelApp;
 class TVOZADEzarerElementListBox;
@@ -29,5 +30,5 @@ class TPageChooseLanguage : public TVOZADEzarerElementPage {
   int32_t selected = -1;  // the selected language, -1 for none
 
  private:
-  bool enterDown_ = false;
+  TEnterKey enter_;
 };

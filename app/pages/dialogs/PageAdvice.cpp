@@ -6,7 +6,6 @@
 #include "window/VOZADEzarerWinCE.h"
 
 namespace {
-constexpr int32_t kKeyEnter = 13;
 constexpr int32_t kKeyEscape = 27;
 }  // namespace
 
@@ -44,19 +43,13 @@ void TPageAdvice::OnCommand(TVOZADEzarerCommand& command) {
 }
 
 void TPageAdvice::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if (key == kKeyEnter) {
-    // Taken on the key up (the second flag stays clear, or the key up would not come here),
-    // so that the key does not go on to the page below once this one closed.
-    enterDown_ = true;
-    handled = true;
-    return;
-  }
+  if (enter_.Down(key, handled)) return;
   TVOZADEzarerElementPage::OnKeyDown(key, handled, handled2);
 }
 
 void TPageAdvice::OnKeyUp(int32_t key, bool& handled, int32_t heldMs) {
-  if ((key == kKeyEnter && enterDown_) || key == kKeyEscape) {
-    enterDown_ = false;
+  // Enter takes OK; Escape closes the tip as OK does.
+  if (enter_.Up(key, handled) || key == kKeyEscape) {
     handled = true;
     TVOZADEzarerCommand ok(this, "ok");
     OnCommand(ok);

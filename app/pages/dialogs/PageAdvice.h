@@ -5,6 +5,7 @@
 
 #include "DString.h"
 #include "elements/ElementPage.h"
+#include "pages/EnterKey.h"
 
 class TOndrelApp;
 class TVOZADEzarerElementCheckBox;
@@ -30,5 +31,5 @@ class TPageAdvice : public TVOZADEzarerElementPage {
   TVOZADEzarerElement* btnCancel = nullptr;
 
  private:
-  bool enterDown_ = false;
+  TEnterKey enter_;
 };

@@ -185,13 +185,18 @@ void TPageMenuAddress::TakeResults(VectorP<TGeoCode>& found) {
   found.Clear(false);  // the places belong to results now
 }
 
-void TPageMenuAddress::OfferStreetKeys() {
+TGeoCode TPageMenuAddress::StreetQuery() const {
   TGeoCode query;
   query.tipo = 1;
   query.pais = place.pais;
   query.ciudad = place.ciudad;
   query.idCiudad = place.idCiudad;
   query.calificadorCiudad = place.calificadorCiudad;
+  return query;
+}
+
+void TPageMenuAddress::OfferStreetKeys() {
+  TGeoCode query = StreetQuery();
   TListaGeoCodes found;
   DString allowed;
   const int32_t total = app->Engine().Geocode_a_Coords(query, found, 0, 10, allowed);
@@ -254,12 +259,7 @@ void TPageMenuAddress::OnKeyTyped(const DString& typed) {
       break;
     }
     case 1: {
-      TGeoCode query;
-      query.tipo = 1;
-      query.pais = place.pais;
-      query.ciudad = place.ciudad;
-      query.idCiudad = place.idCiudad;
-      query.calificadorCiudad = place.calificadorCiudad;
+      TGeoCode query = StreetQuery();
       query.calle = text;
       const int32_t total = e.Geocode_a_Coords(query, found, 0, 10, allowed);
       if (total < 1) {
@@ -299,12 +299,7 @@ void TPageMenuAddress::OnKeyTyped(const DString& typed) {
       break;
     }
     case 3: {
-      TGeoCode query;
-      query.tipo = 1;
-      query.pais = place.pais;
-      query.ciudad = place.ciudad;
-      query.idCiudad = place.idCiudad;
-      query.calificadorCiudad = place.calificadorCiudad;
+      TGeoCode query = StreetQuery();
       query.calle = place.calle;
       query.calleCruce = erase && text.IsEmpty() ? DString(" ") : text;
       const int32_t total = e.Geocode_a_Coords(query, found, 0, 10, allowed);

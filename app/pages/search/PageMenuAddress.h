@@ -88,6 +88,8 @@ class TPageMenuAddress : public TVOZADEzarerElementPage {
   void ClearResults();
   void ShowCount(int32_t shown, int32_t total);
   void AllKeys();
+  // The query for the streets (and crossings) of the chosen city, with no street typed yet.
+  TGeoCode StreetQuery() const;
   // With the street field empty: only the letters that begin a street of the chosen place are
   // offered, and a place without streets says so.
   void OfferStreetKeys();
