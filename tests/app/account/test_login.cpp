@@ -271,6 +271,13 @@ TEST(AppLogin, WithoutAServerThePageSaysNoneIsConfigured) {
       EXPECT_EQ(std::string(again->lblMessage->label.c_str()), Translated(dd, "{E970}"));
       EXPECT_TRUE(dd.LogHas("no account server is configured"));
       EXPECT_EQ(Credentials::SecretosPendientes(), 0);
+      // The page asked again stays usable: a password typed again lets Sign in be tried.
+      Type(again, again->txtPassword, "secret2");
+      dd.After(1000, [again](AppDriver& d3) {
+        ASSERT_EQ(Login(d3), again);
+        EXPECT_TRUE(again->btnOk->enabled) << again->txtLogin->value.c_str();
+        Send(again, "cancel");
+      });
     });
   });
 }
@@ -566,7 +573,11 @@ TEST(AppLogin, MenuSignInShowsCaptionsMasksThePasswordAndTellsOfAnUnreachableSer
         Type(again, again->txtPassword, "secret1");
         EXPECT_TRUE(again->FormComplete());
         EXPECT_FALSE(Credentials("MyOndrel").IsLogIn());
-        Send(again, "cancel");
+        d3.After(1000, [again](AppDriver& d4) {
+          ASSERT_EQ(Login(d4), again);
+          EXPECT_TRUE(again->btnOk->enabled) << "Sign in can be tried again";
+          Send(again, "cancel");
+        });
       });
     });
   });

@@ -280,6 +280,7 @@ TEST(AppInputBox, TitleSaysWhatTheBoxAsksFor) {
     // Fields of a page without "for": the label before the field in its row, or before the
     // row that holds it; a field with no label before it gets the program's name.
     auto* opener = new TOpenerPage(d.App());
+    opener->openerOwned = false;  // deleted with its fields when it is dropped
     d.UI()->ShowPage(opener);
     const auto row = [opener](const char* caption) {
       auto* box = new TVOZADEzarerElementBox();
