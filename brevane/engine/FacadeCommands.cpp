@@ -38,18 +38,15 @@ void QuitaSubListas(TVectorComandas& list) {
   list.CopiaDe(runnable);
 }
 
-// The recording entries say what recording is doing: the entry that opens the recording
-// commands reads "Recording: on" or "Recording: paused" (and plain "Recording" while stopped),
-// and the pause command reads "Resume recording" while paused. estado: 0 stopped, 1 recording,
-// -1 paused.
+// The entry that opens the recording commands says what recording is doing: "Recording: on"
+// or "Recording: paused" (plain "Recording" while stopped); the pause command below it is
+// checked while paused. estado: 0 stopped, 1 recording, -1 paused.
 void NombraGrabacion(TVectorComandas& list, int32_t estado) {
   for (int32_t i = 0; i < list.Count(); i++) {
     if (!list.IsValid(i)) continue;
     TItemComanda* entry = list.At(i);
     if ((entry->comanda == 202 || entry->comanda == kComandaGrabacion) && entry->TieneSubLista() && estado != 0)
       entry->nombre = estado == 1 ? "{H1902}" : "{H1903}";
-    else if (entry->comanda == 292 && estado == -1)
-      entry->nombre = "{H1901}";
     if (entry->subLista) NombraGrabacion(*entry->subLista, estado);
   }
 }

@@ -139,8 +139,8 @@ TEST(AppRecording, ATrackRecordedThroughTheToolsIsOfferedOnQuitAndInTheTreeAfter
           EXPECT_EQ(paused.entry, "Recording: paused");
           EXPECT_FALSE(paused.entryChecked);
           EXPECT_EQ(paused.commands,
-                    (std::vector<std::string>{"Start recording", "Resume recording+", "Stop recording"}));
-          ASSERT_TRUE(Choose(d4, "Resume recording"));
+                    (std::vector<std::string>{"Start recording", "Pause recording+", "Stop recording"}));
+          ASSERT_TRUE(Choose(d4, "Pause recording"));
           d4.After(40000, [&](AppDriver& d5) {
             ASSERT_TRUE(Choose(d5, "Stop recording"));
             d5.After(100, [&](AppDriver& d6) {

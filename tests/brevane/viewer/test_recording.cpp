@@ -295,7 +295,7 @@ TEST_F(RecordingTest, TheTrackToolsNameTheRecordingState) {
   };
   const Case cases[] = {{{}, "Recording", "Pause recording"},
                         {{290}, "Recording: on", "Pause recording"},
-                        {{290, 292}, "Recording: paused", "Resume recording"},
+                        {{290, 292}, "Recording: paused", "Pause recording"},
                         {{290, 292, 292}, "Recording: on", "Pause recording"},
                         {{290, 291}, "Recording", "Pause recording"}};
   for (const Case& c : cases) {
