@@ -12,6 +12,7 @@
 #include "elements/ElementPage.h"
 #include "gadgets/GadgetArrowGoto.h"
 #include "gadgets/GadgetNextManuobre.h"
+#include "map/GadgetPolivalentDataItem.h"
 #include "skin/VOZADEzarerXml.h"
 #include "usercontrols/UserControlMapInfo.h"
 #include "usercontrols/UserControlMapScale.h"
@@ -209,8 +210,12 @@ void TUserControlPolivalentDataItem::Paint(IDC* idc, int32_t originX, int32_t or
       levelBar_->visible = showBar;
       if (layoutRows != rowsBefore) Relayout();
     } else {
-      DString text = value.texto;
-      const DString unit = TUnidades::Nombre_Unidad(value.unidad, 0);
+      // A value the engine does not know reads as on the data pages: two dashes, no unit (a
+      // number that names no field shows nothing).
+      DString abbreviation;
+      const bool unknown = TGadgetPolivalentDataItem::IsUnknownValue(value.texto) && Abreviacion_Campo(field, abbreviation);
+      DString text = unknown ? DString(TGadgetPolivalentDataItem::kUnknownValue) : value.texto;
+      const DString unit = unknown ? DString() : TUnidades::Nombre_Unidad(value.unidad, 0);
       if (TVOZADEzarerElement* units = FindUnitsLabel(this)) {
         if (units->label != unit) {
           units->label = unit;

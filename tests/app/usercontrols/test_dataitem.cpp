@@ -183,6 +183,15 @@ TEST(AppDataItem, UnitsLabelAndWarningColour) {
     SetField(d, kSpeed, 50, "50", 0);
     PaintItem(alone);
     EXPECT_STREQ(Child(alone, 0)->label.c_str(), "50");
+    // A value the engine does not know reads as two dashes without a unit, in either place.
+    for (const char* unknown : {"--", "--:--", ""}) {
+      SetField(d, kSpeed, 0, unknown, TUnidades::kKmh);
+      PaintItem(alone);
+      PaintItem(item);
+      EXPECT_STREQ(Child(alone, 0)->label.c_str(), "\xE2\x80\x93\xE2\x80\x93") << unknown;
+      EXPECT_STREQ(Child(item, 0)->label.c_str(), "\xE2\x80\x93\xE2\x80\x93") << unknown;
+      EXPECT_STREQ(units->label.c_str(), "") << unknown;
+    }
     // A warning either way is light red; otherwise the item's own colour.
     alone->foregrounds[TVOZADEzarerElement::kStateNormal] = TColorIG(0x123456u);
     for (int32_t warning : {1, -1, 0}) {
