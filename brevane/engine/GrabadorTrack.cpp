@@ -6,6 +6,7 @@
 #include <set>
 #include <system_error>
 
+#include "FileWalk.h"
 #include "engine/ArchivoDatos.h"
 #include "engine/ElementosDatos.h"
 #include "engine/Journal.h"
@@ -29,15 +30,13 @@ TStringNomFitx EnCarpeta(const TStringNomFitx& carpeta, const std::string& nombr
 }
 
 // The data files directly in a folder, by name (the names begin with the moment a recording
-// started, so this is their order).
+// started, so this is their order), in byte order for the lookups that search them.
 std::vector<std::string> Archivos(const TStringNomFitx& carpeta) {
   std::vector<std::string> out;
-  std::error_code ec;
-  for (fs::directory_iterator it(carpeta.c_str(), ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code ec2;
-    if (!it->is_regular_file(ec2) || it->path().extension() != ".json") continue;
-    out.push_back(it->path().filename().string());
-  }
+  TIteradorFitx it;
+  if (it.Inicia(EnCarpeta(carpeta, "*.json")))
+    while (it.Siguiente())
+      if (!it.EsCarpeta()) out.push_back(it.Nombre().c_str());
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -102,9 +101,7 @@ void TGrabadorTrack::Avisa(TElementoGPS* e) {
 TTrack* TGrabadorTrack::Actual() const { return TElementoGPS::EsValido(actual_) ? actual_ : nullptr; }
 
 TGrabadorTrack::TGrabacion* TGrabadorTrack::Busca(const TElementoGPS* e) {
-  for (TGrabacion& g : grabaciones_)
-    if (g.track == e) return &g;
-  return nullptr;
+  return const_cast<TGrabacion*>(static_cast<const TGrabadorTrack*>(this)->Busca(e));
 }
 
 const TGrabadorTrack::TGrabacion* TGrabadorTrack::Busca(const TElementoGPS* e) const {
