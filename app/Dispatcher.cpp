@@ -60,6 +60,7 @@
 #include "pages/datafields/PageStatus3.h"
 #include "pages/menus/PageToolbarButtonsSelector.h"
 #include "pages/datafields/PageTriplog3.h"
+#include "core/RebuildHold.h"
 #include "window/VOZADEzarerWinCE.h"
 
 std::string RemoveFieldFromLayout(const std::string& layout, int32_t field) {
@@ -70,13 +71,17 @@ namespace {
 
 bool SkinIsDarkness(TVOZADEzarer* ui) { return std::string(ui->configuration.skinName.c_str()).find("darkness") != std::string::npos; }
 
-// The caller's result event, with its handled byte, to its sender.
-void ToSender(TVOZADEzarerCommand* event, bool handled) {
+// The caller's result event, with its handled byte, to its sender, when the sender (known by
+// the unique id it had when the command began) is still in the page stack: a close may have
+// removed it, or a rebuild detached it, while the command ran.
+void ToSender(TVOZADEzarer* ui, TVOZADEzarerCommand* event, int32_t senderId, bool handled) {
   if (!event || !event->sender) return;
+  event->handled = handled;
+  TVOZADEzarerElement* sender = ui->FindLiveElement(event->sender, senderId);
+  if (!sender || !sender->engine) return;
   TVOZADEzarerCommand copy(*event);
   copy.handled = handled;
-  event->handled = handled;
-  event->sender->OnCommand(copy);
+  sender->OnCommand(copy);
 }
 
 int32_t ParseInt(const DString& text, int32_t empty) {
@@ -105,6 +110,10 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
   if (viewer && !EngineCalls::PreCommandLog(engine, command)) return false;
   TVOZADEzarerWinCE* ui = uiEngine;
   if (!ui) return false;
+  // The pages on the stack now are not rebuilt under the command (a theme, skin, language or
+  // window-size change marks them instead), and its answer goes only to a sender still there.
+  TVOZADEzarerCommandScope running(ui);
+  const int32_t senderId = resultEvent && resultEvent->sender ? resultEvent->sender->uniqueId : 0;
   TConfig& config = engine.Config();
   const DString& parameter = command.parametro;
   const bool force = parameter == "force";
@@ -225,7 +234,7 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
       const int32_t mode = config.modoVentana.GetValor() == 3 ? 1 : 3;
       ui->SetWindowMode(mode, false);
       config.modoVentana.SetValor(mode);
-      ToSender(resultEvent, true);
+      ToSender(ui, resultEvent, senderId, true);
       return false;
     }
     case 129:
@@ -252,7 +261,7 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
         notice->openerOwned = false;
         notice->ClosePage(true);
       }
-      ToSender(resultEvent, result);
+      ToSender(ui, resultEvent, senderId, result);
       return result;
     }
     case 136:
@@ -260,7 +269,7 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
         TVOZADEzarerCommand full(nullptr, "showFullScreenSoft");
         bottom->OnCommand(full);
       }
-      ToSender(resultEvent, false);
+      ToSender(ui, resultEvent, senderId, false);
       return false;
     case 147:
       inFrame(new TPageMenuSkinManager(this));
@@ -290,7 +299,7 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
           engine.WakeUpClick();
           config.calibracionTactil.SetValor(saved);
         }
-        ToSender(resultEvent, answer);
+        ToSender(ui, resultEvent, senderId, answer);
       }
       return false;
     case 184: {
@@ -365,7 +374,7 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
       const std::string changed = RemoveFieldFromLayout(layout.GetValor().c_str(), static_cast<int32_t>(second.Integer()));
       layout.SetValorTexto(changed.c_str());
       NotifyDataModified(nullptr, 0);
-      ToSender(resultEvent, true);
+      ToSender(ui, resultEvent, senderId, true);
       return true;
     }
     case 247:
@@ -374,7 +383,7 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
     case 271:
       if (engine.GetHomeGeocode()) {
         const bool result = engineRuns();
-        ToSender(resultEvent, result);
+        ToSender(ui, resultEvent, senderId, result);
         return result;
       }
       box(3, engine.Get_Idioma_Movingmap(202), "", 367);
@@ -526,7 +535,7 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
     }
     case 564:
       ui->SetWindowMode(4, false);
-      ToSender(resultEvent, true);
+      ToSender(ui, resultEvent, senderId, true);
       return false;
     case 577:
       inFrame(new TPageUIEngineStatus(this));

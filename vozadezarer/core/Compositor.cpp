@@ -10,6 +10,7 @@
 
 #include "DibIGformat.h"
 #include "core/Overlay.h"
+#include "core/RebuildHold.h"
 #include "elements/Element.h"
 #include "elements/ElementPage.h"
 #include "Services.h"
@@ -195,7 +196,8 @@ bool ComposeUnderOverlay(TVOZADEzarer& engine, int32_t base, int32_t top, const 
     if (!MakeOverlay(engine, base, top, screen)) return false;
     engine.overlayKey = key;
   }
-  if ((bottom->NeedsReload() || bottom->reloadMark) && !bottom->closed && !engine.exiting) bottom->Reload();
+  if ((bottom->NeedsReload() || bottom->reloadMark) && !bottom->closed && !engine.exiting && !VOZADEzarerHoldRebuild(engine, bottom))
+    bottom->Reload();
   const TRectIG seeThrough = engine.overlay->SeeThrough();
   if (bottom->loaded && bottom->visible) {
     // Only where the overlay lets the bottom page show: the rest the overlay paints over.
@@ -361,7 +363,8 @@ void TVOZADEzarer::PaintPages() {
         }
         // Not while exiting: a page whose description failed to load would otherwise be
         // rebuilt, and report its failure, on every frame until the loops end.
-        if ((page->NeedsReload() || page->reloadMark) && !page->closed && !exiting) page->Reload();
+        if ((page->NeedsReload() || page->reloadMark) && !page->closed && !exiting && !VOZADEzarerHoldRebuild(*this, page))
+          page->Reload();
         if (i == top) {
           if (page->loaded || i == 0) {
             if (page->transitionImage) {

@@ -7,6 +7,7 @@
 #include "elements/ElementBox.h"
 #include "elements/ElementPage.h"
 #include "Services.h"
+#include "core/RebuildHold.h"
 #include "core/VOZADEzarer.h"
 
 namespace {
@@ -261,6 +262,71 @@ void TVOZADEzarer::RunClosingTransition(TVOZADEzarerElementPage* page) {
   page->closed = true;
 }
 
+// ---- Rebuilds while a command runs -----------------------------------------------------------
+
+namespace {
+
+// The engine whose command runs or ran in the handler still running, the nesting of its
+// commands, the stack size when the outermost began (the pages below are held) and whether
+// a rebuild was held since.
+const TVOZADEzarer* g_commandEngine = nullptr;
+int32_t g_commandDepth = 0;
+int32_t g_commandFloor = 0;
+bool g_rebuildsHeld = false;
+
+}  // namespace
+
+TVOZADEzarerCommandScope::TVOZADEzarerCommandScope(TVOZADEzarer* engine_) : engine(engine_) {
+  if (!engine) return;
+  if (g_commandEngine != engine) {
+    // A command of another engine (tests run several in turn) starts afresh.
+    g_commandEngine = engine;
+    g_commandDepth = 0;
+    g_rebuildsHeld = false;
+  }
+  // The pages already there when the outermost command begins: one of them may be running
+  // the handler that raised it.
+  if (g_commandDepth++ == 0 && !g_rebuildsHeld) g_commandFloor = engine->pages.Count();
+}
+
+TVOZADEzarerCommandScope::~TVOZADEzarerCommandScope() {
+  if (!engine || g_commandEngine != engine) return;
+  // Inside a handler the marks hold until the outermost handler has returned.
+  if (--g_commandDepth == 0 && g_rebuildsHeld && engine->eventDepth == 0) VOZADEzarerReleaseHeldRebuilds(*engine);
+}
+
+bool VOZADEzarerRebuildsHeld(const TVOZADEzarer& engine) {
+  return g_commandEngine == &engine && (g_commandDepth > 0 || g_rebuildsHeld);
+}
+
+bool VOZADEzarerHoldRebuild(TVOZADEzarer& engine, TVOZADEzarerElementPage* page) {
+  if (!page || !VOZADEzarerRebuildsHeld(engine)) return false;
+  TVOZADEzarerElementPage* outer = page->GetOutermostPage();
+  int32_t at = -1;
+  for (int32_t i = 0; i < engine.pages.Count() && at < 0; i++)
+    if (engine.pages.At(i) == outer) at = i;
+  if (at < 0 || at >= g_commandFloor) return false;
+  // Marked once: a frame painted while the rebuild waits asks for no further frame.
+  if (!page->reloadMark) page->MarkForReload();
+  g_rebuildsHeld = true;
+  return true;
+}
+
+void VOZADEzarerReleaseHeldRebuilds(TVOZADEzarer& engine) {
+  if (g_commandEngine != &engine || g_commandDepth > 0 || !g_rebuildsHeld) return;
+  g_rebuildsHeld = false;
+  g_commandFloor = 0;
+  engine.Invalidate(0);
+}
+
+void VOZADEzarerForgetHeldRebuilds(const TVOZADEzarer& engine) {
+  if (g_commandEngine != &engine) return;
+  g_commandEngine = nullptr;
+  g_commandDepth = 0;
+  g_commandFloor = 0;
+  g_rebuildsHeld = false;
+}
+
 // ---- Closing -------------------------------------------------------------------------------
 
 bool TVOZADEzarer::ClosePage(TVOZADEzarerElementPage* page, bool deletePage) {
@@ -301,7 +367,7 @@ bool TVOZADEzarer::ClosePage(TVOZADEzarerElementPage* page, bool deletePage) {
 
   if (!exiting && pages.Count() > 0) {
     TVOZADEzarerElementPage* newTop = GetTopPage();
-    if (newTop->NeedsReload())
+    if ((newTop->NeedsReload() || newTop->reloadMark) && !VOZADEzarerHoldRebuild(*this, newTop))
       newTop->Reload();
     else
       newTop->Invalidate();

@@ -4,6 +4,7 @@
 #include "core/VOZADEzarer.h"
 
 #include "core/Overlay.h"
+#include "core/RebuildHold.h"
 #include "elements/Element.h"
 #include "elements/ElementPage.h"
 #include "Archive.h"
@@ -41,6 +42,7 @@ TVOZADEzarer::TVOZADEzarer()
 }
 
 TVOZADEzarer::~TVOZADEzarer() {
+  VOZADEzarerForgetHeldRebuilds(*this);
   FlushDisposedElements();
   // The download work posts into the queue from its own thread: it must be gone before the
   // queue and its lock are destroyed (they are declared after the download manager).
@@ -86,6 +88,8 @@ void TVOZADEzarer::FlushDisposedElements() {
     for (TVOZADEzarerElement* element : batch) delete element;
     eventDepth = depth;
   }
+  // The outermost handler has returned: rebuilds held for a command it ran may go ahead.
+  if (eventDepth == 0) VOZADEzarerReleaseHeldRebuilds(*this);
 }
 
 // ---- Small platform slots ------------------------------------------------------------------

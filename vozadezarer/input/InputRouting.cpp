@@ -10,6 +10,7 @@
 #include "elements/ElementListBox.h"
 #include "elements/ElementPage.h"
 #include "elements/ElementVScrollBar.h"
+#include "core/RebuildHold.h"
 #include "core/Units.h"
 #include "core/VOZADEzarer.h"
 
@@ -442,7 +443,7 @@ void TVOZADEzarer::OnSize(int32_t x, int32_t y, int32_t width, int32_t height) {
       top->popups.Clear(false);  // not owned
       top->Invalidate();
     }
-    if (top->NeedsReload()) top->Reload();
+    if (top->NeedsReload() && !VOZADEzarerHoldRebuild(*this, top)) top->Reload();
     top->Layout();
     top->Invalidate();
     top->inputBusy = false;

@@ -10,6 +10,7 @@
 
 #include "Archive.h"
 #include "DibIGformat.h"
+#include "core/RebuildHold.h"
 #include "elements/Element.h"
 #include "elements/ElementPage.h"
 #include "Services.h"
@@ -575,7 +576,8 @@ void TVOZADEzarerWinCE::SetZoom(float scale) {
   const DString secondTheme = configuration.secondThemeName;
   DString error;
   if (!skin.IsEmpty() && LoadSkin(skin, theme.c_str(), secondTheme.c_str(), theme.c_str(), error)) {
-    if (TVOZADEzarerElementPage* top = GetTopPage()) top->Reload();
+    if (TVOZADEzarerElementPage* top = GetTopPage())
+      if (!VOZADEzarerHoldRebuild(*this, top)) top->Reload();
   }
   Invalidate(0);
 }
