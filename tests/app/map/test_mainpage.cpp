@@ -339,8 +339,9 @@ TEST(AppTheme, ThemeTable) {
   const Case cases[] = {
       {"", 0, 0, "green", "gray", "pagemenuheaderon"},
       {"", 1, 0, "gray", "green", "pagemenuheaderoff"},
-      {"", 0, 1, "greendark", "graydark", "pagemenuheaderon"},
-      {"gray", 0, 1, "graydark", "graydark", "pagemenuheaderoff"},
+      // Night mode leaves the pages' themes as they are by day.
+      {"", 0, 1, "green", "gray", "pagemenuheaderon"},
+      {"gray", 0, 1, "gray", "gray", "pagemenuheaderoff"},
       // A theme the skin lacks: the fallback ("gray" for a named theme) stands in.
       {"blue", 0, 0, "gray", "gray", "pagemenuheaderoff"},
   };

@@ -1,0 +1,137 @@
+// The look of the pages at night: whichever way night mode was reached (the menu's night-mode
+// command, then either mode tab), the map page and the menu show every text as in the day,
+// readable against what lies behind it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include "AppDriver.h"
+#include "WindowSizes.h"
+#include "elements/ElementBox.h"
+#include "elements/ElementPage.h"
+#include "pages/map/PageMain.h"
+#include "pages/map/PageMap.h"
+#include "pages/menus/PageMenu.h"
+#include "engine/Settings.h"
+#include "window/VOZADEzarerWinCE.h"
+
+namespace {
+
+double Linear(uint32_t channel) {
+  const double c = channel / 255.0;
+  return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+// Relative luminance of a 0x00BBGGRR colour.
+double Luminance(uint32_t colour) {
+  return 0.2126 * Linear(colour & 255) + 0.7152 * Linear((colour >> 8) & 255) + 0.0722 * Linear((colour >> 16) & 255);
+}
+
+double Contrast(uint32_t a, uint32_t b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The plain colour the element's text lies on: its own or its nearest enclosing one; false
+// when a picture lies behind it first.
+bool ColourBehind(TVOZADEzarerElement* element, uint32_t& colour) {
+  for (TVOZADEzarerElement* at = element; at; at = at->parent) {
+    const TVOZADEzarerBackground& b = at->backgrounds[TVOZADEzarerElement::kStateNormal];
+    if (b.kind == TVOZADEzarerBackground::Colour && b.alpha == 255) {
+      colour = b.colour.value & 0xFFFFFF;
+      return true;
+    }
+    if (b.kind != TVOZADEzarerBackground::None && b.kind != TVOZADEzarerBackground::Colour) return false;
+  }
+  colour = 0xFFFFFF;
+  return true;
+}
+
+bool Shown(TVOZADEzarerElement* element) {
+  for (TVOZADEzarerElement* at = element; at; at = at->parent)
+    if (!at->visible) return false;
+  return true;
+}
+
+// "id #n" (the n-th shown, labelled element of that id; the texts themselves change with the
+// data) -> (text colour, colour behind), for every shown, labelled element of page.
+using Look = std::map<std::string, std::pair<uint32_t, uint32_t>>;
+Look LookOf(TVOZADEzarerElementPage* page) {
+  Look look;
+  VectorP<TVOZADEzarerElement> all(10, 10, false);
+  page->CollectDescendants(all, false);
+  for (int32_t i = 0; i < all.Count(); i++) {
+    TVOZADEzarerElement* e = all.At(i);
+    if (e->label.IsEmpty() || !Shown(e) || !e->enabled) continue;
+    uint32_t behind = 0;
+    if (!ColourBehind(e, behind)) continue;
+    std::string key = std::string(e->id.c_str()) + " #";
+    int32_t n = 0;
+    while (look.count(key + std::to_string(n))) n++;
+    look[key + std::to_string(n)] = {e->foregrounds[TVOZADEzarerElement::kStateNormal].value & 0xFFFFFF, behind};
+  }
+  return look;
+}
+
+void ExpectReadable(const Look& look, const std::string& when) {
+  for (const auto& [what, colours] : look)
+    EXPECT_GE(Contrast(colours.first, colours.second), 4.5) << when << ": " << what << std::hex << " text #"
+                                                            << colours.first << " on #" << colours.second;
+}
+
+struct Step {
+  const char* when;
+  int32_t command;
+  bool night;  // the pages are first seen by day in each mode: that is the look they keep
+};
+
+}  // namespace
+
+TEST(AppNightLook, TheMapAndTheMenuKeepOneReadableLookThroughNightAndBothModeTabs) {
+  const Step steps[] = {{"day, off-road", 0, false},       {"day, on-road tab", 276, false},
+                        {"day, off-road tab", 276, false}, {"night mode", 129, true},
+                        {"night, on-road tab", 276, true}, {"night, off-road tab", 276, true},
+                        {"day again", 129, false},         {"day, on-road tab again", 276, false},
+                        {"day, off-road tab again", 276, false}};
+  for (const WindowSize size : {WindowSize{320, 240}, WindowSize{1920, 1080}}) {
+    SCOPED_TRACE(size.Name());
+    AppDriver driver;
+    driver.SetWindowSize(size.width, size.height);
+    std::map<int32_t, Look> dayMap, dayMenu;  // by the on-road setting
+    size_t checked = 0;
+    std::function<void(AppDriver&, size_t)> next = [&](AppDriver& d, size_t at) {
+      if (at == std::size(steps)) return;
+      if (steps[at].command) d.App()->ExecuteCommandNumber(steps[at].command);
+      d.After(400, [&, at](AppDriver& d2) {
+        const std::string when = steps[at].when;
+        TConfig& config = d2.App()->Engine().Config();
+        EXPECT_EQ(config.modoNoche.GetValor() != 0, steps[at].night) << when;
+        const int32_t mode = config.modoOnRoad.GetValor();
+        const Look map = LookOf(d2.App()->MainPage()->mapPage);
+        ExpectReadable(map, when);
+        d2.App()->ExecuteCommandNumber(12);
+        auto* menu = dynamic_cast<TPageMenu*>(d2.UI()->GetTopPage());
+        ASSERT_NE(menu, nullptr) << when;
+        const Look menuLook = LookOf(menu);
+        EXPECT_FALSE(menuLook.empty()) << when;
+        ExpectReadable(menuLook, when);
+        if (!dayMap.count(mode)) {
+          dayMap[mode] = map;
+          dayMenu[mode] = menuLook;
+        }
+        EXPECT_EQ(map, dayMap[mode]) << when;
+        EXPECT_EQ(menuLook, dayMenu[mode]) << when;
+        menu->ClosePage(false);
+        checked++;
+        d2.After(300, [&, at](AppDriver& d3) { next(d3, at + 1); });
+      });
+    };
+    driver.Run("", [&](AppDriver& d) { next(d, 0); });
+    EXPECT_EQ(checked, std::size(steps));
+  }
+}
