@@ -88,3 +88,29 @@ TEST(AppRebuildUnderCommand, EveryRebuildingCommandTappedOnTheMapToolBar) {
   }
 }
 
+// The views of the map page's slider (trip data, chart, scale) are all there again after the
+// pages were rebuilt for another language and back.
+TEST(AppRebuildUnderCommand, TheMapViewsOutliveALanguageChangeAndBack) {
+  AppDriver driver;
+  driver.SetWindowSize(1280, 720);
+  std::string before;
+  std::vector<std::string> after;
+  driver.Run("", [&](AppDriver& d) {
+    d.After(300, [&](AppDriver& d1) {
+      Map(d1)->Refresh();
+      before = Map(d1)->btnChangeView->label.c_str();
+      d1.App()->ExecuteCommandNumber(1517, nullptr, -1, "1");
+      d1.After(300, [&](AppDriver& d2) {
+        Map(d2)->Refresh();
+        after.push_back(Map(d2)->btnChangeView->label.c_str());
+        d2.App()->ExecuteCommandNumber(1517, nullptr, -1, "0");
+        d2.After(300, [&](AppDriver& d3) {
+          Map(d3)->Refresh();
+          after.push_back(Map(d3)->btnChangeView->label.c_str());
+        });
+      });
+    });
+  });
+  EXPECT_EQ(before, "1/3");
+  EXPECT_EQ(after, (std::vector<std::string>{before, before}));
+}
