@@ -166,11 +166,23 @@ TUserControlCompass::TDialGeometry TUserControlCompass::DialGeometry(const TRect
   return g;
 }
 
-void TUserControlCompass::Letters(const TDialGeometry& dial, double rotation, TLetter out[4]) {
-  const char names[4] = {'N', 'W', 'E', 'S'};
+void TUserControlCompass::DirectionLetters(TVOZADEzarer* engine, DString out[4]) {
+  // One or two letters each, short enough for the dial's rim: the language's own abbreviations
+  // (Spanish "O" for Oeste, Hebrew initials), not the heading texts, which are whole words in
+  // some languages.
+  static const char* const kKeys[4] = {"{H2310}", "{H2311}", "{H2312}", "{H2313}"};
+  static const char* const kEnglish[4] = {"N", "W", "E", "S"};
+  for (int i = 0; i < 4; i++) {
+    out[i] = engine ? engine->Translate(kKeys[i]) : DString();
+    if (out[i].IsEmpty() || out[i] == kKeys[i]) out[i] = kEnglish[i];
+  }
+}
+
+void TUserControlCompass::Letters(const TDialGeometry& dial, double rotation, TLetter out[4], const DString* names) {
+  static const char* const kEnglish[4] = {"N", "W", "E", "S"};
   const double angles[4] = {rotation - kPi / 2, rotation - kPi, rotation, rotation + kPi / 2};
   for (int i = 0; i < 4; i++) {
-    out[i].text[0] = names[i];
+    out[i].text = names ? names[i] : DString(kEnglish[i]);
     out[i].angle = angles[i];
     out[i].x = dial.centreX + std::cos(angles[i]) * dial.radius;
     out[i].y = dial.centreY + std::sin(angles[i]) * dial.radius;
@@ -204,14 +216,16 @@ void TUserControlCompass::PaintDial(IDC* idc, const TRectIG& outer, const TRectI
   const TDialGeometry g = DialGeometry(outer, inner, dial->GetWidth(), dial->GetAbsHeight(), scale, font.size);
   if (!g.target.IsEmpty()) DrawTurned(idc, g.target, dial, rotation, turnedDial);
   if (engine) {
+    DString names[4];
+    DirectionLetters(engine, names);
     TLetter letters[4];
-    Letters(g, rotation, letters);
+    Letters(g, rotation, letters, names);
     TVOZADEzarerFontStyle style = font;
     style.size = std::max(1, g.letterSize);
     auto draw = [&](const TLetter& letter, bool bordered, TColorIG colour) {
       style.bordered = bordered;
       TVOZADEzarerTextSize measured;
-      const DString text(letter.text);
+      const DString& text = letter.text;
       engine->MeasureText(measured, style, text, -1, 0);
       const int32_t left = Whole(letter.x - measured.width / 2.0);
       const int32_t top = Whole(letter.y - style.size / 2.0);

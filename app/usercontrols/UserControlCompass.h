@@ -1,6 +1,7 @@
 // TUserControlCompass ("usercontrol/usercontrolCompass"): the current heading (data field 47)
 // as one of three compasses, chosen by the control's size and by the skin's bitmaps: a dial
-// turning with the heading, with the letters N, W, E, S and the direction arrow (field 313);
+// turning with the heading, with the letters of north, west, east and south in the language in
+// force (N, W, E, S in English) and the direction arrow (field 313);
 // a rose turning over a fixed background; or a tape scrolling sideways. Its timer polls the
 // heading and redraws only for a turn of more than 5 degrees or after 750 ms, and only while
 // its page is the top page.
@@ -30,7 +31,7 @@ class TUserControlCompass : public TVOZADEzarerElementUserControl {
   };
   // A letter's centre at angle (radians, clockwise from the +x axis on the screen).
   struct TLetter {
-    char text[2] = {0, 0};
+    DString text;
     double x = 0;
     double y = 0;
     double angle = 0;
@@ -56,8 +57,12 @@ class TUserControlCompass : public TVOZADEzarerElementUserControl {
   // The dial's target for a dial bitmap of dialWidth x dialHeight, and its letters' circle.
   static TDialGeometry DialGeometry(const TRectIG& outer, const TRectIG& inner, int32_t dialWidth, int32_t dialHeight,
                                     float scale, int32_t fontSize);
-  // The four letters N, W, E, S on the dial's circle for a rotation angle.
-  static void Letters(const TDialGeometry& dial, double rotation, TLetter out[4]);
+  // The four letters of north, west, east and south on the dial's circle for a rotation angle:
+  // names (four texts in that order) or, when null, N, W, E, S.
+  static void Letters(const TDialGeometry& dial, double rotation, TLetter out[4], const DString* names = nullptr);
+  // The dial's letters of north, west, east and south in the language in force of engine
+  // (N, W, E, S without an engine or where the language has none).
+  static void DirectionLetters(TVOZADEzarer* engine, DString out[4]);
 
   TOndrelApp* app;  // not owned
   TDibIG* dial = nullptr;              // "commonCompas"; the bitmaps belong to the resource cache

@@ -298,18 +298,28 @@ void TablaTrack(TElementoGPS& e, TTablaPropiedades& t) {
   };
   // The colour is one of the options (blue, red, green, black): the line's own colour, which
   // the map draws it in. Its name is the language's in force when read. A colour outside the
-  // options (a route's own) reads as the last option chosen here.
+  // options (a route's own, one read from a file) keeps the last option chosen here as its
+  // number but reads as itself, "#RRGGBB" as data files write it: no option is its name.
   TCampoProp& color = t.Anyade(kPropCampoColor, kPropNumero);
   PonOpciones(color);
   static const uint32_t kColores[] = {0x00D08020u, 0x002020D0u, 0x0020A040u, 0x00202020u};
   auto numeroColor = std::make_shared<int32_t>(0);
   auto* linea = dynamic_cast<TTrackRutaBase*>(&e);
   color.lee = [numeroColor, linea](TValCampo& v) {
+    bool opcion = !linea;
     if (linea)
       for (int32_t i = 0; i < 4; i++)
-        if (linea->GetColor() == TColorIG(kColores[i])) *numeroColor = i;
+        if (linea->GetColor() == TColorIG(kColores[i])) {
+          *numeroColor = i;
+          opcion = true;
+        }
     v = ValorNumero(*numeroColor);
-    TextoOpcion(kPropCampoColor, *numeroColor, v.texto);
+    if (opcion) {
+      TextoOpcion(kPropCampoColor, *numeroColor, v.texto);
+    } else {
+      const TColorIG c = linea->GetColor();
+      v.texto.Dsprintf("#%02X%02X%02X", c.GetR(), c.GetG(), c.GetB());
+    }
     return true;
   };
   color.escribe = [numeroColor, linea](const TValCampo& v, DString& error) {

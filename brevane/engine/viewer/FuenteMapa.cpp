@@ -630,6 +630,8 @@ bool TFuenteMapa::AbreTeselas(const char* path, DString& error) {
   {
     std::lock_guard<std::mutex> g(mutex_);
     parar_ = false;
+    primerFallo_ = "";
+    hayFallo_ = falloDado_ = false;
   }
   cancelar_ = false;
   hilo_ = std::thread([this] { Trabajador(); });
@@ -660,6 +662,8 @@ void TFuenteMapa::Cierra() {
     std::lock_guard<std::mutex> g(mutex_);
     teselas_.clear();
     pedidas_.clear();
+    primerFallo_ = "";
+    hayFallo_ = falloDado_ = false;
   }
   modulo_ = nullptr;
   tipo_ = ETipo::Ninguno;
@@ -702,6 +706,21 @@ int32_t TFuenteMapa::TeselasEnMemoria() const {
 int32_t TFuenteMapa::TeselasPendientes() const {
   std::lock_guard<std::mutex> g(mutex_);
   return static_cast<int32_t>(pedidas_.size());
+}
+
+bool TFuenteMapa::PrimerFalloTeselas(DString& porque) {
+  std::lock_guard<std::mutex> g(mutex_);
+  if (!hayFallo_ || falloDado_) return false;
+  falloDado_ = true;
+  porque = primerFallo_;
+  return true;
+}
+
+void TFuenteMapa::AnotaFallo(const char* porque) {
+  std::lock_guard<std::mutex> g(mutex_);
+  if (hayFallo_ || parar_) return;
+  hayFallo_ = true;
+  primerFallo_ = porque;
 }
 
 void TFuenteMapa::Mosaico(int32_t z, double x0, double y0, double x1, double y1, bool pedir, TRasterMundo& out,
@@ -790,6 +809,8 @@ bool TFuenteMapa::TraeTesela(const TClave& k, TDibIG& out) {
     DString e;
     e.Dsprintf("Online map: tile %s not delivered (%d): %s", nombre, static_cast<int>(r), err.ultimo.c_str());
     Registra(e.c_str());
+    // Outside the world (-1) or no relief at this zoom (2) is no failure to fetch.
+    if (r == 0) AnotaFallo(err.ultimo.IsEmpty() ? "no reason given" : err.ultimo.c_str());
     return false;
   }
   buf.path_dib[sizeof buf.path_dib - 1] = 0;
@@ -807,6 +828,7 @@ bool TFuenteMapa::TraeTesela(const TClave& k, TDibIG& out) {
     DString e;
     e.Dsprintf("Online map: tile %s is no picture: %s", nombre, why.c_str());
     Registra(e.c_str());
+    AnotaFallo((DString("a tile is no picture: ") << why).c_str());
     return false;
   }
   out.Swap(f);

@@ -155,6 +155,10 @@ class TFuenteMapa {
   int32_t TeselasEnMemoria() const;
   // Tiles waiting for the worker.
   int32_t TeselasPendientes() const;
+  // True once per opened online map, after the first tile that could not be fetched (the
+  // plug-in or the service refused it, or it was no picture), with that failure's reason: the
+  // user is told once, not at every tile.
+  bool PrimerFalloTeselas(DString& porque);
 
  // A loaded plug-in module (process-wide).
   struct TModulo;
@@ -199,6 +203,8 @@ class TFuenteMapa {
   void Trabajador();
   bool TraeTesela(const TClave& k, TDibIG& out);
   void Registra(const char* texto);
+  // Keeps the reason of the first tile failure since the map opened (worker thread).
+  void AnotaFallo(const char* porque);
   void ParaTrabajador();
 
   TLog log_;
@@ -220,6 +226,9 @@ class TFuenteMapa {
   std::deque<TClave> cola_;
   std::set<TClave> pedidas_;
   TAviso aviso_;
+  DString primerFallo_;    // the first tile failure's reason since the map opened
+  bool hayFallo_ = false;
+  bool falloDado_ = false;  // PrimerFalloTeselas gave it
   bool parar_ = false;
   std::atomic<bool> cancelar_{false};
   std::thread hilo_;

@@ -195,6 +195,7 @@ void TLlegadaTesela::Execute() {
 
 void TVisor_VelmoraTarvo::AvisoTesela() {
   generacion_++;
+  AvisaFalloTeselas();
   // Never at once: the tile shows with the next paint.
   if (motor_.CallbackInstalado(ECallback::Invalidate)) {
     TArgsCallback a;
@@ -977,6 +978,7 @@ void TVisor_VelmoraTarvo::RepintateI(IDC& dc, const TRectIG& rect, bool zoomHeld
   rect_ = rect;
   hayRect_ = true;
   escalaCapas_ = std::isfinite(scale) && scale >= 0.25f && scale <= 8.0f ? scale : 1.0;
+  SincronizaMapas();
   if (!mapaIntentado_) {
     DString error;
     AbreMapaPueblo(error);
@@ -1039,7 +1041,10 @@ bool TVisor_VelmoraTarvo::AbreMapaPueblo(DString& error) {
 bool TVisor_VelmoraTarvo::AbreArchivo(const TStringNomFitx& file, DString& error) {
   const std::string ext = Extension(file);
   bool ok = false;
-  if (ext == "svg" || ext == "rmtx") mapaIntentado_ = true;
+  if (ext == "svg" || ext == "rmtx") {
+    mapaIntentado_ = true;
+    mapaMostrado_ = nullptr;  // a map of a file, not of the data tree (MuestraMapa names its own)
+  }
   if (ext == "svg") {
     // A map of our own beside the town: placed as the town's map is.
     TCalibracionSvg cal;

@@ -382,6 +382,15 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   void Carga_AutoOpen2();
   // Opens the demo town's map (the data's "map" section).
   bool AbreMapaPueblo(DString& error);
+  // Opens the demo town's online map (the data's "map" section names its definition file,
+  // "online"). A map that cannot be opened is not drawn.
+  bool AbreMapaEnLinea(DString& error);
+  // The data tree's maps are drawn as they are ticked: a map ticked since the last look is
+  // opened (the town's through AbreMapaPueblo, a provider's online map through AbreMapaEnLinea,
+  // another through AbreArchivo); when the map shown is unticked, another ticked map takes its
+  // place, or none is drawn. A map opened from a file stays until a map is ticked. A map that
+  // does not open is said to the user once. Runs before each paint.
+  void SincronizaMapas();
   TFuenteMapa& Fuente() { return fuente_; }
   // Tracks and routes opened from files.
   const std::vector<std::unique_ptr<TTrackRutaBase>>& Abiertos() const { return abiertos_; }
@@ -495,8 +504,20 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   // The sky, precision, satellite fields and GPS state at a moment.
   void ActualizaCielo(double ms);
   void Registra(const char* text);
+  // Opens the tree's map mapa (a TMapaElemento) as the map source.
+  void MuestraMapa(const TElementoGPS* mapa);
+  // No map is drawn (the grid of a missing map shows).
+  void CierraMapa();
+  // Tells the user a notice that closes itself, at the next beat (never inside a paint).
+  void AvisaUsuario(const DString& text);
+  // Tells the user, once per opened online map, that its tiles cannot be fetched, and why.
+  void AvisaFalloTeselas();
 
   TFuenteMapa fuente_;
+  // The data tree's maps (not owned) with their ticks at the last look, and the one whose map
+  // the source shows (null: none, or a map opened from a file). Compared, read only while valid.
+  std::vector<std::pair<const TElementoGPS*, bool>> ticksMapas_;
+  const TElementoGPS* mapaMostrado_ = nullptr;
   TRasterMundo raster_;   // the source raster the frame is made from (online maps)
   std::shared_ptr<const TRasterMundo> rasterSvg_;  // the SVG render the frame is made from
   bool svgProvisional_ = false;  // rasterSvg_ stands in while the view's own render is drawn

@@ -173,6 +173,57 @@ TEST(UserControlCompass, DialLettersTurnWithTheHeading) {
   EXPECT_EQ(TUserControlCompass::DialGeometry(low, low, 96, 96, 1.0f, 18).target, TRectIG(77, 2, 123, 48));
 }
 
+// The dial's letters are the language's in force: Spanish west is "O" (Oeste), Hebrew has its
+// own short forms; the dial drawn in Spanish differs from the English one at the west letter
+// only.
+TEST(UserControlCompass, DialLettersAreTheLanguagesInForce) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TControlsPage* page = ShowControlsPage(d);
+    auto* compass = AddControl<TUserControlCompass>(d, page, "usercontrolCompass", 80, 80);
+    ASSERT_NE(compass, nullptr);
+    SetField(d, 47, 0);
+    SetField(d, 313, -400);
+    const struct {
+      int32_t language;
+      const char* letters[4];  // north, west, east, south
+    } cases[] = {
+        {0, {"N", "W", "E", "S"}},
+        {1, {"N", "O", "E", "S"}},
+        {2, {"\xD7\xA6", "\xD7\x9E\xD7\xA2", "\xD7\x9E\xD7\x96", "\xD7\x93"}},
+    };
+    std::unique_ptr<TPainting> english;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.language);
+      ASSERT_TRUE(d.App()->Engine().CambiaIdioma(c.language));
+      DString names[4];
+      TUserControlCompass::DirectionLetters(d.UI(), names);
+      const TRectIG rect(0, 0, 80, 80);
+      TUserControlCompass::TLetter letters[4];
+      TUserControlCompass::Letters(TUserControlCompass::DialGeometry(rect, rect, 96, 96, 1.0f, 18), 0, letters, names);
+      for (int i = 0; i < 4; i++) EXPECT_STREQ(letters[i].text, c.letters[i]) << i;
+      auto p = PaintElement(compass, 80, 80);
+      ASSERT_EQ(compass->lastStyle, TUserControlCompass::kDial);
+      if (c.language == 0) {
+        english = std::move(p);
+        continue;
+      }
+      // Heading 0: west is the letter at the left edge, halfway down.
+      auto differs = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        int n = 0;
+        for (int32_t y = y0; y < y1; y++)
+          for (int32_t x = x0; x < x1; x++) n += p->Pixel(x, y) != english->Pixel(x, y);
+        return n;
+      };
+      if (c.language == 1) {
+        EXPECT_GT(differs(0, 30, 25, 50), 5) << "the west letter";
+        EXPECT_EQ(differs(25, 0, 80, 80), 0) << "north, east and south are the same letters";
+      }
+    }
+    DropPage(d, page);
+  });
+}
+
 // Where a picture shows pixels of a colour (opaque at least half) farthest from a centre: the
 // direction in radians clockwise from straight up on the screen, and the distance. Without such
 // pixels the distance is negative.

@@ -314,6 +314,41 @@ TEST_F(PropertiesTest, TrackAndAlarmFields) {
   EXPECT_STREQ(opciones.At(0)->texto.c_str(), "Altitude");
 }
 
+// A line's colour reads as the name of its option when it is one of the four offered, else as
+// itself, "#RRGGBB" as data files write it (a route's own purple, a colour read from a file):
+// never as an option it is not. Reading it changes nothing that is saved; choosing an option
+// still sets that colour.
+TEST_F(PropertiesTest, ALinesColourReadsAsItsOwnColour) {
+  const struct {
+    uint32_t colour;
+    const char* text;
+  } cases[] = {
+      {0x00D08020u, "Blue"},    {0x002020D0u, "Red"},     {0x0020A040u, "Green"},   {0x00202020u, "Black"},
+      {0x002070E0u, "#E07020"}, {0x00B02090u, "#9020B0"}, {0x00D08021u, "#2180D0"}, {0x00FFFFFFu, "#FFFFFF"},
+  };
+  TTrack t("Coast walk");
+  TValCampo v;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    t.SetColor(TColorIG(c.colour));
+    ASSERT_TRUE(t.ValorCampo(kPropCampoColor, v, true));
+    EXPECT_STREQ(v.texto.c_str(), c.text);
+    EXPECT_EQ(t.GetColor(), TColorIG(c.colour));
+  }
+  // After an option was chosen too, a colour outside them reads as itself.
+  DString error;
+  ASSERT_TRUE(t.SetValorCampo(kPropCampoColor, Numero(1), error)) << error.c_str();
+  EXPECT_EQ(t.GetColor(), TColorIG(0x002020D0u));
+  t.SetColor(TColorIG(0x002070E0u));
+  ASSERT_TRUE(t.ValorCampo(kPropCampoColor, v, true));
+  EXPECT_STREQ(v.texto.c_str(), "#E07020");
+  EXPECT_NE(ArchivoDatos::JsonElemento(t).find("#E07020"), std::string::npos);
+  // A route's own colour.
+  TRuta r("Harbour loop");
+  ASSERT_TRUE(r.ValorCampo(kPropCampoColor, v, true));
+  EXPECT_STREQ(v.texto.c_str(), "#9020B0");
+}
+
 // Every value a data element's page writes is the element's own: a change marks the element
 // and its data file modified (writing the value it has marks nothing), the file holds it, and a
 // fresh element read from that file shows it.

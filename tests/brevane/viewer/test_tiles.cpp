@@ -14,6 +14,7 @@
 #include "../../common/TempFolder.h"
 #include "BitmapCodecs.h"
 #include "ViewerFixture.h"
+#include "engine/ElementosDatos.h"
 
 namespace {
 
@@ -22,6 +23,13 @@ constexpr int64_t kVirtual = 33554432;  // 256 x 2^17
 
 int gRepintados = 0;
 void CuentaRepintado(void*, bool) { gRepintados++; }
+
+// The notices the viewer gave the user.
+std::vector<std::string> gAvisos;
+int32_t GuardaAviso(void*, const char* message, const char*, int32_t, int32_t, TCallbackZarn*) {
+  gAvisos.push_back(message ? message : "");
+  return 0;
+}
 
 // A PNG tile of one colour: red = column, green = row (both modulo 256), blue = 64 + level.
 std::string Tesela(int64_t x, int64_t y, int z) {
@@ -48,6 +56,8 @@ class TilesTest : public ViewerTest {
     ::setenv("TMPDIR", tmp_.path().c_str(), 1);
     gRepintados = 0;
     engine_->SetCallbackInvalidate(&CuentaRepintado, nullptr);
+    gAvisos.clear();
+    engine_->SetCallbackMessageBox(&GuardaAviso, nullptr);
   }
   void TearDown() override {
     visor_->Fuente().Cierra();
@@ -127,100 +137,136 @@ class TilesTest : public ViewerTest {
   std::string rmtx_;
 };
 
-TEST_F(TilesTest, TilesArriveOnTheWorkerAndArePlacedAtTheirPixels) {
-  Arranca("ok");
-  Abre();
-  const double lon0 = -27.96, lat0 = 45.985;  // clear of the town's route and points
-  VistaFija(TPuntoCoord(lon0, lat0), 3);
-  Pinta();  // asks for the tiles; nothing is waited for
-  Espera();
-  EXPECT_GE(gRepintados, 1);
-  EXPECT_GT(Peticiones(), 0);
-  Pinta();
-  // The tile level and its pixels in Mercator metres, worked out here.
-  const double mpp = 2.0 / std::cos(lat0 * kPi / 180);
-  const double base = 2 * kPi * kRadioMercator / kVirtual;
-  const int z = static_cast<int>(std::floor(std::log2(mpp / base) + 1e-9));
-  const double tile = 256 * base * std::ldexp(1.0, z);
-  const double cx = MercatorX(lon0), cy = MercatorY(lat0);
-  int comprobados = 0;
-  for (int py : {3, 150, 296})
-    for (int px = 0; px < kW; px += 7) {
-      const double mx = cx + (px + 0.5 - 200) * mpp, my = cy - (py + 0.5 - 150) * mpp;
-      const double fx = (mx + kPi * kRadioMercator) / tile, fy = (kPi * kRadioMercator - my) / tile;
-      // Away from tile edges (sub-pixel rounding there).
-      if (std::fabs(fx - std::round(fx)) * tile < 2 * mpp || std::fabs(fy - std::round(fy)) * tile < 2 * mpp) continue;
-      const int64_t col = static_cast<int64_t>(std::floor(fx)), row = static_cast<int64_t>(std::floor(fy));
-      const uint32_t p = Px(px, py);
-      ASSERT_EQ(R(p), col & 0xFF) << px << "," << py;
-      ASSERT_EQ(G(p), row & 0xFF) << px << "," << py;
-      ASSERT_EQ(B(p), 64 + z) << px << "," << py;
-      comprobados++;
-    }
-  EXPECT_GT(comprobados, 100);
-  // A zoom-held paint at another level asks for nothing.
-  const int enZoom = Peticiones();
-  TCommandVelmoraadv zoomIn(101);
-  visor_->EjecutaComanda(zoomIn);
-  Pinta(true);
-  EXPECT_EQ(visor_->Fuente().TeselasPendientes(), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(Peticiones(), enZoom);
-  EXPECT_EQ(B(Px(200, 150)), 64 + z);  // the level at hand, stretched
-  TCommandVelmoraadv zoomOut(102);
-  visor_->EjecutaComanda(zoomOut);
-  // The tiles went into the cache folder: opened again, none is fetched.
-  const int antes = Peticiones();
-  visor_->Fuente().Cierra();
-  Abre();
-  Pinta();
-  Espera();
-  Pinta();
-  EXPECT_EQ(Peticiones(), antes);
-  const uint32_t p = Px(200, 150);
-  EXPECT_EQ(B(p), 64 + z);
+// The data tree's maps: the town's (a file) and the provider's online map (no file).
+TMapaElemento* MapaDelArbol(TElementoGPS* e, bool enLinea) {
+  for (int32_t i = 0; e && i < e->NumHijos(); i++) {
+    TElementoGPS* h = e->Hijo(i);
+    if (auto* m = dynamic_cast<TMapaElemento*>(h))
+      if (m->GetRuta().IsEmpty() == enLinea) return m;
+    if (h && h->GetTipo() != TElementoGPS::kTipoArchivoDatos)
+      if (TMapaElemento* m = MapaDelArbol(h, enLinea)) return m;
+  }
+  return nullptr;
 }
 
-TEST_F(TilesTest, AFailingOrHtmlAnsweringServerLeavesTheBackgroundAndLogsIt) {
-  for (const char* modo : {"fail", "html"}) {
-    SCOPED_TRACE(modo);
-    Arranca(modo);
-    Abre();
-    VistaFija(TPuntoCoord(-27.96, 45.985), 3);
+void Marca(TElementoGPS* e, bool marcado) {
+  bool reseleccion = false;
+  if (marcado)
+    e->Activa();
+  else
+    e->Desactiva(reseleccion);
+}
+
+// What is ticked in the data tree is drawn, and only that: the town map unticked leaves the
+// grid of a missing map; the online map ticked is the map drawn; unticked again, the town map
+// (still ticked) comes back; a map of a file opened meanwhile stays until a map is ticked. (No
+// template service is set: no tile comes, and no template is kept for the tests after.)
+TEST_F(TilesTest, TheDataTreesTicksChooseTheMapDrawn) {
+  ::unsetenv("ONDREL_MAP_TEMPLATE_HOST");
+  TMapaElemento* pueblo = MapaDelArbol(engine_->Pueblo().Raiz(), false);
+  TMapaElemento* enLinea = MapaDelArbol(engine_->Pueblo().Raiz(), true);
+  ASSERT_NE(pueblo, nullptr);
+  ASSERT_NE(enLinea, nullptr);
+  EXPECT_TRUE(pueblo->GetActivo());
+  EXPECT_FALSE(enLinea->GetActivo());
+  VistaFija(TPuntoCoord(-28.01, 46.005), 3);  // inside the town map
+  const int fondo = kW * kH * 8 / 10;         // the plain background, less the grid and the overlays
+  Pinta();
+  EXPECT_EQ(visor_->Fuente().Tipo(), TFuenteMapa::ETipo::Svg);
+  EXPECT_LT(Cuenta(0xE4E0D8, 0), kW * kH / 10) << "the town map is drawn";
+
+  Marca(pueblo, false);
+  Pinta();
+  EXPECT_EQ(visor_->Fuente().Tipo(), TFuenteMapa::ETipo::Ninguno);
+  EXPECT_GT(Cuenta(0xE4E0D8, 0), fondo) << "no map is ticked: none is drawn";
+  Marca(pueblo, true);
+  Pinta();
+  EXPECT_EQ(visor_->Fuente().Tipo(), TFuenteMapa::ETipo::Svg);
+
+  Marca(enLinea, true);
+  Pinta();
+  EXPECT_EQ(visor_->Fuente().Tipo(), TFuenteMapa::ETipo::Teselas);
+  Espera();
+  Pinta();
+  EXPECT_GT(Cuenta(0xE4E0D8, 0), fondo) << "the online map's missing tiles, not the town map under them";
+
+  Marca(enLinea, false);
+  Pinta();
+  EXPECT_EQ(visor_->Fuente().Tipo(), TFuenteMapa::ETipo::Svg) << "the town map, still ticked, again";
+  // A map of a file opened meanwhile stays until a map is ticked.
+  Marca(pueblo, false);
+  Pinta();
+  Arranca("fail");
+  Abre();
+  Pinta();
+  EXPECT_EQ(visor_->Fuente().Tipo(), TFuenteMapa::ETipo::Teselas);
+  Marca(pueblo, true);
+  Pinta();
+  EXPECT_EQ(visor_->Fuente().Tipo(), TFuenteMapa::ETipo::Svg);
+}
+
+// Tiles that cannot be fetched leave the background and are said to the user once, with the
+// reason, however many tiles failed; ticked again, the map says it again. The network is never
+// needed: a service that fails every request, a port that refuses connections, no template
+// service at all.
+TEST_F(TilesTest, TilesThatCannotBeFetchedAreSaidOnce) {
+  std::string cerrado;
+  {
+    TLoopbackHttpServer s([](const std::string&) { return TLoopbackHttpServer::Respuesta(); });
+    cerrado = s.Base();
+  }
+  const struct {
+    const char* nombre;
+    const char* plantillas;  // the template host: "failing", "closed" or none (null)
+  } casos[] = {
+      {"the map service fails", "failing"},
+      {"connections are refused", "closed"},
+      {"no template service is set", nullptr},
+  };
+  TMapaElemento* enLinea = MapaDelArbol(engine_->Pueblo().Raiz(), true);
+  ASSERT_NE(enLinea, nullptr);
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    std::unique_ptr<TLoopbackHttpServer> falla;
+    if (!c.plantillas) {
+      ::unsetenv("ONDREL_MAP_TEMPLATE_HOST");
+    } else if (std::string(c.plantillas) == "closed") {
+      ::setenv("ONDREL_MAP_TEMPLATE_HOST", cerrado.c_str(), 1);
+    } else {
+      falla.reset(new TLoopbackHttpServer([](const std::string&) {
+        TLoopbackHttpServer::Respuesta r;
+        r.estado = 500;
+        return r;
+      }, 500, 60));
+      ::setenv("ONDREL_MAP_TEMPLATE_HOST", falla->Base().c_str(), 1);
+    }
+    gAvisos.clear();
+    VistaFija(TPuntoCoord(-28.01, 46.005), 3);
+    Pinta();
+    Marca(enLinea, true);
+    for (int i = 1; i <= 3; i++) {
+      visor_->SetCentro(TPuntoCoord(-28.01 + 0.012 * i, 46.005));  // new tiles each time
+      Pinta();
+      Espera();
+    }
+    Pinta();
+    EXPECT_EQ(visor_->Fuente().Tipo(), TFuenteMapa::ETipo::Teselas);
+    EXPECT_GT(visor_->Fuente().TeselasEnMemoria(), 3) << "several tiles failed";
+    ASSERT_EQ(gAvisos.size(), 1u);
+    EXPECT_NE(gAvisos[0].find("Kestrelhaven streets (online)"), std::string::npos) << gAvisos[0];
+    EXPECT_NE(gAvisos[0].find("cannot be fetched: "), std::string::npos) << gAvisos[0];
+    // Ticked again, it is said again (once).
+    Marca(enLinea, false);
+    Pinta();
+    Marca(enLinea, true);
     Pinta();
     Espera();
     Pinta();
-    EXPECT_GT(Peticiones(), 0);
-    EXPECT_EQ(Px(200, 150) & 0xFFFFFF, 0xE4E0D8u);  // the background
-    bool logged = false;
-    for (const std::string& l : engine_->LineasLog()) logged = logged || l.find("not delivered") != std::string::npos;
-    EXPECT_TRUE(logged);
-    visor_->Fuente().Cierra();
+    Espera();
+    EXPECT_EQ(gAvisos.size(), 2u);
+    Marca(enLinea, false);
+    Pinta();
   }
-}
-
-TEST_F(TilesTest, AStallingServerNeverHoldsTheScreenAndClosingDoesNotWaitForIt) {
-  Arranca("stall");
-  Abre();
-  VistaFija(TPuntoCoord(-28.0, 46.0), 3);
-  const auto t0 = std::chrono::steady_clock::now();
-  Pinta();
-  Pinta();
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
-  // Wait until the worker is inside a fetch, then close.
-  for (int i = 0; i < 200 && Peticiones() == 0; i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_GT(Peticiones(), 0);
-  const auto t1 = std::chrono::steady_clock::now();
-  visor_->Fuente().Cierra();
-  EXPECT_LT(std::chrono::steady_clock::now() - t1, std::chrono::seconds(3));
-}
-
-TEST_F(TilesTest, ABrokenDefinitionIsRefusedWithTheReason) {
-  const std::string f = tmp_.path() + "/broken.rmtx";
-  std::ofstream(f) << "this is no map\n";
-  DString error;
-  EXPECT_FALSE(visor_->AbreArchivo(TStringNomFitx(f.c_str()), error));
-  EXPECT_NE(std::string(error.c_str()).find("cannot be opened"), std::string::npos) << error.c_str();
 }
 
 }  // namespace

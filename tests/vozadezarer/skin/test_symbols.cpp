@@ -308,6 +308,39 @@ TEST_F(BuiltSymbols, TheGrayThemeGreysEveryGreenOfTheDefaultSkin) {
   EXPECT_GT(greens, 50);
 }
 
+// Under Gray the green pictures of the program's own controls are grey wherever they show: the
+// map's menu button, plug icon and tool-bar overflow button, the menu's "More" tile in every
+// form (pressed, right to left), the compass, the green buttons and OK marks.
+TEST_F(BuiltSymbols, TheGrayThemeLeavesNoGreenInTheControlsPictures) {
+  auto root = ReadSkinXml(skins + "/default/skin.xml");
+  ASSERT_NE(root, nullptr);
+  TVOZADEzarerTheme gray;
+  DString name("gray");
+  ASSERT_TRUE(gray.Load(root->GetChild("themes"), name, ""));
+  auto greens = [](const TDibIG& b) {
+    int n = 0;
+    for (int32_t y = 0; y < b.GetAbsHeight(); y++)
+      for (int32_t x = 0; x < b.GetWidth(); x++) {
+        const TColorIG p = b.GetPixel(x, y);
+        if (p.GetAlpha() >= 128 && p.GetG() > p.GetR() + 30 && p.GetG() > p.GetB() + 10) n++;
+      }
+    return n;
+  };
+  for (const char* picture :
+       {"pageMainBatteryAC", "pageMenuIcon-2", "pageMenuIcon-2Pressed", "pageMenuIcon-2Inverse",
+        "pageMenuIcon-2InversePressed", "pageMainButtonMenuIcon2", "commonToolBarButtonMore", "commonCompasArrow1",
+        "commonButtonGreen", "commonOk"}) {
+    SCOPED_TRACE(picture);
+    TDibIGformat bitmap;
+    DString error;
+    ASSERT_TRUE(bitmap.Lee((skins + "/default/" + picture + ".png").c_str(), &error)) << error.c_str();
+    ASSERT_TRUE(bitmap.ConvertDIB_Bits(32));
+    ASSERT_GT(greens(bitmap), 0) << "the picture is green in the Green theme";
+    ASSERT_TRUE(gray.ApplyImageRules(picture, &bitmap));
+    EXPECT_EQ(greens(bitmap), 0);
+  }
+}
+
 TEST_F(BuiltSymbols, DefaultSkinThemes) {
   auto root = ReadSkinXml(skins + "/default/skin.xml");
   ASSERT_NE(root, nullptr);
