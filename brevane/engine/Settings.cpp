@@ -97,7 +97,7 @@ TConfig::TConfig(TConfigStore* store)
     : store_(store ? store : &TConfigStore::Global()),
       // A first start fills the screen, whatever its size.
       modoVentana("window.mode", 2, store_),
-      zoom("window.zoom", 1.0, store_),
+      zoom("window.zoom", -2.0, store_),
       zoomEnUso("window.zoomInUse", 1.0, store_),
       ventanaIzquierda("window.left", 0, store_),
       ventanaArriba("window.top", 0, store_),

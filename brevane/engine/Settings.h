@@ -115,7 +115,7 @@ class TConfig {
   // name | type | default | readers
   // ---- Window, screen and UI engine start-up ----
   TvarConfigInt modoVentana;          // "window.mode" | 2 | 1 normal, 2 maximised, 3 full screen, 4 minimised; start-up, 128, screen-mode request
-  TvarConfigFloat zoom;               // "window.zoom" | 1.0 | UI scale handed to the UI engine; 194
+  TvarConfigFloat zoom;               // "window.zoom" | -2.0 | UI scale handed to the UI engine (-2: follows the screen size, -1: its DPI, 0: DPI once); 194
   TvarConfigFloat zoomEnUso;          // "window.zoomInUse" | 1.0 | written at start-up
   TvarConfigInt ventanaIzquierda;     // "window.left" | 0
   TvarConfigInt ventanaArriba;        // "window.top" | 0

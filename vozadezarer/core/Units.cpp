@@ -68,7 +68,8 @@ int32_t TVOZADEzarerUnits::Resolve(int32_t value, int32_t unit, const TVOZADEzar
 }
 
 float TVOZADEzarerUnits::ComputeSkinScale(int32_t screenWidth, int32_t screenHeight, float screenDpi,
-                                          float designDpi, bool scaleByDpi, bool scaleByScreenSize, float current) {
+                                          float designDpi, bool scaleByDpi, bool scaleByScreenSize, float current,
+                                          int32_t designWidth, int32_t designHeight) {
   float scale = current;
   if (scaleByDpi) {
     if (screenWidth < 241 || screenHeight < 241 || !(screenDpi > 0.0f) || !(designDpi > 0.0f))
@@ -76,8 +77,14 @@ float TVOZADEzarerUnits::ComputeSkinScale(int32_t screenWidth, int32_t screenHei
     else
       scale = std::clamp(screenDpi / designDpi, 1.0f, 2.5f);
   }
-  if (scaleByScreenSize)
-    scale = std::clamp(static_cast<float>(std::min(screenWidth, screenHeight)) / 240.0f, 1.0f, 2.5f);
+  if (scaleByScreenSize) {
+    const auto side = [](int32_t length) { return static_cast<float>(length >= 1 ? length : 240); };
+    const float designLong = std::max(side(designWidth), side(designHeight));
+    const float designShort = std::min(side(designWidth), side(designHeight));
+    const float screenLong = static_cast<float>(std::max(screenWidth, screenHeight));
+    const float screenShort = static_cast<float>(std::min(screenWidth, screenHeight));
+    scale = std::clamp(std::min(screenLong / designLong, screenShort / designShort), 1.0f, 2.5f);
+  }
   return scale;
 }
 

@@ -104,8 +104,14 @@ class TVOZADEzarerUnits {
 
   // The skin scale for a screen. With scaleByDpi: 1.0 when the width or height is below
   // 241 pixels, else screenDpi / designDpi clamped to 1.0 .. 2.5 (1.0 when either DPI is
-  // not positive). Then, with scaleByScreenSize (which wins):
-  // min(width, height) / 240 clamped to 1.0 .. 2.5. With neither flag, current is returned.
+  // not positive). Then, with scaleByScreenSize (which wins): how many times the screen
+  // holds the skin's design screen, its longer side measured against the design's longer
+  // side and its shorter against the shorter, the smaller of the two, clamped to 1.0 .. 2.5.
+  // So a screen up to the design size in either orientation keeps 1.0, and a larger one
+  // grows only as far as it has room for the design's layout in both directions. A design
+  // size of 240 x 240 gives min(width, height) / 240; a design side below 1 counts as 240.
+  // With neither flag, current is returned.
   static float ComputeSkinScale(int32_t screenWidth, int32_t screenHeight, float screenDpi, float designDpi,
-                                bool scaleByDpi, bool scaleByScreenSize, float current);
+                                bool scaleByDpi, bool scaleByScreenSize, float current,
+                                int32_t designWidth = 240, int32_t designHeight = 240);
 };

@@ -428,7 +428,8 @@ void TVOZADEzarer::OnSize(int32_t x, int32_t y, int32_t width, int32_t height) {
     configuration.skinScale =
         TVOZADEzarerUnits::ComputeSkinScale(width, height, configuration.screenDpi, configuration.designDpi,
                                             configuration.scaleByDpi, configuration.scaleByScreenSize,
-                                            configuration.skinScale);
+                                            configuration.skinScale, configuration.designScreenWidth,
+                                            configuration.designScreenHeight);
   }
   for (int32_t i = 0; i < pages.Count(); i++) {
     TVOZADEzarerElementPage* page = pages.At(i);

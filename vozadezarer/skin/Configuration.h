@@ -48,6 +48,11 @@ class TVOZADEzarerConfiguration {
   bool scaleByScreenSize = false;
   float screenDpi = 96.0f;
   float designDpi = 96.0f;
+  // The screen the skin's pages were laid out for (skin settings designScreenWidth and
+  // designScreenHeight; either orientation): scaling by screen size grows the skin only on
+  // screens larger than this. 240 x 240 when the skin names none.
+  int32_t designScreenWidth = 240;
+  int32_t designScreenHeight = 240;
   bool landscape = false;           // the screen is wider than tall
   bool rightToLeft = false;         // the current language is written right to left
   int32_t language = 0;             // current language number (set by the application)

@@ -6,6 +6,7 @@
 #include "FicheroUMB.h"
 #include "NomFitx.h"
 #include "skin/Theme.h"
+#include "core/Units.h"
 #include "core/VOZADEzarer.h"
 #include "skin/VOZADEzarerXml.h"
 
@@ -147,6 +148,16 @@ bool TVOZADEzarer::LoadSkinAt(DString& skinNameArg, const char* themeNameArg, co
   config.fontSizeIncrement = increment ? increment->GetAttributeInt("value", 0, 1.0f) : 0;
   const TVOZADEzarerXml* incrementRTL = root.GetChild("fontSizeIncrementRTL");
   config.fontSizeIncrementRTL = incrementRTL ? incrementRTL->GetAttributeInt("value", 0, 1.0f) : 0;
+  const TVOZADEzarerXml* designWidth = root.GetChild("designScreenWidth");
+  config.designScreenWidth = designWidth ? designWidth->GetAttributeInt("value", 240, 1.0f) : 240;
+  const TVOZADEzarerXml* designHeight = root.GetChild("designScreenHeight");
+  config.designScreenHeight = designHeight ? designHeight->GetAttributeInt("value", 240, 1.0f) : 240;
+  // A scale that follows the screen size follows the new skin's design size at once, before
+  // any of its pages is read (the screen may have been measured before the skin was known).
+  if (config.scaleByScreenSize && !fixedScale)
+    config.skinScale = TVOZADEzarerUnits::ComputeSkinScale(
+        config.screenWidth, config.screenHeight, config.screenDpi, config.designDpi, config.scaleByDpi,
+        config.scaleByScreenSize, config.skinScale, config.designScreenWidth, config.designScreenHeight);
   config.bitmapExtension = SettingText(root, "bitmapExtension", config.bitmapExtension.c_str(),
                                        config.bitmapExtension.c_str());
   config.soundButton = SettingText(root, "soundButton", config.soundButton.c_str(), config.soundButton.c_str());

@@ -14,6 +14,7 @@
 #include "elements/Element.h"
 #include "elements/ElementPage.h"
 #include "Services.h"
+#include "core/Units.h"
 #include "offscreen/OffscreenBackend.h"
 
 TVOZADEzarerWinCE* TVOZADEzarerWinCE::current = nullptr;
@@ -549,7 +550,19 @@ void TVOZADEzarerWinCE::ShowErrorMessage(const char* text, const char* title) {
 }
 
 void TVOZADEzarerWinCE::SetZoom(float scale) {
-  if (scale == 0.0f) {
+  // -1 and -2 choose the rules that follow the screen, as they do at construction: the scale
+  // is taken from the screen now shown, and the window keeps its size (it is what the scale
+  // follows). Any other zoom is a scale of its own that no later size change overrides.
+  const bool byDpi = scale == -1.0f;
+  const bool bySize = scale == -2.0f;
+  configuration.scaleByDpi = byDpi;
+  configuration.scaleByScreenSize = bySize;
+  if (byDpi || bySize) {
+    scale = TVOZADEzarerUnits::ComputeSkinScale(configuration.screenWidth, configuration.screenHeight,
+                                                configuration.screenDpi, configuration.designDpi, byDpi, bySize,
+                                                1.0f, configuration.designScreenWidth,
+                                                configuration.designScreenHeight);
+  } else if (scale == 0.0f) {
     configuration.screenDpi = static_cast<float>(GetLogicalDpi());
     const float automatic = configuration.designDpi > 0 ? configuration.screenDpi / configuration.designDpi : 1.0f;
     scale = automatic > 1.0f ? automatic : 1.0f;
@@ -557,7 +570,7 @@ void TVOZADEzarerWinCE::SetZoom(float scale) {
   if (!(scale > 0.0f)) scale = 1.0f;  // negative or NaN: no usable scale
   if (scale == configuration.skinScale) return;
   configuration.skinScale = scale;
-  if ((windowMode == 1 || windowMode == 5) && window_ != kNoWindow) {
+  if (!byDpi && !bySize && (windowMode == 1 || windowMode == 5) && window_ != kNoWindow) {
     TWinRect outer;
     if (GetWindowRect(outer)) {
       if (scale > 1.0f) {

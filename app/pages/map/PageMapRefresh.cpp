@@ -232,7 +232,9 @@ void TPageMap::Refresh() {
   if (fullScreen == 0) {
     SetShown(btnChangeView, true);
     changed |= SetShown(boxNavigation, true);
-    changed |= SetShown(btnNavigationMenu, !config.menuNavegacionOculto.GetValor());
+    // The plain bar's menu area has its own menu button: one menu button on the bar at a time.
+    const bool menuArea = boxMenu && boxMenu->visible;
+    changed |= SetShown(btnNavigationMenu, !config.menuNavegacionOculto.GetValor() && !menuArea);
   } else {
     changed |= SetShown(boxNavigation, false);
     SetShown(btnChangeView, false);

@@ -783,6 +783,49 @@ TEST(AppMapPage, MenuButtonAndTheViewMessages) {
   });
 }
 
+// The menu buttons a user sees on the top bar: shown themselves and every box around them.
+std::vector<std::string> ShownMenuButtons(TPageMap* map) {
+  std::vector<std::string> shown;
+  TVOZADEzarerElement* bar = map->GetPage()->FindById("boxTopNavigation", true);
+  if (!bar) return {"no top bar"};
+  VectorP<TVOZADEzarerElement> all(5, 5, false);
+  bar->CollectDescendants(all, false);
+  for (int32_t i = 0; i < all.Count(); i++) {
+    TVOZADEzarerElement* e = all.At(i);
+    if (e->onCommand != "showMenu") continue;
+    bool seen = true;
+    for (TVOZADEzarerElement* up = e; up && up != bar->parent; up = up->parent) seen = seen && up->visible;
+    if (seen) shown.push_back(e->id.c_str());
+  }
+  return shown;
+}
+
+// The top bar holds one menu button at a time, with and without the navigation's bars and in
+// the full-screen map.
+TEST(AppMapPage, TheTopBarShowsOneMenuButton) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageMap* map = Map(d);
+    d.Offscreen()->Clock().Advance(1000);
+    d.App()->Engine().Visor()->Pulso();
+    map->Refresh();
+    ASSERT_TRUE(map->boxNavigationNextDistance->visible) << "the demo drive is guided";
+    EXPECT_EQ(ShownMenuButtons(map), std::vector<std::string>{"btnNavigationMenu"}) << "navigating";
+    d.App()->ExecuteCommandNumber(235);  // stop navigation: the plain bar
+    d.Offscreen()->Clock().Advance(1000);
+    d.App()->Engine().Visor()->Pulso();
+    map->Refresh();
+    ASSERT_FALSE(map->boxNavigationNextDistance->visible);
+    EXPECT_EQ(ShownMenuButtons(map).size(), 1u) << "plain bar";
+    Send(map, "showFullScreenSoft");
+    map->Refresh();
+    EXPECT_EQ(ShownMenuButtons(map).size(), 1u) << "plain bar, full-screen map";
+    Send(map, "showFullScreenSoft");
+    map->Refresh();
+    EXPECT_EQ(ShownMenuButtons(map).size(), 1u) << "plain bar again";
+  });
+}
+
 // The elements the map's context menus were asked for, in order (a place's is the viewer's
 // point record).
 static std::string MapMenus(AppDriver& d) {

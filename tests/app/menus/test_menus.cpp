@@ -595,6 +595,71 @@ TEST(AppPageMenu, ATilesCheckBoxKeepsClearOfItsLabel) {
   }
 }
 
+// What a tile of the main menu measures at one window size: the tile, its label's font and
+// its check box (the picture drawn, on an on/off entry).
+struct TileMeasure {
+  int32_t tileWidth = 0, tileHeight = 0, fontSize = 0, checkBox = 0;
+};
+
+TileMeasure MeasureTile(int32_t width, int32_t height) {
+  TileMeasure m;
+  AppDriver driver;
+  driver.SetWindowSize(width, height);
+  driver.Run("", [&](AppDriver& d) {
+    SetCommandState(d, 202, 1, 0);
+    TPageMenu* menu = OpenMenu(d);
+    while (!BoxOf(menu, 202) && menu->pageIndex + 1 < menu->pageCount) Send(menu, "showNextPage");
+    auto* tile = dynamic_cast<TVOZADEzarerElementBox*>(BoxOf(menu, 202));
+    ASSERT_NE(tile, nullptr);
+    menu->Layout();
+    auto* box = dynamic_cast<TVOZADEzarerElementImageBox*>(tile->FindById("imgImageUncheck", true));
+    TVOZADEzarerElement* label = tile->FindById("lblLabel", true);
+    ASSERT_TRUE(box && label && box->visible && box->imageBitmap);
+    TRectIG t, r;
+    tile->GetScreenRect(t);
+    box->GetScreenRect(r);
+    m.tileWidth = t.Width();
+    m.tileHeight = t.Height();
+    m.fontSize = label->font.size;
+    m.checkBox = box->ImageTarget(r).Height();
+  });
+  return m;
+}
+
+// Up to the skin's design size the menu keeps the skin's text and check boxes; a larger screen
+// grows them with its tiles (a label and a check box take about the share of a tile they take
+// at the design size), up to two and a half times.
+TEST(AppPageMenu, TextAndCheckBoxesGrowWithTheTilesOfALargeScreen) {
+  const TileMeasure design = MeasureTile(800, 480);
+  const TileMeasure designPortrait = MeasureTile(480, 800);
+  for (const TileMeasure* m : {&design, &designPortrait}) {
+    ASSERT_GT(m->tileHeight, 0);
+    EXPECT_EQ(m->fontSize, 14);
+    EXPECT_EQ(m->checkBox, 20);
+  }
+  for (const auto& size : {std::pair<int32_t, int32_t>{320, 240}, {240, 320}, {800, 600}}) {
+    SCOPED_TRACE(std::to_string(size.first) + "x" + std::to_string(size.second));
+    const TileMeasure m = MeasureTile(size.first, size.second);
+    EXPECT_EQ(m.fontSize, design.fontSize);
+    EXPECT_LE(m.checkBox, design.checkBox);
+  }
+  for (const auto& size : {std::pair<int32_t, int32_t>{1280, 720}, {1920, 1080}, {1080, 1920}}) {
+    SCOPED_TRACE(std::to_string(size.first) + "x" + std::to_string(size.second));
+    const TileMeasure m = MeasureTile(size.first, size.second);
+    const TileMeasure& d = size.first > size.second ? design : designPortrait;
+    EXPECT_GT(m.fontSize, d.fontSize);
+    // Against the tile: at least three quarters of the share the design size gives.
+    EXPECT_GE(m.fontSize * d.tileHeight * 4, d.fontSize * m.tileHeight * 3)
+        << "font " << m.fontSize << " in a tile " << m.tileWidth << "x" << m.tileHeight;
+    EXPECT_GE(m.checkBox * d.tileHeight * 4, d.checkBox * m.tileHeight * 3)
+        << "check box " << m.checkBox << " in a tile " << m.tileWidth << "x" << m.tileHeight;
+  }
+  // A very large screen stops growing at two and a half times.
+  const TileMeasure huge = MeasureTile(3840, 2160);
+  EXPECT_EQ(huge.fontSize, design.fontSize * 5 / 2);
+  EXPECT_EQ(huge.checkBox, design.checkBox * 5 / 2);
+}
+
 // With nothing focused (the menu opened by a pointer), any arrow key starts on the first tile;
 // the next arrows move between tiles.
 TEST(AppPageMenu, TheFirstArrowFocusesTheFirstTile) {

@@ -119,6 +119,30 @@ TEST(Units, SkinScaleTables) {
   }
 }
 
+// By screen size against a skin's design screen: a screen up to the design size in either
+// orientation keeps 1.0; a larger one grows by the smaller of its two side ratios (long side
+// to long side, short to short), at most 2.5.
+TEST(Units, SkinScaleFollowsTheScreenBeyondTheDesignSize) {
+  const struct {
+    int32_t width, height, designWidth, designHeight;
+    float expected;
+  } cases[] = {
+      {320, 240, 800, 480, 1.0f},  {480, 800, 800, 480, 1.0f},   {800, 480, 800, 480, 1.0f},
+      {800, 600, 800, 480, 1.0f},  {1024, 600, 800, 480, 1.25f}, {1280, 720, 800, 480, 1.5f},
+      {720, 1280, 800, 480, 1.5f}, {1920, 1080, 800, 480, 2.25f}, {1080, 1920, 480, 800, 2.25f},
+      {1920, 500, 800, 480, 1.0416666f}, {3840, 2160, 800, 480, 2.5f},
+      // 240 x 240 (and a side below 1) is the rule of the short side over 240.
+      {480, 800, 240, 240, 2.0f},  {480, 800, 0, -5, 2.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " on " << c.designWidth << "x"
+                                      << c.designHeight);
+    EXPECT_FLOAT_EQ(TVOZADEzarerUnits::ComputeSkinScale(c.width, c.height, 96, 96, false, true, 1.75f,
+                                                        c.designWidth, c.designHeight),
+                    c.expected);
+  }
+}
+
 // ---- The engine's length services ----
 
 TEST(EngineUnits, ResolveLengthReadsTheElementItsParentAndTheScreen) {

@@ -24,6 +24,7 @@ TEST(Configuration, DefaultsAfterConstruction) {
       {c.keyboardType, 1, "keyboardType"},        {c.doubleTapInterval, 0, "doubleTapInterval"},
       {c.skinVersion, 0, "skinVersion"},          {c.requiredSkinVersion, 440, "requiredSkinVersion"},
       {c.fontSizeIncrement, 0, "fontSizeIncrement"}, {c.fontSizeIncrementRTL, 0, "fontSizeIncrementRTL"},
+      {c.designScreenWidth, 240, "designScreenWidth"}, {c.designScreenHeight, 240, "designScreenHeight"},
   };
   for (const Int& i : ints) EXPECT_EQ(i.value, i.expected) << i.what;
   struct Flag {

@@ -260,6 +260,30 @@ TEST_F(LoadSkin, MissingAndEmptySettingsTakeTheirDefaults) {
   EXPECT_STREQ(config.carMapPosition.c_str(), "50;50");
 }
 
+// A skin names the screen its pages were laid out for; a scale that follows the screen size
+// follows it at once, and a skin that names none falls back to 240 x 240.
+TEST_F(LoadSkin, TheDesignScreenSizeSetsAScaleThatFollowsTheScreen) {
+  skins.Write("wide/skin.xml",
+              SkinXml(440, "<designScreenWidth value=\"800\" /><designScreenHeight value=\"480\" />"));
+  skins.Write("plain/skin.xml", SkinXml(440));
+  config.screenWidth = 1920;
+  config.screenHeight = 1080;
+  ASSERT_TRUE(Load("wide"));
+  EXPECT_EQ(config.designScreenWidth, 800);
+  EXPECT_EQ(config.designScreenHeight, 480);
+  EXPECT_FLOAT_EQ(config.skinScale, 1.0f) << "a fixed scale stays";
+  config.scaleByScreenSize = true;
+  ASSERT_TRUE(Load("wide"));
+  EXPECT_FLOAT_EQ(config.skinScale, 2.25f);
+  ASSERT_TRUE(Load("plain"));
+  EXPECT_EQ(config.designScreenWidth, 240);
+  EXPECT_EQ(config.designScreenHeight, 240);
+  EXPECT_FLOAT_EQ(config.skinScale, 2.5f);
+  engine.fixedScale = true;  // the skin compiler's mode
+  ASSERT_TRUE(Load("wide"));
+  EXPECT_FLOAT_EQ(config.skinScale, 2.5f);
+}
+
 TEST_F(LoadSkin, BrokenSkinFilesNeverCrash) {
   const std::string junk("\x01<\xff\xfe<<skin version=\"44\0\x02 <themes><theme", 40);
   struct Case {

@@ -325,4 +325,21 @@ TEST_F(WinCETest, TitleErrorBoxZoomAndCapabilities) {
   EXPECT_EQ(after.Width(), before.Width() * 2 - before.Width());
   e.SetZoom(-3.0f);  // no usable scale: 1, unchanged
   EXPECT_FLOAT_EQ(e.configuration.skinScale, 1.0f);
+
+  // Zoom -2 follows the screen shown against the skin's design screen, and the window keeps
+  // its size (it is what the scale follows); a number afterwards is a scale of its own again.
+  e.configuration.designScreenWidth = 800;
+  e.configuration.designScreenHeight = 480;
+  e.configuration.screenWidth = 1280;
+  e.configuration.screenHeight = 720;
+  GetWindowRect(before);
+  e.SetZoom(-2.0f);
+  EXPECT_TRUE(e.configuration.scaleByScreenSize);
+  EXPECT_FLOAT_EQ(e.configuration.skinScale, 1.5f);
+  GetWindowRect(after);
+  EXPECT_EQ(after.Width(), before.Width());
+  EXPECT_EQ(after.Height(), before.Height());
+  e.SetZoom(1.0f);
+  EXPECT_FALSE(e.configuration.scaleByScreenSize);
+  EXPECT_FLOAT_EQ(e.configuration.skinScale, 1.0f);
 }
