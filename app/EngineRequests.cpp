@@ -277,11 +277,23 @@ namespace {
 void RepaintRule(TOndrelApp* app, bool immediate) {
   TVOZADEzarerWinCE* ui = app->UI();
   if (!ui || ui->pages.Count() == 0) return;
-  TVOZADEzarerElementPage* top = ui->GetTopPage();
-  const bool mapLike = dynamic_cast<TPageMain*>(top) || dynamic_cast<TPageSatellites*>(top) ||
-                       dynamic_cast<TPageBlocker*>(top) || dynamic_cast<TPageMenuChooseWithMap*>(top) ||
-                       dynamic_cast<TPageShowInMap*>(top) || dynamic_cast<TPageArbolDeDatos*>(top);
-  if (mapLike) ui->Invalidate(immediate ? 1 : 0);
+  // The map and its values show through the pages that do not cover the screen (the speed
+  // warning, an alert): they keep running under those.
+  for (int32_t i = ui->pages.Count() - 1; i >= 0; i--) {
+    TVOZADEzarerElementPage* page = ui->pages.At(i);
+    if (page->closed || !page->visible) continue;
+    const bool mapLike = dynamic_cast<TPageMain*>(page) || dynamic_cast<TPageSatellites*>(page) ||
+                         dynamic_cast<TPageBlocker*>(page) || dynamic_cast<TPageMenuChooseWithMap*>(page) ||
+                         dynamic_cast<TPageShowInMap*>(page) || dynamic_cast<TPageArbolDeDatos*>(page);
+    if (mapLike) {
+      // Below the top page: the compositor keeps the picture of the pages below until one of
+      // them is invalidated.
+      if (page != ui->GetTopPage()) page->Invalidate();
+      ui->Invalidate(immediate ? 1 : 0);
+      return;
+    }
+    if (page->coversScreen) return;
+  }
 }
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The data-field gadget: its content by field and its paint.
 #include "map/GadgetPolivalentDataItem.h"
 
+#include <algorithm>
 #include <new>
 
 #include "OndrelApp.h"
@@ -96,6 +97,18 @@ bool TGadgetPolivalentDataItem::IsUnknownValue(const DString& text) {
     }
   }
   return dash || text.IsEmpty();
+}
+
+int32_t TGadgetPolivalentDataItem::UnknownValueFontSize(TVOZADEzarerElementAutoFitLabel& label) {
+  if (!label.engine) return 0;
+  const int32_t b = label.borders[kStateNormal].width;
+  const TRectIG content(b + label.padding.GetLeft(), b + label.padding.GetTop(),
+                        label.GetWidth() - b - label.padding.GetRight(),
+                        label.GetHeight() - b - label.padding.GetBottom());
+  if (content.Width() <= 0 || content.Height() <= 0) return 0;
+  int32_t lines = 1;
+  const int32_t flags = label.GetTextFlags(lines);
+  return label.engine->FitFontSize(label.font, "0000", content, flags, 1);
 }
 
 DString TGadgetPolivalentDataItem::RegroupCoordinates(const DString& text) {
@@ -319,6 +332,18 @@ void TGadgetPolivalentDataItem::Paint(IDC* idc, int32_t originX, int32_t originY
     first->foregrounds[kStateNormal] = colour;
     auto* fitted = dynamic_cast<TVOZADEzarerElementAutoFitLabel*>(first);
     if (fitted && fitted->maxLines == -1) fitted->maxLines = 2;
+    if (fitted) {
+      if (valueMaximumFontSize < 0) valueMaximumFontSize = fitted->maximumFontSize;
+      int32_t limit = valueMaximumFontSize;
+      if (unknown) {
+        const int32_t mark = UnknownValueFontSize(*fitted);
+        if (mark > 0) limit = std::min(limit, std::max(mark, fitted->minimumFontSize));
+      }
+      if (fitted->maximumFontSize != limit) {
+        fitted->maximumFontSize = limit;
+        fitted->fittedText = DString();  // fitted again at the next paint
+      }
+    }
     const DString unit = unknown ? DString() : TUnidades::Nombre_Unidad(value.unidad, 0);
     if (TVOZADEzarerElement* units = FindUnitsLabel(this)) {
       if (units->label != unit) {

@@ -18,6 +18,8 @@
 class TOndrelApp;
 class TGraficas_2011B;
 
+class TVOZADEzarerElementAutoFitLabel;
+
 class TGadgetPolivalentDataItem : public TVOZADEzarerElementBox {
  public:
   // titleLabel: handed to the chart controls of fields 66 and 373 as their title (may be
@@ -42,6 +44,10 @@ class TGadgetPolivalentDataItem : public TVOZADEzarerElementBox {
   // The mark is two en dashes: an auto-fit label takes a text of two hyphens for "draw
   // nothing", and the user is to see that the value is unknown.
   static constexpr const char* kUnknownValue = "\xE2\x80\x93\xE2\x80\x93";
+  // The largest font size at which the unknown-value mark is drawn in label: the size a value
+  // of four digits gets in the same box, so that a big cell shows the dashes as the small ones
+  // do and not as two slabs filling it; 0 without an engine.
+  static int32_t UnknownValueFontSize(TVOZADEzarerElementAutoFitLabel& label);
   static bool IsUnknownValue(const DString& text);
   // Whether the field's content is a dedicated control that draws itself.
   static bool HasDedicatedControl(int32_t field, bool big);
@@ -61,4 +67,5 @@ class TGadgetPolivalentDataItem : public TVOZADEzarerElementBox {
   TColorIG normalBackgroundColour;
   bool contextRaised = false;               // a context command was raised
   bool progressShown = false;               // field 2103: the bar's row is shown
+  int32_t valueMaximumFontSize = -1;        // the value label's own limit; -1 before the first paint
 };

@@ -13,6 +13,7 @@
 #include "AppTestPages.h"
 #include "FramePicture.h"
 #include "DibIGformat.h"
+#include "controls/ElementAutoFitLabel.h"
 #include "controls/ElementComboBox.h"
 #include "controls/ElementLabel.h"
 #include "elements/ElementBox.h"
@@ -24,6 +25,7 @@
 #include "pages/dialogs/PageAdvice.h"
 #include "pages/dialogs/PageAlert.h"
 #include "pages/datafields/PageControl3.h"
+#include "pages/device/PageDevice.h"
 #include "pages/dialogs/PageHelpAbout.h"
 #include "pages/dialogs/PageInputBox.h"
 #include "pages/dialogs/PageInputComboBox.h"
@@ -92,6 +94,23 @@ void CheckBox(TVOZADEzarerElementBox* box, const Rect& screen, std::vector<std::
   for (TVOZADEzarerElement* child : shown) {
     if (auto* inner = dynamic_cast<TVOZADEzarerElementBox*>(child))
       CheckBox(inner, screen, faults, scrolled || box->layout == TVOZADEzarerBoxLayout::VerticalScroll);
+    // A value fitted to its box (a data field's) shows whole at the size it was fitted to, or
+    // cut with an ellipsis: a box too small for its smallest size cuts it in half.
+    auto* value = dynamic_cast<TVOZADEzarerElementAutoFitLabel*>(child);
+    if (value && value->engine && !scrolled && !value->label.IsEmpty() && value->label != "--") {
+      const int32_t b = value->borders[TVOZADEzarerElement::kStateNormal].width;
+      const int32_t width = value->width - 2 * b - value->padding.GetLeft() - value->padding.GetRight();
+      const int32_t height = value->height - 2 * b - value->padding.GetTop() - value->padding.GetBottom();
+      int32_t lines = 1;
+      const int32_t flags = value->GetTextFlags(lines);
+      TVOZADEzarerTextSize measured;
+      value->engine->MeasureText(measured, value->font, value->label, lines == 1 ? -1 : width, flags);
+      const int32_t needed = measured.height;
+      if ((lines == 1 && !value->wordEllipsis && measured.width > width + 1) || needed > height + 1)
+        faults.push_back(Name(value) + ": its value \"" + value->label.c_str() + "\" needs " +
+                         std::to_string(measured.width) + "x" + std::to_string(needed) + " px of " +
+                         std::to_string(width) + "x" + std::to_string(height));
+    }
     // A text that wraps without an ellipsis shows whole: its lines fit the label's height.
     auto* label = dynamic_cast<TVOZADEzarerElementLabel*>(child);
     if (!label || !label->wordBreak || label->wordEllipsis || !label->engine || scrolled) continue;
@@ -185,6 +204,14 @@ TEST(AppDialogLayout, EveryDialogFitsLandscapeAndPortraitScreens) {
       {"pageStatus", false, [](AppDriver& d) { d.App()->ExecuteCommandNumber(615); }},
       {"pageControl3", false, [](AppDriver& d) { d.UI()->ShowPage(new TPageControl3(d.App())); }},
       {"PageDestination3", false, [](AppDriver& d) { d.App()->ExecuteCommandNumber(617); }},
+      {"pageTriplog3", false, [](AppDriver& d) { d.App()->ExecuteCommandNumber(616); }},
+      // A layout of eight fields of its own: on a short screen the dashboard shows them all.
+      {"PageDestination3EightFields", false,
+       [](AppDriver& d) {
+         d.App()->Engine().LayoutCampos().SetValorTexto("bar:21,47,356,15,16,17,8,300");
+         d.App()->ExecuteCommandNumber(617);
+       }},
+      {"pageSpeedAlert", false, [](AppDriver& d) { d.UI()->ShowPage(new TPageSpeedAlert(d.App())); }},
       {"pageProperties3", false,
        [](AppDriver& d) {
          auto* place = new TBaliza("Harbour steps", TPuntoCoord(), 4);
@@ -227,7 +254,7 @@ TEST(AppDialogLayout, EveryDialogFitsLandscapeAndPortraitScreens) {
       {"pageRouteSimulator", false, [](AppDriver& d) { d.App()->ExecuteCommandNumber(807); }},
   };
   const char* frames = std::getenv("ONDREL_LAYOUT_FRAMES");
-  const std::pair<int32_t, int32_t> windows[] = {{1280, 720}, {800, 480}, {480, 800}, {320, 240}, {240, 320}};
+  const std::pair<int32_t, int32_t> windows[] = {{1920, 1080}, {1280, 720}, {800, 480}, {480, 800}, {320, 240}, {240, 320}};
   for (const auto& window : windows) {
     AppDriver driver(R"({"settings": {"window.width": )" + std::to_string(window.first) + R"(, "window.height": )" +
                      std::to_string(window.second) + "}}");

@@ -21,6 +21,58 @@ constexpr int32_t kFieldNoUnits = 346;
 constexpr uint32_t kField47Colour = 0xFFFF;
 constexpr int32_t kDashboardMinimumIds = 8;
 
+// On a short screen a row of the dashboard is a line of text high: a field's title, value and
+// unit stand side by side, so the value gets the cell's whole height instead of what a title
+// and a unit above and below it leave (a thin strip).
+void ArrangeFieldInOneLine(TVOZADEzarerElementBox* fieldTemplate) {
+  if (!fieldTemplate) return;
+  fieldTemplate->SetAttribute("layout", "HorizontalAutoLeftToRight");
+  fieldTemplate->SetAttribute("paddingInner", "4");
+  for (const char* id : {"lblTitle", "lblUnits"}) {
+    TVOZADEzarerElement* label = fieldTemplate->FindById(id, false);
+    if (!label) continue;
+    label->SetAttribute("minimumHeight", "0");
+    label->SetAttribute("maximumHeight", "9999");
+    label->SetAttribute("pack", "Center");
+  }
+}
+
+// The height each row of the page gets: what the caption and the buttons leave of the screen,
+// shared by the rows; 0 when the page has no rows.
+int32_t RowHeight(TVOZADEzarerElementPage* page, TVOZADEzarerElementBox* slider, TVOZADEzarerElementBox* pageTemplate,
+                  int32_t screenHeight) {
+  if (!slider || !pageTemplate || pageTemplate->childElements.Count() == 0) return 0;
+  int32_t left = screenHeight - slider->padding.GetTop() - slider->padding.GetBottom();
+  for (int32_t i = 0; i < page->childElements.Count(); i++) {
+    TVOZADEzarerElement* part = page->childElements.At(i);
+    if (part != slider && part->visible) left -= part->maximumHeight;
+  }
+  return std::max(0, left / pageTemplate->childElements.Count());
+}
+
+// The height a field needs with its title above its value and its unit below: the two labels'
+// heights, a line of the value's font, the field's own frame.
+int32_t StackedFieldHeight(TVOZADEzarerElementBox* fieldTemplate) {
+  if (!fieldTemplate) return 0;
+  int32_t height = fieldTemplate->margin.GetTop() + fieldTemplate->margin.GetBottom() +
+                   fieldTemplate->padding.GetTop() + fieldTemplate->padding.GetBottom() +
+                   2 * fieldTemplate->borders[TVOZADEzarerElement::kStateNormal].width;
+  for (const char* id : {"lblTitle", "lblUnits"})
+    if (TVOZADEzarerElement* label = fieldTemplate->FindById(id, false)) height += label->minimumHeight;
+  if (TVOZADEzarerElement* value = fieldTemplate->FindById("boxValue", false)) height += value->font.size;
+  return height;
+}
+
+// Rows too low for that: every row gets the same share, whatever its fields would like (a
+// compass asks for more than a line of text, and the rows after it would be squeezed to
+// strips).
+void ShareHeightEqually(TVOZADEzarerElementBox* pageTemplate, int32_t row) {
+  for (int32_t i = 0; i < pageTemplate->childElements.Count(); i++) {
+    pageTemplate->childElements.At(i)->minimumHeight = row;
+    pageTemplate->childElements.At(i)->maximumHeight = row;
+  }
+}
+
 }  // namespace
 
 bool IsDarknessSkin(TVOZADEzarer* ui) {
@@ -176,6 +228,13 @@ TDataFieldsDashboardBoxes SetUpDataFieldsDashboard(TOndrelApp* app, TVOZADEzarer
   boxes.slider = dynamic_cast<TVOZADEzarerElementBox*>(page->FindById("boxSlider", true));
   boxes.pageTemplate = dynamic_cast<TVOZADEzarerElementBox*>(page->FindById(pageTemplateId, true));
   boxes.fieldTemplate = dynamic_cast<TVOZADEzarerElementBox*>(page->FindById("boxFieldTemplate", true));
+  if (page->engine) {
+    const int32_t row = RowHeight(page, boxes.slider, boxes.pageTemplate, page->engine->configuration.screenHeight);
+    if (row > 0 && row < StackedFieldHeight(boxes.fieldTemplate)) {
+      ArrangeFieldInOneLine(boxes.fieldTemplate);
+      ShareHeightEqually(boxes.pageTemplate, row);
+    }
+  }
   boxes.built = BuildDataFieldsPage(app, page, boxes.slider, boxes.pageTemplate, boxes.fieldTemplate, padding);
   page->Relayout();
   page->Invalidate();

@@ -1,6 +1,8 @@
 #include "pages/device/PageDevice.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "OndrelApp.h"
 #include "pages/ResourcePack.h"
@@ -210,6 +212,22 @@ void TPageSpeedAlert::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* pag
   lblMessage = FindById("lblMessage", true);
   btnCancel = FindById("btnCancel", true);
   if (!imbImage || !lblMessage || !btnCancel) return;  // reported; the engine is ending
+  // The card, the advice and the button are shares of the screen's height, the button's word a share of
+  // the button's, never below the sizes the description gives.
+  if (engine_) {
+    const int32_t screen = engine_->configuration.screenHeight;
+    // A card of three quarters of the screen's height, centred on it.
+    maximumHeight = screen * 3 / 4;
+    const int32_t height = std::max(btnCancel->minimumHeight, screen * 15 / 100);
+    btnCancel->minimumHeight = btnCancel->maximumHeight = height;
+    const std::pair<TVOZADEzarerElement*, int32_t> grown[] = {{lblMessage, screen * 5 / 100},
+                                                               {btnCancel, height * 2 / 5}};
+    for (const auto& [element, size] : grown) {
+      if (size <= element->font.size) continue;
+      element->font.size = size;
+      element->font.CreateStockFont(nullptr);
+    }
+  }
   DString path = ResourcePackPath();
   path << "/pageSpeedAlertImage.png";
   // Missing from the pack: the box stays empty.

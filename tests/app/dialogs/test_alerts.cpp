@@ -1,12 +1,20 @@
 // The alarm popup and the download question through the application.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "AppTestPages.h"
+#include "FramePicture.h"
+#include "UserControlKit.h"
+#include "WindowSizes.h"
+#include "controls/ElementLabel.h"
 #include "engine/TestDriver.h"
+#include "offscreen/OffscreenBackend.h"
+#include "pages/device/PageDevice.h"
 #include "pages/dialogs/PageAlert.h"
+#include "window/VOZADEzarerWinCE.h"
 
 namespace {
 TPageAlertPopup* TopAlert(AppDriver& d) { return dynamic_cast<TPageAlertPopup*>(d.UI()->GetTopPage()); }
@@ -107,5 +115,82 @@ TEST(AppAlerts, DownloadQuestionHidesAnEmptySize) {
       EXPECT_EQ(page->lblSizeTitle->visible, size[0] != 0);
       DropTop(d);
     }
+  });
+}
+
+// The speed warning on the smallest and the largest screen and one between: the card, its
+// advice and its button lie inside the card's frame, the advice shows whole, and its words and
+// the button's grow with the card instead of keeping one small size on a large screen.
+TEST(AppSpeedAlert, FitsItsCardAndItsTextGrowsWithIt) {
+  AtEachWindowSize({{320, 240}, {800, 480}, {1920, 1080}}, [](AppDriver& d, const WindowSize& size) {
+    d.UI()->ShowPage(new TPageSpeedAlert(d.App()));
+    auto* alert = dynamic_cast<TPageSpeedAlert*>(d.UI()->GetTopPage());
+    ASSERT_NE(alert, nullptr);
+    ASSERT_NE(alert->btnCancel, nullptr);
+    d.UI()->Invalidate(1);
+    TRectIG card, inside;
+    alert->GetScreenRect(card);
+    EXPECT_FALSE(alert->coversScreen);
+    EXPECT_TRUE(card.left >= 0 && card.top >= 0 && card.right <= size.width && card.bottom <= size.height);
+    const int32_t frame = alert->borders[TVOZADEzarerElement::kStateNormal].width;
+    inside = TRectIG(card.left + frame, card.top + frame, card.right - frame, card.bottom - frame);
+    for (TVOZADEzarerElement* e : {alert->imbImage, alert->lblMessage, alert->btnCancel}) {
+      TRectIG r;
+      e->GetScreenRect(r);
+      SCOPED_TRACE(e->id.c_str());
+      EXPECT_GE(r.left, inside.left);
+      EXPECT_GE(r.top, inside.top);
+      EXPECT_LE(r.right, inside.right);
+      EXPECT_LE(r.bottom, inside.bottom);
+    }
+    auto* message = dynamic_cast<TVOZADEzarerElementLabel*>(alert->lblMessage);
+    ASSERT_NE(message, nullptr);
+    TVOZADEzarerFontStyle font = message->font;
+    if (message->fittedFontSize) font.size = message->fittedFontSize;
+    TVOZADEzarerTextSize text;
+    const int32_t width = message->width - message->padding.GetLeft() - message->padding.GetRight();
+    d.UI()->MeasureText(text, font, message->GetDisplayText(), width, kTextWordBreak);
+    EXPECT_LE(text.width, width);
+    EXPECT_LE(text.height, message->height);
+    // A line of the advice is at least a twentieth of the card's height; the button's word
+    // at least a quarter of the button's.
+    EXPECT_GE(font.size * 20, card.bottom - card.top) << font.size;
+    EXPECT_GE(alert->btnCancel->font.size * 4, alert->btnCancel->height) << alert->btnCancel->font.size;
+    if (std::getenv("ONDREL_ALERT_FRAMES"))
+      SaveFramePicture(std::string(std::getenv("ONDREL_ALERT_FRAMES")) + "/speedalert_" + size.Name() + ".png",
+                       *d.Offscreen());
+    DropTop(d);
+  });
+}
+
+// The map and its values keep running under the speed warning: the engine's repaint request
+// paints the main page under it again, so that a new value shows beside the card.
+TEST(AppSpeedAlert, TheValuesBehindItKeepChanging) {
+  AppDriver driver;
+  driver.SetWindowSize(800, 480);
+  driver.Run("", [](AppDriver& d) {
+    d.UI()->ShowPage(new TPageSpeedAlert(d.App()));
+    TArgsCallback now;
+    now.flag = true;
+    TEngineTestDriver(d.App()->Engine()).Dispara(ECallback::Invalidate, now);
+    TPageSpeedAlert* alert = dynamic_cast<TPageSpeedAlert*>(d.UI()->GetTopPage());
+    ASSERT_NE(alert, nullptr);
+    TRectIG card;
+    alert->GetScreenRect(card);
+    // What the frame shows outside the card.
+    auto around = [&d, card]() {
+      std::vector<uint32_t> pixels;
+      const int32_t w = d.Offscreen()->FrameWidth(), h = d.Offscreen()->FrameHeight();
+      for (int32_t y = 0; y < h; y++)
+        for (int32_t x = 0; x < w; x++)
+          if (x < card.left || x >= card.right || y < card.top || y >= card.bottom)
+            pixels.push_back(d.Offscreen()->FramePixel(x, y));
+      return pixels;
+    };
+    const std::vector<uint32_t> before = around();
+    for (int32_t field : {21, 2, 15, 300, 306}) SetField(d, field, 987, "987");
+    TEngineTestDriver(d.App()->Engine()).Dispara(ECallback::Invalidate, now);
+    EXPECT_NE(around(), before);
+    DropTop(d);
   });
 }

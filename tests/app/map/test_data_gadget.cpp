@@ -270,3 +270,37 @@ TEST(DataGadget, ContextCommandRaisedOnlyWhenTheGadgetCarriesOne) {
     DropPage(d, page);
   });
 }
+
+// The unknown value in a big cell (the landscape page's "Next" cell) is drawn at the size a
+// four-digit value gets there, as the small cells show it, not as two slabs filling the box;
+// a known value fits the box again.
+TEST(DataGadget, AnUnknownValueInABigCellKeepsTheSizeOfAValue) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TControlsPage* page = ShowControlsPage(d);
+    struct Size {
+      int32_t width, height;
+    } sizes[] = {{180, 170}, {120, 120}, {200, 60}};
+    for (const Size& size : sizes) {
+      SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+      TGadgetPolivalentDataItem* gadget = AddGadget(d, page, 300, size.width, size.height);
+      auto* label = dynamic_cast<TVOZADEzarerElementAutoFitLabel*>(First(gadget));
+      ASSERT_NE(label, nullptr);
+      label->SetBounds(0, 0, size.width, size.height);
+      SetField(d, 300, 8888, "8888");
+      PaintElement(gadget, size.width, size.height);
+      const int32_t digits = label->font.size;
+      SetField(d, 300, 0, "--");
+      PaintElement(gadget, size.width, size.height);
+      EXPECT_STREQ(label->label.c_str(), TGadgetPolivalentDataItem::kUnknownValue);
+      EXPECT_LE(label->font.size, digits);
+      SetField(d, 300, 5, "5");
+      PaintElement(gadget, size.width, size.height);
+      if (size.width <= size.height * 2)
+        EXPECT_GT(label->font.size, digits);  // one digit is fitted to the box, not held
+      else
+        EXPECT_GE(label->font.size, digits);
+    }
+    DropPage(d, page);
+  });
+}
