@@ -36,6 +36,8 @@ GLYPHS = {
     "nextInverse": '<polyline points="42,14 24,32 42,50" fill="none" stroke="#FFFFFF" stroke-width="8" stroke-linecap="round" stroke-linejoin="round"/>',
     "lang": '<circle cx="32" cy="32" r="18" fill="none" stroke="#FFFFFF" stroke-width="4"/><ellipse cx="32" cy="32" rx="8" ry="18" fill="none" stroke="#FFFFFF" stroke-width="3"/><rect x="14" y="30" width="36" height="4" fill="#FFFFFF"/>',
     "record": '<circle cx="32" cy="32" r="18" fill="none" stroke="#FFFFFF" stroke-width="5"/><circle cx="32" cy="32" r="10" fill="#FFFFFF"/>',
+    "stop": '<rect x="18" y="18" width="28" height="28" rx="3" fill="#FFFFFF"/>',
+    "bin": '<rect x="16" y="18" width="32" height="6" rx="2" fill="#FFFFFF"/><rect x="26" y="12" width="12" height="6" rx="2" fill="#FFFFFF"/><polygon points="20,26 44,26 41,52 23,52" fill="#FFFFFF"/>',
     "search": '<circle cx="28" cy="28" r="12" fill="none" stroke="#FFFFFF" stroke-width="6"/><rect x="36" y="40" width="18" height="7" rx="3" transform="rotate(45 40 44)" fill="#FFFFFF"/>',
 }
 
@@ -49,7 +51,7 @@ MENU = {
     129: (GRAY, "map"), 276: (GRAY, "car"), 269: (GRAY, "cube"), 2512: (GRAY, "compass"),
     105: (GRAY, "compass"), 130: (GRAY, "info"), 501: (GRAY, "file"), 187: (GRAY, "list"),
     562: (GRAY, "gear"), 199: (GRAY, "lang"), 147: (GRAY, "gear"), 508: (GRAY, "list"),
-    193: (PURPLE, "chart"), 3102: (ORANGE, "file"), 202: (RED, "record"), 708: (BLUE, "map"),
+    193: (PURPLE, "chart"), 3102: (ORANGE, "file"), 202: (RED, "record"), 708: (BLUE, "stop"),
     3103: (ORANGE, "list"), 3104: (ORANGE, "file"), 554: (ORANGE, "info"), 1504: (BLUE, "info"),
     506: (RED, "power"), 312: (BLUE, "route"), 235: (BLUE, "car"), 292: (ORANGE, "pause"),
     509: (GRAY, "file"), 566: (BLUE, "route"), 595: (GRAY, "gear"),
@@ -59,7 +61,8 @@ MENU = {
 ON_OFF = [129, 276, 269, 2512, 105, 130, 562]
 TOOLS = {101: (GREEN, "plus"), 102: (GREEN, "minus"), 2512: (GRAY, "compass"), 269: (GRAY, "cube"),
          129: (GRAY, "map"), 193: (PURPLE, "chart"), 202: (RED, "record"), 12: (GREEN, "list"),
-         276: (GRAY, "car"), 235: (BLUE, "car"), 292: (ORANGE, "pause"), 755: (ORANGE, "chart")}
+         276: (GRAY, "car"), 235: (BLUE, "car"), 292: (ORANGE, "pause"), 755: (ORANGE, "chart"), 708: (RED, "stop"),
+         3113: (RED, "bin")}
 # The strip's frames in the order of the engine's icon indexes (IDiconComanda).
 STRIP = [12, 101, 102, 105, 129, 142, 193, 202, 232, 235, 269, 276, 292, 506, 550, 554, 562, 600, 708, 2512, 3001, 3101]
 

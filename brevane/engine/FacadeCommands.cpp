@@ -3,6 +3,7 @@
 #include "engine/ArchivoDatos.h"
 #include "engine/ElementosDatos.h"
 #include "engine/Facade.h"
+#include "engine/drawing/DatosVelmora.h"
 #include "engine/GrabadorTrack.h"
 #include "engine/Journal.h"
 #include "engine/Languages.h"
@@ -17,15 +18,62 @@ namespace {
 TEngineJournal& J() { return TEngineJournal::Global(); }
 
 constexpr TComandasVelmora kComandaLista = 247;  // lists an element's own elements
+constexpr TComandasVelmora kComandaBorrar = 3113;  // deletes an element (asks first)
+
+const char* NombreDe(const TElementoGPS* e) { return TElementoGPS::EsValido(e) ? e->GetNombre().c_str() : "null"; }
+
+// Whether the user may delete element: a track, route, waypoint or folder of a data file, of
+// the demo's own folders, or a recording (not the data root, not a folder the demo saves as a
+// whole: what it holds is deleted one by one).
+bool SePuedeBorrar(TVelmoraEngineInterface& engine, TElementoGPS* element) {
+  TVisor_VelmoraTarvo* visor = engine.Visor();
+  if (!visor || !visor->AceptaElemento(element) || element == engine.GetRaizDatos() || !element->GetPadre() ||
+      !ArchivoDatos::TipoGuardable(element->GetTipo()))
+    return false;
+  if (engine.Grabador().EsGrabacion(element)) return true;
+  const TGuardadoDatos& guardado = engine.Datos().Guardado();
+  if (guardado.EsUnidad(element)) return false;
+  return TVelmoraEngineInterface::ArchivoDe(element) || guardado.EsUnidad(guardado.Unidad(element->GetPadre()));
+}
+
+// The delete question asked last: the element it is about and its answer record.
+struct TPreguntaBorrar {
+  TVelmoraEngineInterface* engine = nullptr;
+  TElementoGPS* element = nullptr;
+  TCallbackZarn record;
+};
+
+TPreguntaBorrar& PreguntaBorrar() {
+  static TPreguntaBorrar pregunta;
+  return pregunta;
+}
+
+// Yes (6) deletes the element asked about; no, cancel or an element gone meanwhile, nothing.
+void BorradoRespondido(const TCallbackZarn* /*record*/, int32_t result) {
+  TPreguntaBorrar& p = PreguntaBorrar();
+  TVelmoraEngineInterface* engine = p.engine;
+  TElementoGPS* element = p.element;
+  p = TPreguntaBorrar();
+  if (!engine) return;
+  if (result != 6 || !SePuedeBorrar(*engine, element)) {
+    J().Addf("delete %s not confirmed", NombreDe(element));
+    return;
+  }
+  if (!engine->EliminaElemento(element)) return;
+  TArgsCallback args;
+  args.entero1 = 0x4;  // posted: the pages hear of it from the queue
+  engine->Dispara(ECallback::DatosModif, args);
+}
 
 // The data commands that apply to an element: "save as" for a data file, "move to folder"
-// for what a loaded data file holds.
-void AnyadeComandasDatos(TVectorComandas& list, TElementoGPS* element) {
+// for what a loaded data file holds, "delete" for what the user may delete.
+void AnyadeComandasDatos(TVectorComandas& list, TElementoGPS* element, bool borrable) {
   if (!element || !TElementoGPS::EsValido(element)) return;
   if (element->GetTipo() == TElementoGPS::kTipoArchivoDatos)
     list.Anyade_Comanda(ArchivoDatos::kComandaGuardarComo, false, "", "", "", -1, false);
   else if (ArchivoDatos::TipoGuardable(element->GetTipo()) && TVelmoraEngineInterface::ArchivoDe(element))
     list.Anyade_Comanda(ArchivoDatos::kComandaMoverACarpeta, false, "", "", "", -1, false);
+  if (borrable) list.Anyade_Comanda(kComandaBorrar, false, "", "", "", -1, false);
 }
 
 // A button runs its entry as it stands, so a bar of buttons leaves out an entry that only
@@ -97,7 +145,7 @@ bool TVelmoraEngineInterface::GetTools(TVectorComandas* list, TElementoGPS* elem
       l.CopiaDe(*tools);
     else
       l.Vacia();
-    AnyadeComandasDatos(l, element);
+    AnyadeComandasDatos(l, element, element && SePuedeBorrar(*this, element));
   }
   NombraGrabacion(l, grabador_.Estado());
   l.texto = element ? element->GetNombre() : DString("{H163}");
@@ -320,6 +368,29 @@ int32_t TVelmoraEngineInterface::EjecutaComanda(TCommandVelmoraadv& command) {
            static_cast<int>(answer));
   if (!def || def->peticion.IsEmpty() || !answer) return answer;
   if (ComandaDatos(def->peticion, command, answer)) return answer;
+  if (def->peticion == "deleteElement") {
+    TElementoGPS* element = command.elemento;
+    if (!SePuedeBorrar(*this, element)) {
+      J().Addf("command %d: %s cannot be deleted", static_cast<int>(command.comanda), NombreDe(element));
+      return 0;
+    }
+    // Nothing goes without a yes; a recording being made stops with it, and the question says so.
+    TPreguntaBorrar& pregunta = PreguntaBorrar();
+    pregunta = TPreguntaBorrar();
+    pregunta.engine = this;
+    pregunta.element = element;
+    pregunta.record.funcion = &BorradoRespondido;
+    const bool grabando = element == grabador_.Actual();
+    TArgsCallback args;
+    args.texto1.Dsprintf(grabando ? TIdiomas::TextoActual('H', 2161, "\"%s\" is being recorded. Stop recording and delete it?").c_str()
+                                  : TIdiomas::TextoActual('H', 2160, "Delete \"%s\"?").c_str(),
+                         element->GetNombre().c_str());
+    NomComanda(command.comanda, args.texto2);
+    args.entero1 = 0x1004;  // modeless, yes and no
+    args.zarn = &pregunta.record;
+    DisparaEnInterfaz(ECallback::MessageBox, args);
+    return answer;
+  }
 
   // Demo commands that open the program's pages through the engine's requests.
   TArgsCallback args;
@@ -328,10 +399,13 @@ int32_t TVelmoraEngineInterface::EjecutaComanda(TCommandVelmoraadv& command) {
     args.entero1 = 0;  // a tap opens the row's commands
     DisparaEnInterfaz(ECallback::Listas, args);
   } else if (def->peticion == "trackTools" && pueblo_.Track()) {
-    // The tools run as commands on the viewer's selected element, so the track is selected
-    // first: its graph and its properties are then the track's.
-    if (visor_) visor_->SetObjetoSeleccionado(pueblo_.Track(), -1, true);
-    args.elemento = pueblo_.Track();
+    // The tools of the track selected (a recording, a track of a data file), else of the
+    // demo's own. The selection is left alone here: the tools page selects its track when
+    // one of its commands runs on it.
+    TElementoGPS* selected = visor_ ? visor_->GetObjetoSeleccionado() : nullptr;
+    const bool trackSelected = selected && visor_->AceptaElemento(selected) &&
+                               selected->GetTipo() == TElementoGPS::kTipoTrack;
+    args.elemento = trackSelected ? selected : pueblo_.Track();
     args.entero1 = kToolsNinguno;
     DisparaEnInterfaz(ECallback::ShowTools, args);
   } else if (def->peticion == "messageBox") {

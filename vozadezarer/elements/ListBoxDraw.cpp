@@ -202,13 +202,9 @@ void TVOZADEzarerElementListBox::PaintItem(IDC* idc, int32_t x, int32_t y, ListB
   TRectIG r(cell.left + paddingItem.GetLeft(), cell.top + paddingItem.GetTop(), cell.right - paddingItem.GetRight(),
             cell.bottom - paddingItem.GetBottom());
   const int32_t itemInner = paddingItem.GetInner();
-  if (row->level > 0) {
-    const int32_t indent = VOZADEzarerSaturateInt32(int64_t{indentWidth} * row->level);
-    if (effectiveAlign == kStart) r.left = VOZADEzarerSaturateInt32(int64_t{r.left} + indent);
-    if (effectiveAlign == kEnd) r.right = VOZADEzarerSaturateInt32(int64_t{r.right} - indent);
-  }
 
-  // 4. Check box.
+  // 4. Check box: at the row's start edge whatever the row's depth, so that the boxes of a
+  // tree stand in one column; the depth indents what follows it.
   if ((showCheckBox || row->showCheck) && row->drawContent && checkBoxBitmap) {
     // A check mark narrower than its box must not pull the text under the box: the text moves
     // past the wider of the two.
@@ -237,6 +233,12 @@ void TVOZADEzarerElementListBox::PaintItem(IDC* idc, int32_t x, int32_t y, ListB
     } else {
       place(checkBoxBitmap, true);
     }
+  }
+
+  if (row->level > 0) {
+    const int32_t indent = VOZADEzarerSaturateInt32(int64_t{indentWidth} * row->level);
+    if (effectiveAlign == kStart) r.left = VOZADEzarerSaturateInt32(int64_t{r.left} + indent);
+    if (effectiveAlign == kEnd) r.right = VOZADEzarerSaturateInt32(int64_t{r.right} - indent);
   }
 
   // 5. Lazy row data.

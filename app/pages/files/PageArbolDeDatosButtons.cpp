@@ -18,6 +18,7 @@ constexpr int32_t kSingleLine = 0x20;
 constexpr int32_t kVCenter = 0x4;
 constexpr int32_t kWordEllipsis = 0x40000;
 constexpr int32_t kSeparator = 10;
+constexpr int32_t kRight = 0x2;
 }  // namespace
 
 // ---- command buttons -----------------------------------------------------------------------
@@ -38,6 +39,11 @@ void TPageArbolDeDatos::ShowCommandsAsButtons() {
     if (loaded && app->Engine().Config().reproducirAlElegir.GetValor()) viewer->PlayElemContenedor(element);
   }
 
+  // Tools are the selected element's (the root's without one).
+  if (btnToolsMenu) {
+    TElementoGPS* owner = element ? element : (Knows(root) ? root : nullptr);
+    btnToolsMenu->visible = owner && app->Engine().GetTools(nullptr, owner, kToolsNinguno);
+  }
   toolCommands.Vacia();
   if (!pickOnly && element) {
     if (!app->Engine().GetTools(&toolCommands, root, kToolsBotonesArbol))
@@ -92,7 +98,13 @@ void TPageArbolDeDatos::ShowCommandsAsButtons() {
 }
 
 void TPageArbolDeDatos::CommandEnded(TVOZADEzarerCommand& command) {
+  // The answer of a command that opened a page (a question) comes from that page when it
+  // closes: the entry it names counts only while it is still one of this page's own.
   const auto* entry = static_cast<const TItemComanda*>(command.object);
+  bool ours = command.sender == this;
+  for (const TVectorComandas* list : {&toolCommands, &contextCommands})
+    for (int32_t i = 0; i < list->Count() && !ours; i++) ours = list->IsValid(i) && list->At(i) == entry;
+  if (!ours) entry = nullptr;
   const auto* fromPage = dynamic_cast<TVOZADEzarerElementPage*>(command.sender);
   const bool fromChat = fromPage && fromPage != this && fromPage->lowerName == "pagechat";
   const bool succeeded = command.handled;
@@ -268,8 +280,10 @@ bool TPageArbolDeDatos::RowText(void* data, IDC* idc, const TRectIG& area, int32
   if (!row) return false;
   const TColorIG colour = selected ? list->foregroundItemFocus : list->foregroundItem;
   TRectIG rect = area;
+  // Right to left the row is mirrored like every list's: icon at the right, text aligned right.
+  const bool rtl = page->engine->configuration.rightToLeft;
   // The list leaves the image to a row it does not draw itself: the icon, with the expander
-  // over its lower left corner, where a tap on it finds it (imageRect).
+  // over its lower corner on the start side, where a tap on it finds it (imageRect).
   row->EnsureLoaded(false);
   if ((list->showImage || row->treeNode) && row->image && row->drawContent) {
     const TVOZADEzarerConfiguration& settings = page->engine->configuration;
@@ -277,14 +291,16 @@ bool TPageArbolDeDatos::RowText(void* data, IDC* idc, const TRectIG& area, int32
     TDibIG* image = row->image;
     const int32_t w = static_cast<int32_t>(image->GetWidth() * s);
     const int32_t h = std::min(static_cast<int32_t>(image->GetAbsHeight() * s), rect.Height());
-    TRectIG place(rect.left, rect.top + (rect.Height() - h) / 2, rect.left + w, rect.top + (rect.Height() - h) / 2 + h);
+    const int32_t top = rect.top + (rect.Height() - h) / 2;
+    const TRectIG place = rtl ? TRectIG(rect.right - w, top, rect.right, top + h) : TRectIG(rect.left, top, rect.left + w, top + h);
     idc->StretchDIBits_Transparent(place, TRectIG(0, 0, image->GetWidth(), image->GetAbsHeight()), image,
                                    settings.transparentColour);
     TDibIG* expander = list->expanderBitmap;
     if (row->treeNode && expander && expander->GetAbsHeight() > 0) {
       const int32_t frame = expander->GetAbsHeight();
       const int32_t drawn = static_cast<int32_t>(frame * s);
-      TRectIG box(place.left, place.bottom - drawn, place.left + drawn, place.bottom);
+      const TRectIG box = rtl ? TRectIG(place.right - drawn, place.bottom - drawn, place.right, place.bottom)
+                              : TRectIG(place.left, place.bottom - drawn, place.left + drawn, place.bottom);
       const int32_t frameLeft = row->expanded ? frame : 0;
       idc->StretchDIBits(box, TRectIG(frameLeft, 0, frameLeft + frame, frame), expander);
     }
@@ -292,9 +308,31 @@ bool TPageArbolDeDatos::RowText(void* data, IDC* idc, const TRectIG& area, int32
     list->GetScreenRect(screen);
     row->imageRect = TRectIG(place.left - screen.left, place.top - screen.top, place.right - screen.left,
                              place.bottom - screen.top);
-    rect.left = place.right + list->paddingItem.GetInner();
+    if (rtl)
+      rect.right = place.left - list->paddingItem.GetInner();
+    else
+      rect.left = place.right + list->paddingItem.GetInner();
   }
   TElementoGPS* element = row->Element();
+  if (rtl && page->Knows(element)) {
+    // The elements draw their own text from the left: right to left the page draws it, a line
+    // in its own colour as it draws itself.
+    row->hasDescription = element->GetDescripcionFila(row->description);
+    TColorIG own = colour;
+    if (const auto* line = dynamic_cast<const TTrack*>(element)) own = line->GetColor();
+    if (!showLabel) return true;
+    const int32_t flags = kWordEllipsis | kSingleLine | kVCenter | kRight;
+    if (row->hasDescription) {
+      TRectIG upper(rect.left, rect.top, rect.right, rect.top + rect.Height() / 2);
+      TRectIG lower(rect.left, upper.bottom, rect.right, rect.bottom);
+      page->engine->DrawText(idc, list->font, own, nullptr, row->text, upper, flags, 0);
+      const TColorIG described = selected ? list->foregroundItemFocusDescription : list->foregroundItemDescription;
+      page->engine->DrawText(idc, list->descriptionFont, described, nullptr, row->description, lower, flags, 0);
+    } else {
+      page->engine->DrawText(idc, list->font, own, nullptr, row->text, rect, flags, 0);
+    }
+    return true;
+  }
   if (page->Knows(element)) {
     const float scale = page->engine->configuration.skinScale > 0 ? page->engine->configuration.skinScale : 1.0f;
     TFontIG normal, bold;

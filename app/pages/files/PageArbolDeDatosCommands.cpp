@@ -21,6 +21,8 @@
 namespace {
 constexpr int32_t kKeyUp = 38;
 constexpr int32_t kKeyDown = 40;
+constexpr int32_t kKeyDelete = 46;
+constexpr int32_t kCommandDelete = 3113;
 }  // namespace
 
 TPageArbolDeDatos::TPageArbolDeDatos(TOndrelApp* app_, TElementoGPS* root_, int32_t mode_, const int32_t* typeFilter_,
@@ -137,6 +139,20 @@ void TPageArbolDeDatos::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
   if ((key == kKeyUp || key == kKeyDown) && lstItems && lstItems->items.Count() > 0) {
     lstItems->OnKeyDown(key, handled, handled2);
     return;
+  }
+  if (key == kKeyDelete && !pickOnly) {
+    // The selected element's delete, when its commands offer one (the engine asks first).
+    TTreeItem* row = SelectedRow();
+    bool offered = false;
+    for (int32_t i = 0; i < toolCommands.Count(); i++)
+      offered |= toolCommands.IsValid(i) && toolCommands.At(i)->comanda == kCommandDelete;
+    if (row && Knows(row->Element()) && offered) {
+      // The tree hears of the deletion as a data change.
+      SelectInViewer(row->Element());
+      app->ExecuteCommandNumber(kCommandDelete);
+      handled = true;
+      return;
+    }
   }
   TVOZADEzarerElementPage::OnKeyDown(key, handled, handled2);
 }
@@ -489,7 +505,14 @@ void TPageArbolDeDatos::OnCommand(TVOZADEzarerCommand& command) {
     }
     ClosePage(false);
   } else if (name == "showToolsMenu") {
-    engine->ShowPage(new TPageToolsMenu(app, root, 0));
+    // The tools are the selected element's (the root's without a selection); they run on the
+    // viewer's selected element, so the row's element is selected there first.
+    TTreeItem* row = SelectedRow();
+    TElementoGPS* element = row && Knows(row->Element()) ? row->Element() : root;
+    if (element && element != root && IsTopPage()) SelectInViewer(element);
+    auto* tools = new TPageToolsMenu(app, element, 0);
+    tools->resultEvent = TVOZADEzarerCommand(this, "showToolsMenuEnd");
+    engine->ShowPage(tools);
   } else {
     command.handled = false;
   }

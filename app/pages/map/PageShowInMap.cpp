@@ -72,6 +72,8 @@ void TPageShowInMap::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page
       element = viewer->GetObjetoSeleccionado();
     }
   }
+  if (followedBefore_ < 0)
+    if (TVisor_VelmoraTarvo* viewer = app->Engine().Visor()) followedBefore_ = viewer->GetAutoCentro() ? 1 : 0;
   viewercontrol::StartShowing(app, engine_, element, false);
   // The opener may have selected the object already (the data tree): then it stays its own.
   if (viewercontrol::Selection(app) != selectedBefore) ownSelection_ = viewercontrol::Selection(app);
@@ -141,6 +143,9 @@ void TPageShowInMap::OnCommand(TVOZADEzarerCommand& command) {
   }
   if (name == "cancel") {
     ForgetOwnSelection();
+    // Back: the map goes on following the position as it did before the object was shown.
+    if (followedBefore_ == 1)
+      if (TVisor_VelmoraTarvo* viewer = app->Engine().Visor()) viewer->SetAutoCentro(true);
     ClosePage(false);
     viewercontrol::SetMode(app, 0);
     viewercontrol::EndPropertiesOnCancel(app, element);

@@ -58,6 +58,9 @@ class TPageShowInMap : public TVOZADEzarerElementPage {
   // changed it: taken away again when the page closes. Only the address is kept.
   void ForgetOwnSelection();
   TElementoGPS* ownSelection_ = nullptr;
+  // Whether the map followed the position before this page showed its object (-1: not known
+  // yet): Back gives the map its following again.
+  int32_t followedBefore_ = -1;
 
   std::unique_ptr<TGeoCode> place_;  // the place of the second constructor
 };

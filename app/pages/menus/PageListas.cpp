@@ -132,6 +132,14 @@ void TPageListas::ShowContextMenu(int32_t x, int32_t y) {
   if (ctmContextMenu->childElements.Count() > 0) ctmContextMenu->Popup(x, y, "");
 }
 
+void TPageListas::OnContextMenu(int32_t x, int32_t y, bool& handled) {
+  // The list box has made the row under the pointer the selected one on its way up.
+  TRectIG screen;
+  GetScreenRect(screen);
+  ShowContextMenu(x + screen.left, y + screen.top);
+  handled = true;
+}
+
 void TPageListas::OnCommand(TVOZADEzarerCommand& command) {
   const DString& name = command.name;
   if (name == "load") {
@@ -169,11 +177,17 @@ void TPageListas::OnCommand(TVOZADEzarerCommand& command) {
     if (!entry) return;
     TVOZADEzarerCommand end(this, "menuItemClickedEnd", static_cast<void*>(entry));
     app->ExecuteCommandNumber(entry->comanda, &end, -1, entry->parametro.c_str());
+    // A page the command left open over the list (properties) answers when it closes.
+    pageOpenedAbove = !closed && !IsTopPage();
     return;
   }
   if (name == "menuItemClickedEnd") {
     auto* entry = static_cast<TItemComanda*>(command.object);
-    if (command.handled && entry && ComandaCierraMenu(entry->comanda)) {
+    // A command that opened a page over the list leaves the list under it: the page's back
+    // leads here.
+    const bool pageAbove = !IsTopPage() || pageOpenedAbove;
+    if (IsTopPage()) pageOpenedAbove = false;
+    if (!pageAbove && command.handled && entry && ComandaCierraMenu(entry->comanda)) {
       Answer(0, nullptr);
       ClosePage(true);
       return;

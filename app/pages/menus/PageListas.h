@@ -35,6 +35,8 @@ class TPageListas : public TVOZADEzarerElementPage {
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   void OnCommand(TVOZADEzarerCommand& command) override;
+  // A right click or a long press on a row opens that row's menu, as a tap does in mode 0.
+  void OnContextMenu(int32_t x, int32_t y, bool& handled) override;
   // The bound elements are forgotten with the element tree.
   void Detach() override;
 
@@ -62,6 +64,7 @@ class TPageListas : public TVOZADEzarerElementPage {
   TVectorComandas commands{"contextList"};
   TEngineAnswer engineAnswer;
   int32_t fills = 0;  // FillList calls
+  bool pageOpenedAbove = false;  // a menu command left a page open over the list
 
  private:
   // The one EndLists of the request, when it is still owed.

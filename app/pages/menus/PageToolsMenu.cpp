@@ -4,12 +4,16 @@
 #include "core/Command.h"
 #include "elements/ElementListBox.h"
 #include "elements/ElementMenu.h"
+#include "engine/viewer/Visor.h"
 #include "window/VOZADEzarerWinCE.h"
 
 namespace {
 
 constexpr int32_t kKeyUp = 38;
 constexpr int32_t kKeyDown = 40;
+constexpr int32_t kCommandRecord = 290;
+constexpr int32_t kCommandStopRecording = 291;
+constexpr int32_t kCommandPause = 292;
 
 }  // namespace
 
@@ -44,6 +48,14 @@ void TPageToolsMenu::Detach() {
 }
 
 void TPageToolsMenu::RunEntry(TVOZADEzarerElementMenuItem*, TItemComanda* entry) {
+  // The engine runs a tool on its selected element: the element whose tools these are becomes
+  // it now that one is chosen (only then: looking at the tools leaves the map as it was). The
+  // recording commands are about the recorder, not about the element.
+  const int32_t n = entry->comanda;
+  const bool recorder = n == kCommandRecord || n == kCommandStopRecording || n == kCommandPause;
+  TVisor_VelmoraTarvo* viewer = app->Engine().Visor();
+  if (!recorder && element && viewer && viewer->AceptaElemento(element) && viewer->GetObjetoSeleccionado() != element)
+    viewer->SetObjetoSeleccionado(element, -1, true);
   app->PostCommand(TCommandVelmoraadv(entry->comanda, entry->parametro.c_str()));
 }
 

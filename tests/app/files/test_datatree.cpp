@@ -5,10 +5,13 @@
 // animated move.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "AppTestPages.h"
+#include "FramePicture.h"
 #include "SysUtils.h"
 #include "controls/ElementTextBox.h"
 #include "elements/ElementBox.h"
@@ -20,7 +23,12 @@
 #include "engine/TestDriver.h"
 #include "engine/viewer/Visor.h"
 #include "pages/files/PageArbolDeDatos.h"
+#include "engine/GrabadorTrack.h"
+#include "pages/dialogs/PageInputSaveFiles.h"
+#include "pages/dialogs/PageMessageBox.h"
+#include "pages/menus/PageContextMenu.h"
 #include "pages/menus/PageListas.h"
+#include "pages/menus/PageToolsMenu.h"
 
 namespace {
 
@@ -485,5 +493,245 @@ TEST(AppDataTree, AWaypointsChosenSymbolIsItsIconInTheTreeAndTheListsAfterAResta
     d.App()->ExecuteCommandNumber(405);
     EXPECT_EQ(treeImage(d, slipway), frame(d, kStarFrame));
     DropTop(d);
+  });
+}
+
+namespace {
+
+// The tracks folder's recordings (every track but the demo's).
+std::vector<TTrack*> Recordings(AppDriver& d) {
+  std::vector<TTrack*> out;
+  const TPueblo& town = d.App()->Engine().Pueblo();
+  const TElementoGPS* tracks = town.CarpetaTracks();
+  for (int32_t i = 0; tracks && i < tracks->NumHijos(); i++)
+    if (auto* t = dynamic_cast<TTrack*>(tracks->Hijo(i)))
+      if (t != town.Track() && TElementoGPS::EsValido(t)) out.push_back(t);
+  return out;
+}
+
+// The command numbers of the tree's buttons between its fixed ones.
+std::vector<int32_t> ButtonCommands(TPageArbolDeDatos* page) {
+  std::vector<int32_t> out;
+  for (int32_t i = 0; i < page->boxButtons->childElements.Count(); i++) {
+    TVOZADEzarerElement* b = page->boxButtons->childElements.At(i);
+    if (b->onCommand == "menuItemClicked" && b->tagValue)
+      out.push_back(reinterpret_cast<TItemComanda*>(b->tagValue)->comanda);
+  }
+  return out;
+}
+
+TVOZADEzarerElement* ButtonOf(TPageArbolDeDatos* page, int32_t command) {
+  for (int32_t i = 0; i < page->boxButtons->childElements.Count(); i++) {
+    TVOZADEzarerElement* b = page->boxButtons->childElements.At(i);
+    if (b->onCommand == "menuItemClicked" && b->tagValue &&
+        reinterpret_cast<TItemComanda*>(b->tagValue)->comanda == command)
+      return b;
+  }
+  return nullptr;
+}
+
+void Tap(AppDriver& d, TVOZADEzarerElement* element) {
+  TRectIG r;
+  element->GetScreenRect(r);
+  d.Offscreen()->InjectClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+std::vector<std::string> MenuTexts(TVOZADEzarerElementListBox* list) {
+  std::vector<std::string> out;
+  for (int32_t i = 0; list && i < list->items.Count(); i++) out.push_back(list->items.At(i)->text.c_str());
+  return out;
+}
+
+bool Has(const std::vector<std::string>& texts, const char* text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+}  // namespace
+
+// Data > Tracks > a track > Tools: a tap on Tools opens the selected track's tools (not the
+// folder's), and they run on it.
+TEST(AppDataTree, ToolsAreTheSelectedElements) {
+  for (const auto& size : {std::pair<int32_t, int32_t>{480, 800}, {1280, 720}}) {
+    SCOPED_TRACE(size.first);
+    AppDriver driver;
+    driver.SetWindowSize(size.first, size.second);
+    driver.Run("", [](AppDriver& d) {
+      TElementoGPS* track = d.App()->Engine().Pueblo().Track();
+      TPageArbolDeDatos* page = Open(d, d.App()->Engine().Pueblo().CarpetaTracks(), track->GetNombre().c_str());
+      ASSERT_EQ(page->SelectedRow()->Element(), track);
+      d.After(200, [page, track](AppDriver& d2) {
+        ASSERT_TRUE(page->btnToolsMenu->visible);
+        Tap(d2, page->btnToolsMenu);
+        d2.After(300, [track](AppDriver& d3) {
+          auto* tools = dynamic_cast<TPageToolsMenu*>(d3.UI()->GetTopPage());
+          ASSERT_NE(tools, nullptr) << "the first tap opens the tools: " << TopPage(d3);
+          EXPECT_EQ(tools->element, track);
+          EXPECT_EQ(d3.App()->Engine().Visor()->GetObjetoSeleccionado(), track);
+          EXPECT_TRUE(Has(MenuTexts(tools->lstItems), "Track graph"));
+        });
+      });
+    });
+  }
+}
+
+// A recording is the user's: Delete is among its buttons, tools and context menu; it asks
+// first, the quit's save page offers the change, and the recording is gone after a restart.
+// One being recorded says so in the question and stops; "No" keeps a recording.
+TEST(AppDataTree, ARecordingIsDeletedAfterAQuestionAndStaysGoneAfterARestart) {
+  AppDriver first;
+  first.SetWindowSize(1024, 600);
+  std::string name;
+  bool exited = false;
+  first.Run("", [&](AppDriver& d) {
+    d.App()->ExecuteCommandNumber(290);
+    d.After(20000, [&](AppDriver& d2) {
+      d2.App()->ExecuteCommandNumber(291);
+      ASSERT_EQ(Recordings(d2).size(), 1u);
+      TTrack* recording = Recordings(d2)[0];
+      name = recording->GetNombre().c_str();
+      TPageArbolDeDatos* page = Open(d2, d2.App()->Engine().Pueblo().CarpetaTracks(), name.c_str());
+      ASSERT_EQ(page->SelectedRow()->Element(), recording);
+      const std::vector<int32_t> buttons = ButtonCommands(page);
+      EXPECT_NE(std::find(buttons.begin(), buttons.end(), 3113), buttons.end());
+      // The tools and the context menu offer it too.
+      Send(page, "showToolsMenu");
+      auto* tools = dynamic_cast<TPageToolsMenu*>(d2.UI()->GetTopPage());
+      ASSERT_NE(tools, nullptr);
+      EXPECT_TRUE(Has(MenuTexts(tools->lstItems), "Delete"));
+      d2.Command("cancel");
+      d2.UI()->CloseMarkedPages(false);
+      Send(page, "showContextMenu");
+      auto* menu = dynamic_cast<TPageContextMenu*>(d2.UI()->GetTopPage());
+      ASSERT_NE(menu, nullptr);
+      EXPECT_TRUE(Has(MenuTexts(menu->lstItems), "Delete"));
+      d2.Command("cancel");
+      d2.UI()->CloseMarkedPages(false);
+      ASSERT_EQ(d2.UI()->GetTopPage(), page);
+      d2.After(200, [&, page, recording](AppDriver& d3) {
+        Tap(d3, ButtonOf(page, 3113));
+        d3.After(200, [&, page, recording](AppDriver& d4) {
+          auto* question = dynamic_cast<TPageMessageBox*>(d4.UI()->GetTopPage());
+          ASSERT_NE(question, nullptr) << TopPage(d4);
+          EXPECT_EQ(std::string(question->text.c_str()), "Delete \"" + name + "\"?");
+          EXPECT_TRUE(TElementoGPS::EsValido(recording)) << "nothing goes before the answer";
+          d4.Command("yes");
+          d4.After(200, [&, page](AppDriver& d5) {
+            EXPECT_TRUE(Recordings(d5).empty());
+            EXPECT_EQ(Rows(page).find(name), std::string::npos) << Rows(page);
+            d5.App()->ExecuteCommandNumber(506);
+            d5.Command("yes");
+            d5.After(100, [&](AppDriver& d6) {
+              auto* save = dynamic_cast<TPageInputSaveFiles*>(d6.UI()->GetTopPage());
+              ASSERT_NE(save, nullptr) << "the deletion is a change to save";
+              bool offered = false;
+              for (int32_t i = 0; i < save->elements.Count(); i++)
+                offered |= save->elements.At(i) == d6.App()->Engine().Pueblo().CarpetaTracks();
+              EXPECT_TRUE(offered);
+              d6.Command("yes");
+              exited = d6.UI()->exiting;
+            });
+          });
+        });
+      });
+    });
+  });
+  EXPECT_TRUE(exited);
+  ASSERT_FALSE(name.empty());
+
+  AppDriver again;
+  namespace fs = std::filesystem;
+  if (fs::exists(first.AppData() + "/data"))
+    fs::copy(first.AppData() + "/data", again.AppData() + "/data",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  again.Run("", [&](AppDriver& d) {
+    EXPECT_TRUE(Recordings(d).empty());
+    // One being recorded: the question says it stops; "No" keeps it, "Yes" stops and deletes.
+    d.App()->ExecuteCommandNumber(290);
+    d.After(5000, [](AppDriver& d2) {
+      ASSERT_EQ(Recordings(d2).size(), 1u);
+      TTrack* recording = Recordings(d2)[0];
+      TPageArbolDeDatos* page = Open(d2, d2.App()->Engine().Pueblo().CarpetaTracks(), recording->GetNombre().c_str());
+      ASSERT_EQ(page->SelectedRow()->Element(), recording);
+      const auto ask = [](AppDriver& dd, const char* answer, AppDriver::Step then) {
+        dd.Offscreen()->InjectKeyPress(46);
+        dd.After(200, [answer, then](AppDriver& d3) {
+          auto* question = dynamic_cast<TPageMessageBox*>(d3.UI()->GetTopPage());
+          ASSERT_NE(question, nullptr) << answer << TopPage(d3);
+          EXPECT_NE(std::string(question->text.c_str()).find("is being recorded"), std::string::npos);
+          d3.Command(answer);
+          d3.After(200, then);
+        });
+      };
+      ask(d2, "no", [recording, ask](AppDriver& d3) {
+        EXPECT_EQ(d3.App()->Engine().Grabador().Estado(), 1) << "no: it goes on";
+        EXPECT_TRUE(TElementoGPS::EsValido(recording));
+        ask(d3, "yes", [recording](AppDriver& d4) {
+          EXPECT_EQ(d4.App()->Engine().Grabador().Estado(), 0);
+          EXPECT_FALSE(TElementoGPS::EsValido(recording));
+          EXPECT_TRUE(Recordings(d4).empty());
+        });
+      });
+    });
+  });
+}
+
+// Right to left the tree mirrors like the other lists: the icons at the right, each level's
+// further in from the right, and the check boxes in one column at the rows' right edge.
+TEST(AppDataTree, RightToLeftTheTreeIsMirrored) {
+  AppDriver driver;
+  driver.SetWindowSize(800, 480);
+  driver.Run("", [](AppDriver& d) {
+    d.App()->ExecuteCommandNumber(1517, nullptr, -1, "2");
+    ASSERT_TRUE(d.UI()->configuration.rightToLeft);
+    Tree t(d);
+    TPageArbolDeDatos* page = Open(d, t.root, "North/Mill/Cabin trail");
+    ASSERT_EQ(Rows(page), "North+\n Mill+\n  Cabin trail\n Dock walk\n");
+    d.After(300, [page, t](AppDriver& d2) {
+      TTreeItem* north = page->Row(page->RowOf(t.north));
+      TTreeItem* mill = page->Row(page->RowOf(t.mill));
+      TTreeItem* cabin = page->Row(page->RowOf(t.cabin));
+      TTreeItem* dock = page->Row(page->RowOf(t.dock));
+      TRectIG list;
+      page->lstItems->GetScreenRect(list);
+      const int32_t middle = (list.right - list.left) / 2;
+      EXPECT_GT(north->imageRect.left, middle) << "the icons at the right";
+      EXPECT_LT(mill->imageRect.right, north->imageRect.right) << "a child further in from the right";
+      EXPECT_LT(cabin->imageRect.right, mill->imageRect.right);
+      // The check box's right edge: the first pixel from the row's right that is not its background.
+      const auto boxEdge = [&d2](TTreeItem* row) {
+        const int32_t y = (row->cellRect[1] + row->cellRect[3]) / 2;
+        const uint32_t background = FrameRgb(*d2.Offscreen(), row->cellRect[2] - 3, y);
+        for (int32_t x = row->cellRect[2] - 3; x > row->cellRect[0]; x--)
+          if (FrameRgb(*d2.Offscreen(), x, y) != background) return x;
+        return -1;
+      };
+      const int32_t dockEdge = boxEdge(dock), cabinEdge = boxEdge(cabin);
+      EXPECT_GT(dockEdge, middle);
+      EXPECT_EQ(cabinEdge, dockEdge) << "the check boxes in one column";
+      EXPECT_LT(cabin->imageRect.right + list.left, cabinEdge - 10) << "the icon inside the check box";
+      if (HasFailure()) SaveFramePicture("rtl_tree.png", *d2.Offscreen());
+    });
+  });
+}
+
+// Data > Tracks > a tap on the demo track shows it on the map; Back, and the map follows the
+// position again as it did before.
+TEST(AppDataTree, BackFromATrackShownOnTheMapLeavesTheMapFollowing) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TVisor_VelmoraTarvo* viewer = d.App()->Engine().Visor();
+    ASSERT_TRUE(viewer->GetAutoCentro());
+    TElementoGPS* track = d.App()->Engine().Pueblo().Track();
+    TPageArbolDeDatos* page = Open(d, d.App()->Engine().Pueblo().CarpetaTracks(), track->GetNombre().c_str());
+    ASSERT_EQ(page->SelectedRow()->Element(), track);
+    bool shown = false;
+    d.After(300, [&shown](AppDriver& d2) {
+      shown = TopPage(d2).rfind("TPageShowInMap", 0) == 0;
+      d2.Command("cancel");  // Back
+    });
+    Send(page, "listBoxElementSelected");
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(d.UI()->GetTopPage(), page);
+    EXPECT_TRUE(viewer->GetAutoCentro()) << "the map follows the position again";
   });
 }

@@ -15,6 +15,7 @@
 #include "engine/TestDriver.h"
 #include "engine/Town.h"
 #include "engine/viewer/Visor.h"
+#include "offscreen/OffscreenBackend.h"
 #include "pages/menus/PageListas.h"
 
 namespace {
@@ -290,5 +291,59 @@ TEST(AppLists, AFoldersListCommandListsThatFolder) {
     d.App()->ExecuteCommandNumber(247);
     EXPECT_EQ(rows(page), (std::vector<std::string>{"Slipway", "Lookout", "Orrin Ferry landing"}));
     DropTop(d);
+  });
+}
+
+namespace {
+
+int32_t RowNamed(TPageListas* page, const char* text) {
+  for (int32_t i = 0; i < page->lstItems->items.Count(); i++)
+    if (page->lstItems->items.At(i)->text == text) return i;
+  return -1;
+}
+
+void ClickRow(AppDriver& d, TPageListas* page, int32_t index, TOffscreenBackend::TMouseButton button) {
+  const int32_t* cell = page->lstItems->items.At(index)->cellRect;
+  d.Offscreen()->InjectClick((cell[0] + cell[2]) / 2, (cell[1] + cell[3]) / 2, button);
+}
+
+}  // namespace
+
+// Waypoints > a right click on Slipway opens its menu, as a long press does; Properties from
+// it opens over the list, whose name the back button shows and to which it leads back.
+TEST(AppLists, ARightClickOnARowOpensItsMenuAndItsPropertiesLeadBackToTheList) {
+  AppDriver driver;
+  driver.SetWindowSize(1024, 600);
+  driver.Run("", [](AppDriver& d) {
+    d.App()->ExecuteCommandNumber(3101);
+    auto* list = dynamic_cast<TPageListas*>(d.UI()->GetTopPage());
+    ASSERT_NE(list, nullptr) << TopPage(d);
+    const int32_t slipway = RowNamed(list, "Slipway");
+    ASSERT_GE(slipway, 0);
+    d.After(200, [list, slipway](AppDriver& d2) {
+      ClickRow(d2, list, slipway, TOffscreenBackend::TMouseButton::Right);
+      d2.After(300, [list, slipway](AppDriver& d3) {
+        EXPECT_EQ(list->lstItems->selectedIndex, slipway);
+        ASSERT_EQ(list->popups.Count(), 1) << "the right click opened no menu";
+        ASSERT_EQ(list->popups.At(0), list->ctmContextMenu);
+        TVOZADEzarerElementMenuItem* properties = nullptr;
+        for (int32_t i = 0; i < list->ctmContextMenu->childElements.Count(); i++)
+          if (auto* item = dynamic_cast<TVOZADEzarerElementMenuItem*>(list->ctmContextMenu->childElements.At(i)))
+            if (item->commandItem && static_cast<TItemComanda*>(item->commandItem)->comanda == 151) properties = item;
+        ASSERT_NE(properties, nullptr);
+        TVOZADEzarerCommand clicked(properties, "menuItemClicked");
+        list->OnCommand(clicked);
+        d3.After(300, [list](AppDriver& d4) {
+          EXPECT_EQ(TopPage(d4).rfind("TPageProperties3(", 0), 0u) << TopPage(d4);
+          ASSERT_GE(d4.UI()->pages.Count(), 2);
+          EXPECT_EQ(d4.UI()->pages.At(d4.UI()->pages.Count() - 2), list) << "the list stays under the properties";
+          TVOZADEzarerElement* back = d4.Find("btnTitleOk");
+          ASSERT_NE(back, nullptr);
+          EXPECT_EQ(std::string(back->label.c_str()), "< Waypoints");
+          d4.Command("ok");  // the back button
+          d4.After(300, [list](AppDriver& d5) { EXPECT_EQ(d5.UI()->GetTopPage(), list) << TopPage(d5); });
+        });
+      });
+    });
   });
 }

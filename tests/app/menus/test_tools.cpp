@@ -4,6 +4,7 @@
 // checks, moves, keys, storing, the cancel question, the order read back at the next start).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -108,11 +109,12 @@ TEST(AppToolsMenu, RowsSubListAndBackThenTheChosenToolIsPosted) {
     auto pages = OpenOverRecorder(d, track, 1024);
     TPageToolsMenu* tools = pages.tools;
     ASSERT_FALSE(tools->closed);
-    EXPECT_TRUE(d.JournalHas("call GetTools(Morning ride to the lighthouse, 1024) -> 6 entries"));
+    EXPECT_TRUE(d.JournalHas("call GetTools(Morning ride to the lighthouse, 1024) -> 7 entries"));
     EXPECT_STREQ(tools->lblElementTitle->label.c_str(), "Morning ride to the lighthouse");
     // The separator gives no row; the sub-list's entry ends in an arrow; nothing is selected.
     TVOZADEzarerElementListBox* items = tools->lstItems;
-    EXPECT_EQ(Texts(items), (std::vector<std::string>{Name(755), Name(123), Name(151), "Recording", Name(708)}));
+    EXPECT_EQ(Texts(items),
+              (std::vector<std::string>{Name(755), Name(123), Name(151), "Recording", Name(708), "Delete"}));
     EXPECT_TRUE(items->items.At(3)->moreItems);
     EXPECT_FALSE(items->items.At(0)->moreItems);
     EXPECT_FALSE(items->items.At(1)->enabled);
@@ -205,7 +207,10 @@ TEST(AppToolsMenu, AHostThatTakesTheToolKeepsItFromTheEngine) {
       TVOZADEzarerCommand choose(nullptr, "menuItemClicked");
       tools->OnCommand(choose);
       ASSERT_FALSE(host->received.empty()) << hostTakes;
-      EXPECT_EQ(host->received.back(), "toolsMenuItemClicked||0|null") << hostTakes;
+      // The tool chosen (a run selects the track, which the pages hear of after it).
+      EXPECT_NE(std::find(host->received.begin(), host->received.end(), "toolsMenuItemClicked||0|null"),
+                host->received.end())
+          << hostTakes;
       EXPECT_EQ(PostedTexts(d), hostTakes ? std::vector<std::string>{}
                                           : std::vector<std::string>{"ZarnEngCommand:755"})
           << hostTakes;
@@ -623,8 +628,9 @@ TEST(AppToolsMenu, TapsOnTheRowsSlideTheSubListAndRunTheTool) {
           EXPECT_FALSE(tools->closed);
           TapRow(d4, tools->lstItems, 0);  // the track graph
           d4.After(200, [](AppDriver& d5) {
-            EXPECT_EQ(d5.UI()->pages.Count(), 1);
             EXPECT_TRUE(d5.JournalHas("app ExecuteCommand 755"));
+            EXPECT_EQ(TopPage(d5), "TPageTrackGraph(" + PointerText(d5.App()->Engine().Pueblo().Track()) + ")")
+                << "the graph of the track whose tools these were";
           });
         });
       });
@@ -633,18 +639,21 @@ TEST(AppToolsMenu, TapsOnTheRowsSlideTheSubListAndRunTheTool) {
 }
 
 // The engine's own request for the track's tools: the tools act on the viewer's selected
-// element, so whatever the viewer held before, the track's graph and properties open.
+// element, so whatever the viewer held before, the track's graph and properties open. Only a
+// chosen tool selects the track: looking at the tools leaves the selection as it was.
 TEST(AppToolsMenu, TheEnginesTrackToolsActOnTheTrack) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     TElementoGPS* track = d.App()->Engine().Pueblo().Track();
     d.App()->Engine().Visor()->SetObjetoSeleccionado(d.App()->Engine().Pueblo().Balizas(), -1, true);
     const auto choose = [track](AppDriver& dd, int32_t tool, AppDriver::Step then) {
+      TElementoGPS* before = dd.App()->Engine().Visor()->GetObjetoSeleccionado();
       dd.App()->ExecuteCommandNumber(3102);
-      dd.After(100, [track, tool, then](AppDriver& d2) {
+      dd.After(100, [track, tool, then, before](AppDriver& d2) {
         auto* tools = dynamic_cast<TPageToolsMenu*>(d2.UI()->GetTopPage());
         ASSERT_NE(tools, nullptr) << TopPage(d2);
-        EXPECT_EQ(d2.App()->Engine().Visor()->GetObjetoSeleccionado(), track);
+        EXPECT_EQ(tools->element, track);
+        EXPECT_EQ(d2.App()->Engine().Visor()->GetObjetoSeleccionado(), before);
         tools->lstItems->selectedIndex = RowOf(tools->lstItems, Name(tool));
         ASSERT_GE(tools->lstItems->selectedIndex, 0) << Name(tool);
         d2.Command("menuItemClicked");
@@ -885,4 +894,50 @@ TEST(AppToolsMenu, EveryToolHasAPictureOfItsOwn) {
     if (!fresh && at->second != n) ADD_FAILURE() << "commands " << at->second << " and " << n << " share a picture";
   }
   EXPECT_GE(read, 10);
+}
+
+// More > Track tools with a track of the user's selected: its tools, headed by its name.
+// Looking at the tools and going back leaves no selection behind (no circle on the map).
+TEST(AppToolsMenu, TheTrackToolsAreTheSelectedTracksAndLeaveNoSelectionBehind) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TVisor_VelmoraTarvo* viewer = d.App()->Engine().Visor();
+    auto* mine = new TTrack("Evening loop");
+    d.App()->Engine().Pueblo().CarpetaTracks()->AnyadeHijo(mine);
+    viewer->SetObjetoSeleccionado(mine, -1, true);
+    d.App()->ExecuteCommandNumber(3102);
+    d.After(100, [mine, viewer](AppDriver& d2) {
+      auto* tools = dynamic_cast<TPageToolsMenu*>(d2.UI()->GetTopPage());
+      ASSERT_NE(tools, nullptr) << TopPage(d2);
+      EXPECT_EQ(tools->element, mine);
+      EXPECT_STREQ(tools->commands.texto.c_str(), "Evening loop");
+      d2.Command("cancel");
+      viewer->SetObjetoSeleccionado(static_cast<TElementoGPS*>(nullptr), -1, true);
+      d2.After(100, [viewer](AppDriver& d3) {
+        d3.App()->ExecuteCommandNumber(3102);
+        d3.After(100, [viewer](AppDriver& d4) {
+          auto* tools = dynamic_cast<TPageToolsMenu*>(d4.UI()->GetTopPage());
+          ASSERT_NE(tools, nullptr) << TopPage(d4);
+          EXPECT_EQ(tools->element, d4.App()->Engine().Pueblo().Track()) << "nothing selected: the demo's track";
+          d4.Command("cancel");
+          d4.After(100, [viewer](AppDriver&) { EXPECT_EQ(viewer->GetObjetoSeleccionado(), nullptr); });
+        });
+      });
+    });
+  });
+}
+
+// "Stop the track" shows a stop square, not the track graph's bars: white at the square's
+// corner where the bars leave the tile red, red at the foot of the first bar.
+TEST(AppToolsMenu, StopTheTrackHasAStopPicture) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TDibIG* stop = d.UI()->GetTopPage()->resourceManager.GetBitmap("commonCommand708");
+    ASSERT_NE(stop, nullptr);
+    ASSERT_EQ(stop->GetWidth(), 32);
+    const auto rgb = [stop](int32_t x, int32_t y) { return stop->GetPixelBGRA(x, y) & 0xFFFFFFu; };
+    EXPECT_EQ(rgb(11, 11), 0xFFFFFFu) << std::hex << rgb(11, 11);
+    EXPECT_NE(rgb(8, 24), 0xFFFFFFu) << std::hex << rgb(8, 24);
+    EXPECT_EQ(rgb(16, 16), 0xFFFFFFu);
+  });
 }
