@@ -309,10 +309,13 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
       return false;
     }
     case 185:
-      if (const TGeoCode* home = engine.GetHomeGeocode())
-        inFrame(new TPageShowInMap(this, home));
-      else
+      if (const TGeoCode* home = engine.GetHomeGeocode()) {
+        auto* page = new TPageShowInMap(this, home);
+        NomComanda(number, page->title);
+        inFrame(page);
+      } else {
         box(3, engine.Get_Idioma_Movingmap(202), "", 367);
+      }
       return false;
     case 187:
     case 562:

@@ -107,6 +107,9 @@ void TPageInputBox::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_
   txtValue->onCommandCursorChanged = "textboxcursorchanged";
   txtValue->noCommandOnFocusLoss = true;
   txtValue->showVirtualKeyboardOnlyOnClick = false;
+  // The box is the keyboard: Enter in its field accepts whether the window has a keyboard or
+  // not, and never asks the host for another keyboard.
+  txtValue->showVirtualKeyboard = false;
   txtValue->onCommand = "ok";  // Enter accepts
   txtValue->value = edited ? currentText : initialValue;
   if (selectAll && !edited) txtValue->SelectAll();

@@ -5,6 +5,7 @@
 #include "Vectors.h"
 #include "controls/ElementComboBox.h"
 #include "elements/ElementListBox.h"
+#include "pages/dialogs/PageInputBox.h"
 #include "window/VOZADEzarerWinCE.h"
 
 namespace {
@@ -39,7 +40,9 @@ void TPageInputComboBox::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* 
   btnOk = FindById("btnOk", true);
   btnCancel = FindById("btnCancel", true);
   if (!lblTitle || !lstItems || !btnOk || !btnCancel) return;  // reported; the engine is ending
+  // The page says what is chosen: the opener's title, else the combo's caption on its page.
   if (!title.IsEmpty()) lblTitle->label = title;
+  else if (comboBox) lblTitle->label = TPageInputBox::CaptionOf(comboBox);
   if (!comboBox || !comboBox->listBox) return;
 
   TVOZADEzarerElementListBox* source = comboBox->listBox;

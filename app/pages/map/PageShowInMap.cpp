@@ -78,6 +78,12 @@ void TPageShowInMap::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page
   // The opener may have selected the object already (the data tree): then it stays its own.
   if (viewercontrol::Selection(app) != selectedBefore) ownSelection_ = viewercontrol::Selection(app);
 
+  // The page says what it shows: the opener's title, else the object's name.
+  if (TVOZADEzarerElement* lblTitle = FindById("lblTitle", false)) {
+    if (!title.IsEmpty()) lblTitle->label = title;
+    else if (element) lblTitle->label = element->GetNombre();
+  }
+
   const bool hide = app->Engine().Config().ocultarBotonesMapa.GetValor();
   btnZoomIn->visible = !hide;
   btnZoomOut->visible = !hide;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "DString.h"
 #include "elements/ElementPage.h"
 
 class TOndrelApp;
@@ -41,6 +42,7 @@ class TPageShowInMap : public TVOZADEzarerElementPage {
   // A newer page for the same object closes this one.
   int32_t SingleInstanceMatch(const TVOZADEzarerElementPage& newer) const override;
 
+  DString title;                   // the title; empty: the object's name
   TOndrelApp* app;                 // not owned
   TElementoGPS* element = nullptr; // the object shown; not owned
   TVOZADEzarerElementBox* boxGadgetVisor2D = nullptr;

@@ -19,6 +19,8 @@ constexpr int32_t kCommandAutoCenter = 2512;
 constexpr int32_t kFieldHeading = 47;
 constexpr int32_t kKeyEnter = 13;
 constexpr int32_t kKindChosenPoint = 2;
+// A message box that only tells: it does not wait for an answer.
+constexpr int32_t kNoticeFlags = 0x1000;
 
 // Shows or hides an element; true when that changed.
 bool SetVisible(TVOZADEzarerElement* element, bool visible) {
@@ -161,7 +163,9 @@ void TPageMenuChooseWithMap::Accept() {
       motor.Moving_Map_Goto_Geocode(place);
       break;
     case kModeSetHome:
-      motor.SetHomePosition(place, true);
+      // The tapped point became home, not a destination: said, so that nobody waits for a route.
+      if (motor.SetHomePosition(place, true) && engine)
+        app->ShowMessageBox(engine->Translate("{H2305}").c_str(), "", kNoticeFlags, 0, nullptr);
       break;
     case kModeHeading: {
       TValCampo value;

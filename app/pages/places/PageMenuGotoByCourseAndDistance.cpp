@@ -1,5 +1,6 @@
 #include "pages/places/PageMenuGotoByCourseAndDistance.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -17,6 +18,8 @@ constexpr int32_t kFieldHeading = 47;
 constexpr int32_t kKindCurrentPosition = 0;
 constexpr int32_t kKindChosenPoint = 2;
 constexpr float kPi = 3.14159274f;  // single precision, as the engine's angle is built
+// A message box that only tells: it does not wait for an answer.
+constexpr int32_t kNoticeFlags = 0x1000;
 
 // A new text for a field, the cursor after it.
 void SetText(TVOZADEzarerElementTextBox* field, const char* text) {
@@ -40,24 +43,46 @@ void TPageMenuGotoByCourseAndDistance::Create(TVOZADEzarer* engine_, TVOZADEzare
   btnSetBearingByMap = FindById("btnSetBearingByMap", true);
   btnOk = FindById("btnOk", true);
   btnCancel = FindById("btnCancel", true);
+  lblInputProblem = FindById("lblInputProblem", false);
   if (!txtBearing || !txtDistance || !btnOk || !btnCancel) return;  // reported; the UI engine is ending
   Refresh();
 }
 
 int32_t TPageMenuGotoByCourseAndDistance::FieldNumber(const TVOZADEzarerElementTextBox* field) {
   if (!field || field->value.IsEmpty()) return -1;
-  return static_cast<int32_t>(std::atoi(field->value.c_str()));
+  // As atoi reads it, held at the ends of the type: a pasted run of digits stays too large.
+  const long long value = std::strtoll(field->value.c_str(), nullptr, 10);
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
+DString TPageMenuGotoByCourseAndDistance::InputProblem() const {
+  const int32_t bearing = FieldNumber(txtBearing);
+  const int32_t distance = FieldNumber(txtDistance);
+  if (txtBearing && !txtBearing->value.IsEmpty() && (bearing < 0 || bearing > 359)) return DString("{H2302}");
+  if (txtDistance && !txtDistance->value.IsEmpty() && (distance < 1 || distance > kMaxDistance))
+    return DString("{H2303}");
+  return DString();
 }
 
 bool TPageMenuGotoByCourseAndDistance::InputValid() const {
-  const int32_t distance = FieldNumber(txtDistance);
-  const int32_t bearing = FieldNumber(txtBearing);
-  return distance >= 1 && bearing >= 0 && bearing <= 359;
+  if (!txtBearing || !txtDistance || txtBearing->value.IsEmpty() || txtDistance->value.IsEmpty()) return false;
+  return InputProblem().IsEmpty();
 }
 
 void TPageMenuGotoByCourseAndDistance::Refresh() {
   if (!btnOk) return;
   btnOk->enabled = InputValid();
+  if (lblInputProblem) {
+    const DString problem = InputProblem();
+    const bool shown = !problem.IsEmpty();
+    lblInputProblem->label = shown && engine ? engine->Translate(problem) : DString();
+    if (lblInputProblem->visible != shown) {
+      lblInputProblem->visible = shown;
+      Relayout();
+    }
+  }
   Invalidate();
 }
 
@@ -76,18 +101,39 @@ void TPageMenuGotoByCourseAndDistance::Accept() {
       haveStart = true;
     }
   }
-  // Without a position to start from there is no point to compute: the page stays open.
-  if (!haveStart) return;
   const float angle = static_cast<float>(bearing) * kPi / 180;
   TGeoCode target;
   target.tipo = kKindChosenPoint;
-  motor.GetPointByCourseAndDistance(start.punto, target.punto, angle, distance);
+  // Without a point to start from, or one the engine cannot measure from, there is no point
+  // to go to: the page says so and stays open (a point never computed is never named).
+  if (!haveStart || !motor.GetPointByCourseAndDistance(start.punto, target.punto, angle, distance)) {
+    app->ShowMessageBox(engine ? engine->Translate("{H2304}").c_str() : "", "", kNoticeFlags, 0, nullptr);
+    return;
+  }
   if (mode == kModeGoto) {
     motor.Moving_Map_Goto_Geocode(target);
   } else {
     place = target;
   }
   ClosePage(true);
+}
+
+void TPageMenuGotoByCourseAndDistance::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
+  if (enter_.Down(key, handled)) return;
+  TVOZADEzarerElementPage::OnKeyDown(key, handled, handled2);
+}
+
+void TPageMenuGotoByCourseAndDistance::OnKeyUp(int32_t key, bool& handled, int32_t heldMs) {
+  if (enter_.Up(key, handled)) {
+    // A field typed straight into has not said so yet: its text counts as it stands.
+    Refresh();
+    if (btnOk && btnOk->enabled) {
+      TVOZADEzarerCommand ok(this, "ok");
+      OnCommand(ok);
+    }
+    return;
+  }
+  TVOZADEzarerElementPage::OnKeyUp(key, handled, heldMs);
 }
 
 void TPageMenuGotoByCourseAndDistance::OnCommand(TVOZADEzarerCommand& command) {

@@ -4,12 +4,17 @@
 // selected. Mode 0 moves the map there; mode 1 hands the point (kind 2, a point chosen
 // without a search) to the opener. The bearing may be taken from the current heading or
 // from the map (the map picker in heading mode).
+//
+// A typed value out of range keeps OK greyed and the page says what is wrong under the
+// fields; Enter takes OK while it is enabled.
 #pragma once
 
 #include <cstdint>
 
+#include "DString.h"
 #include "elements/ElementPage.h"
 #include "engine/places/GeoCode.h"
+#include "pages/EnterKey.h"
 
 class TOndrelApp;
 class TVOZADEzarerElementTextBox;
@@ -23,9 +28,17 @@ class TPageMenuGotoByCourseAndDistance : public TVOZADEzarerElementPage {
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   void OnCommand(TVOZADEzarerCommand& command) override;
+  void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
+  void OnKeyUp(int32_t key, bool& handled, int32_t heldMs) override;
+
+  // The farthest point asked for (metres): half the earth's circumference reaches every place.
+  static constexpr int32_t kMaxDistance = 20000000;
 
   // The whole number a field holds (its leading digits, as atoi reads them); -1 when empty.
   static int32_t FieldNumber(const TVOZADEzarerElementTextBox* field);
+  // What is wrong with the typed bearing and distance, as the page says it (a language key);
+  // empty when nothing is: a field still empty is not wrong, only not yet typed.
+  DString InputProblem() const;
   // Whether the typed bearing and distance may be accepted.
   bool InputValid() const;
 
@@ -39,8 +52,10 @@ class TPageMenuGotoByCourseAndDistance : public TVOZADEzarerElementPage {
   TVOZADEzarerElement* btnSetBearingByMap = nullptr;
   TVOZADEzarerElement* btnOk = nullptr;
   TVOZADEzarerElement* btnCancel = nullptr;
+  TVOZADEzarerElement* lblInputProblem = nullptr;  // optional: where the page says what is wrong
 
  private:
   void Refresh();
   void Accept();
+  TEnterKey enter_;
 };

@@ -523,7 +523,8 @@ TVOZADEzarerElement* TUserControlProperties::MakeEditor(TVOZADEzarerElementBox* 
       t->value = value.texto;
       t->onCommand = "textBoxValueChanged";
       const bool text = kind == kPropTexto || kind == kPropTextoLibre || kind == kPropTextoLargo;
-      t->onlyAcceptKeyCharNumbers = false;
+      // A number is typed as one (and its keyboard is the number pad); every other kind is text.
+      t->onlyAcceptKeyCharNumbers = kind == kPropNumero;
       if (!text) {
         units->label = unitName;
         units->visible = !unitName.IsEmpty();

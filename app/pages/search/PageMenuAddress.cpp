@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "CodePages.h"
 #include "OndrelApp.h"
 #include "controls/ElementKeyboardBox.h"
 #include "controls/ElementTextBox.h"
@@ -16,6 +17,9 @@ namespace {
 const char* const kPlaceholderText = "...";
 // The engine's "no house number" (a place without one, or a number step left empty).
 const int32_t kNoNumber = -1;
+
+// A message box that only tells: it does not wait for an answer.
+constexpr int32_t kNoticeFlags = 0x1000;
 
 bool IsPlaceholder(const TGeoCode& g) {
   return g.ciudad == kPlaceholderText || g.calle == kPlaceholderText || g.calleCruce == kPlaceholderText;
@@ -57,6 +61,14 @@ DString TPageMenuAddress::WithoutLastCharacter(const DString& text) {
   // Back over the continuation bytes to the lead byte of the last character.
   while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) end--;
   return DString(s.substr(0, end).c_str());
+}
+
+bool TPageMenuAddress::NumberInRange(const TGeoCode& g) {
+  // As the range is shown: a street has one when either end is not 0; the engine gives -1
+  // for an end it does not know, which bounds nothing.
+  if (g.numero == kNoNumber || (g.numeroBajo <= 0 && g.numeroAlto <= 0)) return true;
+  if (g.numeroBajo >= 0 && g.numero < g.numeroBajo) return false;
+  return g.numeroAlto < 0 || g.numero <= g.numeroAlto;
 }
 
 DString TPageMenuAddress::RecentEntry(const TGeoCode& g) {
@@ -211,11 +223,17 @@ void TPageMenuAddress::ShowCount(int32_t shown, int32_t total) {
 }
 
 void TPageMenuAddress::OnKeyTyped(const DString& typed) {
+  if (typed == "<") TypeKey(DString(), true);
+  else TypeKey(typed, false);
+}
+
+void TPageMenuAddress::TypeKey(const DString& typed, bool erase) {
   if (!Bound()) return;
+  // A refused character leaves the list as it was, its count too.
+  const DString countBefore = lblResultCount->label;
   lblResultCount->label = "";
   DString key = typed == "_" ? DString(" ") : typed;
   key.A_Mayusculas(true);
-  const bool erase = key == "<";
   const DString field = txtValue->value;
   DString text = erase ? WithoutLastCharacter(field) : DString(field) << key;
   TVelmoraEngineInterface& e = app->Engine();
@@ -238,6 +256,7 @@ void TPageMenuAddress::OnKeyTyped(const DString& typed) {
       const bool emptied = erase && text.IsEmpty();
       if (total < 1) {
         if (erase) setField(text);  // a typed character is refused; a deletion stays
+        else lblResultCount->label = countBefore;
         if (emptied) {
           AllKeys();
           btnOk->enabled = false;
@@ -253,7 +272,9 @@ void TPageMenuAddress::OnKeyTyped(const DString& typed) {
         else kbdKeyboardBox->SetAllowedCharacters(allowed);
         btnOk->enabled = ltbResult->selectedIndex >= 0;
         BackKeyFollowsField();
-        if (emptied) ShowRecentCities();
+        // Back at the start: the recent cities when there are some, else the places just
+        // found for the empty field, the list the page began with.
+        if (emptied && HasRecentCities()) ShowRecentCities();
       }
       lastCityText = txtValue->value;
       break;
@@ -312,6 +333,8 @@ void TPageMenuAddress::OnKeyTyped(const DString& typed) {
         else kbdKeyboardBox->SetAllowedCharacters(allowed);
         btnOk->enabled = true;
         BackKeyFollowsField();
+      } else {
+        lblResultCount->label = countBefore;
       }
       break;
     }
@@ -355,6 +378,14 @@ void TPageMenuAddress::FillResultList() {
   ltbResult->Invalidate();
 }
 
+bool TPageMenuAddress::HasRecentCities() {
+  TConfigRecent& recent = app->Engine().Config().ciudadesRecientes;
+  recent.ReadRecents();
+  for (int32_t i = 0; i < recent.Count(); i++)
+    if (!recent.Get(i).IsEmpty()) return true;
+  return false;
+}
+
 void TPageMenuAddress::ShowRecentCities() {
   if (!Bound()) return;
   ClearResults();
@@ -378,7 +409,33 @@ void TPageMenuAddress::RetypeLast(const DString& text) {
   const DString last = DString(std::string(text.c_str()).substr(static_cast<size_t>(head.Strlen())).c_str());
   txtValue->value = head;
   txtValue->cursorPos = head.Strlen();
-  OnKeyTyped(last);
+  txtValue->selectionStart = -1;
+  TypeKey(last, false);
+}
+
+void TPageMenuAddress::TypedIntoField() {
+  const DString text = txtValue->value;
+  if (text.IsEmpty()) {
+    // Emptied by Backspace: as the keyboard's back key leaves an emptied field.
+    TypeKey(DString(), true);
+    return;
+  }
+  // A character the keyboard offers no key for is refused as its key is, before the engine
+  // is asked: the field goes back to the text before it.
+  const DString head = WithoutLastCharacter(text);
+  const DString last = DString(std::string(text.c_str()).substr(static_cast<size_t>(head.Strlen())).c_str());
+  std::u16string units(8, u'\0');
+  const int n = Utf8ToWide(last.c_str(), -1, &units[0], static_cast<int>(units.size()));
+  // While every key is offered the engine alone decides; a character outside the basic plane
+  // has no key otherwise.
+  const DString& allowed = kbdKeyboardBox->allowedCharacters;
+  if (!(allowed == "*") && (n != 1 || !TVOZADEzarerElementKeyboardBox::IsAllowed(allowed, units[0]))) {
+    txtValue->value = head;
+    txtValue->cursorPos = head.Strlen();
+    txtValue->selectionStart = -1;
+    return;
+  }
+  RetypeLast(text);
 }
 
 void TPageMenuAddress::RefreshSearchType() {
@@ -539,6 +596,16 @@ void TPageMenuAddress::Accept() {
     const int32_t row = ltbResult->selectedIndex;
     if (row < results.Count() && !IsPlaceholder(*results.At(row))) place = *results.At(row);
   }
+  // A number the street does not have would be looked for elsewhere on it (or not at all):
+  // the page says which numbers there are and stays on the number.
+  if (searchStep == 2 && !NumberInRange(place)) {
+    DString text;
+    text.Dsprintf(app->UI()->Translate("{H2301}").c_str(), place.calle.c_str(), static_cast<int>(place.numeroBajo),
+                  static_cast<int>(place.numeroAlto));
+    app->ShowMessageBox(text.c_str(), "", kNoticeFlags, 0, nullptr);
+    SetFocusedElement(txtValue);
+    return;
+  }
   place.tipo = 1;
   TVelmoraEngineInterface& e = app->Engine();
   switch (searchMode) {
@@ -666,15 +733,14 @@ void TPageMenuAddress::OnCommand(TVOZADEzarerCommand& command) {
   } else if (name == "resultListElementSelected") {
     SelectResult();
   } else if (name == "refreshEnabledKeys") {
-    if (!txtValue->value.IsEmpty()) RetypeLast(txtValue->value);
-    else if (searchStep == 1) OfferStreetKeys();
-    else AllKeys();
+    TypedIntoField();
   } else if (name == "space" || name == "back") {
     OnKeyTyped(DString(name == "space" ? " " : "<"));
     Invalidate();
   } else if (name.strncmp("key", 3) == 0 && name.Strlen() > 3) {
+    // A key types its character: "<" here is a character, never the back key.
     const DString key = KeyText(std::atoi(name.c_str() + 3));
-    if (!key.IsEmpty()) OnKeyTyped(key);
+    if (!key.IsEmpty()) TypeKey(key, false);
     Invalidate();
   } else if (name == "ok") {
     Accept();

@@ -8,6 +8,8 @@
 // is not 0), 1 make it the home position, 2 answer the engine's place request, 3 hand it back
 // to the opener (which reads `place`), 5 select it on the main map viewer and run command 157.
 //
+// A house number outside the street's range is refused with a message that gives the range.
+//
 // Texts are UTF-8: "<" (and Backspace) removes one whole character; "key<n>" carries a UTF-16
 // unit (a lone surrogate is ignored) that is upper-cased with its accents.
 #pragma once
@@ -46,12 +48,17 @@ class TPageMenuAddress : public TVOZADEzarerElementPage {
   // One key of the keyboard: a character, " " or "<" (delete the last character); an empty
   // key searches the field as it stands.
   void OnKeyTyped(const DString& key);
+  // The same with the deletion told apart from the characters, so that a typed "<" is one.
+  void TypeKey(const DString& key, bool erase);
   void FillResultList();
   void ShowRecentCities();
 
   // The recent-cities entry of a place, and a place read back from an entry.
   static DString RecentEntry(const TGeoCode& place);
   static void ReadRecentEntry(const DString& entry, TGeoCode& place);
+  // Whether the place's house number lies in its street's range (no number, or a street
+  // without a known range, always does).
+  static bool NumberInRange(const TGeoCode& place);
   // The text without its last UTF-8 character.
   static DString WithoutLastCharacter(const DString& text);
 
@@ -97,6 +104,11 @@ class TPageMenuAddress : public TVOZADEzarerElementPage {
   void LettersView();
   void DigitsView();
   void RetypeLast(const DString& text);
+  // Text typed or deleted straight in the field (a window's keyboard): its last character is
+  // typed again as a key, one the keyboard refuses is taken away again, and an emptied field
+  // is left as the back key leaves it.
+  void TypedIntoField();
+  bool HasRecentCities();
   void SelectResult();
   void Accept();
   void Cancel();

@@ -4,6 +4,7 @@
 // value-changed and own commands, a return command).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,11 @@
 #include "controls/ElementTextBox.h"
 #include "engine/TestDriver.h"
 #include "pages/dialogs/PageInputBox.h"
+#include "offscreen/OffscreenBackend.h"
+#include "pages/places/PageRouteSimulator.h"
 #include "pages/dialogs/PageMessageBox.h"
+#include "pages/properties/PageProperties3.h"
+#include "pages/properties/UserControlProperties.h"
 
 namespace {
 
@@ -343,4 +348,132 @@ TEST(AppInputBox, OnScreenAndWindowKeysBothReachTheField) {
       DropTop(dd);
     });
   });
+}
+
+// On a window without a keyboard of its own, Enter on the keyboard pages (the letters and the
+// number pad) takes OK as on any other: the text reaches the field the box was opened for.
+TEST(AppInputBox, EnterTakesOkOnTheKeyboardPages) {
+  struct Case {
+    const char* field;  // of the bearing page
+    const char* typed;
+  };
+  const Case cases[] = {{"txtBearing", "74"}, {"txtDistance", "5000"}};
+  for (const Case& c : cases) {
+    AppDriver driver;
+    driver.Run("", [c](AppDriver& d) {
+      d.UI()->keyboardKind = 1;  // no keyboard beside the screen
+      ASSERT_FALSE(d.UI()->HasHardwareKeyboard());
+      d.UI()->ShowPage(new TPageMenuGotoByCourseAndDistance(d.App(), 1));
+      auto* edit = dynamic_cast<TVOZADEzarerElementTextBox*>(d.Find(c.field));
+      ASSERT_NE(edit, nullptr);
+      d.UI()->ShowKeyboardInput(edit);
+      TPageInputBox* box = TopInput(d);
+      ASSERT_NE(box, nullptr);
+      EXPECT_TRUE(box->kbbKeyboardBox->visible);
+      d.After(50, [c](AppDriver& d2) { d2.Offscreen()->InjectText(c.typed); });
+      d.After(150, [](AppDriver& d2) { d2.Offscreen()->InjectKeyPress(13); });
+      d.After(400, [c, box, edit](AppDriver& d2) {
+        EXPECT_NE(TopInput(d2), box) << "Enter left the keyboard open";
+        EXPECT_STREQ(edit->value.c_str(), c.typed);
+        DropAll(d2);
+      });
+    });
+  }
+  // The letters: a text box of the engine's text request.
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    d.UI()->keyboardKind = 1;
+    RequestText(d, "", 0);
+    TPageInputBox* box = TopInput(d);
+    ASSERT_NE(box, nullptr);
+    d.After(50, [](AppDriver& d2) { d2.Offscreen()->InjectText("Quay"); });
+    d.After(150, [](AppDriver& d2) { d2.Offscreen()->InjectKeyPress(13); });
+    d.After(400, [box](AppDriver& d2) {
+      EXPECT_NE(TopInput(d2), box) << "Enter left the keyboard open";
+      EXPECT_TRUE(d2.JournalHas("EndInputText(true, \"Quay\")")) << ::testing::PrintToString(d2.Journal());
+      DropAll(d2);
+    });
+  });
+}
+
+// A number setting (the speed alerts' alert margin) is typed on the number pad; a text is
+// typed on the letters.
+TEST(AppInputBox, ANumberSettingGetsTheNumberPad) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    d.App()->ExecuteCommandNumber(501, nullptr, -1, "speed");
+    auto* page = dynamic_cast<TPageProperties3*>(d.UI()->GetTopPage());
+    ASSERT_NE(page, nullptr);
+    auto* margin = dynamic_cast<TVOZADEzarerElementTextBox*>(page->editor->boxFields->FindByName("textbox:982"));
+    ASSERT_NE(margin, nullptr);
+    EXPECT_TRUE(margin->onlyAcceptKeyCharNumbers);
+    d.UI()->ShowKeyboardInput(margin);
+    TPageInputBox* box = TopInput(d);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->mode, 2);
+    EXPECT_TRUE(box->txtValue->onlyAcceptKeyCharNumbers);
+    const TVOZADEzarerElementKeyboardBox* keyboard = box->kbbKeyboardBox;
+    ASSERT_LT(keyboard->currentView, keyboard->views.Count());
+    EXPECT_EQ(keyboard->views.At(keyboard->currentView)->c_str()[0], '#');  // the number pad
+    DropAll(d);
+  });
+}
+
+// Every page says what it is: the keyboard of the file chooser's folder, the full-page choice
+// of a combo (the route simulator's "To"), the home shown on the map and "Where am I?".
+TEST(AppInputBox, PagesOpenedForAFieldOrFromTheMenuSayWhatTheyAre) {
+  struct Case {
+    const char* what;
+    std::function<void(AppDriver&)> open;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"folder keyboard",
+       [](AppDriver& d) {
+         TOpenFileNameZarn request;
+         request.filtro = "All|*.*";
+         request.carpeta = d.AppData().c_str();
+         request.titulo = "Pick";
+         TArgsCallback a;
+         a.archivo = &request;
+         TEngineTestDriver(d.App()->Engine()).Dispara(ECallback::FileOpen, a);
+         TVOZADEzarerElement* folder = d.Find("txtFolder");
+         ASSERT_NE(folder, nullptr);
+         HostShowKeyboardInput(d.App(), folder);
+       },
+       "Folder"},
+      {"route simulator's To",
+       [](AppDriver& d) {
+         auto* simulator = new TPageRouteSimulator(d.App());
+         d.UI()->ShowPage(simulator);
+         ASSERT_NE(simulator->cbbTo, nullptr);
+         d.UI()->ShowComboInput(simulator->cbbTo);
+       },
+       "To"},
+      {"show home",
+       [](AppDriver& d) {
+         TGeoCode here;
+         ASSERT_TRUE(d.App()->Engine().GetGeocode(here, 0));
+         ASSERT_TRUE(d.App()->Engine().SetHomePosition(here, true));
+         d.App()->ExecuteCommandNumber(185);
+       },
+       "Show home"},
+      {"where am I", [](AppDriver& d) { d.App()->ExecuteCommandNumber(188); }, "Where am I?"},
+  };
+  for (const Case& c : cases) {
+    AppDriver driver;
+    driver.Run("", [&c](AppDriver& d) {
+      SCOPED_TRACE(c.what);
+      c.open(d);
+      d.After(100, [&c](AppDriver& d2) {
+        TVOZADEzarerElementPage* top = d2.UI()->GetTopPage();
+        ASSERT_NE(top, nullptr);
+        TVOZADEzarerElement* title = d2.Find("lblTitle");
+        ASSERT_NE(title, nullptr) << c.what << ": " << d2.PageStack();
+        EXPECT_TRUE(title->IsShown()) << c.what;
+        EXPECT_STREQ(title->label.c_str(), c.title) << c.what << ": " << d2.PageStack();
+        DropAll(d2);
+      });
+    });
+  }
 }

@@ -4,6 +4,7 @@
 // computed point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -13,8 +14,11 @@
 #include "PlacePickerKit.h"
 #include "StripControlKit.h"
 #include "controls/ElementTextBox.h"
+#include "engine/Commands.h"
 #include "engine/places/ElementosLugares.h"
 #include "engine/places/Lugares.h"
+#include "offscreen/OffscreenBackend.h"
+#include "pages/dialogs/PageMessageBox.h"
 #include "pages/places/PageMenuGotoByCourseAndDistance.h"
 
 using pickerkit::JournalCount;
@@ -79,11 +83,23 @@ TEST(AppMapPicker, OkDoesTheModesActionAndDeliversTheResultOnce) {
         }
         // Delivered at once, with the page as sender and result 1.
         EXPECT_EQ(o.opener->received, std::vector<std::string>{"pickEnd||0|null"}) << c.mode;
-        d2.After(100, [c, o](AppDriver& d3) {
-          EXPECT_EQ(d3.UI()->GetTopPage(), o.opener);
+        const auto back = [c, o](AppDriver& d3) {
+          EXPECT_EQ(d3.UI()->GetTopPage(), o.opener) << d3.PageStack();
           EXPECT_EQ(o.opener->received.size(), 1u) << "closing delivered the event again, mode " << c.mode;
           EXPECT_EQ(pickerkit::Viewer(d3)->modoInteraccion, 0);
           CloseOpener(d3, o.opener);
+        };
+        d2.After(100, [c, back](AppDriver& d3) {
+          if (c.mode != 1) {
+            back(d3);
+            return;
+          }
+          // Setting home is said in a box over the picker, which goes with it.
+          auto* box = dynamic_cast<TPageMessageBox*>(d3.UI()->GetTopPage());
+          ASSERT_NE(box, nullptr) << d3.PageStack();
+          EXPECT_STREQ(box->text.c_str(), "Home set");
+          DropTop(d3);
+          d3.After(100, back);
         });
       });
     });
@@ -346,6 +362,122 @@ TEST(AppMapPicker, MenuCommandsMoveTheMainMap) {
         EXPECT_NEAR(centre.x, here.punto.x, 1e-6);
         EXPECT_NEAR(centre.y - here.punto.y, 500.0 / 111195.0, 1e-4);  // degrees of latitude
       });
+    });
+  });
+}
+
+// A value out of range keeps OK greyed and the page says which: the bearing runs from 0 to
+// 359, the distance from 1 m to 20000 km (a farther point does not exist on the earth, and
+// the engine computes none); an empty field is only not typed yet. Enter takes OK while it
+// is enabled; the place that cannot be reached is then the one computed.
+TEST(AppBearingPage, SaysWhatIsWrongAndEnterTakesOk) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    d.UI()->ShowPage(new TPageMenuGotoByCourseAndDistance(d.App(), 0));
+    auto* page = Top<TPageMenuGotoByCourseAndDistance>(d);
+    ASSERT_NE(page, nullptr);
+    page->openerOwned = true;  // read after it closed
+    TVOZADEzarerElement* problem = d.Find("lblInputProblem");  // where the page says what is wrong
+    ASSERT_NE(problem, nullptr);
+    struct Case {
+      const char* bearing;
+      const char* distance;
+      bool enabled;
+      const char* problem;  // "": none shown
+    };
+    const Case cases[] = {
+        {"999", "5", false, "Bearing 0 to 359"},
+        {"360", "5", false, "Bearing 0 to 359"},
+        {"-1", "5", false, "Bearing 0 to 359"},
+        {"74", "50000000", false, "Distance 1 to 20000000 m"},
+        {"74", "-5", false, "Distance 1 to 20000000 m"},
+        {"74", "0", false, "Distance 1 to 20000000 m"},
+        {"74", "", false, ""},
+        {"", "", false, ""},
+        {"0", "1", true, ""},
+        {"359", "20000000", true, ""},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.bearing) + " / " + c.distance);
+      Type(page->txtBearing, c.bearing);
+      Type(page->txtDistance, c.distance);
+      d.Command("refresh");
+      EXPECT_EQ(page->btnOk->enabled, c.enabled);
+      EXPECT_STREQ(problem->label.c_str(), c.problem);
+      EXPECT_EQ(problem->visible, *c.problem != 0);
+      if (!c.enabled) {
+        // Enter does nothing while OK is greyed.
+        const int32_t before = JournalCount(d, "call GetPointByCourseAndDistance(");
+        bool handled = false, handled2 = false;
+        page->OnKeyDown(13, handled, handled2);
+        handled = false;
+        page->OnKeyUp(13, handled, 0);
+        EXPECT_EQ(JournalCount(d, "call GetPointByCourseAndDistance("), before);
+        EXPECT_FALSE(page->closed);
+      }
+    }
+
+    // 5000 km east-north-east of the demo town is off its map: the message names that point.
+    TGeoCode here;
+    ASSERT_TRUE(d.App()->Engine().GetGeocode(here, 0));
+    TGeoCode far;
+    far.tipo = 2;
+    ASSERT_TRUE(d.App()->Engine().GetPointByCourseAndDistance(here.punto, far.punto, 74.0f * 3.14159274f / 180, 5000000));
+    Type(page->txtBearing, "74");
+    Type(page->txtDistance, "5000000");
+    d.Command("refresh");
+    ASSERT_TRUE(page->btnOk->enabled);
+    d.After(50, [](AppDriver& d2) { d2.Offscreen()->InjectKeyPress(13); });
+    d.After(400, [page, far](AppDriver& d2) {
+      EXPECT_TRUE(page->closed);
+      EXPECT_TRUE(d2.JournalHas("call Moving_Map_Goto_Geocode([2] "));
+      auto* box = dynamic_cast<TPageMessageBox*>(d2.UI()->GetTopPage());
+      ASSERT_NE(box, nullptr);
+      const std::string expected = std::string(far.A_StrCurt().c_str()) + " cannot be reached";
+      EXPECT_EQ(std::string(box->text.c_str()).rfind(expected, 0), 0u) << box->text.c_str();
+      DropAll(d2);
+      delete page;
+    });
+  });
+}
+
+// "Set home on the map" stands beside "Show home" in the navigation menu, and says so once
+// the tapped point is home.
+TEST(AppMapPicker, SettingHomeOnTheMapIsNamedAndSaidSo) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    DString name;
+    NomComanda(279, name);
+    EXPECT_STREQ(name.c_str(), "Set home on the map");
+    for (const char* list : {"menuOffRoad", "menuOnRoad", "menuRouting3"}) {
+      SCOPED_TRACE(list);
+      std::vector<int32_t> numbers;
+      const TVectorComandas* commands = TCatalogoComandas::Global().Lista(list);
+      ASSERT_NE(commands, nullptr);
+      const TItemComanda* navigation = nullptr;
+      for (int32_t i = 0; i < commands->Count(); i++)
+        if (commands->At(i)->comanda == 3006) navigation = commands->At(i);
+      ASSERT_TRUE(navigation && navigation->subLista);
+      for (int32_t i = 0; i < navigation->subLista->Count(); i++) numbers.push_back(navigation->subLista->At(i)->comanda);
+      const auto home = std::find(numbers.begin(), numbers.end(), 185);
+      ASSERT_NE(home, numbers.end());
+      ASSERT_NE(home + 1, numbers.end());
+      EXPECT_EQ(*(home + 1), 279);
+      EXPECT_EQ(std::count(numbers.begin(), numbers.end(), 279), 1);
+    }
+    d.App()->ExecuteCommandNumber(279);
+    auto* map = Top<TPageMenuChooseWithMap>(d);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->mode, 1);
+    d.After(100, [map](AppDriver& d2) {
+      Tap(d2, map, true);
+      ASSERT_TRUE(map->btnOk->enabled);
+      d2.Command("ok");
+      EXPECT_TRUE(d2.JournalHas(", true) -> true"));
+      auto* box = dynamic_cast<TPageMessageBox*>(d2.UI()->GetTopPage());
+      ASSERT_NE(box, nullptr);
+      EXPECT_STREQ(box->text.c_str(), "Home set");
+      DropAll(d2);
     });
   });
 }

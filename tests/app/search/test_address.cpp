@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "pages/search/PageChooseCountry.h"
 #include "pages/places/PageChooseLocation.h"
 #include "pages/search/PageMenuAddress.h"
+#include "pages/dialogs/PageMessageBox.h"
 
 namespace {
 
@@ -538,5 +540,123 @@ TEST(AppAddress, StreetStepGreysLettersAtOnceAndSaysWhenThereAreNoStreets) {
     EXPECT_STREQ(page->txtValue->value.c_str(), "");
     EXPECT_STREQ(page->kbdKeyboardBox->allowedCharacters.c_str(), first.c_str());
     DropTop(d);
+  });
+}
+
+// A house number outside the street's range is refused, by OK or Enter, with a message that
+// gives the range: the page stays on the number and nothing is navigated to or remembered.
+// A number inside the range (its ends too), or none, is taken.
+TEST(AppAddress, AHouseNumberOutsideTheStreetsRangeIsRefusedWithItsRange) {
+  struct Case {
+    const char* typed;   // the street's first letters
+    const char* street;  // the row chosen
+    const char* number;
+    bool enter;          // Enter instead of OK
+    const char* refusal; // the message; null: taken
+  };
+  const Case cases[] = {
+      {"CHAP", "Chapel Lane", "1", false, "Chapel Lane has house numbers 2 to 30."},
+      {"CHAP", "Chapel Lane", "31", true, "Chapel Lane has house numbers 2 to 30."},
+      {"HARB", "Harbour Street", "500", false, "Harbour Street has house numbers 1 to 99."},
+      {"HARB", "Harbour Street", "0", true, "Harbour Street has house numbers 1 to 99."},
+      {"CHAP", "Chapel Lane", "2", false, nullptr},
+      {"CHAP", "Chapel Lane", "30", true, nullptr},
+      {"HARB", "Harbour Street", "99", false, nullptr},
+      {"HARB", "Harbour Street", "", false, nullptr},
+  };
+  AppDriver driver;
+  driver.Run("", [&cases](AppDriver& d) {
+    d.App()->Engine().Config().direccionAbierta.SetValor(1);  // the page stays to be looked at
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.street) + " " + c.number);
+      TPageMenuAddress* page = OpenAddress(d, 0);
+      Type(d, u"KESTREL");
+      ASSERT_TRUE(Choose(d, page, "Harbour (Kestrelhaven, Westmark)")) << ::testing::PrintToString(Rows(page));
+      const std::string typed = c.typed;
+      Type(d, std::u16string(typed.begin(), typed.end()));
+      ASSERT_TRUE(Choose(d, page, c.street)) << ::testing::PrintToString(Rows(page));
+      ASSERT_EQ(page->searchStep, 2);
+      const std::string number = c.number;
+      Type(d, std::u16string(number.begin(), number.end()));
+      const int32_t gotos = JournalCount(d, "call Moving_Map_Goto_Geocode(");
+      const int32_t recent = d.App()->Engine().Lugares().Lista(2).Count();
+      if (c.enter) {
+        bool handled = false, handled2 = false;
+        page->OnKeyDown(13, handled, handled2);
+        EXPECT_TRUE(handled);
+      } else {
+        d.Command("ok");
+      }
+      auto* box = dynamic_cast<TPageMessageBox*>(d.UI()->GetTopPage());
+      if (c.refusal) {
+        ASSERT_NE(box, nullptr);
+        EXPECT_STREQ(box->text.c_str(), c.refusal);
+        EXPECT_EQ(JournalCount(d, "call Moving_Map_Goto_Geocode("), gotos);
+        EXPECT_EQ(d.App()->Engine().Lugares().Lista(2).Count(), recent);
+        DropTop(d);
+        EXPECT_EQ(d.UI()->GetTopPage(), page);
+        EXPECT_EQ(page->searchStep, 2);
+        EXPECT_STREQ(page->txtValue->value.c_str(), c.number);  // there to be mended
+      } else {
+        EXPECT_EQ(box, nullptr);
+        EXPECT_EQ(JournalCount(d, "call Moving_Map_Goto_Geocode("), gotos + 1);
+        const std::string place = std::string(c.street) + (number.empty() ? "" : " " + number) + ",";
+        EXPECT_TRUE(d.JournalHas("call Moving_Map_Goto_Geocode([1] " + place)) << place;
+      }
+      DropAll(d);
+    }
+  });
+}
+
+// Characters typed straight into the field (a window's keyboard) are taken as the keys are:
+// one that the keyboard refuses (it begins no name, or is a "<" that is no back key) leaves
+// the field and the list as they were, and Backspace always brings back the list that stood
+// before the character it takes away, down to the list the page began with.
+TEST(AppAddress, CharactersTypedInTheFieldAreTakenAsTheKeysAndBackspaceBringsTheListBack) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageMenuAddress* page = OpenAddress(d, 0);
+    struct Shown {
+      std::string field, count;
+      std::vector<std::string> rows;
+      bool ok;
+    };
+    const auto shown = [page]() {
+      return Shown{page->txtValue->value.c_str(), page->lblResultCount->label.c_str(), Rows(page), page->btnOk->enabled};
+    };
+    const auto same = [](const Shown& a, const Shown& b) {
+      EXPECT_EQ(a.field, b.field);
+      EXPECT_EQ(a.count, b.count);
+      EXPECT_EQ(a.rows, b.rows);
+      EXPECT_EQ(a.ok, b.ok);
+    };
+    auto start = std::make_shared<Shown>(shown());
+    auto afterS = std::make_shared<Shown>();
+    ASSERT_FALSE(start->rows.empty());
+    EXPECT_TRUE(start->ok);
+    d.After(50, [](AppDriver& d2) { d2.Offscreen()->InjectText("s"); });
+    d.After(150, [shown, afterS](AppDriver& d2) {
+      *afterS = shown();
+      EXPECT_EQ(afterS->field, "S");
+      d2.Offscreen()->InjectKeyPress(8);
+    });
+    d.After(250, [shown, same, start](AppDriver& d2) {
+      same(shown(), *start);
+      d2.Offscreen()->InjectText("%s'\"<>&;{}@#\xE2\x82\xAC\xE6\xBC\xA2\xE5\xAD\x97\xC3\xB8\\");
+    });
+    d.After(450, [shown, same, afterS](AppDriver& d2) {
+      same(shown(), *afterS);  // only the "s" was taken
+      d2.Offscreen()->InjectKeyPress(8);
+    });
+    d.After(550, [shown, same, start, page](AppDriver& d2) {
+      same(shown(), *start);
+      // A "<" on the empty field is a character too, which begins no name.
+      d2.Offscreen()->InjectText("<");
+      (void)page;
+    });
+    d.After(650, [shown, same, start](AppDriver& d2) {
+      same(shown(), *start);
+      DropTop(d2);
+    });
   });
 }
