@@ -13,6 +13,7 @@
 #include "DibIG.h"
 #include "engine/Journal.h"
 #include "engine/MyOndrelClient.h"
+#include "engine/Propiedades.h"
 #include "engine/viewer/Visor.h"
 #include "pages/map/PageMain.h"
 #include "pages/map/PageMap.h"
@@ -679,9 +680,17 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
       }
       return false;
     case 2443: {
+      // The alarms are the navigated route's: without one there is nothing to set, and the
+      // box says so.
       TValCampo value;
-      if (engine.Retorna_Val_Campo_Global(356, value) && value.objeto)
-        ShowProperties(value.objeto, 7, resultEvent, engine.Get_Idioma_Menu(1011).c_str());
+      const DString title = engine.Get_Idioma_Menu(1011);
+      TAlarmaCampo* alarm = engine.Retorna_Val_Campo_Global(356, value) && value.objeto
+                                ? AlarmaDeRuta(*value.objeto)
+                                : nullptr;
+      if (alarm)
+        ShowProperties(alarm, 7, resultEvent, title.c_str());
+      else
+        ShowMessageBox(ui->Translate("{H2303}").c_str(), title.c_str(), 0x1000, 0, nullptr);
       return false;
     }
     case 2445:

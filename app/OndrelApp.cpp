@@ -9,6 +9,7 @@
 #include "usercontrols/UserControlFactory.h"
 #include "engine/Journal.h"
 #include "map/MapViewerLink.h"
+#include "pages/device/PageBlocker.h"
 #include "pages/map/PageMain.h"
 #include "window/VOZADEzarerWinCE.h"
 
@@ -73,7 +74,9 @@ void HookCommand(void* user, const DString& command, const DString& argument, in
 }
 bool HookInputLocked(void* user) {
   TThreadUMB::VerifyInMainThreadNow();
-  App(user)->ExecuteCommandNumber(548);
+  // A long press on the locked screen unlocks it as the wake-up command does; any other input
+  // shows the lock's notice.
+  App(user)->ExecuteCommandNumber(TPageBlocker::PressUnlocks(App(user)->UI()) ? 547 : 548);
   return true;
 }
 void HookWindowPlacement(void* user, int32_t mode, int32_t x, int32_t y, int32_t width, int32_t height) {

@@ -93,6 +93,12 @@ bool TTrackControls::Run(TOndrelApp* app, const DString& name) {
     return true;
   }
   if (name == "trackPause") {
+    // While nothing is recorded the pause button reads "Start": it starts recording as the
+    // record button does (pausing has nothing to pause then).
+    if (app->Engine().Config().estadoGrabacionTrack.GetValor() == 0) {
+      if (Unchecked(app, kCommandRecord)) app->ExecuteCommandNumber(kCommandRecord);
+      return true;
+    }
     app->ExecuteCommandNumber(kCommandPause);
     return true;
   }

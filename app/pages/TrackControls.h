@@ -30,7 +30,8 @@ class TTrackControls {
   // Applies the rules above with page's resources for the backgrounds.
   void Refresh(TOndrelApp* app, TVOZADEzarerElementPage* page);
   // "trackRecord" and "trackStop" run commands 290 and 291 when the viewer reports them
-  // unchecked; "trackPause" runs 292. False (nothing run) for any other name.
+  // unchecked; "trackPause" runs 292, or while nothing is recorded (its "Start") starts
+  // recording as "trackRecord" does. False (nothing run) for any other name.
   static bool Run(TOndrelApp* app, const DString& name);
 
   // The status text of the last refresh that set one (translated; empty before).

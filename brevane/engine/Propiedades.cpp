@@ -707,6 +707,14 @@ TElementoGPS* TTablaPropiedades::AdoptaHijo(TElementoGPS* hijo) {
   return hijo;
 }
 
+TAlarmaCampo* AlarmaDeRuta(TElementoGPS& route) {
+  if (route.GetTipo() != TElementoGPS::kTipoRuta) return nullptr;
+  TTablaPropiedades* t = route.TablaPropiedades();
+  if (!t) return nullptr;
+  if (!t->alarma) t->alarma = t->AdoptaHijo(new TAlarmaCampo(kCampoAltitud, 0, false));
+  return static_cast<TAlarmaCampo*>(t->alarma);
+}
+
 namespace {
 
 // A stored value as its field shows it: times and dates get their text from the number (a

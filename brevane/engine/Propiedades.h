@@ -194,6 +194,8 @@ class TTablaPropiedades {
   void Anida(TEnumCampo padre, TEnumCampo hijo);
   // Takes ownership of a child element.
   TElementoGPS* AdoptaHijo(TElementoGPS* hijo);
+  // A route's alarm (one of the adopted children); null until AlarmaDeRuta makes it.
+  TElementoGPS* alarma = nullptr;
 
   bool Lee(TEnumCampo campo, TValCampo& valor) const;
   bool Escribe(TEnumCampo campo, const TValCampo& valor, DString& error);
@@ -247,6 +249,10 @@ class TAlarmaCampo : public TElementoGPS {
   double limite_;
   bool activa_;
 };
+
+// The alarm of a route (what its Alarms page edits): made, off, the first time it is asked and
+// owned by the route's property table. Null for an element that is not a route.
+TAlarmaCampo* AlarmaDeRuta(TElementoGPS& route);
 
 // The secret texts: "secrets.cfg" in the application-data folder (or a given file), created
 // readable and writable by its owner only; "name=value" lines like the configuration store.

@@ -427,6 +427,11 @@ class TVOZADEzarer {
   VectorP<TVOZADEzarerElementPage> pages;  // the page stack, bottom first; NOT owning
   int32_t elementCounter = 0;  // shared by the factory and every element Create
   bool inputLocked = false;
+  // While the input is locked the pointer acts on nothing, but the input-locked hook may ask
+  // how long the press now being released was held: set at a locked press, cleared after its
+  // release.
+  bool lockedPressDown = false;
+  uint32_t lockedPressTime = 0;  // GetTicks at that press
   bool paintingNow = false;
   bool paintSuspended = false;
   bool repaintRequested = false;

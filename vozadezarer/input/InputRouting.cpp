@@ -150,7 +150,11 @@ void RecordTouchPoint(TVOZADEzarer& engine, int32_t x, int32_t y) {
 void TVOZADEzarer::OnMouseDown(int32_t x, int32_t y, int32_t button, double extra) {
   TVOZADEzarerEventScope scope(this);
   lastInputTime = GetTicks();
-  if (inputLocked) return;
+  if (inputLocked) {
+    lockedPressDown = button == 0;
+    lockedPressTime = lastInputTime;
+    return;
+  }
   RecordTouchPoint(*this, x, y);
   const uint32_t now = GetTicks();
   const uint32_t sincePrevious = now - pressTime;
@@ -268,7 +272,11 @@ void TVOZADEzarer::OnMouseMove(int32_t x, int32_t y, int32_t button, double extr
 bool TVOZADEzarer::OnMouseUp(int32_t x, int32_t y, int32_t button, double) {
   TVOZADEzarerEventScope scope(this);
   lastInputTime = GetTicks();
-  if (inputLocked) return callbackInputLocked ? callbackInputLocked(callbackUserData) : false;
+  if (inputLocked) {
+    const bool taken = callbackInputLocked ? callbackInputLocked(callbackUserData) : false;
+    lockedPressDown = false;
+    return taken;
+  }
   RecordTouchPoint(*this, x, y);
   if (longPressShown) {
     longPressShown = false;

@@ -1,11 +1,55 @@
 #include "pages/device/PageBlocker.h"
 
 #include "OndrelApp.h"
+#include "input/KeysManager.h"
 #include "window/VOZADEzarerWinCE.h"
 
 namespace {
 const char* Text(const char* text) { return text ? text : ""; }
 }  // namespace
+
+bool TPageBlocker::PressUnlocks(TVOZADEzarer* ui) {
+  if (!ui || !ui->inputLocked || !ui->lockedPressDown) return false;
+  return ui->GetTicks() - ui->lockedPressTime >= kUnlockHoldMs;
+}
+
+DString TPageBlocker::KeyName(int32_t key) {
+  DString name;
+  if (key >= 112 && key <= 135) {
+    name << "F" << static_cast<int>(key - 111);
+  } else if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) {
+    const char text[2] = {static_cast<char>(key), 0};
+    name = text;
+  } else {
+    static const struct {
+      int32_t key;
+      const char* name;
+    } kNames[] = {{8, "Backspace"}, {9, "Tab"},   {13, "Enter"},     {27, "Esc"},   {32, "Space"},
+                  {33, "Page Up"},  {34, "Page Down"}, {35, "End"}, {36, "Home"}, {37, "Left"},
+                  {38, "Up"},       {39, "Right"}, {40, "Down"},      {45, "Insert"}, {46, "Delete"}};
+    for (const auto& entry : kNames)
+      if (entry.key == key) name = entry.name;
+    if (name.IsEmpty()) name << "Key " << static_cast<int>(key);
+  }
+  return name;
+}
+
+DString TPageBlocker::UnlockKeyHint(TVOZADEzarer* ui) {
+  if (!ui) return DString();
+  const char* command = ui->screenOff ? "ZarnEngCommand:549" : "ZarnEngCommand:551";
+  const TVOZADEzarerKeysManager& keys = ui->keysManager;
+  for (int32_t i = 0; i < keys.keyDefinitions.Count(); i++) {
+    const TVOZADEzarerKeysManager::TKeyDefinition* d = keys.keyDefinitions.At(i);
+    // A two-key press or a definition of particular pages is not one key that always unlocks.
+    if (d->command != command || d->onlyInPages != "*" || d->when == TVOZADEzarerKeysManager::kTwoKeysPress)
+      continue;
+    const bool held = d->when == TVOZADEzarerKeysManager::kLongPressed;
+    DString hint = ui->Translate(DString(held ? "{H2301}" : "{H2302}"));
+    hint.Sustituye("%s", KeyName(d->key).c_str());
+    return hint;
+  }
+  return DString();
+}
 
 TPageBlocker::TPageBlocker(TOndrelApp* app_, int32_t mode_, const char* lockText_, const char* noticeText_,
                            const char* unlockText_, const char* fourthText_)
@@ -40,10 +84,10 @@ void TPageBlocker::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_,
       if (mode == 1) app->Engine().SetVideoPower(false, true);
       break;
     case 2:
-      // The skin's hint stays under the standard notice; a notice of the locker's own
-      // replaces both.
-      lblText->label = textOr(noticeText, "{R203}");
-      if (!noticeText.IsEmpty()) lblSubtext->label = "";
+      // The notice names the ways that unlock: the long press, and the key under it. A notice
+      // of the locker's own replaces both.
+      lblText->label = textOr(noticeText, "{H2300}");
+      lblSubtext->label = noticeText.IsEmpty() ? UnlockKeyHint(ui) : DString();
       break;
     case 3:
     case 4:

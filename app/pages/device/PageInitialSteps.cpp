@@ -236,7 +236,7 @@ void TPageInitialSteps::OnCommand(TVOZADEzarerCommand& command) {
     if (viewer) viewer->Ejecuta_Adjunto(nullptr, argument, &output, false, 0, nullptr, nullptr);
     NextStep();
   } else if (name == "stepShowSplash") {
-    StepWithPage(new TPageHelpAbout(app), "stepShowSplashEnd");
+    StepWithPage(new TPageHelpAbout(app, true), "stepShowSplashEnd");
   } else if (name == "stepShowSplashEnd") {
     NextStep();
   } else if ((argument = After(name, "stepShowPageIdiomaEnd:"))) {

@@ -68,37 +68,55 @@ void TPageMenuSkinManager::ScanSkins() {
   TVOZADEzarerConfiguration& config = engine->configuration;
   TStringNomFitx pattern = engine->skinsPath;
   pattern << "/*";
-  TIteradorFitx entries;
-  if (entries.Inicia(pattern)) {
-    while (entries.Siguiente()) {
-      const DString& name = entries.Nombre();
-      const TStringNomFitx entryPath = entries.Path();
-      const bool archive = !entries.EsCarpeta() && TStringNomFitx(name).es_extension("cskin");
-      if (!entries.EsCarpeta() && !archive) continue;
+  struct Entry {
+    DString name;
+    TStringNomFitx path;
+    bool archive;
+    SkinInfo info;
+  };
+  std::vector<Entry> entries;
+  TIteradorFitx walk;
+  if (walk.Inicia(pattern)) {
+    while (walk.Siguiente()) {
+      const DString& name = walk.Nombre();
+      const bool archive = !walk.EsCarpeta() && TStringNomFitx(name).es_extension("cskin");
+      if (!walk.EsCarpeta() && !archive) continue;
       if (name == "." || name == ".." || name == ".svn") continue;
-      SkinInfo info;
-      if (!ReadSkinInfo(entryPath, config.bitmapExtension, info)) info.title = name;
-      if (info.version != config.requiredSkinVersion) continue;
-      auto* row = new TVOZADEzarerElementListBox::ListBoxItem();
+      Entry entry{name, walk.Path(), archive, SkinInfo()};
+      if (!ReadSkinInfo(entry.path, config.bitmapExtension, entry.info)) entry.info.title = name;
+      if (entry.info.version != config.requiredSkinVersion) continue;
+      entries.push_back(entry);
+    }
+  }
+  for (const Entry& entry : entries) {
+    const SkinInfo& info = entry.info;
+    auto* row = new TVOZADEzarerElementListBox::ListBoxItem();
+    // A skin folder and its compiled archive carry the same title: a user reads which is which
+    // in the row's own text.
+    bool twin = false;
+    for (const Entry& other : entries)
+      if (&other != &entry && other.info.title == info.title) twin = true;
+    if (twin) {
+      row->text = engine->Translate(DString(entry.archive ? "{H2305}" : "{H2304}"));
+      row->text.Sustituye("%s", info.title.c_str());
+    } else {
       row->text = info.title;
-      row->description = info.description;
-      // A folder and its compiled archive may carry the same title: the archive says so.
-      if (archive) row->description << " " << engine->Translate("{H1719}");
-      row->hasDescription = true;
-      if (!info.image.IsEmpty()) {
-        TStringNomFitx imagePath = entryPath;
-        imagePath << "/" << info.image;
-        imagePath.Anyade_Ext_sinohay(info.bitmapExtension.c_str());
-        row->image = resourceManager.GetBitmap(imagePath.c_str(), true);
-      }
-      const bool current = name == config.skinName;
-      row->checked = current;
-      skinNames.Add(name);
-      lstItems->items.Add(row);
-      if (current) {
-        lstItems->selectedIndex = lstItems->items.Count() - 1;
-        SetFocusedElement(lstItems, true);
-      }
+    }
+    row->description = info.description;
+    row->hasDescription = true;
+    if (!info.image.IsEmpty()) {
+      TStringNomFitx imagePath = entry.path;
+      imagePath << "/" << info.image;
+      imagePath.Anyade_Ext_sinohay(info.bitmapExtension.c_str());
+      row->image = resourceManager.GetBitmap(imagePath.c_str(), true);
+    }
+    const bool current = entry.name == config.skinName;
+    row->checked = current;
+    skinNames.Add(entry.name);
+    lstItems->items.Add(row);
+    if (current) {
+      lstItems->selectedIndex = lstItems->items.Count() - 1;
+      SetFocusedElement(lstItems, true);
     }
   }
   Relayout();

@@ -185,12 +185,16 @@ void TPageSatellites::RefreshBars() {
   }
 }
 
+const char* TPageSatellites::GpsStateKey(int32_t state) {
+  static const char* const kTexts[] = {"{E225}", "{E225}", "{E221}", "{E219}", "{R61}", "{Q3}", "{R193}"};
+  return state >= 0 && state <= 6 ? kTexts[state] : nullptr;
+}
+
 void TPageSatellites::RefreshState(int32_t s) {
   if (imlSatelliteStatus1) imlSatelliteStatus1->SetSelectedIndex(s == kStateFixed ? kStateFixed : kStatus1Other);
   if (imlSatelliteStatus2) imlSatelliteStatus2->SetSelectedIndex(s);
-  static const char* const kTexts[] = {"{E225}", "{E225}", "{E221}", "{E219}", "{R61}", "{Q3}", "{R193}"};
-  if (s >= 0 && s <= 6) {
-    if (lblStatusConnected) lblStatusConnected->label = engine->Translate(kTexts[s]);
+  if (const char* key = GpsStateKey(s)) {
+    if (lblStatusConnected) lblStatusConnected->label = engine->Translate(key);
     if (btnConnectGPS) btnConnectGPS->showPressed = s >= 2 ? 1 : 0;
   }
   if (imgStatusSatellite) {

@@ -39,6 +39,9 @@ class TPageSatellites : public TVOZADEzarerElementPage {
   static int32_t HalfScale(double signal);
   // The precision text of state 5: "± " and the precision times 3 without its decimals, "m".
   static DString PrecisionText(double precision);
+  // The language key that names the receiver's state (data field 330: 0 and 1 no receiver, 2
+  // searching, 3 2D fix, 4 DGPS, 5 3D fix, 6 simulating); null for any other value.
+  static const char* GpsStateKey(int32_t state);
 
   TOndrelApp* app;
   TMapaSatelites satelliteMap;

@@ -8,6 +8,7 @@
 #include "core/Command.h"
 #include "engine/Facade.h"
 #include "engine/Settings.h"
+#include "pages/device/PageSatellites.h"
 #include "pages/menus/PageToolsMenu.h"
 #include "window/VOZADEzarerWinCE.h"
 
@@ -19,6 +20,7 @@ constexpr int32_t kToolsMenuFlags = 0x8000;
 constexpr int32_t kBatteryUnknown = 255;
 constexpr TEnumCampo kFieldBattery = 98;
 constexpr TEnumCampo kFieldSignal = 363;
+constexpr TEnumCampo kFieldGpsState = 330;
 
 // A field's number truncated towards zero; 0 for values that are not finite, held within
 // the int32 range.
@@ -102,8 +104,9 @@ void TPageStatus::RefreshBattery() {
   const double v = FieldNumber(app, kFieldBattery);
   const int32_t magnitude = std::abs(Truncated(v));
   if (pgbBattery) {
-    // External power (0 or below): the bar runs its busy animation over its last value.
-    if (v <= 0) {
+    // The bar shows the charge its label names, on external power (0 or below) too; only an
+    // unknown charge on external power runs the bar's busy animation over its last value.
+    if (v <= 0 && magnitude == kBatteryUnknown) {
       pgbBattery->StartTimer();
     } else {
       pgbBattery->StopTimer();
@@ -145,8 +148,11 @@ void TPageStatus::Refresh() {
   if (lblSatellite) lblSatellite->label = Percent(signal);
   track.Refresh(app, this);
   if (lblTitle) {
+    // The title tells the receiver's state; the recording's state has its own label.
     DString title = engine->Translate("{E217}");
-    if (!track.statusText.IsEmpty()) title << " - " << track.statusText;
+    const double state = FieldNumber(app, kFieldGpsState);
+    if (const char* key = TPageSatellites::GpsStateKey(std::isfinite(state) ? Truncated(state) : -1))
+      title << " - " << engine->Translate(key);
     lblTitle->label = title;
   }
   Relayout();

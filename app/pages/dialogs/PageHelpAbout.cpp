@@ -1,13 +1,12 @@
 #include "pages/dialogs/PageHelpAbout.h"
 
-#include <cstdlib>
-
 #include "OndrelApp.h"
 #include "pages/ResourcePack.h"
 #include "window/VOZADEzarerWinCE.h"
 #include "PictureFit.h"
 
-TPageHelpAbout::TPageHelpAbout(TOndrelApp* app_) : TVOZADEzarerElementPage(app_->UI(), "pageHelpAbout"), app(app_) {}
+TPageHelpAbout::TPageHelpAbout(TOndrelApp* app_, bool splash_)
+    : TVOZADEzarerElementPage(app_->UI(), "pageHelpAbout"), app(app_), splash(splash_) {}
 
 void TPageHelpAbout::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
                             TVOZADEzarerXml*, TFicheroUMB*) {
@@ -24,20 +23,7 @@ void TPageHelpAbout::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page
   if (normal.kind == TVOZADEzarerBackground::None) {
     const DString path = app->GetSplashImagePath();
     TDibIG* bitmap = path.IsEmpty() ? nullptr : resourceManager.GetBitmap(path.c_str());
-    if (bitmap && engine) {
-      const TVOZADEzarerConfiguration& config = engine->configuration;
-      int32_t kind = TVOZADEzarerBackground::Bitmap;
-      if (config.skinScale <= 1.5f && bitmap->GetWidth() < config.screenWidth &&
-          std::abs(bitmap->GetHeight()) < config.screenHeight)
-        kind = TVOZADEzarerBackground::ScaledCentred;
-      for (int state : {0, 1}) {  // normal and pressed
-        TVOZADEzarerBackground& b = boxImage->backgrounds[state];
-        b.kind = kind;
-        b.imageName = path;
-        b.bitmap = bitmap;
-      }
-      picture = bitmap;
-    }
+    if (bitmap) ShowPicture(bitmap, path);
   } else {
     picture = normal.bitmap;
   }
@@ -58,6 +44,27 @@ void TPageHelpAbout::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page
   lblExtraData->visible = true;
   lblBuildNumber->label = engine ? engine->Translate("{H1157} ") : DString("{H1157} ");
   lblBuildNumber->label << app->Engine().GetBuildNumber();
+  if (splash) {
+    timerInterval = kSplashMs;
+    StartTimer();
+  }
+}
+
+void TPageHelpAbout::OnTimer() {
+  StopTimer();
+  ClosePage(true);
+}
+
+void TPageHelpAbout::ShowPicture(TDibIG* bitmap, const DString& name) {
+  // The box takes the picture's proportions (SetBounds) and the picture fills it whole: never
+  // stretched out of shape, never cropped, at any window size.
+  for (int state : {0, 1}) {  // normal and pressed
+    TVOZADEzarerBackground& b = boxImage->backgrounds[state];
+    b.kind = TVOZADEzarerBackground::Bitmap;
+    b.imageName = name;
+    b.bitmap = bitmap;
+  }
+  picture = bitmap;
 }
 
 void TPageHelpAbout::SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) {
@@ -72,16 +79,15 @@ void TPageHelpAbout::OnKeyUp(int32_t, bool& handled, int32_t) {
 
 void TPageHelpAbout::OnCommand(TVOZADEzarerCommand& command) {
   const DString& name = command.name;
+  // A user who turns to the details or the credits is reading: the splash stays.
+  if (name != "load") StopTimer();
   if (name == "load") {
   } else if ((name == "showDetail1" || name == "showDetail2") && boxImage) {
     const char* bitmapName = name == "showDetail1" ? "pageHelpAboutDetail1" : "pageHelpAboutDetail2";
     if (TDibIG* detail = resourceManager.GetBitmap(bitmapName)) {
-      for (int state : {0, 1}) {
-        TVOZADEzarerBackground& b = boxImage->backgrounds[state];
-        if (b.kind == TVOZADEzarerBackground::None) b.kind = TVOZADEzarerBackground::ScaledCentred;
-        b.imageName = bitmapName;
-        b.bitmap = detail;
-      }
+      ShowPicture(detail, bitmapName);
+      FitBoxToPicture(boxImage, picture, width, height);
+      Relayout();
       Invalidate();
     }
   } else if (name == "showCredits") {

@@ -88,9 +88,6 @@ void TPageAttachmentViewer::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPag
   ctmContextMenu = FindById("ctmContextMenu", true);
   imgLoading = FindById("imgLoading", true);
   onContextMenuCommand = "showContextMenu";
-  const bool zoom = ImageViewers::ZoomButtonsVisible(app);
-  if (btnZoomIn) btnZoomIn->visible = zoom;
-  if (btnZoomOut) btnZoomOut->visible = zoom;
   if (imgLoading) imgLoading->visible = false;
   // A page built again (skin or language change) shows what it held.
   ShowCurrent();
@@ -127,8 +124,11 @@ void TPageAttachmentViewer::SetAttachment(intptr_t source, const char* file, con
 void TPageAttachmentViewer::ShowCurrent() {
   const Attachment* a = Current();
   if (!a) {
-    for (TVOZADEzarerElement* box : {boxText, boxImage, boxAudio, boxAttachment})
-      if (box) box->visible = false;
+    for (TVOZADEzarerElement* shown : {boxText, boxImage, boxAudio, boxAttachment, btnZoomIn, btnZoomOut, lblZoom,
+                                       btnFull, btnOriginal, btnPlay})
+      if (shown) shown->visible = false;
+    if (btnMarker) btnMarker->visible = false;
+    if (btnDelMark) btnDelMark->visible = false;
     return;
   }
   if (!lblTitle || !imgImage || !btnNext) return;  // a description without its elements was reported
@@ -145,8 +145,14 @@ void TPageAttachmentViewer::ShowCurrent() {
     default:
       return;  // an unknown type: the page stays as it was, its title included
   }
-  const bool playable = a->type == Attachment::kSound || a->type == Attachment::kOther;
-  btnPlay->visible = playable;
+  // Only the controls that act on what is shown: the zoom bar on a picture. Nothing plays a
+  // sound or opens a received file here, so no attachment has a play button; the sound's and
+  // the file's boxes say so.
+  btnPlay->visible = false;
+  const bool zoom = image && ImageViewers::ZoomButtonsVisible(app);
+  if (btnZoomIn) btnZoomIn->visible = zoom;
+  if (btnZoomOut) btnZoomOut->visible = zoom;
+  if (lblZoom) lblZoom->visible = image;
   btnFull->visible = image;
   btnOriginal->visible = image;
   btnMarker->visible = image;

@@ -120,7 +120,7 @@ TEST(TrackControls, EachRecordingStateWithTheTrackSettingAndTheHideSwitch) {
   });
 }
 
-TEST(TrackControls, RecordAndStopRunOnlyWhenUncheckedAndPauseAlways) {
+TEST(TrackControls, RecordAndStopRunOnlyWhenUncheckedAndPauseStartsWhileStopped) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     TConfig& config = d.App()->Engine().Config();
@@ -132,7 +132,7 @@ TEST(TrackControls, RecordAndStopRunOnlyWhenUncheckedAndPauseAlways) {
     } rows[] = {
         {"trackRecord", 0, "command 290 ", 1}, {"trackRecord", 1, nullptr, 1},  {"trackRecord", -1, "command 290 ", 1},
         {"trackStop", 0, nullptr, 0},          {"trackStop", 1, "command 291 ", 0}, {"trackStop", -1, "command 291 ", 0},
-        {"trackPause", 1, "command 292 ", -1}, {"trackPause", -1, "command 292 ", 1}, {"trackPause", 0, "command 292 ", 0},
+        {"trackPause", 1, "command 292 ", -1}, {"trackPause", -1, "command 292 ", 1}, {"trackPause", 0, "command 290 ", 1},  // "Start" while stopped
     };
     for (const Row& row : rows) {
       config.estadoGrabacionTrack.SetValor(row.before);

@@ -8,12 +8,17 @@
 #include "engine/Facade.h"
 #include "pages/device/PageBlocker.h"
 #include "pages/device/PageDevice.h"
+#include "pages/dialogs/PageMessageBox.h"
+#include "pages/properties/PageProperties3.h"
+#include "pages/properties/UserControlProperties.h"
+#include "engine/Propiedades.h"
 #include "pages/ResourcePack.h"
 #include "DibIG.h"
 #include "engine/Fields.h"
 #include "controls/ElementButton.h"
 #include "controls/ElementProgressBar.h"
 #include "controls/ElementTrackBar.h"
+#include "offscreen/OffscreenBackend.h"
 
 namespace {
 template <typename T>
@@ -64,7 +69,7 @@ TEST(AppDevicePages, LockNoticeTexts) {
       bool subtextKept;
     } rows[] = {
         {0, "Hands off", "", "", "Hands off", false},
-        {2, "", "", "", "Touch to unlock", true},
+        {2, "", "", "", "Touch and hold the screen for 2 seconds to unlock", true},
         {2, "", "Parked", "", "Parked", false},
         {3, "", "", "", "Unlocked", false},
         {3, "", "", "Free", "Free", false},
@@ -79,6 +84,107 @@ TEST(AppDevicePages, LockNoticeTexts) {
       DropTop(d);
     }
     EXPECT_FALSE(d.JournalHas("call SetVideoPower"));  // modes 0, 2 and 3 leave the display alone
+  });
+}
+
+// The locked screen as a pointer user meets it: a tap shows how to unlock (the long press and
+// the key map's unlocking key by its name), a press held two seconds unlocks. (With the screen
+// off, a touch wakes and unlocks at once.)
+TEST(AppDevicePages, LongPressUnlocksTheLockedScreen) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    d.App()->ExecuteCommandNumber(551);
+    ASSERT_TRUE(d.UI()->inputLocked);
+    d.After(1200, [](AppDriver& d2) {
+      ASSERT_EQ(Top<TPageBlocker>(d2), nullptr) << d2.PageStack();
+      d2.Offscreen()->InjectClick(200, 200);
+      d2.After(50, [](AppDriver& d3) {
+        TPageBlocker* notice = Top<TPageBlocker>(d3);
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->mode, 2);
+        EXPECT_STREQ(notice->lblText->label.c_str(), "Touch and hold the screen for 2 seconds to unlock");
+        EXPECT_STREQ(notice->lblSubtext->label.c_str(), "Or hold F12");  // the default key map's
+        EXPECT_TRUE(d3.UI()->inputLocked);
+        // A press of a second and a half is still a tap.
+        d3.Offscreen()->InjectMouseButton(TOffscreenBackend::TMouseButton::Left, true, 200, 200);
+        d3.After(1500, [](AppDriver& d4) {
+          d4.Offscreen()->InjectMouseButton(TOffscreenBackend::TMouseButton::Left, false, 200, 200);
+          d4.After(50, [](AppDriver& d5) {
+            EXPECT_TRUE(d5.UI()->inputLocked);
+            d5.Offscreen()->InjectMouseButton(TOffscreenBackend::TMouseButton::Left, true, 200, 200);
+            d5.After(TPageBlocker::kUnlockHoldMs + 100, [](AppDriver& d6) {
+              d6.Offscreen()->InjectMouseButton(TOffscreenBackend::TMouseButton::Left, false, 200, 200);
+              d6.After(50, [](AppDriver& d7) {
+                EXPECT_FALSE(d7.UI()->inputLocked);
+                TPageBlocker* unlocked = Top<TPageBlocker>(d7);
+                ASSERT_NE(unlocked, nullptr);
+                EXPECT_EQ(unlocked->mode, 3);
+                EXPECT_STREQ(unlocked->lblText->label.c_str(), "Unlocked");
+                // Unlocked, the map takes taps again.
+                d7.After(1200, [](AppDriver& d8) { EXPECT_EQ(Top<TPageBlocker>(d8), nullptr); });
+              });
+            });
+          });
+        });
+      });
+    });
+  });
+}
+
+TEST(AppDevicePages, UnlockKeyNames) {
+  const struct {
+    int32_t key;
+    const char* name;
+  } rows[] = {{123, "F12"}, {112, "F1"}, {65, "A"}, {48, "0"}, {34, "Page Down"}, {27, "Esc"}, {200, "Key 200"}};
+  for (const auto& row : rows) EXPECT_STREQ(TPageBlocker::KeyName(row.key).c_str(), row.name) << row.key;
+}
+
+namespace {
+void SetRoute(AppDriver& d, TElementoGPS* route) {
+  TValCampo v;
+  v.objeto = route;
+  v.tieneObjeto = route != nullptr;
+  d.App()->Engine().Valores().SetEscenario(356, v);
+}
+}  // namespace
+
+// Settings > Alarms: the navigated route's alarm in the property editor (its fields, none of
+// the route's own); with no route, a box that says why there is nothing.
+TEST(AppDevicePages, AlarmsAreTheNavigatedRoutes) {
+  // The route outlives the program's run, as the navigator's does (the map keeps its alarm as
+  // the selected element).
+  auto route = std::make_unique<TRuta>("Harbour loop");
+  AppDriver driver;
+  driver.Run("", [&route](AppDriver& d) {
+    SetRoute(d, nullptr);
+    d.App()->ExecuteCommandNumber(2443);
+    auto* box = Top<TPageMessageBox>(d);
+    ASSERT_NE(box, nullptr) << d.PageStack();
+    EXPECT_STREQ(box->title.c_str(), "Alarms");
+    EXPECT_EQ(std::string(box->text.c_str()).rfind("No route is being navigated.", 0), 0u) << box->text.c_str();
+    DropTop(d);
+    SetRoute(d, route.get());
+    d.App()->ExecuteCommandNumber(2443);
+    auto* page = Top<TPageProperties3>(d);
+    ASSERT_NE(page, nullptr) << d.PageStack();
+    EXPECT_EQ(page->element, AlarmaDeRuta(*route));
+    ASSERT_NE(dynamic_cast<TAlarmaCampo*>(page->element), nullptr);
+    ASSERT_NE(page->editor, nullptr);
+    const TCampos& fields = page->editor->fieldList;
+    const auto has = [&fields](TEnumCampo f) {
+      for (int32_t i = 0; i < fields.Count(); i++)
+        if (*fields.At(i) == f) return true;
+      return false;
+    };
+    for (TEnumCampo f : std::initializer_list<TEnumCampo>{kPropCampoAlarmaCampo, kPropCampoAlarmaLimite, kPropCampoAlarmaActiva})
+      EXPECT_TRUE(has(f)) << f;
+    for (TEnumCampo f : std::initializer_list<TEnumCampo>{kCampoNombre, kPropCampoColor, kPropCampoAncho})
+      EXPECT_FALSE(has(f)) << f;
+    DropTop(d);
+    // A waypoint has no alarm of its own.
+    TElementoGPS point(TElementoGPS::kTipoBaliza, "Lookout");
+    EXPECT_EQ(AlarmaDeRuta(point), nullptr);
+    SetRoute(d, nullptr);
   });
 }
 

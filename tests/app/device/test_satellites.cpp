@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "AppTestPages.h"
+#include "FramePicture.h"
 #include "FixtureSkins.h"
 #include "StripControlKit.h"
 #include "WindowSizes.h"
@@ -346,4 +348,48 @@ TEST(AppSatellites, TheSignalInTheTitleBarIsNamed) {
       DropTop(d2);
     });
   });
+}
+
+// The word "Signal" and the value stand apart by a space in the title bar, whichever way the
+// language writes: in Hebrew the value stands to the word's left.
+TEST(AppSatellites, TheSignalWordAndItsValueStandApartInBothDirections) {
+  for (const int32_t language : {0, 2}) {
+    SCOPED_TRACE(language);
+    AppDriver driver;
+    driver.SetWindowSize(480, 800);
+    if (language) std::ofstream(driver.AppData() + "/brevane.cfg", std::ios::app) << "language=" << language << "\n";
+    driver.Run("", [language](AppDriver& d) {
+      ASSERT_EQ(d.UI()->configuration.rightToLeft, language == 2);
+      SetField(d, 363, 72, "72");
+      TPageSatellites* page = OpenSatellites(d);
+      ASSERT_NE(page, nullptr);
+      d.After(1500, [page, language](AppDriver& d2) {
+        TVOZADEzarerElement* caption = page->FindById("lblSatellitePercentageTitle", false);
+        ASSERT_NE(caption, nullptr);
+        ASSERT_STREQ(page->lblSatellitePercentage->label.c_str(), "72");
+        // The columns of light text over the green bar inside an element's rectangle.
+        const auto ink = [&d2](TVOZADEzarerElement* e, int32_t& first, int32_t& last) {
+          TVOZADEzarerRect r;
+          e->GetAbsoluteRect(r);
+          first = -1;
+          last = -1;
+          for (int32_t x = r.left; x < r.right; x++)
+            for (int32_t y = r.top; y < r.bottom; y++)
+              if (RgbSum(FrameRgb(*d2.Offscreen(), x, y)) > 450) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+              }
+        };
+        int32_t wordFirst, wordLast, valueFirst, valueLast;
+        ink(caption, wordFirst, wordLast);
+        ink(page->lblSatellitePercentage, valueFirst, valueLast);
+        ASSERT_GE(wordFirst, 0);
+        ASSERT_GE(valueFirst, 0);
+        const int32_t gap = language == 2 ? wordFirst - valueLast - 1 : valueFirst - wordLast - 1;
+        EXPECT_GE(gap, 3) << "word " << wordFirst << "-" << wordLast << ", value " << valueFirst << "-" << valueLast;
+        DropTop(d2);
+      });
+    });
+  }
 }

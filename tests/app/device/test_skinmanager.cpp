@@ -90,7 +90,6 @@ std::vector<Row> Rows(TPageMenuSkinManager* page) {
   return rows;
 }
 
-std::string Text(const std::vector<Row>& rows, size_t i) { return i < rows.size() ? rows[i].text : ""; }
 std::string Description(const std::vector<Row>& rows, size_t i) { return i < rows.size() ? rows[i].description : ""; }
 
 }  // namespace
@@ -107,19 +106,25 @@ TEST(AppSkinManager, ListsSkinsOfTheRequiredVersionInOrder) {
   skins.Folder(".svn", SkinXml(440, "Svn"));
   skins.Write("Notes.txt", SkinXml(440, "Notes"));
   skins.Write("Truncated.cskin", "CSK");
+  // An archive whose folder is gone keeps its plain title.
+  skins.Folder("SoloSource", SkinXml(440, "Solo"));
+  skins.Archive("SoloSource", "Solo.cskin");
+  std::filesystem::remove_all(skins.Path() + "/SoloSource");
   AppDriver driver;
   driver.Run("", [&skins](AppDriver& d) {
     TPageMenuSkinManager* page = OpenManager(d, skins, "Alpha.cskin");
     ASSERT_NE(page, nullptr);
     ASSERT_NE(page->lstItems, nullptr);
     const std::vector<Row> rows = Rows(page);
+    // A folder and its compiled archive share a title: each row's text says which it is.
     const std::vector<Row> expected = {
-        {"Alpha", "Alpha", "Alpha skin", false},
-        {"Alpha.cskin", "Alpha", "Alpha skin (compiled)", true},
-        {"default", Text(rows, 2), Description(rows, 2), false},
-        {"default.cskin", Text(rows, 2), Description(rows, 2) + " (compiled)", false},
-        {"Gamma", "Gamma", "Gamma skin", false},
-        {"Gamma.CSKIN", "Gamma", "Gamma skin (compiled)", false},
+        {"Alpha", "Alpha (folder)", "Alpha skin", false},
+        {"Alpha.cskin", "Alpha (compiled archive)", "Alpha skin", true},
+        {"default", "Default (folder)", Description(rows, 2), false},
+        {"default.cskin", "Default (compiled archive)", Description(rows, 2), false},
+        {"Gamma", "Gamma (folder)", "Gamma skin", false},
+        {"Gamma.CSKIN", "Gamma (compiled archive)", "Gamma skin", false},
+        {"Solo.cskin", "Solo", "Solo skin", false},
     };
     ASSERT_EQ(rows.size(), expected.size());
     for (size_t i = 0; i < rows.size(); i++) {

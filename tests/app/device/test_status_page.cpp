@@ -55,8 +55,10 @@ TEST(AppStatusPage, BatteryLevelsUnknownAndExternalPower) {
       double value;
       const char* label;
       int32_t bar;  // -1: the bar keeps its value and animates
-    } rows[] = {{30, "30 %", 30},  {255, "", 255}, {10.5, "10 %", 10}, {-3, "3 %", -1},
-                {5, "5 %", 5},     {0, "0 %", -1}, {10, "10 %", 10},   {-255, "", -1}};
+    } rows[] = {{30, "30 %", 30}, {255, "", 255},  {10.5, "10 %", 10}, {-3, "3 %", 3},     {5, "5 %", 5},
+                {0, "0 %", 0},    {10, "10 %", 10}, {-100, "100 %", 100}, {-255, "", -1}};
+    // On external power (0 or below) the bar still shows the charge its label names; only an
+    // unknown charge there animates.
     for (const auto& row : rows) {
       const int32_t before = page->pgbBattery->value;
       SetField(d, 98, row.value);
@@ -67,7 +69,7 @@ TEST(AppStatusPage, BatteryLevelsUnknownAndExternalPower) {
       EXPECT_EQ(page->pgbBattery->value, row.bar < 0 ? before : row.bar) << row.value;
     }
     // The running animation steps the bar on its own.
-    SetField(d, 98, 0);
+    SetField(d, 98, -255);
     page->OnTimer();
     const int32_t start = page->pgbBattery->value;
     d.After(500, [page, start](AppDriver& d2) {
@@ -130,19 +132,41 @@ TEST(AppStatusPage, VolumeBrightnessAndSignal) {
   });
 }
 
-TEST(AppStatusPage, TrackControlsKeepThePausedLookAndNameTheTitle) {
+// The title names the receiver's state, whatever the recording does (its own label tells that).
+TEST(AppStatusPage, TitleNamesTheReceiversState) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageStatus* page = OpenStatus(d);
+    ASSERT_NE(page, nullptr);
+    const struct {
+      double state;
+      int32_t recording;
+      const char* title;
+    } rows[] = {{6, 0, "GPS - Simulating"}, {6, 1, "GPS - Simulating"}, {5, -1, "GPS - 3D fix"},
+                {2, 0, "GPS - Searching"},  {0, 0, "GPS - No GPS"},     {9, 0, "GPS"}};
+    for (const auto& row : rows) {
+      SetField(d, 330, row.state);
+      d.App()->Engine().Config().estadoGrabacionTrack.SetValor(row.recording);
+      page->OnTimer();
+      EXPECT_STREQ(page->lblTitle->label.c_str(), row.title) << row.state << " " << row.recording;
+    }
+    d.App()->Engine().Config().estadoGrabacionTrack.SetValor(0);
+    DropTop(d);
+  });
+}
+
+TEST(AppStatusPage, TrackControlsKeepThePausedLook) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     TConfig& config = d.App()->Engine().Config();
     config.estadoGrabacionTrack.SetValor(0);
     TPageStatus* page = OpenStatus(d);
     ASSERT_NE(page, nullptr);
-    const std::string gps = d.UI()->Translate("{E217}").c_str();
     const struct {
       int32_t state;
       int32_t setting;
       bool hide;
-      const char* status;  // the title's status
+      const char* status;  // the status label's text
       int32_t pressed;
       bool allowed;
     } rows[] = {
@@ -162,7 +186,7 @@ TEST(AppStatusPage, TrackControlsKeepThePausedLookAndNameTheTitle) {
       EXPECT_EQ(page->track.boxTrack->visible, !row.hide) << label;
       EXPECT_EQ(page->track.btnTrackPause->showPressed, row.pressed) << label;
       EXPECT_EQ(page->track.btnTrackRecord->enabled, row.allowed) << label;
-      EXPECT_EQ(page->lblTitle->label.c_str(), gps + " - " + d.UI()->Translate(row.status).c_str()) << label;
+      EXPECT_EQ(page->track.lblTrackStatus->label, d.UI()->Translate(row.status)) << label;
     }
     config.ocultarControlesTrack.SetValor(false);
     config.ajusteTrack.SetValor(0);
@@ -177,7 +201,7 @@ TEST(AppStatusPage, TrackControlsKeepThePausedLookAndNameTheTitle) {
     // The track commands, each followed by a refresh.
     Send(page, "trackRecord");
     EXPECT_EQ(config.estadoGrabacionTrack.GetValor(), 1);
-    EXPECT_EQ(page->lblTitle->label.c_str(), gps + " - " + d.UI()->Translate("{H1108}").c_str());
+    EXPECT_EQ(page->track.lblTrackStatus->label, d.UI()->Translate("{H1108}"));
     const int32_t records = d.JournalIndex("app ExecuteCommand 290");
     Send(page, "trackRecord");  // checked now: nothing runs
     EXPECT_EQ(d.JournalIndex("app ExecuteCommand 290"), records);
@@ -186,6 +210,12 @@ TEST(AppStatusPage, TrackControlsKeepThePausedLookAndNameTheTitle) {
     Send(page, "trackStop");
     EXPECT_EQ(config.estadoGrabacionTrack.GetValor(), 0);
     EXPECT_EQ(page->track.lblTrackStatus->label, d.UI()->Translate("{H1110}"));
+    // Stopped, the pause button reads "Start" and starts recording.
+    EXPECT_STREQ(page->track.btnTrackPause->label.c_str(), "Start");
+    Send(page, "trackPause");
+    EXPECT_EQ(config.estadoGrabacionTrack.GetValor(), 1);
+    EXPECT_EQ(page->track.lblTrackStatus->label, d.UI()->Translate("{H1108}"));
+    Send(page, "trackStop");
     DropTop(d);
   });
 }

@@ -111,6 +111,34 @@ TEST(AppWizard, LanguageAndAboutStepsWriteTheListBack) {
   EXPECT_EQ(SavedSetting(driver, "startup.initialSteps"), "stepShowPageIdioma:never,stepShowSplash");
 }
 
+// The about page as the start-up's splash goes by itself; turned to its details it stays, and
+// opened by its command it never goes by itself.
+TEST(AppWizard, TheSplashGoesByItself) {
+  for (const bool reading : {false, true}) {
+    AppDriver driver(Scenario("stepShowSplash"));
+    driver.Run("", [reading](AppDriver& d) {
+      ASSERT_NE(dynamic_cast<TPageHelpAbout*>(d.UI()->GetTopPage()), nullptr) << d.PageStack();
+      if (reading) d.Command("showDetail1");
+      d.After(TPageHelpAbout::kSplashMs - 500, [](AppDriver& d2) {
+        EXPECT_NE(dynamic_cast<TPageHelpAbout*>(d2.UI()->GetTopPage()), nullptr) << d2.PageStack();
+      });
+      d.After(TPageHelpAbout::kSplashMs + 500, [reading](AppDriver& d2) {
+        if (reading) {
+          EXPECT_NE(dynamic_cast<TPageHelpAbout*>(d2.UI()->GetTopPage()), nullptr) << d2.PageStack();
+          d2.Command("cancel");
+          return;
+        }
+        EXPECT_EQ(d2.PageStack(), "TPageMain pagemain 0\n");
+        d2.App()->ExecuteCommandNumber(1504);
+        ASSERT_NE(d2.Find("lblBuildNumber"), nullptr) << d2.PageStack();
+        d2.After(TPageHelpAbout::kSplashMs + 500, [](AppDriver& d3) {
+          EXPECT_NE(d3.Find("lblBuildNumber"), nullptr) << d3.PageStack();
+        });
+      });
+    });
+  }
+}
+
 TEST(AppWizard, StepListsRunToTheirEnd) {
   const std::string thousand = [] {
     std::string text;

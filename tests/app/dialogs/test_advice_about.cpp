@@ -214,8 +214,8 @@ TEST(AppAdvice, EnterAndEscapeCloseTheTip) {
 }
 
 // The about page's own caption reads in the language in force.
-// At every screen size the picture is shown with its own proportions: the box it fills has
-// them, within a pixel, whatever the screen's.
+// At every screen size each picture (the splash, Map and Route) is shown whole with its own
+// proportions: the box it fills has them, within a pixel, whatever the screen's.
 TEST(AppAbout, ThePictureKeepsItsProportionsOnEveryScreen) {
   const struct {
     int32_t width, height;
@@ -228,15 +228,24 @@ TEST(AppAbout, ThePictureKeepsItsProportionsOnEveryScreen) {
       d.App()->ExecuteCommandNumber(1504);
       auto* about = dynamic_cast<TPageHelpAbout*>(d.UI()->GetTopPage());
       ASSERT_NE(about, nullptr);
-      ASSERT_NE(about->picture, nullptr);
-      about->Layout();
-      const double ratio = static_cast<double>(about->picture->GetWidth()) / std::abs(about->picture->GetHeight());
-      const int32_t w = about->boxImage->width, h = about->boxImage->height;
-      ASSERT_GT(h, 0);
-      EXPECT_NEAR(w, h * ratio, 1.5) << w << "x" << h << " for a picture of " << about->picture->GetWidth() << "x"
-                                     << std::abs(about->picture->GetHeight());
-      EXPECT_LE(w, d.UI()->configuration.screenWidth);
-      EXPECT_LE(h, d.UI()->configuration.screenHeight);
+      // The splash picture, then the Map and Route pictures in its place.
+      for (const char* shown : {"", "showDetail1", "showDetail2"}) {
+        SCOPED_TRACE(shown);
+        if (*shown) d.Command(shown);
+        ASSERT_NE(about->picture, nullptr);
+        about->Layout();
+        // Whole: the box's picture is the one shown, filling the box that has its proportions.
+        const TVOZADEzarerBackground& fill = about->boxImage->backgrounds[0];
+        EXPECT_EQ(fill.bitmap, about->picture);
+        EXPECT_EQ(fill.kind, TVOZADEzarerBackground::Bitmap);
+        const double ratio = static_cast<double>(about->picture->GetWidth()) / std::abs(about->picture->GetHeight());
+        const int32_t w = about->boxImage->width, h = about->boxImage->height;
+        ASSERT_GT(h, 0);
+        EXPECT_NEAR(w, h * ratio, 1.5) << w << "x" << h << " for a picture of " << about->picture->GetWidth() << "x"
+                                       << std::abs(about->picture->GetHeight());
+        EXPECT_LE(w, d.UI()->configuration.screenWidth);
+        EXPECT_LE(h, d.UI()->configuration.screenHeight);
+      }
     });
   }
 }

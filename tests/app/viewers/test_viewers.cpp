@@ -121,20 +121,24 @@ TEST(AppAttachmentViewer, TitlesBrowsingAndRemovalBySource) {
   });
 }
 
-TEST(AppAttachmentViewer, KindsShowTheirBoxesAndButtonsAndPlayNeverRunsAFile) {
+TEST(AppAttachmentViewer, KindsShowOnlyTheControlsThatActAndPlayNeverRunsAFile) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     struct Row {
       int32_t type;
       const char* file;
       const char* box;            // the box shown
-      bool play, full, marker;    // buttons shown
+      bool zoom, full, marker;    // controls shown (the zoom bar: its percentage)
+      const char* note;           // the body's word that the kind does not play or open here
     };
+    // Nothing plays or opens here: no kind shows the play button, and the sound's and the
+    // file's boxes say so.
     const Row rows[] = {
-        {1, "attachments/lookout.txt", "boxText", false, false, false},
-        {2, "bitmaps/adjuntoMirador.png", "boxImage", false, true, true},
-        {3, "attachments/chime.wav", "boxAudio", true, false, false},
-        {100, "attachments/lookout.gpx", "boxAttachment", true, false, false},
+        {1, "attachments/lookout.txt", "boxText", false, false, false, nullptr},
+        {2, "bitmaps/adjuntoMirador.png", "boxImage", true, true, true, nullptr},
+        {3, "attachments/chime.wav", "boxAudio", false, false, false, "Sounds cannot be played here."},
+        {100, "attachments/lookout.gpx", "boxAttachment", false, false, false,
+         "Files of this kind cannot be opened here."},
     };
     for (const Row& row : rows) {
       SCOPED_TRACE(row.type);
@@ -142,7 +146,17 @@ TEST(AppAttachmentViewer, KindsShowTheirBoxesAndButtonsAndPlayNeverRunsAFile) {
       v->SetAttachment(1, DataFile(row.file).c_str(), "caption", row.type);
       for (const char* box : {"boxText", "boxImage", "boxAudio", "boxAttachment"})
         EXPECT_EQ(v->FindById(box, false)->visible, std::string(box) == row.box) << box;
-      EXPECT_EQ(v->btnPlay->visible, row.play);
+      EXPECT_FALSE(v->btnPlay->visible);
+      EXPECT_EQ(v->lblZoom->visible, row.zoom);
+      if (!row.zoom) {
+        EXPECT_FALSE(v->btnZoomIn->visible || v->btnZoomOut->visible);
+      }
+      if (row.note) {
+        TVOZADEzarerElement* note =
+            v->FindById(row.type == 3 ? "lblAudioNote" : "lblAttachmentNote", true);
+        ASSERT_NE(note, nullptr);
+        EXPECT_STREQ(d.UI()->Translate(note->label).c_str(), row.note);
+      }
       EXPECT_EQ(v->btnFull->visible, row.full);
       EXPECT_EQ(v->btnOriginal->visible, row.full);
       EXPECT_EQ(v->btnMarker->visible, row.marker);
@@ -265,11 +279,15 @@ TEST(AppAttachmentViewer, ZoomButtonsFollowTheMouseAndTheHideSetting) {
         << c.mouse << c.touch << c.hide;
   AppDriver driver(R"({"settings": {"map.hideZoomButtons": true}})");
   driver.Run("", [](AppDriver& d) {
+    const std::string picture = DataFile("bitmaps/adjuntoMirador.png");
     TPageAttachmentViewer* v = OpenViewer(d);
+    EXPECT_FALSE(v->btnZoomIn->visible || v->btnZoomOut->visible);  // nothing to zoom yet
+    v->SetAttachment(1, picture.c_str(), "picture", 2);
     EXPECT_FALSE(v->btnZoomIn->visible || v->btnZoomOut->visible);
     d.App()->Engine().Config().ocultarBotonesZoom.SetValor(false);
     DropTop(d);
     v = OpenViewer(d);
+    v->SetAttachment(1, picture.c_str(), "picture", 2);
     EXPECT_TRUE(v->btnZoomIn->visible && v->btnZoomOut->visible);  // the window has a mouse
   });
 }
