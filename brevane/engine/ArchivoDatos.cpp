@@ -204,7 +204,20 @@ class TLector {
 TJson Punto(const TPuntoCoord& p) { return TJson::array({p.x, p.y}); }
 
 // The JSON of one element; false for a kind a data file does not hold.
-bool ElementoJson(const TElementoGPS& e, TJson& out) {
+bool ElementoJson(const TElementoGPS& e, TJson& out, bool conPuntos = true);
+
+// The JSON of one point of a line; first: it opens the line (a segment mark is then left out).
+TJson PuntoJson(const TPuntoTrack& p, bool first) {
+  TJson q = TJson::object();
+  q["p"] = Punto(p.punto);
+  if (p.altitud != 0) q["alt"] = p.altitud;
+  if (p.tiempo != 0) q["t"] = p.tiempo;
+  if (p.tramo && !first) q["seg"] = true;
+  return q;
+}
+
+// conPuntos false: a line's points are left out (an empty list).
+bool ElementoJson(const TElementoGPS& e, TJson& out, bool conPuntos) {
   out = TJson::object();
   switch (e.GetTipo()) {
     case TElementoGPS::kTipoCarpeta: out["kind"] = "folder"; break;
@@ -239,14 +252,8 @@ bool ElementoJson(const TElementoGPS& e, TJson& out) {
       if (p->GetAltitud() != 0) out["altitude"] = p->GetAltitud();
   } else if (const auto* line = dynamic_cast<const TTrackRutaBase*>(&e)) {
     TJson pts = TJson::array();
-    for (const TPuntoTrack& p : line->Puntos()) {
-      TJson q = TJson::object();
-      q["p"] = Punto(p.punto);
-      if (p.altitud != 0) q["alt"] = p.altitud;
-      if (p.tiempo != 0) q["t"] = p.tiempo;
-      if (p.tramo && !pts.empty()) q["seg"] = true;
-      pts.push_back(std::move(q));
-    }
+    if (conPuntos)
+      for (const TPuntoTrack& p : line->Puntos()) pts.push_back(PuntoJson(p, pts.empty()));
     out["colour"] = TextoColor(line->GetColor());
     out["points"] = std::move(pts);
     if (const auto* route = dynamic_cast<const TRuta*>(line)) {
@@ -403,6 +410,64 @@ std::string TextoElemento(const TElementoGPS& e) {
   if (ElementoJson(e, item)) items.push_back(std::move(item));
   root["items"] = std::move(items);
   return root.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+bool TomaCopiaLinea(const TElementoGPS& e, TCopiaLinea& out) {
+  const auto* line = dynamic_cast<const TTrackRutaBase*>(&e);
+  TJson item;
+  if (!line || !ElementoJson(e, item, false)) return false;
+  // The file's text with a mark where the points go, cut there. The mark is looked for with its
+  // key: a text value holds no unescaped quote, so only the points' member matches.
+  static const char kMarca[] = "\x01points\x01";
+  item["points"] = kMarca;
+  TJson root = TJson::object();
+  root["name"] = e.GetNombre().c_str();
+  root["items"] = TJson::array({std::move(item)});
+  const std::string texto = root.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+  const std::string clave = "\"points\": ";
+  const std::string marca = clave + TJson(kMarca).dump();
+  const size_t at = texto.find(marca);
+  if (at == std::string::npos) return false;
+  out.antes = texto.substr(0, at + clave.size());
+  out.despues = texto.substr(at + marca.size());
+  out.puntos.assign(line->Puntos().begin(), line->Puntos().end());
+  return true;
+}
+
+bool EscribeCopiaLinea(const TStringNomFitx& file, const TCopiaLinea& copia, DString& error) {
+  TFicheroUMB f;
+  DString openError;
+  if (!f.Abre(file, FICHUMB_WRITE | FICHUMB_BINARY | FICHUMB_TEMP, &openError)) {
+    error.Dsprintf(TIdiomas::TextoActual('H', 1706, "%s: cannot be written").c_str(), file.c_str());
+    TEngineJournal::Global().Addf("data file %s not written: cannot be opened", file.c_str());
+    return false;
+  }
+  // The points go out in blocks of a few kilobytes, each point as the whole file's text has it.
+  std::string bloque = copia.antes + "[";
+  bool written = true;
+  auto vacia = [&]() {
+    written = written && f.Escribe(bloque.data(), static_cast<int64_t>(bloque.size()));
+    bloque.clear();
+  };
+  for (size_t i = 0; i < copia.puntos.size() && written; i++) {
+    if (i > 0) bloque += ",";
+    bloque += "\n";
+    bloque += PuntoJson(copia.puntos[i], i == 0).dump();
+    if (bloque.size() >= 16384) vacia();
+  }
+  bloque += "]";
+  bloque += copia.despues;
+  vacia();
+  DString closeError;
+  const bool closed = f.CierraEx(written, &closeError);
+  if (!written || !closed) {
+    error.Dsprintf(TIdiomas::TextoActual('H', 1707, "%s: the file could not be completed; the old one is kept").c_str(),
+                   file.c_str());
+    TEngineJournal::Global().Addf("data file %s not written", file.c_str());
+    return false;
+  }
+  TEngineJournal::Global().Addf("data file %s written (1 items)", file.c_str());
+  return true;
 }
 
 bool Escribe(const TStringNomFitx& file, const DString& titulo, const TElementoGPS& container, DString& error) {

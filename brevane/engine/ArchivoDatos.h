@@ -29,6 +29,7 @@
 #include "DString.h"
 #include "NomFitx.h"
 #include "Vectors.h"
+#include "engine/Elements.h"
 
 class TElementoGPS;
 class TVelmoraEngineInterface;
@@ -64,6 +65,18 @@ bool LeeTexto(const std::string& text, const char* name, DString& titulo, Vector
 std::string Texto(const DString& titulo, const TElementoGPS& container);
 // The JSON text of a data file that holds e alone (its subtree included), titled with its name.
 std::string TextoElemento(const TElementoGPS& e);
+// A data file that holds one track or route alone, as TextoElemento writes it, taken so that
+// another thread writes it: the text around the points and the points themselves (a copy).
+struct TCopiaLinea {
+  std::string antes;    // the text before the points
+  std::string despues;  // the text after them
+  std::vector<TPuntoTrack> puntos;
+};
+// Takes line's file; false when line is no track or route.
+bool TomaCopiaLinea(const TElementoGPS& line, TCopiaLinea& out);
+// Writes a taken file through a temporary, as EscribeTexto does, point by point: no text of the
+// whole file is ever made. False with "<file>: <reason>" in error, the old file untouched.
+bool EscribeCopiaLinea(const TStringNomFitx& file, const TCopiaLinea& copia, DString& error);
 // Writes a data file's text to the file through a temporary that replaces the file only once
 // it is complete (the one writer of every data file; it may run on any thread); items: the
 // count the journal names. False with "<file>: <reason>" in error, the old file untouched.

@@ -182,6 +182,14 @@ bool Str_Unidad_Campo(TEnumCampo campo, DString& texto) {
   return !texto.IsEmpty();
 }
 
+bool Str_Unidad_Valor_Campo(TEnumCampo campo, const TValCampo& valor, DString& texto) {
+  if (valor.unidad != TUnidades::kNinguna) {
+    texto = TUnidades::Nombre_Unidad(valor.unidad, 0);
+    if (!texto.IsEmpty()) return true;
+  }
+  return Str_Unidad_Campo(campo, texto);
+}
+
 int32_t Magnitud_Campo(TEnumCampo campo) {
   const TDefCampo* d = TCatalogoCampos::Global().Get(campo);
   return d ? d->magnitud : kMagNinguna;

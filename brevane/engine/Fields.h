@@ -109,6 +109,9 @@ void Set_Campos_Disponibles_MovingMap(TCampos& campos, int32_t modo);
 int32_t Grupo_Campo(TEnumCampo campo);
 // The symbol of the field's unit in the unit system in force; empty without a unit.
 bool Str_Unidad_Campo(TEnumCampo campo, DString& texto);
+// The symbol of the unit a value of the field is shown in: the value's own unit where it names
+// one (a distance below 1 km is in metres), else the field's. Empty without a unit.
+bool Str_Unidad_Valor_Campo(TEnumCampo campo, const TValCampo& valor, DString& texto);
 // The field's magnitude (EMagnitud); kMagNinguna for unknown fields.
 int32_t Magnitud_Campo(TEnumCampo campo);
 

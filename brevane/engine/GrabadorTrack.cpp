@@ -117,7 +117,7 @@ void TGrabadorTrack::Registra(const TGrabacion& g) {
   const std::string nombre = g.nombre;
   guardado_->RegistraPropio(g.track, EnCarpeta(CarpetaGuardadas(), nombre), [this, nombre](TElementoGPS*) {
     // Saved: the copy is not needed any more (a recording that goes on writes a new one).
-    Encola({EnCarpeta(CarpetaCopias(), nombre).c_str(), "", true});
+    Encola({EnCarpeta(CarpetaCopias(), nombre).c_str(), {}, true});
   });
 }
 
@@ -290,7 +290,11 @@ void TGrabadorTrack::Pulso(double ahora) {
 void TGrabadorTrack::EscribeCopia(const TGrabacion& g) {
   copiaPendiente_ = false;
   if (!TElementoGPS::EsValido(g.track) || g.track->Puntos().empty()) return;
-  Encola({EnCarpeta(CarpetaCopias(), g.nombre).c_str(), ArchivoDatos::TextoElemento(*g.track), false});
+  // The writer gets the points, not a text of them: the file is made point by point, so a long
+  // recording never has its whole text in memory.
+  TTrabajo trabajo{EnCarpeta(CarpetaCopias(), g.nombre).c_str(), {}, false};
+  if (!ArchivoDatos::TomaCopiaLinea(*g.track, trabajo.copia)) return;
+  Encola(std::move(trabajo));
 }
 
 void TGrabadorTrack::Olvida(TElementoGPS* e) {
@@ -308,8 +312,8 @@ void TGrabadorTrack::Olvida(TElementoGPS* e) {
     copiaPendiente_ = false;
   }
   if (guardado_) guardado_->OlvidaPropio(e);
-  Encola({EnCarpeta(CarpetaCopias(), it->nombre).c_str(), "", true});
-  Encola({EnCarpeta(CarpetaGuardadas(), it->nombre).c_str(), "", true});
+  Encola({EnCarpeta(CarpetaCopias(), it->nombre).c_str(), {}, true});
+  Encola({EnCarpeta(CarpetaGuardadas(), it->nombre).c_str(), {}, true});
   J().Addf("recording %s deleted", it->nombre.c_str());
   grabaciones_.erase(it);
 }
@@ -322,7 +326,7 @@ void TGrabadorTrack::Cierra() {
   // copies back (its start failed) leaves them for the next one.
   if (recuperado_)
     for (const std::string& nombre : Archivos(CarpetaCopias()))
-      Encola({EnCarpeta(CarpetaCopias(), nombre).c_str(), "", true});
+      Encola({EnCarpeta(CarpetaCopias(), nombre).c_str(), {}, true});
   EsperaEscrituras();
 }
 
@@ -363,7 +367,7 @@ void TGrabadorTrack::Trabaja() {
       std::error_code ec;
       fs::create_directories(fs::path(trabajo.ruta).parent_path(), ec);
       DString error;
-      if (!ArchivoDatos::EscribeTexto(ruta, trabajo.texto, 1, error))
+      if (!ArchivoDatos::EscribeCopiaLinea(ruta, trabajo.copia, error))
         J().Addf("recording copy not written: %s", error.c_str());
     }
     g.lock();

@@ -27,6 +27,7 @@
 
 #include "Config.h"
 #include "NomFitx.h"
+#include "engine/ArchivoDatos.h"
 #include "engine/Elements.h"
 
 // The tool-list group that holds the recording commands (start, pause, stop): it is checked
@@ -99,7 +100,7 @@ class TGrabadorTrack {
   };
   struct TTrabajo {
     std::string ruta;
-    std::string texto;
+    ArchivoDatos::TCopiaLinea copia;  // what is written (nothing when the file is removed)
     bool borra;
   };
 

@@ -127,11 +127,21 @@ double TUnidades::Convierte_a_Longitud_Oportuna(double metros, int32_t& unidad, 
   else
     unidad = abs < 1000 ? kMetros : kKm;
   double valor = Convierte(metros, unidad);
-  const bool entero = unidad == kMetros || unidad == kPies;
-  const int32_t d = entero ? 0 : decimales;
+  bool entero = unidad == kMetros || unidad == kPies;
+  int32_t d = entero ? 0 : decimales;
   if (redondea) {
     const double f = std::pow(10.0, d);
     valor = std::round(valor * f) / f;
+    // A distance just below the step that rounds up to it ("1000 m") is told in the larger
+    // unit, as the distances beyond the step are ("1.0 km").
+    const int32_t mayor = s == 1 ? kMillas : s == 2 ? kMillasNauticas : kKm;
+    if (entero && unidad != mayor && std::fabs(Convierte(valor / Info(unidad)->porBase, mayor)) >= (s == 0 ? 1.0 : 0.1) - 1e-9) {
+      unidad = mayor;
+      entero = false;
+      d = decimales;
+      const double g = std::pow(10.0, d);
+      valor = std::round(Convierte(metros, unidad) * g) / g;
+    }
   }
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*f", static_cast<int>(d), valor);

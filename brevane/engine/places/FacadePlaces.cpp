@@ -34,7 +34,15 @@ bool TVelmoraEngineInterface::GetGeocode(TGeoCode& place, int32_t kind) {
 
 bool TVelmoraEngineInterface::Coords_a_Geocode(const TPuntoCoord& point, int32_t, TGeoCode& place, int32_t, int32_t,
                                                int32_t, double) {
-  const bool ok = lugares_->Coords_a_Geocode(point, place);
+  bool ok = lugares_->Coords_a_Geocode(point, place);
+  // A waypoint or point of interest the user chose at that point of the map is the place:
+  // named by it, at its point, with the address around it.
+  if (const TElementoGPS* elegido = visor_ ? visor_->ElementoElegidoEn(point) : nullptr) {
+    place.tipo = elegido->GetTipo() == TElementoGPS::kTipoPOI ? 3 : 7;
+    place.nombre = elegido->GetNombre();
+    place.punto = elegido->GetPunto();
+    ok = true;
+  }
   J().Addf("call Coords_a_Geocode(%.6f, %.6f) -> %s", point.y, point.x, ok ? place.A_StrTot().c_str() : "false");
   return ok;
 }

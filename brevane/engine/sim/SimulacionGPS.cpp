@@ -14,6 +14,8 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// How far beyond the drive's end a manoeuvre may lie and still be its end (metres).
+constexpr double kHolguraFinal = 0.5;
 
 bool Finito(const TPuntoCoord& p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && p.x >= -180 && p.x <= 180 && p.y >= -90 && p.y <= 90;
@@ -55,8 +57,12 @@ void TSimulacionGPS::SetRecorrido(const TRecorridoSim& r) {
     r_.calles.push_back(k < r.calles.size() ? r.calles[k] : DString());
   }
   auto dentro = [&](double d) { return std::isfinite(d) && d >= 0 && d <= L; };
-  for (const TManiobraSim& m : r.maniobras)
+  // The route measured its manoeuvres along its own points; repeats left out here and sums in
+  // another order may put one a hair beyond the end (the arrival): it is at the end.
+  for (TManiobraSim m : r.maniobras) {
+    if (std::isfinite(m.distancia) && m.distancia > L && m.distancia <= L + kHolguraFinal) m.distancia = L;
     if (dentro(m.distancia)) r_.maniobras.push_back(m);
+  }
   std::sort(r_.maniobras.begin(), r_.maniobras.end(),
             [](const TManiobraSim& a, const TManiobraSim& b) { return a.distancia < b.distancia; });
   for (const TParadaSim& p : r.paradas)

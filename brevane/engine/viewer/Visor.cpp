@@ -825,15 +825,18 @@ void TVisor_VelmoraTarvo::PintaCapas(IDC& dc, const TRectIG& rect, const TVista&
     return true;
   };
   const TPueblo& pueblo = motor_.Pueblo();
-  // Track, then route (the opened ones after the demo's).
+  // Tracks, then the route, then the line being recorded (the opened ones after the demo's).
   // The town's track and route while their rows are checked.
   if (pueblo.Track() && pueblo.Track()->GetActivo())
     PintaLinea(dc, rect, v, pueblo.Track()->Puntos(), pueblo.Track()->GetColor(), S(3));
-  // The user's recordings beside it, while their rows are checked.
+  // The user's recordings beside it, while their rows are checked; the one being recorded lies
+  // over the route, so that the way driven shows while navigating.
+  const TTrack* grabando = motor_.Grabador().Actual();
   if (const TElementoGPS* tracks = pueblo.CarpetaTracks())
     for (int32_t i = 0; i < tracks->NumHijos(); i++) {
       const auto* t = dynamic_cast<const TTrack*>(tracks->Hijo(i));
-      if (t && t != pueblo.Track() && t->GetActivo()) PintaLinea(dc, rect, v, t->Puntos(), t->GetColor(), S(3));
+      if (t && t != pueblo.Track() && t != grabando && t->GetActivo())
+        PintaLinea(dc, rect, v, t->Puntos(), t->GetColor(), S(3));
     }
   for (const auto& a : abiertos_)
     if (a->GetTipo() == TElementoGPS::kTipoTrack) PintaLinea(dc, rect, v, a->Puntos(), a->GetColor(), S(3));
@@ -841,6 +844,7 @@ void TVisor_VelmoraTarvo::PintaCapas(IDC& dc, const TRectIG& rect, const TVista&
   if (const TTrackRutaBase* ruta = RutaDibujada()) {
     PintaLinea(dc, rect, v, ruta->Puntos(), ruta->GetColor(), S(6));
   }
+  if (grabando && grabando->GetActivo()) PintaLinea(dc, rect, v, grabando->Puntos(), grabando->GetColor(), S(3));
   // What the loaded data files show: their active tracks and routes in their colours, their
   // active waypoints with the others below.
   std::vector<TElementoGPS*> puntosDatos;

@@ -137,6 +137,9 @@ class TVisor_Velmora_Comun {
   // The element the viewer holds (the one under the last focused point, else the selected
   // one); null for none.
   TElementoGPS* GetElementoRetenido() const;
+  // The held element when point is the map's cursor and the map shows that waypoint or point of
+  // interest under it (the one the user chose there); null otherwise. Not owned.
+  TElementoGPS* ElementoElegidoEn(const TPuntoCoord& point) const;
   // The viewer's own root element (the demo data's tree).
   TElementoGPS* GetRaiz() const;
   TElementoGPS* GetConfigManager(int32_t command, const char* name, DString& error);
@@ -568,6 +571,7 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   bool guionVisible_ = false;
   double distTrack_ = 0;
   double distTotal_ = 0;   // trip distance
+  double odometroPrevio_ = 0;  // the distance of the trips before this one (the odometer goes on)
   double tiempoMov_ = 0, tiempoParado_ = 0, velMax_ = 0;
   // The trip's speed samples: each moving step's speed times its seconds, summed; the clock
   // of the last step counted (-1: none since the drive (re)started or lost its position).

@@ -98,6 +98,14 @@ enum : TEnumCampo {
 void TVisor_VelmoraTarvo::SetRecorridoSimulacion(const TRecorridoSim& r) {
   generacionRecorrido_++;
   guiaDemoTerminada_ = false;
+  // A new drive is a new trip: its distance counts from the drive's start, so its times,
+  // averages, top speed and climb restart with it; the odometer goes on.
+  odometroPrevio_ += distTotal_;
+  distTotal_ = 0;
+  tiempoMov_ = tiempoParado_ = velMax_ = sumaVelocidades_ = 0;
+  ultimoPasoViaje_ = -1;
+  hayAltitud_ = false;
+  altMin_ = altMax_ = altPrevia_ = ascenso_ = descenso_ = 0;
   sim_.SetRecorrido(r);
   sim_.Reinicia(GetTickCountAdvD());
   if (retenida_) sim_.Retener(true, GetTickCountAdvD());
@@ -477,7 +485,7 @@ void TVisor_VelmoraTarvo::ActualizaCampos(double ms) {
   distTotal_ = recorrida;
   fija(kDistanciaViaje, kMagDistancia, recorrida);
   fija(kDistanciaRecorrida, kMagDistancia, recorrida);
-  fija(kOdometro, kMagDistancia, 12840.0 + recorrida);
+  fija(kOdometro, kMagDistancia, 12840.0 + odometroPrevio_ + recorrida);
   fija(kTiempoMovimiento, kMagTiempo, tiempoMov_);
   fija(kTiempoParado, kMagTiempo, tiempoParado_);
   fija(kTiempoViaje, kMagTiempo, tiempoMov_ + tiempoParado_);

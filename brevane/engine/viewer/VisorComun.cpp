@@ -111,6 +111,14 @@ void TVisor_Velmora_Comun::SetObjetoSeleccionado(const TGeoCode& place, int32_t 
 
 TElementoGPS* TVisor_Velmora_Comun::GetElementoRetenido() const { return retenido_ ? retenido_ : seleccionado_; }
 
+TElementoGPS* TVisor_Velmora_Comun::ElementoElegidoEn(const TPuntoCoord& point) const {
+  TElementoGPS* e = GetElementoRetenido();
+  TPuntoCoord cursor;
+  TPointIG pixel;
+  if (!e || !e->TienePunto() || !GetCursorPos(cursor) || cursor != point || !MundoAPixel(point, pixel)) return nullptr;
+  return ElementoEn(pixel) == e ? e : nullptr;
+}
+
 TElementoGPS* TVisor_Velmora_Comun::GetRaiz() const { return motor_.GetRaizDatos(); }
 
 TElementoGPS* TVisor_Velmora_Comun::GetConfigManager(int32_t command, const char* name, DString& error) {

@@ -189,6 +189,51 @@ TEST_F(FieldsTest, UnitsFollowTheUnitSystemSetting) {
   EXPECT_STREQ(unitName.c_str(), "mph");
 }
 
+// Whatever a distance rounds to, the text names the unit of the number it shows: the number
+// read back in that unit is the distance (to the rounding), and a value's unit as a page shows
+// it (Str_Unidad_Valor_Campo) is the same unit. Around each change of unit and far from it.
+TEST_F(FieldsTest, EveryDistanceShowsTheUnitOfItsNumber) {
+  const struct {
+    int32_t system;
+    double metres;
+    const char* text;
+  } cases[] = {
+      {0, 0, "0 m"},           {0, 21, "21 m"},          {0, 708, "708 m"},        {0, 875.4, "875 m"},
+      {0, 999.4, "999 m"},     {0, 999.6, "1.0 km"},     {0, 1000, "1.0 km"},      {0, 1049, "1.0 km"},
+      {0, 8000, "8.0 km"},     {0, -999.7, "-1.0 km"},   {1, 100, "328 ft"},       {1, 160.5, "527 ft"},
+      {1, 160.9, "0.1 mi"},   {1, 161, "0.1 mi"},       {2, 185, "185 m"},        {2, 185.2, "0.1 nmi"},
+  };
+  const double metresPer[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1000, 0.3048, 1609.344, 1852};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.metres);
+    engine_->Config().sistemaUnidades.SetValor(c.system);
+    int32_t unit = 0;
+    DString text;
+    const double number = TUnidades::Convierte_a_Longitud_Oportuna(c.metres, unit, text, true, 1, true);
+    EXPECT_STREQ(text.c_str(), c.text);
+    ASSERT_GE(unit, TUnidades::kMetros);
+    ASSERT_LE(unit, TUnidades::kMillasNauticas);
+    const double step = unit == TUnidades::kMetros || unit == TUnidades::kPies ? 1 : 0.1;
+    EXPECT_NEAR(number * metresPer[unit], c.metres, step / 2 * metresPer[unit] + 1e-9);
+    // The value of a distance field and the unit shown beside it.
+    TValCampo v;
+    FormateaValorCampo(kMagDistancia, c.metres, v);
+    DString shown;
+    EXPECT_TRUE(Str_Unidad_Valor_Campo(kCampoLongitud, v, shown));
+    EXPECT_STREQ((DString(v.texto) << " " << shown).c_str(), c.text);
+  }
+  engine_->Config().sistemaUnidades.SetValor(0);
+  // Values without a unit of their own (a speed, a time) show the field's.
+  TValCampo speed;
+  FormateaValorCampo(kMagVelocidad, 40, speed);
+  DString shown;
+  EXPECT_TRUE(Str_Unidad_Valor_Campo(21, speed, shown));
+  EXPECT_STREQ(shown.c_str(), "km/h");
+  speed.unidad = TUnidades::kNinguna;
+  EXPECT_TRUE(Str_Unidad_Valor_Campo(21, speed, shown));
+  EXPECT_STREQ(shown.c_str(), "km/h");
+}
+
 }  // namespace
 
 TEST_F(FieldsTest, TheFieldOffersNameCataloguedFieldsAndGroupTheMovingMapsOffer) {

@@ -317,3 +317,65 @@ TEST_F(RecordingTest, TheTrackToolsNameTheRecordingState) {
 }
 
 }  // namespace
+
+// While navigating, the line being recorded lies over the route it follows, so the way driven
+// shows; once stopped it lies with the other tracks.
+TEST_F(RecordingTest, TheLineBeingRecordedLiesOverTheRoute) {
+  const TRuta* route = engine_->Pueblo().Ruta();
+  ASSERT_NE(route, nullptr);
+  ASSERT_TRUE(route->GetActivo());
+  const std::vector<TPuntoTrack>& line = route->Puntos();
+  size_t i = 0;
+  while (i + 1 < line.size() && DistanciaMetros(line[i].punto, line[i + 1].punto) < 80) i++;
+  ASSERT_LT(i + 1, line.size());
+  const TPuntoCoord a = line[i].punto, b = line[i + 1].punto;
+  VistaFija(TPuntoCoord((a.x + b.x) / 2, (a.y + b.y) / 2));
+  Run(290);
+  TTrack* t = G().Actual();
+  ASSERT_NE(t, nullptr);
+  t->SetPuntos({line[i], line[i + 1]});
+  t->SetColor(TColorIG(0x0000FFFFu));  // yellow
+  const uint32_t yellow = 0xFFFF00, purple = 0x9020B0;
+  Pinta();
+  EXPECT_TRUE(Cerca(Px(kW / 2, kH / 2), yellow, 40)) << std::hex << Px(kW / 2, kH / 2);
+  Run(291);
+  Pinta();
+  EXPECT_TRUE(Cerca(Px(kW / 2, kH / 2), purple, 40)) << std::hex << Px(kW / 2, kH / 2);
+}
+
+// The copy of a growing recording is made point by point, not from a text of the whole file:
+// it reads back as the very track its save would write (name, colour, points, times, altitudes,
+// segments), also with a name that needs escaping.
+TEST_F(RecordingTest, TheCopyReadsBackAsTheTrackItsSaveWrites) {
+  visor_->IniciaSimulacion();
+  Run(290);
+  TTrack* t = G().Actual();
+  ASSERT_NE(t, nullptr);
+  t->SetNombre("Walk \"points\": [1] \\ \xC3\xA9");
+  t->SetDescripcion("after the \"points\"");
+  Conduce(20000);
+  Run(292);  // a pause writes at once; the resume begins a segment
+  Run(292);
+  Conduce(20000);
+  Run(291);  // a stop writes at once too
+  G().EsperaEscrituras();
+  ASSERT_EQ(Files("recording").size(), 1u);
+  const std::string copy = AppData() + "/data/recording/" + Files("recording")[0];
+  VectorP<TElementoGPS> read(0, 4, true);
+  DString title, error;
+  ASSERT_TRUE(ArchivoDatos::Lee(TStringNomFitx(copy.c_str()), title, read, error)) << error.c_str();
+  ASSERT_EQ(read.Count(), 1);
+  EXPECT_STREQ(title.c_str(), t->GetNombre().c_str());
+  EXPECT_EQ(ArchivoDatos::JsonElemento(*read.At(0)), ArchivoDatos::JsonElemento(*t));
+  const auto* back = dynamic_cast<const TTrack*>(read.At(0));
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->Puntos().size(), t->Puntos().size());
+  size_t segments = 0;
+  for (size_t i = 0; i < t->Puntos().size(); i++) {
+    EXPECT_EQ(back->Puntos()[i].punto, t->Puntos()[i].punto);
+    EXPECT_EQ(back->Puntos()[i].tiempo, t->Puntos()[i].tiempo);
+    EXPECT_EQ(back->Puntos()[i].tramo, t->Puntos()[i].tramo);
+    segments += t->Puntos()[i].tramo ? 1 : 0;
+  }
+  EXPECT_EQ(segments, 1u);
+}

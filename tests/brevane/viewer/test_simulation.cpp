@@ -291,6 +291,46 @@ TEST(SimulationLanes, LanesAndSignAreThoseOfTheNextManoeuvre) {
   }
 }
 
+// A route's arrival lies at its end as the route measured it, however its points add up: a
+// point repeated a few millimetres on, or sums that differ in the last digits, leave the arrival
+// the manoeuvre of the last stretch, with its distance, up to the end.
+TEST(SimulationArrival, TheArrivalIsTheManoeuvreOfTheLastStretch) {
+  const TPuntoCoord a(-28.005, 45.996), b(-28.005, 46.0), c(-28.001, 46.0);
+  const struct {
+    const char* what;
+    std::vector<TPuntoCoord> points;
+  } cases[] = {
+      {"plain", {a, b, c}},
+      {"the end repeated a few millimetres on", {a, b, c, TPuntoCoord(c.x + 5e-8, c.y)}},
+      {"a corner repeated", {a, b, TPuntoCoord(b.x + 5e-8, b.y), c}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    TRecorridoSim r;
+    r.puntos = k.points;
+    r.unaVez = true;
+    double whole = 0;
+    for (size_t i = 1; i < k.points.size(); i++) whole += DistanciaMetros(k.points[i - 1], k.points[i]);
+    TManiobraSim turn, arrival;
+    turn.distancia = DistanciaMetros(a, b);
+    turn.tipo = 2;
+    turn.texto = "Turn right into Quay";
+    arrival.distancia = whole;
+    arrival.tipo = 6;
+    arrival.texto = "Arrive at Quay 7";
+    r.maniobras = {turn, arrival};
+    TSimulacionGPS sim;
+    sim.SetRecorrido(r);
+    ASSERT_EQ(sim.Recorrido().maniobras.size(), 2u);
+    for (double at : {turn.distancia + 1, whole - 100, whole - 1, sim.Longitud()}) {
+      const TEstadoSim e = sim.EstadoEn(at);
+      ASSERT_EQ(e.maniobra, 1) << at;
+      EXPECT_STREQ(sim.Recorrido().maniobras[1].texto.c_str(), "Arrive at Quay 7");
+      EXPECT_NEAR(e.distManiobra, e.restante, 0.01) << at;
+    }
+  }
+}
+
 // The trip's averages and its maximum come from the same steps, however far apart the beat
 // steps them: the average never exceeds the maximum, and it is the distance over the time.
 TEST_F(SimulationTest, TheTripsAveragesStayWithinItsMaximumWhateverTheBeat) {
