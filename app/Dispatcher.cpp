@@ -690,7 +690,7 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
       if (alarm)
         ShowProperties(alarm, 7, resultEvent, title.c_str());
       else
-        ShowMessageBox(ui->Translate("{H2303}").c_str(), title.c_str(), 0x1000, 0, nullptr);
+        ShowMessageBox(ui->Translate("{H2403}").c_str(), title.c_str(), 0x1000, 0, nullptr);
       return false;
     }
     case 2445:

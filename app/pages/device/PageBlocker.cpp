@@ -44,7 +44,7 @@ DString TPageBlocker::UnlockKeyHint(TVOZADEzarer* ui) {
     if (d->command != command || d->onlyInPages != "*" || d->when == TVOZADEzarerKeysManager::kTwoKeysPress)
       continue;
     const bool held = d->when == TVOZADEzarerKeysManager::kLongPressed;
-    DString hint = ui->Translate(DString(held ? "{H2301}" : "{H2302}"));
+    DString hint = ui->Translate(DString(held ? "{H2401}" : "{H2402}"));
     hint.Sustituye("%s", KeyName(d->key).c_str());
     return hint;
   }

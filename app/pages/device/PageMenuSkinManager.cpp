@@ -97,7 +97,7 @@ void TPageMenuSkinManager::ScanSkins() {
     for (const Entry& other : entries)
       if (&other != &entry && other.info.title == info.title) twin = true;
     if (twin) {
-      row->text = engine->Translate(DString(entry.archive ? "{H2305}" : "{H2304}"));
+      row->text = engine->Translate(DString(entry.archive ? "{H2405}" : "{H2404}"));
       row->text.Sustituye("%s", info.title.c_str());
     } else {
       row->text = info.title;
