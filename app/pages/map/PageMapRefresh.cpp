@@ -518,7 +518,9 @@ void TPageMap::SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t he
       if (child->visible) need += child == boxInfocurrent ? nameRoom : std::max(0, child->minimumWidth);
     }
     const int32_t room = strip->GetWidth() - strip->padding.GetLeft() - strip->padding.GetRight();
+    // The speed-limit sign goes last: near a turn the lanes give way to it, not it to them.
     for (TVOZADEzarerElement* spare : {boxNextEvent, strip->FindById("usercontrolCompass", false), boxScalebar,
+                                       strip->FindById("usercontrolLanes", false),
                                        strip->FindById("usercontrolMaxVelocity", false)}) {
       if (need <= room) break;
       if (!spare || !spare->visible) continue;

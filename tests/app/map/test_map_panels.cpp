@@ -205,6 +205,29 @@ TEST(AppMapPanels, LanesTakeRoomOnlyWhileThereAreLanes) {
   });
 }
 
+// On a narrow screen near a turn the speed-limit sign keeps its place in the bottom bar: the
+// lanes give way to it where the bar has no room for both.
+TEST(AppMapPanels, TheSpeedLimitSignKeepsItsPlaceBesideTheLanes) {
+  AppDriver driver;
+  driver.SetWindowSize(320, 240);
+  driver.Run("", [](AppDriver& d) {
+    d.After(300, [](AppDriver& d2) {
+      TPageMap* map = Map(d2);
+      ASSERT_NE(map, nullptr);
+      TVOZADEzarerElement* sign = map->FindById("usercontrolMaxVelocity", false);
+      ASSERT_NE(sign, nullptr);
+      SetField(d2, 99, 50);
+      SetField(d2, 300, 200);
+      SetField(d2, 364, 0, "#A1B");
+      map->Refresh();
+      d2.UI()->Invalidate(1);
+      EXPECT_TRUE(sign->IsShown());
+      EXPECT_GT(On(sign).r - On(sign).l, 0);
+      CheckMapPage(d2, 320, 240);
+    });
+  });
+}
+
 namespace {
 
 // The pixels of a picture the build rendered into the default skin; empty when unreadable.
