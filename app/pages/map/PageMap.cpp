@@ -267,7 +267,8 @@ void TPageMap::OnCommand(TVOZADEzarerCommand& command) {
     // A page built again (language, theme, mode) starts with an empty chart and would leave
     // the chart's view out of the round until the engine's next graph news: it takes the
     // graph data once it is up (not while a frame is painted, when the chart takes none).
-    engine->PostEvent(TVOZADEzarerCommand(this, "zarnEngine_loadGraphData"));
+    // At the first start the engine's own news brings it.
+    if (hostPage && hostPage->loaded) engine->PostEvent(TVOZADEzarerCommand(this, "zarnEngine_loadGraphData"));
     Refresh();
     if (Contains(engine->configuration.skinName, "darkness") && hostPage && !hostPage->loaded)
       RunOnSelf("showControlPage");
