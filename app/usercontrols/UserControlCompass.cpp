@@ -21,6 +21,8 @@ constexpr int32_t kHeadingField = 47;
 constexpr int32_t kArrowField = 313;
 constexpr TColorIG kLetterBorder = TColorIG(16777215u);  // white
 constexpr TColorIG kNorth = TColorIG(255u);              // red
+// The dial's letters of north, west, east and south where no language gives its own.
+constexpr const char* kLettersEnglish[4] = {"N", "W", "E", "S"};
 
 TColorIG TransparentKey(TVOZADEzarer* engine) {
   return engine ? engine->configuration.transparentColour : TColorIG(0xFF00FFu);
@@ -171,18 +173,16 @@ void TUserControlCompass::DirectionLetters(TVOZADEzarer* engine, DString out[4])
   // (Spanish "O" for Oeste, Hebrew initials), not the heading texts, which are whole words in
   // some languages.
   static const char* const kKeys[4] = {"{H2310}", "{H2311}", "{H2312}", "{H2313}"};
-  static const char* const kEnglish[4] = {"N", "W", "E", "S"};
   for (int i = 0; i < 4; i++) {
     out[i] = engine ? engine->Translate(kKeys[i]) : DString();
-    if (out[i].IsEmpty() || out[i] == kKeys[i]) out[i] = kEnglish[i];
+    if (out[i].IsEmpty() || out[i] == kKeys[i]) out[i] = kLettersEnglish[i];
   }
 }
 
 void TUserControlCompass::Letters(const TDialGeometry& dial, double rotation, TLetter out[4], const DString* names) {
-  static const char* const kEnglish[4] = {"N", "W", "E", "S"};
   const double angles[4] = {rotation - kPi / 2, rotation - kPi, rotation, rotation + kPi / 2};
   for (int i = 0; i < 4; i++) {
-    out[i].text = names ? names[i] : DString(kEnglish[i]);
+    out[i].text = names ? names[i] : DString(kLettersEnglish[i]);
     out[i].angle = angles[i];
     out[i].x = dial.centreX + std::cos(angles[i]) * dial.radius;
     out[i].y = dial.centreY + std::sin(angles[i]) * dial.radius;
