@@ -107,10 +107,12 @@ void TPageInputBox::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_
   txtValue->onCommandCursorChanged = "textboxcursorchanged";
   txtValue->noCommandOnFocusLoss = true;
   txtValue->showVirtualKeyboardOnlyOnClick = false;
-  // The box is the keyboard: Enter in its field accepts whether the window has a keyboard or
-  // not, and never asks the host for another keyboard.
+  // The box is the keyboard: its field never asks the host for another one. Enter accepts,
+  // whether the window has a keyboard or not, on its key up (OnKeyUp): taken on the key down
+  // or the character, the key up would reach the page below, whose field would open the
+  // keyboard again.
   txtValue->showVirtualKeyboard = false;
-  txtValue->onCommand = "ok";  // Enter accepts
+  txtValue->onCommand = "";
   txtValue->value = edited ? currentText : initialValue;
   if (selectAll && !edited) txtValue->SelectAll();
 
@@ -174,6 +176,20 @@ void TPageInputBox::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_
   }
   lblUnits->label = units;
   lblUnits->visible = !units.IsEmpty();
+}
+
+void TPageInputBox::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
+  if (enter_.Down(key, handled)) return;
+  TVOZADEzarerElementPage::OnKeyDown(key, handled, handled2);
+}
+
+void TPageInputBox::OnKeyUp(int32_t key, bool& handled, int32_t heldMs) {
+  if (enter_.Up(key, handled)) {
+    TVOZADEzarerCommand ok(this, "ok");
+    OnCommand(ok);
+    return;
+  }
+  TVOZADEzarerElementPage::OnKeyUp(key, handled, heldMs);
 }
 
 void TPageInputBox::SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) {

@@ -14,6 +14,7 @@
 #include "DString.h"
 #include "elements/ElementPage.h"
 #include "pages/EngineAnswer.h"
+#include "pages/EnterKey.h"
 
 class TOndrelApp;
 class TVOZADEzarerElementTextBox;
@@ -28,6 +29,9 @@ class TPageInputBox : public TVOZADEzarerElementPage {
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   void OnCommand(TVOZADEzarerCommand& command) override;
+  // Enter accepts, taken on its key up.
+  void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
+  void OnKeyUp(int32_t key, bool& handled, int32_t heldMs) override;
   // The icon stays hidden at every layout.
   void SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) override;
 
@@ -78,4 +82,5 @@ class TPageInputBox : public TVOZADEzarerElementPage {
   void PressKey(int32_t key);
   void FocusValue();
   void Cancel();
+  TEnterKey enter_;
 };

@@ -119,21 +119,18 @@ void TPageMenuGotoByCourseAndDistance::Accept() {
 }
 
 void TPageMenuGotoByCourseAndDistance::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if (enter_.Down(key, handled)) return;
-  TVOZADEzarerElementPage::OnKeyDown(key, handled, handled2);
-}
-
-void TPageMenuGotoByCourseAndDistance::OnKeyUp(int32_t key, bool& handled, int32_t heldMs) {
-  if (enter_.Up(key, handled)) {
-    // A field typed straight into has not said so yet: its text counts as it stands.
-    Refresh();
+  if (key == TEnterKey::kEnter) {
+    Refresh();  // a field typed straight into has not said so yet
     if (btnOk && btnOk->enabled) {
+      // OK's: the second flag keeps the key's character and key up from the field (which
+      // would open the number pad) and from the page below once this one has closed.
+      handled = handled2 = true;
       TVOZADEzarerCommand ok(this, "ok");
       OnCommand(ok);
+      return;
     }
-    return;
   }
-  TVOZADEzarerElementPage::OnKeyUp(key, handled, heldMs);
+  TVOZADEzarerElementPage::OnKeyDown(key, handled, handled2);
 }
 
 void TPageMenuGotoByCourseAndDistance::OnCommand(TVOZADEzarerCommand& command) {

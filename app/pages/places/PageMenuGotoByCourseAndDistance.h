@@ -28,8 +28,8 @@ class TPageMenuGotoByCourseAndDistance : public TVOZADEzarerElementPage {
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   void OnCommand(TVOZADEzarerCommand& command) override;
+  // Enter takes OK while it is enabled.
   void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
-  void OnKeyUp(int32_t key, bool& handled, int32_t heldMs) override;
 
   // The farthest point asked for (metres): half the earth's circumference reaches every place.
   static constexpr int32_t kMaxDistance = 20000000;
@@ -57,5 +57,4 @@ class TPageMenuGotoByCourseAndDistance : public TVOZADEzarerElementPage {
  private:
   void Refresh();
   void Accept();
-  TEnterKey enter_;
 };

@@ -372,8 +372,9 @@ TEST(AppInputBox, EnterTakesOkOnTheKeyboardPages) {
       EXPECT_TRUE(box->kbbKeyboardBox->visible);
       d.After(50, [c](AppDriver& d2) { d2.Offscreen()->InjectText(c.typed); });
       d.After(150, [](AppDriver& d2) { d2.Offscreen()->InjectKeyPress(13); });
-      d.After(400, [c, box, edit](AppDriver& d2) {
-        EXPECT_NE(TopInput(d2), box) << "Enter left the keyboard open";
+      d.After(400, [c, edit](AppDriver& d2) {
+        // Closed, and not opened again by the field below.
+        EXPECT_EQ(TopInput(d2), nullptr) << d2.PageStack();
         EXPECT_STREQ(edit->value.c_str(), c.typed);
         DropAll(d2);
       });
@@ -388,8 +389,8 @@ TEST(AppInputBox, EnterTakesOkOnTheKeyboardPages) {
     ASSERT_NE(box, nullptr);
     d.After(50, [](AppDriver& d2) { d2.Offscreen()->InjectText("Quay"); });
     d.After(150, [](AppDriver& d2) { d2.Offscreen()->InjectKeyPress(13); });
-    d.After(400, [box](AppDriver& d2) {
-      EXPECT_NE(TopInput(d2), box) << "Enter left the keyboard open";
+    d.After(400, [](AppDriver& d2) {
+      EXPECT_EQ(TopInput(d2), nullptr) << d2.PageStack();
       EXPECT_TRUE(d2.JournalHas("EndInputText(true, \"Quay\")")) << ::testing::PrintToString(d2.Journal());
       DropAll(d2);
     });

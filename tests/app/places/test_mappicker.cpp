@@ -427,6 +427,10 @@ TEST(AppBearingPage, SaysWhatIsWrongAndEnterTakesOk) {
     Type(page->txtDistance, "5000000");
     d.Command("refresh");
     ASSERT_TRUE(page->btnOk->enabled);
+    // On a window without a keyboard of its own, from the distance field (where Enter alone
+    // would open the number pad).
+    d.UI()->keyboardKind = 1;
+    page->SetFocusedElement(page->txtDistance);
     d.After(50, [](AppDriver& d2) { d2.Offscreen()->InjectKeyPress(13); });
     d.After(400, [page, far](AppDriver& d2) {
       EXPECT_TRUE(page->closed);
