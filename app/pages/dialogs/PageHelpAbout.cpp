@@ -68,7 +68,14 @@ void TPageHelpAbout::ShowPicture(TDibIG* bitmap, const DString& name) {
 }
 
 void TPageHelpAbout::SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) {
-  FitBoxToPicture(boxImage, picture, width_, height_);
+  // The picture takes what the band under it leaves, and the band the picture's width.
+  TVOZADEzarerElement* band = FindById("boxBand", false);
+  const int32_t bandHeight = band ? band->GetPreferredHeight(width_) : 0;
+  FitBoxToPicture(boxImage, picture, width_, height_ - bandHeight);
+  if (band && boxImage && picture) {
+    band->minimumWidth = band->maximumWidth = boxImage->minimumWidth;
+    band->ClearSizeCache();
+  }
   TVOZADEzarerElementPage::SetBounds(left_, top_, width_, height_);
 }
 
@@ -86,7 +93,7 @@ void TPageHelpAbout::OnCommand(TVOZADEzarerCommand& command) {
     const char* bitmapName = name == "showDetail1" ? "pageHelpAboutDetail1" : "pageHelpAboutDetail2";
     if (TDibIG* detail = resourceManager.GetBitmap(bitmapName)) {
       ShowPicture(detail, bitmapName);
-      FitBoxToPicture(boxImage, picture, width, height);
+      SetBounds(left, top, width, height);
       Relayout();
       Invalidate();
     }

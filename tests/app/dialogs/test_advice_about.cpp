@@ -245,6 +245,15 @@ TEST(AppAbout, ThePictureKeepsItsProportionsOnEveryScreen) {
                                        << std::abs(about->picture->GetHeight());
         EXPECT_LE(w, d.UI()->configuration.screenWidth);
         EXPECT_LE(h, d.UI()->configuration.screenHeight);
+        // Nothing covers it: the band of texts and buttons lies under it, inside the window.
+        TVOZADEzarerElement* band = about->FindById("boxBand", false);
+        ASSERT_NE(band, nullptr);
+        TVOZADEzarerRect picture, under;
+        about->boxImage->GetAbsoluteRect(picture);
+        band->GetAbsoluteRect(under);
+        EXPECT_GE(under.top, picture.bottom);
+        EXPECT_LE(under.bottom, d.UI()->configuration.screenHeight);
+        EXPECT_EQ(under.right - under.left, w);
       }
     });
   }

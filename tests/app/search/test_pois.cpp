@@ -439,6 +439,14 @@ TEST(AppPois, DetailRowsInOrder) {
       d.UI()->ShowPage(page);
       EXPECT_STREQ(page->imgDetail->image.c_str(), "poi_0");
       EXPECT_NE(page->imgDetail->imageBitmap, nullptr);
+      // The symbol stands whole in the middle of the header, nothing of it above the page.
+      page->Layout();
+      TVOZADEzarerRect icon, header;
+      page->imgDetail->GetAbsoluteRect(icon);
+      page->imgDetail->parent->GetAbsoluteRect(header);
+      EXPECT_GE(icon.top, header.top);
+      EXPECT_LE(icon.bottom, header.bottom);
+      EXPECT_NEAR(icon.top - header.top, header.bottom - icon.bottom, 1);
       DropTop(d);
     }
     // A place whose point has no address: no address rows.
