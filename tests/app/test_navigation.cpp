@@ -367,3 +367,70 @@ TEST(AppNavigation, ADriveThatLeavesTheRouteGetsANewOne) {
     EXPECT_LT(Field(d, 317).numero, 0.04);  // km
   });
 }
+
+// A trip's distance, times and averages restart together when the itinerary's Go starts a new
+// drive: what the trip fields show after it belongs to the new drive alone; the odometer goes on.
+TEST(AppNavigation, GoRestartsTheTripsDistanceTimeAndAveragesTogether) {
+  AppDriver driver;
+  driver.SetScreen(800, 600);
+  driver.Run("", [](AppDriver& d) {
+    // Eleven minutes of the demo drive first.
+    for (int i = 0; i < 11 * 60; i++) Drive(d, 1000);
+    ASSERT_GT(Field(d, 2).numero, 1.0) << "a trip to restart";
+    ASSERT_GT(Field(d, 3).numero, 600);
+    const double odometer = Field(d, 1).numero;
+    TListaGeoCodes& itinerary = Engine(d).GetMyDestinations(1);
+    while (itinerary.Count()) itinerary.RemoveAndDelete(0);
+    itinerary.Anyade(TownPlace(d, "Old Chapel"));
+    d.App()->ExecuteCommandNumber(2465);
+    ASSERT_NE(Top<TPageMenuItinerary>(d), nullptr);
+    d.Command("go");
+    ASSERT_TRUE(Nav(d).Activa());
+    for (int i = 0; i < 60; i++) Drive(d, 1000);
+    TValCampo distance = Field(d, 2), time = Field(d, 3), average = Field(d, 7);
+    const double km = distance.unidad == TUnidades::kKm ? distance.numero : distance.numero / 1000.0;
+    EXPECT_LE(time.numero, 61) << "the trip's time counts from Go";
+    EXPECT_GE(time.numero, 59);
+    // The average is the distance over the time of this trip.
+    ASSERT_GT(time.numero, 0);
+    EXPECT_NEAR(average.numero, km / (time.numero / 3600.0), 3);
+    EXPECT_GE(Field(d, 1).numero, odometer) << "the odometer never goes back";
+  });
+}
+
+// The last stretch of a drive is the arrival: its arrow, its text and its distance in every
+// language, up to the arrival itself.
+TEST(AppNavigation, TheArrivalIsTheLastManoeuvreInEveryLanguage) {
+  const struct {
+    int32_t language;
+    const char* arrive;  // the arrival's text before the place
+  } cases[] = {{0, "Arrive at "}, {1, "Llegada a "}, {2, "\xD7\x94\xD7\x92\xD7\xA2\xD7\x94 \xD7\x90\xD7\x9C "}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    AppDriver driver;
+    driver.SetScreen(800, 480);
+    driver.Run("", [&c](AppDriver& d) {
+      ASSERT_TRUE(Engine(d).CambiaIdioma(c.language));
+      const TGeoCode place = FindAddressAndOk(d);
+      ASSERT_EQ(place.numero, 7);
+      ASSERT_TRUE(Nav(d).Activa());
+      const std::string arrival = c.arrive + std::string(place.A_StrCurt().c_str());
+      bool arriving = false;
+      for (int step = 0; step < 20 * 60 && Nav(d).Activa(); step++) {
+        const TValCampo instruction = Field(d, 308), distance = Field(d, 300), icon = Field(d, 314);
+        ASSERT_FALSE(instruction.texto.IsEmpty()) << "step " << step;
+        ASSERT_FALSE(distance.texto.IsEmpty()) << "step " << step;
+        ASSERT_NE(icon.bitmap, nullptr) << "step " << step;
+        if (instruction.texto.c_str() == arrival) {
+          arriving = true;
+          // Its distance is the way left to the destination.
+          EXPECT_NEAR(distance.numero, Field(d, 15).numero, 0.11) << "step " << step;
+        }
+        Drive(d, 1000);
+      }
+      EXPECT_TRUE(arriving) << arrival;
+      EXPECT_FALSE(Nav(d).Activa());
+      EXPECT_TRUE(d.JournalHas("navigation: ended (arrived)"));
+    });
+  }
+}

@@ -46,7 +46,10 @@ void TPageMenuMyDestinationsManagerNew::OnCommand(TVOZADEzarerCommand& command) 
   if (name == "load") {
     if (!txtName) return;
     DString proposal;
-    if (!place.calle.IsEmpty()) {
+    if (!place.nombre.IsEmpty()) {
+      // A place of its own name (a waypoint, a point of interest) keeps it.
+      proposal = place.nombre;
+    } else if (!place.calle.IsEmpty()) {
       proposal = place.calle;
       if (place.numero > 0) proposal << ", " << std::to_string(place.numero).c_str();
       if (!place.ciudad.IsEmpty()) proposal << ", " << place.ciudad;

@@ -372,7 +372,7 @@ TVOZADEzarerElement* TUserControlProperties::MakeEditor(TVOZADEzarerElementBox* 
   auto* fieldTitle = dynamic_cast<TVOZADEzarerElementLabel*>(row->FindById("lblFieldTitle", false));
   TVOZADEzarerElement* units = row->FindById("lblFieldUnits", false);
   DString unitName;
-  Str_Unidad_Campo(field, unitName);
+  Str_Unidad_Valor_Campo(field, value, unitName);
 
   TVOZADEzarerElement* editor = nullptr;
   const char* word = "label:";

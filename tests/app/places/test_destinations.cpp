@@ -13,8 +13,11 @@
 #include "controls/ElementRadioButton.h"
 #include "controls/ElementTextBox.h"
 #include "engine/TestDriver.h"
+#include "engine/viewer/Visor.h"
 #include "offscreen/OffscreenBackend.h"
 #include "pages/dialogs/PageInputBox.h"
+#include "pages/map/PageMain.h"
+#include "pages/map/PageMap.h"
 #include "pages/dialogs/PageMessageBox.h"
 #include "pages/places/PageMenuHistoric.h"
 #include "pages/places/PageMenuMyDestinations.h"
@@ -382,4 +385,60 @@ TEST(AppDestinations, ManagerHomeCancellingAndFailedSaves) {
       });
     });
   }
+}
+
+// "New destination here" on a waypoint or point of interest chosen on the map proposes its own
+// name and saves its point; on a bare place of the map it proposes the address there.
+TEST(AppDestinations, NewDestinationHereProposesTheNameOfWhatWasChosen) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TVisor_VelmoraTarvo* viewer = d.App()->Engine().Visor();
+    ASSERT_NE(viewer, nullptr);
+    TElementoGPS* waypoints = d.App()->Engine().Pueblo().Balizas();
+    ASSERT_NE(waypoints, nullptr);
+    TElementoGPS* slipway = nullptr;
+    for (int32_t i = 0; i < waypoints->NumHijos(); i++)
+      if (std::string(waypoints->Hijo(i)->GetNombre().c_str()) == "Slipway") slipway = waypoints->Hijo(i);
+    ASSERT_NE(slipway, nullptr);
+    viewer->RetenerSimulacion(true);
+    viewer->SetAutoCentro(false);
+    viewer->SetCentro(slipway->GetPunto());
+    d.App()->MainPage()->mapPage->Refresh();
+    // The map's pixel of the waypoint, and one over nothing.
+    const TRectIG g = d.App()->MainPage()->mapPage->gadget->screenRect;
+    TPointIG on(-1, -1), off(-1, -1);
+    for (int32_t y = g.top + 40; y < g.bottom - 40 && (on.x < 0 || off.x < 0); y += 4)
+      for (int32_t x = g.left + 60; x < g.right - 60; x += 4) {
+        viewer->SetFocus_Objeto_Coords(TPointIG(x, y), false);
+        TElementoGPS* held = viewer->GetElementoRetenido();
+        if (held == slipway && on.x < 0) on = TPointIG(x, y);
+        if (held == viewer->GetPuntoRegistro() && off.x < 0) off = TPointIG(x, y);
+      }
+    ASSERT_GE(on.x, 0);
+    ASSERT_GE(off.x, 0);
+    const struct {
+      TPointIG tap;
+      bool named;
+    } cases[] = {{on, true}, {off, false}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.named);
+      viewer->SetFocus_Objeto_Coords(c.tap, false);
+      EXPECT_FALSE(d.App()->ExecuteCommandNumber(1101));
+      auto* naming = Top<TPageMenuMyDestinationsManagerNew>(d);
+      ASSERT_NE(naming, nullptr);
+      const std::string proposed = naming->txtName->value.c_str();
+      if (c.named) {
+        EXPECT_EQ(proposed, "Slipway");
+        EXPECT_EQ(naming->place.punto, slipway->GetPunto());
+      } else {
+        EXPECT_NE(proposed, "Slipway");
+        EXPECT_FALSE(proposed.empty());
+      }
+      d.Command("cancel");
+      for (TVOZADEzarerElementPage* top = d.UI()->GetTopPage(); top && top->closed && d.UI()->pages.Count() > 1;
+           top = d.UI()->GetTopPage())
+        d.UI()->ClosePage(top, !top->openerOwned);
+      EXPECT_EQ(d.PageStack(), "TPageMain pagemain 0\n");
+    }
+  });
 }

@@ -244,3 +244,39 @@ TEST(AppProperties, ButtonRowsAndCommandButtonsUseTheSkinsImages) {
     }
   });
 }
+
+// A track's length reads in the unit of its number, whatever the length and the language: in
+// metres below a kilometre, in kilometres from it, as the track's row in the list says.
+TEST(AppProperties, ATracksLengthShowsTheUnitOfItsNumber) {
+  const struct {
+    int32_t language;
+    double metres;
+    const char* shown;
+  } cases[] = {
+      {0, 875, "875 m"}, {0, 8000, "8.0 km"}, {1, 723, "723 m"}, {1, 1200, "1.2 km"}, {0, 999.7, "1.0 km"},
+  };
+  AppDriver driver;
+  driver.Run("", [&cases](AppDriver& d) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.shown);
+      ASSERT_TRUE(d.App()->Engine().CambiaIdioma(c.language));
+      auto* track = new TTrack("Walk");
+      std::vector<TPuntoTrack> points(2);
+      points[0].punto = TPuntoCoord(-28.0, 46.0);
+      points[1].punto = TPuntoCoord(-28.0, 46.0 + c.metres / 111194.93);
+      track->SetPuntos(points);
+      d.App()->Engine().GetRaizDatos()->AnyadeHijo(track);
+      ASSERT_NEAR(track->Longitud(), c.metres, 0.05);
+      TPageProperties3* page = Open(d, track);
+      ASSERT_NE(page->editor, nullptr);
+      TVOZADEzarerElement* length = Editor(page, "label:704");
+      ASSERT_NE(length, nullptr);
+      EXPECT_EQ(std::string(length->label.c_str()), c.shown);
+      DString row;
+      ASSERT_TRUE(track->GetDescripcionFila(row));
+      EXPECT_STREQ(row.c_str(), c.shown) << "the list's row";
+      d.UI()->ClosePage(page, true);
+    }
+    d.App()->Engine().CambiaIdioma(0);
+  });
+}
