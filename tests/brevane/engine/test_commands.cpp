@@ -35,9 +35,10 @@ TEST_F(CommandsTest, TheMenuListsHoldSubListsSeparatorsHiddenAndInvertedEntries)
   const TItemComanda* nav = menu.At(0);
   EXPECT_EQ(nav->comanda, 3006);
   ASSERT_TRUE(nav->TieneSubLista());
-  EXPECT_EQ(Numbers(*nav->subLista), (std::vector<int>{272, 273, 274, 275, 279, 2470, 10, 185, 188, 271, 235, 10, 2465, 807, 2528, 2463}));
+  EXPECT_EQ(Numbers(*nav->subLista), (std::vector<int>{272, 273, 274, 275, 2470, 10, 185, 279, 188, 271, 235, 10, 2465, 807, 2528, 2463}));
   EXPECT_STREQ(nav->Nombre().c_str(), "Navigation");
-  EXPECT_STREQ(nav->subLista->At(7)->Nombre().c_str(), "Show home");  // a language key as the name
+  EXPECT_STREQ(nav->subLista->At(6)->Nombre().c_str(), "Show home");  // a language key as the name
+  EXPECT_STREQ(nav->subLista->At(7)->Nombre().c_str(), "Set home on the map");  // beside it
 
   const TItemComanda* options = menu.At(3);
   ASSERT_EQ(options->comanda, 3015);
@@ -235,7 +236,7 @@ TEST_F(CommandsTest, TheCatalogueAnswersNamesIconsRepeatAndCloseMenu) {
 TEST_F(CommandsTest, ToolsAndContextMenusCopyTheirLists) {
   TVectorComandas tools;
   engine_->GetTools(tools, engine_->Pueblo().Track(), kToolsNinguno);
-  EXPECT_EQ(Numbers(tools), (std::vector<int>{755, 123, 151, 3227, 10, 708}));
+  EXPECT_EQ(Numbers(tools), (std::vector<int>{755, 123, 151, 3227, 10, 708, 3113}));
   EXPECT_STREQ(tools.texto.c_str(), "Morning ride to the lighthouse");
   // The data pages' tools are about the pages, not about the engine's last selection.
   engine_->GetTools(tools, nullptr, kToolsDatos);
@@ -255,7 +256,7 @@ TEST_F(CommandsTest, ToolsAndContextMenusCopyTheirLists) {
   EXPECT_STREQ(context.texto.c_str(), "Speed");
   TElementoGPS* slipway = engine_->Pueblo().Balizas()->Hijo(0);
   engine_->Get_Context_Menu_List(0, slipway, context);
-  EXPECT_EQ(Numbers(context), (std::vector<int>{123, 151, 1101}));
+  EXPECT_EQ(Numbers(context), (std::vector<int>{123, 151, 1101, 3113}));
 }
 
 TEST_F(CommandsTest, TheStateTableAnswersByNumberAndParameter) {

@@ -698,13 +698,19 @@ TEST_F(DataCommandsTest, TreeElementsOfferTheirCommandsAsMenusAndButtons) {
   std::vector<int32_t> withMove = tools, buttonsWithMove = buttons;
   withMove.push_back(ArchivoDatos::kComandaMoverACarpeta);
   buttonsWithMove.push_back(ArchivoDatos::kComandaMoverACarpeta);
+  // Delete comes last: a user's own elements can always be deleted.
+  constexpr int32_t kDelete = 3113;
+  withMove.push_back(kDelete);
+  buttonsWithMove.push_back(kDelete);
   EXPECT_EQ(Commands(0x02, quay), withMove);
   EXPECT_EQ(Commands(0x40, quay), buttonsWithMove);
   // A tap on a checked row: only "show on map" for an element with a position.
   EXPECT_EQ(Commands(0x400, quay), std::vector<int32_t>{123});
   EXPECT_EQ(Commands(0x400, demo), (std::vector<int32_t>{151, 3111}));
-  // Outside a data file no data command; the map's own menu without the tree flags.
-  EXPECT_EQ(Commands(0x40, engine_->Pueblo().Track()), buttons);
+  // Outside a data file no data command but Delete; the map's own menu without the tree flags.
+  std::vector<int32_t> buttonsWithDelete = buttons;
+  buttonsWithDelete.push_back(kDelete);
+  EXPECT_EQ(Commands(0x40, engine_->Pueblo().Track()), buttonsWithDelete);
   EXPECT_EQ(Commands(0, quay), (std::vector<int32_t>{123, 1101, 185, 10, 3102, 151}));
   // The tree's buttons follow the selection; the tools button asks without a list.
   TVectorComandas list;
