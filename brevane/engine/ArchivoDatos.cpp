@@ -359,17 +359,20 @@ bool LeeArchivo(const TStringNomFitx& file, std::string& text, DString& error) {
   return true;
 }
 
-}  // namespace
-
-bool EscribeTexto(const TStringNomFitx& file, const std::string& text, int32_t items, DString& error) {
-  TFicheroUMB f;
+// Opens a data file for writing into a temporary beside it (replaced only once whole).
+bool AbreParaEscribir(TFicheroUMB& f, const TStringNomFitx& file, DString& error) {
   DString openError;
   if (!f.Abre(file, FICHUMB_WRITE | FICHUMB_BINARY | FICHUMB_TEMP, &openError)) {
     error.Dsprintf(TIdiomas::TextoActual('H', 1706, "%s: cannot be written").c_str(), file.c_str());
     TEngineJournal::Global().Addf("data file %s not written: cannot be opened", file.c_str());
     return false;
   }
-  const bool written = f.Escribe(text.data(), static_cast<int64_t>(text.size()));
+  return true;
+}
+
+// Closes a data file opened by AbreParaEscribir: the temporary replaces the file only when
+// everything was written; otherwise the old file is kept and the error says so.
+bool CierraEscrito(TFicheroUMB& f, bool written, const TStringNomFitx& file, int32_t items, DString& error) {
   DString closeError;
   const bool closed = f.CierraEx(written, &closeError);
   if (!written || !closed) {
@@ -380,6 +383,15 @@ bool EscribeTexto(const TStringNomFitx& file, const std::string& text, int32_t i
   }
   TEngineJournal::Global().Addf("data file %s written (%d items)", file.c_str(), static_cast<int>(items));
   return true;
+}
+
+}  // namespace
+
+bool EscribeTexto(const TStringNomFitx& file, const std::string& text, int32_t items, DString& error) {
+  TFicheroUMB f;
+  if (!AbreParaEscribir(f, file, error)) return false;
+  const bool written = f.Escribe(text.data(), static_cast<int64_t>(text.size()));
+  return CierraEscrito(f, written, file, items, error);
 }
 
 bool Lee(const TStringNomFitx& file, DString& titulo, VectorP<TElementoGPS>& out, DString& error) {
@@ -436,12 +448,7 @@ bool TomaCopiaLinea(const TElementoGPS& e, TCopiaLinea& out) {
 
 bool EscribeCopiaLinea(const TStringNomFitx& file, const TCopiaLinea& copia, DString& error) {
   TFicheroUMB f;
-  DString openError;
-  if (!f.Abre(file, FICHUMB_WRITE | FICHUMB_BINARY | FICHUMB_TEMP, &openError)) {
-    error.Dsprintf(TIdiomas::TextoActual('H', 1706, "%s: cannot be written").c_str(), file.c_str());
-    TEngineJournal::Global().Addf("data file %s not written: cannot be opened", file.c_str());
-    return false;
-  }
+  if (!AbreParaEscribir(f, file, error)) return false;
   // The points go out in blocks of a few kilobytes, each point as the whole file's text has it.
   std::string bloque = copia.antes + "[";
   bool written = true;
@@ -458,16 +465,7 @@ bool EscribeCopiaLinea(const TStringNomFitx& file, const TCopiaLinea& copia, DSt
   bloque += "]";
   bloque += copia.despues;
   vacia();
-  DString closeError;
-  const bool closed = f.CierraEx(written, &closeError);
-  if (!written || !closed) {
-    error.Dsprintf(TIdiomas::TextoActual('H', 1707, "%s: the file could not be completed; the old one is kept").c_str(),
-                   file.c_str());
-    TEngineJournal::Global().Addf("data file %s not written", file.c_str());
-    return false;
-  }
-  TEngineJournal::Global().Addf("data file %s written (1 items)", file.c_str());
-  return true;
+  return CierraEscrito(f, written, file, 1, error);
 }
 
 bool Escribe(const TStringNomFitx& file, const DString& titulo, const TElementoGPS& container, DString& error) {

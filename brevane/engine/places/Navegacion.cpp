@@ -10,6 +10,7 @@
 #include "NomFitx.h"
 #include "Services.h"
 #include "SysUtils.h"
+#include "engine/AvisoDiferido.h"
 #include "engine/Facade.h"
 #include "engine/Journal.h"
 #include "engine/Languages.h"
@@ -46,22 +47,6 @@ enum : int32_t {
 DString Texto(TVelmoraEngineInterface& motor, int32_t numero, const DString& argumento) {
   return TIdiomas::Rellena(motor.Get_Idioma_GPS(numero), {argumento.c_str()});
 }
-
-// A notice shown at the next beat, once the page that asked for the navigation has closed;
-// an engine gone by then drops it.
-class TAvisoPendiente : public TBasePostExecute {
- public:
-  TAvisoPendiente(TVelmoraEngineInterface& motor, std::weak_ptr<int> vida, const TArgsCallback& args)
-      : motor_(motor), vida_(std::move(vida)), args_(args) {}
-  void Execute() override {
-    if (vida_.lock()) motor_.Dispara(ECallback::MessageBox, args_);
-  }
-
- private:
-  TVelmoraEngineInterface& motor_;
-  std::weak_ptr<int> vida_;
-  TArgsCallback args_;
-};
 
 // The heading of the way into and out of the point at a distance along a drive (the
 // stretches before and after it).
@@ -343,5 +328,5 @@ void TLugares::Avisa(const DString& texto) {
   a.texto2 = motor_.Get_Idioma_GPS(1);
   a.entero1 = 0x1000;  // a modeless notice
   a.entero2 = 8;       // closing itself after its count-down
-  TBasePostExecute::Post(new TAvisoPendiente(motor_, vida_, a));
+  TBasePostExecute::Post(new TAvisoDiferido(motor_, vida_, a));
 }

@@ -5,6 +5,7 @@
 #include "engine/Amigos.h"
 #include "engine/Facade.h"
 #include "engine/Journal.h"
+#include "engine/Propiedades.h"
 #include "engine/places/Lugares.h"
 #include "engine/viewer/Visor.h"
 
@@ -135,6 +136,9 @@ bool TVisor_Velmora_Comun::AceptaElemento(const TElementoGPS* element) const {
   if (motor_.Amigos() && motor_.Amigos()->AmigoDe(element)) return true;  // a friend and its chat
   if (motor_.Lugares().EsDeCategorias(element)) return true;  // the point-of-interest categories
   if (element == motor_.Lugares().Navegacion().Ruta()) return true;  // the route being navigated
+  // A route's alarm (Alarms): only a route's property table makes and owns one, and a deleted
+  // one is no longer valid above.
+  if (element->GetTipo() == TAlarmaCampo::kTipoAlarma) return true;
   return EsAbierto(element);
 }
 

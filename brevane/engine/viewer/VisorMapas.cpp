@@ -8,6 +8,7 @@
 
 #include "Services.h"
 #include "engine/ElementosDatos.h"
+#include "engine/AvisoDiferido.h"
 #include "engine/Facade.h"
 #include "engine/Journal.h"
 #include "engine/JsonReader.h"
@@ -48,21 +49,6 @@ bool MismoFichero(const char* a, const char* b) {
   return realpath(sa.c_str(), ra) && realpath(sb.c_str(), rb) && std::strcmp(ra, rb) == 0;
 }
 
-// A notice that closes itself, shown at the next beat; a viewer gone by then drops it.
-class TAvisoMapa : public TBasePostExecute {
- public:
-  TAvisoMapa(TVelmoraEngineInterface& motor, std::weak_ptr<int> vida, const TArgsCallback& args)
-      : motor_(motor), vida_(std::move(vida)), args_(args) {}
-  void Execute() override {
-    if (vida_.lock()) motor_.Dispara(ECallback::MessageBox, args_);
-  }
-
- private:
-  TVelmoraEngineInterface& motor_;
-  std::weak_ptr<int> vida_;
-  TArgsCallback args_;
-};
-
 }  // namespace
 
 void TVisor_VelmoraTarvo::AvisaUsuario(const DString& text) {
@@ -73,7 +59,7 @@ void TVisor_VelmoraTarvo::AvisaUsuario(const DString& text) {
   a.texto2 = motor_.Get_Idioma_GPS(1);
   a.entero1 = 0x1000;  // a modeless notice
   a.entero2 = 8;       // closing itself after its count-down
-  TBasePostExecute::Post(new TAvisoMapa(motor_, vida_, a));
+  TBasePostExecute::Post(new TAvisoDiferido(motor_, vida_, a));
 }
 
 void TVisor_VelmoraTarvo::AvisaFalloTeselas() {
