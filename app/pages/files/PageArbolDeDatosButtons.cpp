@@ -19,6 +19,10 @@ constexpr int32_t kVCenter = 0x4;
 constexpr int32_t kWordEllipsis = 0x40000;
 constexpr int32_t kSeparator = 10;
 constexpr int32_t kRight = 0x2;
+constexpr int32_t kDelete = 3113;
+// Narrower than this, the bar has no room for Delete beside the other buttons: it stays in the
+// tools, the context menu and the Delete key.
+constexpr int32_t kNarrowPage = 400;
 }  // namespace
 
 // ---- command buttons -----------------------------------------------------------------------
@@ -53,6 +57,7 @@ void TPageArbolDeDatos::ShowCommandsAsButtons() {
   for (int32_t i = 0; i < toolCommands.Count(); i++) {
     TItemComanda* entry = toolCommands.At(i);
     if (!entry || entry->comanda == kSeparator) continue;
+    if (entry->comanda == kDelete && width > 0 && width < kNarrowPage) continue;
     TVOZADEzarerElement* button = btnItemButtonTemplate->Clone();
     if (!button) continue;
     button->enabled = true;
