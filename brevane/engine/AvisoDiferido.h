@@ -12,6 +12,15 @@ class TAvisoDiferido : public TBasePostExecute {
  public:
   TAvisoDiferido(TVelmoraEngineInterface& motor, std::weak_ptr<int> vida, const TArgsCallback& args)
       : motor_(motor), vida_(std::move(vida)), args_(args) {}
+  // Posts a modeless notice with the engine's title that closes itself after its count-down.
+  static void Publica(TVelmoraEngineInterface& motor, std::weak_ptr<int> vida, const DString& texto) {
+    TArgsCallback a;
+    a.texto1 = texto;
+    a.texto2 = motor.Get_Idioma_GPS(1);
+    a.entero1 = 0x1000;  // a modeless notice
+    a.entero2 = 8;       // closing itself after its count-down
+    Post(new TAvisoDiferido(motor, std::move(vida), a));
+  }
   void Execute() override {
     if (vida_.lock()) motor_.Dispara(ECallback::MessageBox, args_);
   }

@@ -23,6 +23,22 @@ constexpr int32_t kDelete = 3113;
 // Narrower than this, the bar has no room for Delete beside the other buttons: it stays in the
 // tools, the context menu and the Delete key.
 constexpr int32_t kNarrowPage = 400;
+// A row's text, on two lines with its description under it when it has one. The flags differ
+// for the two-line and the one-line form.
+void DrawRowText(TVOZADEzarer* ui, IDC* idc, TVOZADEzarerElementListBox* list, const DString& text,
+                 const DString* description, const TRectIG& rect, TColorIG colour, bool selected, int32_t twoLineFlags,
+                 int32_t oneLineFlags) {
+  if (description) {
+    TRectIG upper(rect.left, rect.top, rect.right, rect.top + rect.Height() / 2);
+    TRectIG lower(rect.left, upper.bottom, rect.right, rect.bottom);
+    ui->DrawText(idc, list->font, colour, nullptr, text, upper, twoLineFlags, 0);
+    const TColorIG described = selected ? list->foregroundItemFocusDescription : list->foregroundItemDescription;
+    ui->DrawText(idc, list->descriptionFont, described, nullptr, *description, lower, twoLineFlags, 0);
+  } else {
+    TRectIG whole = rect;
+    ui->DrawText(idc, list->font, colour, nullptr, text, whole, oneLineFlags, 0);
+  }
+}
 }  // namespace
 
 // ---- command buttons -----------------------------------------------------------------------
@@ -326,16 +342,8 @@ bool TPageArbolDeDatos::RowText(void* data, IDC* idc, const TRectIG& area, int32
     TColorIG own = colour;
     if (const auto* line = dynamic_cast<const TTrack*>(element)) own = line->GetColor();
     if (!showLabel) return true;
-    const int32_t flags = kWordEllipsis | kSingleLine | kVCenter | kRight;
-    if (row->hasDescription) {
-      TRectIG upper(rect.left, rect.top, rect.right, rect.top + rect.Height() / 2);
-      TRectIG lower(rect.left, upper.bottom, rect.right, rect.bottom);
-      page->engine->DrawText(idc, list->font, own, nullptr, row->text, upper, flags, 0);
-      const TColorIG described = selected ? list->foregroundItemFocusDescription : list->foregroundItemDescription;
-      page->engine->DrawText(idc, list->descriptionFont, described, nullptr, row->description, lower, flags, 0);
-    } else {
-      page->engine->DrawText(idc, list->font, own, nullptr, row->text, rect, flags, 0);
-    }
+    DrawRowText(page->engine, idc, list, row->text, row->hasDescription ? &row->description : nullptr, rect, own, selected, kWordEllipsis | kSingleLine | kVCenter | kRight,
+                kWordEllipsis | kSingleLine | kVCenter | kRight);
     return true;
   }
   if (page->Knows(element)) {
@@ -349,16 +357,7 @@ bool TPageArbolDeDatos::RowText(void* data, IDC* idc, const TRectIG& area, int32
   }
   if (!showLabel) return true;
   // The list's own two-line or one-line drawing.
-  const int32_t flags = kWordEllipsis | kSingleLine | kVCenter;
-  if (row->hasDescription) {
-    TRectIG upper(rect.left, rect.top, rect.right, rect.top + rect.Height() / 2);
-    TRectIG lower(rect.left, upper.bottom, rect.right, rect.bottom);
-    page->engine->DrawText(idc, list->font, colour, nullptr, row->text, upper, flags, 0);
-    const TColorIG described = selected ? list->foregroundItemFocusDescription : list->foregroundItemDescription;
-    page->engine->DrawText(idc, list->descriptionFont, described, nullptr, row->description, lower, flags, 0);
-  } else {
-    TRectIG whole = rect;
-    page->engine->DrawText(idc, list->font, colour, nullptr, row->text, whole, kSingleLine | kVCenter, 0);
-  }
+  DrawRowText(page->engine, idc, list, row->text, row->hasDescription ? &row->description : nullptr, rect, colour, selected, kWordEllipsis | kSingleLine | kVCenter,
+              kSingleLine | kVCenter);
   return true;
 }

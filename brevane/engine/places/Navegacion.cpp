@@ -323,10 +323,5 @@ bool TLugares::NavegaCasa() {
 void TLugares::Avisa(const DString& texto) {
   if (texto.IsEmpty()) return;
   motor_.Log(texto.c_str(), true);
-  TArgsCallback a;
-  a.texto1 = texto;
-  a.texto2 = motor_.Get_Idioma_GPS(1);
-  a.entero1 = 0x1000;  // a modeless notice
-  a.entero2 = 8;       // closing itself after its count-down
-  TBasePostExecute::Post(new TAvisoDiferido(motor_, vida_, a));
+  TAvisoDiferido::Publica(motor_, vida_, texto);
 }

@@ -54,12 +54,7 @@ bool MismoFichero(const char* a, const char* b) {
 void TVisor_VelmoraTarvo::AvisaUsuario(const DString& text) {
   Registra(text.c_str());
   J().Addf("viewer: notice \"%s\"", text.c_str());
-  TArgsCallback a;
-  a.texto1 = text;
-  a.texto2 = motor_.Get_Idioma_GPS(1);
-  a.entero1 = 0x1000;  // a modeless notice
-  a.entero2 = 8;       // closing itself after its count-down
-  TBasePostExecute::Post(new TAvisoDiferido(motor_, vida_, a));
+  TAvisoDiferido::Publica(motor_, vida_, text);
 }
 
 void TVisor_VelmoraTarvo::AvisaFalloTeselas() {
