@@ -26,6 +26,7 @@
 #include "pages/dialogs/PageAlert.h"
 #include "pages/datafields/PageControl3.h"
 #include "pages/device/PageDevice.h"
+#include "pages/device/PageLoading.h"
 #include "pages/dialogs/PageHelpAbout.h"
 #include "pages/dialogs/PageInputBox.h"
 #include "pages/dialogs/PageInputComboBox.h"
@@ -252,6 +253,18 @@ TEST(AppDialogLayout, EveryDialogFitsLandscapeAndPortraitScreens) {
       {"pageMenuMyDestinationsManagerNew", false, [](AppDriver& d) { d.App()->ExecuteCommandNumber(1101); }},
       {"pageMenuItinerary", false, [](AppDriver& d) { d.App()->ExecuteCommandNumber(2465); }},
       {"pageRouteSimulator", false, [](AppDriver& d) { d.App()->ExecuteCommandNumber(807); }},
+      {"pageLoading", false,
+       [](AppDriver& d) {
+         // The monitor of a process four steps in, with its own line of what it does.
+         static TMonitorProc monitor;
+         monitor.total = 10;
+         monitor.done = 4;
+         monitor.text = DString("Map 4 / 10");
+         auto* page = new TPageLoading(d.App(), false, false);
+         page->text1 = "Scanning the maps";
+         page->monitor = &monitor;
+         d.UI()->ShowPage(page);
+       }},
   };
   const char* frames = std::getenv("ONDREL_LAYOUT_FRAMES");
   const std::pair<int32_t, int32_t> windows[] = {{1920, 1080}, {1280, 720}, {800, 480}, {480, 800}, {320, 240}, {240, 320}};

@@ -57,6 +57,8 @@
 #include "controls/ElementImageBox.h"
 #include "controls/ElementKeyboardBox.h"
 #include "controls/ElementLabel.h"
+#include "controls/ElementProgressBar.h"
+#include "controls/ElementTrackBar.h"
 #include "controls/ElementTextBox.h"
 #include "engine/Elements.h"
 #include "elements/ElementBox.h"
@@ -199,7 +201,39 @@ struct TextBox {
   bool cut = false;
 };
 
+// A combo box shows its chosen value on one line between its border and its arrow: a value
+// wider than that room is cut (an ellipsis or not, the user cannot read what is chosen).
+bool ComboTextOf(TVOZADEzarer* ui, TVOZADEzarerElementComboBox* combo, TextBox& out) {
+  if (combo->multiSelect || combo->value.IsEmpty()) return false;
+  const Rect outer = AbsoluteRect(combo);
+  const int32_t b = combo->borders[TVOZADEzarerElement::kStateNormal].width;
+  Rect content{outer.l + b + combo->padding.GetLeft(), outer.t + b + combo->padding.GetTop(),
+               outer.r - b - combo->padding.GetRight(), outer.b - b - combo->padding.GetBottom()};
+  const double scale = VOZADEzarerControlSkinScale(*combo);
+  const int32_t inner = combo->padding.GetInner();
+  if (combo->arrowBitmap) content.r -= static_cast<int32_t>(combo->arrowBitmap->GetWidth() * scale) + inner;
+  const TDibIG* image = nullptr;
+  if (combo->listBox->showImage && !combo->hideImageInSelectedItem) {
+    const int32_t selected = combo->listBox->selectedIndex;
+    if (selected >= 0 && selected < combo->listBox->items.Count()) image = combo->listBox->items.At(selected)->image;
+  } else {
+    image = combo->imageBitmap;
+  }
+  if (image && image->IsValid()) content.l += static_cast<int32_t>(image->GetWidth() * scale) + inner;
+  TVOZADEzarerTextSize size;
+  ui->MeasureText(size, combo->font, combo->value, -1, 0);
+  const int32_t w = content.r - content.l, h = content.b - content.t;
+  out.element = combo;
+  out.text = combo->value.c_str();
+  out.cut = size.width > w + 1;
+  const int32_t tw = std::min(size.width, std::max(0, w)), th = std::min(size.height, std::max(0, h));
+  const int32_t y = content.t + (h - th) / 2;
+  out.rect = Rect{content.l, y, content.l + tw, y + th}.Cut(VisibleRect(combo));
+  return true;
+}
+
 bool TextOf(TVOZADEzarer* ui, Element* e, TextBox& out) {
+  if (auto* combo = dynamic_cast<TVOZADEzarerElementComboBox*>(e)) return ComboTextOf(ui, combo, out);
   auto* label = dynamic_cast<TVOZADEzarerElementLabel*>(e);
   auto* button = dynamic_cast<TVOZADEzarerElementButton*>(e);
   if (!label && !button) return false;
@@ -288,6 +322,18 @@ bool PictureOf(Element* e, Rect& out) {
   return false;
 }
 
+// Whether e paints its whole box over what lies under it: the controls that draw a field or a
+// bar, and buttons and boxes with a background of their own.
+bool Covers(Element* e) {
+  if (dynamic_cast<TVOZADEzarerElementProgressBar*>(e) || dynamic_cast<TVOZADEzarerElementTrackBar*>(e) ||
+      dynamic_cast<TVOZADEzarerElementComboBox*>(e) || dynamic_cast<TVOZADEzarerElementTextBox*>(e) ||
+      dynamic_cast<TVOZADEzarerElementListBox*>(e))
+    return true;
+  if (dynamic_cast<TVOZADEzarerElementButton*>(e) || dynamic_cast<TVOZADEzarerElementBox*>(e))
+    return e->backgrounds[TVOZADEzarerElement::kStateNormal].kind != TVOZADEzarerBackground::None;
+  return false;
+}
+
 // The popup an element is shown in, null for the page itself.
 Element* PopupOf(Element* e) {
   for (Element* a = e; a; a = a->parent)
@@ -366,6 +412,22 @@ void CheckPage(AppDriver& d, const std::string& where, std::vector<Failure>& out
       const Rect c = texts[i].rect.Cut(texts[j].rect);
       if (c.r - c.l >= 2 && c.b - c.t >= 2) fail("texts overlap", Name(a) + " / " + Name(b));
     }
+  // A control or a filled box drawn after a text (later in the tree, not around it) and over
+  // it hides it: a bar or a button laid over a caption.
+  for (size_t i = 0; i < shown.size(); i++) {
+    Element* cover = shown[i];
+    if (!Covers(cover)) continue;
+    const Rect area = VisibleRect(cover);
+    if (area.Empty()) continue;
+    for (const TextBox& text : texts) {
+      if (text.element == cover || IsAncestor(cover, text.element) || IsAncestor(text.element, cover)) continue;
+      if (PopupOf(cover) != PopupOf(text.element)) continue;
+      const auto at = std::find(shown.begin(), shown.end(), text.element);
+      if (at == shown.end() || static_cast<size_t>(at - shown.begin()) > i) continue;
+      const Rect c = text.rect.Cut(area);
+      if (c.r - c.l >= 2 && c.b - c.t >= 2) fail("element over text", Name(cover) + " / " + Name(text.element));
+    }
+  }
   // A picture of another element over a text hides it as much as another text does (an icon
   // beside its label, not under it). A popup lies over the page by design.
   for (const TextBox& text : texts)

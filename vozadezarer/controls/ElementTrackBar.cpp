@@ -107,13 +107,17 @@ TRectIG TVOZADEzarerElementTrackBar::ThumbRect(const TRectIG& C) {
   const int32_t thumbHeight = imageBitmap->GetAbsHeight();
   TRectIG D;
   if (GetWidth() > GetHeight()) {
+    // The thumb keeps its picture's proportions at a third more than the track's height; it
+    // travels the track less its own drawn width, so that at the maximum it ends where the
+    // track ends.
     const int32_t S = VOZADEzarerControlPixels(C.Height() * kThumbToTrack);
-    const int32_t free = VOZADEzarerControlPixels(C.Width() - thumbWidth * scale);
+    const int32_t drawn = thumbHeight > 0 ? VOZADEzarerControlPixels(static_cast<double>(thumbWidth) * S / thumbHeight) : 0;
+    const int32_t free = C.Width() - drawn;
     const int32_t offset = range != 0 && free > 0 ? VOZADEzarerSaturateInt32(static_cast<int64_t>(value) * free / range) : 0;
     D.left = C.left + offset;
     D.top = C.top + C.Height() / 2 - S / 2;
     D.bottom = D.top + S;
-    D.right = D.left + (thumbHeight > 0 ? VOZADEzarerControlPixels(static_cast<double>(thumbWidth) * S / thumbHeight) : 0);
+    D.right = D.left + drawn;
   } else {
     const int32_t free = VOZADEzarerControlPixels(C.Height() - scale * thumbHeight);
     const int32_t offset = range != 0 && free > 0 ? VOZADEzarerSaturateInt32(static_cast<int64_t>(free) * value / range) : 0;
@@ -123,6 +127,20 @@ TRectIG TVOZADEzarerElementTrackBar::ThumbRect(const TRectIG& C) {
     D.bottom = D.top + VOZADEzarerControlPixels(thumbHeight * scale);
   }
   return D;
+}
+
+TRectIG TVOZADEzarerElementTrackBar::TrackRect(const TRectIG& A) {
+  const int32_t border = borders[kStateNormal].width;
+  TRectIG C(A.left + border + padding.GetLeft(), A.top + border + padding.GetTop(),
+            A.right - border - padding.GetRight(), A.bottom - border - padding.GetBottom());
+  if (showValueAsText && imageBitmap && imageBitmap->IsValid() && GetWidth() > GetHeight()) {
+    // The thumb stands out of the track by half its extra height above and below: the track
+    // starts low enough for the thumb to stay under the value text.
+    const int32_t drop = font.size + padding.GetInner();
+    const int32_t track = static_cast<int32_t>(std::max(0, C.Height() - drop) / (1.0 + (kThumbToTrack - 1.0) / 2));
+    C.top = std::max(C.top + drop, C.bottom - track);
+  }
+  return C;
 }
 
 void TVOZADEzarerElementTrackBar::Paint(IDC* idc, int32_t originX, int32_t originY) {
@@ -135,31 +153,26 @@ void TVOZADEzarerElementTrackBar::Paint(IDC* idc, int32_t originX, int32_t origi
   const bool horizontal = GetWidth() > GetHeight();
   const bool focused = IsFocused();
   const TColorIG colour = focused && enabled ? foregrounds[kStateFocus] : foregrounds[kStateNormal];
-  const double scale = VOZADEzarerControlSkinScale(*this);
   const int64_t range = static_cast<int64_t>(maximumValue) - minimumValue;
   const bool hasThumb = imageBitmap && imageBitmap->IsValid();
-  const double thumbWidth = hasThumb ? imageBitmap->GetWidth() * scale : 0.0;
 
-  // The value text above the bar; the frame and the track start below it.
+  // The value text above the bar, centred over the thumb; the frame and the track start below it.
   TRectIG frame = A;
   if (showValueAsText && hasThumb && horizontal) {
     DString text;
     text << static_cast<int>(range != 0 ? VOZADEzarerSaturateInt32(static_cast<int64_t>(value) * 100 / range) : 0) << " %";
     TVOZADEzarerTextSize size;
     if (engine) engine->MeasureText(size, font, text, 100, 0);
-    const int32_t free = VOZADEzarerControlPixels(C.Width() - thumbWidth);
-    const int32_t M = range != 0 ? VOZADEzarerSaturateInt32(static_cast<int64_t>(free) * value / range) : 0;
-    TRectIG textRect(0, C.top, 0, C.bottom);
-    textRect.left = VOZADEzarerControlPixels(C.left + thumbWidth * 0.5 + M - size.width / 2.0);
-    if (textRect.left + size.width > C.right) textRect.left = C.right - size.width;
-    if (textRect.left < C.left) textRect.left = C.left;
+    const TRectIG whole = C;
+    const int32_t drop = font.size + padding.GetInner();
+    C = TrackRect(A);
+    const TRectIG thumbAt = ThumbRect(C);
+    TRectIG textRect(0, whole.top, 0, whole.bottom);
+    textRect.left = (thumbAt.left + thumbAt.right) / 2 - size.width / 2;
+    if (textRect.left + size.width > whole.right) textRect.left = whole.right - size.width;
+    if (textRect.left < whole.left) textRect.left = whole.left;
     textRect.right = textRect.left + size.width;
     if (engine) engine->DrawText(idc, font, colour, nullptr, text, textRect, 0, -1);
-    const int32_t drop = font.size + padding.GetInner();
-    // The thumb stands out of the track by half its extra height above and below: the track
-    // starts low enough for the thumb to stay under the text.
-    const int32_t track = static_cast<int32_t>(std::max(0, C.Height() - drop) / (1.0 + (kThumbToTrack - 1.0) / 2));
-    C.top = std::max(C.top + drop, C.bottom - track);
     // Painting the frame over the whole element would cover the text just drawn.
     frame.top = std::min(frame.bottom, frame.top + drop);
   }
@@ -180,10 +193,15 @@ void TVOZADEzarerElementTrackBar::Paint(IDC* idc, int32_t originX, int32_t origi
 
   const TVOZADEzarerBackground& fill = backgrounds[kStatePressed];
   if (showBackgroundPressedAsProgress && fill.bitmap && horizontal) {
-    const int32_t free = VOZADEzarerControlPixels(GetWidth() - thumbWidth);
-    const int32_t offset = range != 0 ? VOZADEzarerSaturateInt32(static_cast<int64_t>(free) * value / range) : 0;
+    // The fill ends under the thumb's middle.
     TRectIG clip = C;
-    clip.right = std::min(C.right, VOZADEzarerControlPixels(C.left + offset + thumbWidth * 0.5));
+    if (hasThumb) {
+      const TRectIG thumbAt = ThumbRect(C);
+      clip.right = std::min(C.right, (thumbAt.left + thumbAt.right) / 2);
+    } else {
+      const int32_t offset = range != 0 ? VOZADEzarerSaturateInt32(static_cast<int64_t>(C.Width()) * value / range) : 0;
+      clip.right = std::min(C.right, C.left + offset);
+    }
     if (clip.right > clip.left) {
       idc->PushClipRect(clip);
       fill.Paint(idc, C);
@@ -282,10 +300,10 @@ void TVOZADEzarerElementTrackBar::OnMouseMove(int32_t x, int32_t y, int32_t butt
   }
   if (dragState == kDragging) {
     const int64_t range = static_cast<int64_t>(maximumValue) - minimumValue;
-    const int32_t innerWidth =
-        GetWidth() - padding.GetLeft() - padding.GetRight() - 2 * borders[kStateNormal].width;
-    const int32_t thumbWidth = imageBitmap && imageBitmap->IsValid() ? imageBitmap->GetWidth() : 0;
-    const int32_t free = VOZADEzarerControlPixels(innerWidth - thumbWidth * scale);
+    // The thumb travels the track less its drawn width (as Paint places it).
+    const TRectIG C = TrackRect(TRectIG(0, 0, GetWidth(), GetHeight()));
+    const int32_t thumbWidth = imageBitmap && imageBitmap->IsValid() ? ThumbRect(C).Width() : 0;
+    const int32_t free = C.Width() - thumbWidth;
     if (range != 0 && free > 0)
       value = Bound((static_cast<int64_t>(x) - padding.GetLeft()) * range / free, minimumValue, maximumValue);
     handled = true;

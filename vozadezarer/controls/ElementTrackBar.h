@@ -52,8 +52,10 @@ class TVOZADEzarerElementTrackBar : public TVOZADEzarerElement {
   // showBackgroundPressedAsProgress, imagePressedName.
   void Save(TFicheroUMB& stream) override;
 
-  // The rectangle the thumb is drawn into for the content box C (an image bitmap must exist).
+  // The rectangle the thumb is drawn into for the track C (an image bitmap must exist).
   TRectIG ThumbRect(const TRectIG& C);
+  // The track of the bar drawn at A: its content box, below the value text when it shows one.
+  TRectIG TrackRect(const TRectIG& A);
 
   // ---- members, in order ----
   DString imagePressedName;

@@ -124,6 +124,11 @@ class TVOZADEzarerElementListBox : public TVOZADEzarerElement {
   // ignored.
   void PaintItem(IDC* idc, int32_t x, int32_t y, ListBoxItem* item, int32_t index, int32_t unused,
                  int32_t opacity);
+  // The font a row of several lines draws text with in a text box width wide: smaller than
+  // font when a word of the text is wider than the box (so that words are not broken in the
+  // middle), down to two thirds of its size.
+  static TVOZADEzarerFontStyle FontForWords(TVOZADEzarer* engine, const TVOZADEzarerFontStyle& font,
+                                            const DString& text, int32_t width);
 
   // Grid mode: minimumItemWidth x listScale > 0.
   bool IsGridMode() const;

@@ -30,6 +30,40 @@ constexpr int32_t kWordEllipsis = 0x40000;
 
 }  // namespace
 
+// A row of several lines breaks between words: when a word is wider than the row's text box
+// (a long place name in a narrow list), the font is made smaller until the widest word fits,
+// down to two thirds of its size; below that the word is broken where it must be.
+TVOZADEzarerFontStyle TVOZADEzarerElementListBox::FontForWords(TVOZADEzarer* engine, const TVOZADEzarerFontStyle& font,
+                                                               const DString& text, int32_t width) {
+  if (!engine || width <= 0 || font.size <= 0) return font;
+  int32_t widest = 0;
+  DString word;
+  const int32_t length = text.Strlen();
+  for (int32_t start = 0; start < length;) {
+    int32_t end = start;
+    while (end < length && text[end] != ' ') end++;
+    if (end > start) {
+      TVOZADEzarerTextSize size;
+      const DString candidate = text.SubString(start, end);
+      engine->MeasureText(size, font, candidate, -1, 0);
+      if (size.width > widest) {
+        widest = size.width;
+        word = candidate;
+      }
+    }
+    start = end + 1;
+  }
+  if (widest <= width) return font;
+  TVOZADEzarerFontStyle smaller = font;
+  const int32_t least = std::max(1, font.size * 2 / 3);
+  smaller.size = std::max(least, static_cast<int32_t>(static_cast<int64_t>(font.size) * width / widest));
+  for (TVOZADEzarerTextSize size; smaller.size > least; smaller.size--) {
+    engine->MeasureText(size, smaller, word, -1, 0);
+    if (size.width <= width) break;
+  }
+  return smaller;
+}
+
 void TVOZADEzarerElementListBox::Paint(IDC* idc, int32_t originX, int32_t originY) {
   if (!idc) return;
   const TVOZADEzarerConfiguration& settings = Settings(*this);
@@ -340,8 +374,8 @@ void TVOZADEzarerElementListBox::PaintItem(IDC* idc, int32_t x, int32_t y, ListB
     } else {
       TRectIG whole = r;
       if (showLabelMultilines > 0)
-        engine->DrawText(idc, font, colour, nullptr, row->text, whole, kWordEllipsis | kWordBreak | kVCenter | rightFlag,
-                         showLabelMultilines);
+        engine->DrawText(idc, FontForWords(engine, font, row->text, whole.Width()), colour, nullptr, row->text, whole,
+                         kWordEllipsis | kWordBreak | kVCenter | rightFlag, showLabelMultilines);
       else
         engine->DrawText(idc, font, colour, nullptr, row->text, whole, kSingleLine | kVCenter | rightFlag, 0);
     }

@@ -7,6 +7,7 @@
 #include "skin/Configuration.h"
 #include "FicheroUMB.h"
 #include "records/FontStyle.h"
+#include "text/LineBreaks.h"
 #include "IDC.h"
 #include "NomFitx.h"
 #include "Services.h"
@@ -23,16 +24,6 @@ bool ReadWholeFile(const TStringNomFitx& path, std::vector<uint8_t>& bytes) {
   if (size < 0 || size > INT32_MAX) return false;
   bytes.resize(static_cast<size_t>(size));
   return size == 0 || file.Lee(bytes.data(), size);
-}
-
-// Where a line may be broken: after these characters.
-bool IsBreakCharacter(char16_t c) {
-  switch (c) {
-    case u' ': case u'-': case u'_': case u'+': case u'.': case u'(': case u')': case u'[': case u']': case u':':
-      return true;
-    default:
-      return false;
-  }
 }
 
 // Whether only line-end characters follow position from (a newline there adds no line).
@@ -334,7 +325,7 @@ TVOZADEzarerFontRendererCFONT::LayoutResult TVOZADEzarerFontRendererCFONT::Layou
       const int64_t most = limit > 0 ? limit : 1024;
       width = std::max(width, std::min<int64_t>(width + style.size / 2, most));
     }
-    if (IsBreakCharacter(c)) {
+    if (VOZADEzarerMayBreakAfter(c, i + 1 < text.size() ? text[i + 1] : u'\0')) {
       breakPosition = static_cast<int64_t>(i);
       widthBeforeBreak = before;
       widthAfterBreak = x;

@@ -7,6 +7,7 @@
 #include "skin/Configuration.h"
 #include "text/FontRendererTTF.h"
 #include "IDC.h"
+#include "text/LineBreaks.h"
 #include "text/RichText.h"
 #include "Services.h"
 #include "SysUtils.h"
@@ -17,24 +18,6 @@ using TTF = TVOZADEzarerFontRendererTTF;
 
 // Inserted by wrapping: a line break that is not a paragraph end.
 constexpr char16_t kSoftBreak = 0x03;
-
-bool IsBreakCharacter(char16_t c) {
-  switch (c) {
-    case u' ':
-    case u'(':
-    case u')':
-    case u'+':
-    case u'-':
-    case u'.':
-    case u':':
-    case u'[':
-    case u']':
-    case u'_':
-      return true;
-    default:
-      return false;
-  }
-}
 
 bool PairIn(const char* const* pairs, size_t count, char16_t a, char16_t b) {
   for (size_t i = 0; i < count; i++)
@@ -551,7 +534,7 @@ TVOZADEzarerTextSize TVOZADEzarerFontRendererTTF::Layout(const TVOZADEzarerFontS
     if (c == u' ') spaces++;
     recent.push_back({static_cast<int32_t>(i), glyph->width});
     if (recent.size() > 6) recent.erase(recent.begin());
-    if ((wordBreak || ellipsis) && IsBreakCharacter(c)) {
+    if ((wordBreak || ellipsis) && VOZADEzarerMayBreakAfter(c, next < text.size() ? text[next] : u'\0')) {
       brk.pos = static_cast<int32_t>(i);
       brk.penBefore = penBefore;
       brk.penAfter = x;

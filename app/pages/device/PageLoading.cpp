@@ -1,5 +1,7 @@
 #include "pages/device/PageLoading.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "OndrelApp.h"
@@ -46,6 +48,18 @@ void TPageLoading::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_,
   }
   timerInterval = 1000;
   StartTimer();
+}
+
+void TPageLoading::SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) {
+  if (!fullScreen && engine) {
+    const int32_t screen = engine->configuration.screenHeight;
+    const int32_t needed = std::min(screen, GetPreferredHeight(width_));
+    if (height_ < needed) {
+      top_ = (screen - needed) / 2;
+      height_ = needed;
+    }
+  }
+  TVOZADEzarerElementPage::SetBounds(left_, top_, width_, height_);
 }
 
 void TPageLoading::Refresh() {

@@ -26,6 +26,9 @@ class TPageLoading : public TVOZADEzarerElementPage {
 
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
+  // The skin's margins leave the card too low for its lines on a small screen: it grows,
+  // centred, to the height they need (at most the screen's).
+  void SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) override;
   // The once-a-second refresh.
   void OnTimer() override { Refresh(); }
   void OnCommand(TVOZADEzarerCommand& command) override;

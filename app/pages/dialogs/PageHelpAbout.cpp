@@ -86,8 +86,9 @@ void TPageHelpAbout::OnKeyUp(int32_t, bool& handled, int32_t) {
 
 void TPageHelpAbout::OnCommand(TVOZADEzarerCommand& command) {
   const DString& name = command.name;
-  // A user who turns to the details or the credits is reading: the splash stays.
-  if (name != "load") StopTimer();
+  // A user who turns to the details or the credits is reading: the splash stays. Other
+  // commands (a key's, the menu's) do not keep it.
+  if (name == "showDetail1" || name == "showDetail2" || name == "showCredits") StopTimer();
   if (name == "load") {
   } else if ((name == "showDetail1" || name == "showDetail2") && boxImage) {
     const char* bitmapName = name == "showDetail1" ? "pageHelpAboutDetail1" : "pageHelpAboutDetail2";

@@ -272,8 +272,12 @@ void TUserControlProperties::BuildRows(int32_t) {
     // The device's identifier is long, and a narrow screen leaves the editors no room beside
     // the titles: such a row puts the value under the title.
     const bool narrow = engine && engine->configuration.screenWidth > 0 && engine->configuration.screenWidth < 400;
-    if ((fieldName == "DeviceID" || narrow) && row->layout == TVOZADEzarerBoxLayout::Horizontal)
+    const bool sideBySide = row->layout == TVOZADEzarerBoxLayout::Horizontal ||
+                            row->layout == TVOZADEzarerBoxLayout::HorizontalAutoLeftToRight;
+    if ((fieldName == "DeviceID" || narrow) && sideBySide) {
       row->layout = TVOZADEzarerBoxLayout::Vertical;
+      fieldTitle->maximumWidth = row->maximumWidth;  // the title takes the row's width above its value
+    }
 
     auto record = std::make_unique<TDatosCampo>();
     element->GetDatosCampo(field, *record);

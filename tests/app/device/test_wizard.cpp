@@ -137,6 +137,15 @@ TEST(AppWizard, TheSplashGoesByItself) {
       });
     });
   }
+  // A key pressed on the splash (the menu key, as an impatient user does) does not keep it.
+  AppDriver driver(Scenario("stepShowSplash"));
+  driver.Run("", [](AppDriver& d) {
+    ASSERT_NE(dynamic_cast<TPageHelpAbout*>(d.UI()->GetTopPage()), nullptr) << d.PageStack();
+    d.Offscreen()->InjectKeyPress(0x71);  // F2
+    d.After(TPageHelpAbout::kSplashMs + 500, [](AppDriver& d2) {
+      EXPECT_EQ(d2.Find("lblBuildNumber"), nullptr) << d2.PageStack();
+    });
+  });
 }
 
 TEST(AppWizard, StepListsRunToTheirEnd) {

@@ -152,10 +152,10 @@ TEST_F(TrackBarPage, DragStartsBeyondThirtyPixelsAndFollowsThePointer) {
   EXPECT_FALSE(handled);
   EXPECT_EQ(track->value, 0);
   EXPECT_TRUE(Names().empty());
-  track->OnMouseMove(105, 10, 0, handled, 0);  // 105 x 100 / (200 - 10) = 55
+  track->OnMouseMove(105, 10, 0, handled, 0);  // 105 x 100 / (200 - 13, the thumb as drawn) = 56
   EXPECT_TRUE(handled);
   EXPECT_EQ(track->dragState, TVOZADEzarerElementTrackBar::kDragging);
-  EXPECT_EQ(track->value, 55);
+  EXPECT_EQ(track->value, 56);
   // While dragging, leaving the bar vertically no longer abandons; the value is clamped.
   track->OnMouseMove(500, 60, 0, handled, 0);
   EXPECT_EQ(track->value, 100);
@@ -210,12 +210,12 @@ TEST_F(TrackBarPage, ThumbPlacementInBothDirections) {
     const char* blit;
   } cases[] = {
       // Horizontal: height 20 x 1.33 = 26, centred on the bar; width 10 x 26 / 20 = 13;
-      // left = 10 + value x 190 / 100.
+      // left = 10 + value x (200 - 13) / 100: at the maximum it ends where the track ends.
       {"start", track, 0, "10,7,23,33 <- 0,0,10,20"},
-      {"middle", track, 50, "105,7,118,33 <- 0,0,10,20"},
-      {"end", track, 100, "200,7,213,33 <- 0,0,10,20"},
+      {"middle", track, 50, "103,7,116,33 <- 0,0,10,20"},
+      {"end", track, 100, "197,7,210,33 <- 0,0,10,20"},
       // Above the maximum: drawn, and kept, as the maximum.
-      {"above", track, 250, "200,7,213,33 <- 0,0,10,20"},
+      {"above", track, 250, "197,7,210,33 <- 0,0,10,20"},
       // Vertical: top = 10 + 180 x value / 100, the thumb at its scaled size.
       {"upright", upright, 50, "220,100,230,120 <- 0,0,10,20"},
   };
@@ -249,17 +249,20 @@ TEST_F(TrackBarPage, ValueTextMovesTheTrackDownAndTheFillStopsAtTheThumb) {
   const int32_t text = 70 + styled->font.size + styled->padding.GetInner();
   // The track starts low enough for the thumb, a third taller, to stay under the text.
   const int32_t top = 100 - static_cast<int32_t>((100 - text) / 1.165);
-  // 7 of 5..50: the fill ends at 10 + 190 x 7 / 45 + 5 = 44.
-  const std::vector<std::string> clips = dc.CallsStartingWith("PushClipRect(");
-  ASSERT_FALSE(clips.empty());
-  EXPECT_EQ(clips.back(), "PushClipRect((10," + std::to_string(top) + ",44,100))");
-  // The thumb lies in the track below the text.
+  // The thumb lies in the track below the text, a third taller than the track, its picture's
+  // proportions kept; it travels the track less its drawn width (7 of 5..50).
   const int32_t h = 100 - top;
   const int32_t S = static_cast<int32_t>(h * 1.33);
   const int32_t thumbTop = top + h / 2 - S / 2;
+  const int32_t drawn = 10 * S / 20;
+  const int32_t thumbLeft = 10 + (200 - drawn) * 7 / 45;
+  // The fill ends under the thumb's middle.
+  const std::vector<std::string> clips = dc.CallsStartingWith("PushClipRect(");
+  ASSERT_FALSE(clips.empty());
+  EXPECT_EQ(clips.back(), "PushClipRect((10," + std::to_string(top) + "," + std::to_string(thumbLeft + drawn / 2) + ",100))");
   char expected[96];
-  std::snprintf(expected, sizeof expected, "%d,%d,%d,%d <- 0,0,10,20", 10 + 190 * 7 / 45, thumbTop,
-                10 + 190 * 7 / 45 + 10 * S / 20, thumbTop + S);
+  std::snprintf(expected, sizeof expected, "%d,%d,%d,%d <- 0,0,10,20", thumbLeft, thumbTop, thumbLeft + drawn,
+                thumbTop + S);
   const std::vector<std::string> blits = Blits(dc);
   ASSERT_FALSE(blits.empty());
   EXPECT_EQ(blits.back(), expected);

@@ -11,6 +11,7 @@
 #include "RecordingDC.h"
 #include "skin/Configuration.h"
 #include "skin/VOZADEzarerXml.h"
+#include "kit/test_label_kit.h"
 #include "test_listbox_kit.h"
 
 namespace {
@@ -323,6 +324,28 @@ TEST_F(ListFixture, ARowPlacesItsCheckBoxImageAndTextsAndCallsTheHooks) {
   list->Paint(&dc, 0, 0);
   dc.EndPaintDBuffer();
   EXPECT_EQ(dc.CallsStartingWith("StretchDIBits_Transparent((110,10,130,20)").size(), 1u);
+}
+
+// A row of several lines makes its font smaller for a word wider than its text box, so that a
+// long name is not broken in the middle of a word; never below two thirds of the size. (The
+// test engine's letters are half their size wide.)
+TEST(ListBoxRowFont, AWordWiderThanTheRowMakesTheFontSmaller) {
+  BlockPageDriver driver;
+  TVOZADEzarerFontStyle font;
+  font.size = 20;
+  const struct {
+    const char* text;
+    int32_t width, size;
+  } cases[] = {
+      {"Ashanthorpe (Westmark)", 200, 20},  // every word fits
+      {"Ashanthorpe (Westmark)", 90, 16},   // eleven letters of 8 px fit 90 px
+      {"Ashanthorpe", 40, 13},              // a word that cannot fit: two thirds, then broken
+      {"", 90, 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.width));
+    EXPECT_EQ(ListBox::FontForWords(&driver.engine, font, DString(c.text), c.width).size, c.size);
+  }
 }
 
 // ---- attributes and the compiled record ----

@@ -342,6 +342,7 @@ TEST_F(Cfont, WrapsAtBreakCharactersOnly) {
       {u"ABCDEF", 20, kTextWordBreak, u"ABCDEF", {36}, 36, 12},    // no break character: grows past
       {u"12:30", 20, kTextWordBreak, u"12:\n30", {18, 12}, 18, 24},  // the ':' stays on its line
       {u"AB-CD EF", 20, kTextWordBreak, u"AB-\nCD\nEF", {18, 12, 12}, 18, 36},
+      {u"A (BC):", 32, kTextWordBreak, u"A\n(BC):", {6, 30}, 30, 24},  // a bracket goes with its word
       {u"AB CD", 20, 0, u"AB CD", {28}, 28, 12},                    // no word break
       {u"AB\nCD", -1, kTextWordBreak, u"AB\nCD", {12, 12}, 12, 24},  // a newline
       {u"ABCD\nA", -1, kTextWordBreak, u"ABCD\nA", {24, 6}, 24, 24},  // widest line, one letter after

@@ -107,6 +107,17 @@ TEST_F(TtfLayout, BreaksAfterAColonWhenTheLineIsFull) {
   EXPECT_EQ(laid.lines.widths[0], Width("12:30:"));  // the pen after the colon
 }
 
+// A line never ends after an opening bracket nor just before a closing mark: a caption too
+// wide for its box breaks at the space before its bracket, not inside "(km/h):".
+TEST_F(TtfLayout, ABracketAndTheMarksClosingItStayWithTheirWord) {
+  for (const char* fitsTo : {"Alert margin (", "Alert margin (km/h)", "Alert margin (km/h):"}) {
+    SCOPED_TRACE(fitsTo);
+    const Laid laid = Lay("Alert margin (km/h): 5", kTextWordBreak, Width(fitsTo) + 1);
+    const std::u16string first = laid.text.substr(0, laid.text.find_first_of(u"\n\x03"));
+    EXPECT_EQ(std::string(first.begin(), first.end()), std::string(fitsTo).size() > 19 ? "Alert margin (km/h):" : "Alert margin");
+  }
+}
+
 TEST_F(TtfLayout, EllipsisCutsTheTextToTheWidth) {
   const Laid laid = Lay("A rather long caption here", kTextWordEllipsis, 80);
   const size_t dots = laid.text.find(u"...");
