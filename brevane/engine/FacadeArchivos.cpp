@@ -16,6 +16,7 @@
 #include "engine/Facade.h"
 #include "engine/Journal.h"
 #include "engine/Languages.h"
+#include "engine/Propiedades.h"
 #include "engine/viewer/Visor.h"
 
 namespace {
@@ -289,7 +290,10 @@ bool TVelmoraEngineInterface::EliminaElemento(TElementoGPS* element) {
   }
   TElementoGPS* parent = element->GetPadre();
   TElementoGPS* selected = visor_->GetObjetoSeleccionado();
-  if (selected == element || (TElementoGPS::EsValido(selected) && selected->EsDescendienteDe(element)))
+  // The selection goes with the element: itself, what lies below it, or the alarm of a route
+  // it is or holds (held by the route, not listed under it).
+  if (selected == element ||
+      (TElementoGPS::EsValido(selected) && (selected->EsDescendienteDe(element) || EsAlarmaBajo(selected, *element))))
     visor_->SetObjetoSeleccionado(static_cast<TElementoGPS*>(nullptr), -1, true);
   if (TManagerFiles* file = ArchivoDe(parent)) file->SetModificado(true);
   // A deletion from the demo's own folders is saved with the folder's copy too.

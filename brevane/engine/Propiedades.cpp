@@ -715,6 +715,18 @@ TAlarmaCampo* AlarmaDeRuta(TElementoGPS& route) {
   return static_cast<TAlarmaCampo*>(t->alarma);
 }
 
+bool EsAlarmaBajo(const TElementoGPS* alarm, const TElementoGPS& element) {
+  if (!alarm || alarm->GetTipo() != TAlarmaCampo::kTipoAlarma) return false;
+  if (element.GetTipo() == TElementoGPS::kTipoRuta) {
+    const TTablaPropiedades* t = element.TablaPropiedades();
+    if (t && t->alarma == alarm) return true;
+  }
+  for (int32_t i = 0; i < element.NumHijos(); i++)
+    if (const TElementoGPS* child = element.Hijo(i))
+      if (EsAlarmaBajo(alarm, *child)) return true;
+  return false;
+}
+
 namespace {
 
 // A stored value as its field shows it: times and dates get their text from the number (a

@@ -253,6 +253,8 @@ class TAlarmaCampo : public TElementoGPS {
 // The alarm of a route (what its Alarms page edits): made, off, the first time it is asked and
 // owned by the route's property table. Null for an element that is not a route.
 TAlarmaCampo* AlarmaDeRuta(TElementoGPS& route);
+// Whether alarm is the alarm of element, when it is a route, or of a route below it.
+bool EsAlarmaBajo(const TElementoGPS* alarm, const TElementoGPS& element);
 
 // The secret texts: "secrets.cfg" in the application-data folder (or a given file), created
 // readable and writable by its owner only; "name=value" lines like the configuration store.

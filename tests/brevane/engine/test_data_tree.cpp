@@ -242,6 +242,35 @@ TEST_F(DataTreeTest, TheDemoRootHoldsDataFilesTheTownMapAndAProvider) {
 
 // ---- Deleting ------------------------------------------------------------------------------
 
+// A route's alarm is held by the route, not listed under it: the map's selection of it goes
+// with the route (or a folder holding the route), and is not left naming an alarm that is freed.
+TEST_F(DataTreeTest, DeletingARouteLetsGoOfItsSelectedAlarm) {
+  for (const bool viaFolder : {false, true}) {
+    SCOPED_TRACE(viaFolder ? "its folder deleted" : "the route deleted");
+    auto* folder = new TElementoGPS(TElementoGPS::kTipoCarpeta, "Trips");
+    auto* route = new TRuta("Back");
+    folder->AnyadeHijo(route);
+    root_->AnyadeHijo(folder);
+    TAlarmaCampo* alarm = AlarmaDeRuta(*route);
+    ASSERT_NE(alarm, nullptr);
+    visor_->SetObjetoSeleccionado(alarm, -1, true);
+    ASSERT_EQ(visor_->GetObjetoSeleccionado(), alarm);
+    ASSERT_TRUE(engine_->EliminaElemento(viaFolder ? folder : static_cast<TElementoGPS*>(route)));
+    EXPECT_EQ(visor_->GetObjetoSeleccionado(), nullptr);
+    if (!viaFolder) engine_->EliminaElemento(folder);
+    TElementoGPS::Libera_Muertos();
+    EXPECT_FALSE(TElementoGPS::EsValido(visor_->GetObjetoSeleccionado()));
+  }
+  // Another route's alarm stays selected when an unrelated element goes.
+  auto* kept = new TRuta("Kept");
+  root_->AnyadeHijo(kept);
+  BuildABCD();
+  TAlarmaCampo* alarm = AlarmaDeRuta(*kept);
+  visor_->SetObjetoSeleccionado(alarm, -1, true);
+  ASSERT_TRUE(engine_->EliminaElemento(b_));
+  EXPECT_EQ(visor_->GetObjetoSeleccionado(), alarm);
+}
+
 TEST_F(DataTreeTest, ADeletedElementStaysSafeToAskAboutUntilShutdown) {
   BuildABCD();
   const int32_t buried = TElementoGPS::NumMuertos();
