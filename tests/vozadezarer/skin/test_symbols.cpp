@@ -310,7 +310,8 @@ TEST_F(BuiltSymbols, TheGrayThemeGreysEveryGreenOfTheDefaultSkin) {
 
 // Under Gray the green pictures of the program's own controls are grey wherever they show: the
 // map's menu button, plug icon and tool-bar overflow button, the menu's "More" tile in every
-// form (pressed, right to left), the compass, the green buttons and OK marks.
+// form (pressed, right to left), the compass, the green buttons and OK marks, the data tree's
+// open and close signs and the message box's information sign.
 TEST_F(BuiltSymbols, TheGrayThemeLeavesNoGreenInTheControlsPictures) {
   auto root = ReadSkinXml(skins + "/default/skin.xml");
   ASSERT_NE(root, nullptr);
@@ -329,7 +330,7 @@ TEST_F(BuiltSymbols, TheGrayThemeLeavesNoGreenInTheControlsPictures) {
   for (const char* picture :
        {"pageMainBatteryAC", "pageMenuIcon-2", "pageMenuIcon-2Pressed", "pageMenuIcon-2Inverse",
         "pageMenuIcon-2InversePressed", "pageMainButtonMenuIcon2", "commonToolBarButtonMore", "commonCompasArrow1",
-        "commonButtonGreen", "commonOk"}) {
+        "commonButtonGreen", "commonOk", "tree_Expander_od", "commonInformation"}) {
     SCOPED_TRACE(picture);
     TDibIGformat bitmap;
     DString error;
