@@ -245,11 +245,14 @@ void TVOZADEzarerElementComboBox::Paint(IDC* idc, int32_t originX, int32_t origi
   if (!enabled) return;
   const TDibIG* arrow = looksPressed ? arrowPressedBitmap : arrowBitmap;
   if (!arrow || !arrow->IsValid()) return;
+  // The arrow at the skin's scale, as the room kept for it beside the value.
   const int32_t w = arrow->GetWidth();
   const int32_t h = arrow->GetAbsHeight();
-  const int32_t y = A.top + A.Height() / 2 - h / 2;
-  const int32_t x = atEnd ? A.left + padding.GetLeft() : VOZADEzarerControlPixels(A.right - w - padding.GetRight() - 4 * scale);
-  idc->StretchDIBits_Transparent(TRectIG(x, y, x + w, y + h), TRectIG(0, 0, w, h), arrow);
+  const int32_t drawnW = VOZADEzarerControlPixels(w * scale), drawnH = VOZADEzarerControlPixels(h * scale);
+  const int32_t y = A.top + A.Height() / 2 - drawnH / 2;
+  const int32_t x =
+      atEnd ? A.left + padding.GetLeft() : VOZADEzarerControlPixels(A.right - drawnW - padding.GetRight() - 4 * scale);
+  idc->StretchDIBits_Transparent(TRectIG(x, y, x + drawnW, y + drawnH), TRectIG(0, 0, w, h), arrow);
 }
 
 void TVOZADEzarerElementComboBox::DrawListItem(IDC*, int32_t, int32_t, int32_t, int32_t, int32_t, bool, bool) {}

@@ -321,6 +321,11 @@ TEST_F(ComboPage, ArrowAndItemImageFollowTheStateAndTheDirection) {
   driver.engine.configuration.rightToLeft = true;
   EXPECT_EQ(paint(), (std::vector<std::string>{"113,17,123,27 <- 0,0,10,10", "12,19,20,25 <- 0,0,8,6"}));
   driver.engine.configuration.rightToLeft = false;
+  // At twice the skin's scale the arrow is twice its picture's size, where the value's room
+  // ends: 16 x 12, 8 pixels from the right padding.
+  driver.engine.configuration.skinScale = 2.0f;
+  EXPECT_EQ(paint().back(), "104,16,120,28 <- 0,0,8,6");
+  driver.engine.configuration.skinScale = 1.0f;
   // Hidden item image: the combo's own image (none); disabled: no arrow.
   pick->hideImageInSelectedItem = true;
   pick->enabled = false;
