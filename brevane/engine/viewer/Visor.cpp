@@ -1035,9 +1035,7 @@ bool TVisor_VelmoraTarvo::AbreMapaPueblo(DString& error) {
   TStringNomFitx svg;
   svg.Set_Path_y_Fitx(motor_.CarpetaDatos().c_str(), file.c_str());
   const bool ok = fuente_.AbreSvg(Path_Sistema(svg).c_str(), cal, error);
-  generacion_++;
-  raster_.dib.Destroy();
-  rasterSvg_.reset();
+  OlvidaImagenMapa();
   J().Addf("viewer: town map %s -> %s", file.c_str(), ok ? "opened" : error.c_str());
   return ok;
 }
@@ -1062,14 +1060,10 @@ bool TVisor_VelmoraTarvo::AbreArchivo(const TStringNomFitx& file, DString& error
         r.Num(*m, "metresPerUnit", cal.metrosPorUnidad, false);
       }
     ok = fuente_.AbreSvg(Path_Sistema(file).c_str(), cal, error);
-    generacion_++;
-    raster_.dib.Destroy();
-    rasterSvg_.reset();
+    OlvidaImagenMapa();
   } else if (ext == "rmtx") {
     ok = fuente_.AbreTeselas(Path_Sistema(file).c_str(), error);
-    generacion_++;
-    raster_.dib.Destroy();
-    rasterSvg_.reset();
+    OlvidaImagenMapa();
   } else if (ext == "json") {
     TTrackRutaBase* t = LeeTrackRuta(file, error);
     if (t) {

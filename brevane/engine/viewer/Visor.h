@@ -511,6 +511,9 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   void MuestraMapa(const TElementoGPS* mapa);
   // No map is drawn (the grid of a missing map shows).
   void CierraMapa();
+  // The map source changed: the frames made from the one before go, and the next paint makes
+  // its own.
+  void OlvidaImagenMapa();
   // Tells the user a notice that closes itself, at the next beat (never inside a paint).
   void AvisaUsuario(const DString& text);
   // Tells the user, once per opened online map, that its tiles cannot be fetched, and why.

@@ -119,11 +119,15 @@ void TVisor_VelmoraTarvo::MuestraMapa(const TElementoGPS* mapa) {
     AvisaUsuario(Texto(kTextoMapaSinAbrir, "The map %s cannot be shown: %s", {m->GetNombre().c_str(), error.c_str()}));
 }
 
-void TVisor_VelmoraTarvo::CierraMapa() {
-  fuente_.Cierra();
+void TVisor_VelmoraTarvo::OlvidaImagenMapa() {
   generacion_++;
   raster_.dib.Destroy();
   rasterSvg_.reset();
+}
+
+void TVisor_VelmoraTarvo::CierraMapa() {
+  fuente_.Cierra();
+  OlvidaImagenMapa();
   mapaMostrado_ = nullptr;
   J().Add("viewer: no map ticked, none drawn");
 }
@@ -145,9 +149,7 @@ bool TVisor_VelmoraTarvo::AbreMapaEnLinea(DString& error) {
     definicion.Set_Path_y_Fitx(motor_.CarpetaDatos().c_str(), file.c_str());
     ok = fuente_.AbreTeselas(Path_Sistema(definicion).c_str(), error);
   }
-  generacion_++;
-  raster_.dib.Destroy();
-  rasterSvg_.reset();
+  OlvidaImagenMapa();
   J().Addf("viewer: online map %s -> %s", file.c_str(), ok ? "opened" : error.c_str());
   return ok;
 }
