@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AppTestPages.h"
+#include "RecordingsKit.h"
 #include "common/TempFolder.h"
 #include "controls/ElementCheckBox.h"
 #include "elements/ElementListBox.h"
@@ -23,17 +24,6 @@ namespace {
 constexpr int32_t kTrackTools = 3102;
 
 TGrabadorTrack& Recorder(AppDriver& d) { return d.App()->Engine().Grabador(); }
-
-// The tracks folder's recordings (every track but the demo's).
-std::vector<TTrack*> Recordings(AppDriver& d) {
-  std::vector<TTrack*> out;
-  const TPueblo& town = d.App()->Engine().Pueblo();
-  const TElementoGPS* tracks = town.CarpetaTracks();
-  for (int32_t i = 0; tracks && i < tracks->NumHijos(); i++)
-    if (auto* t = dynamic_cast<TTrack*>(tracks->Hijo(i)))
-      if (t != town.Track()) out.push_back(t);
-  return out;
-}
 
 int32_t RowOf(TVOZADEzarerElementListBox* list, const std::string& text) {
   for (int32_t i = 0; list && i < list->items.Count(); i++)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AppTestPages.h"
+#include "RecordingsKit.h"
 #include "FramePicture.h"
 #include "SysUtils.h"
 #include "controls/ElementTextBox.h"
@@ -497,17 +498,6 @@ TEST(AppDataTree, AWaypointsChosenSymbolIsItsIconInTheTreeAndTheListsAfterAResta
 }
 
 namespace {
-
-// The tracks folder's recordings (every track but the demo's).
-std::vector<TTrack*> Recordings(AppDriver& d) {
-  std::vector<TTrack*> out;
-  const TPueblo& town = d.App()->Engine().Pueblo();
-  const TElementoGPS* tracks = town.CarpetaTracks();
-  for (int32_t i = 0; tracks && i < tracks->NumHijos(); i++)
-    if (auto* t = dynamic_cast<TTrack*>(tracks->Hijo(i)))
-      if (t != town.Track() && TElementoGPS::EsValido(t)) out.push_back(t);
-  return out;
-}
 
 // The command numbers of the tree's buttons between its fixed ones.
 std::vector<int32_t> ButtonCommands(TPageArbolDeDatos* page) {

@@ -565,6 +565,17 @@ TEST(AppPageMenu, TheModeInForceIsTheLightTabAndFocusedButtonsShowIt) {
   });
 }
 
+// The main menu opened at the page of an on/off entry (202, switched on), laid out: that
+// entry's tile, null when no page shows it.
+TVOZADEzarerElementBox* OnOffTile(AppDriver& d) {
+  SetCommandState(d, 202, 1, 0);
+  TPageMenu* menu = OpenMenu(d);
+  while (!BoxOf(menu, 202) && menu->pageIndex + 1 < menu->pageCount) Send(menu, "showNextPage");
+  auto* tile = dynamic_cast<TVOZADEzarerElementBox*>(BoxOf(menu, 202));
+  if (tile) menu->Layout();
+  return tile;
+}
+
 // On the smallest screens the check mark of an on/off tile stays in the icon's row, clear of
 // the tile's label.
 TEST(AppPageMenu, ATilesCheckBoxKeepsClearOfItsLabel) {
@@ -573,12 +584,8 @@ TEST(AppPageMenu, ATilesCheckBoxKeepsClearOfItsLabel) {
     AppDriver driver;
     driver.SetWindowSize(size.first, size.second);
     driver.Run("", [&](AppDriver& d) {
-      SetCommandState(d, 202, 1, 0);
-      TPageMenu* menu = OpenMenu(d);
-      while (!BoxOf(menu, 202) && menu->pageIndex + 1 < menu->pageCount) Send(menu, "showNextPage");
-      auto* tile = dynamic_cast<TVOZADEzarerElementBox*>(BoxOf(menu, 202));
+      TVOZADEzarerElementBox* tile = OnOffTile(d);
       ASSERT_NE(tile, nullptr);
-      menu->Layout();
       TVOZADEzarerElement* box = tile->FindById("imgImageUncheck", true);
       TVOZADEzarerElement* label = tile->FindById("lblLabel", true);
       ASSERT_TRUE(box && label);
@@ -606,12 +613,8 @@ TileMeasure MeasureTile(int32_t width, int32_t height) {
   AppDriver driver;
   driver.SetWindowSize(width, height);
   driver.Run("", [&](AppDriver& d) {
-    SetCommandState(d, 202, 1, 0);
-    TPageMenu* menu = OpenMenu(d);
-    while (!BoxOf(menu, 202) && menu->pageIndex + 1 < menu->pageCount) Send(menu, "showNextPage");
-    auto* tile = dynamic_cast<TVOZADEzarerElementBox*>(BoxOf(menu, 202));
+    TVOZADEzarerElementBox* tile = OnOffTile(d);
     ASSERT_NE(tile, nullptr);
-    menu->Layout();
     auto* box = dynamic_cast<TVOZADEzarerElementImageBox*>(tile->FindById("imgImageUncheck", true));
     TVOZADEzarerElement* label = tile->FindById("lblLabel", true);
     ASSERT_TRUE(box && label && box->visible && box->imageBitmap);
