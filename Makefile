@@ -13,7 +13,8 @@ setup:
 	@tools/setup-debian
 
 test: setup
-	cmake -S . -B build/test $(GEN) -DCMAKE_BUILD_TYPE=Debug -DONDREL_SANITIZE=ON -DONDREL_WERROR=ON -DONDREL_TESTS=ON
+	cmake -S . -B build/test $(GEN) -DCMAKE_BUILD_TYPE=Debug -DONDREL_SANITIZE=ON -DONDREL_WERROR=ON -DONDREL_TESTS=ON \
+	      -DCMAKE_UNITY_BUILD=ON
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure -j $(JOBS) --timeout 600
 

@@ -24,68 +24,68 @@ namespace {
 constexpr const char* kVersionLiteral = "_Version__2.9";
 constexpr const char* kBuildLiteral = "554435";
 
-TOndrelApp* App(void* user) { return static_cast<TOndrelApp*>(user); }
+TOndrelApp* OndrelAppApp(void* user) { return static_cast<TOndrelApp*>(user); }
 
 // ---- Host hooks of the UI engine ----
 // Those that forward to the facade are here; the keyboard and rotation rules are with the
 // request slots (EngineRequests.cpp), the posted texts with PostedEvents.cpp.
-void HookTranslate(void* user, DString& text) { App(user)->Engine().Sustituye_Id_Idioma(text); }
+void HookTranslate(void* user, DString& text) { OndrelAppApp(user)->Engine().Sustituye_Id_Idioma(text); }
 void HookPlaySound(void* user, const DString& file, int32_t flags) {
-  App(user)->Engine().PlaySound(file.c_str(), flags);
+  OndrelAppApp(user)->Engine().PlaySound(file.c_str(), flags);
 }
-void HookSetSoundVolume(void* user, int32_t volume) { App(user)->Engine().SetSoundVolume(volume); }
-int32_t HookGetSoundVolume(void* user) { return App(user)->Engine().GetSoundVolume(); }
-bool HookGetSoundMute(void* user) { return App(user)->Engine().GetSoundMute(); }
-void HookSetSoundMute(void* user, int32_t mute) { App(user)->Engine().SetSoundMute(mute != 0); }
+void HookSetSoundVolume(void* user, int32_t volume) { OndrelAppApp(user)->Engine().SetSoundVolume(volume); }
+int32_t HookGetSoundVolume(void* user) { return OndrelAppApp(user)->Engine().GetSoundVolume(); }
+bool HookGetSoundMute(void* user) { return OndrelAppApp(user)->Engine().GetSoundMute(); }
+void HookSetSoundMute(void* user, int32_t mute) { OndrelAppApp(user)->Engine().SetSoundMute(mute != 0); }
 void HookSkinChanged(void* user) {
-  App(user)->ApplyUITheme();
-  App(user)->OnLanguageChanged();
+  OndrelAppApp(user)->ApplyUITheme();
+  OndrelAppApp(user)->OnLanguageChanged();
 }
 // A key or click while the screen is off wakes the display and is swallowed; on a desktop it
 // also ends the screen-off lock (547), which no other input could reach.
 bool HookWakeUpClick(void* user) {
-  TOndrelApp* app = App(user);
+  TOndrelApp* app = OndrelAppApp(user);
   if (!app->Engine().WakeUpClick()) return false;
   if (app->UI() && app->UI()->screenOff) app->ExecuteCommandNumber(547);
   return true;
 }
 void HookExitModal(void* user) {
   TThreadUMB::VerifyInMainThreadNow();
-  App(user)->OnPlatformNotify(0, 0);
+  OndrelAppApp(user)->OnPlatformNotify(0, 0);
 }
 bool HookShowKeyboardInput(void* user, TVOZADEzarerElement* element) {
-  return HostShowKeyboardInput(App(user), element);
+  return HostShowKeyboardInput(OndrelAppApp(user), element);
 }
 bool HookShowComboInput(void* user, TVOZADEzarerElementComboBox* comboBox) {
   TThreadUMB::VerifyInMainThreadNow();
-  App(user)->ShowInputComboBox("", comboBox);
+  OndrelAppApp(user)->ShowInputComboBox("", comboBox);
   return true;
 }
 bool HookNotify3(void* user, TVOZADEzarerElement*, int32_t, int32_t) {
   TThreadUMB::VerifyInMainThreadNow();
-  App(user)->IgnoreHostRequest();
+  OndrelAppApp(user)->IgnoreHostRequest();
   return true;
 }
-void HookSetBrightness(void* user, int32_t level) { App(user)->Engine().SetBrightness(level); }
-int32_t HookGetBrightness(void* user) { return App(user)->Engine().GetBrightness(); }
+void HookSetBrightness(void* user, int32_t level) { OndrelAppApp(user)->Engine().SetBrightness(level); }
+int32_t HookGetBrightness(void* user) { return OndrelAppApp(user)->Engine().GetBrightness(); }
 void HookCommand(void* user, const DString& command, const DString& argument, int32_t integer, bool* handled,
                  void* object) {
-  App(user)->OnPostedEvent(command, argument, integer, handled, object);
+  OndrelAppApp(user)->OnPostedEvent(command, argument, integer, handled, object);
 }
 bool HookInputLocked(void* user) {
   TThreadUMB::VerifyInMainThreadNow();
   // A long press on the locked screen unlocks it as the wake-up command does; any other input
   // shows the lock's notice.
-  App(user)->ExecuteCommandNumber(TPageBlocker::PressUnlocks(App(user)->UI()) ? 547 : 548);
+  OndrelAppApp(user)->ExecuteCommandNumber(TPageBlocker::PressUnlocks(OndrelAppApp(user)->UI()) ? 547 : 548);
   return true;
 }
 void HookWindowPlacement(void* user, int32_t mode, int32_t x, int32_t y, int32_t width, int32_t height) {
   TThreadUMB::VerifyInMainThreadNow();
   DString text;
   text << mode << "," << x << "," << y << "," << width << "," << height;
-  App(user)->Engine().Config().colocacionVentana.SetValor(text);
+  OndrelAppApp(user)->Engine().Config().colocacionVentana.SetValor(text);
 }
-void HookScreenRotation(void* user, int32_t degrees) { HostScreenRotation(App(user), degrees); }
+void HookScreenRotation(void* user, int32_t degrees) { HostScreenRotation(OndrelAppApp(user), degrees); }
 
 std::string JoinPath(const std::string& folder, const char* name) {
   if (folder.empty() || folder.back() == '/') return folder + name;

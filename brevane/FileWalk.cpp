@@ -11,7 +11,7 @@ namespace {
 
 char Minuscula(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool EsSeparador(char c) { return c == '/' || c == '\\'; }
+bool FileWalkEsSeparador(char c) { return c == '/' || c == '\\'; }
 
 bool MenorNombre(const DString& a, const DString& b) { return TStringNomFitx(a) < TStringNomFitx(b); }
 
@@ -19,7 +19,7 @@ bool MenorNombre(const DString& a, const DString& b) { return TStringNomFitx(a) 
 int UltimoSeparador(const char* text) {
   int last = -1;
   for (int i = 0; text[i]; i++)
-    if (EsSeparador(text[i])) last = i;
+    if (FileWalkEsSeparador(text[i])) last = i;
   return last;
 }
 

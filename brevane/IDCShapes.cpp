@@ -32,7 +32,7 @@ int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 
 // Feeds a vertex source to a rasterizer (as add_path does, with the coordinates initialised:
 // optimising compilers cannot see that a stop command leaves them unread).
 template <class Rasterizer, class VertexSource>
-void AddPath(Rasterizer& ras, VertexSource& path) {
+void IDCShapesAddPath(Rasterizer& ras, VertexSource& path) {
   path.rewind(0);
   double x = 0.0, y = 0.0;
   unsigned cmd;
@@ -64,7 +64,7 @@ void RenderPath(TDibIG* target, const TRectIG& area, VertexSource& path, uint32_
   if (area.IsEmpty() || alpha == 0) return;
   agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl> ras;
   ras.clip_box(area.left, area.top, area.right, area.bottom);
-  AddPath(ras, path);
+  IDCShapesAddPath(ras, path);
   agg::scanline_u8 sl;
   if (!ras.rewind_scanlines()) return;
   sl.reset(ras.min_x(), ras.max_x());

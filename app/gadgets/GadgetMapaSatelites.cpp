@@ -12,7 +12,7 @@
 #include "text/FontRenderer.h"
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kGadgetMapaSatelitesPi = 3.14159265358979323846;
 }  // namespace
 
 TGadgetMapaSatelites::TGadgetMapaSatelites(TOndrelApp* app_) : app(app_) { tag = "gadgetMapaSatelites"; }
@@ -26,7 +26,7 @@ void TGadgetMapaSatelites::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage
 }
 
 TPointIG TGadgetMapaSatelites::SkyPosition(int32_t cx, int32_t cy, double radius, double azimuth, double elevation) {
-  const double angle = (90.0 - azimuth) * kPi / 180.0;
+  const double angle = (90.0 - azimuth) * kGadgetMapaSatelitesPi / 180.0;
   const double r = (90.0 - elevation) * radius / 90.0;
   double x = cx + r * std::cos(angle);
   double y = cy - r * std::sin(angle);

@@ -32,7 +32,7 @@ std::vector<std::string> Split(const std::string& text, char separator) {
   return out;
 }
 
-std::string Join(const std::vector<std::string>& parts, char separator) {
+std::string PolivalentLayoutJoin(const std::vector<std::string>& parts, char separator) {
   std::string out;
   for (size_t i = 0; i < parts.size(); i++) {
     if (i > 0) out += separator;
@@ -146,7 +146,7 @@ std::string WriteLayoutPages(const std::vector<TLayoutItem>& items, const std::s
     const std::vector<std::string> old = SplitLayoutValue(previous);
     for (size_t i = static_cast<size_t>(itemsRead); i < old.size(); i++) parts.push_back(old[i]);
   }
-  const std::string out = Join(parts, ';');
+  const std::string out = PolivalentLayoutJoin(parts, ';');
   return out.empty() ? kLayoutEmptyValue : out;
 }
 
@@ -154,7 +154,7 @@ std::string WriteLayoutSingle(const std::vector<TLayoutItem>& items) {
   std::vector<std::string> parts;
   for (const TLayoutItem& item : items) parts.push_back(item.idList);
   if (parts.size() == 1 && parts[0] == "86") parts[0].clear();
-  const std::string out = Join(parts, ';');
+  const std::string out = PolivalentLayoutJoin(parts, ';');
   return out.empty() ? kLayoutEmptyValue : out;
 }
 
@@ -189,10 +189,10 @@ std::string ReplaceLayoutField(const std::string& value, int32_t positionCode, i
         break;
       }
     }
-    if (done) items[i] = head.empty() ? Join(ids, ',') : head + ":" + Join(ids, ',');
+    if (done) items[i] = head.empty() ? PolivalentLayoutJoin(ids, ',') : head + ":" + PolivalentLayoutJoin(ids, ',');
   }
   if (replaced) *replaced = done;
-  return done ? Join(items, ';') : value;
+  return done ? PolivalentLayoutJoin(items, ';') : value;
 }
 
 std::string RemoveLayoutField(const std::string& value, int32_t field) {
@@ -205,9 +205,9 @@ std::string RemoveLayoutField(const std::string& value, int32_t field) {
     std::vector<std::string> kept;
     for (const std::string& each : ids)
       if (each != id) kept.push_back(each);
-    if (kept.size() != ids.size()) item = head + Join(kept, ',');
+    if (kept.size() != ids.size()) item = head + PolivalentLayoutJoin(kept, ',');
   }
-  std::string out = Join(items, ';');
+  std::string out = PolivalentLayoutJoin(items, ';');
   // A list left empty shows the default field.
   for (size_t at = out.find(";;"); at != std::string::npos; at = out.find(";;", at + 2)) out.replace(at, 2, ";86;");
   return out;

@@ -15,7 +15,7 @@ using namespace usercontrol;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kUserControlCompassPi = 3.14159265358979323846;
 constexpr double kDegreesToRadians = 0.017453292;
 constexpr int32_t kHeadingField = 47;
 constexpr int32_t kArrowField = 313;
@@ -85,7 +85,7 @@ void TUserControlCompass::DrawTurned(IDC* idc, const TRectIG& target, const TDib
   }
   // Turned in steps of a quarter degree (an eighth of a pixel at the rim of a dial of 60
   // pixels' radius): a heading that creeps on between frames mostly keeps its picture.
-  constexpr double kStep = kPi / 720;
+  constexpr double kStep = kUserControlCompassPi / 720;
   angle = std::round(angle / kStep) * kStep;
   if (!turned.picture || turned.angle != angle) {
     turned.picture = Drawn(w, h, [&](IDC& dc) { Rotated(&dc, whole, turned.scaled.get(), angle); });
@@ -128,10 +128,10 @@ double TUserControlCompass::RotationAngle(double headingDegrees) {
   // that (an absurd value) first loses its whole turns.
   if (std::fabs(headingDegrees) > 720) headingDegrees = std::fmod(headingDegrees, 360.0);
   double angle = -headingDegrees * kDegreesToRadians;
-  if (angle < -kPi)
-    angle += 2 * kPi;
-  else if (angle > kPi)
-    angle -= 2 * kPi;
+  if (angle < -kUserControlCompassPi)
+    angle += 2 * kUserControlCompassPi;
+  else if (angle > kUserControlCompassPi)
+    angle -= 2 * kUserControlCompassPi;
   return angle;
 }
 
@@ -180,7 +180,7 @@ void TUserControlCompass::DirectionLetters(TVOZADEzarer* engine, DString out[4])
 }
 
 void TUserControlCompass::Letters(const TDialGeometry& dial, double rotation, TLetter out[4], const DString* names) {
-  const double angles[4] = {rotation - kPi / 2, rotation - kPi, rotation, rotation + kPi / 2};
+  const double angles[4] = {rotation - kUserControlCompassPi / 2, rotation - kUserControlCompassPi, rotation, rotation + kUserControlCompassPi / 2};
   for (int i = 0; i < 4; i++) {
     out[i].text = names ? names[i] : DString(kLettersEnglish[i]);
     out[i].angle = angles[i];
@@ -275,7 +275,7 @@ void TUserControlCompass::PaintTape(IDC* idc, const TRectIG& inner, float scale,
   const int32_t top = inner.top + (inner.Height() - realHeight) / 2;
   const int32_t centreX = inner.left + inner.Width() / 2;
   const int32_t unshiftedLeft = centreX - tapeWidth / 2;
-  const int32_t shift = Whole(rotation * tapeWidth / (2 * kPi));
+  const int32_t shift = Whole(rotation * tapeWidth / (2 * kUserControlCompassPi));
   const TRectIG tape(unshiftedLeft + shift, top, unshiftedLeft + shift + tapeWidth, top + tapeHeight);
   TRectIG window(unshiftedLeft, top, unshiftedLeft + tapeWidth, top + tapeHeight);
   window.left = std::max(window.left, inner.left);

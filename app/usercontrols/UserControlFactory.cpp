@@ -27,7 +27,7 @@ TVOZADEzarerElement* Make(TOndrelApp* app) {
 }
 
 // The chart: no track, the static view, no caption label, a chart of its own.
-TVOZADEzarerElement* MakeChart(TOndrelApp* app) {
+TVOZADEzarerElement* UserControlFactoryMakeChart(TOndrelApp* app) {
   return new (std::nothrow) TUserControlGraficas_2011B(app, nullptr, 0, 0, nullptr);
 }
 
@@ -48,7 +48,7 @@ const TEntry kEntries[] = {
     {"usercontrol/usercontrolPolivalentDataItem", &Make<TUserControlPolivalentDataItem>},
     {"usercontrol/usercontrolSatellites", &Make<TUserControlSatellites>},
     {"usercontrol/usercontrolBattery", &Make<TUserControlBattery>},
-    {"usercontrol/usercontrolGraficas_2011B", &MakeChart},
+    {"usercontrol/usercontrolGraficas_2011B", &UserControlFactoryMakeChart},
     {"usercontrol/usercontrolDistNextRadar", &Make<TUserControlDistNextRadar>},
     {"usercontrol/usercontrolFriendChat", &Make<TUserControlFriendChat>},
     {"usercontrol/usercontrolVelocity", &Make<TUserControlVelocity>},

@@ -20,18 +20,18 @@ namespace {
 constexpr TEnumCampo kFieldSelection = 374;
 constexpr TEnumCampo kFieldDetails = 742;
 constexpr TEnumCampo kFieldStreet = 46;
-constexpr TEnumCampo kFieldGpsState = 330;
+constexpr TEnumCampo kUserControlMapInfoFieldGpsState = 330;
 constexpr TEnumCampo kFieldSign = 318;
 constexpr TEnumCampo kFieldNextText = 308;
 constexpr TEnumCampo kFieldNextObject = 380;
-constexpr uint32_t kRefreshMs = 1000;
+constexpr uint32_t kUserControlMapInfoRefreshMs = 1000;
 
-void Show(TVOZADEzarerElement* element, bool shown) {
+void UserControlMapInfoShow(TVOZADEzarerElement* element, bool shown) {
   if (element) element->visible = shown;
 }
 bool Shown(const TVOZADEzarerElement* element) { return element && element->visible; }
 
-TValCampo Field(TOndrelApp* app, TEnumCampo field) {
+TValCampo UserControlMapInfoField(TOndrelApp* app, TEnumCampo field) {
   TValCampo value;
   if (app) app->Engine().Retorna_Val_Campo_Global(field, value, false, false);
   return value;
@@ -81,14 +81,14 @@ void TUserControlMapInfoCurrent::Create(TVOZADEzarer* engine_, TVOZADEzarerEleme
   btnMore = FindById("btnMore", true);
   compass = FindById("usercontrolCompass", true);
   if (!lblValue || !btnMore || !compass) return;  // reported; the engine is ending
-  Show(lblValue, false);
-  Show(compass, false);
+  UserControlMapInfoShow(lblValue, false);
+  UserControlMapInfoShow(compass, false);
   Refresh();
 }
 
 void TUserControlMapInfoCurrent::Paint(IDC* idc, int32_t originX, int32_t originY) {
   const uint32_t now = engine ? engine->GetTicks() : 0;
-  if (now - lastRefresh > kRefreshMs) {
+  if (now - lastRefresh > kUserControlMapInfoRefreshMs) {
     lastRefresh = now;
     Refresh();
   }
@@ -104,27 +104,27 @@ void TUserControlMapInfoCurrent::Refresh() {
 
 bool TUserControlMapInfoCurrent::SelectionStep() {
   TConfig& config = app->Engine().Config();
-  const TValCampo selection = Field(app, kFieldSelection);
+  const TValCampo selection = UserControlMapInfoField(app, kFieldSelection);
   // A settings group that a properties page selected while it edited it is no place on the
   // map: the line goes on with the street rather than keep the group's title.
   const bool onMap = selection.objeto && selection.objeto->GetTipo() != TElementoGPS::kTipoConfig;
   if (selection.tieneObjeto && onMap) {
-    Show(btnMore, MapInfoDetails(selection.objeto) != nullptr && !config.infoSinBotonMas.GetValor());
+    UserControlMapInfoShow(btnMore, MapInfoDetails(selection.objeto) != nullptr && !config.infoSinBotonMas.GetValor());
     lblValue->label = selection.objeto->GetNombre();
-    Show(lblValue, true);
-    Show(compass, false);
+    UserControlMapInfoShow(lblValue, true);
+    UserControlMapInfoShow(compass, false);
     return true;
   }
   if (!config.infoLineaEstado.GetValor()) {
-    Show(lblValue, false);
-    Show(btnMore, false);
-    Show(compass, false);
+    UserControlMapInfoShow(lblValue, false);
+    UserControlMapInfoShow(btnMore, false);
+    UserControlMapInfoShow(compass, false);
     return false;
   }
-  DString text = Field(app, kFieldStreet).texto;
+  DString text = UserControlMapInfoField(app, kFieldStreet).texto;
   if (text.IsEmpty()) {
     static const char* const kStates[] = {"{E225}", "{E225}", "{E221}", "{E219}", "{R61}", "{Q3}"};
-    const double state = Field(app, kFieldGpsState).numero;
+    const double state = UserControlMapInfoField(app, kUserControlMapInfoFieldGpsState).numero;
     text = engine ? engine->Translate("{E217}") : DString("{E217}");
     text << ": ";
     if (state >= 0 && state <= 5 && state == static_cast<int32_t>(state))
@@ -133,28 +133,28 @@ bool TUserControlMapInfoCurrent::SelectionStep() {
       text << (engine ? engine->Translate("{R193}") : DString("{R193}"));
   }
   lblValue->label = text;
-  Show(lblValue, true);
-  Show(btnMore, false);
-  Show(compass, false);
+  UserControlMapInfoShow(lblValue, true);
+  UserControlMapInfoShow(btnMore, false);
+  UserControlMapInfoShow(compass, false);
   return true;
 }
 
 void TUserControlMapInfoCurrent::MapStep() {
   TConfig& config = app->Engine().Config();
   if (config.infoLineaEstado.GetValor()) {
-    Show(lblValue, false);
-    Show(btnMore, false);
-    Show(compass, false);
+    UserControlMapInfoShow(lblValue, false);
+    UserControlMapInfoShow(btnMore, false);
+    UserControlMapInfoShow(compass, false);
     return;
   }
-  Show(lblValue, false);
-  Show(btnMore, false);
-  Show(compass, true);
+  UserControlMapInfoShow(lblValue, false);
+  UserControlMapInfoShow(btnMore, false);
+  UserControlMapInfoShow(compass, true);
   DString name;
   if (config.infoNombreMapa.GetValor() && app->Engine().CurrentFileName(name)) {
     lblValue->label = name;
-    Show(lblValue, true);
-    Show(compass, false);
+    UserControlMapInfoShow(lblValue, true);
+    UserControlMapInfoShow(compass, false);
   }
 }
 
@@ -165,7 +165,7 @@ void TUserControlMapInfoCurrent::OnMouseUp(int32_t x, int32_t y, int32_t, bool& 
 
 void TUserControlMapInfoCurrent::OnCommand(TVOZADEzarerCommand& command) {
   if (command.name == "showMore") {
-    if (!MapInfoShowDetails(app, Field(app, kFieldSelection).objeto)) RaiseCommand("clickedAboveAction", 0, 0, true);
+    if (!MapInfoShowDetails(app, UserControlMapInfoField(app, kFieldSelection).objeto)) RaiseCommand("clickedAboveAction", 0, 0, true);
     command.handled = true;
     return;
   }
@@ -190,11 +190,11 @@ void TUserControlMapInfoNext::Create(TVOZADEzarer* engine_, TVOZADEzarerElementP
   imbLess = FindById("imbLess", true);
   boxMoreLess = FindById("boxMoreLess", true);
   if (!lblText || !signpost || !btnShowAttachments || !imbMore || !imbLess || !boxMoreLess) return;
-  Show(lblText, false);
-  Show(btnShowAttachments, false);
-  Show(imbMore, false);
-  Show(imbLess, false);
-  Show(signpost, false);
+  UserControlMapInfoShow(lblText, false);
+  UserControlMapInfoShow(btnShowAttachments, false);
+  UserControlMapInfoShow(imbMore, false);
+  UserControlMapInfoShow(imbLess, false);
+  UserControlMapInfoShow(signpost, false);
   const bool rightToLeft = engine_ && engine_->configuration.rightToLeft;
   boxMoreLess->align = rightToLeft ? kStart : kEnd;
   Reset();
@@ -204,10 +204,10 @@ void TUserControlMapInfoNext::Reset() {
   mode = kModeEmpty;
   if (lblText) {
     lblText->label = "";
-    Show(lblText, true);
+    UserControlMapInfoShow(lblText, true);
   }
-  Show(btnShowAttachments, false);
-  Show(signpost, false);
+  UserControlMapInfoShow(btnShowAttachments, false);
+  UserControlMapInfoShow(signpost, false);
   defaultLines = allowedLines = neededLines = 1;
 }
 
@@ -216,10 +216,10 @@ void TUserControlMapInfoNext::Paint(IDC* idc, int32_t originX, int32_t originY) 
   // A new manoeuvre's text or sign shows at once, with its distance, not up to a second later.
   DString text;
   if (app) {
-    text = Field(app, kFieldSign).texto;
-    if (text.IsEmpty()) text = Field(app, kFieldNextText).texto;
+    text = UserControlMapInfoField(app, kFieldSign).texto;
+    if (text.IsEmpty()) text = UserControlMapInfoField(app, kFieldNextText).texto;
   }
-  if (!refreshedOnce || now - lastRefresh >= kRefreshMs || text != refreshedText) {
+  if (!refreshedOnce || now - lastRefresh >= kUserControlMapInfoRefreshMs || text != refreshedText) {
     refreshedOnce = true;
     lastRefresh = now;
     refreshedText = text;
@@ -230,19 +230,19 @@ void TUserControlMapInfoNext::Paint(IDC* idc, int32_t originX, int32_t originY) 
 
 void TUserControlMapInfoNext::Refresh(IDC* idc) {
   if (!lblText || !signpost || !imbMore || !imbLess || !boxMoreLess || !app) return;
-  const TValCampo sign = Field(app, kFieldSign);
+  const TValCampo sign = UserControlMapInfoField(app, kFieldSign);
   if (!sign.texto.IsEmpty()) {
     ManoeuvreStep(sign.texto, idc);
   } else {
-    const TValCampo next = Field(app, kFieldNextText);
+    const TValCampo next = UserControlMapInfoField(app, kFieldNextText);
     if (!next.texto.IsEmpty())
       PlainTextStep(next.texto);
     else
       Reset();
   }
-  Show(imbMore, !inlineMode && allowedLines < neededLines);
-  Show(imbLess, false);
-  Show(boxMoreLess, Shown(imbMore) || Shown(imbLess));
+  UserControlMapInfoShow(imbMore, !inlineMode && allowedLines < neededLines);
+  UserControlMapInfoShow(imbLess, false);
+  UserControlMapInfoShow(boxMoreLess, Shown(imbMore) || Shown(imbLess));
   if (mode != lastMode || allowedLines != lastAllowedLines || Shown(boxMoreLess) != lastBoxVisible) {
     lastMode = mode;
     lastAllowedLines = allowedLines;
@@ -283,9 +283,9 @@ void TUserControlMapInfoNext::ManoeuvreStep(const DString& text, IDC* idc) {
       if (line > 0) neededLines = std::max(1, (size.height + line - 1) / line);
     }
     AllowedRule(previousMode);
-    Show(lblText, true);
+    UserControlMapInfoShow(lblText, true);
     SetMaxLines(lblText, allowedLines);
-    Show(signpost, false);
+    UserControlMapInfoShow(signpost, false);
   } else {
     TUserControlSignpost* sign = Signpost();
     if (text != lblText->label && idc && sign) {
@@ -300,11 +300,11 @@ void TUserControlMapInfoNext::ManoeuvreStep(const DString& text, IDC* idc) {
       }
     }
     AllowedRule(previousMode);
-    Show(lblText, false);
-    Show(signpost, true);
+    UserControlMapInfoShow(lblText, false);
+    UserControlMapInfoShow(signpost, true);
   }
   const bool was = Shown(btnShowAttachments);
-  Show(btnShowAttachments, MapInfoDetails(Field(app, kFieldNextObject).objeto) != nullptr &&
+  UserControlMapInfoShow(btnShowAttachments, MapInfoDetails(UserControlMapInfoField(app, kFieldNextObject).objeto) != nullptr &&
                                !app->Engine().Config().infoSinBotonAdjuntos.GetValor());
   if (was != Shown(btnShowAttachments)) Relayout();
 }
@@ -323,8 +323,8 @@ void TUserControlMapInfoNext::PlainTextStep(const DString& text) {
     allowedLines = 1;
   }
   SetMaxLines(lblText, allowedLines);
-  Show(btnShowAttachments, false);
-  Show(signpost, false);
+  UserControlMapInfoShow(btnShowAttachments, false);
+  UserControlMapInfoShow(signpost, false);
 }
 
 void TUserControlMapInfoNext::OnMouseUp(int32_t x, int32_t y, int32_t button, bool& handled) {
@@ -358,7 +358,7 @@ void TUserControlMapInfoNext::OnMouseUp(int32_t x, int32_t y, int32_t button, bo
 
 void TUserControlMapInfoNext::OnCommand(TVOZADEzarerCommand& command) {
   if (command.name == "showAttachments") {
-    MapInfoShowDetails(app, Field(app, kFieldNextObject).objeto);
+    MapInfoShowDetails(app, UserControlMapInfoField(app, kFieldNextObject).objeto);
     command.handled = true;
     return;
   }

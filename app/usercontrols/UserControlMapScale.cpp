@@ -18,21 +18,21 @@ constexpr TEnumCampo kFieldStatusFlags = 2205;
 constexpr TEnumCampo kFieldStatusText = 2206;
 constexpr TEnumCampo kFieldProgress = 2103;
 
-TValCampo Field(TOndrelApp* app, TEnumCampo field) {
+TValCampo UserControlMapScaleField(TOndrelApp* app, TEnumCampo field) {
   TValCampo value;
   if (app) app->Engine().Retorna_Val_Campo_Global(field, value, false, false);
   return value;
 }
 
 // A number held to the int32 range (0 for what is no number).
-int32_t Whole(double value) {
+int32_t UserControlMapScaleWhole(double value) {
   if (!std::isfinite(value)) return 0;
   if (value >= 2147483647.0) return 2147483647;
   if (value <= -2147483648.0) return -2147483647 - 1;
   return static_cast<int32_t>(value);
 }
 
-int32_t Held(int64_t value, int32_t low, int32_t high) {
+int32_t UserControlMapScaleHeld(int64_t value, int32_t low, int32_t high) {
   if (value > high) value = high;
   if (value < low) value = low;
   return static_cast<int32_t>(value);
@@ -54,7 +54,7 @@ int32_t TUserControlMapScale::GetPreferredHeight(int32_t) {
   if (engine) engine->MeasureText(size, font, label.IsEmpty() ? DString("A") : label, 1024, 0);
   const int64_t height = 2 * int64_t{borders[kStateNormal].width} + padding.GetTop() + padding.GetBottom() +
                          static_cast<int64_t>(1.5 * size.height);
-  return Held(height, minimumHeight, std::max(minimumHeight, maximumHeight));
+  return UserControlMapScaleHeld(height, minimumHeight, std::max(minimumHeight, maximumHeight));
 }
 
 int32_t TUserControlMapScale::GetPreferredWidth(int32_t) {
@@ -62,7 +62,7 @@ int32_t TUserControlMapScale::GetPreferredWidth(int32_t) {
   if (engine && !label.IsEmpty()) engine->MeasureText(size, font, label, -1, kTextSingleLine);
   const int64_t width =
       int64_t{padding.GetLeft()} + padding.GetRight() + 2 * int64_t{borders[kStateNormal].width} + size.width;
-  return Held(width, minimumWidth, std::max(minimumWidth, maximumWidth));
+  return UserControlMapScaleHeld(width, minimumWidth, std::max(minimumWidth, maximumWidth));
 }
 
 void TUserControlMapScale::PaintBar(IDC& idc, const TRectIG& bar, TColorIG foreground) {
@@ -120,20 +120,20 @@ void TUserControlMapStatus::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPag
 
 bool TUserControlMapStatus::Update() {
   if (!lblValue || !pgbProgressBar) return false;
-  const TValCampo flags = Field(app, kFieldStatusFlags);
-  if ((Whole(flags.numero) & 0x16) == 0x16) {
+  const TValCampo flags = UserControlMapScaleField(app, kFieldStatusFlags);
+  if ((UserControlMapScaleWhole(flags.numero) & 0x16) == 0x16) {
     lblValue->label = engine ? engine->Translate("{J27}") : DString("{J27}");
     pgbProgressBar->value = 25;
   } else {
-    const TValCampo status = Field(app, kFieldStatusText);
+    const TValCampo status = UserControlMapScaleField(app, kFieldStatusText);
     lblValue->label = status.texto;
     pgbProgressBar->value = status.texto.IsEmpty() ? 0 : 25;
   }
-  TValCampo progress = Field(app, kFieldProgress);
-  if (progress.numero == 0 || progress.numero == 100) progress = Field(app, kFieldStatusText);
+  TValCampo progress = UserControlMapScaleField(app, kFieldProgress);
+  if (progress.numero == 0 || progress.numero == 100) progress = UserControlMapScaleField(app, kFieldStatusText);
   if (progress.numero != 0 && progress.numero != 100) {
     lblValue->label = progress.texto;
-    pgbProgressBar->value = Whole(progress.numero);
+    pgbProgressBar->value = UserControlMapScaleWhole(progress.numero);
   }
   return !lblValue->label.IsEmpty();
 }

@@ -11,7 +11,7 @@
 #include "map/ViewerControl.h"
 
 namespace {
-constexpr int32_t kKeyEnter = 13;
+constexpr int32_t kUserControlShowInMapKeyEnter = 13;
 }  // namespace
 
 TUserControlShowInMap::TUserControlShowInMap(TOndrelApp* app_, TElementoGPS* element_) : app(app_), element(element_) {
@@ -54,7 +54,7 @@ void TUserControlShowInMap::OnMouseWheel(int32_t x, int32_t y, int32_t delta) {
 }
 
 void TUserControlShowInMap::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if (key == kKeyEnter && gadget && !viewercontrol::IsOn(app, viewercontrol::kCommandCursor)) {
+  if (key == kUserControlShowInMapKeyEnter && gadget && !viewercontrol::IsOn(app, viewercontrol::kCommandCursor)) {
     viewercontrol::Run(app, viewercontrol::kCommandCursor, element);
     handled = true;
     return;

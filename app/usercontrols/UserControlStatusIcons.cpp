@@ -23,12 +23,12 @@ constexpr int32_t kFriendsField = 391;
 constexpr int32_t kNewMessagesField = 394;
 constexpr int32_t kFriendsCommand = 3203;
 
-bool SkinIsDarkness(const TVOZADEzarer* engine) {
+bool UserControlStatusIconsSkinIsDarkness(const TVOZADEzarer* engine) {
   return engine && engine->configuration.skinName.strstr("darkness") >= 0;
 }
 
 // Sets the visibility; true when it changed.
-bool Show(TVOZADEzarerElement* element, bool shown) {
+bool UserControlStatusIconsShow(TVOZADEzarerElement* element, bool shown) {
   if (!element || element->visible == shown) return false;
   element->visible = shown;
   return true;
@@ -46,9 +46,9 @@ void TUserControlBattery::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage*
   imgBatteryAC = FindById("imgBatteryAC", true);
   // An element of that id that is not a bar leaves the control without one.
   pgbLevelBattery = dynamic_cast<TVOZADEzarerElementProgressBar*>(FindById("pgbLevelBattery", true));
-  darkness = SkinIsDarkness(engine);
-  Show(imgBatteryAC, darkness);
-  if (darkness) Show(pgbLevelBattery, false);
+  darkness = UserControlStatusIconsSkinIsDarkness(engine);
+  UserControlStatusIconsShow(imgBatteryAC, darkness);
+  if (darkness) UserControlStatusIconsShow(pgbLevelBattery, false);
 }
 
 const char* TUserControlBattery::BandBitmap(double level) {
@@ -78,8 +78,8 @@ void TUserControlBattery::Paint(IDC* idc, int32_t originX, int32_t originY) {
   if (app && app->Engine().Config().ocultarBateria.GetValor()) return;
   ReadField(app, kBatteryField, level);
   const bool external = level.numero < 0;
-  bool changed = Show(imgBatteryAC, external);
-  changed = Show(pgbLevelBattery, !external) || changed;
+  bool changed = UserControlStatusIconsShow(imgBatteryAC, external);
+  changed = UserControlStatusIconsShow(pgbLevelBattery, !external) || changed;
   if (pgbLevelBattery) pgbLevelBattery->value = Whole(std::fabs(level.numero));
   if (changed) Relayout();
   TVOZADEzarerElementUserControl::Paint(idc, originX, originY);
@@ -128,11 +128,11 @@ void TUserControlFriends::Paint(IDC* idc, int32_t originX, int32_t originY) {
   ReadField(app, kFriendsField, state);
   const int32_t cell = Whole(state.numero);
   if (cell == 0) {
-    if (Show(imlFriends, false)) Relayout();
+    if (UserControlStatusIconsShow(imlFriends, false)) Relayout();
     TVOZADEzarerElementUserControl::Paint(idc, originX, originY);
     return;
   }
-  if (Show(imlFriends, true)) Relayout();
+  if (UserControlStatusIconsShow(imlFriends, true)) Relayout();
   if (imlFriends) imlFriends->SetSelectedIndex(cell);
   TVOZADEzarerElementUserControl::Paint(idc, originX, originY);
   TValCampo messages;

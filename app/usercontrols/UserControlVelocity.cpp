@@ -17,7 +17,7 @@ namespace {
 constexpr int32_t kSpeedField = 21;
 constexpr int32_t kExcessField = 352;
 
-bool OnDataFieldPage(TVOZADEzarerElement& control) {
+bool UserControlVelocityOnDataFieldPage(TVOZADEzarerElement& control) {
   TVOZADEzarerElementPage* page = control.GetPage();
   if (!page) return false;
   return strcasecmp(page->lowerName.c_str(), "pagepolivalentdata") == 0 ||
@@ -36,7 +36,7 @@ void TUserControlVelocity::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage
                                   TVOZADEzarerXml* node, TFicheroUMB* stream) {
   TVOZADEzarerElementUserControl::Create(engine_, page_, parent_, node, stream);
   lblValue = Bind(*this, "lblValue");
-  if (lblValue && OnDataFieldPage(*this)) lblValue->font.bold = false;
+  if (lblValue && UserControlVelocityOnDataFieldPage(*this)) lblValue->font.bold = false;
 }
 
 void TUserControlVelocity::Paint(IDC* idc, int32_t originX, int32_t originY) {

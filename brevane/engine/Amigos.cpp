@@ -15,8 +15,6 @@
 
 namespace {
 
-TEngineJournal& J() { return TEngineJournal::Global(); }
-
 // Work handed to the user-interface thread; dropped once its owner went.
 class TEnInterfaz : public TBasePostExecute {
  public:

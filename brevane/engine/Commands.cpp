@@ -113,7 +113,7 @@ bool TVectorComandas::Lee() {
 
 namespace {
 
-void Escapa(std::string& out, const char* text) {
+void CommandsEscapa(std::string& out, const char* text) {
   for (const char* p = text; *p; p++) {
     switch (*p) {
       case '&': out += "&amp;"; break;
@@ -131,7 +131,7 @@ void Atributo(std::string& out, const char* name, const char* value) {
   out += " ";
   out += name;
   out += "=\"";
-  Escapa(out, value);
+  CommandsEscapa(out, value);
   out += "\"";
 }
 

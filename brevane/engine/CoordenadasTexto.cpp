@@ -19,7 +19,7 @@ std::string SinBlancos(const std::string& s) {
 }
 
 // A number of the form [sign] digits [. digits], blanks around allowed, nothing else.
-bool Numero(const std::string& texto, bool conSigno, bool conDecimales, double& valor) {
+bool CoordenadasTextoNumero(const std::string& texto, bool conSigno, bool conDecimales, double& valor) {
   const std::string s = SinBlancos(texto);
   size_t i = 0;
   if (conSigno && i < s.size() && (s[i] == '-' || s[i] == '+')) i++;
@@ -45,14 +45,14 @@ bool Figuras(const std::string& s, double& grados, const char*& fallo) {
   fallo = nullptr;
   if (s.size() > 2 && s.compare(s.size() - 2, 2, "gr") == 0) {
     double g = 0;
-    if (!Numero(s.substr(0, s.size() - 2), false, true, g)) return false;
+    if (!CoordenadasTextoNumero(s.substr(0, s.size() - 2), false, true, g)) return false;
     grados = g * 0.9;
     return true;
   }
   const size_t marca = s.find(kMarcaGrado);
   if (marca == std::string::npos) return false;
   double g = 0;
-  if (!Numero(s.substr(0, marca), false, true, g)) return false;
+  if (!CoordenadasTextoNumero(s.substr(0, marca), false, true, g)) return false;
   std::string resto = SinBlancos(s.substr(marca + std::char_traits<char>::length(kMarcaGrado)));
   if (resto.empty()) {
     grados = g;
@@ -68,8 +68,8 @@ bool Figuras(const std::string& s, double& grados, const char*& fallo) {
     const size_t apostrofo = resto.find('\'');
     if (apostrofo == std::string::npos || apostrofo >= finSegundos) return false;
     double m = 0, sec = 0;
-    if (!Numero(resto.substr(0, apostrofo), false, false, m) ||
-        !Numero(resto.substr(apostrofo + 1, finSegundos - apostrofo - 1), false, true, sec))
+    if (!CoordenadasTextoNumero(resto.substr(0, apostrofo), false, false, m) ||
+        !CoordenadasTextoNumero(resto.substr(apostrofo + 1, finSegundos - apostrofo - 1), false, true, sec))
       return false;
     if (m >= 60) fallo = "minutes";
     else if (sec >= 60) fallo = "seconds";
@@ -78,7 +78,7 @@ bool Figuras(const std::string& s, double& grados, const char*& fallo) {
   }
   if (resto.back() != '\'') return false;
   double m = 0;
-  if (!Numero(resto.substr(0, resto.size() - 1), false, true, m)) return false;
+  if (!CoordenadasTextoNumero(resto.substr(0, resto.size() - 1), false, true, m)) return false;
   if (m >= 60) fallo = "minutes";
   grados = g + m / 60;
   return true;
@@ -111,7 +111,7 @@ bool LeeCoordenada(const char* texto, bool latitud, double& grados, DString& err
   const char ultima = s.back();
   const bool conDireccion = ultima == 'N' || ultima == 'S' || ultima == 'E' || ultima == 'W';
   if (!conDireccion) {
-    if (!Numero(s, true, true, valor)) return refusa(1731, "unknown format");
+    if (!CoordenadasTextoNumero(s, true, true, valor)) return refusa(1731, "unknown format");
   } else {
     const bool deLatitud = ultima == 'N' || ultima == 'S';
     if (deLatitud != latitud) return refusa(1732, "wrong direction");

@@ -9,14 +9,12 @@
 
 namespace {
 
-TEngineJournal& J() { return TEngineJournal::Global(); }
-
 std::function<void(const DString&)>& AvisoError() {
   static std::function<void(const DString&)> aviso;
   return aviso;
 }
 
-DString NombreDeRuta(const TStringNomFitx& file) {
+DString ElementosDatosNombreDeRuta(const TStringNomFitx& file) {
   DString n = file.nom_fitx_sinext();
   return n.IsEmpty() ? DString(file.nom_fitx_ext()) : n;
 }
@@ -26,7 +24,7 @@ DString NombreDeRuta(const TStringNomFitx& file) {
 // ---- TManagerFiles -------------------------------------------------------------------------
 
 TManagerFiles::TManagerFiles(const TStringNomFitx& file, const char* name)
-    : TElementoGPS(kTipoArchivoDatos, name && name[0] ? name : NombreDeRuta(file).c_str()), ruta_(file) {
+    : TElementoGPS(kTipoArchivoDatos, name && name[0] ? name : ElementosDatosNombreDeRuta(file).c_str()), ruta_(file) {
   conCheck_ = true;
   SetIcono(2);
 }
@@ -107,7 +105,7 @@ bool TManagerFiles::Guarda(const TStringNomFitx& file, DString& error) {
   if (file != ruta_) {
     ruta_ = file;
     // A file named after its path follows the new name; its changes go to that file now.
-    nombre_ = NombreDeRuta(file);
+    nombre_ = ElementosDatosNombreDeRuta(file);
     copia_ = TStringNomFitx();
   }
   modificado_ = false;

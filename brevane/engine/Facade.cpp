@@ -24,8 +24,6 @@
 
 namespace {
 
-TEngineJournal& J() { return TEngineJournal::Global(); }
-
 // The scenario named by the environment (null when none; error tells why one was refused).
 std::unique_ptr<TEscenario> EscenarioEntorno(DString& error) {
   error = "";

@@ -8,8 +8,6 @@
 
 namespace {
 
-TEngineJournal& J() { return TEngineJournal::Global(); }
-
 bool EsDireccionWeb(const DString& text) {
   const std::string t = text.c_str();
   return t.rfind("http://", 0) == 0 || t.rfind("https://", 0) == 0;

@@ -21,8 +21,6 @@
 
 namespace {
 
-TEngineJournal& J() { return TEngineJournal::Global(); }
-
 constexpr const char* kFiltroDatos = "Tracks and routes|*.json|All files|*.*";
 
 // Whether two paths name the same file: compared as the file system resolves them (links, "."

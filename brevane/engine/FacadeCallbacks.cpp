@@ -11,8 +11,6 @@
 
 namespace {
 
-TEngineJournal& J() { return TEngineJournal::Global(); }
-
 const char* const kNombres[] = {
     "MessageBox",   "AlertPopup",  "Properties",   "Listas",        "FileOpen",         "InputText",
     "InputTime",    "AskRadio",    "AskGeoCode",   "ActuScreen",    "Invalidate",       "Quit",

@@ -15,8 +15,6 @@
 
 namespace {
 
-TEngineJournal& J() { return TEngineJournal::Global(); }
-
 constexpr TComandasVelmora kComandaLista = 247;  // lists an element's own elements
 constexpr TComandasVelmora kComandaBorrar = 3113;  // deletes an element (asks first)
 

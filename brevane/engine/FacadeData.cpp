@@ -9,8 +9,6 @@
 
 namespace {
 
-TEngineJournal& J() { return TEngineJournal::Global(); }
-
 enum : TEnumCampo {
   kCampoVelocidad = 21,
   kCampoHora = 86,

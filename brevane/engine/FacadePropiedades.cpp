@@ -10,8 +10,6 @@
 
 namespace {
 
-TEngineJournal& J() { return TEngineJournal::Global(); }
-
 // The element's index among its parent's children (-1 without a parent or when not found).
 int32_t IndiceEnPadre(const TElementoGPS* e, VectorP<TElementoGPS>& hermanos) {
   if (!e || !e->GetPadre()) return -1;

@@ -7,10 +7,6 @@
 #include "engine/Facade.h"
 #include "engine/Journal.h"
 
-namespace {
-TEngineJournal& J() { return TEngineJournal::Global(); }
-}  // namespace
-
 bool TVelmoraEngineInterface::EscaneaMapas(int32_t steps, int32_t stepMs) {
   if (escaneo_ && !escaneo_->finished) {
     J().Add("scan maps: a scan is already running");

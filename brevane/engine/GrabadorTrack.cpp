@@ -17,8 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEngineJournal& J() { return TEngineJournal::Global(); }
-
 // The colour a new recording is drawn in: the green of the track colours, apart from the
 // demo's blue track.
 const TColorIG kColorGrabacion(0x0020A040u);

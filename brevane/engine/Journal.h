@@ -57,3 +57,6 @@ class TEngineJournal {
   std::FILE* file_ = nullptr;
   std::atomic<uint32_t> detail_{0};
 };
+
+// The process's journal: the engine's files write J().Add(...).
+inline TEngineJournal& J() { return TEngineJournal::Global(); }

@@ -11,8 +11,6 @@
 
 namespace {
 
-TEngineJournal& J() { return TEngineJournal::Global(); }
-
 // The messages the login page shows when the client asks again (language keys).
 constexpr const char* kSinServidor = "{E970}";
 constexpr const char* kRechazado = "{E971}";

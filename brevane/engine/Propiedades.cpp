@@ -63,13 +63,13 @@ DString TextoAjustes(int32_t numero, std::initializer_list<std::string> valores 
 }
 
 // A limit of a range as the error text writes it ("50", "0.5").
-std::string Numero(double x) {
+std::string PropiedadesNumero(double x) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.10g", x);
   return buf;
 }
 
-DString ErrorRango(double minimo, double maximo) { return TextoAjustes(1656, {Numero(minimo), Numero(maximo)}); }
+DString ErrorRango(double minimo, double maximo) { return TextoAjustes(1656, {PropiedadesNumero(minimo), PropiedadesNumero(maximo)}); }
 
 // One choice of a drop-down: the value stored and the number of its text (group H).
 struct TOpcion {

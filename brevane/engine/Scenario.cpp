@@ -8,7 +8,7 @@
 
 namespace {
 
-bool Numero(const std::string& key, int32_t min, int32_t max, int32_t& out) {
+bool ScenarioNumero(const std::string& key, int32_t min, int32_t max, int32_t& out) {
   if (key.empty() || key.size() > 9) return false;
   for (char c : key)
     if (c < '0' || c > '9') return false;
@@ -69,7 +69,7 @@ bool TEscenario::Lee(const std::string& text, const char* name, DString& error) 
   if (const TJson* f = r.Object(root, "fields", false)) {
     for (auto it = f->begin(); it != f->end(); ++it) {
       TCampoEscenario c;
-      if (!Numero(it.key(), 0, 65535, c.campo)) return fail(*f, "\"" + it.key() + "\" is not a field number (0-65535)");
+      if (!ScenarioNumero(it.key(), 0, 65535, c.campo)) return fail(*f, "\"" + it.key() + "\" is not a field number (0-65535)");
       const TJson& v = it.value();
       if (!v.is_object()) return fail(*f, "field " + it.key() + " must be an object");
       double value = 0;
@@ -100,7 +100,7 @@ bool TEscenario::Lee(const std::string& text, const char* name, DString& error) 
   if (const TJson* c = r.Object(root, "commands", false)) {
     for (auto it = c->begin(); it != c->end(); ++it) {
       int32_t n = 0;
-      if (!Numero(it.key(), 0, 1000000, n)) return fail(*c, "\"" + it.key() + "\" is not a command number");
+      if (!ScenarioNumero(it.key(), 0, 1000000, n)) return fail(*c, "\"" + it.key() + "\" is not a command number");
       const TJson& v = it.value();
       if (!v.is_object()) return fail(*c, "command " + it.key() + " must be an object");
       if (v.contains("answer")) {

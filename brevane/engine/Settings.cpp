@@ -7,7 +7,7 @@
 
 namespace {
 
-std::string Nombre(const char* name, int index) { return std::string(name) + (index ? ".1" : ".0"); }
+std::string SettingsNombre(const char* name, int index) { return std::string(name) + (index ? ".1" : ".0"); }
 
 int32_t Indice(TvarConfigInt* mode) { return mode && mode->GetValor() == 1 ? 1 : 0; }
 
@@ -21,8 +21,8 @@ constexpr const char* kLayoutPorDefecto = "Bar:21,47,300;{H1717}_6:2,3,7,9;{H171
 
 TstringConfigRtng::TstringConfigRtng(const char* name, const char* default0, const char* default1,
                                      TvarConfigInt* mode, TConfigStore* store)
-    : valores_{TvarConfigTexto(Nombre(name, 0).c_str(), DString(default0), store),
-               TvarConfigTexto(Nombre(name, 1).c_str(), DString(default1), store)},
+    : valores_{TvarConfigTexto(SettingsNombre(name, 0).c_str(), DString(default0), store),
+               TvarConfigTexto(SettingsNombre(name, 1).c_str(), DString(default1), store)},
       modo_(mode) {}
 
 int32_t TstringConfigRtng::IndiceActual() const { return Indice(modo_); }
@@ -39,8 +39,8 @@ void TstringConfigRtng::Invalida() {
 
 TintConfigRtng::TintConfigRtng(const char* name, int32_t default0, int32_t default1, TvarConfigInt* mode,
                                TConfigStore* store)
-    : valores_{TvarConfigInt(Nombre(name, 0).c_str(), default0, store),
-               TvarConfigInt(Nombre(name, 1).c_str(), default1, store)},
+    : valores_{TvarConfigInt(SettingsNombre(name, 0).c_str(), default0, store),
+               TvarConfigInt(SettingsNombre(name, 1).c_str(), default1, store)},
       modo_(mode) {}
 
 int32_t TintConfigRtng::IndiceActual() const { return Indice(modo_); }

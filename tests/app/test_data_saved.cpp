@@ -37,7 +37,7 @@ namespace {
 TTrack* DemoTrack(AppDriver& d) { return d.App()->Engine().Pueblo().Track(); }
 TElementoGPS* FirstWaypoint(AppDriver& d) { return d.App()->Engine().Pueblo().Balizas()->Hijo(0); }
 
-std::string Shown(TElementoGPS* e, TEnumCampo field) {
+std::string DataSavedShown(TElementoGPS* e, TEnumCampo field) {
   TValCampo v;
   e->ValorCampo(field, v, true);
   return v.texto.c_str();
@@ -54,17 +54,17 @@ void Pick(TPageProperties3* page, const char* combo, int32_t row) {
 
 // Chooses a row of a drop-down of the properties page, as the user does, and leaves the page
 // through its "<".
-void Choose(AppDriver& d, TElementoGPS* element, const char* combo, int32_t row) {
+void DataSavedChoose(AppDriver& d, TElementoGPS* element, const char* combo, int32_t row) {
   TPageProperties3* page = Open(d, element);
   Pick(page, combo, row);
   d.Command("ok");
   d.UI()->CloseMarkedPages(false);
 }
 
-TPageInputSaveFiles* TopSave(AppDriver& d) { return dynamic_cast<TPageInputSaveFiles*>(d.UI()->GetTopPage()); }
+TPageInputSaveFiles* DataSavedTopSave(AppDriver& d) { return dynamic_cast<TPageInputSaveFiles*>(d.UI()->GetTopPage()); }
 
 // The save page's rows: (label, check box).
-std::vector<std::pair<std::string, TVOZADEzarerElementCheckBox*>> Rows(TPageInputSaveFiles* page) {
+std::vector<std::pair<std::string, TVOZADEzarerElementCheckBox*>> DataSavedRows(TPageInputSaveFiles* page) {
   std::vector<std::pair<std::string, TVOZADEzarerElementCheckBox*>> rows;
   for (int32_t i = 0; i < page->boxOptions->childElements.Count(); i++) {
     auto* box = dynamic_cast<TVOZADEzarerElementCheckBox*>(page->boxOptions->childElements.At(i));
@@ -81,7 +81,7 @@ void Quit(AppDriver& d, std::function<void(AppDriver&, TPageInputSaveFiles*)> an
   ASSERT_NE(question, nullptr);
   EXPECT_EQ(question->style, 5);
   d.Command("yes");
-  d.After(100, [answer](AppDriver& dd) { answer(dd, TopSave(dd)); });
+  d.After(100, [answer](AppDriver& dd) { answer(dd, DataSavedTopSave(dd)); });
 }
 
 int32_t Pending(AppDriver& d) {
@@ -90,7 +90,7 @@ int32_t Pending(AppDriver& d) {
   return pending.Count();
 }
 
-void Send(TVOZADEzarerElementPage* page, const char* name) {
+void DataSavedSend(TVOZADEzarerElementPage* page, const char* name) {
   TVOZADEzarerCommand command(nullptr, name);
   page->OnCommand(command);
 }
@@ -104,12 +104,12 @@ TPageArbolDeDatos* TreeAt(AppDriver& d, TElementoGPS* element) {
   auto* page = new TPageArbolDeDatos(d.App(), root, 0, nullptr, false, path.c_str(), false);
   d.UI()->ShowPage(page);
   page->lstItems->selectedIndex = page->RowOf(element);
-  Send(page, "listboxSelectedIndexChanged");
+  DataSavedSend(page, "listboxSelectedIndexChanged");
   return page;
 }
 
 // Taps the check box of the tree's selected row.
-void TapCheck(TPageArbolDeDatos* page) { Send(page, "listBoxElementCheckedUnchecked"); }
+void TapCheck(TPageArbolDeDatos* page) { DataSavedSend(page, "listBoxElementCheckedUnchecked"); }
 
 // The application-data copies of a run, for the next one.
 void CarryOver(const AppDriver& from, const AppDriver& to) {
@@ -124,12 +124,12 @@ TEST(AppDataSaved, ATrackColourChangedAndSavedOnQuitIsRedAfterARestart) {
   AppDriver first;
   bool exited = false;
   first.Run("", [&](AppDriver& d) {
-    EXPECT_EQ(Shown(DemoTrack(d), kPropCampoColor), "Blue");
-    Choose(d, DemoTrack(d), "combobox:940", 1);
-    EXPECT_EQ(Shown(DemoTrack(d), kPropCampoColor), "Red");
+    EXPECT_EQ(DataSavedShown(DemoTrack(d), kPropCampoColor), "Blue");
+    DataSavedChoose(d, DemoTrack(d), "combobox:940", 1);
+    EXPECT_EQ(DataSavedShown(DemoTrack(d), kPropCampoColor), "Red");
     Quit(d, [&](AppDriver& dd, TPageInputSaveFiles* save) {
       ASSERT_NE(save, nullptr) << "a modified file asks before the program ends";
-      const auto rows = Rows(save);
+      const auto rows = DataSavedRows(save);
       ASSERT_EQ(rows.size(), 1u);
       EXPECT_EQ(rows[0].first, DemoTrack(dd)->GetPadre()->GetNombre().c_str());
       EXPECT_TRUE(rows[0].second->checked);
@@ -144,7 +144,7 @@ TEST(AppDataSaved, ATrackColourChangedAndSavedOnQuitIsRedAfterARestart) {
   AppDriver again;
   CarryOver(first, again);
   again.Run("", [](AppDriver& d) {
-    EXPECT_EQ(Shown(DemoTrack(d), kPropCampoColor), "Red");
+    EXPECT_EQ(DataSavedShown(DemoTrack(d), kPropCampoColor), "Red");
     EXPECT_FALSE(DemoTrack(d)->GetModificado());
     // Nothing awaits a save: quitting asks only the quit question.
     VectorP<TElementoGPS> pending(0, 10, false);
@@ -168,20 +168,20 @@ TEST(AppDataSaved, QuittingWithChangesAsksAndNoLosesOnlyWhatTheUserLetGo) {
     AppDriver first;
     bool exited = false, stillChanged = false;
     first.Run("", [&](AppDriver& d) {
-      Choose(d, DemoTrack(d), "combobox:940", 1);
-      Choose(d, FirstWaypoint(d), "combobox:922", 2);
-      EXPECT_EQ(Shown(FirstWaypoint(d), kPropCampoIcono), "Star");
+      DataSavedChoose(d, DemoTrack(d), "combobox:940", 1);
+      DataSavedChoose(d, FirstWaypoint(d), "combobox:922", 2);
+      EXPECT_EQ(DataSavedShown(FirstWaypoint(d), kPropCampoIcono), "Star");
       Quit(d, [&](AppDriver& dd, TPageInputSaveFiles* save) {
         ASSERT_NE(save, nullptr);
-        const auto rows = Rows(save);
+        const auto rows = DataSavedRows(save);
         ASSERT_EQ(rows.size(), 2u);
         EXPECT_EQ(rows[0].first, FirstWaypoint(dd)->GetPadre()->GetNombre().c_str());
         if (c.uncheckWaypoints) rows[0].second->checked = false;
         dd.Command(c.answer);
         exited = dd.UI()->exiting;
         dd.After(100, [&](AppDriver& d3) {
-          stillChanged = Shown(DemoTrack(d3), kPropCampoColor) == "Red" && DemoTrack(d3)->GetModificado() &&
-                         Shown(FirstWaypoint(d3), kPropCampoIcono) == "Star";
+          stillChanged = DataSavedShown(DemoTrack(d3), kPropCampoColor) == "Red" && DemoTrack(d3)->GetModificado() &&
+                         DataSavedShown(FirstWaypoint(d3), kPropCampoIcono) == "Star";
         });
       });
     });
@@ -198,8 +198,8 @@ TEST(AppDataSaved, QuittingWithChangesAsksAndNoLosesOnlyWhatTheUserLetGo) {
     AppDriver again;
     CarryOver(first, again);
     again.Run("", [&](AppDriver& d) {
-      EXPECT_EQ(Shown(DemoTrack(d), kPropCampoColor), c.colourAfter);
-      EXPECT_EQ(Shown(FirstWaypoint(d), kPropCampoIcono), c.symbolAfter);
+      EXPECT_EQ(DataSavedShown(DemoTrack(d), kPropCampoColor), c.colourAfter);
+      EXPECT_EQ(DataSavedShown(FirstWaypoint(d), kPropCampoIcono), c.symbolAfter);
     });
   }
 }
@@ -207,15 +207,15 @@ TEST(AppDataSaved, QuittingWithChangesAsksAndNoLosesOnlyWhatTheUserLetGo) {
 TEST(AppDataSaved, TheWindowsCloseButtonAsksTheSameQuestions) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    Choose(d, DemoTrack(d), "combobox:940", 1);
+    DataSavedChoose(d, DemoTrack(d), "combobox:940", 1);
     d.Message(0x10);  // the platform's close message
     auto* question = dynamic_cast<TPageMessageBox*>(d.UI()->GetTopPage());
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->style, 5);
     d.Command("yes");
     d.After(100, [](AppDriver& dd) {
-      ASSERT_NE(TopSave(dd), nullptr);
-      EXPECT_EQ(Rows(TopSave(dd)).size(), 1u);
+      ASSERT_NE(DataSavedTopSave(dd), nullptr);
+      EXPECT_EQ(DataSavedRows(DataSavedTopSave(dd)).size(), 1u);
       dd.Command("cancel");
     });
   });
@@ -229,7 +229,7 @@ TEST(AppDataSaved, ACopyThatCannotBeWrittenSaysSoAndTheProgramGoesOn) {
   std::ofstream(driver.AppData() + "/data") << "in the way";
   bool running = false, marked = false;
   driver.Run("", [&](AppDriver& d) {
-    Choose(d, DemoTrack(d), "combobox:940", 1);
+    DataSavedChoose(d, DemoTrack(d), "combobox:940", 1);
     Quit(d, [&](AppDriver& dd, TPageInputSaveFiles* save) {
       ASSERT_NE(save, nullptr);
       dd.Command("yes");
@@ -239,8 +239,8 @@ TEST(AppDataSaved, ACopyThatCannotBeWrittenSaysSoAndTheProgramGoesOn) {
       EXPECT_NE(std::string(error->text.c_str()).find("town_tracks.json"), std::string::npos) << error->text.c_str();
       dd.Command("yes");
       dd.After(100, [&](AppDriver& d3) {
-        running = !d3.UI()->exiting && TopSave(d3) != nullptr;
-        marked = DemoTrack(d3)->GetModificado() && Shown(DemoTrack(d3), kPropCampoColor) == "Red";
+        running = !d3.UI()->exiting && DataSavedTopSave(d3) != nullptr;
+        marked = DemoTrack(d3)->GetModificado() && DataSavedShown(DemoTrack(d3), kPropCampoColor) == "Red";
         d3.Command("cancel");
       });
     });
@@ -274,7 +274,7 @@ TEST(AppDataSaved, ALineHiddenInTheTreeIsOfferedAndStaysHiddenAfterARestart) {
       EXPECT_EQ(Pending(d), 1);
       Quit(d, [&, line](AppDriver& dd, TPageInputSaveFiles* save) {
         ASSERT_NE(save, nullptr) << "hiding is a change that asks before the program ends";
-        const auto rows = Rows(save);
+        const auto rows = DataSavedRows(save);
         ASSERT_EQ(rows.size(), 1u);
         offered = rows[0].first == line->GetPadre()->GetNombre().c_str() && rows[0].second->checked;
         dd.Command("yes");
@@ -290,7 +290,7 @@ TEST(AppDataSaved, ALineHiddenInTheTreeIsOfferedAndStaysHiddenAfterARestart) {
     again.Run("", [&](AppDriver& d) {
       EXPECT_FALSE(c.line(d)->GetCheck()) << "still hidden";
       EXPECT_EQ(Pending(d), 0);
-      // Shown again, it is a change again.
+      // DataSavedShown again, it is a change again.
       TapCheck(TreeAt(d, c.line(d)));
       EXPECT_TRUE(c.line(d)->GetCheck());
       EXPECT_EQ(Pending(d), 1);
@@ -319,7 +319,7 @@ TEST(AppDataSaved, UntickingADataFileWithChangesAsksBeforeItIsUnloaded) {
       TManagerFiles* file = d.App()->Engine().CargaArchivoDatos(TStringNomFitx(path.c_str()), error);
       ASSERT_NE(file, nullptr) << error.c_str();
       ASSERT_EQ(file->NumHijos(), 1);
-      Choose(d, file->Hijo(0), "combobox:922", 2);  // the symbol: star
+      DataSavedChoose(d, file->Hijo(0), "combobox:922", 2);  // the symbol: star
       ASSERT_EQ(Pending(d), 1);
       TPageArbolDeDatos* tree = TreeAt(d, file);
       TapCheck(tree);
@@ -355,7 +355,7 @@ TEST(AppDataSaved, ADemoWaypointDeletedAndSavedIsGoneAfterARestart) {
     ASSERT_TRUE(d.App()->Engine().EliminaElemento(FirstWaypoint(d)));
     Quit(d, [&](AppDriver& dd, TPageInputSaveFiles* save) {
       ASSERT_NE(save, nullptr) << "a deletion is a change to save";
-      const auto rows = Rows(save);
+      const auto rows = DataSavedRows(save);
       ASSERT_EQ(rows.size(), 1u);
       EXPECT_EQ(rows[0].first, dd.App()->Engine().Pueblo().Balizas()->GetNombre().c_str());
       dd.Command("yes");
@@ -400,11 +400,11 @@ TEST(AppDataSaved, EveryQuitAsksAboutUnsavedChanges) {
     AppDriver driver;
     bool asked = false, stayed = false;
     driver.Run("", [&](AppDriver& d) {
-      Choose(d, DemoTrack(d), "combobox:940", 1);
+      DataSavedChoose(d, DemoTrack(d), "combobox:940", 1);
       c.quit(d);
       d.After(100, [&](AppDriver& dd) {
-        TPageInputSaveFiles* save = TopSave(dd);
-        asked = !dd.UI()->exiting && save && Rows(save).size() == 1u;
+        TPageInputSaveFiles* save = DataSavedTopSave(dd);
+        asked = !dd.UI()->exiting && save && DataSavedRows(save).size() == 1u;
         if (!save) return;
         dd.Command("cancel");
         dd.After(100, [&](AppDriver& d3) { stayed = !d3.UI()->exiting && Pending(d3) == 1; });
@@ -429,7 +429,7 @@ TEST(AppDataSaved, TheBatteryQuitsLeaveAtOnceWithoutAHalfWrittenFile) {
     SCOPED_TRACE(command);
     AppDriver driver;
     driver.Run("", [&](AppDriver& d) {
-      Choose(d, DemoTrack(d), "combobox:940", 1);
+      DataSavedChoose(d, DemoTrack(d), "combobox:940", 1);
       d.App()->ExecuteCommandNumber(command);
       ASSERT_NE(dynamic_cast<TPageMessageBox*>(d.UI()->GetTopPage()), nullptr);
       d.After(11000, [](AppDriver&) {});  // past the box's count-down
@@ -452,12 +452,12 @@ TEST(AppDataSaved, CancelOnThePropertiesPageLeavesTheMarkAsItWas) {
     TPageProperties3* page = Open(d, DemoTrack(d));
     Pick(page, "combobox:940", 1);
     Pick(page, "combobox:940", 0);
-    EXPECT_EQ(Shown(DemoTrack(d), kPropCampoColor), "Blue");
+    EXPECT_EQ(DataSavedShown(DemoTrack(d), kPropCampoColor), "Blue");
     d.Command("cancel");
     d.UI()->CloseMarkedPages(false);
     unmarked = !DemoTrack(d)->GetModificado() && Pending(d) == 0;
     // An element marked before the page opened stays marked.
-    Choose(d, DemoTrack(d), "combobox:940", 1);
+    DataSavedChoose(d, DemoTrack(d), "combobox:940", 1);
     page = Open(d, DemoTrack(d));
     Pick(page, "combobox:940", 2);
     Pick(page, "combobox:940", 1);

@@ -57,12 +57,12 @@ Rect ScreenRect(TVOZADEzarerElement* e) {
 
 // The element's id (or class and label) with its rectangle, under its parent's name when it
 // has no id.
-std::string Name(TVOZADEzarerElement* e) {
+std::string DialogLayoutName(TVOZADEzarerElement* e) {
   const Rect r = ScreenRect(e);
   std::string name = e->id.IsEmpty() ? DemangledName(typeid(*e)) + " '" + e->label.c_str() + "'" : e->id.c_str();
   name += " [" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
           std::to_string(r.bottom) + "]";
-  return e->id.IsEmpty() && e->parent ? Name(e->parent) + " / " + name : name;
+  return e->id.IsEmpty() && e->parent ? DialogLayoutName(e->parent) + " / " + name : name;
 }
 
 // Faults of the laid-out tree below box, one line each. Below a scrolling box (scrolled)
@@ -77,20 +77,20 @@ void CheckBox(TVOZADEzarerElementBox* box, const Rect& screen, std::vector<std::
     shown.push_back(child);
     const Rect r = ScreenRect(child);
     if (r.right - r.left <= 0 || r.bottom - r.top <= 0)
-      faults.push_back(Name(child) + " has no room");
+      faults.push_back(DialogLayoutName(child) + " has no room");
     // A scrolling box shows part of its children; they must keep within its width only.
     const bool scrolls = box->layout == TVOZADEzarerBoxLayout::VerticalScroll;
     if (r.left < outer.left || r.right > outer.right || (!scrolls && (r.top < outer.top || r.bottom > outer.bottom)))
-      faults.push_back(Name(child) + " leaves " + Name(box));
+      faults.push_back(DialogLayoutName(child) + " leaves " + DialogLayoutName(box));
     if (r.left < screen.left || r.right > screen.right ||
         (!scrolls && !scrolled && (r.top < screen.top || r.bottom > screen.bottom)))
-      faults.push_back(Name(child) + " leaves the screen");
+      faults.push_back(DialogLayoutName(child) + " leaves the screen");
   }
   for (size_t i = 0; i < shown.size(); i++)
     for (size_t j = i + 1; j < shown.size(); j++) {
       const Rect a = ScreenRect(shown[i]), b = ScreenRect(shown[j]);
       if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
-        faults.push_back(Name(shown[i]) + " overlaps " + Name(shown[j]));
+        faults.push_back(DialogLayoutName(shown[i]) + " overlaps " + DialogLayoutName(shown[j]));
     }
   for (TVOZADEzarerElement* child : shown) {
     if (auto* inner = dynamic_cast<TVOZADEzarerElementBox*>(child))
@@ -108,7 +108,7 @@ void CheckBox(TVOZADEzarerElementBox* box, const Rect& screen, std::vector<std::
       value->engine->MeasureText(measured, value->font, value->label, lines == 1 ? -1 : width, flags);
       const int32_t needed = measured.height;
       if ((lines == 1 && !value->wordEllipsis && measured.width > width + 1) || needed > height + 1)
-        faults.push_back(Name(value) + ": its value \"" + value->label.c_str() + "\" needs " +
+        faults.push_back(DialogLayoutName(value) + ": its value \"" + value->label.c_str() + "\" needs " +
                          std::to_string(measured.width) + "x" + std::to_string(needed) + " px of " +
                          std::to_string(width) + "x" + std::to_string(height));
     }
@@ -123,7 +123,7 @@ void CheckBox(TVOZADEzarerElementBox* box, const Rect& screen, std::vector<std::
     TVOZADEzarerTextSize measured;
     label->engine->MeasureText(measured, font, label->GetDisplayText(), width, kTextWordBreak);
     if (measured.height > height + 1)
-      faults.push_back(Name(label) + ": its text needs " + std::to_string(measured.height) + " px of " +
+      faults.push_back(DialogLayoutName(label) + ": its text needs " + std::to_string(measured.height) + " px of " +
                        std::to_string(height));
   }
 }

@@ -77,7 +77,7 @@ TEST(AppEngineCalls, ViewerCommandsReachTheViewer) {
 namespace {
 int32_t gRecordCalls = 0;
 int32_t gRecordResult = -1;
-void CountRecord(const TCallbackZarn*, int32_t result) {
+void EngineCallsCountRecord(const TCallbackZarn*, int32_t result) {
   gRecordCalls++;
   gRecordResult = result;
 }
@@ -96,7 +96,7 @@ TEST(AppEngineCalls, AnEngineQuestionsRecordHearsEachAnswerOnce) {
       gRecordCalls = 0;
       gRecordResult = -1;
       static TCallbackZarn record;
-      record.funcion = &CountRecord;
+      record.funcion = &EngineCallsCountRecord;
       TArgsCallback args;
       args.texto1 = "Keep the route?";
       args.entero1 = row.answer ? 0x1003 : 0x1000;

@@ -17,7 +17,7 @@
 
 namespace {
 
-TVOZADEzarerElementMenuItem* Item(TVOZADEzarerElementBox* menu, int32_t index) {
+TVOZADEzarerElementMenuItem* FixtureSkinsItem(TVOZADEzarerElementBox* menu, int32_t index) {
   return dynamic_cast<TVOZADEzarerElementMenuItem*>(menu->childElements.At(index));
 }
 
@@ -63,10 +63,10 @@ TEST(AppFixtureSkins, SkinNameRulesOfMenusAndMenuPages) {
       // attachments picture; the others use the plain names and the tool-bar strip.
       TVOZADEzarerElementMenu* menu = FilledMenu(d, list);
       ASSERT_EQ(menu->childElements.Count(), 2);
-      EXPECT_EQ(Item(menu, 0)->image, row.image101);
-      EXPECT_NE(Item(menu, 0)->imageBitmap, nullptr);
-      EXPECT_EQ(Item(menu, 1)->image, row.image2465);
-      EXPECT_EQ(Item(menu, 1)->imageBitmap != nullptr, row.fallbackFound);
+      EXPECT_EQ(FixtureSkinsItem(menu, 0)->image, row.image101);
+      EXPECT_NE(FixtureSkinsItem(menu, 0)->imageBitmap, nullptr);
+      EXPECT_EQ(FixtureSkinsItem(menu, 1)->image, row.image2465);
+      EXPECT_EQ(FixtureSkinsItem(menu, 1)->imageBitmap != nullptr, row.fallbackFound);
       DropTop(d);
       // The main menu: the grid menu for "darkness" skins.
       d.App()->ExecuteCommandNumber(12);

@@ -169,19 +169,19 @@ TPageKeysSelector* ShowKeys(AppDriver& d) {
 }
 
 // The row of the combo box that offers command, -1 when none.
-int32_t RowOf(TVOZADEzarerElementComboBox* combo, TComandasVelmora command) {
+int32_t LanguageKeysRowOf(TVOZADEzarerElementComboBox* combo, TComandasVelmora command) {
   for (int32_t i = 0; i < combo->listBox->items.Count(); i++)
     if (combo->listBox->items.At(i)->userValue == command) return i;
   return -1;
 }
 
-void Choose(TPageKeysSelector* page, TVOZADEzarerElementComboBox* combo, TComandasVelmora command) {
-  combo->SetSelectedIndex(RowOf(combo, command));
+void LanguageKeysChoose(TPageKeysSelector* page, TVOZADEzarerElementComboBox* combo, TComandasVelmora command) {
+  combo->SetSelectedIndex(LanguageKeysRowOf(combo, command));
   TVOZADEzarerCommand changed(combo, "comboBoxValueChanged");
   page->OnCommand(changed);
 }
 
-std::string Title(TVOZADEzarerElementComboBox* combo) {
+std::string LanguageKeysTitle(TVOZADEzarerElementComboBox* combo) {
   auto* row = dynamic_cast<TVOZADEzarerElementBox*>(combo->parent);
   TVOZADEzarerElement* title = row ? row->FindById("lblElementTitle", false) : nullptr;
   return title ? title->label.c_str() : "?";
@@ -210,16 +210,16 @@ TEST(AppKeysSelector, RowsOffersRepeatRuleAndSave) {
     ASSERT_EQ(combos.size(), 4u);  // the editable definitions only
     const std::string noCommand = std::string("\\zarnrichtext;\\i;") + d.UI()->Translate("{H367}").c_str();
     // Titles: translated, the press word replaced; a definition without one named by its key.
-    EXPECT_EQ(Title(combos[0]), std::string("Menu key ") + d.UI()->Translate("{H443}").c_str() + ":");
-    EXPECT_EQ(Title(combos[1]), "Key 118:");
-    EXPECT_EQ(Title(combos[2]), std::string("Zoom key ") + d.UI()->Translate("{H444}").c_str() + ":");
-    EXPECT_EQ(Title(combos[3]), "Custom:");
+    EXPECT_EQ(LanguageKeysTitle(combos[0]), std::string("Menu key ") + d.UI()->Translate("{H443}").c_str() + ":");
+    EXPECT_EQ(LanguageKeysTitle(combos[1]), "Key 118:");
+    EXPECT_EQ(LanguageKeysTitle(combos[2]), std::string("Zoom key ") + d.UI()->Translate("{H444}").c_str() + ":");
+    EXPECT_EQ(LanguageKeysTitle(combos[3]), "Custom:");
     // Current assignments; a command that is no engine command is shown as it is, unselected.
     EXPECT_EQ(std::string(combos[0]->value.c_str()), NameOf(12));
-    EXPECT_EQ(combos[0]->GetSelectedIndex(), RowOf(combos[0], 12));
-    EXPECT_EQ(combos[1]->GetSelectedIndex(), RowOf(combos[1], 101));
+    EXPECT_EQ(combos[0]->GetSelectedIndex(), LanguageKeysRowOf(combos[0], 12));
+    EXPECT_EQ(combos[1]->GetSelectedIndex(), LanguageKeysRowOf(combos[1], 101));
     EXPECT_EQ(std::string(combos[2]->value.c_str()), noCommand);
-    EXPECT_EQ(combos[2]->GetSelectedIndex(), RowOf(combos[2], -1));
+    EXPECT_EQ(combos[2]->GetSelectedIndex(), LanguageKeysRowOf(combos[2], -1));
     EXPECT_STREQ(combos[3]->value.c_str(), "showMyOwnPage");
     EXPECT_EQ(combos[3]->GetSelectedIndex(), -1);
     EXPECT_EQ(combos[3]->tagValue, 98765);
@@ -234,20 +234,20 @@ TEST(AppKeysSelector, RowsOffersRepeatRuleAndSave) {
         EXPECT_EQ(item->enabled, expected);
       }
     }
-    ASSERT_GE(RowOf(combos[0], 290), 0);
+    ASSERT_GE(LanguageKeysRowOf(combos[0], 290), 0);
     // Repeat rule: key 118 repeats on one definition, so its other one is locked.
     EXPECT_TRUE(combos[1]->enabled);
     EXPECT_FALSE(combos[2]->enabled);
     EXPECT_FALSE(TitleEnabled(combos[2]));
     EXPECT_TRUE(combos[3]->enabled);
     EXPECT_FALSE(page->btnOk->enabled);
-    Choose(page, combos[1], -1);
+    LanguageKeysChoose(page, combos[1], -1);
     EXPECT_TRUE(combos[2]->enabled);
     EXPECT_TRUE(TitleEnabled(combos[2]));
-    Choose(page, combos[1], 102);
+    LanguageKeysChoose(page, combos[1], 102);
     EXPECT_FALSE(combos[2]->enabled);
     // A change to 290 and "ok": written where the start-up reads it, the odd command kept.
-    Choose(page, combos[0], 290);
+    LanguageKeysChoose(page, combos[0], 290);
     EXPECT_TRUE(page->btnOk->enabled);
     d.Command("ok");
     EXPECT_TRUE(page->closed);
@@ -280,7 +280,7 @@ TEST(AppKeysSelector, CancelQuestionFailedSaveAndMismatch) {
       TPageKeysSelector* keys = ShowKeys(dd);
       std::vector<TVOZADEzarerElementComboBox*> combos = keys->Combos();
       ASSERT_EQ(combos.size(), 4u);
-      Choose(keys, combos[0], 290);
+      LanguageKeysChoose(keys, combos[0], 290);
       dd.Command("cancel");
       EXPECT_FALSE(keys->closed);
       auto* box = dynamic_cast<TPageMessageBox*>(dd.UI()->GetTopPage());
@@ -300,7 +300,7 @@ TEST(AppKeysSelector, CancelQuestionFailedSaveAndMismatch) {
       EXPECT_FALSE(keys->closed);
       ASSERT_EQ(dd.Offscreen()->MessageBoxes().size(), boxes + 1);
       EXPECT_EQ(dd.Offscreen()->MessageBoxes().back().second, std::string(dd.UI()->Translate("{E5460}").c_str()));
-      EXPECT_EQ(combos[0]->GetSelectedIndex(), RowOf(combos[0], 290));
+      EXPECT_EQ(combos[0]->GetSelectedIndex(), LanguageKeysRowOf(combos[0], 290));
       EXPECT_TRUE(keys->changed);
       TVOZADEzarerKeysManager& manager = dd.UI()->keysManager;
       EXPECT_STREQ(manager.keyDefinitions.At(1)->command.c_str(), "ZarnEngCommand:12");
@@ -328,10 +328,10 @@ TEST(AppKeysSelector, TheShippedKeysReadInTheLanguageInForce) {
     TPageKeysSelector* page = ShowKeys(d);
     std::vector<TVOZADEzarerElementComboBox*> combos = page->Combos();
     ASSERT_EQ(combos.size(), 4u);
-    EXPECT_EQ(Title(combos[0]), "Tecla del men\xC3\xBA principal:");
-    EXPECT_EQ(Title(combos[1]), "Tecla de acercar pulsado:");
-    EXPECT_EQ(Title(combos[2]), "Tecla de alejar pulsado:");
-    EXPECT_EQ(Title(combos[3]), "Tecla de bloqueo pulsaci\xC3\xB3n larga:");
+    EXPECT_EQ(LanguageKeysTitle(combos[0]), "Tecla del men\xC3\xBA principal:");
+    EXPECT_EQ(LanguageKeysTitle(combos[1]), "Tecla de acercar pulsado:");
+    EXPECT_EQ(LanguageKeysTitle(combos[2]), "Tecla de alejar pulsado:");
+    EXPECT_EQ(LanguageKeysTitle(combos[3]), "Tecla de bloqueo pulsaci\xC3\xB3n larga:");
   });
 }
 
@@ -351,19 +351,19 @@ constexpr uint32_t kVkF2 = 0x71;
 
 // Whether the row of command is offered in the combo's list.
 bool Offered(TVOZADEzarerElementComboBox* combo, TComandasVelmora command) {
-  const int32_t row = RowOf(combo, command);
+  const int32_t row = LanguageKeysRowOf(combo, command);
   return row >= 0 && combo->listBox->items.At(row)->visible && combo->listBox->items.At(row)->enabled;
 }
 
 // Chooses command as a user does: a tap on the box opens its list, a tap on the row chooses.
-void TapRow(AppDriver& d, TVOZADEzarerElementComboBox* combo, TComandasVelmora command, AppDriver::Step then) {
+void LanguageKeysTapRow(AppDriver& d, TVOZADEzarerElementComboBox* combo, TComandasVelmora command, AppDriver::Step then) {
   TRectIG rect;
   combo->GetScreenRect(rect);
   d.Offscreen()->InjectClick((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
   d.After(300, [combo, command, then](AppDriver& d2) {
     ASSERT_GT(combo->page->popups.Count(), 0) << "the list is open";
     ASSERT_TRUE(Offered(combo, command)) << command;
-    const int32_t* cell = combo->listBox->items.At(RowOf(combo, command))->cellRect;
+    const int32_t* cell = combo->listBox->items.At(LanguageKeysRowOf(combo, command))->cellRect;
     ASSERT_GT(cell[3], cell[1]) << "the row is on the screen";
     d2.Offscreen()->InjectClick((cell[0] + cell[2]) / 2, (cell[1] + cell[3]) / 2);
     d2.After(300, then);
@@ -390,15 +390,15 @@ TEST(AppKeysSelector, AChoiceShowsAtOnceAndTheKeysOwnCommandCanBeGivenBack) {
       ASSERT_EQ(combos.size(), 2u);
       TVOZADEzarerElementComboBox* f2 = combos[0];
       EXPECT_EQ(std::string(f2->value.c_str()), NameOf(12));
-      EXPECT_EQ(f2->GetSelectedIndex(), RowOf(f2, 12));
+      EXPECT_EQ(f2->GetSelectedIndex(), LanguageKeysRowOf(f2, 12));
       EXPECT_TRUE(Offered(f2, 12)) << "the key's own command";
       EXPECT_TRUE(Offered(f2, 101));
       EXPECT_FALSE(Offered(combos[1], 12)) << "only the key's own command is let through";
-      TapRow(d2, f2, 101, [&, page, f2](AppDriver& d3) {
+      LanguageKeysTapRow(d2, f2, 101, [&, page, f2](AppDriver& d3) {
         EXPECT_EQ(std::string(f2->value.c_str()), NameOf(101)) << "the choice shows in the box";
-        EXPECT_EQ(f2->GetSelectedIndex(), RowOf(f2, 101));
+        EXPECT_EQ(f2->GetSelectedIndex(), LanguageKeysRowOf(f2, 101));
         EXPECT_TRUE(page->btnOk->enabled);
-        TapRow(d3, f2, 12, [&, page, f2](AppDriver& d4) {
+        LanguageKeysTapRow(d3, f2, 12, [&, page, f2](AppDriver& d4) {
           EXPECT_EQ(std::string(f2->value.c_str()), NameOf(12));
           TRectIG ok;
           page->btnOk->GetScreenRect(ok);
@@ -442,7 +442,7 @@ TEST(AppKeysSelector, TheShippedKeyMapGivesEachKeyACommandOfItsKind) {
     }
     TPageKeysSelector* page = ShowKeys(d);
     for (TVOZADEzarerElementComboBox* combo : page->Combos()) {
-      SCOPED_TRACE(Title(combo));
+      SCOPED_TRACE(LanguageKeysTitle(combo));
       const int32_t row = combo->GetSelectedIndex();
       ASSERT_GE(row, 0);
       EXPECT_TRUE(Offered(combo, static_cast<TComandasVelmora>(combo->listBox->items.At(row)->userValue)));

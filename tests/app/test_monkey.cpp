@@ -42,7 +42,7 @@ constexpr uint32_t kVkBackspace = 0x08;
 constexpr uint32_t kVkEnter = 0x0D;
 constexpr uint32_t kVkEscape = 0x1B;
 constexpr uint32_t kVkLeft = 0x25;
-constexpr uint32_t kVkF2 = 0x71;
+constexpr uint32_t kMonkeyVkF2 = 0x71;
 constexpr size_t kKeptEvents = 40;
 
 // The monkey's state; one at a time (the sanitizer's death callback reads it).
@@ -189,7 +189,7 @@ double SendOne(Monkey& m, AppDriver& d) {
     off->InjectKeyPress(kVkEscape);
   } else if (key < 22) {
     m.Note("F2");
-    off->InjectKeyPress(kVkF2);
+    off->InjectKeyPress(kMonkeyVkF2);
   } else if (key < 46) {
     const uint32_t vk = kVkLeft + static_cast<uint32_t>(m.Below(4));
     static const char* const kNames[] = {"Left", "Up", "Right", "Down"};
@@ -227,7 +227,7 @@ void WatchWizardLanguage(Monkey& m, AppDriver& d) {
   m.languageShown = m.languageShown || shown;
 }
 
-void Step(Monkey& m, AppDriver& d) {
+void MonkeyStep(Monkey& m, AppDriver& d) {
   if (m.done >= m.total) return;
   WatchWizardLanguage(m, d);
   m.stack = d.PageStack();
@@ -235,7 +235,7 @@ void Step(Monkey& m, AppDriver& d) {
   m.done++;
   // Now and then the program is left alone long enough for its ticks and animations.
   const double pause = m.Below(20) == 0 ? 600 : 0;
-  if (m.done < m.total) d.After(wait + pause, [&m](AppDriver& dd) { Step(m, dd); });
+  if (m.done < m.total) d.After(wait + pause, [&m](AppDriver& dd) { MonkeyStep(m, dd); });
   else d.After(wait + 500, [](AppDriver&) {});
 }
 
@@ -262,7 +262,7 @@ void RunSeed(uint32_t seed, int32_t events, int32_t width, int32_t height, const
                      ", \"window.height\": " + std::to_string(height) +
                      (m.starts == 1 && !settings.empty() ? ", " + settings : std::string()) + "}}");
     driver.onBackend = [](TOffscreenBackend& off) { off.SetTimeLimit(1e12); };
-    const int32_t code = driver.Run("", [&m](AppDriver& d) { Step(m, d); });
+    const int32_t code = driver.Run("", [&m](AppDriver& d) { MonkeyStep(m, d); });
     ASSERT_TRUE(driver.mainPageReached) << m.Report();
     EXPECT_EQ(code, 0) << m.Report();
     // A start that took no event ends the run rather than looping.

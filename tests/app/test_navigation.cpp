@@ -30,7 +30,7 @@ using pickerkit::Top;
 TVelmoraEngineInterface& Engine(AppDriver& d) { return d.App()->Engine(); }
 TNavegacion& Nav(AppDriver& d) { return Engine(d).Lugares().Navegacion(); }
 
-TValCampo Field(AppDriver& d, int32_t field) {
+TValCampo NavigationField(AppDriver& d, int32_t field) {
   TValCampo v;
   Engine(d).Retorna_Val_Campo_Global(field, v);
   return v;
@@ -43,13 +43,13 @@ TPuntoCoord Position(AppDriver& d) {
 }
 
 // Lets simulated time pass for the drive and takes the step the beat would take.
-void Drive(AppDriver& d, double ms) {
+void NavigationDrive(AppDriver& d, double ms) {
   d.Offscreen()->Clock().Advance(ms);
   Engine(d).Visor()->Pulso();
 }
 
 // Closes the pages that asked to close.
-void Settle(AppDriver& d) {
+void NavigationSettle(AppDriver& d) {
   for (;;) {
     TVOZADEzarerElementPage* top = d.UI()->GetTopPage();
     if (!top || !top->closed || d.UI()->pages.Count() <= 1) return;
@@ -57,12 +57,12 @@ void Settle(AppDriver& d) {
   }
 }
 
-void Type(AppDriver& d, const std::u16string& keys) {
+void NavigationType(AppDriver& d, const std::u16string& keys) {
   for (char16_t c : keys) d.Command(("key" + std::to_string(static_cast<int>(c))).c_str());
 }
 
 // Selects the address page's row of that text and raises the list's command.
-bool Choose(AppDriver& d, TPageMenuAddress* page, const std::string& text) {
+bool NavigationChoose(AppDriver& d, TPageMenuAddress* page, const std::string& text) {
   for (int32_t i = 0; i < page->ltbResult->items.Count(); i++)
     if (text == page->ltbResult->items.At(i)->text.c_str()) {
       page->ltbResult->selectedIndex = i;
@@ -77,11 +77,11 @@ TGeoCode FindAddressAndOk(AppDriver& d) {
   auto* page = new TPageMenuAddress(d.App(), "", 0);
   page->openerOwned = true;
   d.UI()->ShowPage(page);
-  Type(d, u"KESTREL");
-  EXPECT_TRUE(Choose(d, page, "Harbour (Kestrelhaven, Westmark)"));
-  Type(d, u"HARB");
-  EXPECT_TRUE(Choose(d, page, "Harbour Street"));
-  Type(d, u"7");
+  NavigationType(d, u"KESTREL");
+  EXPECT_TRUE(NavigationChoose(d, page, "Harbour (Kestrelhaven, Westmark)"));
+  NavigationType(d, u"HARB");
+  EXPECT_TRUE(NavigationChoose(d, page, "Harbour Street"));
+  NavigationType(d, u"7");
   d.Command("ok");
   const TGeoCode place = page->place;
   if (d.UI()->GetTopPage() == page) d.UI()->ClosePage(page, false);
@@ -98,32 +98,32 @@ void ExpectNavigatingTo(AppDriver& d, const TGeoCode& place) {
   ASSERT_GE(route->Puntos().size(), 2u);
   EXPECT_LT(DistanciaMetros(route->Puntos().front().punto, Position(d)), 1.0);
   EXPECT_LT(DistanciaMetros(route->Puntos().back().punto, place.punto), 1.0);
-  const TValCampo active = Field(d, 356);
+  const TValCampo active = NavigationField(d, 356);
   EXPECT_EQ(active.objeto, route);
   EXPECT_STREQ(active.texto.c_str(), place.A_StrCurt().c_str());
   EXPECT_STREQ(TPageControl3::DestinationText(d.App()).c_str(), place.A_StrCurt().c_str());
   // The banner: the first manoeuvre ahead, and the distance to the destination.
   const std::vector<TManiobraSim>& turns = Nav(d).Guia().Recorrido().maniobras;
   ASSERT_FALSE(turns.empty());
-  EXPECT_STREQ(Field(d, 308).texto.c_str(), turns.front().texto.c_str());
-  EXPECT_STRNE(Field(d, 15).texto.c_str(), "--");
-  EXPECT_GT(Field(d, 15).numero, 0);
-  EXPECT_GT(Field(d, 16).numero, 0);
+  EXPECT_STREQ(NavigationField(d, 308).texto.c_str(), turns.front().texto.c_str());
+  EXPECT_STRNE(NavigationField(d, 15).texto.c_str(), "--");
+  EXPECT_GT(NavigationField(d, 15).numero, 0);
+  EXPECT_GT(NavigationField(d, 16).numero, 0);
   EXPECT_TRUE(Engine(d).Visor()->GetAutoCentro());
   EXPECT_TRUE(Engine(d).Navegacion_Activada());
 }
 
 // Drives to the end: the arrival notice, the route gone, the position still at the place.
 void ExpectArrivalAt(AppDriver& d, const TGeoCode& place) {
-  Drive(d, 20 * 60 * 1000);
+  NavigationDrive(d, 20 * 60 * 1000);
   EXPECT_FALSE(Nav(d).Activa());
   EXPECT_TRUE(d.JournalHas("navigation: ended (arrived)"));
   EXPECT_TRUE(d.LogHas(std::string("You have arrived at ") + place.A_StrCurt().c_str() + "."));
   EXPECT_LT(DistanciaMetros(Position(d), place.punto), 20.0);
-  EXPECT_FALSE(Field(d, 356).tieneObjeto);
+  EXPECT_FALSE(NavigationField(d, 356).tieneObjeto);
   EXPECT_STREQ(TPageControl3::DestinationText(d.App()).c_str(), "SIN NAVEGAR");
   const TPuntoCoord there = Position(d);
-  Drive(d, 60 * 1000);
+  NavigationDrive(d, 60 * 1000);
   EXPECT_EQ(Position(d), there);
   EXPECT_FALSE(Engine(d).Navegacion_Activada());
   TPageMap* map = d.App()->MainPage()->mapPage;
@@ -156,9 +156,9 @@ TEST(AppNavigation, AnAddressFoundAndOkIsNavigatedToUntilArrival) {
     EXPECT_TRUE(d.JournalHas(std::string("call Moving_Map_Goto_Geocode([1] ") + place.A_StrTot().c_str() + ") -> true"));
     ExpectNavigatingTo(d, place);
     // On the way the guidance counts down along the same route.
-    const std::string whole = Field(d, 15).texto.c_str();
-    Drive(d, 30 * 1000);
-    EXPECT_NE(Field(d, 15).texto.c_str(), whole);
+    const std::string whole = NavigationField(d, 15).texto.c_str();
+    NavigationDrive(d, 30 * 1000);
+    EXPECT_NE(NavigationField(d, 15).texto.c_str(), whole);
     EXPECT_TRUE(Nav(d).Activa());
     ExpectArrivalAt(d, place);
   });
@@ -186,7 +186,7 @@ TEST(AppNavigation, RecentPlacePointOfInterestAndGoHomeNavigateToTheirPlace) {
         auto* chooser = Top<TPageChooseLocation>(d);
         ASSERT_NE(chooser, nullptr);
         ASSERT_TRUE(pickerkit::Choose(d, chooser, TPageChooseLocation::kCurrentPosition));
-        Settle(d);
+        NavigationSettle(d);
         auto* tree = Top<TPageArbolDeDatos>(d);
         ASSERT_NE(tree, nullptr);
         for (int32_t i = 0; i < tree->lstItems->items.Count(); i++) {
@@ -195,13 +195,13 @@ TEST(AppNavigation, RecentPlacePointOfInterestAndGoHomeNavigateToTheirPlace) {
         }
         TVOZADEzarerCommand ok(tree, "ok");
         tree->OnCommand(ok);
-        Settle(d);
+        NavigationSettle(d);
         ASSERT_EQ(d.UI()->GetTopPage(), page);
         ASSERT_GE(page->found.Count(), 1);
         page->lstItems->selectedIndex = 0;
         place = *page->found.At(0);
         d.Command("ok");
-        Settle(d);
+        NavigationSettle(d);
       } else {
         const TGeoCode* home = Engine(d).GetHomeGeocode();
         if (!home) {
@@ -274,11 +274,11 @@ TEST(AppNavigation, StoppingClearsTheRouteAndTheDestinationFields) {
     d.App()->ExecuteCommandNumber(235);
     EXPECT_FALSE(Nav(d).Activa());
     EXPECT_TRUE(d.JournalHas("navigation: ended (stopped)"));
-    Drive(d, 1000);
-    EXPECT_FALSE(Field(d, 356).tieneObjeto);
-    EXPECT_STREQ(Field(d, 15).texto.c_str(), "--");
-    EXPECT_STREQ(Field(d, 16).texto.c_str(), "--:--");
-    EXPECT_STREQ(Field(d, 308).texto.c_str(), "");
+    NavigationDrive(d, 1000);
+    EXPECT_FALSE(NavigationField(d, 356).tieneObjeto);
+    EXPECT_STREQ(NavigationField(d, 15).texto.c_str(), "--");
+    EXPECT_STREQ(NavigationField(d, 16).texto.c_str(), "--:--");
+    EXPECT_STREQ(NavigationField(d, 308).texto.c_str(), "");
     // A second stop has nothing to stop.
     d.App()->ExecuteCommandNumber(235);
     EXPECT_TRUE(d.JournalHas("command 235 \"\" -> 0"));
@@ -289,18 +289,18 @@ TEST(AppNavigation, StopNavigationEndsTheDemoDrivesGuidanceAndTheBannerGoes) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     TPageMap* map = d.App()->MainPage()->mapPage;
-    Drive(d, 1000);
+    NavigationDrive(d, 1000);
     map->Refresh();
     // The demo drive guides along its own route: the banner shows the next manoeuvre.
     ASSERT_TRUE(Engine(d).Navegacion_Activada());
-    EXPECT_STRNE(Field(d, 308).texto.c_str(), "");
+    EXPECT_STRNE(NavigationField(d, 308).texto.c_str(), "");
     EXPECT_TRUE(map->boxNavigationNextDistance->visible);
     d.App()->ExecuteCommandNumber(235);
     EXPECT_TRUE(d.JournalHas("command 235 \"\" -> 1"));
-    Drive(d, 1000);
+    NavigationDrive(d, 1000);
     map->Refresh();
     EXPECT_FALSE(Engine(d).Navegacion_Activada());
-    EXPECT_STREQ(Field(d, 308).texto.c_str(), "");
+    EXPECT_STREQ(NavigationField(d, 308).texto.c_str(), "");
     // No manoeuvre, no banner with a default arrow and "0 m".
     EXPECT_FALSE(map->boxNavigationNextDistance->visible);
     EXPECT_FALSE(map->boxNextManuobre->visible);
@@ -358,13 +358,13 @@ TEST(AppNavigation, ADriveThatLeavesTheRouteGetsANewOne) {
     const TPuntoCoord firstStart = Nav(d).Ruta()->Puntos().front().punto;
     // The position turns up far from the route, as a receiver's fix would put it.
     ASSERT_TRUE(Engine(d).Visor()->MuevePosicion(TownPlace(d, "Kestrel Lighthouse").punto, 90));
-    for (int i = 0; i < 120 && !d.JournalHas("off the route, routing again"); i++) Drive(d, 1000);
+    for (int i = 0; i < 120 && !d.JournalHas("off the route, routing again"); i++) NavigationDrive(d, 1000);
     EXPECT_TRUE(d.JournalHas("off the route, routing again"));
     ASSERT_TRUE(Nav(d).Activa());
     // The new route starts where the position was when it left and still ends at the place.
     EXPECT_GT(DistanciaMetros(Nav(d).Ruta()->Puntos().front().punto, firstStart), 40.0);
     EXPECT_LT(DistanciaMetros(Nav(d).Ruta()->Puntos().back().punto, place.punto), 1.0);
-    EXPECT_LT(Field(d, 317).numero, 0.04);  // km
+    EXPECT_LT(NavigationField(d, 317).numero, 0.04);  // km
   });
 }
 
@@ -375,10 +375,10 @@ TEST(AppNavigation, GoRestartsTheTripsDistanceTimeAndAveragesTogether) {
   driver.SetScreen(800, 600);
   driver.Run("", [](AppDriver& d) {
     // Eleven minutes of the demo drive first.
-    for (int i = 0; i < 11 * 60; i++) Drive(d, 1000);
-    ASSERT_GT(Field(d, 2).numero, 1.0) << "a trip to restart";
-    ASSERT_GT(Field(d, 3).numero, 600);
-    const double odometer = Field(d, 1).numero;
+    for (int i = 0; i < 11 * 60; i++) NavigationDrive(d, 1000);
+    ASSERT_GT(NavigationField(d, 2).numero, 1.0) << "a trip to restart";
+    ASSERT_GT(NavigationField(d, 3).numero, 600);
+    const double odometer = NavigationField(d, 1).numero;
     TListaGeoCodes& itinerary = Engine(d).GetMyDestinations(1);
     while (itinerary.Count()) itinerary.RemoveAndDelete(0);
     itinerary.Anyade(TownPlace(d, "Old Chapel"));
@@ -386,15 +386,15 @@ TEST(AppNavigation, GoRestartsTheTripsDistanceTimeAndAveragesTogether) {
     ASSERT_NE(Top<TPageMenuItinerary>(d), nullptr);
     d.Command("go");
     ASSERT_TRUE(Nav(d).Activa());
-    for (int i = 0; i < 60; i++) Drive(d, 1000);
-    TValCampo distance = Field(d, 2), time = Field(d, 3), average = Field(d, 7);
+    for (int i = 0; i < 60; i++) NavigationDrive(d, 1000);
+    TValCampo distance = NavigationField(d, 2), time = NavigationField(d, 3), average = NavigationField(d, 7);
     const double km = distance.unidad == TUnidades::kKm ? distance.numero : distance.numero / 1000.0;
     EXPECT_LE(time.numero, 61) << "the trip's time counts from Go";
     EXPECT_GE(time.numero, 59);
     // The average is the distance over the time of this trip.
     ASSERT_GT(time.numero, 0);
     EXPECT_NEAR(average.numero, km / (time.numero / 3600.0), 3);
-    EXPECT_GE(Field(d, 1).numero, odometer) << "the odometer never goes back";
+    EXPECT_GE(NavigationField(d, 1).numero, odometer) << "the odometer never goes back";
   });
 }
 
@@ -417,16 +417,16 @@ TEST(AppNavigation, TheArrivalIsTheLastManoeuvreInEveryLanguage) {
       const std::string arrival = c.arrive + std::string(place.A_StrCurt().c_str());
       bool arriving = false;
       for (int step = 0; step < 20 * 60 && Nav(d).Activa(); step++) {
-        const TValCampo instruction = Field(d, 308), distance = Field(d, 300), icon = Field(d, 314);
+        const TValCampo instruction = NavigationField(d, 308), distance = NavigationField(d, 300), icon = NavigationField(d, 314);
         ASSERT_FALSE(instruction.texto.IsEmpty()) << "step " << step;
         ASSERT_FALSE(distance.texto.IsEmpty()) << "step " << step;
         ASSERT_NE(icon.bitmap, nullptr) << "step " << step;
         if (instruction.texto.c_str() == arrival) {
           arriving = true;
           // Its distance is the way left to the destination.
-          EXPECT_NEAR(distance.numero, Field(d, 15).numero, 0.11) << "step " << step;
+          EXPECT_NEAR(distance.numero, NavigationField(d, 15).numero, 0.11) << "step " << step;
         }
-        Drive(d, 1000);
+        NavigationDrive(d, 1000);
       }
       EXPECT_TRUE(arriving) << arrival;
       EXPECT_FALSE(Nav(d).Activa());

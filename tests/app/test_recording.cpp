@@ -25,7 +25,7 @@ constexpr int32_t kTrackTools = 3102;
 
 TGrabadorTrack& Recorder(AppDriver& d) { return d.App()->Engine().Grabador(); }
 
-int32_t RowOf(TVOZADEzarerElementListBox* list, const std::string& text) {
+int32_t RecordingRowOf(TVOZADEzarerElementListBox* list, const std::string& text) {
   for (int32_t i = 0; list && i < list->items.Count(); i++)
     if (text == list->items.At(i)->text.c_str()) return i;
   return -1;
@@ -74,17 +74,17 @@ ToolsView Look(AppDriver& d) {
 }
 
 // Chooses a recording command in the track tools, as the user taps it.
-bool Choose(AppDriver& d, const char* command) {
+bool RecordingChoose(AppDriver& d, const char* command) {
   TPageToolsMenu* tools = OpenRecordingTools(d);
   if (!tools) return false;
-  const int32_t row = RowOf(tools->lstSubItems, command);
+  const int32_t row = RecordingRowOf(tools->lstSubItems, command);
   if (row < 0) return false;
   tools->lstSubItems->selectedIndex = row;
   d.Command("menuItemClicked");
   return tools->closed;
 }
 
-TPageInputSaveFiles* TopSave(AppDriver& d) { return dynamic_cast<TPageInputSaveFiles*>(d.UI()->GetTopPage()); }
+TPageInputSaveFiles* RecordingTopSave(AppDriver& d) { return dynamic_cast<TPageInputSaveFiles*>(d.UI()->GetTopPage()); }
 
 std::vector<std::string> SaveRows(TPageInputSaveFiles* page) {
   std::vector<std::string> rows;
@@ -95,7 +95,7 @@ std::vector<std::string> SaveRows(TPageInputSaveFiles* page) {
   return rows;
 }
 
-void CarryOver(const AppDriver& from, const AppDriver& to) {
+void RecordingCarryOver(const AppDriver& from, const AppDriver& to) {
   namespace fs = std::filesystem;
   if (fs::exists(from.AppData() + "/data"))
     fs::copy(from.AppData() + "/data", to.AppData() + "/data",
@@ -114,7 +114,7 @@ TEST(AppRecording, ATrackRecordedThroughTheToolsIsOfferedOnQuitAndInTheTreeAfter
   first.Run("", [&](AppDriver& d) {
     EXPECT_EQ(Look(d).commands,
               (std::vector<std::string>{"Start recording", "Pause recording", "Stop recording+"}));
-    ASSERT_TRUE(Choose(d, "Start recording"));
+    ASSERT_TRUE(RecordingChoose(d, "Start recording"));
     d.After(100, [&](AppDriver& d2) {
       ASSERT_EQ(Recordings(d2).size(), 1u) << "listed in the tree as soon as it starts";
       name = Recordings(d2)[0]->GetNombre().c_str();
@@ -123,16 +123,16 @@ TEST(AppRecording, ATrackRecordedThroughTheToolsIsOfferedOnQuitAndInTheTreeAfter
       EXPECT_TRUE(on.entryChecked);
       EXPECT_EQ(on.commands, (std::vector<std::string>{"Start recording+", "Pause recording", "Stop recording"}));
       d2.After(40000, [&](AppDriver& d3) {
-        ASSERT_TRUE(Choose(d3, "Pause recording"));
+        ASSERT_TRUE(RecordingChoose(d3, "Pause recording"));
         d3.After(100, [&](AppDriver& d4) {
           const ToolsView paused = Look(d4);
           EXPECT_EQ(paused.entry, "Recording: paused");
           EXPECT_FALSE(paused.entryChecked);
           EXPECT_EQ(paused.commands,
                     (std::vector<std::string>{"Start recording", "Pause recording+", "Stop recording"}));
-          ASSERT_TRUE(Choose(d4, "Pause recording"));
+          ASSERT_TRUE(RecordingChoose(d4, "Pause recording"));
           d4.After(40000, [&](AppDriver& d5) {
-            ASSERT_TRUE(Choose(d5, "Stop recording"));
+            ASSERT_TRUE(RecordingChoose(d5, "Stop recording"));
             d5.After(100, [&](AppDriver& d6) {
               ASSERT_EQ(Recordings(d6).size(), 1u);
               TTrack* t = Recordings(d6)[0];
@@ -144,7 +144,7 @@ TEST(AppRecording, ATrackRecordedThroughTheToolsIsOfferedOnQuitAndInTheTreeAfter
               ASSERT_NE(dynamic_cast<TPageMessageBox*>(d6.UI()->GetTopPage()), nullptr);
               d6.Command("yes");
               d6.After(100, [&](AppDriver& d7) {
-                TPageInputSaveFiles* save = TopSave(d7);
+                TPageInputSaveFiles* save = RecordingTopSave(d7);
                 ASSERT_NE(save, nullptr) << "the recording awaits a save";
                 EXPECT_EQ(SaveRows(save), (std::vector<std::string>{name}));
                 d7.Command("yes");
@@ -160,7 +160,7 @@ TEST(AppRecording, ATrackRecordedThroughTheToolsIsOfferedOnQuitAndInTheTreeAfter
   EXPECT_FALSE(name.empty());
 
   AppDriver again;
-  CarryOver(first, again);
+  RecordingCarryOver(first, again);
   again.Run("", [&](AppDriver& d) {
     const std::vector<TTrack*> recs = Recordings(d);
     ASSERT_EQ(recs.size(), 1u);
@@ -187,7 +187,7 @@ TEST(AppRecording, AProgramDroppedWhileRecordingKeepsAllButTheLastMinute) {
   size_t recorded = 0;
   std::string name;
   first.Run("", [&](AppDriver& d) {
-    ASSERT_TRUE(Choose(d, "Start recording"));
+    ASSERT_TRUE(RecordingChoose(d, "Start recording"));
     d.After(150000, [&](AppDriver& d2) {
       ASSERT_EQ(Recordings(d2).size(), 1u);
       name = Recordings(d2)[0]->GetNombre().c_str();

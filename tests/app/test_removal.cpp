@@ -24,7 +24,7 @@
 namespace {
 
 // The visible title labels of the map page's data bar, as built.
-std::vector<TVOZADEzarerElement*> BarTitles(TPageMap* map) {
+std::vector<TVOZADEzarerElement*> RemovalBarTitles(TPageMap* map) {
   std::vector<TVOZADEzarerElement*> titles;
   TVOZADEzarerElementBox* outer = map->boxPolivalentDataTemplate;
   for (int32_t i = 1; outer && i < outer->childElements.Count(); i++) {
@@ -36,7 +36,7 @@ std::vector<TVOZADEzarerElement*> BarTitles(TPageMap* map) {
   return titles;
 }
 
-void Send(TVOZADEzarerElementPage* page, TVOZADEzarerElement* sender, const char* command) {
+void RemovalSend(TVOZADEzarerElementPage* page, TVOZADEzarerElement* sender, const char* command) {
   TVOZADEzarerCommand event(sender, command);
   page->OnCommand(event);
 }
@@ -52,10 +52,10 @@ TEST(AppRemoval, TheDataFieldChangedWithThePointerOverIt) {
   bool changed = false;
   driver.Run("", [&](AppDriver& d) {
     d.App()->Engine().LayoutCampos().SetValorTexto("bar:5,6");
-    Send(d.App()->MainPage(), nullptr, "zarnEngine_datosModificados");
+    RemovalSend(d.App()->MainPage(), nullptr, "zarnEngine_datosModificados");
     d.After(300, [&](AppDriver& d2) {
       TPageMain* main = d2.App()->MainPage();
-      const std::vector<TVOZADEzarerElement*> titles = BarTitles(main->mapPage);
+      const std::vector<TVOZADEzarerElement*> titles = RemovalBarTitles(main->mapPage);
       ASSERT_FALSE(titles.empty());
       TRectIG rect;
       titles[0]->GetScreenRect(rect);
@@ -77,7 +77,7 @@ TEST(AppRemoval, TheDataFieldChangedWithThePointerOverIt) {
             const bool field = row->userValue == kCampoAltitud;
             if ((pass == 0 && group) || (pass == 1 && field)) {
               list->selectedIndex = i;
-              Send(chooser, list, "listBoxElementImageSelected");
+              RemovalSend(chooser, list, "listBoxElementImageSelected");
               break;
             }
           }
@@ -89,7 +89,7 @@ TEST(AppRemoval, TheDataFieldChangedWithThePointerOverIt) {
         d3.After(600, [&](AppDriver& d4) {
           EXPECT_EQ(d4.UI()->GetTopPage(), d4.App()->MainPage());
           EXPECT_EQ(std::string(d4.App()->Engine().LayoutCampos().GetValor().c_str()).rfind("bar:", 0), 0u);
-          const std::vector<TVOZADEzarerElement*> now = BarTitles(d4.App()->MainPage()->mapPage);
+          const std::vector<TVOZADEzarerElement*> now = RemovalBarTitles(d4.App()->MainPage()->mapPage);
           changed = !now.empty();
           EXPECT_EQ(d4.UI()->GetDisposedElementCount(), 0);
         });
@@ -157,7 +157,7 @@ TEST(AppRemoval, AToolBarItemsEndArrivesAfterTheToolBarWasBuiltAgain) {
         if (item->commandItem) items.push_back(item);
     for (TVOZADEzarerElementMenuItem* item : items) {
       const int32_t before = d.UI()->pages.Count();
-      Send(map, item, "menuItemClicked");
+      RemovalSend(map, item, "menuItemClicked");
       if (d.UI()->pages.Count() > before && d.UI()->GetTopPage()->resultEvent.name == "menuItemClickedEnd") {
         opened = true;
         break;

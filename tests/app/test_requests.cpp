@@ -46,7 +46,7 @@ int64_t Fire(AppDriver& d, ECallback cb, const TArgsCallback& args,
   return driver.Dispara(cb, args, thread);
 }
 
-TArgsCallback Texts(const char* t1, const char* t2 = "", const char* t3 = "", const char* t4 = "") {
+TArgsCallback RequestsTexts(const char* t1, const char* t2 = "", const char* t3 = "", const char* t4 = "") {
   TArgsCallback a;
   a.texto1 = t1;
   a.texto2 = t2;
@@ -80,20 +80,20 @@ TEST(AppRequests, EachCallbackOpensItsPage) {
     };
     using P = TVelmoraEngineInterface::EPeticion;
     {
-      TArgsCallback a = Texts("a", "b", "c");
+      TArgsCallback a = RequestsTexts("a", "b", "c");
       a.entero1 = 2;
       add(ECallback::AlertPopup, a, "TPageAlertPopup(\"a\", \"b\", \"c\", 2)");
     }
     {
-      TArgsCallback a = Texts("Title", "Message", "Value", "km");
+      TArgsCallback a = RequestsTexts("Title", "Message", "Value", "km");
       a.entero1 = 1;
       a.flag = true;
       add(ECallback::InputText, a, "TPageInputBox", 0,
           static_cast<int32_t>(P::InputText));
     }
-    add(ECallback::InputTime, Texts("h", "m", "s"), "TPageTimeInputBox", 0, static_cast<int32_t>(P::InputText));
+    add(ECallback::InputTime, RequestsTexts("h", "m", "s"), "TPageTimeInputBox", 0, static_cast<int32_t>(P::InputText));
     {
-      TArgsCallback a = Texts("Pick", "Which?");
+      TArgsCallback a = RequestsTexts("Pick", "Which?");
       a.opciones = &options;
       a.entero1 = 1;
       a.entero2 = 3;
@@ -101,7 +101,7 @@ TEST(AppRequests, EachCallbackOpensItsPage) {
           static_cast<int32_t>(P::AskRadio));
     }
     {
-      TArgsCallback a = Texts("Where", "Cafés");
+      TArgsCallback a = RequestsTexts("Where", "Cafés");
       a.entero1 = 0x2;
       add(ECallback::AskGeoCode, a, "TPageMenuPOIS(\"Where\", 1, \"Cafés\", \"\")", 0, static_cast<int32_t>(P::AskGeoCode));
     }
@@ -125,12 +125,12 @@ TEST(AppRequests, EachCallbackOpensItsPage) {
       add(ECallback::Listas, a, "TPageChat(" + r + ", \"hello\")", 0, static_cast<int32_t>(P::Lists));
     }
     {
-      TArgsCallback a = Texts("Text body", "Heading");
+      TArgsCallback a = RequestsTexts("Text body", "Heading");
       a.entero1 = 1;
       add(ECallback::TextViews, a, "TPageTextViewer(\"Heading\", \"Text body\", false)");
     }
     {
-      TArgsCallback a = Texts("/nowhere/photo.png", "caption");
+      TArgsCallback a = RequestsTexts("/nowhere/photo.png", "caption");
       a.entero1 = 3;
       add(ECallback::FotoViews, a, "TPageImageViewer(\"/nowhere/photo.png\", \"caption\")");
     }
@@ -146,12 +146,12 @@ TEST(AppRequests, EachCallbackOpensItsPage) {
       add(ECallback::FileOpen, a, "TPageFileOpen", 0, static_cast<int32_t>(P::FileOpen));
     }
     {
-      TArgsCallback a = Texts("Question?", "Title");
+      TArgsCallback a = RequestsTexts("Question?", "Title");
       a.entero1 = 0x1003;
       add(ECallback::MessageBox, a, "TPageMessageBox", 0, static_cast<int32_t>(P::MessageBox));
     }
     {
-      TArgsCallback a = Texts("/nowhere/file.png", "note");
+      TArgsCallback a = RequestsTexts("/nowhere/file.png", "note");
       a.entero1 = 0;
       add(ECallback::EqueueAttachment, a, "TPageAttachmentViewer()");
     }
@@ -260,7 +260,7 @@ TEST(AppRequests, CloseTextsPhotosAttachmentsAndListsWithoutElement) {
 TEST(AppRequests, ModelessBoxAnswersTheEngineOnceModalErrorBoxBlocks) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TArgsCallback a = Texts("Save?", "Title");
+    TArgsCallback a = RequestsTexts("Save?", "Title");
     a.entero1 = 0x1003;
     EXPECT_EQ(Fire(d, ECallback::MessageBox, a), 0);
     auto* box = dynamic_cast<TPageMessageBox*>(d.UI()->GetTopPage());
@@ -276,7 +276,7 @@ TEST(AppRequests, ModelessBoxAnswersTheEngineOnceModalErrorBoxBlocks) {
       dd.Command("yes");
       // The modal error box blocks until answered.
       dd.After(300, [](AppDriver& d3) { d3.Command("yes"); });
-      TArgsCallback e = Texts("Broken", "Error");
+      TArgsCallback e = RequestsTexts("Broken", "Error");
       e.entero1 = 0x2003;
       EXPECT_EQ(Fire(dd, ECallback::MessageBox, e), 6);
       EXPECT_TRUE(dd.LogHas("ShowMessageBox Broken seconds 0 flags 8195"));

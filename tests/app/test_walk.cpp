@@ -157,7 +157,7 @@ Rect VisibleRect(Element* e) {
   return r;
 }
 
-std::string Name(Element* e) {
+std::string WalkName(Element* e) {
   std::string s = e->tag.c_str();
   if (!e->id.IsEmpty()) s += "#" + std::string(e->id.c_str());
   if (!e->label.IsEmpty()) s += " \"" + std::string(e->label.c_str()).substr(0, 40) + "\"";
@@ -173,22 +173,22 @@ bool IsAncestor(Element* a, Element* e) {
 // Every shown element of the tree under root, in document order, pages hosted in frames too.
 // A pop-up the page shows is shown whatever its own flag says (a menu kept hidden in the page
 // until a tap pops it up): under it, an element's own flag counts.
-void Collect(Element* root, std::vector<Element*>& out, bool inPopup = false) {
+void WalkCollect(Element* root, std::vector<Element*>& out, bool inPopup = false) {
   if (inPopup ? !root->visible : !root->IsShown()) return;
   out.push_back(root);
   if (dynamic_cast<TVOZADEzarerElementMenuItem*>(root)) return;  // its children are not painted
   if (auto* box = dynamic_cast<TVOZADEzarerElementBox*>(root))
-    for (int32_t i = 0; i < box->childElements.Count(); i++) Collect(box->childElements.At(i), out, inPopup);
+    for (int32_t i = 0; i < box->childElements.Count(); i++) WalkCollect(box->childElements.At(i), out, inPopup);
 }
 
-std::vector<Element*> Shown(TVOZADEzarerElementPage* page) {
+std::vector<Element*> WalkShown(TVOZADEzarerElementPage* page) {
   std::vector<Element*> all;
-  Collect(page, all);
+  WalkCollect(page, all);
   for (int32_t i = 0; i < page->popups.Count(); i++) {
     Element* popup = page->popups.At(i);
     all.push_back(popup);
     if (auto* box = dynamic_cast<TVOZADEzarerElementBox*>(popup))
-      for (int32_t j = 0; j < box->childElements.Count(); j++) Collect(box->childElements.At(j), all, true);
+      for (int32_t j = 0; j < box->childElements.Count(); j++) WalkCollect(box->childElements.At(j), all, true);
   }
   return all;
 }
@@ -348,37 +348,37 @@ void CheckPage(AppDriver& d, const std::string& where, std::vector<Failure>& out
   const int32_t W = d.Offscreen()->FrameWidth(), H = d.Offscreen()->FrameHeight();
   const Rect window{0, 0, W, H};
   auto fail = [&](const std::string& check, const std::string& detail) { out.push_back({where, check, detail}); };
-  std::vector<Element*> shown = Shown(page);
+  std::vector<Element*> shown = WalkShown(page);
   std::vector<TextBox> texts;
   std::vector<std::pair<Element*, Rect>> pictures;
   int32_t listRows = 0, lists = 0, otherTexts = 0;
   for (Element* e : shown) {
     const Rect r = VisibleRect(e);
     if (!r.Empty() && (r.l < 0 || r.t < 0 || r.r > W || r.b > H))
-      fail("outside the window", Name(e) + " at " + std::to_string(r.l) + "," + std::to_string(r.t) + "-" +
+      fail("outside the window", WalkName(e) + " at " + std::to_string(r.l) + "," + std::to_string(r.t) + "-" +
                                      std::to_string(r.r) + "," + std::to_string(r.b));
-    if (!e->image.IsEmpty() && !e->imageBitmap && !r.Empty()) fail("missing picture", Name(e) + " " + e->image.c_str());
-    if (std::regex_search(e->label.c_str(), RawCode())) fail("raw language code", Name(e));
+    if (!e->image.IsEmpty() && !e->imageBitmap && !r.Empty()) fail("missing picture", WalkName(e) + " " + e->image.c_str());
+    if (std::regex_search(e->label.c_str(), RawCode())) fail("raw language code", WalkName(e));
     Rect picture;
     if (!r.Empty() && PictureOf(e, picture)) pictures.push_back({e, picture});
     TextBox text;
     if (!r.Empty() && TextOf(ui, e, text)) {
-      if (text.cut) fail("text cut", Name(e));
+      if (text.cut) fail("text cut", WalkName(e));
       if (!text.rect.Empty()) texts.push_back(text);
       if (text.rect.Empty() == false && e != page->FindById("lblTitle", false)) otherTexts++;
     }
     // Menu tiles and tool-bar buttons: a picture and a label.
     auto* item = dynamic_cast<TVOZADEzarerElementMenuItem*>(e);
     if (item && dynamic_cast<TVOZADEzarerElementToolBar*>(e->parent)) {
-      if (!item->imageBitmap) fail("tool-bar button without picture", Name(e));
-      if (item->label.IsEmpty()) fail("tool-bar button without label", Name(e));
+      if (!item->imageBitmap) fail("tool-bar button without picture", WalkName(e));
+      if (item->label.IsEmpty()) fail("tool-bar button without label", WalkName(e));
     }
     auto* tile = dynamic_cast<TVOZADEzarerElementBox*>(e);
     if (tile && std::string(e->id.c_str()).rfind("eBox:", 0) == 0 && !r.Empty()) {
       Element* image = tile->FindById("imgImage", false);
       Element* caption = tile->FindById("lblLabel", false);
-      if (image && (!image->imageBitmap || !image->IsShown())) fail("menu tile without picture", Name(e));
-      if (caption && caption->label.IsEmpty()) fail("menu tile without label", Name(e));
+      if (image && (!image->imageBitmap || !image->IsShown())) fail("menu tile without picture", WalkName(e));
+      if (caption && caption->label.IsEmpty()) fail("menu tile without label", WalkName(e));
     }
     if (auto* list = dynamic_cast<TVOZADEzarerElementListBox*>(e)) {
       if (r.Empty()) continue;
@@ -388,7 +388,7 @@ void CheckPage(AppDriver& d, const std::string& where, std::vector<Failure>& out
         const auto* row = list->items.At(i);
         if (!row->visible) continue;
         if (std::regex_search(row->text.c_str(), RawCode()) || std::regex_search(row->description.c_str(), RawCode()))
-          fail("raw language code", Name(e) + " row \"" + row->text.c_str() + "\"");
+          fail("raw language code", WalkName(e) + " row \"" + row->text.c_str() + "\"");
       }
     }
     if (auto* buttonImage = dynamic_cast<TVOZADEzarerElementButton*>(e)) {
@@ -410,7 +410,7 @@ void CheckPage(AppDriver& d, const std::string& where, std::vector<Failure>& out
       Element* b = texts[j].element;
       if (IsAncestor(a, b) || IsAncestor(b, a)) continue;
       const Rect c = texts[i].rect.Cut(texts[j].rect);
-      if (c.r - c.l >= 2 && c.b - c.t >= 2) fail("texts overlap", Name(a) + " / " + Name(b));
+      if (c.r - c.l >= 2 && c.b - c.t >= 2) fail("texts overlap", WalkName(a) + " / " + WalkName(b));
     }
   // A control or a filled box drawn after a text (later in the tree, not around it) and over
   // it hides it: a bar or a button laid over a caption.
@@ -425,7 +425,7 @@ void CheckPage(AppDriver& d, const std::string& where, std::vector<Failure>& out
       const auto at = std::find(shown.begin(), shown.end(), text.element);
       if (at == shown.end() || static_cast<size_t>(at - shown.begin()) > i) continue;
       const Rect c = text.rect.Cut(area);
-      if (c.r - c.l >= 2 && c.b - c.t >= 2) fail("element over text", Name(cover) + " / " + Name(text.element));
+      if (c.r - c.l >= 2 && c.b - c.t >= 2) fail("element over text", WalkName(cover) + " / " + WalkName(text.element));
     }
   }
   // A picture of another element over a text hides it as much as another text does (an icon
@@ -435,7 +435,7 @@ void CheckPage(AppDriver& d, const std::string& where, std::vector<Failure>& out
       if (element == text.element || IsAncestor(element, text.element) || IsAncestor(text.element, element)) continue;
       if (PopupOf(element) != PopupOf(text.element)) continue;
       const Rect c = text.rect.Cut(picture);
-      if (c.r - c.l >= 2 && c.b - c.t >= 2) fail("picture over text", Name(element) + " / " + Name(text.element));
+      if (c.r - c.l >= 2 && c.b - c.t >= 2) fail("picture over text", WalkName(element) + " / " + WalkName(text.element));
     }
   (void)window;
   // A form: its field rows, or words saying why it has none.
@@ -529,7 +529,7 @@ std::vector<Action> Actions(AppDriver& d, bool root) {
     return std::any_of(popups.begin(), popups.end(),
                        [x, y](const Rect& p) { return x >= p.l && x < p.r && y >= p.t && y < p.b; });
   };
-  for (Element* e : Shown(page)) {
+  for (Element* e : WalkShown(page)) {
     if (!e->IsEnabled()) continue;
     const Rect r = VisibleRect(e).Cut({0, 0, W, H});
     if (r.r - r.l < 4 || r.b - r.t < 4) continue;
@@ -1049,7 +1049,7 @@ class Walker {
     const std::string cls = DemangledName(typeid(*top));
     if (cls != "TPageToolsMenu" && cls != "TPageProperties3" && cls != "TPageContextMenu") return;
     // Its title, the element's own title line or a field of its properties.
-    for (Element* e : Shown(top)) {
+    for (Element* e : WalkShown(top)) {
       std::string text = e->label.c_str();
       if (auto* label = dynamic_cast<TVOZADEzarerElementLabel*>(e)) text = label->GetDisplayText().c_str();
       if (auto* box = dynamic_cast<TVOZADEzarerElementTextBox*>(e)) text = box->value.c_str();
@@ -1427,7 +1427,7 @@ TEST(AppWalkChecks, APictureOverAnotherElementsTextIsReported) {
     icon->top = label->top + (label->height - icon->height) / 2;
     const std::vector<Failure> found = pictureFailures();
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].detail, Name(icon) + " / " + Name(label));
+    EXPECT_EQ(found[0].detail, WalkName(icon) + " / " + WalkName(label));
     DropPage(d, page);
   });
   EXPECT_TRUE(driver.mainPageReached);

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint32_t kVkF2 = 0x71;
+constexpr uint32_t kWindowSizeVkF2 = 0x71;
 constexpr uint32_t kVkF11 = 0x7A;
 
 // Every page of the stack: a page covering the screen has the window's client size, any other
@@ -68,7 +68,7 @@ TEST(AppWindowSize, EveryPageOfTheStackTakesTheNewSizeAtOnce) {
   AppDriver driver;
   std::vector<std::string> wrong;
   driver.Run("", [&](AppDriver& d) {
-    d.Offscreen()->InjectKeyPress(kVkF2);  // the main menu over the main page
+    d.Offscreen()->InjectKeyPress(kWindowSizeVkF2);  // the main menu over the main page
     d.After(300, [&](AppDriver& d2) {
       TOffscreenBackend* off = d2.Offscreen();
       EXPECT_GE(d2.UI()->pages.Count(), 2);

@@ -27,7 +27,7 @@ namespace {
 
 using Respuesta = TLoopbackHttpServer::Respuesta;
 
-std::string Binario(size_t n) {
+std::string DownloadBinario(size_t n) {
   std::string s(n, '\0');
   for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 13 + 1) & 0xFF);
   return s;
@@ -37,10 +37,10 @@ Respuesta Rutas(const std::string& destino) {
   Respuesta r;
   if (destino == "/foto.png") {
     r.contentType = "image/png";
-    r.cuerpo = Binario(90000);
+    r.cuerpo = DownloadBinario(90000);
   } else if (destino == "/lento") {
     r.contentType = "image/jpeg";
-    r.cuerpo = Binario(50000);
+    r.cuerpo = DownloadBinario(50000);
     r.pausa = true;
     r.pausaTras = 1000;
   } else {
@@ -79,14 +79,14 @@ struct Registro {
   }
 };
 
-std::string LeeDisco(const std::string& path) {
+std::string DownloadLeeDisco(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   std::stringstream s;
   s << f.rdbuf();
   return s.str();
 }
 
-std::set<std::string> Listado(const std::string& folder) {
+std::set<std::string> DownloadListado(const std::string& folder) {
   std::set<std::string> names;
   if (DIR* d = ::opendir(folder.c_str())) {
     while (dirent* e = ::readdir(d))
@@ -102,7 +102,7 @@ class DownloadTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_FALSE(temp_.path().empty());
     dir = temp_.path();
-    std::ofstream(dir + "/source file.bin", std::ios::binary) << Binario(70000);
+    std::ofstream(dir + "/source file.bin", std::ios::binary) << DownloadBinario(70000);
   }
   // Waits (bounded) until the server has seen a request.
   static bool EsperaPeticion(const TLoopbackHttpServer& server, size_t n) {
@@ -139,10 +139,10 @@ TEST_F(DownloadTest, OneThreadServesEveryDownloadInOrder) {
     EXPECT_EQ(f.thread, reg.fines[0].thread);
     EXPECT_NE(f.thread, std::this_thread::get_id());
   }
-  EXPECT_EQ(LeeDisco(dir + "/a"), Binario(90000));
-  EXPECT_EQ(LeeDisco(dir + "/b"), Binario(70000));
-  EXPECT_EQ(LeeDisco(dir + "/c"), Binario(70000));
-  EXPECT_EQ(Listado(dir), (std::set<std::string>{"a", "b", "c", "source file.bin"}));
+  EXPECT_EQ(DownloadLeeDisco(dir + "/a"), DownloadBinario(90000));
+  EXPECT_EQ(DownloadLeeDisco(dir + "/b"), DownloadBinario(70000));
+  EXPECT_EQ(DownloadLeeDisco(dir + "/c"), DownloadBinario(70000));
+  EXPECT_EQ(DownloadListado(dir), (std::set<std::string>{"a", "b", "c", "source file.bin"}));
 }
 
 TEST_F(DownloadTest, FailuresReportFalseAndLeaveNoFile) {
@@ -166,7 +166,7 @@ TEST_F(DownloadTest, FailuresReportFalseAndLeaveNoFile) {
     EXPECT_FALSE(f.ok) << f.source;
     EXPECT_FALSE(f.error.empty()) << f.source;
   }
-  EXPECT_EQ(Listado(dir), (std::set<std::string>{"source file.bin"}));
+  EXPECT_EQ(DownloadListado(dir), (std::set<std::string>{"source file.bin"}));
   // Nothing to download is refused at once.
   EXPECT_FALSE(downloads.DownLoadFile("", sources[0].c_str(), "x", Registro::Callback, &reg));
   EXPECT_FALSE(downloads.DownLoadFile((dir + "/x").c_str(), "", "x", Registro::Callback, &reg));
@@ -186,7 +186,7 @@ TEST_F(DownloadTest, CancelStopsTheRunningDownloadAndDropsTheQueue) {
   downloads.Cancel();
   EXPECT_EQ(downloads.Pendientes(), 0);
   EXPECT_EQ(reg.Count(), 0u);
-  EXPECT_EQ(Listado(dir), (std::set<std::string>{"source file.bin"}));
+  EXPECT_EQ(DownloadListado(dir), (std::set<std::string>{"source file.bin"}));
 
   // The thread goes on serving later downloads.
   ASSERT_TRUE(downloads.DownLoadFile((dir + "/after").c_str(), (dir + "/source file.bin").c_str(), "after",
@@ -209,7 +209,7 @@ TEST_F(DownloadTest, TheMonitorsCancelFlagFailsOnlyItsDownload) {
   monitor.cancel = true;
   ASSERT_TRUE(reg.Espera(1));
   EXPECT_FALSE(reg.fines[0].ok);
-  EXPECT_EQ(Listado(dir), (std::set<std::string>{"source file.bin"}));
+  EXPECT_EQ(DownloadListado(dir), (std::set<std::string>{"source file.bin"}));
 
   TMonitorProc progress;
   ASSERT_TRUE(downloads.DownLoadFile((dir + "/copy").c_str(), (dir + "/source file.bin").c_str(), "copy",
@@ -231,7 +231,7 @@ TEST_F(DownloadTest, DestroyingTheObjectEndsAHangingDownloadAndJoins) {
     ASSERT_TRUE(EsperaPeticion(server, 1));
   }
   EXPECT_EQ(reg.Count(), 0u);
-  EXPECT_EQ(Listado(dir), (std::set<std::string>{"source file.bin"}));
+  EXPECT_EQ(DownloadListado(dir), (std::set<std::string>{"source file.bin"}));
 }
 
 TEST_F(DownloadTest, TheProcessWideInstanceIsCreatedOnceAndCanBeReleased) {

@@ -21,14 +21,14 @@ namespace {
 
 using Respuesta = TLoopbackHttpServer::Respuesta;
 
-std::string Binario(size_t n) {
+std::string HttpfetchBinario(size_t n) {
   std::string s(n, '\0');
   for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 7 + 3) & 0xFF);
   return s;
 }
 
 // The routes every test here uses.
-Respuesta Rutas(const std::string& destino) {
+Respuesta HttpfetchRutas(const std::string& destino) {
   Respuesta r;
   if (destino == "/texto") {
     r.cuerpo = "hola";
@@ -37,7 +37,7 @@ Respuesta Rutas(const std::string& destino) {
     r.cuerpo = "<html></html>";
   } else if (destino == "/binario") {
     r.contentType = "image/png";
-    r.cuerpo = Binario(70000);
+    r.cuerpo = HttpfetchBinario(70000);
   } else if (destino == "/grande") {
     r.cuerpo = std::string(10000, 'x');
   } else if (destino == "/grande-sin-longitud") {
@@ -93,7 +93,7 @@ class HttpFetchTest : public ::testing::Test {
     return TFitxUtils::Nombre_Temporal_Proceso(ruta.c_str(), ".part").c_str();
   }
 
-  TLoopbackHttpServer servidor_{Rutas};
+  TLoopbackHttpServer servidor_{HttpfetchRutas};
   std::string carpeta_;
 };
 
@@ -134,7 +134,7 @@ TEST_F(HttpFetchTest, FileFetchWritesTheExactBytes) {
   EXPECT_EQ(r.estadoHttp, 200);
   EXPECT_EQ(r.tipoMime, "image/png");
   EXPECT_EQ(r.bytes, 70000);
-  EXPECT_EQ(Lee(ruta), Binario(70000));
+  EXPECT_EQ(Lee(ruta), HttpfetchBinario(70000));
   EXPECT_FALSE(Existe(Parcial(ruta)));
 }
 
@@ -276,7 +276,7 @@ TEST_F(HttpFetchTest, PartialFilesOfEndedProcessesAreRemovedBeforeAFetch) {
   ASSERT_TRUE(HttpFetchFichero(Url("/binario"), ruta, THttpFetchOpciones(), r)) << r.error;
   EXPECT_FALSE(Existe(muerto));
   EXPECT_TRUE(Existe(vivo));
-  EXPECT_EQ(Lee(ruta), Binario(70000));
+  EXPECT_EQ(Lee(ruta), HttpfetchBinario(70000));
 }
 
 TEST_F(HttpFetchTest, UnwritableDestinationAndRefusedConnectionFail) {

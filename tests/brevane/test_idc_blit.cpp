@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint32_t kBlack = 0xFF000000u;
+constexpr uint32_t kIdcBlitBlack = 0xFF000000u;
 constexpr TColorIG kMagenta = 0xFF00FFu;
 
 // A 4 x 4 32-bit source whose pixel (x, y) is opaque with blue = x, green = y (+ 16 each so
@@ -59,9 +59,9 @@ TEST_F(IdcBlit, UnscaledCopyIsExactWhateverTheSourceRowOrder) {
     for (int32_t y = 0; y < 4; ++y)
       for (int32_t x = 0; x < 4; ++x)
         EXPECT_EQ(At(2 + x, 1 + y), x == 3 && y == 3 ? 0x40102030u : Numbered(x, y)) << x << "," << y;
-    EXPECT_EQ(At(1, 1), kBlack);
-    EXPECT_EQ(At(6, 1), kBlack);
-    EXPECT_EQ(At(2, 5), kBlack);
+    EXPECT_EQ(At(1, 1), kIdcBlitBlack);
+    EXPECT_EQ(At(6, 1), kIdcBlitBlack);
+    EXPECT_EQ(At(2, 5), kIdcBlitBlack);
   }
 }
 
@@ -76,7 +76,7 @@ TEST_F(IdcBlit, ScaledBlitsPickTheNearestSourcePixel) {
   EXPECT_TRUE(dc.StretchDIBits(TRectIG(0, 0, 2, 2), TRectIG(0, 0, 4, 4), &src));
   EXPECT_EQ(At(0, 0), Numbered(1, 1));
   EXPECT_EQ(At(1, 1), Numbered(3, 3));
-  EXPECT_EQ(At(2, 0), kBlack);
+  EXPECT_EQ(At(2, 0), kIdcBlitBlack);
 }
 
 TEST_F(IdcBlit, SourcesOfOtherDepthsAreReadAsTheirPicture) {
@@ -137,7 +137,7 @@ TEST_F(IdcBlit, BadArgumentsAnswerFalseAndDrawNothing) {
   EXPECT_FALSE(dc.StretchDIBits_Adv(TRectIG(0, 0, 4, 4), TRectIG(0, 0, 4, 4), &src, {5, 0u, 0u, 255, nullptr}));
   EXPECT_STRNE(dc.GetLastError(), "");
   for (int32_t y = 0; y < 8; ++y)
-    for (int32_t x = 0; x < 8; ++x) ASSERT_EQ(At(x, y), kBlack);
+    for (int32_t x = 0; x < 8; ++x) ASSERT_EQ(At(x, y), kIdcBlitBlack);
 }
 
 // Rectangles reaching outside the source bitmap, the target or the clip: only the pixels
@@ -148,7 +148,7 @@ TEST_F(IdcBlit, HostileRectanglesNeverReachOutsideEitherBitmap) {
   MakeNumbered(src);
   // Source half outside: only the part with pixels lands.
   EXPECT_TRUE(dc.StretchDIBits(TRectIG(0, 0, 4, 4), TRectIG(-2, -2, 2, 2), &src));
-  EXPECT_EQ(At(1, 1), kBlack);
+  EXPECT_EQ(At(1, 1), kIdcBlitBlack);
   EXPECT_EQ(At(2, 2), Numbered(0, 0));
   EXPECT_EQ(At(3, 3), Numbered(1, 1));
 
@@ -177,10 +177,10 @@ TEST_F(IdcBlit, HostileRectanglesNeverReachOutsideEitherBitmap) {
     EXPECT_TRUE(dc.StretchDIBits_Adv(c.dst, c.src, &src, {33, 0u, 0u, 255, &turn}));
     dc.PopClipRect();
     for (int32_t i = 0; i < 8; ++i) {
-      ASSERT_EQ(At(i, 0), kBlack);
-      ASSERT_EQ(At(i, 7), kBlack);
-      ASSERT_EQ(At(0, i), kBlack);
-      ASSERT_EQ(At(7, i), kBlack);
+      ASSERT_EQ(At(i, 0), kIdcBlitBlack);
+      ASSERT_EQ(At(i, 7), kIdcBlitBlack);
+      ASSERT_EQ(At(0, i), kIdcBlitBlack);
+      ASSERT_EQ(At(7, i), kIdcBlitBlack);
     }
   }
 }
@@ -195,10 +195,10 @@ TEST_F(IdcBlit, AdvancedModesKeyAlphaAndMask) {
     uint32_t magentaPixel, whitePixel;  // what lands on black
   };
   const std::vector<Case> cases = {
-      {1, 255, kBlack, 0xFFFFFFFFu},         // key
-      {1, 100, kBlack, 0xFFFFFFFFu},         // the key mode has no opacity
+      {1, 255, kIdcBlitBlack, 0xFFFFFFFFu},         // key
+      {1, 100, kIdcBlitBlack, 0xFFFFFFFFu},         // the key mode has no opacity
       {2, 128, 0xFF800080u, 0xFF808080u},    // constant alpha
-      {3, 128, kBlack, 0xFF808080u},         // key plus alpha
+      {3, 128, kIdcBlitBlack, 0xFF808080u},         // key plus alpha
   };
   for (const Case& c : cases) {
     Clear();
@@ -217,7 +217,7 @@ TEST_F(IdcBlit, AdvancedModesKeyAlphaAndMask) {
     Clear();
     EXPECT_TRUE(dc.StretchDIBits_Adv(TRectIG(0, 0, 3, 1), TRectIG(0, 0, 3, 1), &mask, {64, 0u, 0x00FF00u, opacity, nullptr}));
     EXPECT_EQ(At(0, 0), opacity == 255 ? 0xFF00FF00u : 0xFF008000u);
-    EXPECT_EQ(At(1, 0), kBlack);
+    EXPECT_EQ(At(1, 0), kIdcBlitBlack);
     EXPECT_EQ(At(2, 0), opacity == 255 ? 0xFF007F00u : 0xFF004000u);
   }
 }
@@ -247,9 +247,9 @@ TEST_F(IdcBlit, RotatedBlitTurnsThePictureAboutTheTargetCentre) {
   Clear();
   TMatriz3RodAdv eighth(all, all, M_PI / 4);
   EXPECT_TRUE(dc.StretchDIBits_Adv(all, all, &src, {33, 0u, 0u, 255, &eighth}));
-  EXPECT_EQ(At(0, 0), kBlack);
-  EXPECT_EQ(At(19, 19), kBlack);
-  EXPECT_NE(At(10, 10), kBlack);
+  EXPECT_EQ(At(0, 0), kIdcBlitBlack);
+  EXPECT_EQ(At(19, 19), kIdcBlitBlack);
+  EXPECT_NE(At(10, 10), kIdcBlitBlack);
 
   // The opacity applies to the turned picture too.
   bmp.Fill(TColorIG(0u), 255);

@@ -16,7 +16,7 @@
 
 namespace {
 
-void WriteAll(const std::string& path, const std::string& bytes) {
+void NomfitxWriteAll(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
 }
@@ -405,7 +405,7 @@ TEST(NomFitxSystem, PathsResolveWithoutRegardToCase) {
   TempFolder tmp;
   ASSERT_EQ(::mkdir((tmp / "Skins").c_str(), 0777), 0);
   ASSERT_EQ(::mkdir((tmp / "Skins/Default").c_str(), 0777), 0);
-  WriteAll(tmp / "Skins/Default/Skin.XML", "<skin/>");
+  NomfitxWriteAll(tmp / "Skins/Default/Skin.XML", "<skin/>");
   struct Case {
     std::string in;
     std::string out;
@@ -435,7 +435,7 @@ TEST(NomFitxSystem, PathsResolveWithoutRegardToCase) {
 
 TEST(NomFitxSystem, PathsInAnotherCodePageAreConverted) {
   TempFolder tmp;
-  WriteAll(tmp / "caf\xC3\xA9.txt", "x");
+  NomfitxWriteAll(tmp / "caf\xC3\xA9.txt", "x");
   DString p((tmp / "caf\xE9.txt").c_str());
   p.SetCodepage(1252);
   EXPECT_EQ(S(Path_Sistema(p)), tmp / "caf\xC3\xA9.txt");
@@ -446,8 +446,8 @@ TEST(NomFitxSystem, PathsInAnotherCodePageAreConverted) {
 
 TEST(FitxUtils, ExistenceAndAttributes) {
   TempFolder tmp;
-  WriteAll(tmp / "a.txt", "a");
-  WriteAll(tmp / "ro.txt", "r");
+  NomfitxWriteAll(tmp / "a.txt", "a");
+  NomfitxWriteAll(tmp / "ro.txt", "r");
   ::chmod((tmp / "ro.txt").c_str(), 0444);
   ::mkdir((tmp / "sub").c_str(), 0777);
   struct Case {
@@ -502,8 +502,8 @@ TEST(FitxUtils, DiskFreeAnswersFromAReplacementSourceWhileOneIsInstalled) {
 
 TEST(FitxUtils, DeleteAndMove) {
   TempFolder tmp;
-  WriteAll(tmp / "a.txt", "a");
-  WriteAll(tmp / "b.txt", "b");
+  NomfitxWriteAll(tmp / "a.txt", "a");
+  NomfitxWriteAll(tmp / "b.txt", "b");
   EXPECT_FALSE(TFitxUtils::Move_File((tmp / "a.txt").c_str(), (tmp / "b.txt").c_str()));  // target taken
   EXPECT_TRUE(TFitxUtils::Move_File((tmp / "a.txt").c_str(), (tmp / "c.txt").c_str()));
   EXPECT_FALSE(TFitxUtils::Existe_Archivo_Disco((tmp / "a.txt").c_str()));
@@ -515,7 +515,7 @@ TEST(FitxUtils, DeleteAndMove) {
 
 TEST(FitxUtils, ErrorTexts) {
   TempFolder tmp;
-  WriteAll(tmp / "ro.txt", "r");
+  NomfitxWriteAll(tmp / "ro.txt", "r");
   ::chmod((tmp / "ro.txt").c_str(), 0444);
   const std::string ro = tmp / "ro.txt";
   struct Case {

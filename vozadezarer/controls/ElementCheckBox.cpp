@@ -18,12 +18,12 @@
 
 namespace {
 
-constexpr int32_t kRight = 0x2;
-constexpr int32_t kVCenter = 0x4;
-constexpr int32_t kBottom = 0x8;
+constexpr int32_t kElementCheckBoxRight = 0x2;
+constexpr int32_t kElementCheckBoxVCenter = 0x4;
+constexpr int32_t kElementCheckBoxBottom = 0x8;
 constexpr int32_t kWordBreak = 0x10;
-constexpr int32_t kSingleLine = 0x20;
-constexpr int32_t kWordEllipsis = 0x40000;
+constexpr int32_t kElementCheckBoxSingleLine = 0x20;
+constexpr int32_t kElementCheckBoxWordEllipsis = 0x40000;
 
 // How many parents ShownChecked looks at for a scrolling box.
 constexpr int32_t kScrollAncestors = 4;
@@ -169,21 +169,21 @@ void TVOZADEzarerElementCheckBox::Paint(IDC* idc, int32_t originX, int32_t origi
   if (AtEnd(p)) {
     B = TRectIG(C.right - boxSize, C.top, C.right, C.top + boxSize);
     T = TRectIG(C.left, C.top, C.right - inner - boxSize, C.bottom);
-    flags = kRight | lineFlag;
+    flags = kElementCheckBoxRight | lineFlag;
   } else {
     B = TRectIG(static_cast<int32_t>(C.left + scale), C.top, static_cast<int32_t>(C.left + scale + boxSize),
                 C.top + boxSize);
     T = TRectIG(C.left + inner + boxSize, C.top, C.right, C.bottom);
-    flags = wordBreak ? kWordBreak : kSingleLine;
+    flags = wordBreak ? kWordBreak : kElementCheckBoxSingleLine;
   }
   if (pack == kCenter) {
-    flags |= kVCenter;
+    flags |= kElementCheckBoxVCenter;
     B.Mueve(0, C.Height() / 2 - boxSize / 2);
   } else if (pack == kEnd) {
-    flags |= kBottom;
+    flags |= kElementCheckBoxBottom;
     B.Mueve(0, C.Height() - boxSize);
   }
-  if (wordEllipsis) flags |= kWordEllipsis;
+  if (wordEllipsis) flags |= kElementCheckBoxWordEllipsis;
 
   TColorIG colour = foregrounds[kStateNormal];
   if (!enabled)

@@ -16,7 +16,7 @@
 namespace {
 
 
-bool Contains(const DString& text, const char* part) { return std::strstr(text.c_str(), part) != nullptr; }
+bool ElementKeyboardBoxContains(const DString& text, const char* part) { return std::strstr(text.c_str(), part) != nullptr; }
 
 // The UTF-16 units of a UTF-8 text.
 std::u16string ToUtf16(const DString& text) {
@@ -55,7 +55,7 @@ std::u16string Lower(std::u16string units) {
 }
 
 // The typewriter letter views are built as rows.
-bool IsTypewriterView(const DString& view) { return Contains(view, "QWERTY") || Contains(view, "AZERTY"); }
+bool IsTypewriterView(const DString& view) { return ElementKeyboardBoxContains(view, "QWERTY") || ElementKeyboardBoxContains(view, "AZERTY"); }
 
 }  // namespace
 
@@ -91,7 +91,7 @@ void TVOZADEzarerElementKeyboardBox::Create(TVOZADEzarer* engine_, TVOZADEzarerE
   if (stream) *stream >> showBackKey >> view >> showCapitalLettersAsDefault;
   if (!engine) return;
   const TVOZADEzarerConfiguration& settings = engine->configuration;
-  if (settings.screenWidth == 240 && settings.screenHeight == 240 && Contains(settings.skinName, "lumeth")) {
+  if (settings.screenWidth == 240 && settings.screenHeight == 240 && ElementKeyboardBoxContains(settings.skinName, "lumeth")) {
     minimumHeight = 80;
     maximumHeight = 80;
   }
@@ -233,9 +233,9 @@ void TVOZADEzarerElementKeyboardBox::SetViews(const DString& text) {
   for (int32_t i = views.Count() - 1; i >= 0; i--) {
     const DString& v = *views.At(i);
     if (v[0] != '@') continue;
-    const bool alphabet = Contains(v, "ABCDEF");
-    const bool qwerty = Contains(v, "QWERTY");
-    const bool azerty = Contains(v, "AZERTY");
+    const bool alphabet = ElementKeyboardBoxContains(v, "ABCDEF");
+    const bool qwerty = ElementKeyboardBoxContains(v, "QWERTY");
+    const bool azerty = ElementKeyboardBoxContains(v, "AZERTY");
     bool remove = false;
     if (type == 0) remove = !alphabet && (qwerty || azerty);
     if (type == 1) remove = alphabet || (azerty && !qwerty);
@@ -379,7 +379,7 @@ void TVOZADEzarerElementKeyboardBox::ShowLettersView() {
   if (language == 14) {
     for (int32_t i = views.Count() - 1; i >= 0 && index < 0; i--) {
       const DString& v = *views.At(i);
-      if (v[0] == '@' && !Contains(v, "@ABC") && !Contains(v, "@QWE") && !Contains(v, "@AZER")) index = i;
+      if (v[0] == '@' && !ElementKeyboardBoxContains(v, "@ABC") && !ElementKeyboardBoxContains(v, "@QWE") && !ElementKeyboardBoxContains(v, "@AZER")) index = i;
     }
   }
   if (index < 0) index = LastViewOfKind('@');
@@ -417,7 +417,7 @@ void TVOZADEzarerElementKeyboardBox::SetAllowedCharacters(const DString& text) {
       key->enabled = IsAllowed(text, key->tagValue);
     }
   }
-  if (spaceKey) spaceKey->enabled = Contains(text, " ") || Contains(text, "_") || Contains(text, "*");
+  if (spaceKey) spaceKey->enabled = ElementKeyboardBoxContains(text, " ") || ElementKeyboardBoxContains(text, "_") || ElementKeyboardBoxContains(text, "*");
 
   TVOZADEzarerElementPage* focusPage = page ? page->GetOutermostPage() : nullptr;
   TVOZADEzarerElement* focused = focusPage ? focusPage->focusedElement : nullptr;

@@ -26,7 +26,7 @@ int32_t MulDiv(int64_t a, int64_t b, int64_t c) {
   return static_cast<int32_t>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, r)));
 }
 
-TColorIG TransparentKey() { return VOZADEzarerRecordsConfiguration().transparentColour; }
+TColorIG ElementProgressBarTransparentKey() { return VOZADEzarerRecordsConfiguration().transparentColour; }
 
 }  // namespace
 
@@ -232,7 +232,7 @@ void TVOZADEzarerElementProgressBar::Paint(IDC* idc, int32_t originX, int32_t or
   }
   if (bar.IsEmpty()) return;
   if (imageBitmap) {
-    if (!source.IsEmpty()) idc->StretchDIBits_Transparent(bar, source, imageBitmap, TransparentKey());
+    if (!source.IsEmpty()) idc->StretchDIBits_Transparent(bar, source, imageBitmap, ElementProgressBarTransparentKey());
     return;
   }
   idc->SetPen(colour, 1, 0, nullptr, 0);

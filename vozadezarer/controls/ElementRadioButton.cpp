@@ -18,12 +18,12 @@
 namespace {
 
 constexpr int32_t kCenterFlag = 0x1;
-constexpr int32_t kRight = 0x2;
-constexpr int32_t kVCenter = 0x4;
-constexpr int32_t kBottom = 0x8;
-constexpr int32_t kWordBreak = 0x10;
-constexpr int32_t kSingleLine = 0x20;
-constexpr int32_t kWordEllipsis = 0x40000;
+constexpr int32_t kElementRadioButtonRight = 0x2;
+constexpr int32_t kElementRadioButtonVCenter = 0x4;
+constexpr int32_t kElementRadioButtonBottom = 0x8;
+constexpr int32_t kElementRadioButtonWordBreak = 0x10;
+constexpr int32_t kElementRadioButtonSingleLine = 0x20;
+constexpr int32_t kElementRadioButtonWordEllipsis = 0x40000;
 
 // Side of the mark used for measuring when there is no unchecked bitmap.
 constexpr int32_t kMeasuredMark = 16;
@@ -80,7 +80,7 @@ int32_t TVOZADEzarerElementRadioButton::GetPreferredHeight(int32_t forWidth) {
   TVOZADEzarerTextSize size;
   if (engine && !label.IsEmpty()) {
     const int32_t room = forWidth - padding.GetLeft() - padding.GetRight() - 2 * border - padding.GetInner() - mark;
-    engine->MeasureText(size, font, label, room, wordBreak ? kWordBreak : 0);
+    engine->MeasureText(size, font, label, room, wordBreak ? kElementRadioButtonWordBreak : 0);
   }
   const int32_t textHeight = std::max(font.size, size.height);
   const int32_t h = textHeight + padding.GetTop() + padding.GetBottom() + 2 * border;
@@ -136,21 +136,21 @@ void TVOZADEzarerElementRadioButton::Paint(IDC* idc, int32_t originX, int32_t or
   } else {
     px = A.right - d / 2;
     T = TRectIG(A.left, A.top, A.right - inner - d, A.bottom);
-    flags = kRight;
+    flags = kElementRadioButtonRight;
   }
   if (pack == kCenter) {
-    flags |= kVCenter | kSingleLine;
+    flags |= kElementRadioButtonVCenter | kElementRadioButtonSingleLine;
   } else if (pack == kEnd) {
-    flags |= kBottom;
+    flags |= kElementRadioButtonBottom;
     py += A.Height() - d;
   }
   if (wordBreak) {
-    flags |= kWordBreak;
+    flags |= kElementRadioButtonWordBreak;
     if (align == kCenter) flags |= kCenterFlag;
-    if (align == kEnd) flags |= kRight;
-    flags &= ~kSingleLine;
+    if (align == kEnd) flags |= kElementRadioButtonRight;
+    flags &= ~kElementRadioButtonSingleLine;
   }
-  flags |= kWordEllipsis;
+  flags |= kElementRadioButtonWordEllipsis;
 
   const TColorIG key = VOZADEzarerControlConfiguration(*this).transparentColour;
   if ((focused || hover) && focusBitmap) DrawCentred(idc, focusBitmap, s, px, py, key);

@@ -14,7 +14,7 @@
 namespace {
 
 // The text is measured on one line at this width.
-constexpr int32_t kSingleLineWidth = 1024;
+constexpr int32_t kElementSliderLabelSingleLineWidth = 1024;
 
 }  // namespace
 
@@ -98,7 +98,7 @@ void TVOZADEzarerElementSliderLabel::Paint(IDC* idc, int32_t originX, int32_t or
 
   const DString text = GetDisplayText();
   TVOZADEzarerTextSize measured;
-  engine->MeasureText(measured, font, text, kSingleLineWidth, kTextSingleLine);
+  engine->MeasureText(measured, font, text, kElementSliderLabelSingleLineWidth, kTextSingleLine);
   int32_t overflow = textStart + measured.width - content.right;
   if (overflow > 0) {
     if (timerInterval != 0 && !timerRegistered) StartTimer();

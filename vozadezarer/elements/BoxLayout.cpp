@@ -20,7 +20,7 @@ namespace {
 using Px = int64_t;
 
 constexpr int32_t kStart = 0;
-constexpr int32_t kCenter = 1;
+constexpr int32_t kBoxLayoutCenter = 1;
 constexpr int32_t kEnd = 2;
 constexpr int32_t kStretch = 3;
 constexpr int32_t kAuto = 4;
@@ -159,7 +159,7 @@ void ArrangeVertical(int32_t layout, Box& box, Children& children) {
         children.Place(i, I(k.b + k.padL + c.mL), I(y + c.mT), I(pw), I(ph));
         break;
       }
-      case kCenter: {
+      case kBoxLayoutCenter: {
         const Px pw = children.PrefW(i, I(ph));
         const Px x = k.b + k.padL + c.mL + k.innerW / 2 - pw / 2;
         children.Place(i, I(x), I(y + c.mT), I(pw), I(ph));
@@ -237,7 +237,7 @@ void ArrangeVertical(int32_t layout, Box& box, Children& children) {
     }
   }
 
-  if (flexSum == 0 && (box.pack == kEnd || box.pack == kCenter)) {
+  if (flexSum == 0 && (box.pack == kEnd || box.pack == kBoxLayoutCenter)) {
     const Px delta = box.pack == kEnd ? t : t / 2;
     for (Child& c : items)
       if (c.visible) c.top = I(c.top + delta);
@@ -258,7 +258,7 @@ void ArrangeVertical(int32_t layout, Box& box, Children& children) {
           cursor = F(S(Px{c.top} + c.height + c.mB));
         }
         if (box.pack == kEnd) c.top = I(c.top - t);
-        if (box.pack == kCenter) c.top = I(c.top - t / 2);
+        if (box.pack == kBoxLayoutCenter) c.top = I(c.top - t / 2);
       }
     }
     Child& last = items[ends.last];
@@ -300,7 +300,7 @@ void ArrangeHorizontal(int32_t layout, Box& box, Children& children) {
         children.Place(i, I(x + c.mL), I(y0 + c.mT), I(pw), I(ph));
         break;
       }
-      case kCenter: {
+      case kBoxLayoutCenter: {
         const Px ph = children.PrefH(i, I(pw));
         const Px y = y0 + c.mT + k.innerH / 2 - ph / 2;
         children.Place(i, I(x + c.mL), I(y), I(pw), I(ph));
@@ -345,7 +345,7 @@ void ArrangeHorizontal(int32_t layout, Box& box, Children& children) {
     }
   }
 
-  if (flexSum == 0 && (main == kEnd || main == kCenter)) {
+  if (flexSum == 0 && (main == kEnd || main == kBoxLayoutCenter)) {
     const Px delta = main == kEnd ? f : f / 2;
     for (Child& c : items)
       if (c.visible) c.left = I(c.left + delta);
@@ -372,7 +372,7 @@ void ArrangeHorizontal(int32_t layout, Box& box, Children& children) {
           cursor = F(S(Px{c.left} + c.width + c.mR));
         }
         if (main == kEnd) c.left = I(c.left - f);
-        if (main == kCenter) c.left = I(c.left - f / 2);
+        if (main == kBoxLayoutCenter) c.left = I(c.left - f / 2);
         spread++;
       } else {
         // The children do not fit: each gets an equal slot of the inner width.
@@ -411,7 +411,7 @@ void ArrangeFlow(Box& box, Children& children) {
   // Closes the row of children [rowStart, end): pack shifts it right, align shifts each child
   // down inside the row. xAfter is the position after the row's last child.
   auto closeRow = [&](int32_t end, Px xAfter) {
-    if (box.pack == kEnd || box.pack == kCenter) {
+    if (box.pack == kEnd || box.pack == kBoxLayoutCenter) {
       const Px rest = S(k.W - k.padL - k.padR - xAfter);
       if (rest > 0) {
         const Px delta = box.pack == kEnd ? rest : rest / 2;
@@ -419,7 +419,7 @@ void ArrangeFlow(Box& box, Children& children) {
           if (items[j].visible) items[j].left = I(items[j].left + delta);
       }
     }
-    if (box.align == kEnd || box.align == kCenter) {
+    if (box.align == kEnd || box.align == kBoxLayoutCenter) {
       for (int32_t j = rowStart; j < end; j++) {
         const Px room = rowHeight - items[j].height;
         items[j].top = I(items[j].top + (box.align == kEnd ? room : room / 2));
@@ -573,7 +573,7 @@ void ArrangeTable(Box& box, Children& children) {
     }
   }
 
-  if (row == 0 && col < cols && (box.align == kCenter || box.align == kEnd)) {
+  if (row == 0 && col < cols && (box.align == kBoxLayoutCenter || box.align == kEnd)) {
     const Px room = Mul(cols - col, cellW);
     const Px delta = box.align == kEnd ? room : room / 2;
     for (Child& c : items)
@@ -597,7 +597,7 @@ void ArrangeCardVertical(Box& box, Children& children) {
     const Px fullW = S(k.innerW - c.mL - c.mR);
     const Px w = c.flex != 0 ? fullW : Px{children.PrefW(i, I(innerH))};
     children.Place(i, I(k.b + k.padL + c.mL), I(k.b + k.padT + c.mT), I(w), I(innerH));
-    if (box.pack == kEnd || box.pack == kCenter) {
+    if (box.pack == kEnd || box.pack == kBoxLayoutCenter) {
       const Px room = S(fullW - w);
       Child& placed = children.items[i];
       placed.left = I(placed.left + (box.pack == kEnd ? room : room / 2));
@@ -618,7 +618,7 @@ void ArrangeCardHorizontal(Box& box, Children& children) {
   switch (box.align) {
     case kStretch: children.Place(i, I(x), I(k.b + k.padT + c.mT), I(w), I(fullH)); break;
     case kStart: children.Place(i, I(x), I(k.b + k.padT + c.mT), I(w), I(h)); break;
-    case kCenter: children.Place(i, I(x), I(k.b + k.padT + c.mT + k.innerH / 2 - h / 2), I(w), I(h)); break;
+    case kBoxLayoutCenter: children.Place(i, I(x), I(k.b + k.padT + c.mT + k.innerH / 2 - h / 2), I(w), I(h)); break;
     case kEnd: children.Place(i, I(x), I(k.H - k.b - h - k.padB - c.mT), I(w), I(h)); break;
     default: break;  // Auto and AutoInvert leave it where it is
   }

@@ -32,7 +32,7 @@ int32_t PackAlignOfName(const char* value) {
   return -1;
 }
 
-const char* BoolName(bool value) { return value ? "true" : "false"; }
+const char* ElementAttributesBoolName(bool value) { return value ? "true" : "false"; }
 
 }  // namespace
 
@@ -358,7 +358,7 @@ DString TVOZADEzarerElement::GetAttribute(const char* name_) {
                    {"catchMouseEventsAlways", catchMouseEventsAlways}};
   for (const auto& entry : fontFlags) {
     if (std::strcmp(name_, entry.name) == 0) {
-      text = BoolName(entry.flag);
+      text = ElementAttributesBoolName(entry.flag);
       return text;
     }
   }

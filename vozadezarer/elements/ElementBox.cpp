@@ -37,8 +37,8 @@ constexpr int32_t kMaxStreamDepth = 400;
 thread_local int32_t streamDepth = 0;
 
 // Key codes of the keys that press a box with a command.
-constexpr int32_t kKeyEnter = 13;
-constexpr int32_t kKeySpace = 32;
+constexpr int32_t kElementBoxKeyEnter = 13;
+constexpr int32_t kElementBoxKeySpace = 32;
 
 int32_t IndexOfName(const char* value, const char* const* names, int32_t count) {
   for (int32_t i = 0; i < count; i++)
@@ -587,7 +587,7 @@ void TVOZADEzarerElementBox::OnMouseWheel(int32_t x, int32_t y, int32_t delta) {
 }
 
 void TVOZADEzarerElementBox::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if ((key == kKeyEnter || key == kKeySpace) && !onCommand.IsEmpty()) {
+  if ((key == kElementBoxKeyEnter || key == kElementBoxKeySpace) && !onCommand.IsEmpty()) {
     pressed = 1;
     handled = true;
     Invalidate();
@@ -597,7 +597,7 @@ void TVOZADEzarerElementBox::OnKeyDown(int32_t key, bool& handled, bool& handled
 }
 
 void TVOZADEzarerElementBox::OnKeyUp(int32_t key, bool& handled, int32_t heldMs) {
-  if ((key == kKeyEnter || key == kKeySpace) && !onCommand.IsEmpty()) {
+  if ((key == kElementBoxKeyEnter || key == kElementBoxKeySpace) && !onCommand.IsEmpty()) {
     pressed = 0;
     handled = true;
     Invalidate();

@@ -55,7 +55,7 @@ void TVOZADEzarerElementListBox::ListBoxItem::Reset() {
 
 namespace {
 
-float ScaleOf(const TVOZADEzarerElement& element) {
+float ElementListBoxScaleOf(const TVOZADEzarerElement& element) {
   return element.engine ? element.engine->configuration.skinScale : TVOZADEzarerElement::SkinScale();
 }
 
@@ -136,7 +136,7 @@ DString TVOZADEzarerElementListBox::GetAttribute(const char* name_) {
 void TVOZADEzarerElementListBox::SetAttribute(const char* name_, const char* value) {
   if (!name_) return;
   const char* text = value ? value : "";
-  const float skinScale = ScaleOf(*this);
+  const float skinScale = ElementListBoxScaleOf(*this);
   if (skinScale > 1.5f) listScale = 1.5f;
   const float f = listScale != 0.0f ? listScale : skinScale;
   const bool isTrue = NameIs(text, "true");
@@ -382,7 +382,7 @@ void TVOZADEzarerElementListBox::Save(TFicheroUMB& stream) {
 void TVOZADEzarerElementListBox::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_,
                                         TVOZADEzarerElement* parent_, TVOZADEzarerXml* node, TFicheroUMB* stream) {
   TVOZADEzarerElement::Create(engine_, page_, parent_, node, stream);
-  const float scale = ScaleOf(*this);
+  const float scale = ElementListBoxScaleOf(*this);
   TVOZADEzarerResourceManager* resources = page ? &page->resourceManager : nullptr;
   TVOZADEzarerBackground* rowBackgrounds[] = {
       &backgroundItem,  &backgroundItemFocus,  &backgroundItemHover,  &backgroundItemPressed,  &backgroundItemDisabled,

@@ -11,9 +11,9 @@
 namespace {
 
 constexpr int32_t kKeyTab = 9;
-constexpr int32_t kKeyEnter = 13;
-constexpr int32_t kKeyEscape = 27;
-constexpr int32_t kKeySpace = 32;
+constexpr int32_t kElementMenuKeyEnter = 13;
+constexpr int32_t kElementMenuKeyEscape = 27;
+constexpr int32_t kElementMenuKeySpace = 32;
 constexpr int32_t kKeyLeft = 37;
 constexpr int32_t kKeyDown = 40;
 
@@ -89,11 +89,11 @@ void TVOZADEzarerElementMenu::OnKeyDown(int32_t key, bool& handled, bool& handle
 }
 
 void TVOZADEzarerElementMenu::OnKeyUp(int32_t key, bool& handled, int32_t heldMs) {
-  if (key == kKeyEnter || key == kKeySpace) {
+  if (key == kElementMenuKeyEnter || key == kElementMenuKeySpace) {
     handled = true;
     return;
   }
-  if (key == kKeyEscape && IsPopup()) {
+  if (key == kElementMenuKeyEscape && IsPopup()) {
     handled = true;
     if (TVOZADEzarerElementPage* owner = GetPage()) owner->ClosePopup(this);
     return;

@@ -17,14 +17,14 @@
 
 namespace {
 
-constexpr int32_t kKeyTab = 9;
-constexpr int32_t kKeyEnter = 13;
-constexpr int32_t kKeyEscape = 27;
-constexpr int32_t kKeySpace = 32;
-constexpr int32_t kKeyLeft = 37;
+constexpr int32_t kElementMenuItemKeyTab = 9;
+constexpr int32_t kElementMenuItemKeyEnter = 13;
+constexpr int32_t kElementMenuItemKeyEscape = 27;
+constexpr int32_t kElementMenuItemKeySpace = 32;
+constexpr int32_t kElementMenuItemKeyLeft = 37;
 constexpr int32_t kKeyUp = 38;
 constexpr int32_t kKeyRight = 39;
-constexpr int32_t kKeyDown = 40;
+constexpr int32_t kElementMenuItemKeyDown = 40;
 
 // The label of the tool bar's overflow button, drawn as an arrow.
 constexpr const char* kOverflowLabel = "AAA";
@@ -40,7 +40,7 @@ int32_t Clamp(int64_t value, int32_t lowest, int32_t highest) {
 }
 
 
-TColorIG TransparentKey(TVOZADEzarer* engine) {
+TColorIG ElementMenuItemTransparentKey(TVOZADEzarer* engine) {
   return engine ? engine->configuration.transparentColour : VOZADEzarerRecordsConfiguration().transparentColour;
 }
 
@@ -236,7 +236,7 @@ void TVOZADEzarerElementMenuItem::Paint(IDC* idc, int32_t originX, int32_t origi
 
   // Shift of the check and the image to the far side of a right-aligned label.
   const int32_t farShift = content.right - content.left + Scaled(4.0, s);
-  const TColorIG key = TransparentKey(engine);
+  const TColorIG key = ElementMenuItemTransparentKey(engine);
   if (showcheck && checked != 0 && checkBitmap) {
     const TRectIG source(0, 0, BitmapWidth(checkBitmap), BitmapHeight(checkBitmap));
     if (!showImage) {
@@ -472,19 +472,19 @@ void TVOZADEzarerElementMenuItem::OpenSubMenu(int32_t, int32_t y) {
 void TVOZADEzarerElementMenuItem::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
   if (!IsEnabled()) return;
   switch (key) {
-    case kKeyLeft:
+    case kElementMenuItemKeyLeft:
     case kKeyRight:
-    case kKeyTab:
+    case kElementMenuItemKeyTab:
       handled = true;
       return;
-    case kKeyEnter:
-    case kKeySpace: {
+    case kElementMenuItemKeyEnter:
+    case kElementMenuItemKeySpace: {
       handled = true;
       bool ignored = false;
       OnMouseUp(0, 0, 1, ignored);  // may delete the item
       return;
     }
-    case kKeyEscape:
+    case kElementMenuItemKeyEscape:
       // The menu's key-up closes it.
       if (parent && parent->IsPopup()) {
         handled = true;
@@ -493,7 +493,7 @@ void TVOZADEzarerElementMenuItem::OnKeyDown(int32_t key, bool& handled, bool& ha
       TVOZADEzarerElementBox::OnKeyDown(key, handled, handled2);
       return;
     case kKeyUp:
-    case kKeyDown: {
+    case kElementMenuItemKeyDown: {
       handled = true;
       auto* box = dynamic_cast<TVOZADEzarerElementBox*>(parent);
       TVOZADEzarerElementPage* owner = GetPage();
@@ -516,11 +516,11 @@ void TVOZADEzarerElementMenuItem::OnKeyDown(int32_t key, bool& handled, bool& ha
 
 void TVOZADEzarerElementMenuItem::OnKeyUp(int32_t key, bool& handled, int32_t heldMs) {
   if (!IsEnabled()) return;
-  if (key == kKeyEnter || key == kKeySpace) {
+  if (key == kElementMenuItemKeyEnter || key == kElementMenuItemKeySpace) {
     handled = true;
     return;
   }
-  if (key == kKeyEscape && parent && parent->IsPopup()) {
+  if (key == kElementMenuItemKeyEscape && parent && parent->IsPopup()) {
     handled = true;
     if (TVOZADEzarerElementPage* owner = GetPage()) owner->ClosePopup(parent);
     return;

@@ -30,7 +30,7 @@ int32_t ResolveFor(TVOZADEzarerElement* element, int32_t value, int32_t unit) {
   return TVOZADEzarerUnits::Resolve(value, unit, context);
 }
 
-float ScaleOf(const TVOZADEzarerElement* element) {
+float ElementSizingScaleOf(const TVOZADEzarerElement* element) {
   return element->engine ? element->engine->configuration.skinScale : TVOZADEzarerElement::SkinScale();
 }
 
@@ -67,14 +67,14 @@ void TVOZADEzarerElement::ParseLength(int32_t& value, int32_t& raw, int32_t& uni
   const int32_t number = AtoiInt32(text);
   value = raw = number;
   unit = TVOZADEzarerUnits::LengthUnitOfText(text);
-  if (unit == 0) value = VOZADEzarerScaleTrunc(number, ScaleOf(this));
+  if (unit == 0) value = VOZADEzarerScaleTrunc(number, ElementSizingScaleOf(this));
 }
 
 DString TVOZADEzarerElement::FormatLength(int32_t value, int32_t unit) {
   if (engine) return engine->FormatLength(value, unit);
   DString text;
   if (unit == 0) {
-    text << static_cast<float>(value / ScaleOf(this));
+    text << static_cast<float>(value / ElementSizingScaleOf(this));
   } else if (const char* suffix = unit > 0 ? TVOZADEzarerUnits::Suffix(unit) : nullptr) {
     text << static_cast<int>(value) << suffix;
   }

@@ -25,8 +25,8 @@ namespace {
 
 using Bar = TVOZADEzarerElementVScrollBar;
 
-constexpr int32_t kKeyUp = 38;
-constexpr int32_t kKeyDown = 40;
+constexpr int32_t kElementVScrollBarKeyUp = 38;
+constexpr int32_t kElementVScrollBarKeyDown = 40;
 // Distance a content press must travel before it becomes a drag.
 constexpr int32_t kDragThreshold = 15;
 // A release later than this after the press never flings.
@@ -48,7 +48,7 @@ bool IsIScroll(int32_t mode) { return mode == Bar::kModeIScroll || mode == Bar::
 
 int32_t ImageWidth(const TDibIG* image) { return image ? image->GetWidth() : 0; }
 int32_t ImageHeight(const TDibIG* image) { return image ? image->GetAbsHeight() : 0; }
-int32_t Scaled(int32_t value, float scale) { return VOZADEzarerScaleTrunc(value, scale); }
+int32_t ElementVScrollBarScaled(int32_t value, float scale) { return VOZADEzarerScaleTrunc(value, scale); }
 // A float position as whole pixels: truncated toward zero, held inside the int32 range.
 int32_t Trunc(double value) { return VOZADEzarerScaleTrunc(value, 1.0); }
 int32_t Clamp32(int64_t value) {
@@ -58,17 +58,17 @@ int32_t Clamp32(int64_t value) {
 // The pressed variant when the arrow is held and that image exists, else the plain image.
 TDibIG* Pick(bool held, TDibIG* image, TDibIG* pressedImage) { return held && pressedImage ? pressedImage : image; }
 
-TColorIG TransparentKey() { return VOZADEzarerRecordsConfiguration().transparentColour; }
+TColorIG ElementVScrollBarTransparentKey() { return VOZADEzarerRecordsConfiguration().transparentColour; }
 
 // The whole image, or the given source rows, stretched into dst with the skin's colour key.
 void Blit(IDC* idc, const TRectIG& dst, const TDibIG* image) {
   if (!image || dst.IsEmpty()) return;
   idc->StretchDIBits_Transparent(dst, TRectIG(0, 0, image->GetWidth(), image->GetAbsHeight()), image,
-                                 TransparentKey());
+                                 ElementVScrollBarTransparentKey());
 }
 void BlitPart(IDC* idc, const TRectIG& dst, const TRectIG& src, const TDibIG* image) {
   if (!image || dst.IsEmpty() || src.IsEmpty()) return;
-  idc->StretchDIBits_Transparent(dst, src, image, TransparentKey());
+  idc->StretchDIBits_Transparent(dst, src, image, ElementVScrollBarTransparentKey());
 }
 
 // Row height of a list box for the arrow and fling steps by whole rows; 0 for anything else.
@@ -201,8 +201,8 @@ void TVOZADEzarerElementVScrollBar::Create(TVOZADEzarer* engine_, TVOZADEzarerEl
       downImage = load(settings.commonScrollDown);
       downPressedImage = load(settings.commonScrollDownPressed);
       loadTrack();
-      if (upImage) minimumWidth = Scaled(ImageWidth(upImage), scale);
-      if (downImage) minimumWidth = Scaled(ImageWidth(downImage), scale);
+      if (upImage) minimumWidth = ElementVScrollBarScaled(ImageWidth(upImage), scale);
+      if (downImage) minimumWidth = ElementVScrollBarScaled(ImageWidth(downImage), scale);
       isFocusable = false;
       break;
     case kModeSimple:
@@ -219,8 +219,8 @@ void TVOZADEzarerElementVScrollBar::Create(TVOZADEzarer* engine_, TVOZADEzarerEl
       loadLarge();
       loadTrack();
       trackSimpleImage = load(settings.commonScrollTrackSimple);
-      if (upLargeImage) minimumWidth = Scaled(ImageWidth(upLargeImage), scale);
-      if (downLargeImage) minimumWidth = Scaled(ImageWidth(downLargeImage), scale);
+      if (upLargeImage) minimumWidth = ElementVScrollBarScaled(ImageWidth(upLargeImage), scale);
+      if (downLargeImage) minimumWidth = ElementVScrollBarScaled(ImageWidth(downLargeImage), scale);
       minimumWidth += ImageWidth(trackSimpleImage);
       isFocusable = true;
       break;
@@ -311,15 +311,15 @@ void TVOZADEzarerElementVScrollBar::SetAttribute(const char* name_, const char* 
   } else if (std::strcmp(name_, "smothScroll") == 0) {
     smothScroll = isTrue;
   } else if (std::strcmp(name_, "scrollMargin") == 0) {
-    margin.left = margin.top = margin.right = margin.bottom = Scaled(AtoiInt32(text), scale);
+    margin.left = margin.top = margin.right = margin.bottom = ElementVScrollBarScaled(AtoiInt32(text), scale);
   } else if (std::strcmp(name_, "scrollMarginTop") == 0) {
-    margin.top = Scaled(AtoiInt32(text), scale);
+    margin.top = ElementVScrollBarScaled(AtoiInt32(text), scale);
   } else if (std::strcmp(name_, "scrollMarginLeft") == 0) {
-    margin.left = Scaled(AtoiInt32(text), scale);
+    margin.left = ElementVScrollBarScaled(AtoiInt32(text), scale);
   } else if (std::strcmp(name_, "scrollMarginRight") == 0) {
-    margin.right = Scaled(AtoiInt32(text), scale);
+    margin.right = ElementVScrollBarScaled(AtoiInt32(text), scale);
   } else if (std::strcmp(name_, "scrollMarginBottom") == 0) {
-    margin.bottom = Scaled(AtoiInt32(text), scale);
+    margin.bottom = ElementVScrollBarScaled(AtoiInt32(text), scale);
   } else if (std::strcmp(name_, "scrollAvoidMarginRescale") == 0) {
     avoidMarginRescale = isTrue;
   } else if (std::strcmp(name_, "scrollForeground") == 0) {
@@ -397,13 +397,13 @@ bool TVOZADEzarerElementVScrollBar::IsPointOnBar(int32_t x, int32_t y) {
     case kModeIScroll: {
       if (!upLargeImage) return false;
       const float scale = engine ? engine->configuration.skinScale : SkinScale();
-      const int32_t arrowWidth = Scaled(ImageWidth(upLargeImage), scale);
+      const int32_t arrowWidth = ElementVScrollBarScaled(ImageWidth(upLargeImage), scale);
       if (!(w - arrowWidth < x && x <= w)) return false;
       if (x >= 0) return true;
       const bool rightToLeft = engine ? engine->configuration.rightToLeft : VOZADEzarerRecordsConfiguration().rightToLeft;
       const TDibIG* down = downLargeImage ? downLargeImage : upLargeImage;
       const bool onArrow =
-          y < Scaled(ImageHeight(upLargeImage), scale) || y > h - Scaled(ImageHeight(down), scale);
+          y < ElementVScrollBarScaled(ImageHeight(upLargeImage), scale) || y > h - ElementVScrollBarScaled(ImageHeight(down), scale);
       return onArrow && !rightToLeft;
     }
     default:
@@ -445,7 +445,7 @@ void TVOZADEzarerElementVScrollBar::StopDragging() { dragging = false; }
 namespace {
 
 uint32_t Now(const Bar& bar) { return bar.engine ? bar.engine->GetTicks() : 0; }
-float ScaleOf(const Bar& bar) { return bar.engine ? bar.engine->configuration.skinScale : Bar::SkinScale(); }
+float ElementVScrollBarScaleOf(const Bar& bar) { return bar.engine ? bar.engine->configuration.skinScale : Bar::SkinScale(); }
 
 // Every change of the offset repaints the scroll box or list box that shows it.
 void RepaintParent(Bar& bar) {
@@ -496,10 +496,10 @@ int32_t ThumbDragOffset(Bar& bar, int32_t y, int32_t armLength) {
   const int32_t trackLength = DragTrackLength(bar);
   int32_t thumbLength;
   if (bar.resolvedMode == Bar::kModeDefaultSimpleTrackBar && bar.trackBackImage)
-    thumbLength = Scaled(ImageHeight(bar.trackBackImage), ScaleOf(bar));
+    thumbLength = ElementVScrollBarScaled(ImageHeight(bar.trackBackImage), ElementVScrollBarScaleOf(bar));
   else
     thumbLength = VOZADEzarerScrollThumb(trackLength, bar.viewHeight, bar.contentHeight, bar.scrollOffset,
-                                         ScaleOf(bar), IsIScroll(bar.resolvedMode))
+                                         ElementVScrollBarScaleOf(bar), IsIScroll(bar.resolvedMode))
                       .length;
   int64_t share = 0;
   if (trackLength != thumbLength)
@@ -517,7 +517,7 @@ void TVOZADEzarerElementVScrollBar::OnMouseDown(int32_t x, int32_t y, int32_t, u
   const int32_t w = GetWidth();
   const int32_t h = GetHeight();
   const int32_t range = GetRange();
-  const float scale = ScaleOf(*this);
+  const float scale = ElementVScrollBarScaleOf(*this);
 
   switch (resolvedMode) {
     case kModeDefault:
@@ -580,13 +580,13 @@ void TVOZADEzarerElementVScrollBar::OnMouseDown(int32_t x, int32_t y, int32_t, u
     case kModeIScroll3: {
       if (x < 0 || x > w) {
         const bool overArrows =
-            upLargeImage && x > w - Scaled(ImageWidth(upLargeImage), scale) && x <= w;
+            upLargeImage && x > w - ElementVScrollBarScaled(ImageWidth(upLargeImage), scale) && x <= w;
         const TDibIG* down = downLargeImage ? downLargeImage : upLargeImage;
-        if (overArrows && y < Scaled(ImageHeight(upLargeImage), scale)) {
+        if (overArrows && y < ElementVScrollBarScaled(ImageHeight(upLargeImage), scale)) {
           SetAnimating(true);
           upPressed = true;
           RepaintParent(*this);
-        } else if (overArrows && y > h - Scaled(ImageHeight(down), scale)) {
+        } else if (overArrows && y > h - ElementVScrollBarScaled(ImageHeight(down), scale)) {
           SetAnimating(true);
           downPressed = true;
           RepaintParent(*this);
@@ -727,7 +727,7 @@ void TVOZADEzarerElementVScrollBar::OnMouseUp(int32_t x, int32_t y, int32_t, boo
     const int64_t dy = int64_t{dragOrigin} - y;
     const float speed = static_cast<float>(dy) / pressTime * 10000.0f;
     const int32_t sign = speed > 0.0f ? 1 : -1;
-    const float scale = ScaleOf(*this);
+    const float scale = ElementVScrollBarScaleOf(*this);
     const int32_t item = IsListBox(parent) ? ListItemHeight(parent) : 0;
     if (std::fabs(speed) > kFlingMinimumSpeed && idleTime <= kFlingMaximumIdleMs) {
       if (static_cast<float>(std::abs(dy)) < kPageFlingDistance * scale) {
@@ -781,8 +781,8 @@ void TVOZADEzarerElementVScrollBar::OnMouseWheel(int32_t, int32_t, int32_t delta
 }
 
 void TVOZADEzarerElementVScrollBar::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if (enabled && (key == kKeyUp || key == kKeyDown)) {
-    scrollOffset += static_cast<float>(key == kKeyUp ? -lineStep : lineStep);
+  if (enabled && (key == kElementVScrollBarKeyUp || key == kElementVScrollBarKeyDown)) {
+    scrollOffset += static_cast<float>(key == kElementVScrollBarKeyUp ? -lineStep : lineStep);
     ClampOffset();
     handled = true;
     handled2 = true;
@@ -808,7 +808,7 @@ void AutoScrollStep(Bar& bar) {
     bar.Invalidate();
     return;
   }
-  const float travelled = static_cast<float>(bar.autoScrollPixelsPerSecond) * ScaleOf(bar) *
+  const float travelled = static_cast<float>(bar.autoScrollPixelsPerSecond) * ElementVScrollBarScaleOf(bar) *
                           static_cast<float>(Now(bar) - bar.lastTime) / 1000.0f;
   if (bar.upPressed)
     bar.scrollOffset = std::max(0.0f, static_cast<float>(bar.startOffset) - travelled);
@@ -851,7 +851,7 @@ void TVOZADEzarerElementVScrollBar::UpdateScrollPosition() {
     next = upPressed ? scrollOffset - move : scrollOffset + move;
   } else {
     const float delta =
-        static_cast<float>(Trunc(static_cast<float>(now - lastTime) * velocity / 10000.0f * ScaleOf(*this)));
+        static_cast<float>(Trunc(static_cast<float>(now - lastTime) * velocity / 10000.0f * ElementVScrollBarScaleOf(*this)));
     next = static_cast<float>(Trunc(scrollOffset + delta));
     if (delta == 0.0f || (delta > 0.0f && next > static_cast<float>(target)) ||
         (delta < 0.0f && next < static_cast<float>(target))) {
@@ -889,8 +889,8 @@ void PaintThumbParts(Bar& bar, IDC* idc, const TRectIG& thumb, float scale) {
   if (middle.IsEmpty()) return;
   Blit(idc, middle, bar.trackBackImage);
   if (bar.trackImage) {
-    const int32_t gripWidth = Scaled(ImageWidth(bar.trackImage), scale);
-    const int32_t gripHeight = Scaled(ImageHeight(bar.trackImage), scale);
+    const int32_t gripWidth = ElementVScrollBarScaled(ImageWidth(bar.trackImage), scale);
+    const int32_t gripHeight = ElementVScrollBarScaled(ImageHeight(bar.trackImage), scale);
     const int32_t gripLeft = middle.left + (middle.Width() - gripWidth) / 2;
     const int32_t gripTop = middle.top + (middle.Height() - gripHeight) / 2;
     Blit(idc, TRectIG(gripLeft, gripTop, gripLeft + gripWidth, gripTop + gripHeight), bar.trackImage);
@@ -943,7 +943,7 @@ void PaintShadows(Bar& bar, IDC* idc, const TRectIG& barRect) {
 void PaintIScroll(Bar& bar, IDC* idc, const TRectIG& barRect, const TRectIG& inner, float scale) {
   PaintShadows(bar, idc, barRect);
   if (bar.contentHeight == 0) return;
-  const int32_t columnWidth = Scaled(ImageWidth(bar.trackImage), scale);
+  const int32_t columnWidth = ElementVScrollBarScaled(ImageWidth(bar.trackImage), scale);
   const TRectIG column(inner.right - columnWidth, inner.top, inner.right, inner.bottom);
   Blit(idc, column, bar.trackBackImage);
   if (bar.trackImage) {
@@ -953,7 +953,7 @@ void PaintIScroll(Bar& bar, IDC* idc, const TRectIG& barRect, const TRectIG& inn
     const int32_t bottom = top + thumb.length;
     const int32_t rows = ImageHeight(bar.trackImage);
     const int32_t cols = ImageWidth(bar.trackImage);
-    const int32_t cap = Scaled(kThumbCapRows, scale);
+    const int32_t cap = ElementVScrollBarScaled(kThumbCapRows, scale);
     if (rows > 2 * kThumbCapRows && bottom - top > 2 * cap) {
       BlitPart(idc, TRectIG(column.left, top, column.right, top + cap), TRectIG(0, 0, cols, kThumbCapRows),
                bar.trackImage);
@@ -967,8 +967,8 @@ void PaintIScroll(Bar& bar, IDC* idc, const TRectIG& barRect, const TRectIG& inn
   }
   // The arrows keep the large up image's size (the down image's own size without one).
   const TDibIG* sizeSource = bar.upLargeImage ? bar.upLargeImage : bar.downLargeImage;
-  const int32_t arrowWidth = Scaled(ImageWidth(sizeSource), scale);
-  const int32_t arrowHeight = Scaled(ImageHeight(sizeSource), scale);
+  const int32_t arrowWidth = ElementVScrollBarScaled(ImageWidth(sizeSource), scale);
+  const int32_t arrowHeight = ElementVScrollBarScaled(ImageHeight(sizeSource), scale);
   const int32_t middle = inner.top + inner.Height() / 2;
   if (bar.scrollOffset > 0.0f && bar.upLargeImage)
     Blit(idc, TRectIG(inner.right - arrowWidth, inner.top, inner.right, std::min(inner.top + arrowHeight, middle)),
@@ -983,7 +983,7 @@ void PaintIScroll3(Bar& bar, IDC* idc, const TRectIG& inner, float scale) {
   if (bar.contentHeight == 0) return;
   const int32_t mpa = bar.engine ? bar.engine->ResolveLength(1, kLengthMpa, &bar) : 0;
   const int32_t unit = std::max(0, (mpa + 1) / 8);
-  const int32_t columnWidth = Scaled(unit, scale);
+  const int32_t columnWidth = ElementVScrollBarScaled(unit, scale);
   if (columnWidth <= 0) return;
   const TRectIG column(inner.right - columnWidth, inner.top, inner.right, inner.bottom);
   const TColorIG back = bar.backgrounds[Bar::kStateNormal].colour;
@@ -1004,7 +1004,7 @@ void PaintIScroll3(Bar& bar, IDC* idc, const TRectIG& inner, float scale) {
 
 void TVOZADEzarerElementVScrollBar::Paint(IDC* idc, int32_t originX, int32_t originY) {
   if (!idc) return;
-  const float scale = ScaleOf(*this);
+  const float scale = ElementVScrollBarScaleOf(*this);
   const TRectIG barRect(originX + left, originY + top, originX + left + GetWidth(), originY + top + GetHeight());
   const int32_t border = borders[kStateNormal].width;
   const int32_t inner = padding.GetInner();
@@ -1066,8 +1066,8 @@ void TVOZADEzarerElementVScrollBar::Paint(IDC* idc, int32_t originX, int32_t ori
       return;
     case kModeImages: {
       const TDibIG* sizeSource = upLargeImage ? upLargeImage : downLargeImage;
-      const int32_t arrowWidth = Scaled(ImageWidth(sizeSource), scale);
-      const int32_t arrowHeight = Scaled(ImageHeight(sizeSource), scale);
+      const int32_t arrowWidth = ElementVScrollBarScaled(ImageWidth(sizeSource), scale);
+      const int32_t arrowHeight = ElementVScrollBarScaled(ImageHeight(sizeSource), scale);
       Blit(idc, TRectIG(in.left, in.top, in.left + arrowWidth, in.top + arrowHeight),
            Pick(upPressed, upLargeImage, upLargePressedImage));
       Blit(idc, TRectIG(in.left, in.bottom - arrowHeight, in.left + arrowWidth, in.bottom),
@@ -1089,7 +1089,7 @@ void TVOZADEzarerElementVScrollBar::Paint(IDC* idc, int32_t originX, int32_t ori
              Pick(downPressed, downImage, downPressedImage));
       if (!showTrackBar || !trackImage || !trackBackImage) return;
       const int32_t length = track.Height();
-      const int32_t thumbLength = Scaled(ImageHeight(trackBackImage), scale);
+      const int32_t thumbLength = ElementVScrollBarScaled(ImageHeight(trackBackImage), scale);
       if (thumbLength >= length) return;
       float percent = 0.0f;
       if (viewHeight < contentHeight) percent = scrollOffset * 100.0f / static_cast<float>(range);

@@ -16,17 +16,17 @@ const TVOZADEzarerConfiguration& Settings(const TVOZADEzarerElement& element) {
   return element.engine ? element.engine->configuration : VOZADEzarerRecordsConfiguration();
 }
 
-int32_t Trunc(double value) {
+int32_t ListBoxDrawTrunc(double value) {
   if (!(value > -2147483648.0)) return INT32_MIN;
   if (value > 2147483647.0) return INT32_MAX;
   return static_cast<int32_t>(value);
 }
 
-constexpr int32_t kSingleLine = 0x20;
-constexpr int32_t kVCenter = 0x4;
-constexpr int32_t kRight = 0x2;
-constexpr int32_t kWordBreak = 0x10;
-constexpr int32_t kWordEllipsis = 0x40000;
+constexpr int32_t kListBoxDrawSingleLine = 0x20;
+constexpr int32_t kListBoxDrawVCenter = 0x4;
+constexpr int32_t kListBoxDrawRight = 0x2;
+constexpr int32_t kListBoxDrawWordBreak = 0x10;
+constexpr int32_t kListBoxDrawWordEllipsis = 0x40000;
 
 }  // namespace
 
@@ -91,7 +91,7 @@ void TVOZADEzarerElementListBox::Paint(IDC* idc, int32_t originX, int32_t origin
 
   effectiveAlign = align == kAuto ? (settings.rightToLeft ? kEnd : kStart) : align;
   const bool tovark = settings.title == "Tovark" || settings.title == "tovark";
-  indentWidth = Trunc(itemHeight * (tovark ? 0.1 : 0.5));
+  indentWidth = ListBoxDrawTrunc(itemHeight * (tovark ? 0.1 : 0.5));
 
   idc->PushClipRect(content);
 
@@ -145,7 +145,7 @@ void TVOZADEzarerElementListBox::Paint(IDC* idc, int32_t originX, int32_t origin
       const int32_t r = v / columns, c = v % columns;
       const int64_t cellLeft = int64_t{content.left} + marginLeft + int64_t{c} * (int64_t{inner} + cellWidth);
       const int64_t y = ownHeights ? stacked : int64_t{r} * (int64_t{inner} + rowH);
-      const int32_t cellTop = Trunc(static_cast<double>(content.top) + marginTop + static_cast<double>(y) - offset);
+      const int32_t cellTop = ListBoxDrawTrunc(static_cast<double>(content.top) + marginTop + static_cast<double>(y) - offset);
       cell[0] = VOZADEzarerSaturateInt32(cellLeft);
       cell[1] = cellTop;
       cell[2] = VOZADEzarerSaturateInt32(cellLeft + cellWidth - marginRight);
@@ -243,10 +243,10 @@ void TVOZADEzarerElementListBox::PaintItem(IDC* idc, int32_t x, int32_t y, ListB
     // A check mark narrower than its box must not pull the text under the box: the text moves
     // past the wider of the two.
     const int32_t checkWidth = row->checked && checkBitmap ? checkBitmap->GetWidth() : 0;
-    const int32_t widest = Trunc(std::max(checkBoxBitmap->GetWidth(), checkWidth) * static_cast<double>(skinScale));
+    const int32_t widest = ListBoxDrawTrunc(std::max(checkBoxBitmap->GetWidth(), checkWidth) * static_cast<double>(skinScale));
     const auto place = [&](TDibIG* bitmap, bool moveR) {
-      const int32_t w = Trunc(bitmap->GetWidth() * static_cast<double>(skinScale));
-      const int32_t h = Trunc(bitmap->GetAbsHeight() * static_cast<double>(skinScale));
+      const int32_t w = ListBoxDrawTrunc(bitmap->GetWidth() * static_cast<double>(skinScale));
+      const int32_t h = ListBoxDrawTrunc(bitmap->GetAbsHeight() * static_cast<double>(skinScale));
       TRectIG box;
       const int32_t top = r.top + (r.Height() - h) / 2;
       if (showCheckBoxAtRight || effectiveAlign == kEnd)
@@ -282,8 +282,8 @@ void TVOZADEzarerElementListBox::PaintItem(IDC* idc, int32_t x, int32_t y, ListB
   if ((showImage || row->treeNode) && !customDraw && row->image && row->drawContent) {
     const double s = static_cast<double>(skinScale) * listScale;
     TDibIG* image = row->image;
-    int32_t w = Trunc(image->GetWidth() * s);
-    int32_t h = Trunc(image->GetAbsHeight() * s);
+    int32_t w = ListBoxDrawTrunc(image->GetWidth() * s);
+    int32_t h = ListBoxDrawTrunc(image->GetAbsHeight() * s);
     TRectIG place;
     if (!showLabel) {
       place = TRectIG(0, 0, w, h);
@@ -303,7 +303,7 @@ void TVOZADEzarerElementListBox::PaintItem(IDC* idc, int32_t x, int32_t y, ListB
       if (place.bottom > r.bottom) {
         place.bottom = r.bottom;
         const int32_t shown = place.Height();
-        if (h > 0) w = Trunc(static_cast<double>(w) * shown / h);
+        if (h > 0) w = ListBoxDrawTrunc(static_cast<double>(w) * shown / h);
         if (start)
           place.right = place.left + w;
         else
@@ -321,7 +321,7 @@ void TVOZADEzarerElementListBox::PaintItem(IDC* idc, int32_t x, int32_t y, ListB
     }
     if (row->treeNode && expanderBitmap && expanderBitmap->GetAbsHeight() > 0) {
       const int32_t frameSize = expanderBitmap->GetAbsHeight();
-      const int32_t drawn = Trunc(frameSize * s);
+      const int32_t drawn = ListBoxDrawTrunc(frameSize * s);
       TRectIG expander(0, 0, drawn, drawn);
       expander.Align_Bottom(place);
       expander.Align_Left(place);
@@ -336,9 +336,9 @@ void TVOZADEzarerElementListBox::PaintItem(IDC* idc, int32_t x, int32_t y, ListB
   if (row->moreItems) {
     TDibIG* arrow = effectiveAlign == kEnd ? moreItemsInverseBitmap : moreItemsBitmap;
     if (arrow && (effectiveAlign == kStart || effectiveAlign == kEnd)) {
-      const int32_t w = Trunc(arrow->GetWidth() * static_cast<double>(skinScale));
-      const int32_t h = Trunc(arrow->GetAbsHeight() * static_cast<double>(skinScale));
-      const int32_t arrowTop = Trunc(r.top + r.Height() / 2 - arrow->GetAbsHeight() * skinScale * 0.5);
+      const int32_t w = ListBoxDrawTrunc(arrow->GetWidth() * static_cast<double>(skinScale));
+      const int32_t h = ListBoxDrawTrunc(arrow->GetAbsHeight() * static_cast<double>(skinScale));
+      const int32_t arrowTop = ListBoxDrawTrunc(r.top + r.Height() / 2 - arrow->GetAbsHeight() * skinScale * 0.5);
       TRectIG box;
       if (effectiveAlign == kStart) {
         box = TRectIG(r.right - w, arrowTop, r.right, arrowTop + h);
@@ -357,11 +357,11 @@ void TVOZADEzarerElementListBox::PaintItem(IDC* idc, int32_t x, int32_t y, ListB
     if (itemPaintCallback) itemPaintCallback(callbackData, idc, r, 0, index, selected, showLabel);
   } else if (showLabel && row->drawContent && engine) {
     int32_t rightFlag = 0;
-    if (effectiveAlign == kEnd || row->textAlign == 2) rightFlag = kRight;
+    if (effectiveAlign == kEnd || row->textAlign == 2) rightFlag = kListBoxDrawRight;
     if (showDescription || row->hasDescription) {
       TRectIG upper(r.left, r.top, r.right, r.top + r.Height() / 2);
       TRectIG lower(r.left, upper.bottom, r.right, r.bottom);
-      const int32_t flags = kWordEllipsis | kSingleLine | kVCenter | rightFlag;
+      const int32_t flags = kListBoxDrawWordEllipsis | kListBoxDrawSingleLine | kListBoxDrawVCenter | rightFlag;
       engine->DrawText(idc, font, colour, nullptr, row->text, upper, flags, 0);
       const bool drawnByPage =
           descriptionPaintCallback && descriptionPaintCallback(callbackData, idc, lower, 1, index, selected, showLabel);
@@ -375,9 +375,9 @@ void TVOZADEzarerElementListBox::PaintItem(IDC* idc, int32_t x, int32_t y, ListB
       TRectIG whole = r;
       if (showLabelMultilines > 0)
         engine->DrawText(idc, FontForWords(engine, font, row->text, whole.Width()), colour, nullptr, row->text, whole,
-                         kWordEllipsis | kWordBreak | kVCenter | rightFlag, showLabelMultilines);
+                         kListBoxDrawWordEllipsis | kListBoxDrawWordBreak | kListBoxDrawVCenter | rightFlag, showLabelMultilines);
       else
-        engine->DrawText(idc, font, colour, nullptr, row->text, whole, kSingleLine | kVCenter | rightFlag, 0);
+        engine->DrawText(idc, font, colour, nullptr, row->text, whole, kListBoxDrawSingleLine | kListBoxDrawVCenter | rightFlag, 0);
     }
   }
 

@@ -13,31 +13,31 @@ namespace {
 
 using Bar = TVOZADEzarerElementVScrollBar;
 
-constexpr int32_t kKeyEnter = 13;
-constexpr int32_t kKeySpace = 32;
+constexpr int32_t kListBoxInputKeyEnter = 13;
+constexpr int32_t kListBoxInputKeySpace = 32;
 constexpr int32_t kKeyPageUp = 33;
 constexpr int32_t kKeyPageDown = 34;
-constexpr int32_t kKeyLeft = 37;
-constexpr int32_t kKeyUp = 38;
-constexpr int32_t kKeyRight = 39;
-constexpr int32_t kKeyDown = 40;
+constexpr int32_t kListBoxInputKeyLeft = 37;
+constexpr int32_t kListBoxInputKeyUp = 38;
+constexpr int32_t kListBoxInputKeyRight = 39;
+constexpr int32_t kListBoxInputKeyDown = 40;
 
 // A press that moves this far (pixels, not scaled) along either axis is a drag.
 constexpr int32_t kMoveThreshold = 15;
 // In the kinetic styles a release this far (pixels) from where the bar took the press is a drag.
 constexpr int32_t kKineticTapThreshold = 10;
 
-int32_t Clamp32(int64_t value) {
+int32_t ListBoxInputClamp32(int64_t value) {
   return static_cast<int32_t>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, value)));
 }
 
 int32_t FloorDiv(int64_t a, int64_t b) {
   int64_t q = a / b;
   if ((a % b != 0) && ((a < 0) != (b < 0))) q--;
-  return Clamp32(q);
+  return ListBoxInputClamp32(q);
 }
 
-int32_t CeilDiv(int64_t a, int64_t b) { return Clamp32(-int64_t{FloorDiv(-a, b)}); }
+int32_t CeilDiv(int64_t a, int64_t b) { return ListBoxInputClamp32(-int64_t{FloorDiv(-a, b)}); }
 
 }  // namespace
 
@@ -55,7 +55,7 @@ int32_t TVOZADEzarerElementListBox::PageItems(int32_t columns) {
   if (step <= 0) return 0;
   const int64_t room =
       int64_t{height} - 2 * int64_t{borders[kStateNormal].width} - padding.GetBottom() - padding.GetTop();
-  return Clamp32(int64_t{FloorDiv(room, step)} * columns);
+  return ListBoxInputClamp32(int64_t{FloorDiv(room, step)} * columns);
 }
 
 void TVOZADEzarerElementListBox::SelectRow(int32_t i) {
@@ -201,7 +201,7 @@ void TVOZADEzarerElementListBox::OnMouseUp(int32_t x, int32_t y, int32_t button,
             inZone = y >= int64_t{height} - (level + 1) * indent - inner - paddingItem.GetBottom() - checkBoxWidth -
                               padding.GetBottom();
         }
-        const int32_t screenX = Clamp32(int64_t{screen.left} + x), screenY = Clamp32(int64_t{screen.top} + y);
+        const int32_t screenX = ListBoxInputClamp32(int64_t{screen.left} + x), screenY = ListBoxInputClamp32(int64_t{screen.top} + y);
         if (inZone) {
           if (!showHorizontal && engine) engine->Invalidate(2);
           RaiseCommand(onSelectedCheckedUncheckedCommand.c_str(), 0, 0, false);
@@ -256,7 +256,7 @@ void TVOZADEzarerElementListBox::OnKeyDown(int32_t key, bool& handled, bool& han
     return row->visible && row->enabled;
   };
   switch (key) {
-    case kKeyUp: {
+    case kListBoxInputKeyUp: {
       handled = true;
       int32_t i = selectedIndex;
       bool skipToThree = false;
@@ -295,7 +295,7 @@ void TVOZADEzarerElementListBox::OnKeyDown(int32_t key, bool& handled, bool& han
       Invalidate();
       break;
     }
-    case kKeyDown: {
+    case kListBoxInputKeyDown: {
       handled = true;
       int32_t i = selectedIndex;
       bool past = false;
@@ -381,7 +381,7 @@ void TVOZADEzarerElementListBox::OnKeyDown(int32_t key, bool& handled, bool& han
       Invalidate();
       break;
     }
-    case kKeyLeft: {
+    case kListBoxInputKeyLeft: {
       if (IsPopup()) {
         handled = true;
         break;
@@ -409,7 +409,7 @@ void TVOZADEzarerElementListBox::OnKeyDown(int32_t key, bool& handled, bool& han
       if (i < 0 && noPopup && page) page->FocusPrevious();
       break;
     }
-    case kKeyRight: {
+    case kListBoxInputKeyRight: {
       if (IsPopup()) {
         handled = true;
         break;
@@ -437,7 +437,7 @@ void TVOZADEzarerElementListBox::OnKeyDown(int32_t key, bool& handled, bool& han
       if (i >= count && noPopup && page) page->FocusNext();
       break;
     }
-    case kKeyEnter:
+    case kListBoxInputKeyEnter:
       handled = true;
       pressed = 1;
       Invalidate();
@@ -450,14 +450,14 @@ void TVOZADEzarerElementListBox::OnKeyDown(int32_t key, bool& handled, bool& han
 
 void TVOZADEzarerElementListBox::OnKeyUp(int32_t key, bool& handled, int32_t heldMs) {
   const bool valid = selectedIndex >= 0 && selectedIndex < items.Count();
-  if (key == kKeySpace && valid) {
+  if (key == kListBoxInputKeySpace && valid) {
     ListBoxItem* row = items.At(selectedIndex);
     if ((row->showCheck || row->checked) && !onSelectedCheckedUncheckedCommand.IsEmpty() && row->enabled)
       RaiseCommand(onSelectedCheckedUncheckedCommand.c_str(), 0, 0, false);
     else
       RaiseCommand(onCommand.c_str(), 0, 0, true);
     handled = true;
-  } else if (key == kKeyEnter && valid) {
+  } else if (key == kListBoxInputKeyEnter && valid) {
     pressed = 0;
     ListBoxItem* row = items.At(selectedIndex);
     if (row->enabled) {
@@ -466,12 +466,12 @@ void TVOZADEzarerElementListBox::OnKeyUp(int32_t key, bool& handled, int32_t hel
         RaiseCommand(onSelectedCheckedUncheckedCommand.c_str(), 0, 0, false);
       } else {
         const bool tovark = engine && std::strstr(engine->configuration.skinName.c_str(), "tovark");
-        RaiseCommand(onCommand.c_str(), tovark ? -kKeyEnter : 0, 0, true);
+        RaiseCommand(onCommand.c_str(), tovark ? -kListBoxInputKeyEnter : 0, 0, true);
       }
     }
     handled = true;
     Invalidate();
-  } else if (pressed && (key == kKeyEnter || key == kKeySpace)) {
+  } else if (pressed && (key == kListBoxInputKeyEnter || key == kListBoxInputKeySpace)) {
     pressed = 0;
     handled = true;
     Invalidate();

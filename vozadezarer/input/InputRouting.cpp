@@ -62,13 +62,13 @@ TVOZADEzarerElement* ScrollableUnder(TVOZADEzarerElementPage* page, int32_t x, i
 }
 
 // Whether element is inner or element itself.
-bool Contains(const TVOZADEzarerElement* element, const TVOZADEzarerElement* inner) {
+bool InputRoutingContains(const TVOZADEzarerElement* element, const TVOZADEzarerElement* inner) {
   for (const TVOZADEzarerElement* e = inner; element && e; e = e->parent)
     if (e == element) return true;
   return false;
 }
 
-bool IsIScroll(const TVOZADEzarerElementBox* box) {
+bool InputRoutingIsIScroll(const TVOZADEzarerElementBox* box) {
   const int32_t mode = box->scrollBar->resolvedMode;
   return mode == TVOZADEzarerElementVScrollBar::kModeIScroll || mode == TVOZADEzarerElementVScrollBar::kModeIScroll3;
 }
@@ -78,7 +78,7 @@ bool IsIScroll(const TVOZADEzarerElementBox* box) {
 TVOZADEzarerElementBox* FindScrollBox(TVOZADEzarerElement* start, bool iscrollOnly) {
   for (TVOZADEzarerElement* e = start; e; e = e->parent) {
     TVOZADEzarerElementBox* box = AsScrollBox(e);
-    if (box && (!iscrollOnly || IsIScroll(box))) return box;
+    if (box && (!iscrollOnly || InputRoutingIsIScroll(box))) return box;
   }
   return nullptr;
 }
@@ -373,7 +373,7 @@ void TVOZADEzarer::OnMouseWheel(int32_t x, int32_t y, int32_t delta) {
   page->inputBusy = true;
   if (page->popups.Count() == 0) {
     TVOZADEzarerElement* focused = page->focusedElement;
-    if (TVOZADEzarerElement* list = ScrollableUnder(page, x, y); list && !Contains(focused, list)) {
+    if (TVOZADEzarerElement* list = ScrollableUnder(page, x, y); list && !InputRoutingContains(focused, list)) {
       // The wheel scrolls the list under the pointer, as a drag there would, wherever the
       // focus is.
       const TRectIG rect = ScreenRect(list);

@@ -11,9 +11,9 @@ namespace {
 constexpr int32_t kKeyShift = 16;
 constexpr int32_t kKeyCtrl = 17;
 constexpr int32_t kKeyAlt = 18;
-constexpr int32_t kKeyLeft = 37;
-constexpr int32_t kKeyUp = 38;
-constexpr int32_t kKeyDown = 40;
+constexpr int32_t kKeysManagerKeyLeft = 37;
+constexpr int32_t kKeysManagerKeyUp = 38;
+constexpr int32_t kKeysManagerKeyDown = 40;
 constexpr int32_t kKeyF11 = 122;
 
 // Window modes of the engine.
@@ -81,7 +81,7 @@ void TVOZADEzarerKeysManager::MapKey(int32_t& key) {
       break;
     }
   }
-  if (!engine || key < kKeyLeft || key > kKeyDown) return;
+  if (!engine || key < kKeysManagerKeyLeft || key > kKeysManagerKeyDown) return;
   // The arrows in the order left, up, right, down: each quarter turn moves one step on.
   int32_t steps = 0;
   switch (engine->configuration.screenRotation) {
@@ -90,7 +90,7 @@ void TVOZADEzarerKeysManager::MapKey(int32_t& key) {
     case 270: steps = 3; break;
     default: return;
   }
-  key = kKeyLeft + (key - kKeyLeft + steps) % 4;
+  key = kKeysManagerKeyLeft + (key - kKeysManagerKeyLeft + steps) % 4;
 }
 
 bool TVOZADEzarerKeysManager::PassesInputLock(const DString& command) {
@@ -238,11 +238,11 @@ bool TVOZADEzarerKeysManager::RunCommand(const DString& command, const DString& 
     if (command == "scrollUp" || command == "scrollDown") {
       if (TVOZADEzarerElement* bar = page->FindByTag("vscrollbar")) {
         InputBusyScope busy(page);
-        bar->OnKeyDown(command == "scrollUp" ? kKeyUp : kKeyDown, handled, second);
+        bar->OnKeyDown(command == "scrollUp" ? kKeysManagerKeyUp : kKeysManagerKeyDown, handled, second);
       }
     } else if (command == "keyUp" || command == "keyDown") {
       InputBusyScope busy(page);
-      page->OnKeyDown(command == "keyUp" ? kKeyUp : kKeyDown, handled, second);
+      page->OnKeyDown(command == "keyUp" ? kKeysManagerKeyUp : kKeysManagerKeyDown, handled, second);
     }
     if (!handled) {
       // Taken again: a key handler above may have run a modal page.

@@ -19,7 +19,7 @@ constexpr int32_t kStyleCount = static_cast<int32_t>(sizeof(kStyleNames) / sizeo
 // show; it keeps an absurd width from a hand-written skin from looping for minutes.
 constexpr int32_t kMaxLines = 32768;
 
-unsigned char ToByte(int32_t v) { return static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+unsigned char BorderToByte(int32_t v) { return static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
 }  // namespace
 
@@ -240,9 +240,9 @@ int32_t TVOZADEzarerBorder::InsetRect(TRectIG& rect, const TVOZADEzarerBorder& b
 }
 
 void TVOZADEzarerBorder::Write(TFicheroUMB& file) const {
-  file << ToByte(VOZADEzarerUnscaleTrunc(width, VOZADEzarerSkinScale())) << ToByte(style)
-       << static_cast<unsigned int>(colour.value) << static_cast<unsigned int>(colour2.value) << ToByte(alpha)
-       << ToByte(radius);
+  file << BorderToByte(VOZADEzarerUnscaleTrunc(width, VOZADEzarerSkinScale())) << BorderToByte(style)
+       << static_cast<unsigned int>(colour.value) << static_cast<unsigned int>(colour2.value) << BorderToByte(alpha)
+       << BorderToByte(radius);
 }
 
 void TVOZADEzarerBorder::Read(TFicheroUMB& file) {

@@ -52,7 +52,7 @@ std::string Join(const std::string& folder, const std::string& name) {
   return folder + "/" + name;
 }
 
-std::string Lower(std::string text) {
+std::string SkinCompilerLower(std::string text) {
   for (char& c : text)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return text;
@@ -60,7 +60,7 @@ std::string Lower(std::string text) {
 
 std::string Extension(const std::string& name) {
   const size_t dot = name.rfind('.');
-  return dot == std::string::npos ? std::string() : Lower(name.substr(dot + 1));
+  return dot == std::string::npos ? std::string() : SkinCompilerLower(name.substr(dot + 1));
 }
 
 std::string Stem(const std::string& name) {
@@ -206,13 +206,13 @@ void AddFolder(std::vector<TEntry>& list, const std::string& folder, bool skipSk
   while (it.Siguiente()) {
     if (it.EsCarpeta() || IsSkipped(it.Nombre())) continue;
     const std::string name(it.Nombre().c_str());
-    if (skipSkinXml && Lower(name) == "skin.xml") continue;
+    if (skipSkinXml && SkinCompilerLower(name) == "skin.xml") continue;
     const std::string ext = Extension(name);
     if (restrict && !IsSkinExtension(ext)) continue;
     if (override) {
-      const std::string lower = Lower(name);
+      const std::string lower = SkinCompilerLower(name);
       for (size_t i = list.size(); i-- > 0;)
-        if (Lower(list[i].name) == lower) list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+        if (SkinCompilerLower(list[i].name) == lower) list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
     }
     list.push_back(TEntry{Join(folder, name), name, ext});
   }
@@ -517,7 +517,7 @@ bool TVOZADEzarer::CompileSkin(const DString& skinsFolderArg, const DString& ski
       const std::string member = stem + ".cbmp";
       const std::string target = Join(temporary.Path(), member);
       if (!ConvertBitmap(entry.path, target, skinCompilerError) || !add(target, member)) return false;
-    } else if (Lower(entry.name) == "skin.xml") {
+    } else if (SkinCompilerLower(entry.name) == "skin.xml") {
       DString text;
       if (!ReadText(entry.path, text)) {
         skinCompilerError = "Can't read ";

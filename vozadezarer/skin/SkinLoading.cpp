@@ -12,19 +12,19 @@
 
 namespace {
 
-constexpr int32_t kModeReadText = FICHUMB_READ | FICHUMB_TEXT;
+constexpr int32_t kSkinLoadingModeReadText = FICHUMB_READ | FICHUMB_TEXT;
 
 // Reads a text file whole (UTF-8; without a byte-order mark it is taken as Windows-1252).
 bool ReadWholeText(const TStringNomFitx& path, DString& text) {
   TFicheroUMB file;
-  if (!file.Abre(path, kModeReadText)) return false;
+  if (!file.Abre(path, kSkinLoadingModeReadText)) return false;
   text = "";
   file.Lee_Todo_Str(text);
   return true;
 }
 
 // Parses text into root (the reader works on a writable copy).
-void ParseXml(const DString& text, TVOZADEzarerXml& root) {
+void SkinLoadingParseXml(const DString& text, TVOZADEzarerXml& root) {
   std::vector<char> buffer(text.c_str(), text.c_str() + text.Strlen() + 1);
   root.Parse(buffer.data());
 }
@@ -99,7 +99,7 @@ bool TVOZADEzarer::LoadSkinAt(DString& skinNameArg, const char* themeNameArg, co
 
   // 2. Identity.
   TVOZADEzarerXml root;
-  ParseXml(xmlText, root);
+  SkinLoadingParseXml(xmlText, root);
   const int32_t version = root.GetAttributeInt("version", 0, 1.0f);
 
   // 3. Version check: a skin of another version gives way to the default skin, once.
@@ -180,7 +180,7 @@ bool TVOZADEzarer::LoadSkinAt(DString& skinNameArg, const char* themeNameArg, co
     DString defaultText;
     if (ReadWholeText(GetSkinFilePath(config.defaultSkinName.c_str(), "skin.xml"), defaultText)) {
       TVOZADEzarerXml defaultRoot;
-      ParseXml(defaultText, defaultRoot);
+      SkinLoadingParseXml(defaultText, defaultRoot);
       if (const TVOZADEzarerXml* defaultThemes = defaultRoot.GetChild("themes"))
         TVOZADEzarerTheme::MergeThemes(themes, defaultThemes);
     }

@@ -33,7 +33,7 @@ bool OnlyLineEndsFrom(const std::u16string& text, size_t from) {
   return true;
 }
 
-int32_t Clamp32(int64_t v) {
+int32_t FontRendererCFONTClamp32(int64_t v) {
   return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(v, INT32_MIN), INT32_MAX));
 }
 
@@ -241,7 +241,7 @@ TVOZADEzarerFontRendererCFONT::LayoutResult TVOZADEzarerFontRendererCFONT::Layou
   int64_t widthBeforeBreak = 0;
   int64_t widthAfterBreak = 0;
   auto endLine = [&](int64_t lineWidth) {
-    if (lineWidths) lineWidths->push_back(Clamp32(lineWidth));
+    if (lineWidths) lineWidths->push_back(FontRendererCFONTClamp32(lineWidth));
     line++;
     x = 0;
     breakPosition = -1;
@@ -331,10 +331,10 @@ TVOZADEzarerFontRendererCFONT::LayoutResult TVOZADEzarerFontRendererCFONT::Layou
       widthAfterBreak = x;
     }
   }
-  if (lineWidths) lineWidths->push_back(Clamp32(x));
+  if (lineWidths) lineWidths->push_back(FontRendererCFONTClamp32(x));
   if (rightToLeft) ReverseLines(text, wordBreak && text.find(u'\n') != std::u16string::npos);
-  result.width = Clamp32(width);
-  result.height = Clamp32(textHeight);
+  result.width = FontRendererCFONTClamp32(width);
+  result.height = FontRendererCFONTClamp32(textHeight);
   result.lines = line + 1;
   return result;
 }
@@ -381,13 +381,13 @@ int32_t TVOZADEzarerFontRendererCFONT::FitFontSize(const TVOZADEzarerFontStyle& 
 
 int32_t TVOZADEzarerFontRendererCFONT::GetTextHeight(const TVOZADEzarerFontStyle& style, const DString& text,
                                                      int32_t lineCount, int32_t width) {
-  if (lineCount >= 0) return Clamp32(int64_t(lineCount) * style.size);
+  if (lineCount >= 0) return FontRendererCFONTClamp32(int64_t(lineCount) * style.size);
   // All lines: as many as the text takes word-wrapped in width.
   Height* height = FindHeight(style.size);
   if (!height) return 0;
   std::u16string wide = Wide(text, IsRightToLeft());
   const LayoutResult r = Layout(height, style, wide, kTextWordBreak, width, nullptr, -1);
-  return Clamp32(int64_t(r.lines) * style.size);
+  return FontRendererCFONTClamp32(int64_t(r.lines) * style.size);
 }
 
 int32_t TVOZADEzarerFontRendererCFONT::GetMemoryUsage() {
@@ -401,7 +401,7 @@ int32_t TVOZADEzarerFontRendererCFONT::GetMemoryUsage() {
       if (range->atlas) total += range->rawSize;
     }
   }
-  return Clamp32(total);
+  return FontRendererCFONTClamp32(total);
 }
 
 TDibIG* TVOZADEzarerFontRendererCFONT::GetGlyphBitmap(uint32_t, int32_t, TRectIG&, int32_t&, int32_t&) {

@@ -16,7 +16,7 @@ namespace {
 // Pixel sizes beyond this are drawn at this size: nothing larger fits any screen.
 constexpr int32_t kLargestPixelSize = 1000;
 
-bool ReadWholeFile(const TStringNomFitx& path, std::vector<uint8_t>& bytes) {
+bool FontRendererGDIReadWholeFile(const TStringNomFitx& path, std::vector<uint8_t>& bytes) {
   TFicheroUMB file;
   if (!file.Abre(path, FICHUMB_READ | FICHUMB_BINARY)) return false;
   const int64_t size = file.FileSize64();
@@ -91,7 +91,7 @@ TVOZADEzarerFontRendererGDI::TVOZADEzarerFontRendererGDI(const char* file, const
   std::vector<uint8_t> bytes;
   bool opened = false;
   for (const TStringNomFitx& candidate : candidates) {
-    if (ReadWholeFile(candidate, bytes)) {
+    if (FontRendererGDIReadWholeFile(candidate, bytes)) {
       path = candidate;
       opened = true;
       break;

@@ -26,7 +26,7 @@ int32_t PowerOfTwo(int32_t n) {
 }
 
 // Reads a whole file into data; false when it cannot be opened or read, or is empty.
-bool ReadWholeFile(const char* path, std::vector<uint8_t>& data) {
+bool FontRendererTTFReadWholeFile(const char* path, std::vector<uint8_t>& data) {
   data.clear();
   TFicheroUMB file;
   if (!file.Abre(TStringNomFitx(path), FICHUMB_READ | FICHUMB_BINARY)) return false;
@@ -132,7 +132,7 @@ TVOZADEzarerFontRendererTTF::~TVOZADEzarerFontRendererTTF() {
 
 bool TVOZADEzarerFontRendererTTF::OpenFace(const char* file, std::vector<uint8_t>& data, FT_Face& face) {
   face = nullptr;
-  if (!library || !ReadWholeFile(file, data)) return false;
+  if (!library || !FontRendererTTFReadWholeFile(file, data)) return false;
   if (FT_New_Memory_Face(library, data.data(), static_cast<FT_Long>(data.size()), 0, &face) != 0) {
     face = nullptr;
     std::vector<uint8_t>().swap(data);

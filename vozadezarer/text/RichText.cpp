@@ -8,7 +8,7 @@
 namespace {
 
 // The code text (between the backslash and the ';') as UTF-8.
-std::string ToUtf8(const char16_t* text, int32_t count) {
+std::string RichTextToUtf8(const char16_t* text, int32_t count) {
   if (count <= 0) return std::string();
   const int bytes = WideToUtf8(text, count, nullptr, 0);
   std::string out(static_cast<size_t>(bytes) + 1, '\0');
@@ -20,7 +20,7 @@ std::string ToUtf8(const char16_t* text, int32_t count) {
 bool StartsWith(const std::string& text, const char* prefix) { return text.compare(0, std::strlen(prefix), prefix) == 0; }
 
 // C atoi, held inside the int32 range.
-int32_t ReadInt(const std::string& text) {
+int32_t RichTextReadInt(const std::string& text) {
   const long long value = std::strtoll(text.c_str(), nullptr, 10);
   if (value > INT32_MAX) return INT32_MAX;
   if (value < INT32_MIN) return INT32_MIN;
@@ -39,12 +39,12 @@ void ParseImage(const std::string& fields, TRichCode& code) {
   }
   code.kind = TRichCodeKind::Image;
   code.imageName = parts[0];
-  if (count > 1) code.imageWidth = ReadInt(parts[1]);
-  if (count > 2) code.imageHeight = ReadInt(parts[2]);
+  if (count > 1) code.imageWidth = RichTextReadInt(parts[1]);
+  if (count > 2) code.imageHeight = RichTextReadInt(parts[2]);
   if (count > 3) code.imageFloatLeft = parts[3] == "left";
-  if (count > 4 && !parts[4].empty()) code.imageHSpace = ReadInt(parts[4]);
-  if (count > 5 && !parts[5].empty()) code.imageVSpace = ReadInt(parts[5]);
-  if (count > 6 && !parts[6].empty()) code.imageAngle = ReadInt(parts[6]);
+  if (count > 4 && !parts[4].empty()) code.imageHSpace = RichTextReadInt(parts[4]);
+  if (count > 5 && !parts[5].empty()) code.imageVSpace = RichTextReadInt(parts[5]);
+  if (count > 6 && !parts[6].empty()) code.imageAngle = RichTextReadInt(parts[6]);
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ bool ParseRichCode(const char16_t* text, int32_t length, int32_t pos, TRichCode&
   while (end < length && text[end] != u';') end++;
   if (end >= length) return false;
   code.length = end - pos + 1;
-  const std::string name = ToUtf8(text + pos + 1, end - pos - 1);
+  const std::string name = RichTextToUtf8(text + pos + 1, end - pos - 1);
 
   static const struct {
     const char* name;
@@ -104,7 +104,7 @@ bool ParseRichCode(const char16_t* text, int32_t length, int32_t pos, TRichCode&
       const int32_t steps = static_cast<int32_t>(value.size());
       code.sizeValue = value[0] == '+' ? steps : -steps;
     } else {
-      code.sizeValue = ReadInt(value);
+      code.sizeValue = RichTextReadInt(value);
     }
     return true;
   }

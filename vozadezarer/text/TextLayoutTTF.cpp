@@ -160,22 +160,22 @@ void ReverseRange(TTF::TWorkText& work, size_t from, size_t to) {
 }
 
 // A line in right-to-left display order (its left-to-right runs read as written).
-void ReverseLine(TTF::TWorkText& work, size_t from, size_t to) {
+void TextLayoutTTFReverseLine(TTF::TWorkText& work, size_t from, size_t to) {
   if (to <= from) return;
   TVOZADEzarerFontManager::TFontRenderer::RightToLeftLine(&work.text[from], &work.origin[from], to - from);
 }
 
 // Right-to-left display order: every line reversed in place when there are several, else
 // the whole text.
-void ReverseLines(TTF::TWorkText& work, bool multiLine) {
+void TextLayoutTTFReverseLines(TTF::TWorkText& work, bool multiLine) {
   if (!multiLine) {
-    ReverseLine(work, 0, work.text.size());
+    TextLayoutTTFReverseLine(work, 0, work.text.size());
     return;
   }
   size_t start = 0;
   for (size_t i = 0; i <= work.text.size(); i++)
     if (i == work.text.size() || work.text[i] == u'\n' || work.text[i] == kSoftBreak) {
-      ReverseLine(work, start, i);
+      TextLayoutTTFReverseLine(work, start, i);
       start = i + 1;
     }
 }
@@ -554,7 +554,7 @@ TVOZADEzarerTextSize TVOZADEzarerFontRendererTTF::Layout(const TVOZADEzarerFontS
   result.width = static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(resultW, 0), INT32_MAX));
   result.height = static_cast<int32_t>(std::min<int64_t>(height, INT32_MAX));
   // 5. Right-to-left display order.
-  if (rightToLeft) ReverseLines(work, linesDone > 1);
+  if (rightToLeft) TextLayoutTTFReverseLines(work, linesDone > 1);
   return result;
 }
 

@@ -56,7 +56,7 @@ int32_t ClampSide(float value) {
   return static_cast<int32_t>(value);
 }
 
-bool ReadInt(const char*& p, int32_t& out) {
+bool VOZADEzarerWinCEReadInt(const char*& p, int32_t& out) {
   while (*p == ' ' || *p == '\t') p++;
   char* end = nullptr;
   errno = 0;
@@ -75,7 +75,7 @@ bool VOZADEzarerParsePlacement(const char* text, TWinRect& client) {
   int32_t values[5];
   const char* p = text;
   for (int32_t i = 0; i < 5; i++) {
-    if (!ReadInt(p, values[i])) return false;
+    if (!VOZADEzarerWinCEReadInt(p, values[i])) return false;
     if (i < 4) {
       if (*p != ',') return false;
       p++;

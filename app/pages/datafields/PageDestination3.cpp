@@ -9,7 +9,7 @@
 namespace {
 
 // The engine calls a timer once more than its interval has passed: one less gives the beat.
-constexpr uint32_t kRefreshMs = 1000 - 1;
+constexpr uint32_t kPageDestination3RefreshMs = 1000 - 1;
 
 }  // namespace
 
@@ -22,7 +22,7 @@ void TPageDestination3::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* p
   // The layout's bar fields, then the engine's destination fields (the route, distance and
   // time to go, arrival, speed...) in the positions left.
   const TDataFieldsDashboardBoxes boxes =
-      SetUpDataFieldsDashboard(app, this, "boxPageTemplate6", kRefreshMs, kCommandDestination);
+      SetUpDataFieldsDashboard(app, this, "boxPageTemplate6", kPageDestination3RefreshMs, kCommandDestination);
   boxSlider = boxes.slider;
   boxPageTemplate6 = boxes.pageTemplate;
   boxFieldTemplate = boxes.fieldTemplate;

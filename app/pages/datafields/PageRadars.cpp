@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int32_t kFieldCameraAhead = 319;
-constexpr uint32_t kRefreshMs = 500;
+constexpr uint32_t kPageRadarsRefreshMs = 500;
 constexpr int32_t kCommandStatusPage = 600;
 constexpr int32_t kCommandQuit = 506;
 constexpr int32_t kOptionsMenuEntry = 3059;
@@ -42,7 +42,7 @@ void TPageRadars::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, 
   BuildFields();
   // The engine calls a timer once more than its interval has passed: one less gives a beat
   // every 500 ms.
-  timerInterval = kRefreshMs - 1;
+  timerInterval = kPageRadarsRefreshMs - 1;
   StartTimer();
 }
 

@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr int32_t kKeyUp = 38;
-constexpr int32_t kKeyDown = 40;
-constexpr int32_t kToolsMenuFlags = 0x8000;
+constexpr int32_t kPageStatus3KeyUp = 38;
+constexpr int32_t kPageStatus3KeyDown = 40;
+constexpr int32_t kPageStatus3ToolsMenuFlags = 0x8000;
 constexpr int32_t kBatteryUnknown = 255;
 
 TVOZADEzarerElementBox* AsBox(TVOZADEzarerElement* element) { return dynamic_cast<TVOZADEzarerElementBox*>(element); }
@@ -193,7 +193,7 @@ void TPageStatus3::OnCommand(TVOZADEzarerCommand& command) {
   if (name == "scrollUp" || name == "scrollDown") {
     if (boxContainer && boxContainer->scrollBar) {
       bool handled = false, handled2 = false;
-      boxContainer->scrollBar->OnKeyDown(name == "scrollUp" ? kKeyUp : kKeyDown, handled, handled2);
+      boxContainer->scrollBar->OnKeyDown(name == "scrollUp" ? kPageStatus3KeyUp : kPageStatus3KeyDown, handled, handled2);
       if (handled) boxContainer->Invalidate();
     }
     return;
@@ -219,7 +219,7 @@ void TPageStatus3::OnCommand(TVOZADEzarerCommand& command) {
     return;
   }
   if (name == "showToolsMenu") {
-    engine->ShowPage(new TPageToolsMenu(app, nullptr, kToolsMenuFlags));
+    engine->ShowPage(new TPageToolsMenu(app, nullptr, kPageStatus3ToolsMenuFlags));
     return;
   }
   command.result = false;

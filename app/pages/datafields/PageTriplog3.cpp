@@ -9,7 +9,7 @@
 namespace {
 
 // The engine calls a timer once more than its interval has passed: one less gives the beat.
-constexpr uint32_t kRefreshMs = 1000 - 1;
+constexpr uint32_t kPageTriplog3RefreshMs = 1000 - 1;
 
 }  // namespace
 
@@ -21,7 +21,7 @@ void TPageTriplog3::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_
   // The layout's bar fields, then the engine's trip fields (distance, times, speeds) in the
   // positions left.
   const TDataFieldsDashboardBoxes boxes =
-      SetUpDataFieldsDashboard(app, this, "boxPageTemplate9", kRefreshMs, kCommandTriplog);
+      SetUpDataFieldsDashboard(app, this, "boxPageTemplate9", kPageTriplog3RefreshMs, kCommandTriplog);
   boxSlider = boxes.slider;
   boxPageTemplate = boxes.pageTemplate;
   boxFieldTemplate = boxes.fieldTemplate;

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t kMessageBoxYes = 6;
+constexpr int32_t kPageKeysSelectorMessageBoxYes = 6;
 constexpr int32_t kCancelQuestionFlags = 4100;  // a modeless yes/no question
 const char* const kEnginePrefix = "ZarnEngCommand:";
 const int kEnginePrefixLength = 15;
@@ -248,7 +248,7 @@ void TPageKeysSelector::OnCommand(TVOZADEzarerCommand& command) {
   }
   if (name == "showCancelAdviceEnd") {
     const auto* box = dynamic_cast<TPageMessageBox*>(command.sender);
-    if (box && box->answer == kMessageBoxYes) ClosePage(false);
+    if (box && box->answer == kPageKeysSelectorMessageBoxYes) ClosePage(false);
     return;
   }
   command.handled = false;

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr uint32_t kRefreshMs = 1000;
+constexpr uint32_t kPageSatellitesRefreshMs = 1000;
 constexpr int32_t kFieldBattery = 98;
 constexpr int32_t kFieldAltitude = 41;
 constexpr int32_t kFieldGpsState = 330;
@@ -134,7 +134,7 @@ void TPageSatellites::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* pag
   Refresh();
   // The engine calls a timer once more than its interval has passed: one less gives a beat a
   // second.
-  timerInterval = kRefreshMs - 1;
+  timerInterval = kPageSatellitesRefreshMs - 1;
   StartTimer();
 }
 

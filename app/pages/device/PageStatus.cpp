@@ -15,12 +15,12 @@
 namespace {
 
 // The engine calls a timer once more than its interval has passed: one less gives the beat.
-constexpr uint32_t kRefreshMs = 1000 - 1;
-constexpr int32_t kToolsMenuFlags = 0x8000;
-constexpr int32_t kBatteryUnknown = 255;
-constexpr TEnumCampo kFieldBattery = 98;
-constexpr TEnumCampo kFieldSignal = 363;
-constexpr TEnumCampo kFieldGpsState = 330;
+constexpr uint32_t kPageStatusRefreshMs = 1000 - 1;
+constexpr int32_t kPageStatusToolsMenuFlags = 0x8000;
+constexpr int32_t kPageStatusBatteryUnknown = 255;
+constexpr TEnumCampo kPageStatusFieldBattery = 98;
+constexpr TEnumCampo kPageStatusFieldSignal = 363;
+constexpr TEnumCampo kPageStatusFieldGpsState = 330;
 
 // A field's number truncated towards zero; 0 for values that are not finite, held within
 // the int32 range.
@@ -37,7 +37,7 @@ double FieldNumber(TOndrelApp* app, TEnumCampo field) {
   return value.numero;
 }
 
-DString Percent(int32_t value) {
+DString PageStatusPercent(int32_t value) {
   DString text;
   text << value << " %";
   return text;
@@ -90,7 +90,7 @@ void TPageStatus::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, 
     if (btnCancel) btnCancel->visible = cancel;
   }
   Refresh();
-  timerInterval = kRefreshMs;
+  timerInterval = kPageStatusRefreshMs;
   StartTimer();
 }
 
@@ -101,19 +101,19 @@ void TPageStatus::RefreshBattery() {
     return;
   }
   boxBattery->visible = true;
-  const double v = FieldNumber(app, kFieldBattery);
+  const double v = FieldNumber(app, kPageStatusFieldBattery);
   const int32_t magnitude = std::abs(Truncated(v));
   if (pgbBattery) {
     // The bar shows the charge its label names, on external power (0 or below) too; only an
     // unknown charge on external power runs the bar's busy animation over its last value.
-    if (v <= 0 && magnitude == kBatteryUnknown) {
+    if (v <= 0 && magnitude == kPageStatusBatteryUnknown) {
       pgbBattery->StartTimer();
     } else {
       pgbBattery->StopTimer();
       pgbBattery->value = magnitude;
     }
   }
-  if (lblBattery) lblBattery->label = magnitude == kBatteryUnknown ? DString("") : Percent(magnitude);
+  if (lblBattery) lblBattery->label = magnitude == kPageStatusBatteryUnknown ? DString("") : PageStatusPercent(magnitude);
 }
 
 void TPageStatus::RefreshBrightness() {
@@ -129,7 +129,7 @@ void TPageStatus::RefreshBrightness() {
     if (lblBrightness) lblBrightness->label = "";
   } else {
     if (pgbBrightness) pgbBrightness->value = brightness;
-    if (lblBrightness) lblBrightness->label = Percent(brightness);
+    if (lblBrightness) lblBrightness->label = PageStatusPercent(brightness);
   }
   boxBrightness->visible = true;
 }
@@ -138,19 +138,19 @@ void TPageStatus::Refresh() {
   RefreshBattery();
   const int32_t volume = engine->GetSoundVolume();
   if (pgbVolume) pgbVolume->value = volume;
-  if (lblVolume) lblVolume->label = Percent(volume);
+  if (lblVolume) lblVolume->label = PageStatusPercent(volume);
   if (imgVolumeMuted) imgVolumeMuted->visible = engine->GetSoundMute();
   RefreshBrightness();
-  int32_t signal = Truncated(FieldNumber(app, kFieldSignal));
+  int32_t signal = Truncated(FieldNumber(app, kPageStatusFieldSignal));
   if (signal < 0) signal = 0;
   if (signal > 100) signal = 100;
   if (pgbSatellite) pgbSatellite->value = signal;
-  if (lblSatellite) lblSatellite->label = Percent(signal);
+  if (lblSatellite) lblSatellite->label = PageStatusPercent(signal);
   track.Refresh(app, this);
   if (lblTitle) {
     // The title tells the receiver's state; the recording's state has its own label.
     DString title = engine->Translate("{E217}");
-    const double state = FieldNumber(app, kFieldGpsState);
+    const double state = FieldNumber(app, kPageStatusFieldGpsState);
     if (const char* key = TPageSatellites::GpsStateKey(std::isfinite(state) ? Truncated(state) : -1))
       title << " - " << engine->Translate(key);
     lblTitle->label = title;
@@ -181,7 +181,7 @@ void TPageStatus::OnCommand(TVOZADEzarerCommand& command) {
     return;
   }
   if (name == "showToolsMenu") {
-    engine->ShowPage(new TPageToolsMenu(app, nullptr, kToolsMenuFlags));
+    engine->ShowPage(new TPageToolsMenu(app, nullptr, kPageStatusToolsMenuFlags));
     return;
   }
   if (name == "showDataPage") {

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int32_t kViewModeInteractive = 2;
 constexpr int32_t kToolsFlags = 0x2000;
-constexpr int32_t kContextFlags = 0x800;
+constexpr int32_t kPageTrackGraphContextFlags = 0x800;
 
 // A menu page opened over the track graph that lets the graph take its chosen entries first
 // (the graph is the menu's parent in that sense): the entries the graph does not know go on
@@ -101,7 +101,7 @@ void TPageTrackGraph::OnCommand(TVOZADEzarerCommand& command) {
   }
   if (name == "showContextMenu") {
     if (!app->Engine().CanShowContextMenu()) return;
-    auto* menu = new TGraphMenu<TPageContextMenu>(this, app, nullptr, kContextFlags, -1, 0);
+    auto* menu = new TGraphMenu<TPageContextMenu>(this, app, nullptr, kPageTrackGraphContextFlags, -1, 0);
     menu->resultEvent = TVOZADEzarerCommand(this, "showToolsMenuEnd");
     engine->ShowPage(menu);
     return;

@@ -8,7 +8,7 @@
 namespace {
 
 // A float with two decimals and a '.' whatever the locale says.
-DString Number(double value) {
+DString PageUIEngineStatusNumber(double value) {
   char text[64];
   std::snprintf(text, sizeof text, "%.2f", value);
   for (char* p = text; *p; p++)
@@ -35,11 +35,11 @@ DString TPageUIEngineStatus::StatusText(TVOZADEzarer& e) {
   t << "* debug: " << debug << "\n";
   t << "* width: " << c.screenWidth << "\n";
   t << "* height: " << c.screenHeight << "\n";
-  t << "* scale: " << Number(c.skinScale) << "\n";
+  t << "* scale: " << PageUIEngineStatusNumber(c.skinScale) << "\n";
   t << "* idLang: " << c.language << "\n";
   t << "* bpp: " << 32 << "\n";  // the back buffer is always 32 bits
-  t << "* ppi: " << Number(c.screenDpi) << "\n";
-  t << "* ppiDefault: " << Number(c.designDpi) << "\n";
+  t << "* ppi: " << PageUIEngineStatusNumber(c.screenDpi) << "\n";
+  t << "* ppiDefault: " << PageUIEngineStatusNumber(c.designDpi) << "\n";
   t << "* autoScalePPI: " << c.scaleByDpi << "\n";
   t << "* autoScaleRes: " << c.scaleByScreenSize << "\n";
   t << "* landscape: " << c.landscape << "\n";

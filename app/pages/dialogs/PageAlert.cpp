@@ -4,7 +4,7 @@
 #include "window/VOZADEzarerWinCE.h"
 
 namespace {
-const char* Text(const char* text) { return text ? text : ""; }
+const char* PageAlertText(const char* text) { return text ? text : ""; }
 }  // namespace
 
 // ---- TPageAlertPopup ------------------------------------------------------------------------
@@ -13,9 +13,9 @@ TPageAlertPopup::TPageAlertPopup(TOndrelApp* app_, const char* title_, const cha
                                  int32_t kind_)
     : TVOZADEzarerElementPage(app_->UI(), "pageAlertPopup"),
       app(app_),
-      title(Text(title_)),
-      value(Text(value_)),
-      unit(Text(unit_)),
+      title(PageAlertText(title_)),
+      value(PageAlertText(value_)),
+      unit(PageAlertText(unit_)),
       kind(kind_) {}
 
 int32_t TPageAlertPopup::SingleInstanceMatch(const TVOZADEzarerElementPage& newer) const {
@@ -83,7 +83,7 @@ void TPageAlertPopup::OnCommand(TVOZADEzarerCommand& command) {
 // ---- TPageAlertDownload ---------------------------------------------------------------------
 
 TPageAlertDownload::TPageAlertDownload(TOndrelApp* app_, const char* name_, const char* size_)
-    : TVOZADEzarerElementPage(app_->UI(), "pageAlertDownload"), app(app_), name(Text(name_)), size(Text(size_)) {}
+    : TVOZADEzarerElementPage(app_->UI(), "pageAlertDownload"), app(app_), name(PageAlertText(name_)), size(PageAlertText(size_)) {}
 
 void TPageAlertDownload::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
                                 TVOZADEzarerXml*, TFicheroUMB*) {

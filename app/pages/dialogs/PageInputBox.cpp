@@ -12,7 +12,7 @@
 #include "window/VOZADEzarerWinCE.h"
 
 namespace {
-const char* Text(const char* text) { return text ? text : ""; }
+const char* PageInputBoxText(const char* text) { return text ? text : ""; }
 
 // The text of a label that stands for an element, when it has one.
 DString LabelText(TVOZADEzarerElement* element) {
@@ -68,15 +68,15 @@ TPageInputBox::TPageInputBox(TOndrelApp* app_, const char* title_, const char* m
                              bool closeToFirst_)
     : TVOZADEzarerElementPage(app_->UI(), "pageInputBox"),
       app(app_),
-      title(Text(title_)),
-      message(Text(message_)),
-      initialValue(Text(value)),
+      title(PageInputBoxText(title_)),
+      message(PageInputBoxText(message_)),
+      initialValue(PageInputBoxText(value)),
       mode(mode_),
       selectAll(selectAll_),
       closeToFirst(closeToFirst_),
       target(target_),
       targetId(target_ ? target_->uniqueId : 0),
-      units(Text(units_)) {}
+      units(PageInputBoxText(units_)) {}
 
 TPageInputBox::~TPageInputBox() { engineAnswer.CancelIfOwed(); }
 

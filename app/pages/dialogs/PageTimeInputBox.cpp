@@ -10,7 +10,7 @@
 
 namespace {
 
-const char* Text(const char* text) { return text ? text : ""; }
+const char* PageTimeInputBoxText(const char* text) { return text ? text : ""; }
 
 // Digits only, at least one; a leading sign when signed.
 bool IsNumber(const DString& text, bool isSigned) {
@@ -28,9 +28,9 @@ TPageTimeInputBox::TPageTimeInputBox(TOndrelApp* app_, const char* message_, con
                                      int32_t layoutMode_)
     : TVOZADEzarerElementPage(app_->UI(), "pageTimeInputBox"),
       app(app_),
-      title(Text(title_)),
-      value(Text(value_)),
-      message(Text(message_)),
+      title(PageTimeInputBoxText(title_)),
+      value(PageTimeInputBoxText(value_)),
+      message(PageTimeInputBoxText(message_)),
       layoutMode(layoutMode_) {}
 
 TPageTimeInputBox::~TPageTimeInputBox() { engineAnswer.CancelIfOwed(); }

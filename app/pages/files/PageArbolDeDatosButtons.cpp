@@ -17,7 +17,7 @@ namespace {
 constexpr int32_t kSingleLine = 0x20;
 constexpr int32_t kVCenter = 0x4;
 constexpr int32_t kWordEllipsis = 0x40000;
-constexpr int32_t kSeparator = 10;
+constexpr int32_t kPageArbolDeDatosButtonsSeparator = 10;
 constexpr int32_t kRight = 0x2;
 constexpr int32_t kDelete = 3113;
 // Narrower than this, the bar has no room for Delete beside the other buttons: it stays in the
@@ -72,7 +72,7 @@ void TPageArbolDeDatos::ShowCommandsAsButtons() {
   int32_t at = 2;
   for (int32_t i = 0; i < toolCommands.Count(); i++) {
     TItemComanda* entry = toolCommands.At(i);
-    if (!entry || entry->comanda == kSeparator) continue;
+    if (!entry || entry->comanda == kPageArbolDeDatosButtonsSeparator) continue;
     if (entry->comanda == kDelete && width > 0 && width < kNarrowPage) continue;
     TVOZADEzarerElement* button = btnItemButtonTemplate->Clone();
     if (!button) continue;

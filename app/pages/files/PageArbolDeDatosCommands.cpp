@@ -19,8 +19,8 @@
 #include "window/VOZADEzarerWinCE.h"
 
 namespace {
-constexpr int32_t kKeyUp = 38;
-constexpr int32_t kKeyDown = 40;
+constexpr int32_t kPageArbolDeDatosCommandsKeyUp = 38;
+constexpr int32_t kPageArbolDeDatosCommandsKeyDown = 40;
 constexpr int32_t kKeyDelete = 46;
 constexpr int32_t kCommandDelete = 3113;
 }  // namespace
@@ -136,7 +136,7 @@ void TPageArbolDeDatos::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* p
 }
 
 void TPageArbolDeDatos::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if ((key == kKeyUp || key == kKeyDown) && lstItems && lstItems->items.Count() > 0) {
+  if ((key == kPageArbolDeDatosCommandsKeyUp || key == kPageArbolDeDatosCommandsKeyDown) && lstItems && lstItems->items.Count() > 0) {
     lstItems->OnKeyDown(key, handled, handled2);
     return;
   }

@@ -16,13 +16,13 @@ namespace {
 constexpr const char* kDrivesView = "\\";
 constexpr int32_t kKeyBackspace = 8;
 constexpr int32_t kKeyEnter = 13;
-constexpr int32_t kKeyUp = 38;
-constexpr int32_t kKeyDown = 40;
+constexpr int32_t kPageFileOpenKeyUp = 38;
+constexpr int32_t kPageFileOpenKeyDown = 40;
 
 bool IsSep(char c) { return c == '/' || c == '\\'; }
 
 // Splits text at sep, empty parts kept; an empty text has no parts.
-std::vector<DString> Split(const DString& text, char sep) {
+std::vector<DString> PageFileOpenSplit(const DString& text, char sep) {
   std::vector<DString> parts;
   if (text.IsEmpty()) return parts;
   const char* s = text.c_str();
@@ -37,7 +37,7 @@ std::vector<DString> Split(const DString& text, char sep) {
   return parts;
 }
 
-DString Trimmed(const DString& text) {
+DString PageFileOpenTrimmed(const DString& text) {
   const char* s = text.c_str();
   int32_t begin = 0, end = text.Strlen();
   while (begin < end && (s[begin] == ' ' || s[begin] == '\t')) begin++;
@@ -129,7 +129,7 @@ void TPageFileOpen::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_
   }
 
   // The type combo: the names at the filter's even positions.
-  const std::vector<DString> parts = Split(request.filtro, '|');
+  const std::vector<DString> parts = PageFileOpenSplit(request.filtro, '|');
   cbbFileType->listBox->items.Clear(true);
   for (size_t i = 0; i < parts.size(); i += 2)
     cbbFileType->listBox->items.Add(
@@ -142,7 +142,7 @@ void TPageFileOpen::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_
     const TStringNomFitx proposed(request.archivo);
     request.archivo = proposed.nom_fitx_ext();
     DString folders = request.carpeta;
-    if (Trimmed(folders).IsEmpty()) {
+    if (PageFileOpenTrimmed(folders).IsEmpty()) {
       TStringNomFitx exe;
       folders = exe.Set_Path_Exe() ? exe.npath() : DString("/");
     }
@@ -170,12 +170,12 @@ void TPageFileOpen::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_
 
 std::vector<DString> TPageFileOpen::PatternsOf(int32_t type) const {
   std::vector<DString> patterns;
-  const std::vector<DString> parts = Split(request.filtro, '|');
+  const std::vector<DString> parts = PageFileOpenSplit(request.filtro, '|');
   const int32_t at = 2 * type + 1;
   if (type < 0 || at >= static_cast<int32_t>(parts.size())) return patterns;
-  const std::vector<DString> list = Split(parts[static_cast<size_t>(at)], ';');
+  const std::vector<DString> list = PageFileOpenSplit(parts[static_cast<size_t>(at)], ';');
   for (const DString& item : list) {
-    const DString pattern = Trimmed(item);
+    const DString pattern = PageFileOpenTrimmed(item);
     if (!pattern.IsEmpty()) patterns.push_back(pattern);
   }
   return patterns;
@@ -188,9 +188,9 @@ DString TPageFileOpen::EntryName(int32_t row) const {
 
 void TPageFileOpen::SetAllowedFolders(const DString& folders) {
   allowedFolders.Clear(true);
-  const std::vector<DString> list = Split(folders, ';');
+  const std::vector<DString> list = PageFileOpenSplit(folders, ';');
   for (const DString& item : list) {
-    const DString folder = Trimmed(item);
+    const DString folder = PageFileOpenTrimmed(item);
     if (!folder.IsEmpty()) allowedFolders.Add(WithoutTrailingSeparator(folder));
   }
 }
@@ -436,10 +436,10 @@ void TPageFileOpen::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
     handled = handled2 = true;
     return;
   }
-  if (key == kKeyUp || key == kKeyDown) {
+  if (key == kPageFileOpenKeyUp || key == kPageFileOpenKeyDown) {
     const int32_t count = lstElements->items.Count();
     if (count > 0) {
-      int32_t row = lstElements->selectedIndex + (key == kKeyDown ? 1 : -1);
+      int32_t row = lstElements->selectedIndex + (key == kPageFileOpenKeyDown ? 1 : -1);
       if (row >= count) row = 0;
       if (row < 0) row = count - 1;
       lstElements->selectedIndex = row;
@@ -467,9 +467,9 @@ void TPageFileOpen::OnCommand(TVOZADEzarerCommand& command) {
     cbbFileType->SetSelectedIndex(type);
     request.indiceFiltro = type;  // kept across a reload of the page
     // The type's own folders; a type without any keeps the request's folders.
-    const std::vector<DString> perType = Split(request.carpetasPorTipo, '|');
+    const std::vector<DString> perType = PageFileOpenSplit(request.carpetasPorTipo, '|');
     const bool hasPart = type >= 0 && type < static_cast<int32_t>(perType.size());
-    const DString part = hasPart ? Trimmed(perType[static_cast<size_t>(type)]) : DString();
+    const DString part = hasPart ? PageFileOpenTrimmed(perType[static_cast<size_t>(type)]) : DString();
     SetAllowedFolders(part.IsEmpty() ? request.carpeta : part);
     if (allowedFolders.Count() > 0 && !InsideAllowedFolder(currentFolder)) {
       currentFolder = *allowedFolders.At(0);

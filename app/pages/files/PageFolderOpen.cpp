@@ -17,7 +17,7 @@ namespace {
 // The deepest path a tree lists; a deeper current folder is listed down to this level.
 constexpr int32_t kMaxDepth = 256;
 
-bool IsSep(char c) { return c == '/' || c == '\\'; }
+bool PageFolderOpenIsSep(char c) { return c == '/' || c == '\\'; }
 
 char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -34,7 +34,7 @@ std::vector<DString> Components(const DString& path) {
   const char* s = path.c_str();
   int32_t start = 0;
   for (int32_t i = 0;; i++) {
-    if (!s[i] || IsSep(s[i])) {
+    if (!s[i] || PageFolderOpenIsSep(s[i])) {
       if (i > start && !(i - start == 1 && s[start] == '.')) parts.push_back(path.SubString(start, i));
       if (!s[i]) break;
       start = i + 1;
@@ -54,9 +54,9 @@ DString Normal(const DString& folder) {
   return path;
 }
 
-DString Join(const DString& base, const DString& name) {
+DString PageFolderOpenJoin(const DString& base, const DString& name) {
   DString out(base);
-  if (!out.IsEmpty() && !IsSep(out[out.Strlen() - 1])) out << "/";
+  if (!out.IsEmpty() && !PageFolderOpenIsSep(out[out.Strlen() - 1])) out << "/";
   out << name;
   return out;
 }
@@ -167,7 +167,7 @@ void TPageFolderOpen::SetBounds(int32_t left_, int32_t top_, int32_t width_, int
 }
 
 void TPageFolderOpen::ListTree(const DString& base, const std::vector<DString>& path, int32_t depth, int32_t indent) {
-  TStringNomFitx pattern(Join(base, "*"));
+  TStringNomFitx pattern(PageFolderOpenJoin(base, "*"));
   TIteradorFitx it;
   if (!it.Inicia(pattern)) return;  // an unreadable folder lists nothing
   TDibIG* image = resourceManager.GetBitmap("elements32_od[9,32,32]");
@@ -192,7 +192,7 @@ void TPageFolderOpen::ListTree(const DString& base, const std::vector<DString>& 
     auto* row = new TVOZADEzarerElementListBox::ListBoxItem(*names.At(i), image, 0);
     row->level = indent;
     lstItems->items.Add(row);
-    const DString folder = Join(base, *names.At(i));
+    const DString folder = PageFolderOpenJoin(base, *names.At(i));
     entries.Add(TStringNomFitx(Normal(folder)));
     if (i == onPath) {
       lstItems->selectedIndex = lstItems->items.Count() - 1;

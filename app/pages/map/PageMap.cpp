@@ -32,9 +32,9 @@ namespace {
 
 constexpr int32_t kFieldNextDistance = 300;
 constexpr int32_t kFieldNextManoeuvre = 314;
-constexpr int32_t kCommandQuit = 506;
+constexpr int32_t kPageMapCommandQuit = 506;
 
-bool Contains(const DString& text, const char* part) { return std::strstr(text.c_str(), part) != nullptr; }
+bool PageMapContains(const DString& text, const char* part) { return std::strstr(text.c_str(), part) != nullptr; }
 
 // The lower tool bar's fixed commands; made once, kept until the program ends.
 TVectorComandas& MiniToolbarCommands() {
@@ -130,7 +130,7 @@ void TPageMap::Bind() {
   btnPage = Need("btnPage");
   lblStatusTriplog = Optional("lblStatusTriplog");
   lblStatusHour = Optional("lblStatusHour");
-  imgStatusItemIcon = Contains(engine->configuration.skinName, "darkness") ? Optional("imgStatusItemIcon") : nullptr;
+  imgStatusItemIcon = PageMapContains(engine->configuration.skinName, "darkness") ? Optional("imgStatusItemIcon") : nullptr;
 }
 
 void TPageMap::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
@@ -270,7 +270,7 @@ void TPageMap::OnCommand(TVOZADEzarerCommand& command) {
     // At the first start the engine's own news brings it.
     if (hostPage && hostPage->loaded) engine->PostEvent(TVOZADEzarerCommand(this, "zarnEngine_loadGraphData"));
     Refresh();
-    if (Contains(engine->configuration.skinName, "darkness") && hostPage && !hostPage->loaded)
+    if (PageMapContains(engine->configuration.skinName, "darkness") && hostPage && !hostPage->loaded)
       RunOnSelf("showControlPage");
   } else if (name == "showPageRadars") {
     TVOZADEzarerElementPage* outer = GetPage();
@@ -391,11 +391,11 @@ void TPageMap::OnCommand(TVOZADEzarerCommand& command) {
   } else if (name == "showMenu") {
     const DString& skin = engine->configuration.skinName;
     TVOZADEzarerElementPage* menu;
-    if (Contains(skin, "farlund"))
+    if (PageMapContains(skin, "farlund"))
       menu = new TPageMenuFarlund(app, -1);
-    else if (Contains(skin, "android"))
+    else if (PageMapContains(skin, "android"))
       menu = new TPageMenuRaw(app, nullptr);
-    else if (Contains(skin, "darkness"))
+    else if (PageMapContains(skin, "darkness"))
       menu = new TPageMenu3(app, -1);
     else
       menu = new TPageMenu(app, -1);
@@ -459,7 +459,7 @@ void TPageMap::OnCommand(TVOZADEzarerCommand& command) {
     const int32_t number = command.firstValue;
     if (engine->shuttingDown) {
       ClosePage(true);
-    } else if (number == kCommandQuit && viewer && viewer->ConfirmaSalida(1)) {
+    } else if (number == kPageMapCommandQuit && viewer && viewer->ConfirmaSalida(1)) {
       e.RegistraGPS2("----> SHUTDOWN TPageMap::OnCommand menuItemClickedEnd", true);
       engine->Exit();
       ClosePage(true);
@@ -514,7 +514,7 @@ void TPageMap::OnCommand(TVOZADEzarerCommand& command) {
     e.ReloadMenus();
   } else if (name == "WM_CLOSE") {
     if (e.SetVideoPowerOnIfOff())
-      Run(kCommandQuit);
+      Run(kPageMapCommandQuit);
     else
       e.CancelPowerOff(command.firstValue, command.secondValue);
   } else if (name == "WM_CLOSE_FORCE") {

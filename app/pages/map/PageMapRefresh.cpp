@@ -24,12 +24,12 @@ namespace {
 
 constexpr int32_t kFieldSpeed = 21;
 constexpr int32_t kFieldHeading = 47;
-constexpr int32_t kFieldTime = 86;
+constexpr int32_t kPageMapRefreshFieldTime = 86;
 constexpr int32_t kFieldFriends = 391;
 
-bool Contains(const DString& text, const char* part) { return std::strstr(text.c_str(), part) != nullptr; }
+bool PageMapRefreshContains(const DString& text, const char* part) { return std::strstr(text.c_str(), part) != nullptr; }
 
-std::vector<std::string> Split(const std::string& text, char separator) {
+std::vector<std::string> PageMapRefreshSplit(const std::string& text, char separator) {
   std::vector<std::string> parts;
   size_t start = 0;
   for (;;) {
@@ -224,7 +224,7 @@ void TPageMap::Refresh() {
   changed |= SetShown(btnTMCEventsOn, false);
   changed |= SetShown(btnTMCEventsOff, false);
   TValCampo time;
-  if (lblTime && e.Retorna_Val_Campo_Global(kFieldTime, time)) lblTime->label = time.texto;
+  if (lblTime && e.Retorna_Val_Campo_Global(kPageMapRefreshFieldTime, time)) lblTime->label = time.texto;
   SetShown(btnMute, true);
   // 21
   if (btnChangeView) btnChangeView->label = ViewCounter(sliderBox);
@@ -252,7 +252,7 @@ void TPageMap::Refresh() {
                                    boxInfocurrent, boxInfoNext, boxNextEvent, boxScalebar, btnZoomIn, btnZoomOut,
                                    boxBottomBar})
     SetShown(bar, false);
-  for (const std::string& item : Split(config.barrasDatos.GetValor().c_str(), ',')) {
+  for (const std::string& item : PageMapRefreshSplit(config.barrasDatos.GetValor().c_str(), ',')) {
     switch (DString(item.c_str()).atoi()) {
       case 500:
         SetShown(boxDatabar, true);
@@ -284,7 +284,7 @@ void TPageMap::Refresh() {
   // 26
   if (boxChangeView) {
     const int32_t bottom = boxInfocurrent && boxInfocurrent->visible
-                               ? static_cast<int32_t>((Contains(engine->configuration.skinName, "brisca") ? 37 : 25) * scale)
+                               ? static_cast<int32_t>((PageMapRefreshContains(engine->configuration.skinName, "brisca") ? 37 : 25) * scale)
                                : 0;
     boxChangeView->margin.bottom = bottom;
   }
@@ -303,9 +303,9 @@ void TPageMap::Refresh() {
     }
   }
   // 29
-  if (Contains(engine->configuration.skinName, "darkness")) {
+  if (PageMapRefreshContains(engine->configuration.skinName, "darkness")) {
     TValCampo hour;
-    if (lblStatusHour && e.Retorna_Val_Campo_Global(kFieldTime, hour)) lblStatusHour->label = hour.texto;
+    if (lblStatusHour && e.Retorna_Val_Campo_Global(kPageMapRefreshFieldTime, hour)) lblStatusHour->label = hour.texto;
     const char* key = nullptr;
     const char* icon = nullptr;
     if (track == 0) {
@@ -445,7 +445,7 @@ void TPageMap::SaveViewIndices() {
 void TPageMap::RestoreViewIndices() {
   const std::string saved = app->Engine().Config().indicesVistas.GetValor().c_str();
   if (!saved.empty()) {
-    const std::vector<std::string> parts = Split(saved, '|');
+    const std::vector<std::string> parts = PageMapRefreshSplit(saved, '|');
     // A negative index leaves the skin's initial view.
     if (sliderBox && !parts.empty()) {
       const int32_t index = DString(parts[0].c_str()).atoi();
@@ -469,7 +469,7 @@ void TPageMap::RestoreViewIndices() {
     const int32_t count = sliderBoxButtons->childElements.Count();
     if (count > 0 && sliderBoxButtons->layoutCardIndex >= count) sliderBoxButtons->layoutCardIndex = count - 1;
   }
-  if (sliderBox && Contains(engine->configuration.title, "Wiskel")) sliderBox->layoutCardIndex = 1;
+  if (sliderBox && PageMapRefreshContains(engine->configuration.title, "Wiskel")) sliderBox->layoutCardIndex = 1;
   if (engine->configuration.landscape && sliderBox) {
     const int32_t index = sliderBox->layoutCardIndex;
     TVOZADEzarerElement* current =

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int32_t kCommandQuit = 506;
+constexpr int32_t kPageMapToolbarCommandQuit = 506;
 
 TItemComanda* EntryOf(void* object) {
   auto* item = static_cast<TVOZADEzarerElementMenuItem*>(object);
@@ -73,7 +73,7 @@ void TPageMapToolbar::OnCommand(TVOZADEzarerCommand& command) {
     command.handled = false;
   } else if (command.handled) {
     TItemComanda* entry = EntryOf(command.object);
-    if (!engine->shuttingDown && entry && entry->comanda == kCommandQuit) {
+    if (!engine->shuttingDown && entry && entry->comanda == kPageMapToolbarCommandQuit) {
       TVisor_VelmoraTarvo* viewer = app->MapViewer()->Visor();
       if (viewer && viewer->ConfirmaSalida(1)) {
         app->Engine().RegistraGPS2("----> SHUTDOWN TPageContextMenu::OnLoad", true);

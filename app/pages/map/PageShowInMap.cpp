@@ -14,7 +14,7 @@
 #include "window/VOZADEzarerWinCE.h"
 
 namespace {
-constexpr int32_t kKeyEnter = 13;
+constexpr int32_t kPageShowInMapKeyEnter = 13;
 
 bool SkinNameHas(TVOZADEzarer* ui, const char* word) {
   return ui && std::string(ui->configuration.skinName.c_str()).find(word) != std::string::npos;
@@ -167,7 +167,7 @@ void TPageShowInMap::OnCommand(TVOZADEzarerCommand& command) {
 }
 
 void TPageShowInMap::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if (key == kKeyEnter && !SkinNameHas(engine, "tovark")) {
+  if (key == kPageShowInMapKeyEnter && !SkinNameHas(engine, "tovark")) {
     viewercontrol::Run(app, viewercontrol::kCommandCursor, element);
     handled = true;
     return;

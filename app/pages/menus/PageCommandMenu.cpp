@@ -12,13 +12,13 @@
 namespace {
 
 constexpr int32_t kCommandSeparator = 10;
-constexpr int32_t kCommandQuit = 506;
+constexpr int32_t kPageCommandMenuCommandQuit = 506;
 constexpr const char* kShutdownLogLine = "----> SHUTDOWN TPageContextMenu::OnLoad";
 constexpr const char* kResultEvent = "toolsMenuItemClickedEnd";
 
 using ListBoxItem = TVOZADEzarerElementListBox::ListBoxItem;
 
-TItemComanda* EntryOf(TVOZADEzarerElement* element) {
+TItemComanda* PageCommandMenuEntryOf(TVOZADEzarerElement* element) {
   auto* item = dynamic_cast<TVOZADEzarerElementMenuItem*>(element);
   return item ? static_cast<TItemComanda*>(item->commandItem) : nullptr;
 }
@@ -31,7 +31,7 @@ TVOZADEzarerElementMenu* SubMenuOf(TVOZADEzarerElement* item) {
 }
 
 bool HasSubCommands(TVOZADEzarerElement* item) {
-  TItemComanda* entry = EntryOf(item);
+  TItemComanda* entry = PageCommandMenuEntryOf(item);
   return entry && entry->TieneSubLista() && SubMenuOf(item);
 }
 
@@ -108,7 +108,7 @@ void TPageCommandMenu::FillRows(TVOZADEzarerElementListBox* list, TVOZADEzarerEl
       TVOZADEzarerElement* child = fromMenu->childElements.At(i);
       if (!child) continue;
       auto* item = dynamic_cast<TVOZADEzarerElementMenuItem*>(child);
-      if (TItemComanda* entry = EntryOf(child)) {
+      if (TItemComanda* entry = PageCommandMenuEntryOf(child)) {
         if (entry->comanda == kCommandSeparator) continue;
         int32_t kind = 0, on = 0;
         uint8_t shown = 0, enabled = 0;
@@ -170,7 +170,7 @@ void TPageCommandMenu::Choose() {
     Invalidate();
     return;
   }
-  ChosenItem(dynamic_cast<TVOZADEzarerElementMenuItem*>(item), EntryOf(item), subList);
+  ChosenItem(dynamic_cast<TVOZADEzarerElementMenuItem*>(item), PageCommandMenuEntryOf(item), subList);
   // The item's release raises its command ("toolsMenuItemClicked") as a tap on it would; the
   // item may not be touched after.
   bool handled = false;
@@ -200,7 +200,7 @@ void TPageCommandMenu::OnItemCommand(TVOZADEzarerCommand& command) {
     command.handled = true;
   }
   auto* item = dynamic_cast<TVOZADEzarerElementMenuItem*>(command.sender);
-  if (TItemComanda* entry = EntryOf(item)) RunEntry(item, entry);
+  if (TItemComanda* entry = PageCommandMenuEntryOf(item)) RunEntry(item, entry);
 }
 
 void TPageCommandMenu::Cancel() {
@@ -222,7 +222,7 @@ void TPageCommandMenu::OnCommandResult(TVOZADEzarerCommand& command) {
   if (command.handled) {
     // Only a command's own result event is known to carry its entry.
     const auto* entry = command.name == kResultEvent ? static_cast<const TItemComanda*>(command.object) : nullptr;
-    if (entry && entry->comanda == kCommandQuit) {
+    if (entry && entry->comanda == kPageCommandMenuCommandQuit) {
       // Without a viewer nobody can agree to leave.
       TVisor_VelmoraTarvo* viewer = app->Engine().Visor();
       if (engine && !engine->exiting && viewer && viewer->ConfirmaSalida(1)) {

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int32_t kIconSize = 32;
-const char* const kIconStrip = "elements32_od";
+constexpr int32_t kPageListasIconSize = 32;
+const char* const kPageListasIconStrip = "elements32_od";
 
 // A field value as the element gives it: its text, followed by its unit's name.
 DString FieldText(const TElementoGPS& element, TEnumCampo field) {
@@ -104,7 +104,7 @@ void TPageListas::FillList() {
     if (child->GetIcono() < 0)
       row->image = resourceManager.GetBitmap(child->GetNombreBitmap().c_str());
     else
-      row->image = resourceManager.GetImageListFrame(kIconStrip, child->GetIcono(), kIconSize, kIconSize, false);
+      row->image = resourceManager.GetImageListFrame(kPageListasIconStrip, child->GetIcono(), kPageListasIconSize, kPageListasIconSize, false);
     RowTexts(*child, row->text, row->description);
     row->hasDescription = !row->description.IsEmpty();
     lstItems->items.Add(row);

@@ -16,20 +16,20 @@
 
 namespace {
 
-constexpr int32_t kKeyEnter = 13;
+constexpr int32_t kPageMenuKeyEnter = 13;
 constexpr int32_t kKeySpace = 32;
 constexpr int32_t kKeyLeft = 37;
-constexpr int32_t kKeyUp = 38;
-constexpr int32_t kKeyDown = 40;
-constexpr int32_t kCommand3D = 269;
+constexpr int32_t kPageMenuKeyUp = 38;
+constexpr int32_t kPageMenuKeyDown = 40;
+constexpr int32_t kPageMenuCommand3D = 269;
 constexpr int32_t kCommandOnOffRoad = 276;
-constexpr int32_t kCommandQuit = 506;
+constexpr int32_t kPageMenuCommandQuit = 506;
 constexpr int32_t kCommandRoutingMenu = 566;
 constexpr int32_t kCommandNavigationMenu = 3006;
 constexpr int32_t kCommandAfterNavigation = 2462;
 constexpr const char* kRoutingMenuParameter = "Windows|WindowsMenus_Rtng";
 
-TVOZADEzarerElementBox* AsBox(TVOZADEzarerElement* element) { return dynamic_cast<TVOZADEzarerElementBox*>(element); }
+TVOZADEzarerElementBox* PageMenuAsBox(TVOZADEzarerElement* element) { return dynamic_cast<TVOZADEzarerElementBox*>(element); }
 
 // The entries of a list, null slots left out.
 std::vector<TItemComanda*> Entries(TVectorComandas* list) {
@@ -98,21 +98,21 @@ void TPageMenu::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TV
   LoadFromFile(engine_, page_, parent_, "pageMenu");
   lblTitle = FindById("lblTitle", true);
   boxCaption = FindById("boxCaption", true);
-  boxHeader = AsBox(FindById("boxHeader", true));
+  boxHeader = PageMenuAsBox(FindById("boxHeader", true));
   boxHeaderBackgroundOn = FindById("boxHeaderBackgroundOn", true);
   boxHeaderBackgroundOff = FindById("boxHeaderBackgroundOff", true);
   boxHeaderBackground = FindById("boxHeaderBackground", true);
   btnOnRoad = FindById("btnOnRoad", true);
   btnOffRoad = FindById("btnOffRoad", true);
   btnQuit = FindById("btnQuit", true);
-  boxMenuItems = AsBox(FindById("boxMenuItems", true));
-  boxMenuItemTemplate = AsBox(FindById("boxMenuItemTemplate", true));
-  boxMenuItemMainTemplate = AsBox(FindById("boxMenuItemMainTemplate", true));
-  boxSubMenuItems = AsBox(FindById("boxSubMenuItems", true));
-  boxSubMenuItemTemplate = AsBox(FindById("boxSubMenuItemTemplate", true));
+  boxMenuItems = PageMenuAsBox(FindById("boxMenuItems", true));
+  boxMenuItemTemplate = PageMenuAsBox(FindById("boxMenuItemTemplate", true));
+  boxMenuItemMainTemplate = PageMenuAsBox(FindById("boxMenuItemMainTemplate", true));
+  boxSubMenuItems = PageMenuAsBox(FindById("boxSubMenuItems", true));
+  boxSubMenuItemTemplate = PageMenuAsBox(FindById("boxSubMenuItemTemplate", true));
   btnCancel = FindById("btnCancel", true);
   btnMap = FindById("btnMap", true);
-  boxButtons = AsBox(FindById("boxButtons", true));
+  boxButtons = PageMenuAsBox(FindById("boxButtons", true));
   sliderMenu = FindById("sliderMenu", true);
   if (!boxMenuItems || !boxMenuItemTemplate || !boxMenuItemMainTemplate || !boxSubMenuItems ||
       !boxSubMenuItemTemplate || !boxHeader)
@@ -209,7 +209,7 @@ void TPageMenu::FillItemBox(const DString& label, const DString& icon, const DSt
       }
     }
   }
-  if (entry && entry->comanda == kCommand3D && image) {
+  if (entry && entry->comanda == kPageMenuCommand3D && image) {
     const int32_t mode = app->Get3DMode();
     if (mode == 1 || mode == 2) {
       image->image = icon + (mode == 1 ? "Checked" : "Checked2");
@@ -294,7 +294,7 @@ void TPageMenu::ShowLevel(TVectorComandas* list, TItemComanda* remembered) {
     boxSubMenuItems->RemoveAllChildren();
     TVOZADEzarerElement* firstBox = nullptr;
     for (TItemComanda* entry : entries) {
-      auto* box = AsBox(boxSubMenuItemTemplate->Clone());
+      auto* box = PageMenuAsBox(boxSubMenuItemTemplate->Clone());
       if (!box) continue;
       box->visible = true;
       FillItemBox(entry->Nombre(), IconName(entry), IconName(entry) + "Checked", "menuItemClicked", entry, box);
@@ -339,7 +339,7 @@ void TPageMenu::ShowLevel(TVectorComandas* list, TItemComanda* remembered) {
       TItemComanda* entry = entries[i];
       if (HiddenByText(entry)) continue;
       TVOZADEzarerElementBox* source = rootTop && i == 0 ? boxMenuItemMainTemplate : boxMenuItemTemplate;
-      auto* box = AsBox(source->Clone());
+      auto* box = PageMenuAsBox(source->Clone());
       if (!box) continue;
       box->visible = true;
       FillItemBox(entry->Nombre(), IconName(entry), IconName(entry) + "Checked", "menuItemClicked", entry, box);
@@ -362,7 +362,7 @@ void TPageMenu::ShowLevel(TVectorComandas* list, TItemComanda* remembered) {
         auto* filler = new TVOZADEzarerElementBox();
         boxMenuItems->AddChild(filler, nullptr, nullptr);
       }
-      if (auto* box = AsBox(boxMenuItemTemplate->Clone())) {
+      if (auto* box = PageMenuAsBox(boxMenuItemTemplate->Clone())) {
         box->visible = true;
         // Forward is to the left in a right-to-left menu, where the skin has that picture.
         const bool inverse = engine->configuration.rightToLeft && resourceManager.GetBitmap("pageMenuIcon-2Inverse");
@@ -421,7 +421,7 @@ TVOZADEzarerElement* TPageMenu::FirstTile() {
 }
 
 void TPageMenu::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if (key >= kKeyLeft && key <= kKeyDown && !focusedElement && !avoidChangeFocus) {
+  if (key >= kKeyLeft && key <= kPageMenuKeyDown && !focusedElement && !avoidChangeFocus) {
     // Nothing focused yet (a pointer opened the menu): the first arrow starts on the first
     // tile, where the user looks, rather than on a button at either end of the page.
     if (TVOZADEzarerElement* tile = FirstTile()) {
@@ -430,7 +430,7 @@ void TPageMenu::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
       return;
     }
   }
-  if (key == kKeyEnter || key == kKeySpace) {
+  if (key == kPageMenuKeyEnter || key == kKeySpace) {
     TVOZADEzarerElement* focus = focusedElement;
     if (focus && !focus->onCommand.IsEmpty()) {
       focus->RaiseCommand(focus->onCommand.c_str(), 0, 0, false);
@@ -548,7 +548,7 @@ bool TPageMenu::HandleMenuCommand(TVOZADEzarerCommand& command) {
     return true;
   }
   if (name == "quit") {
-    app->ExecuteCommandNumber(kCommandQuit);
+    app->ExecuteCommandNumber(kPageMenuCommandQuit);
     return true;
   }
   if (name == "returnToMap") {
@@ -588,15 +588,15 @@ void TPageMenu3::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, T
   LoadFromFile(engine_, page_, parent_, "pageMenu3");
   lblTitle = FindById("lblTitle", true);
   boxCaption = FindById("boxCaption", true);
-  boxContainer = AsBox(FindById("boxContainer", true));
-  boxMenuItems = AsBox(FindById("boxMenuItems", true));
-  boxMenuItemTemplate = AsBox(FindById("boxMenuItemTemplate", true));
-  boxMenuItemTemplateLevel3 = AsBox(FindById("boxMenuItemTemplateLevel3", true));
+  boxContainer = PageMenuAsBox(FindById("boxContainer", true));
+  boxMenuItems = PageMenuAsBox(FindById("boxMenuItems", true));
+  boxMenuItemTemplate = PageMenuAsBox(FindById("boxMenuItemTemplate", true));
+  boxMenuItemTemplateLevel3 = PageMenuAsBox(FindById("boxMenuItemTemplateLevel3", true));
   btnCancel = FindById("btnCancel", true);
   btnMap = FindById("btnMap", true);
   btnDown = FindById("btnDown", true);
   btnUp = FindById("btnUp", true);
-  boxButtons = AsBox(FindById("boxButtons", true));
+  boxButtons = PageMenuAsBox(FindById("boxButtons", true));
   if (!boxMenuItems || !boxMenuItemTemplate || !boxMenuItemTemplateLevel3) return;
   boxMenuItemTemplate->visible = false;
   boxMenuItemTemplateLevel3->visible = false;
@@ -616,7 +616,7 @@ void TPageMenu3::OnCommand(TVOZADEzarerCommand& command) {
     // The buttons stand in for the scroll bar's arrows, whose own bar is hidden.
     if (boxContainer && boxContainer->scrollBar) {
       bool handled = false, handled2 = false;
-      boxContainer->scrollBar->OnKeyDown(command.name == "scrollUp" ? kKeyUp : kKeyDown, handled, handled2);
+      boxContainer->scrollBar->OnKeyDown(command.name == "scrollUp" ? kPageMenuKeyUp : kPageMenuKeyDown, handled, handled2);
       if (handled) boxContainer->Invalidate();
     }
     return;
@@ -648,7 +648,7 @@ void TPageMenu3::FillItemBox(const DString& label, const DString& icon, const DS
       image->imageBitmap = checked;
     }
   }
-  if (entry->comanda == kCommand3D && image) {
+  if (entry->comanda == kPageMenuCommand3D && image) {
     const int32_t mode = app->Get3DMode();
     if (mode == 1 || mode == 2) {
       image->image = icon + (mode == 1 ? "Checked" : "Checked2");
@@ -671,7 +671,7 @@ void TPageMenu3::ShowLevel(TVectorComandas* list, TItemComanda* remembered) {
   TVOZADEzarerElement* firstBox = nullptr;
   for (TItemComanda* entry : Entries(list)) {
     if (HiddenByText(entry)) continue;
-    auto* box = AsBox(source->Clone());
+    auto* box = PageMenuAsBox(source->Clone());
     if (!box) continue;
     box->visible = true;
     FillItemBox(entry->Nombre(), IconName(entry), IconName(entry) + "Checked", "menuItemClicked", entry, box);
@@ -689,7 +689,7 @@ void TPageMenu3::ShowLevel(TVectorComandas* list, TItemComanda* remembered) {
     else
       fillers = count % 2;
     for (int32_t i = 0; i < fillers; i++) {
-      auto* filler = AsBox(boxMenuItemTemplate->Clone());
+      auto* filler = PageMenuAsBox(boxMenuItemTemplate->Clone());
       if (!filler) break;
       filler->RemoveAllChildren();
       filler->visible = true;

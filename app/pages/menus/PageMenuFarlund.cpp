@@ -13,10 +13,10 @@
 
 namespace {
 
-constexpr int32_t kCommandOnOffRoad = 276;
+constexpr int32_t kPageMenuFarlundCommandOnOffRoad = 276;
 constexpr int32_t kCommandStatus = 600;
 
-std::vector<TItemComanda*> Entries(TVectorComandas* list) {
+std::vector<TItemComanda*> PageMenuFarlundEntries(TVectorComandas* list) {
   std::vector<TItemComanda*> out;
   if (!list) return out;
   for (int32_t i = 0; i < list->Count(); i++)
@@ -72,13 +72,13 @@ void TPageMenuFarlund::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* pa
   const bool reload = loaded && levels.Count() > 0;
   TVectorComandas* barList = ModeList();
   if (startEntry != -1 && !reload) {
-    for (TItemComanda* entry : Entries(barList))
+    for (TItemComanda* entry : PageMenuFarlundEntries(barList))
       if (entry->comanda == startEntry && entry->TieneSubLista()) {
         barList = entry->subLista;
         break;
       }
   }
-  for (TItemComanda* entry : Entries(barList)) {
+  for (TItemComanda* entry : PageMenuFarlundEntries(barList)) {
     if (entry->visibilidad == "hidden") continue;
     TVOZADEzarerElement* button = btnMenuItemBottomTemplate->Clone();
     if (!button) continue;
@@ -145,7 +145,7 @@ void TPageMenuFarlund::FillItemBox(const DString& label, const DString& icon, co
 
 void TPageMenuFarlund::ShowLevel(TVectorComandas* list, TItemComanda* remembered) {
   SetFocusedElement(nullptr);
-  const std::vector<TItemComanda*> entries = Entries(list);
+  const std::vector<TItemComanda*> entries = PageMenuFarlundEntries(list);
   pageCount = PageCountFor(static_cast<int32_t>(entries.size()), itemsPerPage);
   if (pageIndex == -1 || pageIndex >= pageCount) pageIndex = 0;
   const int32_t step = itemsPerPage - 1 > 0 ? itemsPerPage - 1 : 1;
@@ -225,7 +225,7 @@ void TPageMenuFarlund::OnCommand(TVOZADEzarerCommand& command) {
   }
   if (name == "setModeOnRoad" || name == "setModeOffRoad") {
     const bool wanted = name == "setModeOnRoad";
-    if (OnRoad() != wanted) app->ExecuteCommandNumber(kCommandOnOffRoad);
+    if (OnRoad() != wanted) app->ExecuteCommandNumber(kPageMenuFarlundCommandOnOffRoad);
     if (levels.Count() == 1) {
       levels.Clear(false);
       levels.Add(ModeList());
@@ -270,7 +270,7 @@ void TPageMenuRaw::FillList() {
   if (!lstItems) return;
   lstItems->items.Clear(true);
   lstItems->selectedIndex = -1;
-  for (TItemComanda* row : Entries(list)) {
+  for (TItemComanda* row : PageMenuFarlundEntries(list)) {
     auto* item = new TVOZADEzarerElementListBox::ListBoxItem(row);
     DString text = row->Nombre();
     app->Engine().Sustituye_Id_Idioma(text);

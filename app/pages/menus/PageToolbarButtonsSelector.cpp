@@ -12,13 +12,13 @@
 
 namespace {
 
-constexpr int32_t kKeyLeft = 37;
+constexpr int32_t kPageToolbarButtonsSelectorKeyLeft = 37;
 constexpr int32_t kKeyRight = 39;
-constexpr int32_t kMessageBoxYes = 6;
+constexpr int32_t kPageToolbarButtonsSelectorMessageBoxYes = 6;
 // A modeless yes/no question.
-constexpr int32_t kCancelQuestionFlags = 4100;
+constexpr int32_t kPageToolbarButtonsSelectorCancelQuestionFlags = 4100;
 
-bool Contains(const VectorS<TComandasVelmora>& list, TComandasVelmora command) {
+bool PageToolbarButtonsSelectorContains(const VectorS<TComandasVelmora>& list, TComandasVelmora command) {
   for (int32_t i = 0; i < list.Count(); i++)
     if (*list.At(i) == command) return true;
   return false;
@@ -84,7 +84,7 @@ void TPageToolbarButtonsSelector::Rebuild(TComandasVelmora commandToFocus, int32
     if (!row) continue;
     // Whether the engine offers it is asked of its whole list, so that a command chosen twice
     // shows both rows.
-    if (!Contains(offered, command)) row->visible = false;
+    if (!PageToolbarButtonsSelectorContains(offered, command)) row->visible = false;
     boxElements->AddChild(row, nullptr, nullptr);
     for (int32_t k = left.Count() - 1; k >= 0; k--)
       if (*left.At(k) == command) left.RemoveAndDelete(k);
@@ -163,14 +163,14 @@ void TPageToolbarButtonsSelector::OnCommand(TVOZADEzarerCommand& command) {
     return;
   }
   if (name == "reset") {
-    app->ShowMessageBox(engine->Translate("{H2040}").c_str(), "", kCancelQuestionFlags, 0, nullptr, "resetEnd");
+    app->ShowMessageBox(engine->Translate("{H2040}").c_str(), "", kPageToolbarButtonsSelectorCancelQuestionFlags, 0, nullptr, "resetEnd");
     return;
   }
   if (name == "resetEnd") {
     // The rows show the list Ondrel ships for the tool bar in force; "ok" stores it, "cancel"
     // asks before dropping it.
     const auto* box = dynamic_cast<TPageMessageBox*>(sender);
-    if (!box || box->answer != kMessageBoxYes) return;
+    if (!box || box->answer != kPageToolbarButtonsSelectorMessageBoxYes) return;
     const TVectorComandas* shipped = TCatalogoComandas::Global().Lista(app->Engine().ListaToolbar().nombreLista.c_str());
     chosenCommands.Clear(true);
     for (int32_t i = 0; shipped && i < shipped->Count(); i++)
@@ -204,13 +204,13 @@ void TPageToolbarButtonsSelector::OnCommand(TVOZADEzarerCommand& command) {
     return;
   }
   if (name == "showCancelAdvice") {
-    app->ShowMessageBox(engine->Translate("{E318}").c_str(), "", kCancelQuestionFlags, 0, nullptr,
+    app->ShowMessageBox(engine->Translate("{E318}").c_str(), "", kPageToolbarButtonsSelectorCancelQuestionFlags, 0, nullptr,
                         "showCancelAdviceEnd");
     return;
   }
   if (name == "showCancelAdviceEnd") {
     const auto* box = dynamic_cast<TPageMessageBox*>(sender);
-    if (box && box->answer == kMessageBoxYes) ClosePage(false);
+    if (box && box->answer == kPageToolbarButtonsSelectorMessageBoxYes) ClosePage(false);
     return;
   }
   command.result = false;
@@ -218,8 +218,8 @@ void TPageToolbarButtonsSelector::OnCommand(TVOZADEzarerCommand& command) {
 
 void TPageToolbarButtonsSelector::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
   auto* check = dynamic_cast<TVOZADEzarerElementCheckBox*>(focusedElement);
-  if (check && (key == kKeyLeft || key == kKeyRight)) {
-    TVOZADEzarerCommand move(check, key == kKeyLeft ? "moveUp" : "moveDown");
+  if (check && (key == kPageToolbarButtonsSelectorKeyLeft || key == kKeyRight)) {
+    TVOZADEzarerCommand move(check, key == kPageToolbarButtonsSelectorKeyLeft ? "moveUp" : "moveDown");
     OnCommand(move);
     handled = handled2 = true;
     return;

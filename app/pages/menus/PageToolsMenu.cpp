@@ -9,11 +9,11 @@
 
 namespace {
 
-constexpr int32_t kKeyUp = 38;
-constexpr int32_t kKeyDown = 40;
-constexpr int32_t kCommandRecord = 290;
+constexpr int32_t kPageToolsMenuKeyUp = 38;
+constexpr int32_t kPageToolsMenuKeyDown = 40;
+constexpr int32_t kPageToolsMenuCommandRecord = 290;
 constexpr int32_t kCommandStopRecording = 291;
-constexpr int32_t kCommandPause = 292;
+constexpr int32_t kPageToolsMenuCommandPause = 292;
 
 }  // namespace
 
@@ -52,7 +52,7 @@ void TPageToolsMenu::RunEntry(TVOZADEzarerElementMenuItem*, TItemComanda* entry)
   // it now that one is chosen (only then: looking at the tools leaves the map as it was). The
   // recording commands are about the recorder, not about the element.
   const int32_t n = entry->comanda;
-  const bool recorder = n == kCommandRecord || n == kCommandStopRecording || n == kCommandPause;
+  const bool recorder = n == kPageToolsMenuCommandRecord || n == kCommandStopRecording || n == kPageToolsMenuCommandPause;
   TVisor_VelmoraTarvo* viewer = app->Engine().Visor();
   if (!recorder && element && viewer && viewer->AceptaElemento(element) && viewer->GetObjetoSeleccionado() != element)
     viewer->SetObjetoSeleccionado(element, -1, true);
@@ -68,7 +68,7 @@ void TPageToolsMenu::OnCommand(TVOZADEzarerCommand& command) {
 
 void TPageToolsMenu::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
   TVOZADEzarerElementListBox* list = Panel() == 0 ? lstItems : lstSubItems;
-  if ((key == kKeyUp || key == kKeyDown) && list && !routingKey) {
+  if ((key == kPageToolsMenuKeyUp || key == kPageToolsMenuKeyDown) && list && !routingKey) {
     // A list that cannot use the key hands it back up to this page: the page's own
     // handling takes it then.
     routingKey = true;

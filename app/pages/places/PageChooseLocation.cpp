@@ -17,8 +17,8 @@
 #include "window/VOZADEzarerWinCE.h"
 
 namespace {
-constexpr int32_t kKeyUp = 38;
-constexpr int32_t kKeyDown = 40;
+constexpr int32_t kPageChooseLocationKeyUp = 38;
+constexpr int32_t kPageChooseLocationKeyDown = 40;
 constexpr int32_t kRoutingMapKind = 3;
 constexpr int32_t kKindCurrentPosition = 0;
 constexpr int32_t kKindViewCentre = 6;
@@ -251,10 +251,10 @@ void TPageChooseLocation::OnCommand(TVOZADEzarerCommand& command) {
 }
 
 void TPageChooseLocation::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if ((key == kKeyDown || key == kKeyUp) && lstItems && lstItems->items.Count() > 0) {
+  if ((key == kPageChooseLocationKeyDown || key == kPageChooseLocationKeyUp) && lstItems && lstItems->items.Count() > 0) {
     const int32_t count = lstItems->items.Count();
     int32_t index = lstItems->selectedIndex;
-    if (key == kKeyDown)
+    if (key == kPageChooseLocationKeyDown)
       index = index < 0 || index >= count - 1 ? 0 : index + 1;
     else
       index = index <= 0 || index >= count ? count - 1 : index - 1;

@@ -16,14 +16,14 @@ constexpr int32_t kCommandZoomIn = 101;
 constexpr int32_t kCommandZoomOut = 102;
 constexpr int32_t kCommandCursor = 130;
 constexpr int32_t kCommandAutoCenter = 2512;
-constexpr int32_t kFieldHeading = 47;
-constexpr int32_t kKeyEnter = 13;
+constexpr int32_t kPageMenuChooseWithMapFieldHeading = 47;
+constexpr int32_t kPageMenuChooseWithMapKeyEnter = 13;
 constexpr int32_t kKindChosenPoint = 2;
 // A message box that only tells: it does not wait for an answer.
 constexpr int32_t kNoticeFlags = 0x1000;
 
 // Shows or hides an element; true when that changed.
-bool SetVisible(TVOZADEzarerElement* element, bool visible) {
+bool PageMenuChooseWithMapSetVisible(TVOZADEzarerElement* element, bool visible) {
   if (!element || element->visible == visible) return false;
   element->visible = visible;
   return true;
@@ -97,7 +97,7 @@ void TPageMenuChooseWithMap::Paint(IDC* idc, int32_t originX, int32_t originY) {
       if (app->Engine().Config().ocultarBotonesMapa.GetValor()) shown = false;
       btnAutoCenter->enabled = enabled;
       btnAutoCenter->pressed = on ? 1 : 0;
-      if (SetVisible(btnAutoCenter, shown)) Relayout();
+      if (PageMenuChooseWithMapSetVisible(btnAutoCenter, shown)) Relayout();
     }
     btnZoomIn->enabled = viewercontrol::IsEnabled(app, kCommandZoomIn);
     btnZoomOut->enabled = viewercontrol::IsEnabled(app, kCommandZoomOut);
@@ -122,7 +122,7 @@ void TPageMenuChooseWithMap::PointSelected() {
   if (place.numero != -1) text << ", " << static_cast<int>(place.numero);
   lblPosition->label = text;
   const bool shown = !text.IsEmpty() && !(text == "...");
-  if (SetVisible(lblPosition, shown)) {
+  if (PageMenuChooseWithMapSetVisible(lblPosition, shown)) {
     if (lblPosition->parent)
       lblPosition->parent->Relayout();
     else
@@ -169,7 +169,7 @@ void TPageMenuChooseWithMap::Accept() {
       break;
     case kModeHeading: {
       TValCampo value;
-      motor.Retorna_Val_Campo_Global(kFieldHeading, value);
+      motor.Retorna_Val_Campo_Global(kPageMenuChooseWithMapFieldHeading, value);
       headingResult = static_cast<int32_t>(value.numero);
       break;
     }
@@ -213,7 +213,7 @@ void TPageMenuChooseWithMap::OnCommand(TVOZADEzarerCommand& command) {
 }
 
 void TPageMenuChooseWithMap::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if (key == kKeyEnter) {
+  if (key == kPageMenuChooseWithMapKeyEnter) {
     viewercontrol::Run(app, kCommandCursor);
     handled = true;
     return;

@@ -14,12 +14,12 @@
 #include "window/VOZADEzarerWinCE.h"
 
 namespace {
-constexpr int32_t kFieldHeading = 47;
-constexpr int32_t kKindCurrentPosition = 0;
-constexpr int32_t kKindChosenPoint = 2;
-constexpr float kPi = 3.14159274f;  // single precision, as the engine's angle is built
+constexpr int32_t kPageMenuGotoByCourseAndDistanceFieldHeading = 47;
+constexpr int32_t kPageMenuGotoByCourseAndDistanceKindCurrentPosition = 0;
+constexpr int32_t kPageMenuGotoByCourseAndDistanceKindChosenPoint = 2;
+constexpr float kPageMenuGotoByCourseAndDistancePi = 3.14159274f;  // single precision, as the engine's angle is built
 // A message box that only tells: it does not wait for an answer.
-constexpr int32_t kNoticeFlags = 0x1000;
+constexpr int32_t kPageMenuGotoByCourseAndDistanceNoticeFlags = 0x1000;
 
 // A new text for a field, the cursor after it.
 void SetText(TVOZADEzarerElementTextBox* field, const char* text) {
@@ -92,7 +92,7 @@ void TPageMenuGotoByCourseAndDistance::Accept() {
   const int32_t bearing = FieldNumber(txtBearing);
   TVelmoraEngineInterface& motor = app->Engine();
   TGeoCode start;
-  bool haveStart = motor.GetGeocode(start, kKindCurrentPosition);
+  bool haveStart = motor.GetGeocode(start, kPageMenuGotoByCourseAndDistanceKindCurrentPosition);
   // From the end of the route the viewer holds, when it holds one.
   if (TVisor_VelmoraTarvo* viewer = app->MapViewer() ? app->MapViewer()->Visor() : nullptr) {
     TPuntoCoord last;
@@ -101,13 +101,13 @@ void TPageMenuGotoByCourseAndDistance::Accept() {
       haveStart = true;
     }
   }
-  const float angle = static_cast<float>(bearing) * kPi / 180;
+  const float angle = static_cast<float>(bearing) * kPageMenuGotoByCourseAndDistancePi / 180;
   TGeoCode target;
-  target.tipo = kKindChosenPoint;
+  target.tipo = kPageMenuGotoByCourseAndDistanceKindChosenPoint;
   // Without a point to start from, or one the engine cannot measure from, there is no point
   // to go to: the page says so and stays open (a point never computed is never named).
   if (!haveStart || !motor.GetPointByCourseAndDistance(start.punto, target.punto, angle, distance)) {
-    app->ShowMessageBox(engine ? engine->Translate("{H2304}").c_str() : "", "", kNoticeFlags, 0, nullptr);
+    app->ShowMessageBox(engine ? engine->Translate("{H2304}").c_str() : "", "", kPageMenuGotoByCourseAndDistanceNoticeFlags, 0, nullptr);
     return;
   }
   if (mode == kModeGoto) {
@@ -142,7 +142,7 @@ void TPageMenuGotoByCourseAndDistance::OnCommand(TVOZADEzarerCommand& command) {
   }
   if (name == "setCurrentBearing") {
     TValCampo value;
-    app->Engine().Retorna_Val_Campo_Global(kFieldHeading, value);
+    app->Engine().Retorna_Val_Campo_Global(kPageMenuGotoByCourseAndDistanceFieldHeading, value);
     SetText(txtBearing, value.texto.c_str());
     Refresh();
     return;

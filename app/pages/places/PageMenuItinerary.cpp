@@ -12,7 +12,7 @@
 #include "window/VOZADEzarerWinCE.h"
 
 namespace {
-constexpr int32_t kNoticeFlags = 0x1000;
+constexpr int32_t kPageMenuItineraryNoticeFlags = 0x1000;
 constexpr int32_t kQuestionFlags = 0x1004;
 constexpr int32_t kAnswerYes = 6;
 constexpr int32_t kCommandShowSelected = 157;
@@ -154,7 +154,7 @@ void TPageMenuItinerary::RefreshButtons() {
 }
 
 void TPageMenuItinerary::ShowError(const DString& error) {
-  app->ShowMessageBox(error.c_str(), lblTitle ? lblTitle->label.c_str() : "", kNoticeFlags, 0, nullptr);
+  app->ShowMessageBox(error.c_str(), lblTitle ? lblTitle->label.c_str() : "", kPageMenuItineraryNoticeFlags, 0, nullptr);
 }
 
 void TPageMenuItinerary::Store(int32_t select) {

@@ -12,8 +12,8 @@
 #include "window/VOZADEzarerWinCE.h"
 
 namespace {
-constexpr int32_t kQuestionFlags = 0x1004;  // modeless, yes and no
-constexpr int32_t kAnswerYes = 6;
+constexpr int32_t kPageMenuMyDestinationsManagerQuestionFlags = 0x1004;  // modeless, yes and no
+constexpr int32_t kPageMenuMyDestinationsManagerAnswerYes = 6;
 
 void Show(TVOZADEzarerElement* element, bool shown) {
   if (element) element->visible = shown;
@@ -160,13 +160,13 @@ void TPageMenuMyDestinationsManager::OnCommand(TVOZADEzarerCommand& command) {
   if (name == "delete") {
     pendingIndex_ = SelectedPlace();
     if (pendingIndex_ < 0) return;
-    app->ShowMessageBox(engine->Translate("{R150}").c_str(), lblTitle->label.c_str(), kQuestionFlags, 0, nullptr,
+    app->ShowMessageBox(engine->Translate("{R150}").c_str(), lblTitle->label.c_str(), kPageMenuMyDestinationsManagerQuestionFlags, 0, nullptr,
                         "deleteEnd");
     return;
   }
   if (name == "deleteEnd") {
     const auto* box = dynamic_cast<TPageMessageBox*>(command.sender);
-    if (!box || box->answer != kAnswerYes || pendingIndex_ < 0 || pendingIndex_ >= list.Count()) return;
+    if (!box || box->answer != kPageMenuMyDestinationsManagerAnswerYes || pendingIndex_ < 0 || pendingIndex_ >= list.Count()) return;
     const int32_t row = lstItems ? lstItems->selectedIndex : -1;
     list.RemoveAndDelete(pendingIndex_);
     pendingIndex_ = -1;

@@ -20,9 +20,9 @@
 #include "window/VOZADEzarerWinCE.h"
 
 namespace {
-constexpr int32_t kNoticeFlags = 0x1000;
-constexpr int32_t kCommandWaypoints = 405;
-constexpr int32_t kTreePickMode = 2;
+constexpr int32_t kPageRouteSimulatorNoticeFlags = 0x1000;
+constexpr int32_t kPageRouteSimulatorCommandWaypoints = 405;
+constexpr int32_t kPageRouteSimulatorTreePickMode = 2;
 constexpr int32_t kPickerMode = 2;
 constexpr const char* kRoutingCategory = "/routingmap";
 
@@ -136,7 +136,7 @@ void TPageRouteSimulator::SourceChosen(bool isStart) {
     } else {
       // The end stays as it was, and so does its box, not the home it could not take.
       RefreshButtons();
-      app->ShowMessageBox(engine->Translate("{R120}").c_str(), "", kNoticeFlags, 0, nullptr);
+      app->ShowMessageBox(engine->Translate("{R120}").c_str(), "", kPageRouteSimulatorNoticeFlags, 0, nullptr);
     }
     return;
   }
@@ -162,9 +162,9 @@ void TPageRouteSimulator::SourceChosen(bool isStart) {
       picker = new TPageMenuMyDestinations(app, TPageMenuMyDestinations::kModePick);
       break;
     case kWaypoint: {
-      auto* tree = new TPageArbolDeDatos(app, EngineCalls::RootElement(app->Engine()), kTreePickMode, nullptr, true,
+      auto* tree = new TPageArbolDeDatos(app, EngineCalls::RootElement(app->Engine()), kPageRouteSimulatorTreePickMode, nullptr, true,
                                          "", false);
-      NomComanda(kCommandWaypoints, tree->title);
+      NomComanda(kPageRouteSimulatorCommandWaypoints, tree->title);
       picker = tree;
       break;
     }

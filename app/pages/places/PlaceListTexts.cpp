@@ -9,17 +9,17 @@
 
 namespace placetexts {
 namespace {
-constexpr int32_t kKeyUp = 38;
-constexpr int32_t kKeyDown = 40;
+constexpr int32_t kPlaceListTextsKeyUp = 38;
+constexpr int32_t kPlaceListTextsKeyDown = 40;
 
 // Appends part after ", " (or alone at the start); nothing for an empty part.
-void Join(DString& text, const DString& part) {
+void PlaceListTextsJoin(DString& text, const DString& part) {
   if (part.IsEmpty()) return;
   if (!text.IsEmpty()) text << ", ";
   text << part;
 }
 
-DString Number(int32_t number) { return DString(std::to_string(number).c_str()); }
+DString PlaceListTextsNumber(int32_t number) { return DString(std::to_string(number).c_str()); }
 
 bool HasPoint(const TGeoCode& place) { return !place.punto.EsNinguno() && !(place.punto.x == 0 && place.punto.y == 0); }
 }  // namespace
@@ -35,21 +35,21 @@ void HistoryRow(TVOZADEzarer* ui, const TGeoCode& place, DString& text, DString&
       !place.nombre.IsEmpty() && (isHome || !(place.nombre == "HOME" || place.nombre == home.c_str()));
   if (nameCounts) {
     text = place.nombre;
-    Join(description, place.pais);
-    Join(description, place.ciudad);
-    Join(description, place.calle);
-    if (place.numero >= 0) Join(description, Number(place.numero));
+    PlaceListTextsJoin(description, place.pais);
+    PlaceListTextsJoin(description, place.ciudad);
+    PlaceListTextsJoin(description, place.calle);
+    if (place.numero >= 0) PlaceListTextsJoin(description, PlaceListTextsNumber(place.numero));
   } else if (!place.descripcion.IsEmpty()) {
     text = place.descripcion;
     if (HasPoint(place)) description = place.punto.Coord_a_String();
   } else if (!place.calle.IsEmpty()) {
     text = place.calle;
-    if (place.numero >= 0) text << ", " << Number(place.numero);
-    Join(description, place.pais);
-    Join(description, place.ciudad);
+    if (place.numero >= 0) text << ", " << PlaceListTextsNumber(place.numero);
+    PlaceListTextsJoin(description, place.pais);
+    PlaceListTextsJoin(description, place.ciudad);
   } else if (!place.ciudad.IsEmpty()) {
     text = place.ciudad;
-    const DString number = place.numero >= 0 ? Number(place.numero) : DString();
+    const DString number = place.numero >= 0 ? PlaceListTextsNumber(place.numero) : DString();
     description = number == "0" ? ui->Translate("{H575}") : number;
   } else if (!place.pais.IsEmpty()) {
     text = place.pais;
@@ -64,8 +64,8 @@ void SavedRow(TVOZADEzarer* ui, const TGeoCode& place, DString& text, DString& d
   description = DString();
   if (!place.ciudad.IsEmpty()) {
     description = place.ciudad;
-    Join(description, place.calle);
-    if (!place.calle.IsEmpty() && place.numero > 0) description << ", " << Number(place.numero);
+    PlaceListTextsJoin(description, place.calle);
+    if (!place.calle.IsEmpty() && place.numero > 0) description << ", " << PlaceListTextsNumber(place.numero);
   } else {
     description = place.descripcion;
   }
@@ -86,10 +86,10 @@ bool Matches(const TGeoCode& place, const DString& upperFilter) {
 }
 
 bool MoveSelection(TVOZADEzarerElementListBox* list, int32_t key) {
-  if ((key != kKeyDown && key != kKeyUp) || !list || list->items.Count() == 0) return false;
+  if ((key != kPlaceListTextsKeyDown && key != kPlaceListTextsKeyUp) || !list || list->items.Count() == 0) return false;
   const int32_t count = list->items.Count();
   int32_t index = list->selectedIndex;
-  if (key == kKeyDown)
+  if (key == kPlaceListTextsKeyDown)
     index = index < 0 || index >= count - 1 ? 0 : index + 1;
   else
     index = index <= 0 || index >= count ? count - 1 : index - 1;

@@ -16,7 +16,7 @@
 #include "pages/properties/UserControlProperties.h"
 
 namespace {
-constexpr int32_t kSeparator = 10;
+constexpr int32_t kUserControlPropertiesButtonsSeparator = 10;
 constexpr int32_t kOwnButtons = 5;  // the buttons box's own children; commands go in from 2
 constexpr int32_t kFirstCommandButton = 2;
 constexpr int32_t kCloseToFirst = 758;
@@ -45,7 +45,7 @@ void TUserControlProperties::ShowContextMenuAsButtons() {
   int32_t at = kFirstCommandButton;
   for (int32_t i = 0; i < commandList.Count(); i++) {
     TItemComanda* entry = commandList.At(i);
-    if (!entry || entry->comanda == kSeparator) continue;
+    if (!entry || entry->comanda == kUserControlPropertiesButtonsSeparator) continue;
     TVOZADEzarerElement* button = btnItemButtonTemplate->Clone();
     if (!button) continue;
     boxButtons->InsertChild(button, at++, nullptr, nullptr);

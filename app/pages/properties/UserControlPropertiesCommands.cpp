@@ -44,7 +44,7 @@ DString Lower(const DString& text) {
   return t;
 }
 
-DString Trimmed(const DString& text) {
+DString UserControlPropertiesCommandsTrimmed(const DString& text) {
   DString t(text);
   t.Saca_EspaciosTabs_AntesDespues();
   return t;
@@ -53,7 +53,7 @@ DString Trimmed(const DString& text) {
 // The combo row's text of an icon option: trimmed, cut after its last separator, with a
 // leading blank, lower-cased.
 DString IconKey(const DString& text) {
-  const TStringNomFitx path(Trimmed(text));
+  const TStringNomFitx path(UserControlPropertiesCommandsTrimmed(text));
   DString key(" ");
   key << path.nom_fitx_ext();
   return Lower(key);

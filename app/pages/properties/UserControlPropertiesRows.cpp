@@ -28,13 +28,13 @@
 namespace {
 
 constexpr int32_t kKeyTab = 9;
-constexpr int32_t kKeyLeft = 37;
-constexpr int32_t kKeyUp = 38;
-constexpr int32_t kKeyRight = 39;
-constexpr int32_t kKeyDown = 40;
+constexpr int32_t kUserControlPropertiesRowsKeyLeft = 37;
+constexpr int32_t kUserControlPropertiesRowsKeyUp = 38;
+constexpr int32_t kUserControlPropertiesRowsKeyRight = 39;
+constexpr int32_t kUserControlPropertiesRowsKeyDown = 40;
 constexpr int32_t kCommandCentred = 684;
 
-DString Trimmed(const DString& text) {
+DString UserControlPropertiesRowsTrimmed(const DString& text) {
   DString t(text);
   t.Saca_EspaciosTabs_AntesDespues();
   return t;
@@ -266,7 +266,7 @@ void TUserControlProperties::BuildRows(int32_t) {
       continue;
     }
 
-    DString label = Trimmed(fieldName);
+    DString label = UserControlPropertiesRowsTrimmed(fieldName);
     if (!EndsWith(label, ':')) label << ":";
     fieldTitle->label = label;
     // The device's identifier is long, and a narrow screen leaves the editors no room beside
@@ -393,7 +393,7 @@ TVOZADEzarerElement* TUserControlProperties::MakeEditor(TVOZADEzarerElementBox* 
     if (!b) return b;
     DString caption;
     Nombre_Campo(field, caption, 0);
-    b->label = Trimmed(caption);
+    b->label = UserControlPropertiesRowsTrimmed(caption);
     b->onCommand = command;
     b->flex = 1;
     if (fieldTitle) fieldTitle->label = "";
@@ -440,9 +440,9 @@ TVOZADEzarerElement* TUserControlProperties::MakeEditor(TVOZADEzarerElementBox* 
   } else if (kind == kPropBitmap && !hasNested) {
     c = dynamic_cast<TVOZADEzarerElementComboBox*>(cbbTemplateIconized->Clone());
     if (c) {
-      TStringNomFitx file(Trimmed(value.texto));
+      TStringNomFitx file(UserControlPropertiesRowsTrimmed(value.texto));
       DString shown(" ");
-      shown << Trimmed(file.nom_fitx_sinext());
+      shown << UserControlPropertiesRowsTrimmed(file.nom_fitx_sinext());
       c->value = shown;
       if (value.bitmap)
         c->imageBitmap = const_cast<TDibIG*>(value.bitmap);
@@ -471,7 +471,7 @@ TVOZADEzarerElement* TUserControlProperties::MakeEditor(TVOZADEzarerElementBox* 
   } else if (selfDrawn) {
     auto* g = new TGadgetElementoGPSAutoPintable(this, element, field);
     g->CopyFrom(cbbTemplateAutoPintable);
-    g->value = Trimmed(value.texto);
+    g->value = UserControlPropertiesRowsTrimmed(value.texto);
     g->beforeShowListCommand = "fillElementFieldOptionsComboAutoPintable";
     g->onCommand = "comboBoxValueChanged";
     word = "combobox:";
@@ -653,8 +653,8 @@ void TUserControlProperties::ShowHead() {
   auto split = [&]() {
     DString after = title.SubString(last + 1);
     DString before = title.SubString(0, last);
-    lblElementTitle->label = Trimmed(after);
-    back = Trimmed(before);
+    lblElementTitle->label = UserControlPropertiesRowsTrimmed(after);
+    back = UserControlPropertiesRowsTrimmed(before);
     btnTitleOk->label = DString("< ") << back;
     DString shown = title.SubString(last + 1);
     if (shown.Strlen() > 0 && shown.c_str()[0] == ' ') shown = shown.SubString(1);
@@ -759,11 +759,11 @@ void TUserControlProperties::OnKeyDown(int32_t key, bool& handled, bool& handled
     return;
   }
   switch (key) {
-    case kKeyUp:
+    case kUserControlPropertiesRowsKeyUp:
       page->FocusUp();
       handled = true;
       return;
-    case kKeyDown:
+    case kUserControlPropertiesRowsKeyDown:
       page->FocusDown();
       handled = true;
       return;
@@ -774,13 +774,13 @@ void TUserControlProperties::OnKeyDown(int32_t key, bool& handled, bool& handled
         page->FocusNext();
       handled = true;
       return;
-    case kKeyLeft:
+    case kUserControlPropertiesRowsKeyLeft:
       if (btnElementPrevious && btnElementPrevious->visible) {
         handled = true;
         return;
       }
       break;
-    case kKeyRight:
+    case kUserControlPropertiesRowsKeyRight:
       if (btnElementNext && btnElementNext->visible) {
         handled = true;
         return;

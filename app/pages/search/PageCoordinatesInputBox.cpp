@@ -35,7 +35,7 @@ const FieldLayout kLayouts[5][4] = {
 const int32_t kWords[5] = {3, 4, 5, 3, 0};
 
 // Bytes of 0x80 and above are blanks; blank, apostrophe, "." and the double quote separate.
-std::vector<std::string> Words(const std::string& text) {
+std::vector<std::string> PageCoordinatesInputBoxWords(const std::string& text) {
   std::vector<std::string> words;
   std::string word;
   for (const char ch : text) {
@@ -108,7 +108,7 @@ void TPageCoordinatesInputBox::Create(TVOZADEzarer* engine_, TVOZADEzarerElement
   workingValue = givenValue;
   format = FormatOf(workingValue);
   const std::string text = workingValue.c_str();
-  std::vector<std::string> words = Words(text);
+  std::vector<std::string> words = PageCoordinatesInputBoxWords(text);
   // The grads mark ends the decimals word ("45.5gr N"): it is the field's label, not a figure.
   if (format == 3)
     for (std::string& w : words)

@@ -19,7 +19,7 @@ const char* const kPlaceholderText = "...";
 const int32_t kNoNumber = -1;
 
 // A message box that only tells: it does not wait for an answer.
-constexpr int32_t kNoticeFlags = 0x1000;
+constexpr int32_t kPageMenuAddressNoticeFlags = 0x1000;
 
 bool IsPlaceholder(const TGeoCode& g) {
   return g.ciudad == kPlaceholderText || g.calle == kPlaceholderText || g.calleCruce == kPlaceholderText;
@@ -602,7 +602,7 @@ void TPageMenuAddress::Accept() {
     DString text;
     text.Dsprintf(app->UI()->Translate("{H2301}").c_str(), place.calle.c_str(), static_cast<int>(place.numeroBajo),
                   static_cast<int>(place.numeroAlto));
-    app->ShowMessageBox(text.c_str(), "", kNoticeFlags, 0, nullptr);
+    app->ShowMessageBox(text.c_str(), "", kPageMenuAddressNoticeFlags, 0, nullptr);
     SetFocusedElement(txtValue);
     return;
   }

@@ -14,14 +14,14 @@
 #include "window/VOZADEzarerWinCE.h"
 
 namespace {
-constexpr int32_t kKeyUp = 38;
-constexpr int32_t kKeyDown = 40;
+constexpr int32_t kPageMenuPOISKeyUp = 38;
+constexpr int32_t kPageMenuPOISKeyDown = 40;
 constexpr int32_t kSearchCategory = 4;
 constexpr int32_t kSearchCategoryRoot = 20;
 constexpr int32_t kPlaceOfInterest = 3;
 constexpr int32_t kTreePick = 1;
 
-bool Contains(const DString& text, const char* part) { return std::string(text.c_str()).find(part) != std::string::npos; }
+bool PageMenuPOISContains(const DString& text, const char* part) { return std::string(text.c_str()).find(part) != std::string::npos; }
 }  // namespace
 
 TPageMenuPOIS::TPageMenuPOIS(TOndrelApp* app_, const char* title_, int32_t searchMode_, const char* categoryText_,
@@ -141,9 +141,9 @@ void TPageMenuPOIS::OnCommand(TVOZADEzarerCommand& command) {
       Raise("changeReference");
     }
     if (btnCategory) {
-      if (Contains(categoryList, "4619") || Contains(categoryList, "4620"))
+      if (PageMenuPOISContains(categoryList, "4619") || PageMenuPOISContains(categoryList, "4620"))
         btnCategory->label = engine->Translate("{R217}");
-      else if (Contains(categoryList, "4613"))
+      else if (PageMenuPOISContains(categoryList, "4613"))
         btnCategory->label = engine->Translate("{U85}");
     }
     return;
@@ -222,11 +222,11 @@ void TPageMenuPOIS::OnCommand(TVOZADEzarerCommand& command) {
 
 void TPageMenuPOIS::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
   (void)handled2;
-  if ((key == kKeyDown || key == kKeyUp) && lstItems) {
+  if ((key == kPageMenuPOISKeyDown || key == kPageMenuPOISKeyUp) && lstItems) {
     const int32_t count = lstItems->items.Count();
     if (count > 0) {
       int32_t index = lstItems->selectedIndex;
-      if (key == kKeyDown)
+      if (key == kPageMenuPOISKeyDown)
         index = index < 0 || index >= count - 1 ? 0 : index + 1;
       else
         index = index <= 0 || index >= count ? count - 1 : index - 1;

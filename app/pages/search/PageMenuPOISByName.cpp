@@ -21,11 +21,11 @@ namespace {
 constexpr int32_t kBackspace = 8;
 constexpr int32_t kSpace = 32;
 constexpr int32_t kSearchNameCategoryRoot = 52;
-constexpr int32_t kPlaceOfInterest = 3;
-constexpr int32_t kTreePick = 1;
+constexpr int32_t kPageMenuPOISByNamePlaceOfInterest = 3;
+constexpr int32_t kPageMenuPOISByNameTreePick = 1;
 constexpr int32_t kMaxPlaces = 10;
 constexpr int32_t kOptionSearch = 0;
-constexpr int32_t kOptionFullRecord = 1;
+constexpr int32_t kPageMenuPOISByNameOptionFullRecord = 1;
 }  // namespace
 
 TPageMenuPOISByName::TPageMenuPOISByName(TOndrelApp* app_, const char* title_, int32_t searchMode_,
@@ -144,7 +144,7 @@ void TPageMenuPOISByName::RunSearch() {
 void TPageMenuPOISByName::RefreshPlace(TGeoCode& where) {
   VectorP<TGeoCode> places(10, 10, true);
   DString text;
-  app->Engine().Geocode_a_Coords(where, places, kOptionFullRecord, kMaxPlaces, text);
+  app->Engine().Geocode_a_Coords(where, places, kPageMenuPOISByNameOptionFullRecord, kMaxPlaces, text);
   if (places.Count() > 0 && places.IsValid(0)) where = *places.At(0);
 }
 
@@ -183,7 +183,7 @@ void TPageMenuPOISByName::OnCommand(TVOZADEzarerCommand& command) {
       firstChoiceOver = true;
       return;
     }
-    auto* tree = new TPageArbolDeDatos(app, categoryRoot, kTreePick, nullptr, true,
+    auto* tree = new TPageArbolDeDatos(app, categoryRoot, kPageMenuPOISByNameTreePick, nullptr, true,
                                        lblTitle ? lblTitle->label.c_str() : "", false);
     tree->resultEvent = TVOZADEzarerCommand(nullptr, "changeCategoryEnd");
     engine->ShowPage(tree);
@@ -240,7 +240,7 @@ void TPageMenuPOISByName::OnCommand(TVOZADEzarerCommand& command) {
     TGeoCode* selected = poirows::Selected(lstItems);
     if (!selected) return;
     place = *selected;
-    if (placeNames) place.tipo = kPlaceOfInterest;
+    if (placeNames) place.tipo = kPageMenuPOISByNamePlaceOfInterest;
     if (poirows::IsPlaceholder(place)) return;
     if (place.mismoNombre == 1) {
       Raise("okEnd");
@@ -258,12 +258,12 @@ void TPageMenuPOISByName::OnCommand(TVOZADEzarerCommand& command) {
       place = sameName->place;
     }
     RefreshPlace(place);
-    place.tipo = kPlaceOfInterest;
+    place.tipo = kPageMenuPOISByNamePlaceOfInterest;
     poirows::Finish(app, *this, searchMode, place, engineAnswer);
     return;
   }
   if (name == "cancel") {
-    place.tipo = kPlaceOfInterest;
+    place.tipo = kPageMenuPOISByNamePlaceOfInterest;
     poirows::Cancel(app, *this, searchMode, engineAnswer);
     return;
   }

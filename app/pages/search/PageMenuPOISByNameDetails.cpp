@@ -9,7 +9,7 @@
 #include "window/VOZADEzarerWinCE.h"
 
 namespace {
-constexpr int32_t kOptionSearch = 0;
+constexpr int32_t kPageMenuPOISByNameDetailsOptionSearch = 0;
 constexpr int32_t kExtraPlaces = 10;
 }  // namespace
 
@@ -36,7 +36,7 @@ void TPageMenuPOISByNameDetails::FillList() {
   TVelmoraEngineInterface& motor = app->Engine();
   VectorP<TGeoCode> places(10, 10, true);
   DString text;
-  motor.Geocode_a_Coords(query, places, kOptionSearch, query.mismoNombre + kExtraPlaces, text);
+  motor.Geocode_a_Coords(query, places, kPageMenuPOISByNameDetailsOptionSearch, query.mismoNombre + kExtraPlaces, text);
   for (int32_t i = 0; i < places.Count(); i++) {
     if (!places.IsValid(i)) continue;
     auto* g = new TGeoCode(*places.At(i));

@@ -23,7 +23,7 @@ bool CabeceraPng(const TStringNomFitx& file, DString& why) {
   return ok;
 }
 
-std::string Lower(const char* s) {
+std::string BitmapsMotorLower(const char* s) {
   std::string out = s ? s : "";
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
@@ -54,7 +54,7 @@ bool TBitmapsMotor::Carga(const TStringNomFitx& folder, DString& error) {
       error = error + (error.IsEmpty() ? "" : "; ") + it.Path().c_str() + ": " + why.c_str();
       continue;
     }
-    std::string name = Lower(it.Nombre().c_str());
+    std::string name = BitmapsMotorLower(it.Nombre().c_str());
     name = name.substr(0, name.size() - 4);  // the ".png"
     loaded[name].archivo = it.Path();
   }
@@ -76,7 +76,7 @@ int32_t TBitmapsMotor::Count() const {
 }
 
 const TDibIG* TBitmapsMotor::Get(const char* name) const {
-  const std::string key = Lower(name);
+  const std::string key = BitmapsMotorLower(name);
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = bitmaps_.find(key);
   if (it == bitmaps_.end()) return nullptr;

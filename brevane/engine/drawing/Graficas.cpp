@@ -15,7 +15,6 @@ constexpr double kMinSpan = 1.0;  // metres: the narrowest window on either axis
 bool Finite(double v) { return std::isfinite(v); }
 
 // The chart's view changes are journaled (they come from the user's pointer and buttons).
-TEngineJournal& J() { return TEngineJournal::Global(); }
 
 // A step of 1, 2 or 5 times a power of ten giving about `parts` intervals over span.
 double NiceStep(double span, int parts) {

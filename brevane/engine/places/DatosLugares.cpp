@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr double kRad = 3.14159265358979323846 / 180.0;
+constexpr double kDatosLugaresRad = 3.14159265358979323846 / 180.0;
 
-bool LeePunto(TJsonReader& r, const TJson& obj, const char* key, TPuntoCoord& out) {
+bool DatosLugaresLeePunto(TJsonReader& r, const TJson& obj, const char* key, TPuntoCoord& out) {
   auto it = obj.find(key);
   if (it == obj.end()) return r.Fail(obj, std::string("missing \"") + key + "\"");
   if (!r.Point(*it, out.x, out.y)) return r.Fail(obj, std::string("\"") + key + "\" must be [longitude, latitude]");
@@ -64,7 +64,7 @@ bool LeePOIs(TJsonReader& r, const TJson& list, bool categoriaRequerida, std::ve
       return false;
     if (p.nombre.IsEmpty()) return r.Fail(e, "a point of interest needs a name");
     if (categoriaRequerida) {
-      if (!r.Int(e, "category", p.categoria) || !LeePunto(r, e, "point", p.punto)) return false;
+      if (!r.Int(e, "category", p.categoria) || !DatosLugaresLeePunto(r, e, "point", p.punto)) return false;
     }
     out.push_back(p);
   }
@@ -134,7 +134,7 @@ bool TDatosLugares::Lee(const std::string& text, const char* name, const TPueblo
       TCiudadLugar c;
       if (!e.is_object()) return (r.Fail(*list, "every city is an object"), fail());
       if (!r.Int(e, "id", c.id) || !r.Text(e, "name", c.nombre) || !r.Int(e, "country", c.pais) ||
-          !LeePunto(r, e, "centre", c.centro) || !r.Text(e, "qualifier", c.calificador, false) ||
+          !DatosLugaresLeePunto(r, e, "centre", c.centro) || !r.Text(e, "qualifier", c.calificador, false) ||
           !r.Text(e, "region", c.region, false) || !r.Text(e, "municipality", c.municipio, false))
         return fail();
       if (c.id <= 0 || c.nombre.IsEmpty()) return (r.Fail(e, "a city needs a number (1 or more) and a name"), fail());
@@ -163,7 +163,7 @@ bool TDatosLugares::Lee(const std::string& text, const char* name, const TPueblo
     TPuntoCoord centre;
     DString prefix, region;
     if (!r.Int(*v, "count", count) || !r.Int(*v, "seed", seed, false) || !r.Int(*v, "country", country) ||
-        !LeePunto(r, *v, "centre", centre) || !r.Num(*v, "radiusKm", radius, false) ||
+        !DatosLugaresLeePunto(r, *v, "centre", centre) || !r.Num(*v, "radiusKm", radius, false) ||
         !r.Text(*v, "prefix", prefix, false) || !r.Text(*v, "region", region, false))
       return fail();
     if (count < 0 || count > 5000) return (r.Fail(*v, "\"count\" is from 0 to 5000 villages"), fail());
@@ -183,11 +183,11 @@ bool TDatosLugares::Lee(const std::string& text, const char* name, const TPueblo
       c.region = region;
       // A point on a spiral around the centre: the same data on every run.
       state = state * 1664525u + 1013904223u;
-      const double angle = (state >> 8) % 3600 / 10.0 * kRad;
+      const double angle = (state >> 8) % 3600 / 10.0 * kDatosLugaresRad;
       state = state * 1664525u + 1013904223u;
       const double dist = radius * 1000.0 * (0.1 + 0.9 * ((state >> 8) % 1000) / 1000.0);
       c.centro.y = centre.y + dist * std::cos(angle) / 111195.0;
-      c.centro.x = centre.x + dist * std::sin(angle) / (111195.0 * std::cos(centre.y * kRad));
+      c.centro.x = centre.x + dist * std::sin(angle) / (111195.0 * std::cos(centre.y * kDatosLugaresRad));
       ciudades.push_back(c);
     }
   } else if (!r.Error().IsEmpty()) {
@@ -249,7 +249,7 @@ bool TDatosLugares::Lee(const std::string& text, const char* name, const TPueblo
     for (const TJson& e : *list) {
       TRadar c;
       if (!e.is_object()) return (r.Fail(*list, "every camera is an object"), fail());
-      if (!LeePunto(r, e, "point", c.punto) || !r.Num(e, "limit", c.limite)) return fail();
+      if (!DatosLugaresLeePunto(r, e, "point", c.punto) || !r.Num(e, "limit", c.limite)) return fail();
       if (!(c.limite > 0 && c.limite <= 300)) return (r.Fail(e, "a camera's limit is above 0 and at most 300 km/h"), fail());
       radares.push_back(c);
     }

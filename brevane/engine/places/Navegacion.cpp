@@ -20,8 +20,6 @@
 
 namespace {
 
-TEngineJournal& J() { return TEngineJournal::Global(); }
-
 constexpr double kLlegada = 15;          // metres from a stop that count as reaching it
 constexpr double kFueraDeRuta = 40;      // metres off the route that make a new route
 constexpr double kEnRuta = 30;           // metres off the route that still count as on it

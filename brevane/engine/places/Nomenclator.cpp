@@ -7,14 +7,14 @@
 
 namespace {
 
-constexpr double kRad = 3.14159265358979323846 / 180.0;
-constexpr double kMetrosPorGrado = 6371000.0 * kRad;
+constexpr double kNomenclatorRad = 3.14159265358979323846 / 180.0;
+constexpr double kNomenclatorMetrosPorGrado = 6371000.0 * kNomenclatorRad;
 
 struct TXY {
   double x, y;
 };
-TXY Local(const TPuntoCoord& p, const TPuntoCoord& ref) {
-  return {(p.x - ref.x) * kMetrosPorGrado * std::cos(ref.y * kRad), (p.y - ref.y) * kMetrosPorGrado};
+TXY NomenclatorLocal(const TPuntoCoord& p, const TPuntoCoord& ref) {
+  return {(p.x - ref.x) * kNomenclatorMetrosPorGrado * std::cos(ref.y * kNomenclatorRad), (p.y - ref.y) * kNomenclatorMetrosPorGrado};
 }
 
 void Ordena(std::vector<std::pair<std::string, int32_t>>& ix) { std::sort(ix.begin(), ix.end()); }
@@ -139,7 +139,7 @@ int32_t TNomenclator::MismoNombre(const std::string& clave, int32_t fuente) cons
 }
 
 double TNomenclator::DistanciaCalle(const TCalleN& c, const TPuntoCoord& p, size_t s, double* t) const {
-  const TXY a = Local(c.puntos[s], p), b = Local(c.puntos[s + 1], p);
+  const TXY a = NomenclatorLocal(c.puntos[s], p), b = NomenclatorLocal(c.puntos[s + 1], p);
   const double dx = b.x - a.x, dy = b.y - a.y;
   const double len2 = dx * dx + dy * dy;
   double u = len2 > 0 ? -(a.x * dx + a.y * dy) / len2 : 0;
@@ -154,7 +154,7 @@ namespace {
 double Fraccion(const TCalleN& c, size_t s, double t, const TPuntoCoord& ref) {
   double total = 0, along = 0;
   for (size_t i = 1; i < c.puntos.size(); i++) {
-    const TXY a = Local(c.puntos[i - 1], ref), b = Local(c.puntos[i], ref);
+    const TXY a = NomenclatorLocal(c.puntos[i - 1], ref), b = NomenclatorLocal(c.puntos[i], ref);
     const double len = std::hypot(b.x - a.x, b.y - a.y);
     if (i - 1 < s) along += len;
     if (i - 1 == s) along += t * len;
@@ -171,8 +171,8 @@ bool Valido(const TPuntoCoord& p) {
 
 int32_t TNomenclator::CalleCercana(const TPuntoCoord& p, double maxMetros, double* distancia, double* fraccion) const {
   if (!Valido(p) || !(maxMetros > 0)) return -1;
-  const double cellLat = kCelda * kMetrosPorGrado;
-  const double cellLon = std::max(cellLat * std::cos(p.y * kRad), 1.0);
+  const double cellLat = kCelda * kNomenclatorMetrosPorGrado;
+  const double cellLon = std::max(cellLat * std::cos(p.y * kNomenclatorRad), 1.0);
   const int32_t ry = static_cast<int32_t>(std::ceil(maxMetros / cellLat));
   const int32_t rx = std::min<int32_t>(static_cast<int32_t>(std::ceil(maxMetros / cellLon)), 36000);
   const int32_t cx = CX(p.x), cy = CY(p.y);
@@ -225,8 +225,8 @@ int32_t TNomenclator::CalleCercanaLineal(const TPuntoCoord& p, double maxMetros,
 std::vector<int32_t> TNomenclator::POIsCerca(const TPuntoCoord& p, double radio) const {
   std::vector<int32_t> out;
   if (!Valido(p) || !(radio > 0)) return out;
-  const double cellLat = kCelda * kMetrosPorGrado;
-  const double cellLon = std::max(cellLat * std::cos(p.y * kRad), 1.0);
+  const double cellLat = kCelda * kNomenclatorMetrosPorGrado;
+  const double cellLon = std::max(cellLat * std::cos(p.y * kNomenclatorRad), 1.0);
   const int32_t ry = static_cast<int32_t>(std::ceil(radio / cellLat));
   const int32_t rx = std::min<int32_t>(static_cast<int32_t>(std::ceil(radio / cellLon)), 36000);
   const int32_t cx = CX(p.x), cy = CY(p.y);

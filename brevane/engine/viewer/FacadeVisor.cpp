@@ -8,10 +8,6 @@
 #include "engine/drawing/BitmapsMotor.h"
 #include "engine/viewer/Visor.h"
 
-namespace {
-TEngineJournal& J() { return TEngineJournal::Global(); }
-}  // namespace
-
 void TVelmoraEngineInterface::CreaVisor() {
   DString error;
   TStringNomFitx bitmaps;

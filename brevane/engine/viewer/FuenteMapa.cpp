@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kFuenteMapaPi = 3.14159265358979323846;
 
 std::mutex gModulosMutex;
 DString gCarpetaPlugIns;  // empty: the program's folder
@@ -84,14 +84,14 @@ std::string NombreCache(const char* path) {
 
 }  // namespace
 
-double MercatorX(double lon) { return kRadioMercator * lon * kPi / 180.0; }
+double MercatorX(double lon) { return kRadioMercator * lon * kFuenteMapaPi / 180.0; }
 double MercatorY(double lat) {
   if (lat > 85.05112878) lat = 85.05112878;
   if (lat < -85.05112878) lat = -85.05112878;
-  return kRadioMercator * std::log(std::tan(kPi / 4 + lat * kPi / 360.0));
+  return kRadioMercator * std::log(std::tan(kFuenteMapaPi / 4 + lat * kFuenteMapaPi / 360.0));
 }
-double LonDeMercator(double x) { return x / kRadioMercator * 180.0 / kPi; }
-double LatDeMercator(double y) { return (2 * std::atan(std::exp(y / kRadioMercator)) - kPi / 2) * 180.0 / kPi; }
+double LonDeMercator(double x) { return x / kRadioMercator * 180.0 / kFuenteMapaPi; }
+double LatDeMercator(double y) { return (2 * std::atan(std::exp(y / kRadioMercator)) - kFuenteMapaPi / 2) * 180.0 / kFuenteMapaPi; }
 
 // A loaded module and its exports; modules stay loaded for the life of the process (nothing
 // may still point into one that was unloaded).
@@ -531,8 +531,8 @@ bool TFuenteMapa::Extension(double& x0, double& y0, double& x1, double& y1) cons
     return true;
   }
   if (tipo_ == ETipo::Teselas) {
-    x0 = -kPi * kRadioMercator;
-    y0 = kPi * kRadioMercator;
+    x0 = -kFuenteMapaPi * kRadioMercator;
+    y0 = kFuenteMapaPi * kRadioMercator;
     x1 = -x0;
     y1 = -y0;
     return true;
@@ -677,7 +677,7 @@ int64_t TFuenteMapa::TeselasPorLado(int32_t z) const {
 
 double TFuenteMapa::MppNivel(int32_t z) const {
   if (pixWidth_ <= 0) return 1;
-  return std::ldexp(1.0, z) * 2 * kPi * kRadioMercator / static_cast<double>(pixWidth_);
+  return std::ldexp(1.0, z) * 2 * kFuenteMapaPi * kRadioMercator / static_cast<double>(pixWidth_);
 }
 
 int32_t TFuenteMapa::NivelTesela(double mpp) const {
@@ -685,7 +685,7 @@ int32_t TFuenteMapa::NivelTesela(double mpp) const {
   int32_t zmax = 0;
   while (256.0 * std::ldexp(1.0, zmax + 1) <= static_cast<double>(pixWidth_) && zmax < 40) zmax++;
   if (!(mpp > 0) || !std::isfinite(mpp)) return zmax;
-  const double base = 2 * kPi * kRadioMercator / static_cast<double>(pixWidth_);
+  const double base = 2 * kFuenteMapaPi * kRadioMercator / static_cast<double>(pixWidth_);
   // The level whose pixels are at most as large as the view's (sharp), within range.
   double z = std::floor(std::log2(mpp / base) + 1e-9);
   if (z < 0) z = 0;
@@ -729,7 +729,7 @@ void TFuenteMapa::Mosaico(int32_t z, double x0, double y0, double x1, double y1,
   if (tipo_ != ETipo::Teselas) return;
   const double mppZ = MppNivel(z);
   const double tam = 256.0 * mppZ;  // metres per tile
-  const double ox = -kPi * kRadioMercator, oy = kPi * kRadioMercator;
+  const double ox = -kFuenteMapaPi * kRadioMercator, oy = kFuenteMapaPi * kRadioMercator;
   const int64_t n = TeselasPorLado(z);
   auto col = [&](double x) { return static_cast<int64_t>(std::floor((x - ox) / tam)); };
   auto fila = [&](double y) { return static_cast<int64_t>(std::floor((oy - y) / tam)); };

@@ -17,9 +17,7 @@
 
 namespace {
 
-TEngineJournal& J() { return TEngineJournal::Global(); }
-
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kVisorPi = 3.14159265358979323846;
 // The menus command and the parameter that switches the routing menus on and off.
 constexpr int32_t kComandaMenus = 566;
 constexpr const char* kMenusRouting = "Windows|WindowsMenus_Rtng";
@@ -31,7 +29,7 @@ constexpr double k3DProfundidad[3] = {0, 1.6, 2.2};
 constexpr double k3DCompresion[3] = {1, 0.5, 0.6};
 
 double CosLat(double my) {
-  const double c = std::cos(LatDeMercator(my) * kPi / 180.0);
+  const double c = std::cos(LatDeMercator(my) * kVisorPi / 180.0);
   return c > 0.01 ? c : 0.01;
 }
 
@@ -324,12 +322,12 @@ void TVisor_VelmoraTarvo::Pan(int32_t dx, int32_t dy) {
   // Panning leaves the position, from the centre shown.
   SetAutoCentro(false);
   const double mpp = GetMetrosPorPixel() / CosLat(cy_);
-  const double th = GetRotacion() * kPi / 180.0;
+  const double th = GetRotacion() * kVisorPi / 180.0;
   const double u = -dx, v = -dy;
   cx_ += mpp * (u * std::cos(th) - v * std::sin(th));
   cy_ += mpp * (-u * std::sin(th) - v * std::cos(th));
   // Keep within the world.
-  const double lim = kPi * kRadioMercator;
+  const double lim = kVisorPi * kRadioMercator;
   cx_ = std::max(-lim, std::min(lim, cx_));
   cy_ = std::max(-lim, std::min(lim, cy_));
 }
@@ -363,7 +361,7 @@ TVisor_VelmoraTarvo::TVista TVisor_VelmoraTarvo::VistaActual(const TRectIG& rect
 
 bool TVisor_VelmoraTarvo::Proyecta(const TVista& v, double mx, double my, double& x, double& y) const {
   const double e = (mx - v.cx) / v.mpp, n = (my - v.cy) / v.mpp;
-  const double th = v.rot * kPi / 180.0;
+  const double th = v.rot * kVisorPi / 180.0;
   const double u = e * std::cos(th) - n * std::sin(th);
   const double w = -(e * std::sin(th) + n * std::cos(th));
   if (v.modo3D == 0) {
@@ -392,7 +390,7 @@ bool TVisor_VelmoraTarvo::Desproyecta(const TVista& v, double x, double y, doubl
     w = Y / s;
     u = u / s;
   }
-  const double th = v.rot * kPi / 180.0;
+  const double th = v.rot * kVisorPi / 180.0;
   mx = v.cx + v.mpp * (u * std::cos(th) - w * std::sin(th));
   my = v.cy + v.mpp * (-u * std::sin(th) - w * std::cos(th));
   return true;
@@ -714,7 +712,7 @@ void TVisor_VelmoraTarvo::Compone(const TVista& v) {
   const bool hay = fuente.Valido() && fuente_.Tipo() != TFuenteMapa::ETipo::Ninguno &&
                    (fuente_.Tipo() != TFuenteMapa::ETipo::Svg || rasterSvg_);
   const int32_t rw = hay ? fuente.dib.GetWidth() : 0, rh = hay ? fuente.dib.GetAbsHeight() : 0;
-  const double th = v.rot * kPi / 180.0, cs = std::cos(th), sn = std::sin(th);
+  const double th = v.rot * kVisorPi / 180.0, cs = std::cos(th), sn = std::sin(th);
   const double a = k3DProfundidad[v.modo3D], c = k3DCompresion[v.modo3D];
   const double H = v.h > 0 ? v.h : 1;
   std::vector<const uint32_t*> filas(static_cast<size_t>(rh));
@@ -960,7 +958,7 @@ void TVisor_VelmoraTarvo::PintaCapas(IDC& dc, const TRectIG& rect, const TVista&
         const int32_t iw = m->GetWidth(), ih = m->GetAbsHeight();
         const int32_t w = S(iw), h = S(ih);
         const TRectIG dst(q.x - w / 2, q.y - h / 2, q.x - w / 2 + w, q.y - h / 2 + h);
-        TMatriz3RodAdv mat(dst, TRectIG(0, 0, iw, ih), giro * kPi / 180.0);
+        TMatriz3RodAdv mat(dst, TRectIG(0, 0, iw, ih), giro * kVisorPi / 180.0);
         TAdvStetchDIBitsData d;
         d.mode = ADV_STRETCH_ROTATE;
         d.matriz = &mat;

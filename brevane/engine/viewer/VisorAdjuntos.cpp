@@ -12,12 +12,6 @@
 #include "engine/Journal.h"
 #include "engine/viewer/Visor.h"
 
-namespace {
-
-TEngineJournal& J() { return TEngineJournal::Global(); }
-
-}  // namespace
-
 bool TVisor_Velmora_Comun::Ejecuta_Adjunto(void* /*contenedor*/, const char* archivo, DString* /*salida*/,
                                            bool /*flag*/, int32_t /*valor*/, const void* /*tiempo*/,
                                            void* /*callback*/) {

@@ -12,9 +12,7 @@
 
 namespace {
 
-TEngineJournal& J() { return TEngineJournal::Global(); }
-
-bool MenorNombre(const TElementoGPS* a, const TElementoGPS* b) {
+bool VisorArbolMenorNombre(const TElementoGPS* a, const TElementoGPS* b) {
   const char* x = a->GetNombre().c_str();
   const char* y = b->GetNombre().c_str();
   for (;; x++, y++) {
@@ -72,7 +70,7 @@ bool TVisor_Velmora_Comun::Tree_Obten_Hijos(TElementoGPS* element, VectorP<TElem
       lista.push_back(h);
     }
   }
-  if (params.ordenAlfabetico) std::stable_sort(lista.begin(), lista.end(), MenorNombre);
+  if (params.ordenAlfabetico) std::stable_sort(lista.begin(), lista.end(), VisorArbolMenorNombre);
   const size_t first = params.primero > 0 ? static_cast<size_t>(params.primero) : 0;
   size_t end = lista.size();
   if (params.maximo > 0 && first + static_cast<size_t>(params.maximo) < end) end = first + params.maximo;

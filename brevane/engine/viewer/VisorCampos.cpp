@@ -15,8 +15,6 @@
 
 namespace {
 
-TEngineJournal& J() { return TEngineJournal::Global(); }
-
 // A manoeuvre's instruction in the language in force. Instructions are made from the
 // language's templates ("Turn right into %s") when a route is made, or stored with a route
 // file in the language it was written in: one that matches a template of any language is

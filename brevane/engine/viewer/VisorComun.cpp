@@ -11,8 +11,6 @@
 
 namespace {
 
-TEngineJournal& J() { return TEngineJournal::Global(); }
-
 constexpr TEnumCampo kCampoSeleccion = 374;
 
 bool EnArbol(const TElementoGPS* raiz, const TElementoGPS* e) {

@@ -17,13 +17,11 @@
 
 namespace {
 
-TEngineJournal& J() { return TEngineJournal::Global(); }
-
 // Texts of the language in force ("%s" filled in order).
 constexpr int32_t kTextoTeselasSinTraer = 2314;  // the tiles of an online map cannot be fetched
 constexpr int32_t kTextoMapaSinAbrir = 2315;     // a ticked map cannot be shown
 
-DString Texto(int32_t numero, const char* sinIdioma, std::initializer_list<std::string> valores) {
+DString VisorMapasTexto(int32_t numero, const char* sinIdioma, std::initializer_list<std::string> valores) {
   return TIdiomas::Rellena(TIdiomas::TextoActual('H', numero, sinIdioma), valores);
 }
 
@@ -63,7 +61,7 @@ void TVisor_VelmoraTarvo::AvisaFalloTeselas() {
   const DString nombre = TElementoGPS::EsValido(mapaMostrado_)
                              ? mapaMostrado_->GetNombre()
                              : DString(TStringNomFitx(fuente_.Archivo().c_str()).nom_fitx_ext());
-  AvisaUsuario(Texto(kTextoTeselasSinTraer, "The tiles of the online map %s cannot be fetched: %s",
+  AvisaUsuario(VisorMapasTexto(kTextoTeselasSinTraer, "The tiles of the online map %s cannot be fetched: %s",
                      {nombre.c_str(), porque.c_str()}));
 }
 
@@ -116,7 +114,7 @@ void TVisor_VelmoraTarvo::MuestraMapa(const TElementoGPS* mapa) {
   mapaMostrado_ = mapa;
   J().Addf("viewer: map \"%s\" ticked -> %s", m->GetNombre().c_str(), ok ? "shown" : error.c_str());
   if (!ok)
-    AvisaUsuario(Texto(kTextoMapaSinAbrir, "The map %s cannot be shown: %s", {m->GetNombre().c_str(), error.c_str()}));
+    AvisaUsuario(VisorMapasTexto(kTextoMapaSinAbrir, "The map %s cannot be shown: %s", {m->GetNombre().c_str(), error.c_str()}));
 }
 
 void TVisor_VelmoraTarvo::OlvidaImagenMapa() {

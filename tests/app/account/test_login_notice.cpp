@@ -16,7 +16,7 @@ namespace {
 
 using Respuesta = TLoopbackHttpServer::Respuesta;
 
-std::string Translated(AppDriver& d, const char* key) { return d.UI()->Translate(key).c_str(); }
+std::string LoginNoticeTranslated(AppDriver& d, const char* key) { return d.UI()->Translate(key).c_str(); }
 
 TPageAdviceFriends* OpenNotice(AppDriver& d, const std::string& url) {
   auto* page = new TPageAdviceFriends(d.App(), url.c_str());
@@ -69,15 +69,15 @@ TEST(AppFriendsNotice, DownloadedNoticeShowsOnTheInterfaceThread) {
     } rows[] = {{"/crlf", true}, {"/lf", true}, {"/err", false}};
     for (const auto& row : rows) {
       TPageAdviceFriends* page = OpenNotice(d, server.Base() + row.path);
-      EXPECT_EQ(std::string(page->lblAdvice->label.c_str()), Translated(d, "{H835}"));
+      EXPECT_EQ(std::string(page->lblAdvice->label.c_str()), LoginNoticeTranslated(d, "{H835}"));
       EXPECT_FALSE(page->btnOk->enabled);
       EXPECT_FALSE(page->chkCheckBox->enabled);
       WaitForDownload(page);
       // Done on the download thread, but the page changes only when the interface thread
       // delivers the posted record.
-      EXPECT_EQ(std::string(page->lblAdvice->label.c_str()), Translated(d, "{H835}"));
+      EXPECT_EQ(std::string(page->lblAdvice->label.c_str()), LoginNoticeTranslated(d, "{H835}"));
       d.UI()->DispatchPostedEvents();
-      EXPECT_EQ(std::string(page->lblAdvice->label.c_str()), row.ok ? "Hello" : Translated(d, "{H836}")) << row.path;
+      EXPECT_EQ(std::string(page->lblAdvice->label.c_str()), row.ok ? "Hello" : LoginNoticeTranslated(d, "{H836}")) << row.path;
       EXPECT_EQ(page->btnOk->enabled, row.ok) << row.path;
       EXPECT_EQ(page->chkCheckBox->enabled, row.ok) << row.path;
       if (row.ok) {
@@ -92,7 +92,7 @@ TEST(AppFriendsNotice, DownloadedNoticeShowsOnTheInterfaceThread) {
         EXPECT_FALSE(page->closed);
         auto* box = dynamic_cast<TPageMessageBox*>(d.UI()->GetTopPage());
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(std::string(box->text.c_str()), Translated(d, "{H837}"));
+        EXPECT_EQ(std::string(box->text.c_str()), LoginNoticeTranslated(d, "{H837}"));
         EXPECT_STREQ(box->title.c_str(), "Un titulo");
         DropTop(d);
         page->chkCheckBox->checked = true;

@@ -26,18 +26,16 @@
 #include "pages/menus/PageMenu.h"
 #include "pages/datafields/PageTriplog3.h"
 
-using stripkit::SetField;
-using stripkit::SetFieldValue;
 
 namespace {
 
 template <typename T>
-T* Top(AppDriver& d) {
+T* DashboardsTop(AppDriver& d) {
   auto* page = dynamic_cast<T*>(d.UI()->GetTopPage());
   return page && !page->closed ? page : nullptr;
 }
 
-void Send(TVOZADEzarerElementPage* page, const char* name, bool* handled = nullptr) {
+void DashboardsSend(TVOZADEzarerElementPage* page, const char* name, bool* handled = nullptr) {
   TVOZADEzarerCommand command(page, name);
   page->OnCommand(command);
   if (handled) *handled = command.handled;
@@ -106,7 +104,7 @@ TEST(AppDashboards, DestinationFieldsFromTheLayoutOfTheSensorMode) {
       d.App()->Engine().LayoutCampos().SetValorTexto(c.antPlus);
       config.antPlus.SetValor(c.useAntPlus);
       d.App()->ExecuteCommandNumber(617);
-      TPageDestination3* page = Top<TPageDestination3>(d);
+      TPageDestination3* page = DashboardsTop<TPageDestination3>(d);
       ASSERT_NE(page, nullptr);
       ASSERT_NE(page->built, nullptr);
       EXPECT_EQ(page->built->parent, page->boxSlider);
@@ -141,7 +139,7 @@ TEST(AppDashboards, DestinationBuildsOnePageFromFaultyLayouts) {
       SCOPED_TRACE(c.layout.substr(0, 20));
       d.App()->Engine().LayoutCampos().SetValorTexto(c.layout.c_str());
       d.App()->ExecuteCommandNumber(617);
-      TPageDestination3* page = Top<TPageDestination3>(d);
+      TPageDestination3* page = DashboardsTop<TPageDestination3>(d);
       ASSERT_NE(page, nullptr);
       ASSERT_NE(page->built, nullptr);
       EXPECT_EQ(Positions(page), c.positions);
@@ -165,10 +163,10 @@ TEST(AppDashboards, DestinationCommands) {
                 {"noSuchCommand", false, false, false}};
     for (const auto& row : rows) {
       d.App()->ExecuteCommandNumber(617);
-      TPageDestination3* page = Top<TPageDestination3>(d);
+      TPageDestination3* page = DashboardsTop<TPageDestination3>(d);
       ASSERT_NE(page, nullptr);
       bool handled = false;
-      Send(page, row.command, &handled);
+      DashboardsSend(page, row.command, &handled);
       EXPECT_EQ(page->closed, row.closed) << row.command;
       if (row.closed) {
         EXPECT_EQ(page->result, row.result) << row.command;
@@ -178,13 +176,13 @@ TEST(AppDashboards, DestinationCommands) {
     }
     // The "Trip log" button leaves the destination dashboard for the trip log.
     d.App()->ExecuteCommandNumber(617);
-    ASSERT_NE(Top<TPageDestination3>(d), nullptr);
-    Send(Top<TPageDestination3>(d), "goToTriplogPage");
+    ASSERT_NE(DashboardsTop<TPageDestination3>(d), nullptr);
+    DashboardsSend(DashboardsTop<TPageDestination3>(d), "goToTriplogPage");
     EXPECT_EQ(TopPage(d), "TPageTriplog3()");
     DropTop(d);
     d.App()->ExecuteCommandNumber(617);
-    ASSERT_NE(Top<TPageDestination3>(d), nullptr);
-    Send(Top<TPageDestination3>(d), "returnToMap");
+    ASSERT_NE(DashboardsTop<TPageDestination3>(d), nullptr);
+    DashboardsSend(DashboardsTop<TPageDestination3>(d), "returnToMap");
     d.After(100, [](AppDriver& d2) { EXPECT_EQ(d2.UI()->pages.Count(), 1); });
   });
 }
@@ -205,12 +203,12 @@ TEST(AppDashboards, ControlShowsDestinationFieldsAndProfile) {
         {Carrying(nullptr), Carrying(nullptr), "SIN NAVEGAR"},
         {nothing, nothing, "SIN NAVEGAR"},
     };
-    SetField(d, 346, 0, "12:34");
+    stripkit::SetField(d, 346, 0, "12:34");
     for (const auto& row : destinations) {
-      SetFieldValue(d, 355, row.field355);
-      SetFieldValue(d, 356, row.field356);
+      stripkit::SetFieldValue(d, 355, row.field355);
+      stripkit::SetFieldValue(d, 356, row.field356);
       d.App()->ExecuteCommandNumber(615);
-      TPageControl3* page = Top<TPageControl3>(d);
+      TPageControl3* page = DashboardsTop<TPageControl3>(d);
       ASSERT_NE(page, nullptr);
       EXPECT_STREQ(page->lblDestination->label.c_str(), row.destination);
       for (TVOZADEzarerElement* label : {page->lblMainField, page->lblSecondField1, page->lblSecondField2})
@@ -220,13 +218,13 @@ TEST(AppDashboards, ControlShowsDestinationFieldsAndProfile) {
       DropTop(d);
     }
     // The destination follows the engine on the page's beat.
-    SetFieldValue(d, 355, nothing);
-    SetFieldValue(d, 356, nothing);
+    stripkit::SetFieldValue(d, 355, nothing);
+    stripkit::SetFieldValue(d, 356, nothing);
     d.App()->ExecuteCommandNumber(615);
-    TPageControl3* page = Top<TPageControl3>(d);
+    TPageControl3* page = DashboardsTop<TPageControl3>(d);
     ASSERT_NE(page, nullptr);
     EXPECT_STREQ(page->lblDestination->label.c_str(), "SIN NAVEGAR");
-    SetFieldValue(d, 356, Carrying(route.get()));
+    stripkit::SetFieldValue(d, 356, Carrying(route.get()));
     TConfig& config = d.App()->Engine().Config();
     const struct {
       int32_t profile;
@@ -249,7 +247,7 @@ TEST(AppDashboards, ControlTrackControlsFollowStateSettingAndHideSwitch) {
   RunOnFixtureSkin("nightdarkness", [&](AppDriver& d) {
     TConfig& config = d.App()->Engine().Config();
     d.App()->ExecuteCommandNumber(615);
-    TPageControl3* page = Top<TPageControl3>(d);
+    TPageControl3* page = DashboardsTop<TPageControl3>(d);
     ASSERT_NE(page, nullptr);
     ASSERT_NE(page->track.btnTrackPause, nullptr);
     const struct {
@@ -290,18 +288,18 @@ TEST(AppDashboards, ControlTrackControlsFollowStateSettingAndHideSwitch) {
     // "trackRecord" runs 290 only while it is not checked, and the page shows the new state.
     config.estadoGrabacionTrack.SetValor(1);
     const int32_t before = JournalLinesEqual(d, "app ExecuteCommand 290");
-    Send(page, "trackRecord");
+    DashboardsSend(page, "trackRecord");
     EXPECT_EQ(JournalLinesEqual(d, "app ExecuteCommand 290"), before);
     config.estadoGrabacionTrack.SetValor(0);
     page->OnTimer();
-    Send(page, "trackRecord");
+    DashboardsSend(page, "trackRecord");
     EXPECT_EQ(JournalLinesEqual(d, "app ExecuteCommand 290"), before + 1);
     EXPECT_EQ(config.estadoGrabacionTrack.GetValor(), 1);
     EXPECT_EQ(page->track.lblTrackStatus->label, d.UI()->Translate("{H1108}"));
-    Send(page, "trackPause");
+    DashboardsSend(page, "trackPause");
     EXPECT_EQ(config.estadoGrabacionTrack.GetValor(), -1);
     EXPECT_EQ(page->track.lblTrackStatus->label, d.UI()->Translate("{H1109}"));
-    Send(page, "trackStop");
+    DashboardsSend(page, "trackStop");
     EXPECT_EQ(config.estadoGrabacionTrack.GetValor(), 0);
     EXPECT_EQ(page->track.lblTrackStatus->label, d.UI()->Translate("{H1110}"));
     DropTop(d);
@@ -322,9 +320,9 @@ TEST(AppDashboards, ControlCommands) {
     for (const auto& row : opens) {
       TVOZADEzarerCommand opener(nullptr, "controlEnd");
       d.App()->ExecuteCommandNumber(615, &opener);
-      TPageControl3* page = Top<TPageControl3>(d);
+      TPageControl3* page = DashboardsTop<TPageControl3>(d);
       ASSERT_NE(page, nullptr);
-      Send(page, row.command);
+      DashboardsSend(page, row.command);
       EXPECT_TRUE(d.JournalHas("app ExecuteCommand " + std::to_string(row.number))) << row.command;
       EXPECT_EQ(TopPage(d), row.top);
       EXPECT_STREQ(d.UI()->GetTopPage()->resultEvent.name.c_str(), "controlEnd") << row.command;
@@ -332,13 +330,13 @@ TEST(AppDashboards, ControlCommands) {
       DropTop(d);
     }
     d.App()->ExecuteCommandNumber(615);
-    TPageControl3* page = Top<TPageControl3>(d);
+    TPageControl3* page = DashboardsTop<TPageControl3>(d);
     ASSERT_NE(page, nullptr);
-    Send(page, "goToProfilePage");
+    DashboardsSend(page, "goToProfilePage");
     EXPECT_TRUE(d.JournalHas("app ExecuteCommand 561"));
     while (d.UI()->GetTopPage() != page && d.UI()->pages.Count() > 2) DropTop(d);
     // The menu of darkness skins, answering "refresh".
-    Send(page, "showMenu");
+    DashboardsSend(page, "showMenu");
     auto* menu = dynamic_cast<TPageMenu3*>(d.UI()->GetTopPage());
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->startEntry, -1);
@@ -346,9 +344,9 @@ TEST(AppDashboards, ControlCommands) {
     EXPECT_EQ(menu->resultEvent.sender, page);
     DropTop(d);
     bool handled = true;
-    Send(page, "noSuchCommand", &handled);
+    DashboardsSend(page, "noSuchCommand", &handled);
     EXPECT_FALSE(handled);
-    Send(page, "next");
+    DashboardsSend(page, "next");
     EXPECT_TRUE(page->closed);
     EXPECT_TRUE(page->result);
     EXPECT_TRUE(d.JournalHas("app ExecuteCommand 193"));
@@ -357,16 +355,16 @@ TEST(AppDashboards, ControlCommands) {
     // Elsewhere the menu command does nothing.
     ASSERT_TRUE(skins.Use(d, "default"));
     d.UI()->ShowPage(new TPageControl3(d.App()));
-    page = Top<TPageControl3>(d);
+    page = DashboardsTop<TPageControl3>(d);
     ASSERT_NE(page, nullptr);
     const int32_t pages = d.UI()->pages.Count();
-    Send(page, "showMenu");
+    DashboardsSend(page, "showMenu");
     EXPECT_EQ(d.UI()->pages.Count(), pages);
-    Send(page, "cancel");
+    DashboardsSend(page, "cancel");
     EXPECT_TRUE(page->closed);
     EXPECT_FALSE(page->result);
     d.UI()->ShowPage(new TPageControl3(d.App()));
-    Send(d.UI()->GetTopPage(), "previous");
+    DashboardsSend(d.UI()->GetTopPage(), "previous");
     d.After(100, [](AppDriver& d2) { EXPECT_EQ(d2.UI()->pages.Count(), 1); });
   });
 }
@@ -375,7 +373,7 @@ TEST(AppDashboards, DestinationFillsEveryBoxAndShowsTheSpeedInTheValuesColour) {
   AppDriver driver;
   driver.Run("", [&](AppDriver& d) {
     d.App()->ExecuteCommandNumber(617);
-    TPageDestination3* page = Top<TPageDestination3>(d);
+    TPageDestination3* page = DashboardsTop<TPageDestination3>(d);
     ASSERT_NE(page, nullptr);
     // The demo layout's bar (speed, heading, next manoeuvre), then the destination's fields.
     EXPECT_EQ(Positions(page), (std::vector<std::string>{"21", "47 hidden", "300", "356", "15", "16", "17", "8"}));
@@ -397,7 +395,7 @@ TEST(AppDashboards, DestinationCutsALongRouteNameWithAnEllipsis) {
   driver.Run("", [&](AppDriver& d) {
     d.App()->ExecuteCommandNumber(617);
     d.After(300, [](AppDriver& d2) {
-      TPageDestination3* page = Top<TPageDestination3>(d2);
+      TPageDestination3* page = DashboardsTop<TPageDestination3>(d2);
       ASSERT_NE(page, nullptr);
       TVOZADEzarerElementAutoFitLabel* value = nullptr;
       TVOZADEzarerElementBox* field = nullptr;
@@ -446,8 +444,8 @@ TEST(AppDashboards, CellsLineUpAndTheCompassCellMatchesTheOthers) {
   for (int32_t command : {kCommandTriplog, kCommandDestination}) {
     SCOPED_TRACE(command);
     AtEachWindowSize({{480, 800}, {1024, 600}}, [command](AppDriver& d, const WindowSize& size) {
-      SetField(d, 15, 0, "");       // no route: nothing to tell
-      SetField(d, 16, 0, "--:--");
+      stripkit::SetField(d, 15, 0, "");       // no route: nothing to tell
+      stripkit::SetField(d, 16, 0, "--:--");
       d.App()->Engine().LayoutCampos().SetValorTexto("Bar:21,47,300");
       d.App()->ExecuteCommandNumber(command);
       d.After(1500, [command, &size](AppDriver& d2) {

@@ -14,7 +14,6 @@
 #include "pages/datafields/PageRadars.h"
 #include "window/VOZADEzarerWinCE.h"
 
-using stripkit::SetField;
 
 namespace {
 
@@ -98,7 +97,7 @@ TEST(AppRadars, FewerPositionsThanFieldsShowTheFirstFields) {
 TEST(AppRadars, AreasFollowTheCameraField) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    SetField(d, 319, 0);
+    stripkit::SetField(d, 319, 0);
     TPageRadars* page = ShowRadars(d);
     ASSERT_NE(page, nullptr);
     d.After(100, [](AppDriver& d2) {
@@ -106,14 +105,14 @@ TEST(AppRadars, AreasFollowTheCameraField) {
       ASSERT_NE(p, nullptr);
       EXPECT_TRUE(p->boxBiestable1->visible);
       EXPECT_FALSE(p->boxBiestable2->visible);
-      SetField(d2, 319, 1);
+      stripkit::SetField(d2, 319, 1);
     });
     d.After(600, [](AppDriver& d2) {
       auto* p = dynamic_cast<TPageRadars*>(d2.UI()->GetTopPage());
       ASSERT_NE(p, nullptr);
       EXPECT_FALSE(p->boxBiestable1->visible);
       EXPECT_TRUE(p->boxBiestable2->visible);
-      SetField(d2, 319, 0);
+      stripkit::SetField(d2, 319, 0);
     });
     d.After(1100, [](AppDriver& d2) {
       auto* p = dynamic_cast<TPageRadars*>(d2.UI()->GetTopPage());

@@ -19,7 +19,6 @@
 #include "pages/account/PageAdviceFriends.h"
 #include "pages/menus/PageToolsMenu.h"
 
-using stripkit::SetField;
 
 namespace {
 
@@ -75,9 +74,9 @@ void Close(AppDriver& d, TPageStatus3* page) {
 
 TEST(AppStatus3, RowsShowTheStatusItems) {
   RunOnFixtureSkin("nightdarkness", [](AppDriver& d) {
-    SetField(d, 363, 130);
-    SetField(d, 391, 3, "3");
-    SetField(d, 394, 2, "2");
+    stripkit::SetField(d, 363, 130);
+    stripkit::SetField(d, 391, 3, "3");
+    stripkit::SetField(d, 394, 2, "2");
     // The bar holds its value to its range, 0 to 100.
     struct Battery {
       double value;
@@ -85,7 +84,7 @@ TEST(AppStatus3, RowsShowTheStatusItems) {
       int32_t bar;
     } batteries[] = {{255, "", 100}, {80, "80 %", 80}, {-40, "40 %", 0}, {0, "0 %", 0}, {-255, "", 0}};
     for (const Battery& battery : batteries) {
-      SetField(d, 98, battery.value);
+      stripkit::SetField(d, 98, battery.value);
       TPageStatus3* page = OpenStatus(d);
       ASSERT_NE(page, nullptr);
       const RowView row = View(page, 98);

@@ -27,7 +27,6 @@
 #include "gadgets/GadgetMapaSatelites.h"
 #include "pages/device/PageSatellites.h"
 
-using stripkit::SetField;
 
 namespace {
 
@@ -161,7 +160,7 @@ TEST(AppSatellites, ReceiverStatesInTextsImagesAndTheConnectButton) {
     std::string lastText;
     int32_t lastPressed = 0;
     for (const Row& row : rows) {
-      SetField(d, 330, row.state);
+      stripkit::SetField(d, 330, row.state);
       page->Refresh();
       const std::string text = row.text ? d.UI()->Translate(row.text).c_str() : lastText;
       const int32_t pressed = row.pressed >= 0 ? row.pressed : lastPressed;
@@ -175,10 +174,10 @@ TEST(AppSatellites, ReceiverStatesInTextsImagesAndTheConnectButton) {
       lastPressed = pressed;
     }
     // Each state has its own frame of the strip.
-    SetField(d, 330, 2);
+    stripkit::SetField(d, 330, 2);
     page->Refresh();
     const TDibIG* connecting = page->imgStatusSatellite->imageBitmap;
-    SetField(d, 330, 5);
+    stripkit::SetField(d, 330, 5);
     page->Refresh();
     EXPECT_NE(page->imgStatusSatellite->imageBitmap, connecting);
     Viewer(d)->QuitaCieloGuion();
@@ -189,10 +188,10 @@ TEST(AppSatellites, ReceiverStatesInTextsImagesAndTheConnectButton) {
 TEST(AppSatellites, BatteryPositionAltitudeClockAndSwitches) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    SetField(d, 363, 64, "64 %");
-    SetField(d, 41, 123, "123", TUnidades::kMetros);
-    SetField(d, 366, 0, "12:34");
-    SetField(d, 349, 0, "2026-12-15");
+    stripkit::SetField(d, 363, 64, "64 %");
+    stripkit::SetField(d, 41, 123, "123", TUnidades::kMetros);
+    stripkit::SetField(d, 366, 0, "12:34");
+    stripkit::SetField(d, 349, 0, "2026-12-15");
     struct Row {
       double battery;
       int32_t bar;
@@ -200,7 +199,7 @@ TEST(AppSatellites, BatteryPositionAltitudeClockAndSwitches) {
       bool external;
     } rows[] = {{80, 80, "80.0%", false}, {-55.5, 55, "55.5%", true}, {0, 0, "0.0%", true}, {255, 100, "255.0%", false}};  // the bar holds its range
     for (const Row& row : rows) {
-      SetField(d, 98, row.battery);
+      stripkit::SetField(d, 98, row.battery);
       TPageSatellites* page = OpenSatellites(d);
       ASSERT_NE(page, nullptr);
       EXPECT_EQ(page->pgbBatteryProgressBar->value, row.bar) << row.battery;
@@ -360,7 +359,7 @@ TEST(AppSatellites, TheSignalWordAndItsValueStandApartInBothDirections) {
     if (language) std::ofstream(driver.AppData() + "/brevane.cfg", std::ios::app) << "language=" << language << "\n";
     driver.Run("", [language](AppDriver& d) {
       ASSERT_EQ(d.UI()->configuration.rightToLeft, language == 2);
-      SetField(d, 363, 72, "72");
+      stripkit::SetField(d, 363, 72, "72");
       TPageSatellites* page = OpenSatellites(d);
       ASSERT_NE(page, nullptr);
       d.After(1500, [page, language](AppDriver& d2) {

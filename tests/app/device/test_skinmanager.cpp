@@ -76,13 +76,13 @@ TPageMenuSkinManager* OpenManager(AppDriver& d, const SkinsFolder& skins, const 
   return dynamic_cast<TPageMenuSkinManager*>(d.UI()->GetTopPage());
 }
 
-struct Row {
+struct SkinmanagerRow {
   std::string entry, text, description;
   bool checked;
 };
 
-std::vector<Row> Rows(TPageMenuSkinManager* page) {
-  std::vector<Row> rows;
+std::vector<SkinmanagerRow> SkinmanagerRows(TPageMenuSkinManager* page) {
+  std::vector<SkinmanagerRow> rows;
   for (int32_t i = 0; i < page->lstItems->items.Count(); i++) {
     auto* item = page->lstItems->items.At(i);
     rows.push_back({page->skinNames.At(i)->c_str(), item->text.c_str(), item->description.c_str(), item->checked});
@@ -90,7 +90,7 @@ std::vector<Row> Rows(TPageMenuSkinManager* page) {
   return rows;
 }
 
-std::string Description(const std::vector<Row>& rows, size_t i) { return i < rows.size() ? rows[i].description : ""; }
+std::string Description(const std::vector<SkinmanagerRow>& rows, size_t i) { return i < rows.size() ? rows[i].description : ""; }
 
 }  // namespace
 
@@ -115,9 +115,9 @@ TEST(AppSkinManager, ListsSkinsOfTheRequiredVersionInOrder) {
     TPageMenuSkinManager* page = OpenManager(d, skins, "Alpha.cskin");
     ASSERT_NE(page, nullptr);
     ASSERT_NE(page->lstItems, nullptr);
-    const std::vector<Row> rows = Rows(page);
+    const std::vector<SkinmanagerRow> rows = SkinmanagerRows(page);
     // A folder and its compiled archive share a title: each row's text says which it is.
-    const std::vector<Row> expected = {
+    const std::vector<SkinmanagerRow> expected = {
         {"Alpha", "Alpha (folder)", "Alpha skin", false},
         {"Alpha.cskin", "Alpha (compiled archive)", "Alpha skin", true},
         {"default", "Default (folder)", Description(rows, 2), false},

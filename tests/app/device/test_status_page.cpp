@@ -18,22 +18,21 @@
 #include "pages/device/PageStatus.h"
 #include "pages/datafields/PageRadars.h"
 
-using stripkit::SetField;
 
 namespace {
 
 template <typename T>
-T* Top(AppDriver& d) {
+T* StatusPageTop(AppDriver& d) {
   auto* page = dynamic_cast<T*>(d.UI()->GetTopPage());
   return page && !page->closed ? page : nullptr;
 }
 
-TPageStatus* OpenStatus(AppDriver& d) {
+TPageStatus* StatusPageOpenStatus(AppDriver& d) {
   d.App()->ExecuteCommandNumber(615);
-  return Top<TPageStatus>(d);
+  return StatusPageTop<TPageStatus>(d);
 }
 
-void Send(TVOZADEzarerElementPage* page, const char* name, bool* handled = nullptr) {
+void StatusPageSend(TVOZADEzarerElementPage* page, const char* name, bool* handled = nullptr) {
   TVOZADEzarerCommand command(page, name);
   page->OnCommand(command);
   if (handled) *handled = command.handled;
@@ -48,7 +47,7 @@ int32_t TestBrightness(void*) { return gBrightness; }
 TEST(AppStatusPage, BatteryLevelsUnknownAndExternalPower) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageStatus* page = OpenStatus(d);
+    TPageStatus* page = StatusPageOpenStatus(d);
     ASSERT_NE(page, nullptr);
     ASSERT_NE(page->pgbBattery, nullptr);
     const struct {
@@ -61,7 +60,7 @@ TEST(AppStatusPage, BatteryLevelsUnknownAndExternalPower) {
     // unknown charge there animates.
     for (const auto& row : rows) {
       const int32_t before = page->pgbBattery->value;
-      SetField(d, 98, row.value);
+      stripkit::SetField(d, 98, row.value);
       page->OnTimer();
       EXPECT_TRUE(page->boxBattery->visible) << row.value;
       EXPECT_STREQ(page->lblBattery->label.c_str(), row.label) << row.value;
@@ -69,11 +68,11 @@ TEST(AppStatusPage, BatteryLevelsUnknownAndExternalPower) {
       EXPECT_EQ(page->pgbBattery->value, row.bar < 0 ? before : row.bar) << row.value;
     }
     // The running animation steps the bar on its own.
-    SetField(d, 98, -255);
+    stripkit::SetField(d, 98, -255);
     page->OnTimer();
     const int32_t start = page->pgbBattery->value;
     d.After(500, [page, start](AppDriver& d2) {
-      ASSERT_EQ(Top<TPageStatus>(d2), page);
+      ASSERT_EQ(StatusPageTop<TPageStatus>(d2), page);
       EXPECT_NE(page->pgbBattery->value, start);
       d2.App()->Engine().Config().ocultarBateria.SetValor(true);
       page->OnTimer();
@@ -89,7 +88,7 @@ TEST(AppStatusPage, VolumeBrightnessAndSignal) {
     TVOZADEzarerHookGetBrightness original = d.UI()->callbackGetBrightness;
     d.UI()->callbackGetBrightness = &TestBrightness;
     TConfig& config = d.App()->Engine().Config();
-    TPageStatus* page = OpenStatus(d);
+    TPageStatus* page = StatusPageOpenStatus(d);
     ASSERT_NE(page, nullptr);
     const struct {
       int32_t brightness;
@@ -123,7 +122,7 @@ TEST(AppStatusPage, VolumeBrightnessAndSignal) {
       int32_t value;
     } signals[] = {{57.9, 57}, {130, 100}, {-8, 0}, {0, 0}, {100, 100}};
     for (const auto& row : signals) {
-      SetField(d, 363, row.signal);
+      stripkit::SetField(d, 363, row.signal);
       page->OnTimer();
       EXPECT_EQ(page->pgbSatellite->value, row.value) << row.signal;
       EXPECT_EQ(page->lblSatellite->label.c_str(), std::to_string(row.value) + " %") << row.signal;
@@ -136,7 +135,7 @@ TEST(AppStatusPage, VolumeBrightnessAndSignal) {
 TEST(AppStatusPage, TitleNamesTheReceiversState) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageStatus* page = OpenStatus(d);
+    TPageStatus* page = StatusPageOpenStatus(d);
     ASSERT_NE(page, nullptr);
     const struct {
       double state;
@@ -145,7 +144,7 @@ TEST(AppStatusPage, TitleNamesTheReceiversState) {
     } rows[] = {{6, 0, "GPS - Simulating"}, {6, 1, "GPS - Simulating"}, {5, -1, "GPS - 3D fix"},
                 {2, 0, "GPS - Searching"},  {0, 0, "GPS - No GPS"},     {9, 0, "GPS"}};
     for (const auto& row : rows) {
-      SetField(d, 330, row.state);
+      stripkit::SetField(d, 330, row.state);
       d.App()->Engine().Config().estadoGrabacionTrack.SetValor(row.recording);
       page->OnTimer();
       EXPECT_STREQ(page->lblTitle->label.c_str(), row.title) << row.state << " " << row.recording;
@@ -160,7 +159,7 @@ TEST(AppStatusPage, TrackControlsKeepThePausedLook) {
   driver.Run("", [](AppDriver& d) {
     TConfig& config = d.App()->Engine().Config();
     config.estadoGrabacionTrack.SetValor(0);
-    TPageStatus* page = OpenStatus(d);
+    TPageStatus* page = StatusPageOpenStatus(d);
     ASSERT_NE(page, nullptr);
     const struct {
       int32_t state;
@@ -199,23 +198,23 @@ TEST(AppStatusPage, TrackControlsKeepThePausedLook) {
     page->OnTimer();
     EXPECT_EQ(page->track.btnTrackPause->showPressed, 0);
     // The track commands, each followed by a refresh.
-    Send(page, "trackRecord");
+    StatusPageSend(page, "trackRecord");
     EXPECT_EQ(config.estadoGrabacionTrack.GetValor(), 1);
     EXPECT_EQ(page->track.lblTrackStatus->label, d.UI()->Translate("{H1108}"));
     const int32_t records = d.JournalIndex("app ExecuteCommand 290");
-    Send(page, "trackRecord");  // checked now: nothing runs
+    StatusPageSend(page, "trackRecord");  // checked now: nothing runs
     EXPECT_EQ(d.JournalIndex("app ExecuteCommand 290"), records);
-    Send(page, "trackPause");
+    StatusPageSend(page, "trackPause");
     EXPECT_EQ(config.estadoGrabacionTrack.GetValor(), -1);
-    Send(page, "trackStop");
+    StatusPageSend(page, "trackStop");
     EXPECT_EQ(config.estadoGrabacionTrack.GetValor(), 0);
     EXPECT_EQ(page->track.lblTrackStatus->label, d.UI()->Translate("{H1110}"));
     // Stopped, the pause button reads "Start" and starts recording.
     EXPECT_STREQ(page->track.btnTrackPause->label.c_str(), "Start");
-    Send(page, "trackPause");
+    StatusPageSend(page, "trackPause");
     EXPECT_EQ(config.estadoGrabacionTrack.GetValor(), 1);
     EXPECT_EQ(page->track.lblTrackStatus->label, d.UI()->Translate("{H1108}"));
-    Send(page, "trackStop");
+    StatusPageSend(page, "trackStop");
     DropTop(d);
   });
 }
@@ -224,13 +223,13 @@ TEST(AppStatusPage, ButtonsDependOnThePageBelow) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     ASSERT_NE(dynamic_cast<TPageMain*>(d.UI()->GetTopPage()), nullptr);
-    TPageStatus* page = OpenStatus(d);
+    TPageStatus* page = StatusPageOpenStatus(d);
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->btnMap->visible);
     EXPECT_FALSE(page->btnCancel->visible);
     DropTop(d);
     d.UI()->ShowPage(new TPageRadars(d.App()));
-    page = OpenStatus(d);
+    page = StatusPageOpenStatus(d);
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(page->btnMap->visible);
     EXPECT_FALSE(page->btnCancel->visible);
@@ -238,7 +237,7 @@ TEST(AppStatusPage, ButtonsDependOnThePageBelow) {
     DropTop(d);
     d.App()->ExecuteCommandNumber(232);  // the satellites page
     ASSERT_GT(d.UI()->pages.Count(), 1);
-    page = OpenStatus(d);
+    page = StatusPageOpenStatus(d);
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->btnMap->visible);
     EXPECT_TRUE(page->btnCancel->visible);
@@ -250,7 +249,7 @@ TEST(AppStatusPage, ButtonsDependOnThePageBelow) {
 TEST(AppStatusPage, Commands) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageStatus* page = OpenStatus(d);
+    TPageStatus* page = StatusPageOpenStatus(d);
     ASSERT_NE(page, nullptr);
     // The device pages open with a "refresh" answer to this page.
     const struct {
@@ -258,7 +257,7 @@ TEST(AppStatusPage, Commands) {
       int32_t number;
     } opens[] = {{"showPageBattery", 596}, {"showPageVolume", 562}, {"showPageBrightness", 187}, {"showPageSatellites", 232}};
     for (const auto& row : opens) {
-      Send(page, row.command);
+      StatusPageSend(page, row.command);
       EXPECT_TRUE(d.JournalHas("app ExecuteCommand " + std::to_string(row.number))) << row.command;
       TVOZADEzarerElementPage* top = d.UI()->GetTopPage();
       if (top != page) {
@@ -266,32 +265,32 @@ TEST(AppStatusPage, Commands) {
       }
       while (d.UI()->GetTopPage() != page && d.UI()->pages.Count() > 2) DropTop(d);
     }
-    Send(page, "showToolsMenu");
+    StatusPageSend(page, "showToolsMenu");
     EXPECT_EQ(TopPage(d), "TPageToolsMenu(null, 32768)");
     DropTop(d);
     bool handled = true;
-    Send(page, "noSuchCommand", &handled);
+    StatusPageSend(page, "noSuchCommand", &handled);
     EXPECT_FALSE(handled);
-    Send(page, "load", &handled);
+    StatusPageSend(page, "load", &handled);
     EXPECT_TRUE(handled);
     // "gotoMap" forces the main page's map into tool mode and closes with true.
     d.UI()->toolMode = false;
-    Send(page, "gotoMap");
+    StatusPageSend(page, "gotoMap");
     EXPECT_TRUE(page->closed);
     EXPECT_TRUE(page->result);
     EXPECT_TRUE(d.UI()->toolMode);
     DropTop(d);
-    page = OpenStatus(d);
+    page = StatusPageOpenStatus(d);
     ASSERT_NE(page, nullptr);
-    Send(page, "showDataPage");
+    StatusPageSend(page, "showDataPage");
     EXPECT_TRUE(page->closed);
     EXPECT_TRUE(page->result);
     EXPECT_EQ(TopPage(d), "TPagePolivalentData(true, false)");
     DropTop(d);
     DropTop(d);
-    page = OpenStatus(d);
+    page = StatusPageOpenStatus(d);
     ASSERT_NE(page, nullptr);
-    Send(page, "cancel");
+    StatusPageSend(page, "cancel");
     EXPECT_TRUE(page->closed);
     EXPECT_FALSE(page->result);
   });
@@ -303,7 +302,7 @@ TEST(AppStatusPage, TheTrackStatusStandsClearOfItsButtons) {
   AtEachWindowSize({{480, 800}, {800, 480}, {800, 600}, {320, 240}, {240, 320}},
                    [](AppDriver& d, const WindowSize& size) {
     d.App()->Engine().Config().estadoGrabacionTrack.SetValor(1);
-    TPageStatus* page = OpenStatus(d);
+    TPageStatus* page = StatusPageOpenStatus(d);
     ASSERT_NE(page, nullptr);
     page->OnTimer();
     page->track.boxTrack->ScrollIntoView();  // below the fold on a small screen

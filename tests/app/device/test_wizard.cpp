@@ -23,7 +23,7 @@
 
 namespace {
 
-std::string Scenario(const std::string& steps, const std::string& more = "") {
+std::string WizardScenario(const std::string& steps, const std::string& more = "") {
   return R"({"settings": {"startup.initialSteps": ")" + steps + "\"" + more + "}}";
 }
 
@@ -71,7 +71,7 @@ void ClearAbove(AppDriver& d) {
 }  // namespace
 
 TEST(AppWizard, LanguageAndAboutStepsWriteTheListBack) {
-  AppDriver driver(Scenario("stepShowPageIdioma:first,stepShowSplash"));
+  AppDriver driver(WizardScenario("stepShowPageIdioma:first,stepShowSplash"));
   std::string language, about, done;
   bool cancelShown = true, cancelShownFor199 = false;
   int32_t chainEnds = -1;
@@ -115,7 +115,7 @@ TEST(AppWizard, LanguageAndAboutStepsWriteTheListBack) {
 // opened by its command it never goes by itself.
 TEST(AppWizard, TheSplashGoesByItself) {
   for (const bool reading : {false, true}) {
-    AppDriver driver(Scenario("stepShowSplash"));
+    AppDriver driver(WizardScenario("stepShowSplash"));
     driver.Run("", [reading](AppDriver& d) {
       ASSERT_NE(dynamic_cast<TPageHelpAbout*>(d.UI()->GetTopPage()), nullptr) << d.PageStack();
       if (reading) d.Command("showDetail1");
@@ -138,7 +138,7 @@ TEST(AppWizard, TheSplashGoesByItself) {
     });
   }
   // A key pressed on the splash (the menu key, as an impatient user does) does not keep it.
-  AppDriver driver(Scenario("stepShowSplash"));
+  AppDriver driver(WizardScenario("stepShowSplash"));
   driver.Run("", [](AppDriver& d) {
     ASSERT_NE(dynamic_cast<TPageHelpAbout*>(d.UI()->GetTopPage()), nullptr) << d.PageStack();
     d.Offscreen()->InjectKeyPress(0x71);  // F2
@@ -257,7 +257,7 @@ TEST(AppWizard, TipCancelAsksAndQuitsOnlyWhenTheUserAndTheViewerAgree) {
   } cases[] = {{"yes", true, true}, {"yes", false, false}, {"no", true, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.answer) + (c.agrees ? ", agrees" : ", refuses"));
-    AppDriver driver(Scenario("stepShowPageIdioma:first,stepShowPageAdvice,stepShowSplash",
+    AppDriver driver(WizardScenario("stepShowPageIdioma:first,stepShowPageAdvice,stepShowSplash",
                               std::string("}, \"startup\": {\"confirmExit\": ") + (c.agrees ? "true" : "false")));
     std::string question, afterTip = "ended";
     driver.Run("", [&](AppDriver& d) {
@@ -307,7 +307,7 @@ TEST(AppWizard, ContinueQuestionNavigatesAndACancelledTreeStepsBack) {
   WriteHostileLanguage(folder);
   for (bool yes : {true, false}) {
     SCOPED_TRACE(yes);
-    AppDriver driver(Scenario(steps, R"(, "navigation.last": "N>/maps/town/Harbour.json>R>3")"));
+    AppDriver driver(WizardScenario(steps, R"(, "navigation.last": "N>/maps/town/Harbour.json>R>3")"));
     std::string question;
     driver.Run("", [&](AppDriver& d) {
       TVelmoraEngineInterface& engine = d.App()->Engine();
@@ -341,7 +341,7 @@ TEST(AppWizard, ContinueQuestionNavigatesAndACancelledTreeStepsBack) {
     EXPECT_EQ(question.find("Harbour.json"), std::string("Continue the navigation to ").size()) << question;
   }
   // A hostile translation shows its stray codes as they stand; the history names the place.
-  AppDriver driver(Scenario(steps, R"(, "navigation.last": "#HISTORIC")"));
+  AppDriver driver(WizardScenario(steps, R"(, "navigation.last": "#HISTORIC")"));
   std::string question;
   driver.Run("", [&](AppDriver& d) {
     DString error;

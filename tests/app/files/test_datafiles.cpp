@@ -47,7 +47,7 @@ class TemporaryHome {
   std::string old_;
 };
 
-std::string Rows(const TVOZADEzarerElementListBox* list) {
+std::string DatafilesRows(const TVOZADEzarerElementListBox* list) {
   std::string out;
   for (int32_t i = 0; i < list->items.Count(); i++) {
     if (i > 0) out += ",";
@@ -56,7 +56,7 @@ std::string Rows(const TVOZADEzarerElementListBox* list) {
   return out;
 }
 
-void Choose(AppDriver& d, TPageFileOpen* page, const char* row) {
+void DatafilesChoose(AppDriver& d, TPageFileOpen* page, const char* row) {
   for (int32_t i = 0; i < page->lstElements->items.Count(); i++)
     if (page->lstElements->items.At(i)->text == row) page->lstElements->selectedIndex = i;
   d.Command("ok");
@@ -86,9 +86,9 @@ TEST(AppDataFiles, OpenDataFileLoadsTheChosenFileIntoTheDataRoot) {
     d.After(100, [&](AppDriver& dd) {
       auto* page = dynamic_cast<TPageFileOpen*>(dd.UI()->GetTopPage());
       ASSERT_NE(page, nullptr);
-      EXPECT_EQ(Rows(page->cbbFileType->listBox), "Tracks and routes,All files");
-      EXPECT_EQ(Rows(page->lstElements), "..,broken.json,trip.json");
-      Choose(dd, page, "trip.json");
+      EXPECT_EQ(DatafilesRows(page->cbbFileType->listBox), "Tracks and routes,All files");
+      EXPECT_EQ(DatafilesRows(page->lstElements), "..,broken.json,trip.json");
+      DatafilesChoose(dd, page, "trip.json");
       TManagerFiles* file = LastFile(dd);
       ASSERT_NE(file, nullptr);
       EXPECT_STREQ(file->GetNombre().c_str(), "Trip");
@@ -100,7 +100,7 @@ TEST(AppDataFiles, OpenDataFileLoadsTheChosenFileIntoTheDataRoot) {
       dd.After(100, [&](AppDriver& d3) {
         auto* again = dynamic_cast<TPageFileOpen*>(d3.UI()->GetTopPage());
         ASSERT_NE(again, nullptr);
-        Choose(d3, again, "broken.json");
+        DatafilesChoose(d3, again, "broken.json");
         d3.After(100, [&](AppDriver& d4) {
           auto* box = dynamic_cast<TPageMessageBox*>(d4.UI()->GetTopPage());
           ASSERT_NE(box, nullptr);
@@ -219,7 +219,7 @@ TEST(AppDataFiles, OpenAFileOpensADataFileOnceAndSaysWhyNot) {
       SCOPED_TRACE(c.row);
       auto* page = dynamic_cast<TPageFileOpen*>(d2.UI()->GetTopPage());
       ASSERT_NE(page, nullptr);
-      Choose(d2, page, c.row);
+      DatafilesChoose(d2, page, c.row);
       d2.After(100, [&, i](AppDriver& d3) {
         const Case& c3 = cases[i];
         SCOPED_TRACE(c3.row);

@@ -55,13 +55,13 @@ struct Tree {
   }
 };
 
-TPageArbolDeDatos* Open(AppDriver& d, TElementoGPS* root, const char* path, int32_t mode = 0) {
+TPageArbolDeDatos* DatatreeOpen(AppDriver& d, TElementoGPS* root, const char* path, int32_t mode = 0) {
   auto* page = new TPageArbolDeDatos(d.App(), root, mode, nullptr, false, path, false);
   d.UI()->ShowPage(page);
   return page;
 }
 
-std::string Rows(TPageArbolDeDatos* page) {
+std::string DatatreeRows(TPageArbolDeDatos* page) {
   std::string text;
   for (int32_t i = 0; i < page->lstItems->items.Count(); i++) {
     TVOZADEzarerElementListBox::ListBoxItem* row = page->lstItems->items.At(i);
@@ -71,7 +71,7 @@ std::string Rows(TPageArbolDeDatos* page) {
   return text;
 }
 
-void Send(TPageArbolDeDatos* page, const char* name, const char* argument = "") {
+void DatatreeSend(TPageArbolDeDatos* page, const char* name, const char* argument = "") {
   TVOZADEzarerCommand command(nullptr, name);
   command.argument = argument;
   page->OnCommand(command);
@@ -79,7 +79,7 @@ void Send(TPageArbolDeDatos* page, const char* name, const char* argument = "") 
 
 void Select(TPageArbolDeDatos* page, const TElementoGPS* element) {
   page->lstItems->selectedIndex = page->RowOf(element);
-  Send(page, "listboxSelectedIndexChanged");
+  DatatreeSend(page, "listboxSelectedIndexChanged");
 }
 
 // The engine's list request for a tree (flag 0x80 added).
@@ -98,9 +98,9 @@ TEST(AppDataTree, PathCountExpandedNodesAndCollapse) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     Tree t(d);
-    TPageArbolDeDatos* page = Open(d, t.root, "North/Mill/Cabin trail");
+    TPageArbolDeDatos* page = DatatreeOpen(d, t.root, "North/Mill/Cabin trail");
     // The path opens North and Mill (names trimmed) and selects the track.
-    EXPECT_EQ(Rows(page), "North+\n Mill+\n  Cabin trail\n Dock walk\n");
+    EXPECT_EQ(DatatreeRows(page), "North+\n Mill+\n  Cabin trail\n Dock walk\n");
     ASSERT_NE(page->SelectedRow(), nullptr);
     EXPECT_EQ(page->SelectedRow()->Element(), t.cabin);
     EXPECT_EQ(page->lblInfo->label, "(4 items)");
@@ -108,7 +108,7 @@ TEST(AppDataTree, PathCountExpandedNodesAndCollapse) {
     EXPECT_EQ(page->lblTitle->label, "Choose");
     EXPECT_TRUE(t.north->GetExpandido() && t.mill->GetExpandido());
     // A part that matches nothing leaves the last match selected.
-    TPageArbolDeDatos* other = Open(d, t.north, "Mill/Nowhere");
+    TPageArbolDeDatos* other = DatatreeOpen(d, t.north, "Mill/Nowhere");
     EXPECT_EQ(other->SelectedRow()->Element(), t.mill);
     d.Command("cancel");
     d.UI()->CloseMarkedPages(false);
@@ -116,22 +116,22 @@ TEST(AppDataTree, PathCountExpandedNodesAndCollapse) {
     d.UI()->CloseMarkedPages(false);
 
     // Reopened without a path: the same nodes are open.
-    page = Open(d, t.root, "");
-    EXPECT_EQ(Rows(page), "North+\n Mill+\n  Cabin trail\n Dock walk\n");
+    page = DatatreeOpen(d, t.root, "");
+    EXPECT_EQ(DatatreeRows(page), "North+\n Mill+\n  Cabin trail\n Dock walk\n");
     // Collapsing a node removes its rows; collapsing the root removes all of them.
     page->Collapse(t.mill);
-    EXPECT_EQ(Rows(page), "North+\n Mill\n Dock walk\n");
+    EXPECT_EQ(DatatreeRows(page), "North+\n Mill\n Dock walk\n");
     EXPECT_FALSE(t.mill->GetExpandido());
     page->Collapse(t.root);
     EXPECT_EQ(page->lstItems->items.Count(), 0);
     EXPECT_EQ(page->lblInfo->label, "(0 items)");
     // The expander of a collapsed row lists its children again.
-    Send(page, "load");
+    DatatreeSend(page, "load");
     page->lstItems->selectedIndex = page->RowOf(t.north);
-    Send(page, "listBoxElementImageSelected");
-    EXPECT_EQ(Rows(page), "North\n");
-    Send(page, "listBoxElementImageSelected");
-    EXPECT_EQ(Rows(page), "North+\n Mill\n Dock walk\n");
+    DatatreeSend(page, "listBoxElementImageSelected");
+    EXPECT_EQ(DatatreeRows(page), "North\n");
+    DatatreeSend(page, "listBoxElementImageSelected");
+    EXPECT_EQ(DatatreeRows(page), "North+\n Mill\n Dock walk\n");
     d.Command("cancel");
   });
   // An application's tree never answers the engine.
@@ -143,18 +143,18 @@ TEST(AppDataTree, SearchKeepsParentsAndACheckClearsIt) {
   driver.Run("", [](AppDriver& d) {
     Tree t(d);
     t.dock->Activa();  // a checked element is searched too
-    TPageArbolDeDatos* page = Open(d, t.root, "North/Mill/Cabin trail");
+    TPageArbolDeDatos* page = DatatreeOpen(d, t.root, "North/Mill/Cabin trail");
     // One character changes nothing.
     auto* find = dynamic_cast<TVOZADEzarerElementTextBox*>(page->txtFind);
     ASSERT_NE(find, nullptr);
     find->value = "a";
-    Send(page, "textFinderChanged");
+    DatatreeSend(page, "textFinderChanged");
     EXPECT_TRUE(page->searchText.IsEmpty());
-    EXPECT_EQ(Rows(page), "North+\n Mill+\n  Cabin trail\n Dock walk\n");
+    EXPECT_EQ(DatatreeRows(page), "North+\n Mill+\n  Cabin trail\n Dock walk\n");
     // "aB" finds "Cabin" in any case; its parents stay; the rest hides.
     find->value = "aB";
-    Send(page, "textFinderChanged");
-    EXPECT_EQ(Rows(page), "North+\n Mill+\n  Cabin trail\n");
+    DatatreeSend(page, "textFinderChanged");
+    EXPECT_EQ(DatatreeRows(page), "North+\n Mill+\n  Cabin trail\n");
     EXPECT_EQ(page->lblInfo->label, "(3 items)");
     EXPECT_EQ(d.App()->Engine().Config().textoBusquedaArbol.GetValor(), "aB");
     // The checked track got its expanded bit for the search, remembered.
@@ -163,18 +163,18 @@ TEST(AppDataTree, SearchKeepsParentsAndACheckClearsIt) {
     // Accents: the search upper-cases UTF-8 letters too.
     t.cabin->SetNombre("Cab\xC3\xA9");
     find->value = "\xC3\xA9";
-    Send(page, "textFinderChanged");
+    DatatreeSend(page, "textFinderChanged");
     find->value = "B\xC3\xA9";
-    Send(page, "textFinderChanged");
-    EXPECT_EQ(Rows(page), "North+\n Mill+\n  Cab\xC3\xA9\n");
+    DatatreeSend(page, "textFinderChanged");
+    EXPECT_EQ(DatatreeRows(page), "North+\n Mill+\n  Cab\xC3\xA9\n");
     // Checking the found track clears the search and restores the expanded bits.
     page->lstItems->selectedIndex = page->RowOf(t.cabin);
-    Send(page, "listBoxElementCheckedUnchecked");
+    DatatreeSend(page, "listBoxElementCheckedUnchecked");
     EXPECT_TRUE(t.cabin->GetCheck());
     EXPECT_TRUE(page->searchText.IsEmpty());
     EXPECT_FALSE(t.dock->GetExpandido());
     EXPECT_EQ(page->expandedSet.Count(), 0);
-    EXPECT_EQ(Rows(page), "North+\n Mill+\n  Cab\xC3\xA9\n Dock walk\n");
+    EXPECT_EQ(DatatreeRows(page), "North+\n Mill+\n  Cab\xC3\xA9\n Dock walk\n");
     EXPECT_TRUE(d.LogHas("ShowMessageBox Search cleared"));
   });
 }
@@ -252,12 +252,12 @@ TEST(AppDataTree, ChildrenCallbackReachesOnlyOpenTrees) {
     Tree t(d);
     TVisor_VelmoraTarvo* viewer = d.App()->Engine().Visor();
     ASSERT_NE(viewer, nullptr);
-    TPageArbolDeDatos* page = Open(d, t.root, "");
-    EXPECT_EQ(Rows(page), "North\n");
+    TPageArbolDeDatos* page = DatatreeOpen(d, t.root, "");
+    EXPECT_EQ(DatatreeRows(page), "North\n");
     // A child added meanwhile appears once the engine tells the tree.
     t.root->AnyadeHijo(new TElementoGPS(TElementoGPS::kTipoCarpeta, "South"));
     viewer->AvisaHijosCambiados(t.root);
-    EXPECT_EQ(Rows(page), "North\nSouth\n");
+    EXPECT_EQ(DatatreeRows(page), "North\nSouth\n");
     d.Command("cancel");
     d.UI()->CloseMarkedPages(false);
     const int32_t told = JournalCount(d, "a tree view is told");
@@ -271,7 +271,7 @@ TEST(AppDataTree, ALoadedDataFileAppearsInTheOpenTree) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     TVelmoraEngineInterface& engine = d.App()->Engine();
-    TPageArbolDeDatos* page = Open(d, engine.GetRaizDatos(), "");
+    TPageArbolDeDatos* page = DatatreeOpen(d, engine.GetRaizDatos(), "");
     const int32_t before = page->lstItems->GetVisibleItemCount();
     TStringNomFitx file(engine.CarpetaDatos());
     file << "/datafiles/harbour_walks.json";
@@ -293,7 +293,7 @@ TEST(AppDataTree, CommandButtonsBetweenTheFixedOnes) {
     auto* track = new TTrack("Ridge");
     file->AnyadeHijo(track);
     engine.GetRaizDatos()->AnyadeHijo(file);
-    TPageArbolDeDatos* page = Open(d, file, "Ridge");
+    TPageArbolDeDatos* page = DatatreeOpen(d, file, "Ridge");
     ASSERT_EQ(page->SelectedRow()->Element(), track);
     auto children = [&] {
       std::string ids;
@@ -314,11 +314,11 @@ TEST(AppDataTree, CommandButtonsBetweenTheFixedOnes) {
     EXPECT_EQ(reinterpret_cast<TItemComanda*>(page->boxButtons->childElements.At(5)->tagValue)->comanda, 708);
     // The context menu's return rebuilds them.
     page->boxButtons->RemoveChild(page->boxButtons->childElements.At(2));
-    Send(page, "showToolsMenuEnd");
+    DatatreeSend(page, "showToolsMenuEnd");
     EXPECT_EQ(page->boxButtons->childElements.Count(), 8);
     // A command that closes the menu pages closes every page above the first.
     for (int32_t number : {453, 758, 853, 3204}) {
-      auto* above = Open(d, file, "Ridge");
+      auto* above = DatatreeOpen(d, file, "Ridge");
       TItemComanda entry(number);
       TVOZADEzarerCommand end(above, "menuItemClickedEnd", &entry);
       end.handled = true;
@@ -328,7 +328,7 @@ TEST(AppDataTree, CommandButtonsBetweenTheFixedOnes) {
       page = nullptr;
     }
     // Other commands refresh the tree and keep it.
-    auto* tree = Open(d, file, "Ridge");
+    auto* tree = DatatreeOpen(d, file, "Ridge");
     TItemComanda info(151);
     TVOZADEzarerCommand end(tree, "menuItemClickedEnd", &info);
     end.handled = true;
@@ -343,12 +343,12 @@ TEST(AppDataTree, CommandButtonsBetweenTheFixedOnes) {
     categories->AnyadeHijo(new TElementoGPS(TElementoGPS::kTipoCategoria, "Hikes"));
     engine.GetRaizDatos()->AnyadeHijo(categories);
     engine.Config().filtroCategoriasTrack.SetValor(true);
-    tree = Open(d, categories, "");
+    tree = DatatreeOpen(d, categories, "");
     const int32_t n = tree->boxButtons->childElements.Count();
     EXPECT_EQ(tree->boxButtons->childElements.At(n - 3)->onCommand, "filterTrackCategoriesSelect");
     EXPECT_EQ(tree->boxButtons->childElements.At(n - 3)->image, "commonFilterTrackCategories");
     engine.Config().filtroCategoriasTrack.SetValor(false);
-    Send(tree, "showContextMenuAsButtons");
+    DatatreeSend(tree, "showContextMenuAsButtons");
     EXPECT_EQ(tree->boxButtons->childElements.Count(), n - 1);
   });
 }
@@ -362,7 +362,7 @@ TEST(AppDataTree, TheSelectionTheTreeMadeLeavesWithIt) {
     Tree t(d);
     for (bool otherSince : {false, true}) {
       SCOPED_TRACE(otherSince);
-      TPageArbolDeDatos* page = Open(d, t.root, "North/Dock walk");
+      TPageArbolDeDatos* page = DatatreeOpen(d, t.root, "North/Dock walk");
       ASSERT_EQ(viewer->GetObjetoSeleccionado(), t.dock);
       if (otherSince) viewer->SetObjetoSeleccionado(t.cabin, -1, true);
       d.Command("cancel");
@@ -395,7 +395,7 @@ TEST(AppDataTree, MovedElementSlidesThenTheRowsAreRebuilt) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     Tree t(d);
-    TPageArbolDeDatos* page = Open(d, t.root, "North/Mill/Cabin trail");
+    TPageArbolDeDatos* page = DatatreeOpen(d, t.root, "North/Mill/Cabin trail");
     d.UI()->Invalidate(0);
     // The track moves from Mill to the root: a new copy there, the old one buried.
     auto* moved = new TTrack("Cabin trail");
@@ -419,7 +419,7 @@ TEST(AppDataTree, MovedElementSlidesThenTheRowsAreRebuilt) {
     d.After(3100, [=](AppDriver&) {
       page->StepMove(nullptr);  // the paint after the end rebuilds the rows
       EXPECT_FALSE(page->move.running);
-      EXPECT_EQ(Rows(page), "North+\n Mill+\n Dock walk\nCabin trail\n");
+      EXPECT_EQ(DatatreeRows(page), "North+\n Mill+\n Dock walk\nCabin trail\n");
       ASSERT_NE(page->SelectedRow(), nullptr);
       EXPECT_EQ(page->SelectedRow()->Element(), moved);
       // A move whose element already has a row does not animate: the rows are rebuilt at once.
@@ -547,7 +547,7 @@ TEST(AppDataTree, ToolsAreTheSelectedElements) {
     driver.SetWindowSize(size.first, size.second);
     driver.Run("", [](AppDriver& d) {
       TElementoGPS* track = d.App()->Engine().Pueblo().Track();
-      TPageArbolDeDatos* page = Open(d, d.App()->Engine().Pueblo().CarpetaTracks(), track->GetNombre().c_str());
+      TPageArbolDeDatos* page = DatatreeOpen(d, d.App()->Engine().Pueblo().CarpetaTracks(), track->GetNombre().c_str());
       ASSERT_EQ(page->SelectedRow()->Element(), track);
       d.After(200, [page, track](AppDriver& d2) {
         ASSERT_TRUE(page->btnToolsMenu->visible);
@@ -579,18 +579,18 @@ TEST(AppDataTree, ARecordingIsDeletedAfterAQuestionAndStaysGoneAfterARestart) {
       ASSERT_EQ(Recordings(d2).size(), 1u);
       TTrack* recording = Recordings(d2)[0];
       name = recording->GetNombre().c_str();
-      TPageArbolDeDatos* page = Open(d2, d2.App()->Engine().Pueblo().CarpetaTracks(), name.c_str());
+      TPageArbolDeDatos* page = DatatreeOpen(d2, d2.App()->Engine().Pueblo().CarpetaTracks(), name.c_str());
       ASSERT_EQ(page->SelectedRow()->Element(), recording);
       const std::vector<int32_t> buttons = ButtonCommands(page);
       EXPECT_NE(std::find(buttons.begin(), buttons.end(), 3113), buttons.end());
       // The tools and the context menu offer it too.
-      Send(page, "showToolsMenu");
+      DatatreeSend(page, "showToolsMenu");
       auto* tools = dynamic_cast<TPageToolsMenu*>(d2.UI()->GetTopPage());
       ASSERT_NE(tools, nullptr);
       EXPECT_TRUE(Has(MenuTexts(tools->lstItems), "Delete"));
       d2.Command("cancel");
       d2.UI()->CloseMarkedPages(false);
-      Send(page, "showContextMenu");
+      DatatreeSend(page, "showContextMenu");
       auto* menu = dynamic_cast<TPageContextMenu*>(d2.UI()->GetTopPage());
       ASSERT_NE(menu, nullptr);
       EXPECT_TRUE(Has(MenuTexts(menu->lstItems), "Delete"));
@@ -607,7 +607,7 @@ TEST(AppDataTree, ARecordingIsDeletedAfterAQuestionAndStaysGoneAfterARestart) {
           d4.Command("yes");
           d4.After(200, [&, page](AppDriver& d5) {
             EXPECT_TRUE(Recordings(d5).empty());
-            EXPECT_EQ(Rows(page).find(name), std::string::npos) << Rows(page);
+            EXPECT_EQ(DatatreeRows(page).find(name), std::string::npos) << DatatreeRows(page);
             d5.App()->ExecuteCommandNumber(506);
             d5.Command("yes");
             d5.After(100, [&](AppDriver& d6) {
@@ -640,7 +640,7 @@ TEST(AppDataTree, ARecordingIsDeletedAfterAQuestionAndStaysGoneAfterARestart) {
     d.After(5000, [](AppDriver& d2) {
       ASSERT_EQ(Recordings(d2).size(), 1u);
       TTrack* recording = Recordings(d2)[0];
-      TPageArbolDeDatos* page = Open(d2, d2.App()->Engine().Pueblo().CarpetaTracks(), recording->GetNombre().c_str());
+      TPageArbolDeDatos* page = DatatreeOpen(d2, d2.App()->Engine().Pueblo().CarpetaTracks(), recording->GetNombre().c_str());
       ASSERT_EQ(page->SelectedRow()->Element(), recording);
       const auto ask = [](AppDriver& dd, const char* answer, AppDriver::Step then) {
         dd.Offscreen()->InjectKeyPress(46);
@@ -674,8 +674,8 @@ TEST(AppDataTree, RightToLeftTheTreeIsMirrored) {
     d.App()->ExecuteCommandNumber(1517, nullptr, -1, "2");
     ASSERT_TRUE(d.UI()->configuration.rightToLeft);
     Tree t(d);
-    TPageArbolDeDatos* page = Open(d, t.root, "North/Mill/Cabin trail");
-    ASSERT_EQ(Rows(page), "North+\n Mill+\n  Cabin trail\n Dock walk\n");
+    TPageArbolDeDatos* page = DatatreeOpen(d, t.root, "North/Mill/Cabin trail");
+    ASSERT_EQ(DatatreeRows(page), "North+\n Mill+\n  Cabin trail\n Dock walk\n");
     d.After(300, [page, t](AppDriver& d2) {
       TTreeItem* north = page->Row(page->RowOf(t.north));
       TTreeItem* mill = page->Row(page->RowOf(t.mill));
@@ -712,14 +712,14 @@ TEST(AppDataTree, BackFromATrackShownOnTheMapLeavesTheMapFollowing) {
     TVisor_VelmoraTarvo* viewer = d.App()->Engine().Visor();
     ASSERT_TRUE(viewer->GetAutoCentro());
     TElementoGPS* track = d.App()->Engine().Pueblo().Track();
-    TPageArbolDeDatos* page = Open(d, d.App()->Engine().Pueblo().CarpetaTracks(), track->GetNombre().c_str());
+    TPageArbolDeDatos* page = DatatreeOpen(d, d.App()->Engine().Pueblo().CarpetaTracks(), track->GetNombre().c_str());
     ASSERT_EQ(page->SelectedRow()->Element(), track);
     bool shown = false;
     d.After(300, [&shown](AppDriver& d2) {
       shown = TopPage(d2).rfind("TPageShowInMap", 0) == 0;
       d2.Command("cancel");  // Back
     });
-    Send(page, "listBoxElementSelected");
+    DatatreeSend(page, "listBoxElementSelected");
     EXPECT_TRUE(shown);
     EXPECT_EQ(d.UI()->GetTopPage(), page);
     EXPECT_TRUE(viewer->GetAutoCentro()) << "the map follows the position again";

@@ -32,7 +32,7 @@ void MakeTree(const TempFolder& t) {
   std::filesystem::create_directory(t / "sub");
 }
 
-std::string Rows(const TVOZADEzarerElementListBox* list) {
+std::string FileopenRows(const TVOZADEzarerElementListBox* list) {
   std::string out;
   for (int32_t i = 0; i < list->items.Count(); i++) {
     if (i > 0) out += ",";
@@ -41,13 +41,13 @@ std::string Rows(const TVOZADEzarerElementListBox* list) {
   return out;
 }
 
-int32_t RowOf(const TVOZADEzarerElementListBox* list, const char* text) {
+int32_t FileopenRowOf(const TVOZADEzarerElementListBox* list, const char* text) {
   for (int32_t i = 0; i < list->items.Count(); i++)
     if (list->items.At(i)->text == text) return i;
   return -1;
 }
 
-TOpenFileNameZarn Request(const std::string& folder, int32_t mode = 0, const char* filter = "GPX|*.gpx|All|*.*") {
+TOpenFileNameZarn FileopenRequest(const std::string& folder, int32_t mode = 0, const char* filter = "GPX|*.gpx|All|*.*") {
   TOpenFileNameZarn r;
   r.filtro = filter;
   r.carpeta = folder.c_str();
@@ -56,7 +56,7 @@ TOpenFileNameZarn Request(const std::string& folder, int32_t mode = 0, const cha
   return r;
 }
 
-TPageFileOpen* Open(AppDriver& d, TOpenFileNameZarn& r) {
+TPageFileOpen* FileopenOpen(AppDriver& d, TOpenFileNameZarn& r) {
   TArgsCallback a;
   a.archivo = &r;
   TEngineTestDriver(d.App()->Engine()).Dispara(ECallback::FileOpen, a);
@@ -64,11 +64,11 @@ TPageFileOpen* Open(AppDriver& d, TOpenFileNameZarn& r) {
 }
 
 TPageFileOpen* TopChooser(AppDriver& d) { return dynamic_cast<TPageFileOpen*>(d.UI()->GetTopPage()); }
-TPageMessageBox* TopBox(AppDriver& d) { return dynamic_cast<TPageMessageBox*>(d.UI()->GetTopPage()); }
+TPageMessageBox* FileopenTopBox(AppDriver& d) { return dynamic_cast<TPageMessageBox*>(d.UI()->GetTopPage()); }
 
-void Select(TPageFileOpen* page, const char* row) {
-  page->lstElements->selectedIndex = RowOf(page->lstElements, row);
-  ASSERT_GE(page->lstElements->selectedIndex, 0) << row << " in " << Rows(page->lstElements);
+void FileopenSelect(TPageFileOpen* page, const char* row) {
+  page->lstElements->selectedIndex = FileopenRowOf(page->lstElements, row);
+  ASSERT_GE(page->lstElements->selectedIndex, 0) << row << " in " << FileopenRows(page->lstElements);
 }
 
 // Types the name into the file-name box and accepts it.
@@ -77,11 +77,11 @@ void Save(AppDriver& d, TPageFileOpen* page, const char* name) {
   d.Command("ok2");
 }
 
-// The file a chooser on folder (mode as Request's) answers when name is typed and accepted;
+// The file a chooser on folder (mode as FileopenRequest's) answers when name is typed and accepted;
 // the chooser is dropped after.
 std::string SavedAs(AppDriver& d, const std::string& folder, int32_t mode, const char* name) {
-  TOpenFileNameZarn r = Request(folder, mode);
-  TPageFileOpen* page = Open(d, r);
+  TOpenFileNameZarn r = FileopenRequest(folder, mode);
+  TPageFileOpen* page = FileopenOpen(d, r);
   if (!page) {
     ADD_FAILURE() << "no chooser for " << name;
     return "";
@@ -107,33 +107,33 @@ TEST(AppFileOpen, TypesRowsAndOneAnswerModelessOrModal) {
   bool reached = false;
   AppDriver driver;
   driver.Run("", [&](AppDriver& d) {
-    TOpenFileNameZarn r = Request(t.path());
-    TPageFileOpen* page = Open(d, r);
+    TOpenFileNameZarn r = FileopenRequest(t.path());
+    TPageFileOpen* page = FileopenOpen(d, r);
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(Rows(page->cbbFileType->listBox), "GPX,All");
+    EXPECT_EQ(FileopenRows(page->cbbFileType->listBox), "GPX,All");
     EXPECT_STREQ(page->cbbFileType->value.c_str(), "GPX");
     EXPECT_STREQ(page->lblTitle->label.c_str(), "Pick");
     EXPECT_FALSE(page->boxFile->visible);  // opening: no file-name box
-    EXPECT_EQ(Rows(page->lstElements), "..,a.gpx,sub");
+    EXPECT_EQ(FileopenRows(page->lstElements), "..,a.gpx,sub");
     EXPECT_TRUE(page->btnOpenFolderParent->enabled);
     EXPECT_STREQ(page->txtFolder->value.c_str(), t.path().c_str());
     // "All" adds every other file, never the dot file; back to "GPX".
     page->cbbFileType->SetSelectedIndex(1);
     d.Command("fileTypeChanged");
-    EXPECT_EQ(Rows(page->lstElements), "..,a.gpx,b.txt,README,sub");
+    EXPECT_EQ(FileopenRows(page->lstElements), "..,a.gpx,b.txt,README,sub");
     // A reload (a skin change) keeps the folder and the type.
-    Select(page, "sub");
+    FileopenSelect(page, "sub");
     d.Command("ok");
     page->Reload();
     EXPECT_STREQ(page->cbbFileType->value.c_str(), "All");
     EXPECT_STREQ(page->currentFolder.c_str(), (t / "sub").c_str());
     d.Command("openFolderParent");
-    EXPECT_EQ(Rows(page->lstElements), "..,a.gpx,b.txt,README,sub");
+    EXPECT_EQ(FileopenRows(page->lstElements), "..,a.gpx,b.txt,README,sub");
     page->cbbFileType->SetSelectedIndex(0);
     d.Command("fileTypeChanged");
-    EXPECT_EQ(Rows(page->lstElements), "..,a.gpx,sub");
+    EXPECT_EQ(FileopenRows(page->lstElements), "..,a.gpx,sub");
     // A file and "ok": one answer, whatever comes after.
-    Select(page, "a.gpx");
+    FileopenSelect(page, "a.gpx");
     d.Command("ok");
     EXPECT_FALSE(d.App()->Engine().Pendiente(P::FileOpen));
     d.Command("cancel");
@@ -145,12 +145,12 @@ TEST(AppFileOpen, TypesRowsAndOneAnswerModelessOrModal) {
         ASSERT_NE(modal, nullptr);
         modal->cbbFileType->SetSelectedIndex(1);
         d3.Command("fileTypeChanged");
-        Select(modal, "b.txt");
+        FileopenSelect(modal, "b.txt");
         d3.Command("ok");
       });
-      TOpenFileNameZarn m = Request(t.path());
+      TOpenFileNameZarn m = FileopenRequest(t.path());
       m.modal = 1;
-      Open(dd, m);
+      FileopenOpen(dd, m);
       EXPECT_EQ(m.aceptado, 1);
       EXPECT_STREQ(m.archivo.c_str(), (t / "b.txt").c_str());
       EXPECT_EQ(m.indiceFiltro, 1);
@@ -167,16 +167,16 @@ TEST(AppFileOpen, SaveAddsTheTypesExtensionAndAsksBeforeOverwriting) {
   MakeTree(t);
   AppDriver driver;
   driver.Run("", [&](AppDriver& d) {
-    TOpenFileNameZarn r = Request(t.path(), 3);
+    TOpenFileNameZarn r = FileopenRequest(t.path(), 3);
     r.archivo = "/elsewhere/proposed.kml";
-    TPageFileOpen* page = Open(d, r);
+    TPageFileOpen* page = FileopenOpen(d, r);
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->boxFile->visible);
     EXPECT_STREQ(page->btnOk->onCommand.c_str(), "ok2");
     EXPECT_STREQ(page->txtFile->value.c_str(), "proposed");  // the name without its extension
     EXPECT_EQ(page->focusedElement, page->txtFile);
     // A file row shows its name without the type's extension.
-    page->lstElements->selectedIndex = RowOf(page->lstElements, "a.gpx");
+    page->lstElements->selectedIndex = FileopenRowOf(page->lstElements, "a.gpx");
     d.Command("listBoxElementSelectedChanged");
     EXPECT_STREQ(page->txtFile->value.c_str(), "a");
     // A name typed and left stays when the selection moves.
@@ -187,18 +187,18 @@ TEST(AppFileOpen, SaveAddsTheTypesExtensionAndAsksBeforeOverwriting) {
     EXPECT_STREQ(page->txtFile->value.c_str(), "typed");
     Save(d, page, "track");
     d.After(100, [&](AppDriver& dd) {
-      TOpenFileNameZarn r2 = Request(t.path(), 3);
-      TPageFileOpen* second = Open(dd, r2);
+      TOpenFileNameZarn r2 = FileopenRequest(t.path(), 3);
+      TPageFileOpen* second = FileopenOpen(dd, r2);
       ASSERT_NE(second, nullptr);
       Save(dd, second, "my.track");
       dd.After(100, [&](AppDriver& d3) {
         // A file of that name with another extension: the question, and "no" keeps the page.
         Touch(t / "track.kml");
-        TOpenFileNameZarn r3 = Request(t.path(), 3);
-        TPageFileOpen* third = Open(d3, r3);
+        TOpenFileNameZarn r3 = FileopenRequest(t.path(), 3);
+        TPageFileOpen* third = FileopenOpen(d3, r3);
         ASSERT_NE(third, nullptr);
         Save(d3, third, "track");
-        TPageMessageBox* box = TopBox(d3);
+        TPageMessageBox* box = FileopenTopBox(d3);
         ASSERT_NE(box, nullptr);
         EXPECT_STREQ(box->text.c_str(), "A file named track already exists. Save it as .gpx anyway?");
         EXPECT_EQ(box->style, 3);  // yes / no
@@ -208,17 +208,17 @@ TEST(AppFileOpen, SaveAddsTheTypesExtensionAndAsksBeforeOverwriting) {
           ASSERT_NE(TopChooser(d4), nullptr);
           EXPECT_TRUE(d4.App()->Engine().Pendiente(P::FileOpen));
           d4.Command("ok2");
-          ASSERT_NE(TopBox(d4), nullptr);
+          ASSERT_NE(FileopenTopBox(d4), nullptr);
           d4.Command("yes");
           d4.After(100, [&](AppDriver& d5) {
             EXPECT_FALSE(d5.App()->Engine().Pendiente(P::FileOpen));
             // Opening a file that is not there: "{E50}", and the page stays unanswered.
-            TOpenFileNameZarn r4 = Request(t.path(), 0);
-            TPageFileOpen* open = Open(d5, r4);
+            TOpenFileNameZarn r4 = FileopenRequest(t.path(), 0);
+            TPageFileOpen* open = FileopenOpen(d5, r4);
             ASSERT_NE(open, nullptr);
             open->txtFile->value = "missing.gpx";
             d5.Command("ok2");
-            TPageMessageBox* missing = TopBox(d5);
+            TPageMessageBox* missing = FileopenTopBox(d5);
             ASSERT_NE(missing, nullptr);
             EXPECT_STREQ(missing->text.c_str(), "File missing.gpx not found");
             EXPECT_STREQ(missing->title.c_str(), "Pick");
@@ -247,24 +247,24 @@ TEST(AppFileOpen, CancelAndClosingAnswerOnceThePropertyEditorsChooserNever) {
   bool reached = false;
   AppDriver driver;
   driver.Run("", [&](AppDriver& d) {
-    TOpenFileNameZarn r = Request(t.path());
-    ASSERT_NE(Open(d, r), nullptr);
+    TOpenFileNameZarn r = FileopenRequest(t.path());
+    ASSERT_NE(FileopenOpen(d, r), nullptr);
     d.Command("cancel");
     d.Command("cancel");
     EXPECT_EQ(JournalCount(d, End(false, "", 0)), 1);
     d.After(100, [&](AppDriver& dd) {
-      TOpenFileNameZarn r2 = Request(t.path());
-      ASSERT_NE(Open(dd, r2), nullptr);
+      TOpenFileNameZarn r2 = FileopenRequest(t.path());
+      ASSERT_NE(FileopenOpen(dd, r2), nullptr);
       DropTop(dd);  // closed from outside
       EXPECT_EQ(JournalCount(dd, End(false, "", 0)), 2);
       // The property editor's chooser answers its opener through its return command only.
       auto* opener = new TRecorderPage(dd.App(), "pageOpener");
       dd.UI()->ShowPage(opener);
-      TOpenFileNameZarn editor = Request(t.path());
+      TOpenFileNameZarn editor = FileopenRequest(t.path());
       auto* chooser = new TPageFileOpen(dd.App(), &editor);
       chooser->resultEvent.name = "showFileOpenEnd";
       dd.UI()->ShowPage(chooser);
-      Select(chooser, "a.gpx");
+      FileopenSelect(chooser, "a.gpx");
       dd.Command("ok");
       EXPECT_STREQ(chooser->request.archivo.c_str(), (t / "a.gpx").c_str());
       EXPECT_TRUE(chooser->result);
@@ -272,12 +272,12 @@ TEST(AppFileOpen, CancelAndClosingAnswerOnceThePropertyEditorsChooserNever) {
         int32_t returns = 0;
         for (const std::string& c : opener->received) returns += c.rfind("showFileOpenEnd|", 0) == 0 ? 1 : 0;
         EXPECT_EQ(returns, 1);
-        TOpenFileNameZarn again = Request(t.path());
+        TOpenFileNameZarn again = FileopenRequest(t.path());
         d3.UI()->ShowPage(new TPageFileOpen(d3.App(), &again));
         d3.Command("cancel");
         d3.After(100, [opener, &t, &reached](AppDriver& d4) {
           EXPECT_EQ(d4.UI()->GetTopPage(), opener);
-          TOpenFileNameZarn more = Request(t.path());
+          TOpenFileNameZarn more = FileopenRequest(t.path());
           d4.UI()->ShowPage(new TPageFileOpen(d4.App(), &more));
           DropTop(d4);
           EXPECT_EQ(d4.UI()->GetTopPage(), opener);
@@ -298,48 +298,48 @@ TEST(AppFileOpen, GoingUpStopsAtTheAllowedFoldersOrReachesTheDrivesView) {
   bool reached = false;
   AppDriver driver;
   driver.Run("", [&](AppDriver& d) {
-    TOpenFileNameZarn r = Request(t.path());
-    TPageFileOpen* page = Open(d, r);
+    TOpenFileNameZarn r = FileopenRequest(t.path());
+    TPageFileOpen* page = FileopenOpen(d, r);
     ASSERT_NE(page, nullptr);
     // Into sub and back up: inside the allowed folder, an ordinary listing.
-    Select(page, "sub");
+    FileopenSelect(page, "sub");
     d.Command("ok");
-    EXPECT_EQ(Rows(page->lstElements), "..");
+    EXPECT_EQ(FileopenRows(page->lstElements), "..");
     EXPECT_STREQ(page->currentFolder.c_str(), (t / "sub").c_str());
     bool handled = false, second = false;
     page->OnKeyDown(8, handled, second);  // Backspace goes up
-    EXPECT_EQ(Rows(page->lstElements), "..,a.gpx,sub");
+    EXPECT_EQ(FileopenRows(page->lstElements), "..,a.gpx,sub");
     // Up from the only allowed folder: the allowed folders themselves.
     d.Command("openFolderParent");
     EXPECT_TRUE(page->folderListMode);
-    EXPECT_EQ(Rows(page->lstElements), Base(t));
+    EXPECT_EQ(FileopenRows(page->lstElements), Base(t));
     EXPECT_STREQ(page->currentFolder.c_str(), t.path().c_str());
     d.Command("ok");  // the allowed folder's row enters it
     EXPECT_FALSE(page->folderListMode);
-    EXPECT_EQ(Rows(page->lstElements), "..,a.gpx,sub");
+    EXPECT_EQ(FileopenRows(page->lstElements), "..,a.gpx,sub");
     d.Command("cancel");
 
     // Unrestricted, from "/": up shows the drives view, with nothing above it.
-    TOpenFileNameZarn unrestricted = Request("/");
+    TOpenFileNameZarn unrestricted = FileopenRequest("/");
     unrestricted.restringirCarpetas = 0;
     d.After(100, [unrestricted, &reached](AppDriver& dd) mutable {
-      TPageFileOpen* root = Open(dd, unrestricted);
+      TPageFileOpen* root = FileopenOpen(dd, unrestricted);
       ASSERT_NE(root, nullptr);
       EXPECT_EQ(root->lstElements->items.At(0)->text, "..");
-      EXPECT_GE(RowOf(root->lstElements, "tmp"), 0);
+      EXPECT_GE(FileopenRowOf(root->lstElements, "tmp"), 0);
       dd.Command("openFolderParent");
       EXPECT_STREQ(root->currentFolder.c_str(), "\\");
-      EXPECT_EQ(Rows(root->lstElements), "/");
+      EXPECT_EQ(FileopenRows(root->lstElements), "/");
       EXPECT_NE(root->lstElements->items.At(0)->image, nullptr);  // "commonDrive"
       EXPECT_EQ(root->lstElements->selectedIndex, 0);
       EXPECT_FALSE(root->btnOpenFolderParent->enabled);
       EXPECT_STREQ(root->txtFolder->value.c_str(), "");
       dd.Command("openFolderParent");
-      EXPECT_EQ(Rows(root->lstElements), "/");
+      EXPECT_EQ(FileopenRows(root->lstElements), "/");
       dd.Command("ok");  // the drive's row lists the root
       EXPECT_STREQ(root->currentFolder.c_str(), "/");
       EXPECT_TRUE(root->btnOpenFolderParent->enabled);
-      EXPECT_GE(RowOf(root->lstElements, "tmp"), 0);
+      EXPECT_GE(FileopenRowOf(root->lstElements, "tmp"), 0);
       dd.Command("cancel");
       reached = true;
     });
@@ -364,38 +364,38 @@ TEST(AppFileOpen, BadInputListsNothingOrResolvesWithoutCrashing) {
   bool reached = false;
   AppDriver driver;
   driver.Run("", [&](AppDriver& d) {
-    TOpenFileNameZarn r = Request(t.path());
-    TPageFileOpen* page = Open(d, r);
+    TOpenFileNameZarn r = FileopenRequest(t.path());
+    TPageFileOpen* page = FileopenOpen(d, r);
     ASSERT_NE(page, nullptr);
     // Odd and long names are rows; the link that loops to its own folder is a folder, the
     // pair of links that point at each other lead nowhere and are left out.
-    EXPECT_EQ(Rows(page->lstElements), "..,a.gpx,gone,locked,loop," + longName + ",sub," + odd);
+    EXPECT_EQ(FileopenRows(page->lstElements), "..,a.gpx,gone,locked,loop," + longName + ",sub," + odd);
     const int32_t frames = d.Offscreen()->PresentCount();
     d.After(50, [&, frames](AppDriver& dd) {
       EXPECT_GT(dd.Offscreen()->PresentCount(), frames);  // the rows were painted meanwhile
       TPageFileOpen* p = TopChooser(dd);
       ASSERT_NE(p, nullptr);
-      Select(p, "loop");
+      FileopenSelect(p, "loop");
       dd.Command("ok");
-      Select(p, "loop");
+      FileopenSelect(p, "loop");
       dd.Command("ok");
       EXPECT_STREQ(p->currentFolder.c_str(), (t / "loop/loop").c_str());
-      EXPECT_GE(RowOf(p->lstElements, "a.gpx"), 0);
+      EXPECT_GE(FileopenRowOf(p->lstElements, "a.gpx"), 0);
       // An unreadable folder lists nothing (a process that may read anything still lists it).
       p->currentFolder = (t / "locked").c_str();
       dd.Command("load");
       if (::geteuid() != 0) {
-        EXPECT_EQ(Rows(p->lstElements), "..");
+        EXPECT_EQ(FileopenRows(p->lstElements), "..");
       }
       p->currentFolder = (t / "a.gpx").c_str();  // not a folder at all
       dd.Command("load");
-      EXPECT_EQ(Rows(p->lstElements), "..");
+      EXPECT_EQ(FileopenRows(p->lstElements), "..");
       // A folder that vanishes lists nothing; ".." still leads out.
       p->currentFolder = (t / "gone").c_str();
       dd.Command("load");
       std::filesystem::remove(t / "gone");
       dd.Command("load");
-      EXPECT_EQ(Rows(p->lstElements), "..");
+      EXPECT_EQ(FileopenRows(p->lstElements), "..");
       dd.Command("ok");
       EXPECT_STREQ(p->currentFolder.c_str(), t.path().c_str());
       // Folder texts: "//" is the root, a folder that does not exist changes nothing.
@@ -427,11 +427,11 @@ TEST(AppFileOpen, BadInputListsNothingOrResolvesWithoutCrashing) {
       std::filesystem::remove_all(t / "locked");
       for (const Case& c : cases) {
         SCOPED_TRACE(c.filter);
-        TOpenFileNameZarn f = Request(t.path(), 0, c.filter);
-        TPageFileOpen* fp = Open(dd, f);
+        TOpenFileNameZarn f = FileopenRequest(t.path(), 0, c.filter);
+        TPageFileOpen* fp = FileopenOpen(dd, f);
         ASSERT_NE(fp, nullptr);
-        EXPECT_EQ(Rows(fp->cbbFileType->listBox), c.types);
-        std::string rows = Rows(fp->lstElements);
+        EXPECT_EQ(FileopenRows(fp->cbbFileType->listBox), c.types);
+        std::string rows = FileopenRows(fp->lstElements);
         for (const char* drop : {"..,", "sub,", ",sub"}) {
           const size_t at = rows.find(drop);
           if (at != std::string::npos) rows.erase(at, std::string(drop).size());
@@ -454,8 +454,8 @@ TEST(AppFileOpen, BadInputListsNothingOrResolvesWithoutCrashing) {
         EXPECT_EQ(SavedAs(d3, t.path(), 0, ".hidden.gpx"), t / ".hidden.gpx");
         EXPECT_EQ(SavedAs(d3, t.path(), 3, ".profile"), t / ".profile.gpx");
         // A typed folder is entered, not answered.
-        TOpenFileNameZarn s = Request(t.path(), 3);
-        TPageFileOpen* sp = Open(d3, s);
+        TOpenFileNameZarn s = FileopenRequest(t.path(), 3);
+        TPageFileOpen* sp = FileopenOpen(d3, s);
         ASSERT_NE(sp, nullptr);
         Save(d3, sp, "sub");
         EXPECT_STREQ(sp->currentFolder.c_str(), (t / "sub").c_str());
@@ -473,15 +473,15 @@ TEST(AppFileOpen, KeysMoveWithWrapAroundAndEnterAcceptsTheTypedName) {
   MakeTree(t);
   AppDriver driver;
   driver.Run("", [&](AppDriver& d) {
-    TOpenFileNameZarn r = Request(t.path(), 3);
-    TPageFileOpen* page = Open(d, r);
+    TOpenFileNameZarn r = FileopenRequest(t.path(), 3);
+    TPageFileOpen* page = FileopenOpen(d, r);
     ASSERT_NE(page, nullptr);
     const auto key = [page](int32_t code) {
       bool handled = false, second = false;
       page->OnKeyDown(code, handled, second);
       return handled;
     };
-    ASSERT_EQ(Rows(page->lstElements), "..,a.gpx,sub");
+    ASSERT_EQ(FileopenRows(page->lstElements), "..,a.gpx,sub");
     EXPECT_TRUE(key(38));  // Up from the first row: the last
     EXPECT_EQ(page->lstElements->selectedIndex, 2);
     EXPECT_TRUE(key(40));  // Down from the last row: the first
@@ -504,7 +504,7 @@ TEST(AppFileOpen, ListingCallbackSeesAndChangesTheEntries) {
   MakeTree(t);
   AppDriver driver;
   driver.Run("", [&](AppDriver& d) {
-    TOpenFileNameZarn r = Request(t.path());
+    TOpenFileNameZarn r = FileopenRequest(t.path());
     std::string seen;
     r.userData = &seen;
     r.callbackListado = [](void* user, VectorS<TStringNomFitx>* entries) {
@@ -513,10 +513,10 @@ TEST(AppFileOpen, ListingCallbackSeesAndChangesTheEntries) {
       entries->RemoveAndDelete(0);  // a.gpx goes
       entries->Add(TStringNomFitx("/"));
     };
-    TPageFileOpen* page = Open(d, r);
+    TPageFileOpen* page = FileopenOpen(d, r);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(seen, "a.gpx;sub;");
-    EXPECT_EQ(Rows(page->lstElements), "..,sub,/");
+    EXPECT_EQ(FileopenRows(page->lstElements), "..,sub,/");
     EXPECT_EQ(page->lstElements->items.At(2)->userValue, 1);  // "/" is a folder
     d.Command("cancel");
   });

@@ -17,7 +17,7 @@
 namespace {
 
 // T = {a/{b/{c/}, d/}, e/{f.txt}, .hid/}.
-void MakeTree(const TempFolder& t) {
+void FolderopenMakeTree(const TempFolder& t) {
   std::filesystem::create_directories(t / "a/b/c");
   std::filesystem::create_directories(t / "a/d");
   std::filesystem::create_directories(t / "e");
@@ -26,7 +26,7 @@ void MakeTree(const TempFolder& t) {
 }
 
 // The rows as "text@level", the selected one marked with "*".
-std::string Tree(const TPageFolderOpen* page) {
+std::string FolderopenTree(const TPageFolderOpen* page) {
   std::string out;
   const TVOZADEzarerElementListBox* list = page->lstItems;
   for (int32_t i = 0; i < list->items.Count(); i++) {
@@ -46,7 +46,7 @@ TPageFolderOpen* Show(AppDriver& d, const std::string& start, const std::string&
 
 // The rows of the tree below T's own row, in a tree listed from the file system's root.
 std::string Below(const TPageFolderOpen* page, const TempFolder& t) {
-  const std::string tree = Tree(page);
+  const std::string tree = FolderopenTree(page);
   const std::string base = std::filesystem::path(t.path()).filename().string();
   const size_t at = tree.find(base + "@");
   return at == std::string::npos ? "" : tree.substr(at);
@@ -56,14 +56,14 @@ std::string Below(const TPageFolderOpen* page, const TempFolder& t) {
 
 TEST(AppFolderOpen, TreeAlongThePathLimitedByRootFolders) {
   TempFolder t("folders");
-  MakeTree(t);
+  FolderopenMakeTree(t);
   bool reached = false;
   AppDriver driver;
   driver.Run("", [&](AppDriver& d) {
     TPageFolderOpen* page = Show(d, t / "a/b", t.path());
     EXPECT_STREQ(page->currentFolder.c_str(), (t / "a/b/").c_str());
     EXPECT_STREQ(page->lblFolder->label.c_str(), (t / "a/b/").c_str());
-    EXPECT_EQ(Tree(page), "a@0,*b@1,c@2,d@1,e@0");  // the dot folder is not listed
+    EXPECT_EQ(FolderopenTree(page), "a@0,*b@1,c@2,d@1,e@0");  // the dot folder is not listed
     EXPECT_EQ(page->lstItems->items.At(0)->image, page->resourceManager.GetBitmap("elements32_od[9,32,32]"));
     EXPECT_NE(page->lstItems->items.At(0)->image, nullptr);
     EXPECT_TRUE(page->btnOpenFolderParent->enabled);
@@ -71,11 +71,11 @@ TEST(AppFolderOpen, TreeAlongThePathLimitedByRootFolders) {
     page->lstItems->selectedIndex = 4;
     d.Command("listBoxElementSelected");
     EXPECT_STREQ(page->currentFolder.c_str(), (t / "e/").c_str());
-    EXPECT_EQ(Tree(page), "a@0,*e@0");
+    EXPECT_EQ(FolderopenTree(page), "a@0,*e@0");
     // Up to the root, and no further.
     d.Command("openFolderParent");
     EXPECT_STREQ(page->currentFolder.c_str(), (t.path() + "/").c_str());
-    EXPECT_EQ(Tree(page), "a@0,e@0");
+    EXPECT_EQ(FolderopenTree(page), "a@0,e@0");
     EXPECT_FALSE(page->btnOpenFolderParent->enabled);
     d.Command("openFolderParent");
     EXPECT_STREQ(page->currentFolder.c_str(), (t.path() + "/").c_str());
@@ -89,7 +89,7 @@ TEST(AppFolderOpen, TreeAlongThePathLimitedByRootFolders) {
     // Two roots: each lists its own subfolders; only the one holding the folder opens.
     d.After(100, [&](AppDriver& dd) {
       TPageFolderOpen* two = Show(dd, t / "a/d", t / "e" + ";" + t / "a");
-      EXPECT_EQ(Tree(two), "b@0,*d@0");
+      EXPECT_EQ(FolderopenTree(two), "b@0,*d@0");
       dd.Command("cancel");
       EXPECT_FALSE(two->result);
       reached = true;
@@ -100,7 +100,7 @@ TEST(AppFolderOpen, TreeAlongThePathLimitedByRootFolders) {
 
 TEST(AppFolderOpen, WholeTreeUpToTheDrivesViewAndDroppedNames) {
   TempFolder t("folders");
-  MakeTree(t);
+  FolderopenMakeTree(t);
   AppDriver driver;
   driver.Run("", [&](AppDriver& d) {
     TPageFolderOpen* page = Show(d, t / "a/b", "");
@@ -133,15 +133,15 @@ TEST(AppFolderOpen, WholeTreeUpToTheDrivesViewAndDroppedNames) {
     // A path that leaves the tree: the last folder on it stays selected; "//" is the root.
     page->currentFolder = (t / "a/missing/deeper").c_str();
     page->ShowFolder();
-    EXPECT_NE(Below(page, t).find("*" + at("a", 1)), std::string::npos) << Tree(page);
+    EXPECT_NE(Below(page, t).find("*" + at("a", 1)), std::string::npos) << FolderopenTree(page);
     page->currentFolder = "//";
     page->ShowFolder();
     EXPECT_STREQ(page->currentFolder.c_str(), "/");
-    EXPECT_EQ(Tree(page).find('*'), std::string::npos);
+    EXPECT_EQ(FolderopenTree(page).find('*'), std::string::npos);
     // Up from "/": the drives view, with nothing above it.
     d.Command("openFolderParent");
     EXPECT_STREQ(page->currentFolder.c_str(), "");
-    EXPECT_EQ(Tree(page), "*/@0");
+    EXPECT_EQ(FolderopenTree(page), "*/@0");
     EXPECT_FALSE(page->btnOpenFolderParent->enabled);
     EXPECT_STREQ(page->lblFolder->label.c_str(), "");
     d.Command("listBoxElementSelected");
@@ -151,7 +151,7 @@ TEST(AppFolderOpen, WholeTreeUpToTheDrivesViewAndDroppedNames) {
     std::filesystem::create_directory_symlink(t.path(), t / "loop");
     page->currentFolder = (t / "loop/loop/loop").c_str();
     page->ShowFolder();
-    EXPECT_NE(Below(page, t).find("*" + at("loop", 3)), std::string::npos) << Tree(page);
+    EXPECT_NE(Below(page, t).find("*" + at("loop", 3)), std::string::npos) << FolderopenTree(page);
     d.Command("cancel");
   });
 }
@@ -235,7 +235,7 @@ TEST(AppFolderOpen, TheSelectedFolderStandsInTheViewAndTheWheelScrolls) {
       d.After(300, [&, page](AppDriver& d2) {
         TVOZADEzarerElementListBox* list = page->lstItems;
         const int32_t row = RowNamed(list, c.selected.c_str(), c.level);
-        ASSERT_GE(row, 0) << Tree(page);
+        ASSERT_GE(row, 0) << FolderopenTree(page);
         EXPECT_EQ(list->selectedIndex, row);
         EXPECT_EQ(RowAgainstView(list, row), 0) << "offset " << list->scrollBar.scrollOffset;
         if (row + 1 < list->items.Count() && list->items.At(row + 1)->level > c.level) {

@@ -18,7 +18,6 @@
 #include "gadgets/GadgetNextManuobre.h"
 #include "pages/dialogs/PageInputComboBox.h"
 
-using namespace stripkit;
 
 namespace {
 
@@ -38,49 +37,49 @@ void MakeIcon(TDibIG& icon, int32_t side, bool withAlpha) {
 TEST(AppGadgets, ArrowGotoFollowsTheDirectionAndTurnsRedOffRoute) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TRecorderPage* page = HostPage(d);
-    auto* arrow = Place(page, new TGadgetArrowGoto(d.App()), 64, 64);
+    TRecorderPage* page = stripkit::HostPage(d);
+    auto* arrow = stripkit::Place(page, new TGadgetArrowGoto(d.App()), 64, 64);
     ASSERT_NE(arrow->arrow, nullptr) << "the skin has the go-to arrow";
     EXPECT_EQ(arrow->padding.GetLeft(), static_cast<int32_t>(TVOZADEzarerElement::SkinScale()));
-    SetField(d, kOffRoute, 0);
+    stripkit::SetField(d, kOffRoute, 0);
     // No target: nothing but the frame, whatever the arrow.
     for (double none : {-361.0, -1e300, std::numeric_limits<double>::quiet_NaN()}) {
-      SetField(d, kDirection, none, "", TUnidades::kGrados);
-      TestCanvas canvas(64, 64);
+      stripkit::SetField(d, kDirection, none, "", TUnidades::kGrados);
+      stripkit::TestCanvas canvas(64, 64);
       arrow->Paint(&canvas.dc, 0, 0);
       EXPECT_EQ(canvas.dc.Count("StretchDIBits_Adv"), 0) << none;
-      EXPECT_EQ(CountNonWhite(canvas.bitmap, TRectIG(0, 0, 64, 64)), 0) << none;
+      EXPECT_EQ(stripkit::CountNonWhite(canvas.bitmap, TRectIG(0, 0, 64, 64)), 0) << none;
     }
     // Turned by the direction (degrees become radians), green on the route.
-    SetField(d, kDirection, 90, "90", TUnidades::kGrados);
+    stripkit::SetField(d, kDirection, 90, "90", TUnidades::kGrados);
     {
-      TestCanvas canvas(64, 64);
+      stripkit::TestCanvas canvas(64, 64);
       arrow->Paint(&canvas.dc, 0, 0);
       const auto blits = canvas.dc.CallsStartingWith("StretchDIBits_Adv((0,0,64,64),");
       ASSERT_EQ(blits.size(), 1u) << canvas.dc.Dump();
       EXPECT_NE(blits[0].find(",33,"), std::string::npos) << blits[0];
       EXPECT_NE(blits[0].find("angle=1.571"), std::string::npos) << blits[0];
-      EXPECT_GT(CountNonWhite(canvas.bitmap, TRectIG(0, 0, 64, 64)), 200);
-      EXPECT_EQ(CountReddish(canvas.bitmap, TRectIG(0, 0, 64, 64)), 0);
+      EXPECT_GT(stripkit::CountNonWhite(canvas.bitmap, TRectIG(0, 0, 64, 64)), 200);
+      EXPECT_EQ(stripkit::CountReddish(canvas.bitmap, TRectIG(0, 0, 64, 64)), 0);
     }
     // -360 is still a direction.
-    SetField(d, kDirection, -360, "", TUnidades::kGrados);
+    stripkit::SetField(d, kDirection, -360, "", TUnidades::kGrados);
     {
-      TestCanvas canvas(64, 64);
+      stripkit::TestCanvas canvas(64, 64);
       arrow->Paint(&canvas.dc, 0, 0);
       EXPECT_EQ(canvas.dc.Count("StretchDIBits_Adv"), 1);
     }
     // More than 50 off the route: the red copy.
-    SetField(d, kOffRoute, 50.5);
+    stripkit::SetField(d, kOffRoute, 50.5);
     {
-      TestCanvas canvas(64, 64);
+      stripkit::TestCanvas canvas(64, 64);
       arrow->Paint(&canvas.dc, 0, 0);
-      EXPECT_GT(CountReddish(canvas.bitmap, TRectIG(0, 0, 64, 64)), 200);
+      EXPECT_GT(stripkit::CountReddish(canvas.bitmap, TRectIG(0, 0, 64, 64)), 200);
     }
     // Wider than tall: drawn in the centred square; the half difference becomes the padding.
     arrow->SetBounds(0, 0, 100, 60);
     {
-      TestCanvas canvas(100, 60);
+      stripkit::TestCanvas canvas(100, 60);
       arrow->Paint(&canvas.dc, 0, 0);
       EXPECT_EQ(canvas.dc.CallsStartingWith("StretchDIBits_Adv((20,0,80,60),").size(), 1u) << canvas.dc.Dump();
       EXPECT_EQ(arrow->padding.GetLeft(), 20);
@@ -90,16 +89,16 @@ TEST(AppGadgets, ArrowGotoFollowsTheDirectionAndTurnsRedOffRoute) {
     arrow->arrow = nullptr;
     arrow->padding.values[0] = arrow->padding.values[1] = arrow->padding.values[2] = arrow->padding.values[3] = 0;
     arrow->SetBounds(0, 0, 48, 48);
-    SetField(d, kDirection, 30, "", TUnidades::kGrados);
+    stripkit::SetField(d, kDirection, 30, "", TUnidades::kGrados);
     {
-      TestCanvas canvas(48, 48);
+      stripkit::TestCanvas canvas(48, 48);
       arrow->Paint(&canvas.dc, 0, 0);
       EXPECT_EQ(canvas.dc.CallsStartingWith("Flecha(24,24,20,120,10,10,1,0.25)").size(), 1u) << canvas.dc.Dump();
     }
     // A zero-size arrow draws nothing and does not fail.
     arrow->SetBounds(0, 0, 0, 0);
     {
-      TestCanvas canvas(8, 8);
+      stripkit::TestCanvas canvas(8, 8);
       arrow->Paint(&canvas.dc, 0, 0);
       EXPECT_EQ(canvas.dc.Count("Flecha"), 0);
     }
@@ -110,8 +109,8 @@ TEST(AppGadgets, ArrowGotoFollowsTheDirectionAndTurnsRedOffRoute) {
 TEST(AppGadgets, NextManoeuvreIconSmallOnlyOffRoadOrNarrow) {
   AppDriver driver(R"({"settings": {"mode.onRoad": 1}})");
   driver.Run("", [](AppDriver& d) {
-    TRecorderPage* page = HostPage(d);
-    auto* gadget = Place(page, new TGadgetNextManuobre(d.App(), kManoeuvre), 96, 96);
+    TRecorderPage* page = stripkit::HostPage(d);
+    auto* gadget = stripkit::Place(page, new TGadgetNextManuobre(d.App(), kManoeuvre), 96, 96);
     EXPECT_EQ(gadget->minimumWidth, 64);
     EXPECT_FALSE(gadget->arrowGoto.visible) << "the arrow stays hidden on the road";
     TDibIG narrow, wide, opaque;
@@ -138,8 +137,8 @@ TEST(AppGadgets, NextManoeuvreIconSmallOnlyOffRoadOrNarrow) {
       TValCampo value;
       value.numero = row.value;
       value.bitmap = row.icon;
-      SetFieldValue(d, kManoeuvre, value);
-      TestCanvas canvas(96, 96);
+      stripkit::SetFieldValue(d, kManoeuvre, value);
+      stripkit::TestCanvas canvas(96, 96);
       gadget->Paint(&canvas.dc, 0, 0);
       EXPECT_EQ(canvas.dc.CallsStartingWith((std::string("StretchDIBits_Transparent(") + row.target).c_str()).size(), 1u)
           << canvas.dc.Dump();
@@ -149,19 +148,19 @@ TEST(AppGadgets, NextManoeuvreIconSmallOnlyOffRoadOrNarrow) {
     TValCampo value;
     value.numero = 5;
     value.bitmap = &wide;
-    SetFieldValue(d, kManoeuvre, value);
+    stripkit::SetFieldValue(d, kManoeuvre, value);
     gadget->pack = TVOZADEzarerElement::kStart;
     gadget->SetBounds(0, 0, 120, 60);
     {
-      TestCanvas canvas(120, 60);
+      stripkit::TestCanvas canvas(120, 60);
       gadget->Paint(&canvas.dc, 0, 0);
       EXPECT_EQ(canvas.dc.CallsStartingWith("StretchDIBits_Transparent((30,0,90,60)").size(), 1u) << canvas.dc.Dump();
     }
     // No bitmap at all and a tiny gadget: nothing drawn, no failure.
-    SetFieldValue(d, kManoeuvre, TValCampo());
+    stripkit::SetFieldValue(d, kManoeuvre, TValCampo());
     gadget->SetBounds(0, 0, 0, 0);
     {
-      TestCanvas canvas(8, 8);
+      stripkit::TestCanvas canvas(8, 8);
       gadget->Paint(&canvas.dc, 0, 0);
       EXPECT_EQ(canvas.dc.Count("StretchDIBits_Transparent"), 0);
     }
@@ -172,13 +171,13 @@ TEST(AppGadgets, NextManoeuvreIconSmallOnlyOffRoadOrNarrow) {
 TEST(AppGadgets, NextManoeuvreShowsTheArrowOffRoad) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TRecorderPage* page = HostPage(d);
-    auto* gadget = Place(page, new TGadgetNextManuobre(d.App(), kManoeuvre), 64, 64);
+    TRecorderPage* page = stripkit::HostPage(d);
+    auto* gadget = stripkit::Place(page, new TGadgetNextManuobre(d.App(), kManoeuvre), 64, 64);
     EXPECT_TRUE(gadget->arrowGoto.visible);
     EXPECT_EQ(gadget->arrowGoto.GetWidth(), 64);
-    SetField(d, kDirection, 0, "", TUnidades::kGrados);
-    SetFieldValue(d, kManoeuvre, TValCampo());
-    TestCanvas canvas(64, 64);
+    stripkit::SetField(d, kDirection, 0, "", TUnidades::kGrados);
+    stripkit::SetFieldValue(d, kManoeuvre, TValCampo());
+    stripkit::TestCanvas canvas(64, 64);
     gadget->Paint(&canvas.dc, 0, 0);
     EXPECT_EQ(canvas.dc.Count("StretchDIBits_Adv"), 1) << "the arrow paints itself";
     DropTop(d);
@@ -224,8 +223,8 @@ TEST(AppGadgets, SatellitePositionsAndLabels) {
 TEST(AppGadgets, SatelliteSkyPaintsEachSatelliteAtItsPlace) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TRecorderPage* page = HostPage(d);
-    auto* sky = Place(page, new TGadgetMapaSatelites(d.App()), 200, 200);
+    TRecorderPage* page = stripkit::HostPage(d);
+    auto* sky = stripkit::Place(page, new TGadgetMapaSatelites(d.App()), 200, 200);
     EXPECT_NE(sky->satelliteImage, nullptr);
     std::vector<TInfoSatelite> satellites(2);
     satellites[0].numero = 7;
@@ -236,7 +235,7 @@ TEST(AppGadgets, SatelliteSkyPaintsEachSatelliteAtItsPlace) {
     satellites[1].elevacion = 90;
     satellites[1].tipo = 3;
     sky->satellites = &satellites;
-    TestCanvas canvas(200, 200);
+    stripkit::TestCanvas canvas(200, 200);
     sky->Paint(&canvas.dc, 0, 0);
     const auto boxes = canvas.dc.CallsStartingWith("Rectangle(");
     ASSERT_EQ(boxes.size(), 2u) << canvas.dc.Dump();
@@ -269,13 +268,13 @@ TEST(AppGadgets, SatelliteSkyPaintsEachSatelliteAtItsPlace) {
     const std::vector<TInfoSatelite>* lists[] = {nullptr, &none};
     for (const std::vector<TInfoSatelite>* list : lists) {
       sky->satellites = list;
-      TestCanvas empty(200, 200);
+      stripkit::TestCanvas empty(200, 200);
       sky->Paint(&empty.dc, 0, 0);
       EXPECT_EQ(empty.dc.CallsStartingWith("Rectangle(").size(), 0u);
     }
     sky->satellites = &satellites;
     sky->SetBounds(0, 0, 0, 0);
-    TestCanvas tiny(8, 8);
+    stripkit::TestCanvas tiny(8, 8);
     sky->Paint(&tiny.dc, 0, 0);
     DropTop(d);
   });
@@ -285,10 +284,10 @@ TEST(AppGadgets, FieldValueComboDrawsItsRowsOnTheChoicePage) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     TEngineJournal::Global().SetDetail(TEngineJournal::kPintado);
-    TRecorderPage* page = HostPage(d);
+    TRecorderPage* page = stripkit::HostPage(d);
     TElementoPunto element(TElementoGPS::kTipoBaliza, "Old mill", TPuntoCoord());
     element.SetIcono(4);
-    auto* combo = Place(page, new TGadgetElementoGPSAutoPintable(page, &element, kCampoNombre), 300, 40);
+    auto* combo = stripkit::Place(page, new TGadgetElementoGPSAutoPintable(page, &element, kCampoNombre), 300, 40);
     EXPECT_NE(dynamic_cast<IOwnerDrawnRows*>(combo), nullptr);
     for (const char* text : {"Alpha", "Beta", "Gamma"}) {
       combo->listBox->items.Add(new TVOZADEzarerElementListBox::ListBoxItem(DString(text), nullptr, 0));
@@ -302,7 +301,7 @@ TEST(AppGadgets, FieldValueComboDrawsItsRowsOnTheChoicePage) {
     // The combo itself: the element's own value of the field, never the value text.
     combo->value = "not drawn";
     {
-      TestCanvas canvas(300, 40);
+      stripkit::TestCanvas canvas(300, 40);
       combo->Paint(&canvas.dc, 0, 0);
       EXPECT_EQ(canvas.dc.CallsStartingWith("DrawText(\"Old mill\"").size(), 1u) << canvas.dc.Dump();
       EXPECT_EQ(canvas.dc.CallsStartingWith("DrawText(\"not drawn\"").size(), 0u);
@@ -314,7 +313,7 @@ TEST(AppGadgets, FieldValueComboDrawsItsRowsOnTheChoicePage) {
     ASSERT_NE(choice, nullptr);
     EXPECT_TRUE(choice->lstItems->customDraw);
     {
-      TestCanvas canvas(choice->GetWidth(), choice->GetHeight());
+      stripkit::TestCanvas canvas(choice->GetWidth(), choice->GetHeight());
       choice->Paint(&canvas.dc, 0, 0);
       for (const char* text : {"Alpha", "Beta", "Gamma"})
         EXPECT_EQ(canvas.dc.CallsStartingWith((std::string("DrawText(\"") + text + "\"").c_str()).size(), 1u)
@@ -322,7 +321,7 @@ TEST(AppGadgets, FieldValueComboDrawsItsRowsOnTheChoicePage) {
     }
     // Rows beyond the values, negative rows: nothing.
     {
-      TestCanvas canvas(300, 40);
+      stripkit::TestCanvas canvas(300, 40);
       combo->DrawListItem(&canvas.dc, 0, 0, 300, 40, 3, false, true);
       combo->DrawListItem(&canvas.dc, 0, 0, 300, 40, -1, true, true);
       EXPECT_EQ(canvas.dc.Count("DrawText"), 0);
@@ -335,9 +334,9 @@ TEST(AppGadgets, FieldValueComboDrawsItsRowsOnTheChoicePage) {
 TEST(AppGadgets, FieldValueComboOfSymbols) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TRecorderPage* page = HostPage(d);
+    TRecorderPage* page = stripkit::HostPage(d);
     TElementoPunto element(TElementoGPS::kTipoBaliza, "Well", TPuntoCoord());
-    auto* combo = Place(page, new TGadgetElementoGPSAutoPintable(page, &element, kCampoSimbolo), 300, 40);
+    auto* combo = stripkit::Place(page, new TGadgetElementoGPSAutoPintable(page, &element, kCampoSimbolo), 300, 40);
     ASSERT_EQ(Magnitud_Campo(kCampoSimbolo), TGadgetElementoGPSAutoPintable::kMagnitudeSymbol);
     // Rows: inset 40 across and 5 down, the element draws the symbol on the row's background.
     combo->backgrounds[TVOZADEzarerElement::kStatePressed].colour = TColorIG(0x00FF00u);
@@ -348,14 +347,14 @@ TEST(AppGadgets, FieldValueComboOfSymbols) {
       combo->values.Add(value);
     }
     {
-      TestCanvas canvas(300, 40);
+      stripkit::TestCanvas canvas(300, 40);
       combo->DrawListItem(&canvas.dc, 0, 0, 300, 40, 0, true, true);
       EXPECT_EQ(canvas.dc.CallsStartingWith("SetBrush(0x0000FF00)").size(), 1u) << canvas.dc.Dump();
       EXPECT_EQ(canvas.dc.CallsStartingWith("Rectangle(40,5,260,35)").size(), 1u) << canvas.dc.Dump();
       EXPECT_EQ(canvas.dc.CallsStartingWith("DrawText(\"Symbol 3\"").size(), 1u);
     }
     {
-      TestCanvas canvas(300, 40);
+      stripkit::TestCanvas canvas(300, 40);
       combo->DrawListItem(&canvas.dc, 0, 0, 300, 40, 1, false, true);
       EXPECT_EQ(canvas.dc.Count("DrawText"), 0) << "symbol -1: only the row background";
     }
@@ -363,19 +362,19 @@ TEST(AppGadgets, FieldValueComboOfSymbols) {
     element.SetIcono(-1);
     element.SetNombreBitmap("custom");
     {
-      TestCanvas canvas(300, 40);
+      stripkit::TestCanvas canvas(300, 40);
       combo->Paint(&canvas.dc, 0, 0);
       EXPECT_EQ(canvas.dc.Count("DrawText"), 0) << canvas.dc.Dump();
     }
     element.SetIcono(5);
     {
-      TestCanvas canvas(300, 40);
+      stripkit::TestCanvas canvas(300, 40);
       combo->Paint(&canvas.dc, 0, 0);
       EXPECT_EQ(canvas.dc.CallsStartingWith("DrawText(\"Symbol 5\"").size(), 1u) << canvas.dc.Dump();
     }
     // Without an element nothing is drawn by it.
     combo->element = nullptr;
-    TestCanvas canvas(300, 40);
+    stripkit::TestCanvas canvas(300, 40);
     combo->Paint(&canvas.dc, 0, 0);
     combo->DrawListItem(&canvas.dc, 0, 0, 300, 40, 0, false, true);
     DropTop(d);

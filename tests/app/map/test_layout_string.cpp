@@ -25,7 +25,7 @@ std::vector<int32_t> Shown(const TLayoutItem& item) {
   return out;
 }
 
-std::string Twelve() {
+std::string LayoutStringTwelve() {
   std::string value = "bar:21,47";
   for (int i = 1; i <= 11; i++) value += ";P" + std::to_string(i) + "_2:" + std::to_string(i);
   return value;
@@ -74,7 +74,7 @@ TEST(LayoutString, ReadsEveryFormIncludingFaultyOnes) {
       EXPECT_EQ(items[i].ids, c.items[i].ids) << c.value;
     }
   }
-  EXPECT_EQ(SplitLayoutValue(Twelve()).size(), 12u);
+  EXPECT_EQ(SplitLayoutValue(LayoutStringTwelve()).size(), 12u);
 }
 
 TEST(LayoutString, PagesShowWhatTheirTemplatesHold) {
@@ -116,7 +116,7 @@ TEST(LayoutString, WritersKeepWhatTheyAreNotAskedToChange) {
 
   // An editor reads ten of twelve items, changes the second and removes the third: the
   // eleventh and twelfth follow unchanged.
-  const std::string twelve = Twelve();
+  const std::string twelve = LayoutStringTwelve();
   std::vector<TLayoutItem> read = ReadLayout(twelve);
   read.resize(kLayoutEditorItems);
   read[1].idList = "99";
@@ -158,7 +158,7 @@ TEST(LayoutString, SingleFieldReplacement) {
     EXPECT_EQ(out, c.expected ? c.expected : c.value) << c.value << " " << c.code;
   }
   // Items after the tenth survive a replacement, and can be replaced themselves.
-  const std::string twelve = Twelve();
+  const std::string twelve = LayoutStringTwelve();
   EXPECT_EQ(SplitLayoutValue(ReplaceLayoutField(twelve, 256 + 1, -1, 5)).size(), 12u);
   EXPECT_EQ(SplitLayoutValue(ReplaceLayoutField(twelve, 11 * 256 + 1, -1, 5))[11], "P11_2:5");
 }

@@ -29,21 +29,21 @@
 
 namespace {
 
-struct Box {
+struct MapPanelsBox {
   int32_t l, t, r, b;
   bool Empty() const { return r <= l || b <= t; }
 };
 
-Box On(TVOZADEzarerElement* e) {
+MapPanelsBox On(TVOZADEzarerElement* e) {
   TVOZADEzarerRect r;
   e->GetAbsoluteRect(r);
   return {r.left, r.top, r.right, r.bottom};
 }
 
-bool Overlap(const Box& a, const Box& b) { return a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b; }
+bool Overlap(const MapPanelsBox& a, const MapPanelsBox& b) { return a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b; }
 
 std::string Name(TVOZADEzarerElement* e) {
-  const Box r = On(e);
+  const MapPanelsBox r = On(e);
   return std::string(e->id.IsEmpty() ? e->tag.c_str() : e->id.c_str()) + " [" + std::to_string(r.l) + "," +
          std::to_string(r.t) + "," + std::to_string(r.r) + "," + std::to_string(r.b) + "]";
 }
@@ -76,16 +76,16 @@ void SaveFrame(AppDriver& d, const std::string& name) {
   d.SaveFramePng(std::string(folder) + "/" + name + ".png");
 }
 
-TPageMap* Map(AppDriver& d) { return d.App()->MainPage()->mapPage; }
+TPageMap* MapPanelsMap(AppDriver& d) { return d.App()->MainPage()->mapPage; }
 
 // The checks of one size on the map page as it stands.
 void CheckMapPage(AppDriver& d, int32_t width, int32_t height) {
-  TPageMap* map = Map(d);
+  TPageMap* map = MapPanelsMap(d);
   ASSERT_NE(map, nullptr);
   std::vector<TVOZADEzarerElement*> shown;
   Collect(map, shown);
   for (TVOZADEzarerElement* e : shown) {
-    const Box r = On(e);
+    const MapPanelsBox r = On(e);
     EXPECT_TRUE(r.l >= 0 && r.t >= 0 && r.r <= width && r.b <= height) << Name(e) << " leaves the window";
   }
   // The bottom bar: its parts side by side, the street name with room to be read.
@@ -93,7 +93,7 @@ void CheckMapPage(AppDriver& d, int32_t width, int32_t height) {
   ASSERT_NE(strip, nullptr);
   const std::vector<TVOZADEzarerElement*> parts = ShownChildren(strip);
   for (size_t i = 0; i < parts.size(); i++) {
-    const Box r = On(parts[i]);
+    const MapPanelsBox r = On(parts[i]);
     EXPECT_TRUE(r.l >= On(strip).l && r.r <= On(strip).r) << Name(parts[i]) << " leaves the bar";
     for (size_t j = i + 1; j < parts.size(); j++)
       EXPECT_FALSE(Overlap(r, On(parts[j]))) << Name(parts[i]) << " overlaps " << Name(parts[j]);
@@ -101,7 +101,7 @@ void CheckMapPage(AppDriver& d, int32_t width, int32_t height) {
   ASSERT_TRUE(map->boxInfocurrent->IsShown());
   EXPECT_GE(On(map->boxInfocurrent).r - On(map->boxInfocurrent).l, 150) << Name(map->boxInfocurrent);
   // The button column: every button within the column and clear of the others.
-  const Box column = On(map->boxContainerZooms);
+  const MapPanelsBox column = On(map->boxContainerZooms);
   std::vector<TVOZADEzarerElement*> buttons;
   for (TVOZADEzarerElement* e : shown)
     if (e->tag == "button" && Within(e, map->boxContainerZooms)) buttons.push_back(e);
@@ -118,14 +118,14 @@ void CheckMapPage(AppDriver& d, int32_t width, int32_t height) {
   }
   // A value fitted to its field's box leaves the box's sides clear: no dark ink in the three
   // columns at each side of the value.
-  const auto inkIn = [&](int32_t x, const Box& r) {
+  const auto inkIn = [&](int32_t x, const MapPanelsBox& r) {
     for (int32_t y = std::max(r.t, 0); y < r.b && y < height; y++)
       if (RgbSum(FrameRgb(*d.Offscreen(), x, y)) < 300) return true;
     return false;
   };
   for (TVOZADEzarerElement* e : shown) {
     if (!dynamic_cast<TVOZADEzarerElementAutoFitLabel*>(e) || !Within(e, map->boxPolivalentDataTemplate)) continue;
-    const Box r = On(e);
+    const MapPanelsBox r = On(e);
     for (int32_t i = 0; i < 3; i++) {
       EXPECT_FALSE(inkIn(r.l + i, r)) << Name(e) << ": the value touches its left side";
       EXPECT_FALSE(inkIn(r.r - 1 - i, r)) << Name(e) << ": the value touches its right side";
@@ -157,14 +157,14 @@ TEST(AppMapPanels, PartsComeBackWhenTheWindowGrows) {
     };
     resize(d, 320, 240);
     d.After(300, [resize](AppDriver& d2) {
-      TPageMap* map = Map(d2);
+      TPageMap* map = MapPanelsMap(d2);
       ASSERT_NE(map, nullptr);
       EXPECT_FALSE(map->boxDatabar->IsShown());
       EXPECT_FALSE(map->FindById("usercontrolBattery", false)->IsShown());
       CheckMapPage(d2, 320, 240);
       resize(d2, 1280, 720);
       d2.After(300, [](AppDriver& d3) {
-        TPageMap* map3 = Map(d3);
+        TPageMap* map3 = MapPanelsMap(d3);
         EXPECT_TRUE(map3->boxDatabar->IsShown());
         EXPECT_TRUE(map3->FindById("usercontrolBattery", false)->IsShown());
         auto* strip = dynamic_cast<TVOZADEzarerElementBox*>(map3->FindById("boxStrip", false));
@@ -182,7 +182,7 @@ TEST(AppMapPanels, LanesTakeRoomOnlyWhileThereAreLanes) {
   driver.SetWindowSize(800, 480);
   driver.Run("", [](AppDriver& d) {
     d.After(300, [](AppDriver& d2) {
-      TPageMap* map = Map(d2);
+      TPageMap* map = MapPanelsMap(d2);
       ASSERT_NE(map, nullptr);
       auto* lanes = dynamic_cast<TUserControlLanes*>(map->FindById("usercontrolLanes", false));
       ASSERT_NE(lanes, nullptr);
@@ -212,7 +212,7 @@ TEST(AppMapPanels, TheSpeedLimitSignKeepsItsPlaceBesideTheLanes) {
   driver.SetWindowSize(320, 240);
   driver.Run("", [](AppDriver& d) {
     d.After(300, [](AppDriver& d2) {
-      TPageMap* map = Map(d2);
+      TPageMap* map = MapPanelsMap(d2);
       ASSERT_NE(map, nullptr);
       TVOZADEzarerElement* sign = map->FindById("usercontrolMaxVelocity", false);
       ASSERT_NE(sign, nullptr);
@@ -279,7 +279,7 @@ TEST(AppMapPanels, TheStreetLineKeepsNoSettingsTitle) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     auto line = [](AppDriver& dd) {
-      auto* info = dynamic_cast<TUserControlMapInfoCurrent*>(Map(dd)->usercontrolMapInfoCurrent);
+      auto* info = dynamic_cast<TUserControlMapInfoCurrent*>(MapPanelsMap(dd)->usercontrolMapInfoCurrent);
       info->Refresh();
       return std::string(info->lblValue->label.c_str());
     };
@@ -309,8 +309,8 @@ TEST(AppMapPanels, TheStreetLineKeepsNoSettingsTitle) {
                         TPuntoCoord(-28.0, 46.0));
     pick(&ride);
     line(d);
-    auto* info = dynamic_cast<TUserControlMapInfoCurrent*>(Map(d)->usercontrolMapInfoCurrent);
-    Map(d)->Layout();
+    auto* info = dynamic_cast<TUserControlMapInfoCurrent*>(MapPanelsMap(d)->usercontrolMapInfoCurrent);
+    MapPanelsMap(d)->Layout();
     if (info->btnMore->IsShown()) {
       EXPECT_GE(On(info->btnMore).r - On(info->btnMore).l, 40) << Name(info->btnMore);
       EXPECT_LE(On(info->lblValue).r, On(info->btnMore).l) << Name(info->lblValue);
@@ -332,7 +332,7 @@ TEST(AppMapPanels, TheViewersButtonsShareTheirRowAtEverySize) {
     const std::vector<TVOZADEzarerElement*> row = ShownChildren(viewer->FindById("boxButtons", false));
     ASSERT_GE(row.size(), 5u);
     for (size_t i = 0; i < row.size(); i++) {
-      const Box r = On(row[i]);
+      const MapPanelsBox r = On(row[i]);
       EXPECT_TRUE(r.l >= 0 && r.r <= size.width && r.b <= size.height) << Name(row[i]) << " leaves the window";
       if (row[i]->tag == "button") {
         EXPECT_GE(r.r - r.l, 36) << Name(row[i]);
@@ -350,29 +350,29 @@ TEST(AppMapPanels, TheNoticeLiesOverTheMapAndMovesNothing) {
   AtEachWindowSize({{800, 480}, {480, 800}},
                    [](AppDriver& d, const WindowSize& size) {
     d.After(300, [&](AppDriver& d2) {
-      TPageMap* map = Map(d2);
+      TPageMap* map = MapPanelsMap(d2);
       ASSERT_NE(map, nullptr);
       ASSERT_FALSE(map->boxAutoHideMessage->IsShown());
-      const Box plus = On(map->btnZoomIn), minus = On(map->btnZoomOut), gadget = On(map->boxGadgetVisor2D);
+      const MapPanelsBox plus = On(map->btnZoomIn), minus = On(map->btnZoomOut), gadget = On(map->boxGadgetVisor2D);
       d2.Offscreen()->InjectKeyPress(27);
       d2.After(300, [&, plus, minus, gadget](AppDriver& d3) {
-        TPageMap* m = Map(d3);
+        TPageMap* m = MapPanelsMap(d3);
         ASSERT_TRUE(m->boxAutoHideMessage->IsShown());
         // Following the position after a fresh start: Escape turns that off, and says so.
         EXPECT_STREQ(m->lblAutoHideMessage->label.c_str(), "Auto-centre off");
         SaveFrame(d3, "notice_" + size.Name());
-        const Box notice = On(m->boxAutoHideMessage);
+        const MapPanelsBox notice = On(m->boxAutoHideMessage);
         EXPECT_TRUE(notice.l >= gadget.l && notice.r <= gadget.r && notice.t == gadget.t && notice.b < gadget.b)
             << Name(m->boxAutoHideMessage) << " is not over the map " << Name(m->boxGadgetVisor2D);
         for (auto [e, before] : {std::pair{m->btnZoomIn, plus}, {m->btnZoomOut, minus}, {m->boxGadgetVisor2D, gadget}}) {
-          const Box now = On(e);
+          const MapPanelsBox now = On(e);
           EXPECT_TRUE(now.l == before.l && now.t == before.t && now.r == before.r && now.b == before.b)
               << Name(e) << " moved while the notice shows";
         }
         m->received.clear();
         d3.Offscreen()->InjectClick((minus.l + minus.r) / 2, (minus.t + minus.b) / 2);
         d3.After(100, [](AppDriver& d4) {
-          const std::vector<std::string>& got = Map(d4)->received;
+          const std::vector<std::string>& got = MapPanelsMap(d4)->received;
           EXPECT_NE(std::find(got.begin(), got.end(), "zoomOut"), got.end());
           EXPECT_EQ(std::find(got.begin(), got.end(), "zoomIn"), got.end());
         });
@@ -388,17 +388,17 @@ TEST(AppMapPanels, ALongNameAtTheFootEndsBeforeTheScale) {
                    [](AppDriver& d, const WindowSize& size) {
     TCommandVelmoraadv show(123, nullptr, d.App()->Engine().Pueblo().Track());
     d.App()->Engine().Visor()->EjecutaComanda(show);
-    auto* info = dynamic_cast<TUserControlMapInfoCurrent*>(Map(d)->usercontrolMapInfoCurrent);
+    auto* info = dynamic_cast<TUserControlMapInfoCurrent*>(MapPanelsMap(d)->usercontrolMapInfoCurrent);
     ASSERT_NE(info, nullptr);
     info->Refresh();
-    Map(d)->Refresh();
+    MapPanelsMap(d)->Refresh();
     d.After(300, [&, info](AppDriver& d2) {
       SaveFrame(d2, "foot_" + size.Name());
       ASSERT_EQ(std::string(info->lblValue->label.c_str()).rfind("Morning ride", 0), 0u) << info->lblValue->label.c_str();
-      TPageMap* map = Map(d2);
+      TPageMap* map = MapPanelsMap(d2);
       // The name ends inside its own box, shortened there rather than cut off by its edge:
       // no ink in the box's last four columns.
-      const Box text = On(info->lblValue);
+      const MapPanelsBox text = On(info->lblValue);
       bool ink = false;
       EXPECT_LE(text.r, size.width) << Name(info->lblValue);
       for (int32_t x = text.r - 4; x < std::min(text.r, size.width); x++)

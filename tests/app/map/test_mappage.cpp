@@ -27,14 +27,14 @@
 
 namespace {
 
-TPageMap* Map(AppDriver& d) { return d.App()->MainPage()->mapPage; }
+TPageMap* MappageMap(AppDriver& d) { return d.App()->MainPage()->mapPage; }
 TConfig& Config(AppDriver& d) { return d.App()->Engine().Config(); }
 
-bool Has(const std::vector<std::string>& list, const char* text) {
+bool MappageHas(const std::vector<std::string>& list, const char* text) {
   return std::find(list.begin(), list.end(), text) != list.end();
 }
 
-void Send(TPageMap* map, const char* name, const char* argument = "", TVOZADEzarerElement* sender = nullptr) {
+void MappageSend(TPageMap* map, const char* name, const char* argument = "", TVOZADEzarerElement* sender = nullptr) {
   TVOZADEzarerCommand command(sender ? sender : map, name);
   command.argument = argument;
   map->OnCommand(command);
@@ -84,7 +84,7 @@ void SetSpeed(AppDriver& d, double value) {
 TEST(AppMapPage, CreateBuildsTheGadgetsBarsAndToolBar) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = Map(d);
+    TPageMap* map = MappageMap(d);
     ASSERT_NE(map->gadget, nullptr);
     EXPECT_EQ(map->gadget->parent, map->boxGadgetVisor2D);
     EXPECT_EQ(map->gadget->onCommand, "switchMapView");
@@ -119,16 +119,16 @@ TEST(AppMapPage, CreateBuildsTheGadgetsBarsAndToolBar) {
 TEST(AppMapPage, RecentFilesRunTheirCommandAndRegisteredMessagesRunTheirs) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = Map(d);
-    Send(map, "openRecentFile3");
+    TPageMap* map = MappageMap(d);
+    MappageSend(map, "openRecentFile3");
     EXPECT_TRUE(d.JournalHas("app ExecuteCommand 513"));
-    Send(map, "openRecentFile");
+    MappageSend(map, "openRecentFile");
     EXPECT_TRUE(d.JournalHas("app ExecuteCommand 510"));
-    Send(map, "WM_SD_CHANGED");
+    MappageSend(map, "WM_SD_CHANGED");
     EXPECT_TRUE(d.JournalHas("app ExecuteCommand 2611"));
-    Send(map, "bluetoothOn");
+    MappageSend(map, "bluetoothOn");
     EXPECT_TRUE(map->unhandled.empty() || map->unhandled.back() != "bluetoothOn");
-    Send(map, "noSuchCommand");
+    MappageSend(map, "noSuchCommand");
     EXPECT_EQ(map->unhandled.back(), "noSuchCommand");
     // The API message goes to the viewer with its two integers.
     d.Message(0x4522, 7, 9);
@@ -140,7 +140,7 @@ TEST(AppMapPage, ClosingTheWindowAsksTheQuitCommand) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     TVOZADEzarerCommand close(nullptr, "WM_CLOSE");
-    Map(d)->OnCommand(close);
+    MappageMap(d)->OnCommand(close);
     EXPECT_TRUE(d.JournalHas("app ExecuteCommand 506"));
     d.UI()->Exit();
   });
@@ -149,23 +149,23 @@ TEST(AppMapPage, ClosingTheWindowAsksTheQuitCommand) {
 TEST(AppMapPage, SwitchMapViewToggleAndForceToolMode) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = Map(d);
-    Send(map, "switchMapView", "forceToolMode");
-    Send(map, "switchMapView", "forceToolMode");
+    TPageMap* map = MappageMap(d);
+    MappageSend(map, "switchMapView", "forceToolMode");
+    MappageSend(map, "switchMapView", "forceToolMode");
     EXPECT_TRUE(d.UI()->toolMode);
     EXPECT_EQ(map->sliderTop->layoutCardIndex, 1);
     EXPECT_EQ(map->sliderTop->sliderKind, TVOZADEzarerElementSliderBox::kVerticalShowHideInverted);
     EXPECT_EQ(map->sliderBottom->sliderKind, TVOZADEzarerElementSliderBox::kVerticalShowHide);
-    Send(map, "switchMapView");
+    MappageSend(map, "switchMapView");
     EXPECT_FALSE(d.UI()->toolMode);
     const int32_t before = map->sliderTop->layoutCardIndex;
-    Send(map, "switchMapView");
-    Send(map, "switchMapView");
+    MappageSend(map, "switchMapView");
+    MappageSend(map, "switchMapView");
     EXPECT_FALSE(d.UI()->toolMode);
     EXPECT_EQ(map->sliderTop->layoutCardIndex, before);
     // Without map interaction nothing changes.
     Config(d).interaccionMapa.SetValor(false);
-    Send(map, "switchMapView");
+    MappageSend(map, "switchMapView");
     EXPECT_FALSE(d.UI()->toolMode);
   });
 }
@@ -173,7 +173,7 @@ TEST(AppMapPage, SwitchMapViewToggleAndForceToolMode) {
 TEST(AppMapPage, EscapePutsTheToolBarsAwayAndOtherwiseCentresTheMap) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    Send(Map(d), "switchMapView", "forceToolMode");
+    MappageSend(MappageMap(d), "switchMapView", "forceToolMode");
     ASSERT_TRUE(d.UI()->toolMode);
     d.Offscreen()->InjectKeyPress(27);
     d.After(300, [](AppDriver& d2) {
@@ -191,9 +191,9 @@ TEST(AppMapPage, EscapePutsTheToolBarsAwayAndOtherwiseCentresTheMap) {
 TEST(AppMapPage, ToolModeEndsAfterThreeIdleSecondsOnly) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = Map(d);
+    TPageMap* map = MappageMap(d);
     TVOZADEzarerWinCE* ui = d.UI();
-    Send(map, "switchMapView", "forceToolMode");
+    MappageSend(map, "switchMapView", "forceToolMode");
     const uint32_t now = ui->GetTicks();
     struct Case {
       uint32_t sinceSwitch, sinceInput;
@@ -227,13 +227,13 @@ TEST(AppMapPage, ToolModeEndsAfterThreeIdleSecondsOnly) {
 TEST(AppMapPage, MuteTwiceRestoresTheSoundAndShowsBothMessages) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = Map(d);
+    TPageMap* map = MappageMap(d);
     const bool muted = d.UI()->GetSoundMute();
-    Send(map, "muteOnOff");
+    MappageSend(map, "muteOnOff");
     EXPECT_NE(d.UI()->GetSoundMute(), muted);
     EXPECT_EQ(map->lblAutoHideMessage->label, d.UI()->Translate(muted ? "{G157}" : "{G156}"));
     EXPECT_TRUE(map->boxAutoHideMessage->visible);
-    Send(map, "muteOnOff");
+    MappageSend(map, "muteOnOff");
     EXPECT_EQ(d.UI()->GetSoundMute(), muted);
     EXPECT_EQ(map->btnMute->pressed, muted ? 1 : 0);
     EXPECT_EQ(map->lblAutoHideMessage->label, d.UI()->Translate(muted ? "{G156}" : "{G157}"));
@@ -243,13 +243,13 @@ TEST(AppMapPage, MuteTwiceRestoresTheSoundAndShowsBothMessages) {
 TEST(AppMapPage, ContextRequestsAndTheWheel) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = Map(d);
+    TPageMap* map = MappageMap(d);
     // A data-field request from a box without a gadget opens nothing.
-    Send(map, "showGadgetPolivalentDataFieldContextMenu", "", map->boxMenu);
+    MappageSend(map, "showGadgetPolivalentDataFieldContextMenu", "", map->boxMenu);
     EXPECT_EQ(d.UI()->pages.Count(), 1);
     // From a bar item: the menu of its field.
     TGadgetPolivalentDataItem* first = BarGadgets(map).at(0);
-    Send(map, "showGadgetPolivalentDataFieldContextMenu", "", first->parent);
+    MappageSend(map, "showGadgetPolivalentDataFieldContextMenu", "", first->parent);
     ASSERT_EQ(d.UI()->pages.Count(), 2);
     d.UI()->GetTopPage()->ClosePage(false);
     // The wheel at a page point reaches the viewer at the same window point.
@@ -268,7 +268,7 @@ TEST(AppMapPage, ContextRequestsAndTheWheel) {
 TEST(AppMapPage, ToolBarListBySettingsAndTheMiniToolBar) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = Map(d);
+    TPageMap* map = MappageMap(d);
     TVelmoraEngineInterface& e = d.App()->Engine();
     EXPECT_EQ(map->ToolbarCommands(), &e.comandasToolbarOffRoad);
     Config(d).perfilRouting.SetValor(0, 3);
@@ -279,7 +279,7 @@ TEST(AppMapPage, ToolBarListBySettingsAndTheMiniToolBar) {
     Config(d).perfilRouting.SetValor(0, 0);
     // The mini tool bar: five fixed commands, the navigation box and the data bar hidden.
     Config(d).miniToolbar.SetValor(true);
-    Send(map, "loadToolbarButtons");
+    MappageSend(map, "loadToolbarButtons");
     EXPECT_TRUE(map->tlbInferiorToolBar->visible);
     std::vector<int32_t> numbers;
     for (int32_t i = 0; i < map->tlbInferiorToolBar->childElements.Count(); i++)
@@ -291,17 +291,17 @@ TEST(AppMapPage, ToolBarListBySettingsAndTheMiniToolBar) {
     EXPECT_FALSE(map->boxPolivalentDataTemplate->visible);
     EXPECT_FALSE(map->btnChangeView->visible);
     Config(d).miniToolbar.SetValor(false);
-    Send(map, "loadToolbarButtons");
+    MappageSend(map, "loadToolbarButtons");
     EXPECT_FALSE(map->tlbInferiorToolBar->visible);
     // An empty tool-bar list: no items, no view-buttons switch.
     TVectorComandas& off = e.comandasToolbarOffRoad;
     TVectorComandas saved("saved");
     saved.CopiaDe(off);
     off.Vacia();
-    Send(map, "loadToolbarButtons");
+    MappageSend(map, "loadToolbarButtons");
     EXPECT_FALSE(map->btnChangeViewButtons->visible);
     off.CopiaDe(saved);
-    Send(map, "loadToolbarButtons");
+    MappageSend(map, "loadToolbarButtons");
     EXPECT_TRUE(map->btnChangeViewButtons->visible);
   });
 }
@@ -309,13 +309,13 @@ TEST(AppMapPage, ToolBarListBySettingsAndTheMiniToolBar) {
 TEST(AppMapPage, DarknessSkinRunsTheControlPageOnTheFirstLoadOnly) {
   RunOnFixtureSkin("nightdarkness", [](AppDriver& d) {
     d.After(200, [](AppDriver& dd) {
-      TPageMap* map = Map(dd);
+      TPageMap* map = MappageMap(dd);
       ASSERT_NE(map, nullptr);
-      EXPECT_TRUE(Has(map->received, "load"));
-      EXPECT_FALSE(Has(map->received, "showControlPage"));  // a later reload
+      EXPECT_TRUE(MappageHas(map->received, "load"));
+      EXPECT_FALSE(MappageHas(map->received, "showControlPage"));  // a later reload
       dd.App()->MainPage()->loaded = false;                  // as on the first load
-      Send(map, "load");
-      EXPECT_TRUE(Has(map->received, "showControlPage"));
+      MappageSend(map, "load");
+      EXPECT_TRUE(MappageHas(map->received, "showControlPage"));
       EXPECT_TRUE(dd.JournalHas("app ExecuteCommand 615"));
       // The status texts of darkness skins follow the track state; another state leaves them.
       ASSERT_NE(map->imgStatusItemIcon, nullptr);
@@ -354,7 +354,7 @@ TEST(AppMapPage, DarknessSkinRunsTheControlPageOnTheFirstLoadOnly) {
 TEST(AppMapPageRefresh, DataBarList) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = Map(d);
+    TPageMap* map = MappageMap(d);
     struct Case {
       const char* list;
       bool databar, zooms, infoCurrent, bottom;
@@ -383,7 +383,7 @@ TEST(AppMapPageRefresh, DataBarList) {
 TEST(AppMapPageRefresh, SpeedLock) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = Map(d);
+    TPageMap* map = MappageMap(d);
     TVOZADEzarerWinCE* ui = d.UI();
     const DString lock = ui->Translate("{H301}");
     auto runs551 = [&d]() {
@@ -427,7 +427,7 @@ TEST(AppMapPageRefresh, SpeedLock) {
 TEST(AppMapPageRefresh, OneRebuildPerRotationAndTheViewCounter) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = Map(d);
+    TPageMap* map = MappageMap(d);
     TVOZADEzarerConfiguration& config = d.UI()->configuration;
     map->Refresh();
     const int32_t builds = map->barBuilds;
@@ -444,10 +444,10 @@ TEST(AppMapPageRefresh, OneRebuildPerRotationAndTheViewCounter) {
     map->sliderBox->layoutCardIndex = 0;
     map->Refresh();
     EXPECT_EQ(map->btnChangeView->label, "1/2");
-    Send(map, "changeView");
+    MappageSend(map, "changeView");
     EXPECT_EQ(map->btnChangeView->label, "2/2");
     EXPECT_EQ(Config(d).indicesVistas.GetValor(), "2|0");
-    Send(map, "chageViewButtons");
+    MappageSend(map, "chageViewButtons");
     EXPECT_EQ(Config(d).indicesVistas.GetValor(), "2|1");
   });
 }
@@ -460,7 +460,7 @@ TEST(AppMapPageRefresh, OneRebuildPerRotationAndTheViewCounter) {
 TEST(AppMapPageRefresh, DataViewsRepeatNothingAndShowSomething) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = Map(d);
+    TPageMap* map = MappageMap(d);
     TVOZADEzarerConfiguration& config = d.UI()->configuration;
     ChartViewHeld held(map, false);
     TVOZADEzarerElement* scaleView = map->sliderBox->FindById("boxViewScaleStatus", false);
@@ -482,7 +482,7 @@ TEST(AppMapPageRefresh, DataViewsRepeatNothingAndShowSomething) {
   });
   RunOnFixtureSkin("nightdarkness", [](AppDriver& d) {
     d.After(200, [](AppDriver& dd) {
-      TPageMap* map = Map(dd);
+      TPageMap* map = MappageMap(dd);
       ASSERT_NE(map, nullptr);
       TVOZADEzarerElement* hideView = map->sliderBox->FindById("boxHidePolivalentDataTemplateContainer", false);
       ASSERT_NE(hideView, nullptr);
@@ -502,7 +502,7 @@ TEST(AppMapPageRefresh, DataViewsRepeatNothingAndShowSomething) {
 TEST(AppMapPageRefresh, ViewSliderRuleWithShownAndHiddenTargets) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = Map(d);
+    TPageMap* map = MappageMap(d);
     TVOZADEzarerElementSliderBox* s = map->sliderBox;
     ChartViewHeld held(map, false);
     // Rule 2's only target, view 1, is the chart, hidden here: the slider stays.
@@ -535,7 +535,7 @@ TEST(AppMapPageRefresh, ViewSliderRuleWithShownAndHiddenTargets) {
 TEST(AppMapPageBars, LayoutItemsBuildTheirGadgets) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = Map(d);
+    TPageMap* map = MappageMap(d);
     d.UI()->configuration.landscape = false;
     struct Case {
       const char* layout;
@@ -551,7 +551,7 @@ TEST(AppMapPageBars, LayoutItemsBuildTheirGadgets) {
     };
     for (const Case& c : cases) {
       Config(d).camposLayout.SetValor(0, DString(c.layout));
-      Send(map, "loadPolivalentDataFields");
+      MappageSend(map, "loadPolivalentDataFields");
       int32_t clones = 0;
       std::vector<int32_t> fields;
       for (TGadgetPolivalentDataItem* g : BarGadgets(map, &clones)) fields.push_back(g->field);
@@ -561,8 +561,8 @@ TEST(AppMapPageBars, LayoutItemsBuildTheirGadgets) {
     // Fields 21 and 47 in portrait: one row of two; the heading has no title or units and
     // margins 2, 3, 0, 0; titles in the long form.
     Config(d).camposLayout.SetValor(0, DString("Bar_2:21,47"));
-    Send(map, "loadPolivalentDataFields");
-    Send(map, "loadPolivalentDataFields");
+    MappageSend(map, "loadPolivalentDataFields");
+    MappageSend(map, "loadPolivalentDataFields");
     int32_t clones = 0;
     std::vector<TGadgetPolivalentDataItem*> gadgets = BarGadgets(map, &clones);
     EXPECT_EQ(clones, 1);
@@ -585,7 +585,7 @@ TEST(AppMapPageBars, LayoutItemsBuildTheirGadgets) {
     EXPECT_EQ(speedItem->FindById("lblPolivalentDataItemTitle", false)->label, longName);
     // Three fields without a head: short titles.
     Config(d).camposLayout.SetValor(0, DString("21,47,300"));
-    Send(map, "loadPolivalentDataFields");
+    MappageSend(map, "loadPolivalentDataFields");
     DString shortName;
     Nombre_Campo(21, shortName, 2);
     speedItem = static_cast<TVOZADEzarerElementBox*>(BarGadgets(map).at(0)->parent);
@@ -593,7 +593,7 @@ TEST(AppMapPageBars, LayoutItemsBuildTheirGadgets) {
     // A bar whose item template is gone builds an empty container and does not stop.
     auto* containerTemplate = static_cast<TVOZADEzarerElementBox*>(map->boxPolivalentDataTemplate->childElements.At(0));
     containerTemplate->RemoveAllChildren();
-    Send(map, "loadPolivalentDataFields");
+    MappageSend(map, "loadPolivalentDataFields");
     EXPECT_TRUE(BarGadgets(map, &clones).empty());
     EXPECT_EQ(clones, 1);
   });
@@ -605,7 +605,7 @@ TEST(AppMapPageBars, LayoutItemsBuildTheirGadgets) {
 TEST(AppMapPageBars, TheBarFollowsTheLayoutInForce) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = Map(d);
+    TPageMap* map = MappageMap(d);
     TConfig& config = Config(d);
     config.modoOnRoad.SetValor(0);
     config.antPlus.SetValor(false);
@@ -643,7 +643,7 @@ TEST(AppMapPageBars, TheBarFollowsTheLayoutInForce) {
 TEST(AppMapPageBars, RestoringTheViewIndices) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = Map(d);
+    TPageMap* map = MappageMap(d);
     const int32_t last = map->sliderBox->childElements.Count() - 1;
     const int32_t lastButtons = map->sliderBoxButtons->childElements.Count() - 1;
     struct Case {
@@ -669,7 +669,7 @@ TEST(AppMapPageBars, RestoringTheViewIndices) {
 TEST(AppMapPageBars, RestoringOntoTheHideViewInLandscape) {
   RunOnFixtureSkin("nightdarkness", [](AppDriver& d) {
     d.After(200, [](AppDriver& dd) {
-      TPageMap* map = Map(dd);
+      TPageMap* map = MappageMap(dd);
       ASSERT_NE(map, nullptr);
       const int32_t last = map->sliderBox->childElements.Count() - 1;
       dd.UI()->configuration.landscape = true;
@@ -687,7 +687,7 @@ TEST(AppMapPageBars, RestoringOntoTheHideViewInLandscape) {
 TEST(AppMapPage, PhotoView) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = Map(d);
+    TPageMap* map = MappageMap(d);
     auto* box = static_cast<TVOZADEzarerElementBox*>(map->boxMainFotoView);
     map->ShowMainPhotoView("/nowhere/a.png", "line one\nline two", 1, false);
     EXPECT_TRUE(box->visible);
@@ -697,7 +697,7 @@ TEST(AppMapPage, PhotoView) {
     EXPECT_EQ(box->childElements.Count(), 4);  // two spacers around the label and the image
     map->ShowMainPhotoView("/nowhere/a.png", "", 1, false);
     EXPECT_EQ(box->childElements.Count(), 1);
-    Send(map, "hideMainFotoView");
+    MappageSend(map, "hideMainFotoView");
     EXPECT_FALSE(box->visible);
     EXPECT_EQ(box->childElements.Count(), 0);
     EXPECT_EQ(d.App()->MainPage()->photoShown, 0);
@@ -712,7 +712,7 @@ TEST(AppMapToolbar, ClosingResultsAndAnUnconfirmedExit) {
     TVelmoraEngineInterface& e = d.App()->Engine();
     // Opened by the tap action 2.
     Config(d).accionToque.SetValor(2);
-    Send(Map(d), "nextManuobreAction");
+    MappageSend(MappageMap(d), "nextManuobreAction");
     auto* popup = dynamic_cast<TPageMapToolbar*>(d.UI()->GetTopPage());
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->commands, &e.comandasToolbarOffRoad);
@@ -737,11 +737,11 @@ TEST(AppMapToolbar, ClosingResultsAndAnUnconfirmedExit) {
         TVOZADEzarerElementMenuItem item;
         item.commandItem = &quit;
         TVOZADEzarerCommand end(nullptr, "someCommandEnd", static_cast<void*>(&item));
-        Map(d3)->received.clear();
+        MappageMap(d3)->received.clear();
         third->OnCommand(end);
         EXPECT_FALSE(third->closed);
         EXPECT_TRUE(end.handled);
-        EXPECT_TRUE(Has(Map(d3)->received, "someCommandEnd"));
+        EXPECT_TRUE(MappageHas(MappageMap(d3)->received, "someCommandEnd"));
         // Any other command with an object closes it with 1.
         TItemComanda other(12);
         item.commandItem = &other;
@@ -758,23 +758,23 @@ TEST(AppMapToolbar, ClosingResultsAndAnUnconfirmedExit) {
 TEST(AppMapPage, MenuButtonAndTheViewMessages) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = Map(d);
+    TPageMap* map = MappageMap(d);
     // The menu button opens the main menu, which returns "refresh" to the map page.
-    Send(map, "showMenu");
+    MappageSend(map, "showMenu");
     TVOZADEzarerElementPage* menu = d.UI()->GetTopPage();
     ASSERT_NE(menu, map->GetPage());
     EXPECT_EQ(menu->resultEvent.name, "refresh");
     EXPECT_EQ(menu->resultEvent.sender, map);
     menu->ClosePage(false);
     // The 3-D switch names the mode it reached; auto-centre has its own message.
-    Send(map, "change3Dmode");
+    MappageSend(map, "change3Dmode");
     EXPECT_TRUE(d.JournalHas("app ExecuteCommand 269"));
     const bool threeD = map->btn3D->visible || map->btn3DPlus->visible;
     EXPECT_NE(threeD, map->btn2D->visible);
     EXPECT_EQ(map->lblAutoHideMessage->label, d.UI()->Translate(threeD ? "{R156}" : "{G134}"));
     // Auto-centre says which way it went, each time.
     for (int i = 0; i < 2; i++) {
-      Send(map, "changeAutoCenter");
+      MappageSend(map, "changeAutoCenter");
       EXPECT_TRUE(d.JournalHas("app ExecuteCommand 2512"));
       const bool on = d.App()->Engine().Visor()->GetAutoCentro();
       EXPECT_EQ(map->lblAutoHideMessage->label, d.UI()->Translate(on ? "{H1940}" : "{H1941}")) << i;
@@ -805,7 +805,7 @@ std::vector<std::string> ShownMenuButtons(TPageMap* map) {
 TEST(AppMapPage, TheTopBarShowsOneMenuButton) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = Map(d);
+    TPageMap* map = MappageMap(d);
     d.Offscreen()->Clock().Advance(1000);
     d.App()->Engine().Visor()->Pulso();
     map->Refresh();
@@ -817,10 +817,10 @@ TEST(AppMapPage, TheTopBarShowsOneMenuButton) {
     map->Refresh();
     ASSERT_FALSE(map->boxNavigationNextDistance->visible);
     EXPECT_EQ(ShownMenuButtons(map).size(), 1u) << "plain bar";
-    Send(map, "showFullScreenSoft");
+    MappageSend(map, "showFullScreenSoft");
     map->Refresh();
     EXPECT_EQ(ShownMenuButtons(map).size(), 1u) << "plain bar, full-screen map";
-    Send(map, "showFullScreenSoft");
+    MappageSend(map, "showFullScreenSoft");
     map->Refresh();
     EXPECT_EQ(ShownMenuButtons(map).size(), 1u) << "plain bar again";
   });
@@ -848,7 +848,7 @@ TEST(AppMapPage, TheRightClickMenuIsAboutWhatLiesUnderThePointer) {
   AppDriver driver;
   std::vector<std::string> journals;
   driver.Run("", [&](AppDriver& d) {
-    TPageMap* map = Map(d);
+    TPageMap* map = MappageMap(d);
     TVisor_VelmoraTarvo* viewer = d.App()->Engine().Visor();
     ASSERT_NE(viewer, nullptr);
     const TRectIG g = map->gadget->screenRect;
@@ -893,8 +893,8 @@ TEST(AppMapPage, TheOverflowListOfTheToolBarHasABackground) {
   AppDriver driver;
   driver.SetWindowSize(320, 240);
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = Map(d);
-    Send(map, "switchMapView", "forceToolMode");
+    TPageMap* map = MappageMap(d);
+    MappageSend(map, "switchMapView", "forceToolMode");
     map->Layout();
     TVOZADEzarerElementMenuItem* more = map->tlbMainToolBar->moreButton;
     ASSERT_NE(more, nullptr);
@@ -914,17 +914,17 @@ TEST(AppMapPage, TheOverflowListOfTheToolBarHasABackground) {
 TEST(AppMapPageRefresh, TheViewCountStaysWhenTheBarChanges) {
   AtEachWindowSize({{480, 800}, {1024, 600}}, [](AppDriver& d, const WindowSize&) {
     d.After(3000, [](AppDriver& d2) {
-      TPageMap* map = Map(d2);
+      TPageMap* map = MappageMap(d2);
       const std::string before = map->btnChangeView->label.c_str();
       d2.App()->Engine().LayoutCampos().SetValorTexto("Bar:21,47,300,41");
       d2.App()->NotifyDataModified(nullptr, 0);
       d2.After(1500, [before](AppDriver& d3) {
-        TPageMap* m = Map(d3);
+        TPageMap* m = MappageMap(d3);
         EXPECT_EQ(BarGadgets(m).size(), 4u);
         EXPECT_EQ(std::string(m->btnChangeView->label.c_str()), before);
         d3.App()->Engine().Config().idioma.SetValor(1);
         d3.After(1500, [before](AppDriver& d4) {
-          EXPECT_EQ(std::string(Map(d4)->btnChangeView->label.c_str()), before);
+          EXPECT_EQ(std::string(MappageMap(d4)->btnChangeView->label.c_str()), before);
         });
       });
     });

@@ -52,7 +52,7 @@ bool ColourBehind(TVOZADEzarerElement* element, uint32_t& colour) {
   return true;
 }
 
-bool Shown(TVOZADEzarerElement* element) {
+bool NightLookShown(TVOZADEzarerElement* element) {
   for (TVOZADEzarerElement* at = element; at; at = at->parent)
     if (!at->visible) return false;
   return true;
@@ -67,7 +67,7 @@ Look LookOf(TVOZADEzarerElementPage* page) {
   page->CollectDescendants(all, false);
   for (int32_t i = 0; i < all.Count(); i++) {
     TVOZADEzarerElement* e = all.At(i);
-    if (e->label.IsEmpty() || !Shown(e) || !e->enabled) continue;
+    if (e->label.IsEmpty() || !NightLookShown(e) || !e->enabled) continue;
     uint32_t behind = 0;
     if (!ColourBehind(e, behind)) continue;
     std::string key = std::string(e->id.c_str()) + " #";

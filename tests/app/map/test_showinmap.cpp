@@ -29,7 +29,7 @@
 
 namespace {
 
-TVisor_VelmoraTarvo* Viewer(AppDriver& d) { return d.App()->Engine().Visor(); }
+TVisor_VelmoraTarvo* ShowinmapViewer(AppDriver& d) { return d.App()->Engine().Visor(); }
 
 // The first waypoint of the demo town (it has a point).
 TElementoGPS* Waypoint(AppDriver& d) {
@@ -37,7 +37,7 @@ TElementoGPS* Waypoint(AppDriver& d) {
   return list ? list->Hijo(0) : nullptr;
 }
 
-bool Send(TVOZADEzarerElement* target, const char* name) {
+bool ShowinmapSend(TVOZADEzarerElement* target, const char* name) {
   TVOZADEzarerCommand command(nullptr, name);
   target->OnCommand(command);
   return command.handled;
@@ -78,7 +78,7 @@ TEST(AppShowInMap, ControlCancelContextMenuGotoMapAndRefresh) {
     ASSERT_NE(control, nullptr);
     ASSERT_NE(control->gadget, nullptr);
     EXPECT_EQ(control->element, nullptr);  // the factory gives no object
-    EXPECT_EQ(Viewer(d)->modoInteraccion, 20);
+    EXPECT_EQ(ShowinmapViewer(d)->modoInteraccion, 20);
     EXPECT_EQ(JournalCount(d, "command 123 \"\" -> 1"), shown + 1);
     EXPECT_FALSE(viewercontrol::IsOn(d.App(), 130));  // a mouse: the cursor stays off
     EXPECT_TRUE(control->btnZoomIn->visible);
@@ -87,7 +87,7 @@ TEST(AppShowInMap, ControlCancelContextMenuGotoMapAndRefresh) {
     PaintElement(control, 400, 300);
     PaintElement(control, 400, 300);
     EXPECT_EQ(JournalCount(d, "command 123 \"\" -> 1"), shown + 2);
-    EXPECT_TRUE(Send(control, "refresh"));
+    EXPECT_TRUE(ShowinmapSend(control, "refresh"));
     PaintElement(control, 400, 300);
     EXPECT_EQ(JournalCount(d, "command 123 \"\" -> 1"), shown + 3);
 
@@ -95,12 +95,12 @@ TEST(AppShowInMap, ControlCancelContextMenuGotoMapAndRefresh) {
     config.finPropiedadesAlCancelar.SetValor(0, 1);
     viewercontrol::Run(d.App(), 130);
     ASSERT_TRUE(viewercontrol::IsOn(d.App(), 130));
-    EXPECT_TRUE(Send(control, "cancel"));
+    EXPECT_TRUE(ShowinmapSend(control, "cancel"));
     EXPECT_FALSE(viewercontrol::IsOn(d.App(), 130));
-    EXPECT_EQ(Viewer(d)->modoInteraccion, 20);
+    EXPECT_EQ(ShowinmapViewer(d)->modoInteraccion, 20);
     EXPECT_FALSE(d.JournalHas("EndProperties(null, 0)"));
-    EXPECT_TRUE(Send(control, "cancel"));
-    EXPECT_EQ(Viewer(d)->modoInteraccion, 0);
+    EXPECT_TRUE(ShowinmapSend(control, "cancel"));
+    EXPECT_EQ(ShowinmapViewer(d)->modoInteraccion, 0);
     EXPECT_TRUE(d.JournalHas("end EndProperties(null, 0)"));
 
     // Enter turns the cursor on (handled); with the cursor on it goes to the box.
@@ -113,10 +113,10 @@ TEST(AppShowInMap, ControlCancelContextMenuGotoMapAndRefresh) {
     // The context menu only with its switch on; its return resumes the centring.
     OneContextCommand(d);
     config.menuContextual.SetValor(false);
-    EXPECT_TRUE(Send(control, "showContextMenu"));
+    EXPECT_TRUE(ShowinmapSend(control, "showContextMenu"));
     EXPECT_EQ(ContextMenus(d), 0);
     config.menuContextual.SetValor(true);
-    Send(control, "showContextMenu");
+    ShowinmapSend(control, "showContextMenu");
     ASSERT_EQ(ContextMenus(d), 1);
     auto* menu = dynamic_cast<TPageContextMenu*>(d.UI()->GetTopPage());
     ASSERT_NE(menu, nullptr);
@@ -124,20 +124,20 @@ TEST(AppShowInMap, ControlCancelContextMenuGotoMapAndRefresh) {
     EXPECT_EQ(menu->resultEvent.sender, control);
     d.UI()->ClosePage(menu, true);
     const int32_t resumed = JournalCount(d, "call PauseMovingMapCentering(false)");
-    EXPECT_TRUE(Send(control, "showToolsMenuEnd"));
-    EXPECT_TRUE(Send(control, "showContextMenuEnd"));
+    EXPECT_TRUE(ShowinmapSend(control, "showToolsMenuEnd"));
+    EXPECT_TRUE(ShowinmapSend(control, "showContextMenuEnd"));
     EXPECT_EQ(JournalCount(d, "call PauseMovingMapCentering(false)"), resumed + 2);
 
     // "gotoMap" answers the engine with 2 and leaves mode 20; "ok" only leaves it.
     viewercontrol::SetMode(d.App(), 20);
-    EXPECT_TRUE(Send(control, "gotoMap"));
-    EXPECT_EQ(Viewer(d)->modoInteraccion, 0);
+    EXPECT_TRUE(ShowinmapSend(control, "gotoMap"));
+    EXPECT_EQ(ShowinmapViewer(d)->modoInteraccion, 0);
     EXPECT_TRUE(d.JournalHas("EndProperties(null, 2)"));
     viewercontrol::SetMode(d.App(), 20);
-    EXPECT_TRUE(Send(control, "ok"));
-    EXPECT_EQ(Viewer(d)->modoInteraccion, 0);
-    EXPECT_TRUE(Send(control, "load"));
-    EXPECT_FALSE(Send(control, "asd"));
+    EXPECT_TRUE(ShowinmapSend(control, "ok"));
+    EXPECT_EQ(ShowinmapViewer(d)->modoInteraccion, 0);
+    EXPECT_TRUE(ShowinmapSend(control, "load"));
+    EXPECT_FALSE(ShowinmapSend(control, "asd"));
     DropPage(d, holder);
 
     // The hide-zoom-buttons switch.
@@ -160,8 +160,8 @@ TEST(AppShowInMap, PageCentresAndFollowsTheViewer) {
     const int32_t plain = JournalCount(d, "command 123 \"\" -> 1");
     TPageShowInMap* page = ShowPage(d, waypoint);
     ASSERT_NE(page->gadget, nullptr);
-    EXPECT_EQ(Viewer(d)->modoInteraccion, 20);
-    EXPECT_EQ(Viewer(d)->GetObjetoSeleccionado(), waypoint);
+    EXPECT_EQ(ShowinmapViewer(d)->modoInteraccion, 20);
+    EXPECT_EQ(ShowinmapViewer(d)->GetObjetoSeleccionado(), waypoint);
     EXPECT_STREQ(page->gadget->onCommand.c_str(), "asd");
     EXPECT_STREQ(page->gadget->onContextMenuCommand.c_str(), "showContextMenu");
 
@@ -173,48 +173,48 @@ TEST(AppShowInMap, PageCentresAndFollowsTheViewer) {
     EXPECT_EQ(JournalCount(d, "command 123 \"\" -> 1"), plain + 2);
     PaintElement(page, 800, 600);
     EXPECT_EQ(JournalCount(d, "command 123 \"\" -> 1"), plain + 2);
-    EXPECT_TRUE(Send(page, "changeAutoCenter"));
+    EXPECT_TRUE(ShowinmapSend(page, "changeAutoCenter"));
     PaintElement(page, 800, 600);
     EXPECT_EQ(JournalCount(d, "command 123 \"forceAnimation\" -> 1"), 1);
-    EXPECT_TRUE(Send(page, "changeAutoCenter"));
+    EXPECT_TRUE(ShowinmapSend(page, "changeAutoCenter"));
     PaintElement(page, 800, 600);
     EXPECT_EQ(JournalCount(d, "command 123 \"forceAnimation\" -> 1"), 2);
     EXPECT_EQ(JournalCount(d, "command 123 \"\" -> 1"), plain + 2);
 
     // The auto-centre button shows while the object is centred (a mouse is present).
-    EXPECT_TRUE(Viewer(d)->isObjectCentered(waypoint));
+    EXPECT_TRUE(ShowinmapViewer(d)->isObjectCentered(waypoint));
     EXPECT_TRUE(page->btnAutoCenter->visible);
-    Viewer(d)->SetCentro(TPuntoCoord(waypoint->GetPunto().x + 0.01, waypoint->GetPunto().y));
+    ShowinmapViewer(d)->SetCentro(TPuntoCoord(waypoint->GetPunto().x + 0.01, waypoint->GetPunto().y));
     PaintElement(page, 800, 600);
     EXPECT_FALSE(page->btnAutoCenter->visible);
 
     // The zoom buttons follow the viewer's commands 101 and 102. Zooming out ends where the
     // town's whole map shows: beyond it there is nothing left to see.
     const int32_t steps = static_cast<int32_t>(TVisor_VelmoraTarvo::Escalas().size());
-    const int32_t widest = Viewer(d)->PasoMaximoUsuario();
+    const int32_t widest = ShowinmapViewer(d)->PasoMaximoUsuario();
     EXPECT_LT(widest, steps - 1) << "the town's map is smaller than the widest view";
     EXPECT_GT(widest, 0);
-    Viewer(d)->SetPasoEscala(0);
+    ShowinmapViewer(d)->SetPasoEscala(0);
     PaintElement(page, 800, 600);
     EXPECT_FALSE(page->btnZoomIn->enabled);
     EXPECT_TRUE(page->btnZoomOut->enabled);
     for (int32_t i = 0; i < steps; i++) d.App()->ExecuteCommandNumber(102);
-    EXPECT_EQ(Viewer(d)->GetPasoEscala(), widest);
+    EXPECT_EQ(ShowinmapViewer(d)->GetPasoEscala(), widest);
     PaintElement(page, 800, 600);
     EXPECT_TRUE(page->btnZoomIn->enabled);
     EXPECT_FALSE(page->btnZoomOut->enabled);
-    EXPECT_TRUE(Send(page, "zoomIn"));
-    EXPECT_EQ(Viewer(d)->GetPasoEscala(), widest - 1);
+    EXPECT_TRUE(ShowinmapSend(page, "zoomIn"));
+    EXPECT_EQ(ShowinmapViewer(d)->GetPasoEscala(), widest - 1);
     PaintElement(page, 800, 600);
     EXPECT_TRUE(page->btnZoomOut->enabled);
     // A view a program put further out stays, and offers no zooming out.
-    Viewer(d)->SetPasoEscala(steps - 1);
+    ShowinmapViewer(d)->SetPasoEscala(steps - 1);
     PaintElement(page, 800, 600);
     EXPECT_FALSE(page->btnZoomOut->enabled);
 
     // A tap on the map raises "asd", which the page does not know.
-    EXPECT_FALSE(Send(page, "asd"));
-    EXPECT_TRUE(Send(page, "load"));
+    EXPECT_FALSE(ShowinmapSend(page, "asd"));
+    EXPECT_TRUE(ShowinmapSend(page, "load"));
 
     // Enter runs the cursor command, except in a "tovark" skin.
     bool handled = false, handled2 = false;
@@ -255,21 +255,21 @@ TEST(AppShowInMap, PageButtonsSettingAndTheContextMenu) {
     page = ShowPage(d, waypoint);
     OneContextCommand(d);
     config.interaccionMapa.SetValor(false);
-    EXPECT_TRUE(Send(page, "showContextMenu"));
+    EXPECT_TRUE(ShowinmapSend(page, "showContextMenu"));
     EXPECT_EQ(ContextMenus(d), 0);
     EXPECT_FALSE(d.JournalHas("call PauseMovingMapCentering(true)"));
     config.interaccionMapa.SetValor(true);
-    Send(page, "showContextMenu");
+    ShowinmapSend(page, "showContextMenu");
     EXPECT_TRUE(d.JournalHas("call PauseMovingMapCentering(true)"));
     auto* menu = dynamic_cast<TPageContextMenu*>(d.UI()->GetTopPage());
     ASSERT_NE(menu, nullptr);
     EXPECT_STREQ(menu->resultEvent.name.c_str(), "showToolsMenuEnd");
     const int32_t resumed = JournalCount(d, "call PauseMovingMapCentering(false)");
-    Send(menu, "cancel");  // panel 0: the menu closes
+    ShowinmapSend(menu, "cancel");  // panel 0: the menu closes
     d.UI()->CloseMarkedPages(false);
     EXPECT_EQ(d.UI()->GetTopPage(), page);
     EXPECT_EQ(JournalCount(d, "call PauseMovingMapCentering(false)"), resumed + 1);
-    EXPECT_TRUE(Send(page, "showContextMenuEnd"));
+    EXPECT_TRUE(ShowinmapSend(page, "showContextMenuEnd"));
     EXPECT_EQ(JournalCount(d, "call PauseMovingMapCentering(false)"), resumed + 2);
 
     // A menu item's command runs through the dispatcher and comes back.
@@ -277,41 +277,41 @@ TEST(AppShowInMap, PageButtonsSettingAndTheContextMenu) {
     auto* item = new TVOZADEzarerElementMenuItem();
     item->commandItem = &entry;
     page->AddChild(item, nullptr, nullptr);
-    const int32_t step = Viewer(d)->GetPasoEscala();
+    const int32_t step = ShowinmapViewer(d)->GetPasoEscala();
     TVOZADEzarerCommand clicked(item, "menuItemClicked");
     page->OnCommand(clicked);
-    EXPECT_EQ(Viewer(d)->GetPasoEscala(), step - 1);
+    EXPECT_EQ(ShowinmapViewer(d)->GetPasoEscala(), step - 1);
     DropPage(d, page);
 
     // "ok": result 1, mode 0, no answer to the engine.
     page = ShowPage(d, waypoint);
-    EXPECT_TRUE(Send(page, "ok"));
+    EXPECT_TRUE(ShowinmapSend(page, "ok"));
     EXPECT_TRUE(page->closed);
     EXPECT_TRUE(page->result);
-    EXPECT_EQ(Viewer(d)->modoInteraccion, 0);
+    EXPECT_EQ(ShowinmapViewer(d)->modoInteraccion, 0);
     DropPage(d, page);
 
     // "cancel": result 0, mode 0, EndProperties(object, 0) only with the setting.
     const std::string name = waypoint->GetNombre().c_str();
     page = ShowPage(d, waypoint);
-    EXPECT_TRUE(Send(page, "cancel"));
+    EXPECT_TRUE(ShowinmapSend(page, "cancel"));
     EXPECT_TRUE(page->closed);
     EXPECT_FALSE(page->result);
-    EXPECT_EQ(Viewer(d)->modoInteraccion, 0);
+    EXPECT_EQ(ShowinmapViewer(d)->modoInteraccion, 0);
     EXPECT_FALSE(d.JournalHas("EndProperties(" + name + ", 0)"));
     DropPage(d, page);
     config.finPropiedadesAlCancelar.SetValor(config.finPropiedadesAlCancelar.IndiceActual(), 1);
     page = ShowPage(d, waypoint);
-    Send(page, "cancel");
+    ShowinmapSend(page, "cancel");
     EXPECT_TRUE(d.JournalHas("EndProperties(" + name + ", 0)"));
     DropPage(d, page);
 
     // "gotoMap": mode 0, every page down to the first closes, the engine hears 2.
     page = ShowPage(d, waypoint);
-    EXPECT_TRUE(Send(page, "gotoMap"));
+    EXPECT_TRUE(ShowinmapSend(page, "gotoMap"));
     EXPECT_TRUE(page->closed);
     EXPECT_TRUE(page->result);
-    EXPECT_EQ(Viewer(d)->modoInteraccion, 0);
+    EXPECT_EQ(ShowinmapViewer(d)->modoInteraccion, 0);
     EXPECT_TRUE(d.JournalHas("EndProperties(" + name + ", 2)"));
     DropPage(d, page);
   });
@@ -322,7 +322,7 @@ TEST(AppShowInMap, DispatcherOpensThePageForTheSelectedObjectAndHome) {
   driver.Run("", [](AppDriver& d) {
     TElementoGPS* waypoint = Waypoint(d);
     ASSERT_NE(waypoint, nullptr);
-    Viewer(d)->SetObjetoSeleccionado(waypoint, -1, false);
+    ShowinmapViewer(d)->SetObjetoSeleccionado(waypoint, -1, false);
     // 123 shows the page modally: "ok" from a later step ends its loop with result 1.
     d.After(100, [](AppDriver& dd) {
       EXPECT_EQ(TopPage(dd), "TPageShowInMap");
@@ -341,11 +341,11 @@ TEST(AppShowInMap, BadInputNullObjectAndNoPlace) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     // A page for no object: the viewer is asked for its selected one (none): no crash.
-    Viewer(d)->SetObjetoSeleccionado(static_cast<TElementoGPS*>(nullptr), -1, false);
+    ShowinmapViewer(d)->SetObjetoSeleccionado(static_cast<TElementoGPS*>(nullptr), -1, false);
     TPageShowInMap* page = ShowPage(d, nullptr);
     PaintElement(page, 800, 600);
     EXPECT_FALSE(page->btnAutoCenter->visible);  // nothing is centred
-    Send(page, "gotoMap");
+    ShowinmapSend(page, "gotoMap");
     EXPECT_TRUE(d.JournalHas("EndProperties(null, 2)"));
     DropPage(d, page);
     // A page for a place (home); a missing place shows the viewer's selection.
@@ -355,7 +355,7 @@ TEST(AppShowInMap, BadInputNullObjectAndNoPlace) {
       homePage->openerOwned = true;
       d.UI()->ShowPage(homePage);
       ASSERT_NE(homePage->element, nullptr);
-      EXPECT_EQ(homePage->element, Viewer(d)->GetObjetoSeleccionado());
+      EXPECT_EQ(homePage->element, ShowinmapViewer(d)->GetObjetoSeleccionado());
       DropPage(d, homePage);
     }
     auto* none = new TPageShowInMap(d.App(), static_cast<const TGeoCode*>(nullptr));
@@ -384,17 +384,17 @@ TEST(AppShowInMap, ThePageTakesAwayTheSelectionItMade) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.close) + (c.home ? " home" : "") + (c.openerSelected ? " opener's" : ""));
       TElementoGPS* waypoint = Waypoint(d);
-      Viewer(d)->SetObjetoSeleccionado(c.openerSelected ? waypoint : nullptr, -1, true);
+      ShowinmapViewer(d)->SetObjetoSeleccionado(c.openerSelected ? waypoint : nullptr, -1, true);
       TPageShowInMap* page = c.home ? new TPageShowInMap(d.App(), home) : new TPageShowInMap(d.App(), waypoint);
       page->openerOwned = true;
       d.UI()->ShowPage(page);
       PaintElement(page, 800, 600);
       ASSERT_NE(page->element, nullptr);
-      EXPECT_EQ(Viewer(d)->GetObjetoSeleccionado(), page->element);
-      Send(page, c.close);
-      EXPECT_EQ(Viewer(d)->GetObjetoSeleccionado(), c.openerSelected ? waypoint : nullptr);
+      EXPECT_EQ(ShowinmapViewer(d)->GetObjetoSeleccionado(), page->element);
+      ShowinmapSend(page, c.close);
+      EXPECT_EQ(ShowinmapViewer(d)->GetObjetoSeleccionado(), c.openerSelected ? waypoint : nullptr);
       DropPage(d, page);
-      EXPECT_EQ(Viewer(d)->GetObjetoSeleccionado(), c.openerSelected ? waypoint : nullptr);
+      EXPECT_EQ(ShowinmapViewer(d)->GetObjetoSeleccionado(), c.openerSelected ? waypoint : nullptr);
     }
   });
 }
@@ -405,7 +405,7 @@ TEST(AppShowInMap, ThePageTakesAwayTheSelectionItMade) {
 TEST(AppWhereIAm, TheMapShowsThePositionTheAddressIsOf) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TVisor_VelmoraTarvo* viewer = Viewer(d);
+    TVisor_VelmoraTarvo* viewer = ShowinmapViewer(d);
     TGeoCode place;
     ASSERT_TRUE(d.App()->Engine().GetGeocode(place, 0));
     for (bool following : {false, true}) {
@@ -442,8 +442,8 @@ TEST(AppWhereIAm, LabelsFromThePlaceOrTheSkin) {
     DString expected = texts[0];
     expected << ", " << texts[1] << ", " << texts[2];
     EXPECT_STREQ(page->lblCurrentAddress->label.c_str(), expected.c_str());
-    EXPECT_FALSE(Send(page, "coordSelected"));
-    EXPECT_TRUE(Send(page, "cancel"));
+    EXPECT_FALSE(ShowinmapSend(page, "coordSelected"));
+    EXPECT_TRUE(ShowinmapSend(page, "cancel"));
     EXPECT_TRUE(page->closed);
     EXPECT_FALSE(page->result);
     DropPage(d, page);
@@ -498,7 +498,7 @@ TEST(AppShowInMap, TheObjectShownOutlivesTheViewersNextPointOrPlace) {
         d3.Offscreen()->InjectClick(own.left + 150, own.top + 120, TOffscreenBackend::TMouseButton::Right);
         d3.After(300, [&, name, page](AppDriver& d4) {
           stack = d4.PageStack();
-          if (auto* second = dynamic_cast<TPageContextMenu*>(d4.UI()->GetTopPage())) Send(second, "cancel");
+          if (auto* second = dynamic_cast<TPageContextMenu*>(d4.UI()->GetTopPage())) ShowinmapSend(second, "cancel");
           d4.UI()->CloseMarkedPages(false);
           PaintElement(page, 800, 600);  // reads the object shown
           EXPECT_EQ(page->element->GetNombre().c_str(), name);
@@ -512,14 +512,14 @@ TEST(AppShowInMap, TheObjectShownOutlivesTheViewersNextPointOrPlace) {
           ASSERT_NE(homePage->element, nullptr);
           TGeoCode other = place;
           other.nombre = "Another place";
-          Viewer(d4)->SetObjetoSeleccionado(other, -1, true);
+          ShowinmapViewer(d4)->SetObjetoSeleccionado(other, -1, true);
           PaintElement(homePage, 800, 600);
           EXPECT_STREQ(homePage->element->GetNombre().c_str(), "Somewhere else");
           DropPage(d4, homePage);
-          Send(page, "cancel");
+          ShowinmapSend(page, "cancel");
         });
       });
-      Send(menu, "menuItemClicked");  // runs the entry: the page's loop holds this step
+      ShowinmapSend(menu, "menuItemClicked");  // runs the entry: the page's loop holds this step
     });
   });
   EXPECT_NE(stack.find("TPageShowInMap"), std::string::npos) << stack;

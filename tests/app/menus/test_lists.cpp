@@ -42,7 +42,7 @@ struct Fixture {
 };
 
 // The engine's list request for element with flags; the page it opened.
-TPageListas* Request(AppDriver& d, TElementoGPS* element, int32_t flags) {
+TPageListas* ListsRequest(AppDriver& d, TElementoGPS* element, int32_t flags) {
   TArgsCallback a;
   a.elemento = element;
   a.entero1 = flags;
@@ -50,7 +50,7 @@ TPageListas* Request(AppDriver& d, TElementoGPS* element, int32_t flags) {
   return dynamic_cast<TPageListas*>(d.UI()->GetTopPage());
 }
 
-TVOZADEzarerElementListBox::ListBoxItem* Row(TPageListas* page, int32_t i) { return page->lstItems->items.At(i); }
+TVOZADEzarerElementListBox::ListBoxItem* ListsRow(TPageListas* page, int32_t i) { return page->lstItems->items.At(i); }
 
 }  // namespace
 
@@ -59,25 +59,25 @@ TEST(AppLists, RowsIconsAndDescriptions) {
   TElementoGPS empty(TElementoGPS::kTipoCarpeta, "");
   AppDriver driver;
   driver.Run("", [&](AppDriver& d) {
-    TPageListas* page = Request(d, &f.list, 1);
+    TPageListas* page = ListsRequest(d, &f.list, 1);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->lblTitle->label, "Harbour walk");
     ASSERT_EQ(page->lstItems->items.Count(), 3);
     // Three display fields: the first is the text, the other two the description.
-    EXPECT_EQ(Row(page, 0)->text, "Mill");
-    EXPECT_EQ(Row(page, 0)->description, "Old mill, 46.00000, -28.00000");
-    EXPECT_TRUE(Row(page, 0)->hasDescription);
+    EXPECT_EQ(ListsRow(page, 0)->text, "Mill");
+    EXPECT_EQ(ListsRow(page, 0)->description, "Old mill, 46.00000, -28.00000");
+    EXPECT_TRUE(ListsRow(page, 0)->hasDescription);
     // An empty field leaves no dangling separator.
-    EXPECT_EQ(Row(page, 1)->description, "46.00500, -28.01000");
+    EXPECT_EQ(ListsRow(page, 1)->description, "46.00500, -28.01000");
     // A child without a name and with one field: an empty row text, no description.
-    EXPECT_EQ(Row(page, 2)->text, "");
-    EXPECT_FALSE(Row(page, 2)->hasDescription);
+    EXPECT_EQ(ListsRow(page, 2)->text, "");
+    EXPECT_FALSE(ListsRow(page, 2)->hasDescription);
     // Icons: a frame of the element strip by index, a bitmap by name for index -1.
-    EXPECT_NE(Row(page, 0)->image, nullptr);
-    EXPECT_EQ(Row(page, 0)->image, page->resourceManager.GetImageListFrame("elements32_od", 5, 32, 32, false));
-    EXPECT_EQ(Row(page, 2)->image, page->resourceManager.GetBitmap("commonCheck"));
-    EXPECT_EQ(Row(page, 0)->ownerData, f.mill);
-    // Row 0 selected, the list focused.
+    EXPECT_NE(ListsRow(page, 0)->image, nullptr);
+    EXPECT_EQ(ListsRow(page, 0)->image, page->resourceManager.GetImageListFrame("elements32_od", 5, 32, 32, false));
+    EXPECT_EQ(ListsRow(page, 2)->image, page->resourceManager.GetBitmap("commonCheck"));
+    EXPECT_EQ(ListsRow(page, 0)->ownerData, f.mill);
+    // ListsRow 0 selected, the list focused.
     EXPECT_EQ(page->lstItems->selectedIndex, 0);
     EXPECT_EQ(page->focusedElement, page->lstItems);
     EXPECT_TRUE(page->btnCancel->visible);
@@ -85,7 +85,7 @@ TEST(AppLists, RowsIconsAndDescriptions) {
     d.Command("cancel");
     d.After(100, [&](AppDriver& dd) {
       // An element without children or name: no row, the cancel button takes the focus.
-      TPageListas* none = Request(dd, &empty, 2);
+      TPageListas* none = ListsRequest(dd, &empty, 2);
       ASSERT_NE(none, nullptr);
       EXPECT_EQ(none->lstItems->items.Count(), 0);
       EXPECT_EQ(none->focusedElement, none->btnCancel);
@@ -112,7 +112,7 @@ TEST(AppLists, ModesChooseOrOpenTheMenuAndAnswerOnce) {
   driver.Run("", [&](AppDriver& d) {
     for (const Case& c : chooses) {
       SCOPED_TRACE(c.flags);
-      TPageListas* page = Request(d, &f.list, c.flags);
+      TPageListas* page = ListsRequest(d, &f.list, c.flags);
       ASSERT_NE(page, nullptr);
       EXPECT_EQ(page->mode, c.mode);
       page->lstItems->selectedIndex = 1;
@@ -128,7 +128,7 @@ TEST(AppLists, ModesChooseOrOpenTheMenuAndAnswerOnce) {
     }
     for (int32_t flags : menus) {
       SCOPED_TRACE(flags);
-      TPageListas* page = Request(d, &f.list, flags);
+      TPageListas* page = ListsRequest(d, &f.list, flags);
       ASSERT_NE(page, nullptr);
       EXPECT_EQ(page->mode, 0);
       // A tap opens the engine's commands for the row (a waypoint's tools) and never answers.
@@ -168,7 +168,7 @@ TEST(AppLists, MenuCommandsRefillsAndTheDispatcherOpenings) {
                                    TPuntoCoord(-28.0, 46.0 + i * 0.001));
       f.list.AnyadeHijo(p);
     }
-    TPageListas* page = Request(d, &f.list, 0);
+    TPageListas* page = ListsRequest(d, &f.list, 0);
     ASSERT_NE(page, nullptr);
     page->Layout();
     d.UI()->Invalidate(1);
@@ -245,7 +245,7 @@ TEST(AppLists, AFoldersListCommandListsThatFolder) {
     const auto rows = [&d](TPageListas*& page) {
       page = dynamic_cast<TPageListas*>(d.UI()->GetTopPage());
       std::vector<std::string> out;
-      for (int32_t i = 0; page && i < page->lstItems->items.Count(); i++) out.push_back(Row(page, i)->text.c_str());
+      for (int32_t i = 0; page && i < page->lstItems->items.Count(); i++) out.push_back(ListsRow(page, i)->text.c_str());
       return out;
     };
     const auto names = [](const TElementoGPS* folder) {
@@ -296,7 +296,7 @@ TEST(AppLists, AFoldersListCommandListsThatFolder) {
 
 namespace {
 
-int32_t RowNamed(TPageListas* page, const char* text) {
+int32_t ListsRowNamed(TPageListas* page, const char* text) {
   for (int32_t i = 0; i < page->lstItems->items.Count(); i++)
     if (page->lstItems->items.At(i)->text == text) return i;
   return -1;
@@ -318,7 +318,7 @@ TEST(AppLists, ARightClickOnARowOpensItsMenuAndItsPropertiesLeadBackToTheList) {
     d.App()->ExecuteCommandNumber(3101);
     auto* list = dynamic_cast<TPageListas*>(d.UI()->GetTopPage());
     ASSERT_NE(list, nullptr) << TopPage(d);
-    const int32_t slipway = RowNamed(list, "Slipway");
+    const int32_t slipway = ListsRowNamed(list, "Slipway");
     ASSERT_GE(slipway, 0);
     d.After(200, [list, slipway](AppDriver& d2) {
       ClickRow(d2, list, slipway, TOffscreenBackend::TMouseButton::Right);

@@ -247,7 +247,7 @@ TPageMenu* OpenMenu(AppDriver& d, int32_t start = -1) {
 
 // The item boxes shown: "<number>" per entry box, "next" for the next-page box, "-" for a
 // filler.
-std::string Shown(TPageMenu* menu) {
+std::string MenusShown(TPageMenu* menu) {
   std::string out;
   for (int32_t i = 0; i < menu->boxMenuItems->childElements.Count(); i++) {
     TVOZADEzarerElement* box = menu->boxMenuItems->childElements.At(i);
@@ -273,7 +273,7 @@ TVOZADEzarerElement* BoxOf(TPageMenu* menu, int32_t n) {
   return nullptr;
 }
 
-void Send(TPageMenu* menu, const char* name, TVOZADEzarerElement* sender = nullptr) {
+void MenusSend(TPageMenu* menu, const char* name, TVOZADEzarerElement* sender = nullptr) {
   TVOZADEzarerCommand command(sender, name);
   menu->OnCommand(command);
 }
@@ -302,12 +302,12 @@ TEST(AppPageMenu, PagesOfSixSlotsWithTheNextPageBox) {
       EXPECT_EQ(menu->itemsPerPage, 6);
       EXPECT_EQ(menu->pageCount, row.pages) << row.entries;
       for (size_t p = 0; p < row.shown.size(); p++) {
-        EXPECT_EQ(Shown(menu), row.shown[p]) << row.entries << " page " << p;
+        EXPECT_EQ(MenusShown(menu), row.shown[p]) << row.entries << " page " << p;
         if (row.pages > 1) {
           EXPECT_EQ(menu->lblTitle->label,
                     (" " + std::to_string(p + 1) + "/" + std::to_string(row.pages) + " ").c_str());
         }
-        Send(menu, "showNextPage");
+        MenusSend(menu, "showNextPage");
       }
       EXPECT_EQ(menu->pageIndex, 0) << "wraps after the last page";
       DropTop(d);
@@ -317,15 +317,15 @@ TEST(AppPageMenu, PagesOfSixSlotsWithTheNextPageBox) {
     d.App()->Engine().comandasMenuOffRoad.At(1)->visibilidad = "hidden";
     TPageMenu* menu = OpenMenu(d);
     EXPECT_EQ(menu->pageCount, 2);
-    EXPECT_EQ(Shown(menu), "5000 5002 5003 5004 - next");
+    EXPECT_EQ(MenusShown(menu), "5000 5002 5003 5004 - next");
     DropTop(d);
     // An entry the engine does not show (a separator) takes no cell of the grid: the fillers
     // make up for it, so that "next" still takes the last cell.
     PlainRootList(d, 7);
     d.App()->Engine().comandasMenuOffRoad.Anyade_Comanda(10, false, "", "", "", 6, false);
     menu = OpenMenu(d);
-    Send(menu, "showNextPage");
-    EXPECT_EQ(Shown(menu), "5005 10 5006 - - - next");
+    MenusSend(menu, "showNextPage");
+    EXPECT_EQ(MenusShown(menu), "5005 10 5006 - - - next");
     int32_t cells = 0;
     for (int32_t i = 0; i < menu->boxMenuItems->childElements.Count(); i++)
       if (menu->boxMenuItems->childElements.At(i)->visible) cells++;
@@ -341,10 +341,10 @@ TEST(AppPageMenu, ANoticeReadLeadsBackToTheLevel) {
   driver.Run("", [&](AppDriver& d) {
     d.App()->Engine().Config().recientes.SetRecents({});
     TPageMenu* menu = OpenMenu(d, 3015);
-    while (!BoxOf(menu, 3226) && menu->pageIndex + 1 < menu->pageCount) Send(menu, "showNextPage");
-    Send(menu, "menuItemClicked", BoxOf(menu, 3226));
+    while (!BoxOf(menu, 3226) && menu->pageIndex + 1 < menu->pageCount) MenusSend(menu, "showNextPage");
+    MenusSend(menu, "menuItemClicked", BoxOf(menu, 3226));
     ASSERT_NE(BoxOf(menu, 509), nullptr);
-    Send(menu, "menuItemClicked", BoxOf(menu, 509));
+    MenusSend(menu, "menuItemClicked", BoxOf(menu, 509));
     auto* notice = dynamic_cast<TPageMessageBox*>(d.UI()->GetTopPage());
     ASSERT_NE(notice, nullptr);
     EXPECT_NE(std::string(notice->text.c_str()).find("No data file has been opened yet"), std::string::npos);
@@ -355,7 +355,7 @@ TEST(AppPageMenu, ANoticeReadLeadsBackToTheLevel) {
     EXPECT_FALSE(menu->closed);
     EXPECT_EQ(menu->levels.Count(), 2);
     EXPECT_NE(BoxOf(menu, 509), nullptr);
-    Send(menu, "menuItemClicked", BoxOf(menu, 616));  // the trip log: a page of its own
+    MenusSend(menu, "menuItemClicked", BoxOf(menu, 616));  // the trip log: a page of its own
     EXPECT_NE(d.UI()->GetTopPage(), menu);
     DropAll(d);
   });
@@ -367,11 +367,11 @@ TEST(AppPageMenu, BreadcrumbOnANarrowScreenKeepsItsLastLevels) {
   driver.Run("", [&](AppDriver& d) {
     NestedGroupsInOptions(d);
     TPageMenu* menu = OpenMenu(d);
-    Send(menu, "menuItemClicked", BoxOf(menu, 3015));
-    while (!BoxOf(menu, 5100) && menu->pageIndex + 1 < menu->pageCount) Send(menu, "showNextPage");
+    MenusSend(menu, "menuItemClicked", BoxOf(menu, 3015));
+    while (!BoxOf(menu, 5100) && menu->pageIndex + 1 < menu->pageCount) MenusSend(menu, "showNextPage");
     ASSERT_NE(BoxOf(menu, 5100), nullptr);
-    Send(menu, "menuItemClicked", BoxOf(menu, 5100));
-    Send(menu, "menuItemClicked", BoxOf(menu, 5101));
+    MenusSend(menu, "menuItemClicked", BoxOf(menu, 5100));
+    MenusSend(menu, "menuItemClicked", BoxOf(menu, 5101));
     // "Options > Tracks & Routes > Choose a place" is wider than the caption: the first level
     // gives way, the one the user stands on stays whole.
     const std::string crumb = menu->lblTitle->label.c_str();
@@ -381,7 +381,7 @@ TEST(AppPageMenu, BreadcrumbOnANarrowScreenKeepsItsLastLevels) {
     d.UI()->MeasureText(size, menu->lblTitle->font, menu->lblTitle->label, -1, 0);
     EXPECT_LE(size.width, menu->lblTitle->width);
     // One level up it fits whole again.
-    Send(menu, "cancel");
+    MenusSend(menu, "cancel");
     EXPECT_EQ(std::string(menu->lblTitle->label.c_str()).rfind("Options > Tracks & Routes", 0), 0u)
         << menu->lblTitle->label.c_str();
   });
@@ -393,7 +393,7 @@ TEST(AppPageMenu, TheBreadcrumbFollowsAChangeOfLanguage) {
   AppDriver driver;
   driver.Run("", [&](AppDriver& d) {
     TPageMenu* menu = OpenMenu(d);
-    Send(menu, "menuItemClicked", BoxOf(menu, 3015));
+    MenusSend(menu, "menuItemClicked", BoxOf(menu, 3015));
     ASSERT_EQ(std::string(menu->lblTitle->label.c_str()).rfind("Options", 0), 0u) << menu->lblTitle->label.c_str();
     const struct {
       int32_t language;
@@ -424,19 +424,19 @@ TEST(AppPageMenu, IdsLabelsLevelsBreadcrumbAndHeader) {
     // The first entry of the root's top level uses the main template.
     EXPECT_EQ(menu->boxMenuItems->childElements.At(0), navigation);
     // Into the options: '>' shows as a blank, the hidden entry has no box.
-    Send(menu, "menuItemClicked", BoxOf(menu, 3015));
+    MenusSend(menu, "menuItemClicked", BoxOf(menu, 3015));
     EXPECT_EQ(menu->levels.Count(), 2);
     EXPECT_FALSE(menu->boxHeader->visible);
     EXPECT_TRUE(menu->boxCaption->visible);
     EXPECT_TRUE(std::string(menu->lblTitle->label.c_str()).find("Options") == 0) << menu->lblTitle->label.c_str();
     EXPECT_EQ(BoxOf(menu, 130), nullptr);
-    while (!BoxOf(menu, 5100) && menu->pageIndex + 1 < menu->pageCount) Send(menu, "showNextPage");
+    while (!BoxOf(menu, 5100) && menu->pageIndex + 1 < menu->pageCount) MenusSend(menu, "showNextPage");
     TVOZADEzarerElement* tracks = BoxOf(menu, 5100);
     ASSERT_NE(tracks, nullptr);
     EXPECT_EQ(tracks->id, "eBox:tracksAndRoutes-Tracks & Routes");
     // Two levels down, a reload keeps the level and the breadcrumb.
-    Send(menu, "menuItemClicked", tracks);
-    Send(menu, "menuItemClicked", BoxOf(menu, 5101));
+    MenusSend(menu, "menuItemClicked", tracks);
+    MenusSend(menu, "menuItemClicked", BoxOf(menu, 5101));
     EXPECT_EQ(menu->levels.Count(), 4);
     const DString crumb = menu->lblTitle->label;
     EXPECT_NE(std::string(crumb.c_str()).find(" > "), std::string::npos);
@@ -445,10 +445,10 @@ TEST(AppPageMenu, IdsLabelsLevelsBreadcrumbAndHeader) {
     EXPECT_EQ(menu->lblTitle->label, crumb);
     EXPECT_NE(BoxOf(menu, 554), nullptr);
     // Escape's "cancel" climbs back one level at a time and then closes the page.
-    for (int32_t i = 0; i < 3; i++) Send(menu, "cancel");
+    for (int32_t i = 0; i < 3; i++) MenusSend(menu, "cancel");
     EXPECT_EQ(menu->levels.Count(), 1);
     EXPECT_TRUE(menu->boxHeader->visible);
-    Send(menu, "cancel");
+    MenusSend(menu, "cancel");
     EXPECT_TRUE(menu->closed);
   });
 }
@@ -462,12 +462,12 @@ TEST(AppPageMenu, EntriesRunTheirCommandsAndTheMenuClosesWhenTheEngineSays) {
     list.Anyade_Comanda(2512, false, "", "", "", -1, false);
     list.Anyade_Comanda(101, false, "", "", "", -1, false);
     TPageMenu* menu = OpenMenu(d);
-    Send(menu, "menuItemClicked", BoxOf(menu, 101));
+    MenusSend(menu, "menuItemClicked", BoxOf(menu, 101));
     EXPECT_TRUE(d.JournalHas("command 101"));
     EXPECT_FALSE(menu->closed);
     EXPECT_TRUE(menu->returnedFromCommand);
     EXPECT_EQ(menu->path.Count(), 0);
-    Send(menu, "menuItemClicked", BoxOf(menu, 2512));
+    MenusSend(menu, "menuItemClicked", BoxOf(menu, 2512));
     EXPECT_TRUE(d.JournalHas("command 2512"));
     EXPECT_TRUE(menu->closed);
     EXPECT_TRUE(menu->result);
@@ -475,15 +475,15 @@ TEST(AppPageMenu, EntriesRunTheirCommandsAndTheMenuClosesWhenTheEngineSays) {
     // The mode buttons run the on/off-road toggle only when the mode must change.
     menu = OpenMenu(d);
     const int32_t before = d.JournalIndex("command 276");
-    Send(menu, "setModeOffRoad");
+    MenusSend(menu, "setModeOffRoad");
     EXPECT_EQ(d.JournalIndex("command 276"), before);
-    Send(menu, "setModeOnRoad");
+    MenusSend(menu, "setModeOnRoad");
     EXPECT_TRUE(d.JournalHas("command 276"));
     // "returnToMap" closes with false; unknown commands are not taken.
     TVOZADEzarerCommand other(nullptr, "somethingElse");
     menu->OnCommand(other);
     EXPECT_FALSE(other.handled);
-    Send(menu, "returnToMap");
+    MenusSend(menu, "returnToMap");
     EXPECT_TRUE(menu->closed);
     EXPECT_FALSE(menu->result);
   });
@@ -502,18 +502,18 @@ TEST(AppPageMenu, TheModeButtonsShowTheMenuOfTheModeChosen) {
     engine.comandasMenuOnRoad.Anyade_Comanda(101, false, "", "", "", -1, false);
     ASSERT_EQ(engine.Config().modoOnRoad.GetValor(), 0);
     TPageMenu* menu = OpenMenu(d);
-    EXPECT_EQ(Shown(menu), "101");
+    EXPECT_EQ(MenusShown(menu), "101");
     EXPECT_EQ(menu->btnOffRoad->pressed, 1);
     for (int32_t round = 0; round < 2; round++) {
       SCOPED_TRACE(round);
-      Send(menu, "setModeOnRoad", menu->btnOnRoad);
+      MenusSend(menu, "setModeOnRoad", menu->btnOnRoad);
       EXPECT_EQ(engine.Config().modoOnRoad.GetValor(), 1);
-      EXPECT_EQ(Shown(menu), "2512 101");
+      EXPECT_EQ(MenusShown(menu), "2512 101");
       EXPECT_EQ(menu->btnOnRoad->pressed, 1);
       EXPECT_EQ(menu->btnOffRoad->pressed, 0);
-      Send(menu, "setModeOffRoad", menu->btnOffRoad);
+      MenusSend(menu, "setModeOffRoad", menu->btnOffRoad);
       EXPECT_EQ(engine.Config().modoOnRoad.GetValor(), 0);
-      EXPECT_EQ(Shown(menu), "101");
+      EXPECT_EQ(MenusShown(menu), "101");
       EXPECT_EQ(menu->btnOffRoad->pressed, 1);
       EXPECT_EQ(menu->btnOnRoad->pressed, 0);
     }
@@ -560,7 +560,7 @@ TEST(AppPageMenu, TheModeInForceIsTheLightTabAndFocusedButtonsShowIt) {
       ASSERT_NE(button, nullptr);
       EXPECT_TRUE(ShowsFocus(button)) << button->id.c_str();
     }
-    Send(menu, "menuItemClicked", BoxOf(menu, 3015));
+    MenusSend(menu, "menuItemClicked", BoxOf(menu, 3015));
     EXPECT_TRUE(ShowsFocus(BoxOf(menu, 129)));
   });
 }
@@ -570,7 +570,7 @@ TEST(AppPageMenu, TheModeInForceIsTheLightTabAndFocusedButtonsShowIt) {
 TVOZADEzarerElementBox* OnOffTile(AppDriver& d) {
   SetCommandState(d, 202, 1, 0);
   TPageMenu* menu = OpenMenu(d);
-  while (!BoxOf(menu, 202) && menu->pageIndex + 1 < menu->pageCount) Send(menu, "showNextPage");
+  while (!BoxOf(menu, 202) && menu->pageIndex + 1 < menu->pageCount) MenusSend(menu, "showNextPage");
   auto* tile = dynamic_cast<TVOZADEzarerElementBox*>(BoxOf(menu, 202));
   if (tile) menu->Layout();
   return tile;
@@ -703,7 +703,7 @@ TEST(AppPageMenu, EscapeFromAPageAnEntryOpenedGoesBackToTheMenu) {
       list.Vacia();
       list.Anyade_Comanda(command, false, "", "", "", -1, false);
       TPageMenu* menu = OpenMenu(d);
-      Send(menu, "menuItemClicked", BoxOf(menu, command));
+      MenusSend(menu, "menuItemClicked", BoxOf(menu, command));
       ASSERT_NE(d.UI()->GetTopPage(), menu) << command;
       d.Offscreen()->InjectKeyPress(27);
       d.After(300, [menu, command](AppDriver& dd) {
@@ -712,7 +712,7 @@ TEST(AppPageMenu, EscapeFromAPageAnEntryOpenedGoesBackToTheMenu) {
         EXPECT_TRUE(menu->returnedFromCommand) << command;
         if (command != 274) return;
         // Chosen with OK: the menu goes with the page.
-        Send(menu, "menuItemClicked", BoxOf(menu, command));
+        MenusSend(menu, "menuItemClicked", BoxOf(menu, command));
         dd.Command("ok");
         dd.After(300, [](AppDriver& d3) { EXPECT_EQ(DemangledName(typeid(*d3.UI()->GetTopPage())), "TPageMain"); });
       });
@@ -774,23 +774,23 @@ TEST(AppPageMenu, NavigationRuleRadarsQuitKeysAndBadBoxes) {
   driver.Run("", [&](AppDriver& d) {
     // Leaving the navigation level after one of its commands ran: command 2462.
     TPageMenu* menu = OpenMenu(d);
-    Send(menu, "menuItemClicked", BoxOf(menu, 3006));
+    MenusSend(menu, "menuItemClicked", BoxOf(menu, 3006));
     menu->returnedFromCommand = true;
-    Send(menu, "cancel");
+    MenusSend(menu, "cancel");
     EXPECT_TRUE(d.JournalHas("command 2462"));
     EXPECT_EQ(menu->levels.Count(), 1);
     DropTop(d);
     // Without a command run, "returnToMap" just closes.
     menu = OpenMenu(d);
-    Send(menu, "menuItemClicked", BoxOf(menu, 3006));
+    MenusSend(menu, "menuItemClicked", BoxOf(menu, 3006));
     const int32_t before = d.JournalIndex("command 2462");
-    Send(menu, "returnToMap");
+    MenusSend(menu, "returnToMap");
     EXPECT_TRUE(menu->closed);
     EXPECT_EQ(d.JournalIndex("command 2462"), before);
     DropTop(d);
     // The radars page's end closes the menu with true.
     menu = OpenMenu(d);
-    Send(menu, "showPageRadarsEnd");
+    MenusSend(menu, "showPageRadarsEnd");
     EXPECT_TRUE(menu->closed);
     EXPECT_TRUE(menu->result);
     DropTop(d);
@@ -818,7 +818,7 @@ TEST(AppPageMenu, NavigationRuleRadarsQuitKeysAndBadBoxes) {
       menu->pageIndex = 3;
       menu->ShowLevel(&d.App()->Engine().comandasMenuOffRoad, nullptr);
       EXPECT_EQ(menu->pageCount, 4);
-      EXPECT_EQ(Shown(menu), "5003 5004 5005 5006 next") << slots;
+      EXPECT_EQ(MenusShown(menu), "5003 5004 5005 5006 next") << slots;
     }
     DropTop(d);
   });
@@ -854,9 +854,9 @@ TEST(AppPageMenu, TheGridMenuFillsRowsAndListsFromLevelThree) {
       d.UI()->ShowPage(menu);
       EXPECT_FALSE(menu->btnMap->visible);
       EXPECT_EQ(menu->boxButtons->align, TVOZADEzarerElement::kEnd);
-      Send(menu, "menuItemClicked", BoxOf(menu, 5100));
+      MenusSend(menu, "menuItemClicked", BoxOf(menu, 5100));
       EXPECT_EQ(menu->boxMenuItems->layout, TVOZADEzarerBoxLayout::Flow);
-      Send(menu, "menuItemClicked", BoxOf(menu, 5101));
+      MenusSend(menu, "menuItemClicked", BoxOf(menu, 5101));
       EXPECT_EQ(menu->boxMenuItems->layout, TVOZADEzarerBoxLayout::Vertical);
       EXPECT_EQ(menu->boxMenuItems->childElements.Count(), 2);
       EXPECT_NE(BoxOf(menu, 1504), nullptr);
@@ -891,10 +891,10 @@ TEST(AppPageMenu, TheGridMenuButtonsScrollItsList) {
     EXPECT_FLOAT_EQ(bar->scrollOffset, step);
     EXPECT_EQ(firstTop(), top - static_cast<int32_t>(step));
     // Held at both ends.
-    Send(menu, "scrollUp");
-    Send(menu, "scrollUp");
+    MenusSend(menu, "scrollUp");
+    MenusSend(menu, "scrollUp");
     EXPECT_FLOAT_EQ(bar->scrollOffset, 0.0f);
-    for (int32_t i = 0; i < bar->GetRange() / bar->lineStep + 3; i++) Send(menu, "scrollDown");
+    for (int32_t i = 0; i < bar->GetRange() / bar->lineStep + 3; i++) MenusSend(menu, "scrollDown");
     EXPECT_FLOAT_EQ(bar->scrollOffset, static_cast<float>(bar->GetRange()));
     // A tap on the page's up button raises its command through the page.
     TRectIG up;
@@ -944,7 +944,7 @@ TEST(AppPageMenuFarlund, TheBarWaitsWithOneEntryAndOpensTheSecondOfMore) {
     EXPECT_EQ(menu->boxMenuItems->childElements.Count(), 0);
     EXPECT_EQ(menu->boxButtons->childElements.At(0)->image, "pageMenuIcon3006Small");
     // A tap on the bar button opens its entry's sub-list.
-    Send(menu, "menuItemBottomClicked", menu->boxButtons->childElements.At(0));
+    MenusSend(menu, "menuItemBottomClicked", menu->boxButtons->childElements.At(0));
     EXPECT_EQ(menu->levels.Count(), 1);
     EXPECT_EQ(menu->boxButtons->childElements.At(0)->pressed, 1);
     EXPECT_NE(BoxOf(menu, 185), nullptr);
@@ -961,18 +961,18 @@ TEST(AppPageMenuFarlund, TheBarWaitsWithOneEntryAndOpensTheSecondOfMore) {
     DropTop(d);
     menu = new TPageMenuFarlund(d.App(), -1);
     d.UI()->ShowPage(menu);
-    Send(menu, "menuItemBottomClicked", menu->boxButtons->childElements.At(3));  // the options
+    MenusSend(menu, "menuItemBottomClicked", menu->boxButtons->childElements.At(3));  // the options
     EXPECT_EQ(menu->pageCount, 3);  // 11 entries, the separator and the hidden one included
     TVOZADEzarerElement* layers = BoxOf(menu, 129);
     ASSERT_NE(layers, nullptr);
     auto* image = dynamic_cast<TVOZADEzarerElementBox*>(layers)->FindById("imgImage", false);
     EXPECT_EQ(image->image, "pageMenuIcon129OffRoad");
     // Deeper levels trade the bar for the back bar.
-    while (!BoxOf(menu, 3224) && menu->pageIndex + 1 < menu->pageCount) Send(menu, "showNextPage");
-    Send(menu, "menuItemClicked", BoxOf(menu, 3224));
+    while (!BoxOf(menu, 3224) && menu->pageIndex + 1 < menu->pageCount) MenusSend(menu, "showNextPage");
+    MenusSend(menu, "menuItemClicked", BoxOf(menu, 3224));
     EXPECT_FALSE(menu->boxButtons->visible);
     EXPECT_TRUE(menu->boxBack->visible);
-    Send(menu, "cancel");
+    MenusSend(menu, "cancel");
     EXPECT_TRUE(menu->boxButtons->visible);
     DropTop(d);
   });
@@ -1049,7 +1049,7 @@ TEST(AppPageMenu, SmallLumethScreensHideTheIconsAndQuitAsksTheEngine) {
     DropTop(d);
     menu = OpenMenu(d);
     EXPECT_TRUE(menu->boxMenuItemTemplate->FindById("imgImage", false)->visible);
-    Send(menu, "quit");
+    MenusSend(menu, "quit");
     EXPECT_NE(d.UI()->GetTopPage(), menu);  // the quit question (command 506) on top
     EXPECT_FALSE(menu->closed);
   });
@@ -1062,12 +1062,12 @@ TEST(AppPageMenu, TheSubMenuStyleListsDeeperLevelsWhole) {
     TPageMenu* menu = OpenMenu(d);
     EXPECT_TRUE(menu->subMenuStyle);
     EXPECT_TRUE(menu->boxMenuItems->visible);  // the top level stays paged
-    Send(menu, "menuItemClicked", BoxOf(menu, 3015));
+    MenusSend(menu, "menuItemClicked", BoxOf(menu, 3015));
     EXPECT_FALSE(menu->boxMenuItems->visible);
     EXPECT_TRUE(menu->boxSubMenuItems->visible);
     // Every entry gets a box, the hidden one included; no next-page box.
     EXPECT_EQ(menu->boxSubMenuItems->childElements.Count(), menu->levels.At(1)->Count());
-    Send(menu, "cancel");
+    MenusSend(menu, "cancel");
     EXPECT_TRUE(menu->boxMenuItems->visible);
     EXPECT_FALSE(menu->boxSubMenuItems->visible);
   });
@@ -1084,7 +1084,7 @@ TEST(AppPageMenu, TheBackButtonOfEverySettingsPageLeadsBackToTheMenu) {
       list.Vacia();
       list.Anyade_Comanda(command, false, "", parameter, "", -1, false);
       TPageMenu* menu = OpenMenu(d);
-      Send(menu, "menuItemClicked", BoxOf(menu, command));
+      MenusSend(menu, "menuItemClicked", BoxOf(menu, command));
       ASSERT_NE(d.UI()->GetTopPage(), menu) << command;
       d.Command("ok");
       d.After(300, [menu, command](AppDriver& dd) {

@@ -34,20 +34,20 @@ namespace {
 
 using Row = TVOZADEzarerElementListBox::ListBoxItem;
 
-std::string Name(int32_t n) {
+std::string ToolsName(int32_t n) {
   DString name;
   NomComanda(n, name);
   name.Primera_Letra_Mayusculas();
   return name.c_str();
 }
 
-std::vector<std::string> Texts(TVOZADEzarerElementListBox* list) {
+std::vector<std::string> ToolsTexts(TVOZADEzarerElementListBox* list) {
   std::vector<std::string> out;
   for (int32_t i = 0; i < list->items.Count(); i++) out.push_back(list->items.At(i)->text.c_str());
   return out;
 }
 
-int32_t RowOf(TVOZADEzarerElementListBox* list, const std::string& text) {
+int32_t ToolsRowOf(TVOZADEzarerElementListBox* list, const std::string& text) {
   for (int32_t i = 0; i < list->items.Count(); i++)
     if (text == list->items.At(i)->text.c_str()) return i;
   return -1;
@@ -113,8 +113,8 @@ TEST(AppToolsMenu, RowsSubListAndBackThenTheChosenToolIsPosted) {
     EXPECT_STREQ(tools->lblElementTitle->label.c_str(), "Morning ride to the lighthouse");
     // The separator gives no row; the sub-list's entry ends in an arrow; nothing is selected.
     TVOZADEzarerElementListBox* items = tools->lstItems;
-    EXPECT_EQ(Texts(items),
-              (std::vector<std::string>{Name(755), Name(123), Name(151), "Recording", Name(708), "Delete"}));
+    EXPECT_EQ(ToolsTexts(items),
+              (std::vector<std::string>{ToolsName(755), ToolsName(123), ToolsName(151), "Recording", ToolsName(708), "Delete"}));
     EXPECT_TRUE(items->items.At(3)->moreItems);
     EXPECT_FALSE(items->items.At(0)->moreItems);
     EXPECT_FALSE(items->items.At(1)->enabled);
@@ -137,7 +137,7 @@ TEST(AppToolsMenu, RowsSubListAndBackThenTheChosenToolIsPosted) {
     d.Command("menuItemClicked");
     EXPECT_EQ(tools->Panel(), 1);
     TVOZADEzarerElementListBox* sub = tools->lstSubItems;
-    EXPECT_EQ(Texts(sub), (std::vector<std::string>{Name(290), Name(292), Name(291)}));
+    EXPECT_EQ(ToolsTexts(sub), (std::vector<std::string>{ToolsName(290), ToolsName(292), ToolsName(291)}));
     // The viewer's states while nothing records: start is an on/off command that is off,
     // pause and stop are disabled.
     EXPECT_TRUE(sub->items.At(0)->showCheck);
@@ -172,7 +172,7 @@ TEST(AppToolsMenu, ThePostedToolCarriesItsParameterAndCancelClosesWithFalse) {
   driver.Run("", [&](AppDriver& d) {
     auto pages = OpenOverRecorder(d, &poi);
     TPageToolsMenu* tools = pages.tools;
-    const int32_t row = RowOf(tools->lstItems, Name(150));
+    const int32_t row = ToolsRowOf(tools->lstItems, ToolsName(150));
     ASSERT_GE(row, 0);
     tools->lstItems->selectedIndex = row;
     d.Command("menuItemClicked");
@@ -310,12 +310,12 @@ TEST(AppToolsMenu, BadToolListsGiveTheirDefinedResults) {
     ASSERT_FALSE(tools->closed);
     EXPECT_STREQ(tools->lblElementTitle->label.c_str(), "");
     // The nameless command shows the engine's stand-in name; the hidden one gives no row.
-    EXPECT_EQ(Texts(tools->lstItems), (std::vector<std::string>{"Command 99999", Name(3104)}));
+    EXPECT_EQ(ToolsTexts(tools->lstItems), (std::vector<std::string>{"Command 99999", ToolsName(3104)}));
     // A sub-command with its own sub-list cannot be chosen: nothing happens.
     tools->lstItems->selectedIndex = 1;
     d.Command("menuItemClicked");
     ASSERT_EQ(tools->Panel(), 1);
-    EXPECT_EQ(Texts(tools->lstSubItems), (std::vector<std::string>{Name(202), Name(1504)}));
+    EXPECT_EQ(ToolsTexts(tools->lstSubItems), (std::vector<std::string>{ToolsName(202), ToolsName(1504)}));
     EXPECT_TRUE(tools->lstSubItems->items.At(0)->moreItems);
     // The arrow keys go to the sub-list now, wherever the focus is.
     tools->lstSubItems->selectedIndex = 0;
@@ -350,7 +350,7 @@ TEST(AppToolsMenu, BadToolListsGiveTheirDefinedResults) {
 namespace {
 
 // What a row shows: "<command> <checked|unchecked> [hidden] [up] [down]".
-std::string RowText(TVOZADEzarerElement* row) {
+std::string ToolsRowText(TVOZADEzarerElement* row) {
   auto* box = dynamic_cast<TVOZADEzarerElementBox*>(row);
   auto* check = dynamic_cast<TVOZADEzarerElementCheckBox*>(box->FindById("chkElement", false));
   std::string out = std::to_string(row->tagValue) + (check->checked ? " checked" : " unchecked");
@@ -360,10 +360,10 @@ std::string RowText(TVOZADEzarerElement* row) {
   return out;
 }
 
-std::vector<std::string> Rows(TPageToolbarButtonsSelector* page) {
+std::vector<std::string> ToolsRows(TPageToolbarButtonsSelector* page) {
   std::vector<std::string> out;
   for (int32_t i = 0; i < page->boxElements->childElements.Count(); i++)
-    out.push_back(RowText(page->boxElements->childElements.At(i)));
+    out.push_back(ToolsRowText(page->boxElements->childElements.At(i)));
   return out;
 }
 
@@ -380,12 +380,12 @@ std::vector<int32_t> ToolBar(AppDriver& d) {
   return out;
 }
 
-TVOZADEzarerElement* RowPart(TPageToolbarButtonsSelector* page, int32_t row, const char* id) {
+TVOZADEzarerElement* ToolsRowPart(TPageToolbarButtonsSelector* page, int32_t row, const char* id) {
   return dynamic_cast<TVOZADEzarerElementBox*>(page->boxElements->childElements.At(row))->FindById(id, false);
 }
 
 // Sends command as the element raised it.
-void From(TPageToolbarButtonsSelector* page, TVOZADEzarerElement* sender, const char* command) {
+void ToolsFrom(TPageToolbarButtonsSelector* page, TVOZADEzarerElement* sender, const char* command) {
   TVOZADEzarerCommand event(sender, command);
   page->OnCommand(event);
 }
@@ -414,18 +414,18 @@ TEST(AppToolbarSelector, RowsFollowTheToolBarOrderAndHideWhatIsNoLongerOffered) 
       if (n != 101 && n != 102 && n != 2512 && n != 269 && n != 276 && n != 12)
         expected.push_back(std::to_string(n) + " unchecked");
     }
-    EXPECT_EQ(Rows(page), expected);
+    EXPECT_EQ(ToolsRows(page), expected);
     // Labels are the commands' names; the check boxes' commands follow their state.
-    auto* first = dynamic_cast<TVOZADEzarerElementCheckBox*>(RowPart(page, 0, "chkElement"));
+    auto* first = dynamic_cast<TVOZADEzarerElementCheckBox*>(ToolsRowPart(page, 0, "chkElement"));
     DString name;
     NomComanda(101, name);
     EXPECT_STREQ(first->label.c_str(), name.c_str());
     EXPECT_STREQ(first->onCommand.c_str(), "fieldUnchecked");
-    EXPECT_STREQ(RowPart(page, 7, "chkElement")->onCommand.c_str(), "fieldChecked");
-    EXPECT_EQ(RowPart(page, 0, "btnMoveDown")->tagValue, 101);
+    EXPECT_STREQ(ToolsRowPart(page, 7, "chkElement")->onCommand.c_str(), "fieldChecked");
+    EXPECT_EQ(ToolsRowPart(page, 0, "btnMoveDown")->tagValue, 101);
     EXPECT_FALSE(page->boxElementTemplate->visible);
     // The hidden command keeps its place when another one moves past it.
-    From(page, RowPart(page, 6, "btnMoveUp"), "moveUp");
+    ToolsFrom(page, ToolsRowPart(page, 6, "btnMoveUp"), "moveUp");
     EXPECT_EQ(Chosen(page), (std::vector<int32_t>{101, 102, 2512, 269, 276, 12, 235}));
     EXPECT_TRUE(page->modified);
   });
@@ -440,32 +440,32 @@ TEST(AppToolbarSelector, ChecksMovesAndKeys) {
     for (int32_t n : {101, 102, 101, 269}) list.Anyade_Comanda(n, false, nullptr, nullptr, nullptr, -1, false);
     TPageToolbarButtonsSelector* page = OpenSelector(d);
     EXPECT_FALSE(page->modified);
-    EXPECT_EQ(Rows(page)[2], "101 checked up down");
+    EXPECT_EQ(ToolsRows(page)[2], "101 checked up down");
     // Unchecking either row removes both; the focus goes to the row at the lowest place.
-    From(page, RowPart(page, 2, "chkElement"), "fieldUnchecked");
+    ToolsFrom(page, ToolsRowPart(page, 2, "chkElement"), "fieldUnchecked");
     EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 269}));
     EXPECT_TRUE(page->modified);
-    EXPECT_EQ(page->focusedElement, RowPart(page, 0, "chkElement"));
-    EXPECT_EQ(Rows(page)[0], "102 checked down");
-    EXPECT_EQ(Rows(page)[1], "269 checked up");
+    EXPECT_EQ(page->focusedElement, ToolsRowPart(page, 0, "chkElement"));
+    EXPECT_EQ(ToolsRows(page)[0], "102 checked down");
+    EXPECT_EQ(ToolsRows(page)[1], "269 checked up");
     // Up on the first and down on the last change nothing.
-    From(page, RowPart(page, 0, "btnMoveUp"), "moveUp");
-    From(page, RowPart(page, 1, "btnMoveDown"), "moveDown");
+    ToolsFrom(page, ToolsRowPart(page, 0, "btnMoveUp"), "moveUp");
+    ToolsFrom(page, ToolsRowPart(page, 1, "btnMoveDown"), "moveDown");
     EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 269}));
     // Checking an offered command appends it and focuses its row.
     int32_t row101 = -1;
     for (int32_t i = 0; i < page->boxElements->childElements.Count(); i++)
       if (page->boxElements->childElements.At(i)->tagValue == 101) row101 = i;
     ASSERT_GE(row101, 2);
-    From(page, RowPart(page, row101, "chkElement"), "fieldChecked");
+    ToolsFrom(page, ToolsRowPart(page, row101, "chkElement"), "fieldChecked");
     EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 269, 101}));
-    EXPECT_EQ(page->focusedElement, RowPart(page, 2, "chkElement"));
+    EXPECT_EQ(page->focusedElement, ToolsRowPart(page, 2, "chkElement"));
     // Left and Right on a focused check box move its row; the focus follows it.
     bool handled = false, handled2 = false;
     page->OnKeyDown(37, handled, handled2);
     EXPECT_TRUE(handled);
     EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 101, 269}));
-    EXPECT_EQ(page->focusedElement, RowPart(page, 1, "chkElement"));
+    EXPECT_EQ(page->focusedElement, ToolsRowPart(page, 1, "chkElement"));
     page->OnKeyDown(37, handled, handled2);
     page->OnKeyDown(37, handled, handled2);  // already first
     EXPECT_EQ(Chosen(page), (std::vector<int32_t>{101, 102, 269}));
@@ -489,8 +489,8 @@ TEST(AppToolbarSelector, ResetPutsTheShippedButtonsIntoTheRows) {
     TPageToolbarButtonsSelector* page = OpenSelector(d);
     page->openerOwned = true;
     ASSERT_EQ(Chosen(page), shipped);
-    From(page, RowPart(page, 0, "chkElement"), "fieldUnchecked");  // Menu
-    From(page, RowPart(page, 2, "btnMoveUp"), "moveUp");
+    ToolsFrom(page, ToolsRowPart(page, 0, "chkElement"), "fieldUnchecked");  // Menu
+    ToolsFrom(page, ToolsRowPart(page, 2, "btnMoveUp"), "moveUp");
     const std::vector<int32_t> changed = Chosen(page);
     // Asks, in words about the tool bar; answered with the button.
     const auto ask = [](AppDriver& dd, const char* answer) {
@@ -507,11 +507,11 @@ TEST(AppToolbarSelector, ResetPutsTheShippedButtonsIntoTheRows) {
       ask(d2, "yes");
       d2.After(50, [page](AppDriver& d3) {
         EXPECT_EQ(Chosen(page), shipped);
-        EXPECT_EQ(Rows(page)[0], "101 checked down");
+        EXPECT_EQ(ToolsRows(page)[0], "101 checked down");
         EXPECT_TRUE(page->modified);
         EXPECT_FALSE(d3.JournalHas("app ExecuteCommand 612"));
         EXPECT_EQ(ToolBar(d3), shipped);  // the stored list is untouched until "ok"
-        From(page, RowPart(page, 7, "chkElement"), "fieldUnchecked");
+        ToolsFrom(page, ToolsRowPart(page, 7, "chkElement"), "fieldUnchecked");
         d3.Command("ok");
         EXPECT_EQ(ToolBar(d3), std::vector<int32_t>(shipped.begin(), shipped.end() - 1));
         d3.After(50, [page](AppDriver&) { delete page; });
@@ -530,8 +530,8 @@ TEST(AppToolbarSelector, OkStoresBroadcastsAndTheOrderSurvivesARestart) {
       d.UI()->ShowPage(below);
       TPageToolbarButtonsSelector* page = OpenSelector(d);
       EXPECT_EQ(Chosen(page), (std::vector<int32_t>{101, 102, 2512, 269, 129, 193, 202, 12}));
-      From(page, RowPart(page, 7, "btnMoveUp"), "moveUp");
-      From(page, RowPart(page, 0, "chkElement"), "fieldUnchecked");
+      ToolsFrom(page, ToolsRowPart(page, 7, "btnMoveUp"), "moveUp");
+      ToolsFrom(page, ToolsRowPart(page, 0, "chkElement"), "fieldUnchecked");
       d.Command("ok");
       EXPECT_TRUE(page->closed);
       EXPECT_TRUE(page->result);
@@ -566,7 +566,7 @@ TEST(AppToolbarSelector, CancelAsksOnlyAfterAChange) {
       auto* changed = new TPageToolbarButtonsSelector(dd.App());
       changed->openerOwned = true;  // kept after it closes, to read its result
       dd.UI()->ShowPage(changed);
-      From(changed, RowPart(changed, 1, "btnMoveUp"), "moveUp");
+      ToolsFrom(changed, ToolsRowPart(changed, 1, "btnMoveUp"), "moveUp");
       // After a change the question comes first; "no" keeps the selector.
       dd.Command("cancel");
       EXPECT_FALSE(changed->closed);
@@ -654,8 +654,8 @@ TEST(AppToolsMenu, TheEnginesTrackToolsActOnTheTrack) {
         ASSERT_NE(tools, nullptr) << TopPage(d2);
         EXPECT_EQ(tools->element, track);
         EXPECT_EQ(d2.App()->Engine().Visor()->GetObjetoSeleccionado(), before);
-        tools->lstItems->selectedIndex = RowOf(tools->lstItems, Name(tool));
-        ASSERT_GE(tools->lstItems->selectedIndex, 0) << Name(tool);
+        tools->lstItems->selectedIndex = ToolsRowOf(tools->lstItems, ToolsName(tool));
+        ASSERT_GE(tools->lstItems->selectedIndex, 0) << ToolsName(tool);
         d2.Command("menuItemClicked");
         d2.After(200, then);
       });
@@ -675,19 +675,19 @@ TEST(AppToolbarSelector, TapsAndKeysOnTheRows) {
   driver.Run("", [](AppDriver& d) {
     TPageToolbarButtonsSelector* page = OpenSelector(d);
     d.After(200, [page](AppDriver& dd) {
-      TapCentre(dd, RowPart(page, 2, "btnMoveUp"));
+      TapCentre(dd, ToolsRowPart(page, 2, "btnMoveUp"));
       dd.After(200, [page](AppDriver& d3) {
         EXPECT_EQ(Chosen(page), (std::vector<int32_t>{101, 2512, 102, 269, 129, 193, 202, 12}));
         TRectIG box;
-        RowPart(page, 0, "chkElement")->GetScreenRect(box);
+        ToolsRowPart(page, 0, "chkElement")->GetScreenRect(box);
         d3.Offscreen()->InjectClick(box.left + 12, (box.top + box.bottom) / 2);
         d3.After(200, [page](AppDriver& d4) {
           EXPECT_EQ(Chosen(page), (std::vector<int32_t>{2512, 102, 269, 129, 193, 202, 12}));
-          EXPECT_EQ(page->focusedElement, RowPart(page, 0, "chkElement"));
+          EXPECT_EQ(page->focusedElement, ToolsRowPart(page, 0, "chkElement"));
           d4.Offscreen()->InjectKeyPress(39);  // Right: the focused row moves down
           d4.After(200, [page](AppDriver& d5) {
             EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 2512, 269, 129, 193, 202, 12}));
-            EXPECT_EQ(page->focusedElement, RowPart(page, 1, "chkElement"));
+            EXPECT_EQ(page->focusedElement, ToolsRowPart(page, 1, "chkElement"));
             d5.Offscreen()->InjectKeyPress(32, " ");  // Space unchecks the focused row
             d5.After(200, [page](AppDriver&) {
               EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 269, 129, 193, 202, 12}));
@@ -711,9 +711,9 @@ TEST(AppToolbarSelector, TheArrowsKeepTheirColumns) {
       const std::vector<int32_t> before = Chosen(page);
       const int32_t last = static_cast<int32_t>(before.size()) - 1;
       TRectIG up, lastUp, down;
-      RowPart(page, 1, "btnMoveUp")->GetScreenRect(up);
-      RowPart(page, 1, "btnMoveDown")->GetScreenRect(down);
-      RowPart(page, last, "btnMoveUp")->GetScreenRect(lastUp);
+      ToolsRowPart(page, 1, "btnMoveUp")->GetScreenRect(up);
+      ToolsRowPart(page, 1, "btnMoveDown")->GetScreenRect(down);
+      ToolsRowPart(page, last, "btnMoveUp")->GetScreenRect(lastUp);
       EXPECT_EQ(lastUp.left, up.left);
       EXPECT_EQ(lastUp.right, up.right);
       // Taps in the empty places: the last row's down column, the first row's up column and
@@ -747,7 +747,7 @@ TEST(AppToolbarSelector, EscapeAnswersItsQuestions) {
     ASSERT_NE(page, nullptr) << d.PageStack();
     page->openerOwned = true;
     d.After(200, [page](AppDriver& dd) {
-      From(page, RowPart(page, 1, "btnMoveUp"), "moveUp");
+      ToolsFrom(page, ToolsRowPart(page, 1, "btnMoveUp"), "moveUp");
       const std::vector<int32_t> changed = Chosen(page);
       dd.Command("cancel");
       ASSERT_NE(dynamic_cast<TPageMessageBox*>(dd.UI()->GetTopPage()), nullptr);

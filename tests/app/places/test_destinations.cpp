@@ -49,7 +49,7 @@ void SetList(TListaGeoCodes& list, const std::vector<TGeoCode>& places) {
 }
 
 // "text|description" of every row.
-std::vector<std::string> Rows(TVOZADEzarerElementListBox* list) {
+std::vector<std::string> DestinationsRows(TVOZADEzarerElementListBox* list) {
   std::vector<std::string> rows;
   for (int32_t i = 0; i < list->items.Count(); i++)
     rows.push_back(std::string(list->items.At(i)->text.c_str()) + "|" + list->items.At(i)->description.c_str());
@@ -95,7 +95,7 @@ TEST(AppDestinations, HistoryRowsGoAndPick) {
         "Orrin Ferry|no number",
         coordinates + "|",
     };
-    EXPECT_EQ(Rows(page->lstItems), expected);
+    EXPECT_EQ(DestinationsRows(page->lstItems), expected);
     EXPECT_EQ(page->lstItems->selectedIndex, 0);
     EXPECT_TRUE(page->btnOk->enabled);
     EXPECT_STREQ(page->lblInfo->label.c_str(), "(6 items)");
@@ -141,7 +141,7 @@ TEST(AppDestinations, SavedDestinationsFilterInAnyCaseAndAccents) {
     d.UI()->ShowPage(page);
     // Sorted by name; the description: city and street (with the number), else the
     // description.
-    EXPECT_EQ(Rows(page->lstItems), (std::vector<std::string>{"Le Parvis|Kestrelhaven, Market Street, 12",
+    EXPECT_EQ(DestinationsRows(page->lstItems), (std::vector<std::string>{"Le Parvis|Kestrelhaven, Market Street, 12",
                                                               "Mill|Vieux Paris", "Old Chapel|Kestrelhaven, Chapel Lane",
                                                               "Parc des \xC3\x89rables|",
                                                               "Quay|The old p\xC3\xA1rking"}));
@@ -211,7 +211,7 @@ void ChooseCurrentPosition(AppDriver& d) {
   ASSERT_TRUE(pickerkit::Choose(d, chooser, TPageChooseLocation::kCurrentPosition));
 }
 
-TPageMenuMyDestinationsManager* OpenManager(AppDriver& d, int32_t command) {
+TPageMenuMyDestinationsManager* DestinationsOpenManager(AppDriver& d, int32_t command) {
   d.App()->ExecuteCommandNumber(command);
   return Top<TPageMenuMyDestinationsManager>(d);
 }
@@ -222,7 +222,7 @@ TEST(AppDestinations, ManagerAddsNamesRenamesAndDeletes) {
   driver.Run("", [](AppDriver& d) {
     TListaGeoCodes& saved = d.App()->Engine().GetMyDestinations(0);
     SetList(saved, {Place(8, "Old Chapel", "Kestrelhaven", "Chapel Lane")});
-    auto* manager = OpenManager(d, 2519);
+    auto* manager = DestinationsOpenManager(d, 2519);
     ASSERT_NE(manager, nullptr);
     EXPECT_TRUE(manager->btnGo->visible);
     d.Command("add");

@@ -45,19 +45,19 @@ TGeoCode Stop(const char* name, const char* city, const char* street, int32_t nu
   return place;
 }
 
-std::string Label(TVOZADEzarerElement* row, const char* id) {
+std::string ItinerarySimulatorLabel(TVOZADEzarerElement* row, const char* id) {
   auto* box = dynamic_cast<TVOZADEzarerElementBox*>(row);
   TVOZADEzarerElement* label = box ? box->FindById(id, false) : nullptr;
   return label ? label->label.c_str() : "<none>";
 }
 
 // "title|description|distance" of every row.
-std::vector<std::string> Rows(TPageMenuItinerary* page) {
+std::vector<std::string> ItinerarySimulatorRows(TPageMenuItinerary* page) {
   std::vector<std::string> rows;
   for (int32_t i = 0; i < page->rptRepeater->childElements.Count(); i++) {
     TVOZADEzarerElement* row = page->rptRepeater->childElements.Get(i);
-    rows.push_back(Label(row, "lblElementTitle") + "|" + Label(row, "lblElementDescription") + "|" +
-                   Label(row, "lblElementDistance"));
+    rows.push_back(ItinerarySimulatorLabel(row, "lblElementTitle") + "|" + ItinerarySimulatorLabel(row, "lblElementDescription") + "|" +
+                   ItinerarySimulatorLabel(row, "lblElementDistance"));
   }
   return rows;
 }
@@ -75,7 +75,7 @@ void Move(AppDriver& d, TPageMenuItinerary* page, int32_t row, const char* comma
   (void)d;
 }
 
-std::vector<std::string> Names(TListaGeoCodes& list) {
+std::vector<std::string> ItinerarySimulatorNames(TListaGeoCodes& list) {
   std::vector<std::string> names;
   for (int32_t i = 0; i < list.Count(); i++) names.push_back(list.At(i)->nombre.c_str());
   return names;
@@ -111,7 +111,7 @@ TEST(AppItinerary, RowsMovesAndStoring) {
     list.Anyade(Stop("Far away", "", "", -1, 90000, 3600, -2));
     list.At(1)->descripcion = "On the quay";
     d.Command("refresh");
-    EXPECT_EQ(Rows(page), (std::vector<std::string>{"1 Bakery Kestrelhaven|Market Street, 12|1.2 km, 4 min",
+    EXPECT_EQ(ItinerarySimulatorRows(page), (std::vector<std::string>{"1 Bakery Kestrelhaven|Market Street, 12|1.2 km, 4 min",
                                                     "2 Pier|On the quay|no road, straight line 850 m",
                                                     "3 Far away||outside the map"}));
     EXPECT_FALSE(RowButton(page, 0, "btnMoveUp")->enabled);
@@ -125,7 +125,7 @@ TEST(AppItinerary, RowsMovesAndStoring) {
     Move(d, page, 2, "moveDown");
     EXPECT_EQ(JournalCount(d, "call SaveMyDestinations(1)"), saves);
     Move(d, page, 0, "moveDown");
-    EXPECT_EQ(Names(list), (std::vector<std::string>{" Pier ", "Bakery", "Far away"}));
+    EXPECT_EQ(ItinerarySimulatorNames(list), (std::vector<std::string>{" Pier ", "Bakery", "Far away"}));
     EXPECT_EQ(JournalCount(d, "call SaveMyDestinations(1) -> true"), saves + 1);
     EXPECT_TRUE(d.JournalHas("call RefreshItinerary(1, false)"));
     EXPECT_EQ(page->rptRepeater->GetSelectedIndex(), 1);
@@ -134,12 +134,12 @@ TEST(AppItinerary, RowsMovesAndStoring) {
     const std::string text((std::istreambuf_iterator<char>(stored)), std::istreambuf_iterator<char>());
     EXPECT_LT(text.find("Pier"), text.find("Bakery"));
     Move(d, page, 2, "moveUp");
-    EXPECT_EQ(Names(list), (std::vector<std::string>{" Pier ", "Far away", "Bakery"}));
+    EXPECT_EQ(ItinerarySimulatorNames(list), (std::vector<std::string>{" Pier ", "Far away", "Bakery"}));
     // A storing error is shown; the change stays in memory and the rows stay as they were.
     TEngineTestDriver(d.App()->Engine()).FallaProximoGuardado("disk full");
     Move(d, page, 1, "moveUp");
-    EXPECT_EQ(Names(list), (std::vector<std::string>{"Far away", " Pier ", "Bakery"}));
-    EXPECT_EQ(Rows(page)[0].substr(0, 6), "1 Pier");
+    EXPECT_EQ(ItinerarySimulatorNames(list), (std::vector<std::string>{"Far away", " Pier ", "Bakery"}));
+    EXPECT_EQ(ItinerarySimulatorRows(page)[0].substr(0, 6), "1 Pier");
     auto* box = Top<TPageMessageBox>(d);
     ASSERT_NE(box, nullptr);
     EXPECT_NE(std::string(box->text.c_str()).find("disk full"), std::string::npos);
@@ -152,7 +152,7 @@ TEST(AppItinerary, RowsMovesAndStoring) {
     // The two-second timer reads the list again.
     list.At(0)->nombre = "Renamed";
     d.After(2100, [page](AppDriver& d2) {
-      EXPECT_EQ(Rows(page)[0].substr(0, 9), "1 Renamed");
+      EXPECT_EQ(ItinerarySimulatorRows(page)[0].substr(0, 9), "1 Renamed");
       // "add": the chooser without the two positions; a saved destination becomes the last,
       // selected row, stored.
       d2.Command("add");

@@ -46,7 +46,7 @@ void CloseOpener(AppDriver& d, TRecorderPage* opener) {
   delete opener;
 }
 
-void Type(TVOZADEzarerElementTextBox* field, const char* text) {
+void MappickerType(TVOZADEzarerElementTextBox* field, const char* text) {
   field->value = text;
   field->cursorPos = -1;
 }
@@ -230,8 +230,8 @@ TEST(AppBearingPage, OkNeedsADistanceOfOneAndABearingBelow360) {
         {"-1", "5", false},  {"0", "1", true},  {"359", "1", true},
     };
     for (const Case& c : cases) {
-      Type(page->txtBearing, c.bearing);
-      Type(page->txtDistance, c.distance);
+      MappickerType(page->txtBearing, c.bearing);
+      MappickerType(page->txtDistance, c.distance);
       d.Command("refresh");
       EXPECT_EQ(page->btnOk->enabled, c.enabled) << c.bearing << " / " << c.distance;
       if (!c.enabled) {
@@ -243,7 +243,7 @@ TEST(AppBearingPage, OkNeedsADistanceOfOneAndABearingBelow360) {
     }
     // Letters never reach the fields.
     bool handled = false, handled2 = false;
-    Type(page->txtDistance, "");
+    MappickerType(page->txtDistance, "");
     page->txtDistance->OnChar('x', handled, handled2, 0);
     EXPECT_STREQ(page->txtDistance->value.c_str(), "");
   });
@@ -275,8 +275,8 @@ TEST(AppBearingPage, PointFromThePositionOrTheSelectedRouteEnd) {
       d.UI()->ShowPage(new TPageMenuGotoByCourseAndDistance(d.App(), c.mode));
       auto* page = Top<TPageMenuGotoByCourseAndDistance>(d);
       ASSERT_NE(page, nullptr);
-      Type(page->txtBearing, "90");
-      Type(page->txtDistance, "1000");
+      MappickerType(page->txtBearing, "90");
+      MappickerType(page->txtDistance, "1000");
       d.Command("refresh");
       const int32_t gotos = JournalCount(d, "call Moving_Map_Goto_Geocode(");
       d.Command("ok");
@@ -349,8 +349,8 @@ TEST(AppMapPicker, MenuCommandsMoveTheMainMap) {
         d3.App()->ExecuteCommandNumber(2470);
         auto* bearing = Top<TPageMenuGotoByCourseAndDistance>(d3);
         ASSERT_NE(bearing, nullptr);
-        Type(bearing->txtBearing, "0");
-        Type(bearing->txtDistance, "500");
+        MappickerType(bearing->txtBearing, "0");
+        MappickerType(bearing->txtDistance, "500");
         d3.Command("refresh");
         TGeoCode here;
         ASSERT_TRUE(d3.App()->Engine().GetGeocode(here, 0));
@@ -399,8 +399,8 @@ TEST(AppBearingPage, SaysWhatIsWrongAndEnterTakesOk) {
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.bearing) + " / " + c.distance);
-      Type(page->txtBearing, c.bearing);
-      Type(page->txtDistance, c.distance);
+      MappickerType(page->txtBearing, c.bearing);
+      MappickerType(page->txtDistance, c.distance);
       d.Command("refresh");
       EXPECT_EQ(page->btnOk->enabled, c.enabled);
       EXPECT_STREQ(problem->label.c_str(), c.problem);
@@ -423,8 +423,8 @@ TEST(AppBearingPage, SaysWhatIsWrongAndEnterTakesOk) {
     TGeoCode far;
     far.tipo = 2;
     ASSERT_TRUE(d.App()->Engine().GetPointByCourseAndDistance(here.punto, far.punto, 74.0f * 3.14159274f / 180, 5000000));
-    Type(page->txtBearing, "74");
-    Type(page->txtDistance, "5000000");
+    MappickerType(page->txtBearing, "74");
+    MappickerType(page->txtDistance, "5000000");
     d.Command("refresh");
     ASSERT_TRUE(page->btnOk->enabled);
     // On a window without a keyboard of its own, from the distance field (where Enter alone

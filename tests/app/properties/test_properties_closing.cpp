@@ -24,7 +24,7 @@ using namespace props;
 namespace {
 
 // The engine's own properties request for element (mode 1).
-void Request(AppDriver& d, TElementoGPS* element) {
+void PropertiesClosingRequest(AppDriver& d, TElementoGPS* element) {
   TArgsCallback a;
   a.elemento = element;
   a.entero1 = 1;
@@ -41,7 +41,7 @@ TEST(AppPropertiesClosing, ZoomToAndPagesClosedFromOutsideAnswerOnce) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     Walks w(d);
-    Request(d, w.harbour);
+    PropertiesClosingRequest(d, w.harbour);
     auto* page = dynamic_cast<TPageProperties3*>(d.UI()->GetTopPage());
     ASSERT_NE(page, nullptr);
     // Zoom-to shows the element on a map page of its own (modal): leave it at once.
@@ -57,7 +57,7 @@ TEST(AppPropertiesClosing, ZoomToAndPagesClosedFromOutsideAnswerOnce) {
     EXPECT_EQ(Count(d, "EndProperties("), 1) << "zoom-to was the answer";
 
     // Closed from outside before answering: (element, 0), once.
-    Request(d, w.pier);
+    PropertiesClosingRequest(d, w.pier);
     ASSERT_NE(dynamic_cast<TPageProperties3*>(d.UI()->GetTopPage()), nullptr);
     d.UI()->ClosePagesUntilFirst(0);
     d.UI()->CloseMarkedPages(false);

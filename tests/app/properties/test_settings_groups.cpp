@@ -25,7 +25,7 @@ using namespace props;
 
 namespace {
 
-struct Row {
+struct SettingsGroupsRow {
   const char* editor;  // the editor's name: its tag and field
   const char* shown;   // the combo box's or text box's text; null: not checked
 };
@@ -34,7 +34,7 @@ struct Group {
   int32_t command;
   const char* parameter;
   const char* title;
-  std::vector<Row> rows;
+  std::vector<SettingsGroupsRow> rows;
 };
 
 TPageProperties3* TopProperties(AppDriver& d) {
@@ -82,7 +82,7 @@ TEST(AppSettingsGroups, EveryGroupShowsItsRowsWithUsableEditors) {
       ASSERT_NE(page->editor, nullptr);
       EXPECT_STREQ(page->lblTitle->label.c_str(), g.title);
       EXPECT_EQ(FieldRows(page), static_cast<int32_t>(g.rows.size()));
-      for (const Row& r : g.rows) {
+      for (const SettingsGroupsRow& r : g.rows) {
         SCOPED_TRACE(r.editor);
         TVOZADEzarerElement* editor = Editor(page, r.editor);
         ASSERT_NE(editor, nullptr);
@@ -129,7 +129,7 @@ TEST(AppSettingsGroups, TheGroupsReadInTheLanguageInForce) {
       // The line that names the element reads in the language too.
       ASSERT_NE(page->lblCurrentElement, nullptr);
       EXPECT_EQ(std::string(page->lblCurrentElement->label.c_str()), std::string("Elemento: ") + g.title);
-      for (const Row& r : g.rows) {
+      for (const SettingsGroupsRow& r : g.rows) {
         auto* combo = dynamic_cast<TVOZADEzarerElementComboBox*>(Editor(page, r.editor));
         ASSERT_NE(combo, nullptr) << r.editor;
         EXPECT_STREQ(combo->value.c_str(), r.shown) << r.editor;

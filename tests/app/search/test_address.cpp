@@ -40,19 +40,19 @@ TPageMenuAddress* OpenAddress(AppDriver& d, int32_t mode) {
 
 TPageMenuAddress* TopAddress(AppDriver& d) { return dynamic_cast<TPageMenuAddress*>(d.UI()->GetTopPage()); }
 
-void Type(AppDriver& d, const std::u16string& keys) {
+void AddressType(AppDriver& d, const std::u16string& keys) {
   for (char16_t c : keys) d.Command(("key" + std::to_string(static_cast<int>(c))).c_str());
 }
 
-std::vector<std::string> Rows(TPageMenuAddress* page) {
+std::vector<std::string> AddressRows(TPageMenuAddress* page) {
   std::vector<std::string> rows;
   for (int32_t i = 0; i < page->ltbResult->items.Count(); i++) rows.push_back(page->ltbResult->items.At(i)->text.c_str());
   return rows;
 }
 
 // Selects the row of that text and raises the list's command; false when no row has it.
-bool Choose(AppDriver& d, TPageMenuAddress* page, const std::string& text) {
-  const std::vector<std::string> rows = Rows(page);
+bool AddressChoose(AppDriver& d, TPageMenuAddress* page, const std::string& text) {
+  const std::vector<std::string> rows = AddressRows(page);
   const auto it = std::find(rows.begin(), rows.end(), text);
   if (it == rows.end()) return false;
   page->ltbResult->selectedIndex = static_cast<int32_t>(it - rows.begin());
@@ -83,11 +83,11 @@ bool KeyEnabled(TPageMenuAddress* page, char16_t letter) {
 // City "Kestrelhaven" (the "Harbour" one in the fixture, the first in the demo data), then
 // street "Harbour Street": the page is in the number step.
 void ToNumberStep(AppDriver& d, TPageMenuAddress* page, const std::string& cityRow) {
-  Type(d, u"KESTREL");
-  ASSERT_TRUE(Choose(d, page, cityRow)) << ::testing::PrintToString(Rows(page));
+  AddressType(d, u"KESTREL");
+  ASSERT_TRUE(AddressChoose(d, page, cityRow)) << ::testing::PrintToString(AddressRows(page));
   ASSERT_EQ(page->searchStep, 1);
-  Type(d, u"HARB");
-  ASSERT_TRUE(Choose(d, page, "Harbour Street")) << ::testing::PrintToString(Rows(page));
+  AddressType(d, u"HARB");
+  ASSERT_TRUE(AddressChoose(d, page, "Harbour Street")) << ::testing::PrintToString(AddressRows(page));
   ASSERT_EQ(page->searchStep, 2);
 }
 
@@ -127,10 +127,10 @@ TEST(AppAddress, CityStepOffersOnlyTheKeysThatFollowAndRefusesTheOthers) {
     ASSERT_NE(refused, 0);
 
     // A letter that no city continues leaves the field and the places as they were.
-    const std::vector<std::string> before = Rows(page);
-    Type(d, std::u16string(1, refused));
+    const std::vector<std::string> before = AddressRows(page);
+    AddressType(d, std::u16string(1, refused));
     EXPECT_STREQ(page->txtValue->value.c_str(), "B");
-    EXPECT_EQ(Rows(page), before);
+    EXPECT_EQ(AddressRows(page), before);
 
     // The placeholder row is shown but never chosen, by the list or by "ok".
     EXPECT_EQ(before.back(), "...");
@@ -142,9 +142,9 @@ TEST(AppAddress, CityStepOffersOnlyTheKeysThatFollowAndRefusesTheOthers) {
     // An accented letter is upper-cased with its accent; the region follows the city.
     d.Command("back");
     EXPECT_STREQ(page->txtValue->value.c_str(), "");
-    Type(d, u"\u00e9");
+    AddressType(d, u"\u00e9");
     EXPECT_STREQ(page->txtValue->value.c_str(), "\xC3\x89");
-    EXPECT_EQ(Rows(page), std::vector<std::string>{"\xC3\x89ssaro (Corvaine Sud)"});
+    EXPECT_EQ(AddressRows(page), std::vector<std::string>{"\xC3\x89ssaro (Corvaine Sud)"});
     // A lone surrogate types nothing; "<" on an empty field refuses nothing and keeps all keys.
     d.Command("key55357");
     EXPECT_STREQ(page->txtValue->value.c_str(), "\xC3\x89");
@@ -162,8 +162,8 @@ TEST(AppAddress, RecentCitiesStreetBlankNumberDigitsAndBackRetypesTheCity) {
   driver.Run("", [](AppDriver& d) {
     LoadFixtureGazetteer(d);
     TPageMenuAddress* page = OpenAddress(d, 0);
-    Type(d, u"K");
-    ASSERT_TRUE(Choose(d, page, "Harbour (Kestrelhaven, Westmark)")) << ::testing::PrintToString(Rows(page));
+    AddressType(d, u"K");
+    ASSERT_TRUE(AddressChoose(d, page, "Harbour (Kestrelhaven, Westmark)")) << ::testing::PrintToString(AddressRows(page));
     EXPECT_EQ(page->searchStep, 1);
     EXPECT_STREQ(page->lblValueTitle->label.c_str(), "Street:");
     EXPECT_STREQ(page->lblSubTitle->label.c_str(), "Kestrelhaven > Harbour");
@@ -172,22 +172,22 @@ TEST(AppAddress, RecentCitiesStreetBlankNumberDigitsAndBackRetypesTheCity) {
     EXPECT_STREQ(d.App()->Engine().Config().ciudadesRecientes.Get(0).c_str(), "Velmaria\\Kestrelhaven\\1\\Westmark\\Harbour\\");
 
     // "_" types a blank inside a street name.
-    Type(d, u"harbour_");
+    AddressType(d, u"harbour_");
     EXPECT_STREQ(page->txtValue->value.c_str(), "HARBOUR ");
-    EXPECT_EQ(Rows(page), std::vector<std::string>{"Harbour Street"});
+    EXPECT_EQ(AddressRows(page), std::vector<std::string>{"Harbour Street"});
 
     // Back from the street step: the city step types the last city again.
     d.Command("cancel");
     EXPECT_EQ(page->searchStep, 0);
     EXPECT_STREQ(page->txtValue->value.c_str(), "K");
     EXPECT_FALSE(page->lblResultCount->label.IsEmpty());
-    const std::vector<std::string> cities = Rows(page);
+    const std::vector<std::string> cities = AddressRows(page);
     EXPECT_NE(std::find(cities.begin(), cities.end(), "Harbour (Kestrelhaven, Westmark)"), cities.end());
 
     // Deleting the last character shows the recent cities, the first selected, every key on.
     d.Command("back");
     EXPECT_STREQ(page->txtValue->value.c_str(), "");
-    EXPECT_EQ(Rows(page), std::vector<std::string>{"Harbour (Kestrelhaven, Westmark)"});
+    EXPECT_EQ(AddressRows(page), std::vector<std::string>{"Harbour (Kestrelhaven, Westmark)"});
     EXPECT_EQ(page->ltbResult->selectedIndex, 0);
     EXPECT_TRUE(page->btnOk->enabled);
     EXPECT_STREQ(page->kbdKeyboardBox->allowedCharacters.c_str(), "*");
@@ -196,7 +196,7 @@ TEST(AppAddress, RecentCitiesStreetBlankNumberDigitsAndBackRetypesTheCity) {
     // The recent city leads to the street, the street to the number: digits only.
     d.Command("ok");
     ASSERT_EQ(page->searchStep, 1);
-    Type(d, u"HARB");
+    AddressType(d, u"HARB");
     bool handled = false, handled2 = false;
     page->OnKeyDown(13, handled, handled2);  // Enter takes the first street
     EXPECT_TRUE(handled);
@@ -207,7 +207,7 @@ TEST(AppAddress, RecentCitiesStreetBlankNumberDigitsAndBackRetypesTheCity) {
     EXPECT_TRUE(page->lblValueDomain->visible);
     EXPECT_STREQ(page->lblValueDomain->label.c_str(), "[1..99]");
     EXPECT_EQ(page->place.numero, -1);  // no number typed yet
-    Type(d, u"4A-2");
+    AddressType(d, u"4A-2");
     EXPECT_STREQ(page->txtValue->value.c_str(), "42");
     EXPECT_EQ(page->place.numero, 42);
     EXPECT_TRUE(page->btnOk->enabled);
@@ -234,15 +234,15 @@ TEST(AppAddress, IntersectionStepListsTheCrossingsAndAcceptsOne) {
     EXPECT_EQ(page->searchStep, 3);
     EXPECT_STREQ(page->lblValueTitle->label.c_str(), "Crossing:");
     EXPECT_TRUE(d.JournalHas("street \"Harbour Street\", cross \"*\""));
-    const std::vector<std::string> all = Rows(page);
+    const std::vector<std::string> all = AddressRows(page);
     ASSERT_FALSE(all.empty());
     EXPECT_EQ(page->ltbResult->selectedIndex, -1);  // nothing chosen for the user
     EXPECT_EQ(std::find(all.begin(), all.end(), "Harbour Street"), all.end()) << ::testing::PrintToString(all);
     // The first letter of the first crossing narrows the list to the crossings it begins.
     const std::string first = all.front();
-    Type(d, std::u16string(1, static_cast<char16_t>(first[0])));
-    for (const std::string& row : Rows(page)) { EXPECT_EQ(row[0], first[0]) << row; }
-    ASSERT_TRUE(Choose(d, page, first));
+    AddressType(d, std::u16string(1, static_cast<char16_t>(first[0])));
+    for (const std::string& row : AddressRows(page)) { EXPECT_EQ(row[0], first[0]) << row; }
+    ASSERT_TRUE(AddressChoose(d, page, first));
     EXPECT_TRUE(d.JournalHas("call Moving_Map_Goto_Geocode([1] "));
     EXPECT_STREQ(page->place.calleCruce.c_str(), first.c_str());
   });
@@ -269,7 +269,7 @@ TEST(AppAddress, OkInEachSearchMode) {
       TPageMenuAddress* page = OpenAddress(d, m.mode);
       page->openerOwned = true;  // read after it closed
       ToNumberStep(d, page, "Harbour (Kestrelhaven, Westmark)");
-      Type(d, u"7");
+      AddressType(d, u"7");
       const size_t before = d.Journal().size();
       if (m.mode == 5) {
         // Command 157 shows the selection on the map in a page of its own until it closes.
@@ -331,7 +331,7 @@ TEST(AppAddress, EnginePlaceRequestIsAnsweredOnce) {
       EXPECT_STREQ(page->lblTitle->label.c_str(), "Where to?");
       if (std::string(c.how) == "ok") {
         ToNumberStep(d, page, "Harbour (Kestrelhaven, Westmark)");
-        Type(d, u"7");
+        AddressType(d, u"7");
         d.Command("ok");
       } else if (std::string(c.how) == "cancel") {
         d.Command("cancel");
@@ -351,7 +351,7 @@ TEST(AppAddress, CountryChooserChangesTheCountryAndARefusedOneChangesNothing) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     TPageMenuAddress* page = OpenAddress(d, 0);
-    Type(d, u"KES");
+    AddressType(d, u"KES");
     d.Command("chooseCountry");
     auto* chooser = dynamic_cast<TPageChooseCountry*>(d.UI()->GetTopPage());
     ASSERT_NE(chooser, nullptr);
@@ -375,7 +375,7 @@ TEST(AppAddress, CountryChooserChangesTheCountryAndARefusedOneChangesNothing) {
       EXPECT_STREQ(page->place.pais.c_str(), "Nordhal");
       EXPECT_STREQ(page->btnChooseCountry->label.c_str(), "Nordhal");
       EXPECT_STREQ(page->txtValue->value.c_str(), "");
-      EXPECT_EQ(Rows(page), std::vector<std::string>{"Orrin Ferry (Nordmark)"});
+      EXPECT_EQ(AddressRows(page), std::vector<std::string>{"Orrin Ferry (Nordmark)"});
       // A country without a map is refused: the search stays as it is.
       dd.Command("chooseCountry");
       auto* chooser2 = dynamic_cast<TPageChooseCountry*>(dd.UI()->GetTopPage());
@@ -386,7 +386,7 @@ TEST(AppAddress, CountryChooserChangesTheCountryAndARefusedOneChangesNothing) {
       dd.After(100, [page](AppDriver& d3) {
         EXPECT_TRUE(d3.JournalHas("call SetDefaultCountry(\"Corvaine\") -> false"));
         EXPECT_STREQ(page->place.pais.c_str(), "Nordhal");
-        EXPECT_EQ(Rows(page), std::vector<std::string>{"Orrin Ferry (Nordmark)"});
+        EXPECT_EQ(AddressRows(page), std::vector<std::string>{"Orrin Ferry (Nordmark)"});
       });
     });
   });
@@ -447,7 +447,7 @@ TEST(AppAddress, PickedForTheLocationChooserTheSearchLeavesTheAnswerToIt) {
       TPageMenuAddress* page = TopAddress(dd);
       ASSERT_NE(page, nullptr);
       ToNumberStep(dd, page, "Harbour (Kestrelhaven, Westmark)");
-      Type(dd, u"7");
+      AddressType(dd, u"7");
       dd.Command("ok");
       dd.After(200, [](AppDriver& d3) {
         EXPECT_EQ(d3.UI()->pages.Count(), 1);
@@ -506,8 +506,8 @@ TEST(AppAddress, StreetStepGreysLettersAtOnceAndSaysWhenThereAreNoStreets) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     TPageMenuAddress* page = OpenAddress(d, 0);
-    Type(d, u"KESTREL");
-    ASSERT_TRUE(Choose(d, page, "Upland (Kestrelhaven, Westmark)")) << ::testing::PrintToString(Rows(page));
+    AddressType(d, u"KESTREL");
+    ASSERT_TRUE(AddressChoose(d, page, "Upland (Kestrelhaven, Westmark)")) << ::testing::PrintToString(AddressRows(page));
     ASSERT_EQ(page->searchStep, 1);
     const std::string none = d.UI()->Translate("{H1884}").c_str();
     EXPECT_STREQ(page->lblResultCount->label.c_str(), none.c_str());
@@ -516,7 +516,7 @@ TEST(AppAddress, StreetStepGreysLettersAtOnceAndSaysWhenThereAreNoStreets) {
     d.Command("cancel");
     ASSERT_EQ(page->searchStep, 0);
 
-    ASSERT_TRUE(Choose(d, page, "Harbour (Kestrelhaven, Westmark)")) << ::testing::PrintToString(Rows(page));
+    ASSERT_TRUE(AddressChoose(d, page, "Harbour (Kestrelhaven, Westmark)")) << ::testing::PrintToString(AddressRows(page));
     ASSERT_EQ(page->searchStep, 1);
     EXPECT_STREQ(page->lblResultCount->label.c_str(), "");
     // Exactly the first letters of the district's streets, before anything is typed.
@@ -534,7 +534,7 @@ TEST(AppAddress, StreetStepGreysLettersAtOnceAndSaysWhenThereAreNoStreets) {
     for (char16_t c = u'A'; c <= u'Z'; c++)
       EXPECT_EQ(KeyEnabled(page, c), first.find(static_cast<char>(c)) != std::string::npos) << static_cast<char>(c);
     // Typed and deleted again: the same letters, not every key.
-    Type(d, u"H");
+    AddressType(d, u"H");
     EXPECT_STREQ(page->txtValue->value.c_str(), "H");
     d.Command("back");
     EXPECT_STREQ(page->txtValue->value.c_str(), "");
@@ -570,14 +570,14 @@ TEST(AppAddress, AHouseNumberOutsideTheStreetsRangeIsRefusedWithItsRange) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.street) + " " + c.number);
       TPageMenuAddress* page = OpenAddress(d, 0);
-      Type(d, u"KESTREL");
-      ASSERT_TRUE(Choose(d, page, "Harbour (Kestrelhaven, Westmark)")) << ::testing::PrintToString(Rows(page));
+      AddressType(d, u"KESTREL");
+      ASSERT_TRUE(AddressChoose(d, page, "Harbour (Kestrelhaven, Westmark)")) << ::testing::PrintToString(AddressRows(page));
       const std::string typed = c.typed;
-      Type(d, std::u16string(typed.begin(), typed.end()));
-      ASSERT_TRUE(Choose(d, page, c.street)) << ::testing::PrintToString(Rows(page));
+      AddressType(d, std::u16string(typed.begin(), typed.end()));
+      ASSERT_TRUE(AddressChoose(d, page, c.street)) << ::testing::PrintToString(AddressRows(page));
       ASSERT_EQ(page->searchStep, 2);
       const std::string number = c.number;
-      Type(d, std::u16string(number.begin(), number.end()));
+      AddressType(d, std::u16string(number.begin(), number.end()));
       const int32_t gotos = JournalCount(d, "call Moving_Map_Goto_Geocode(");
       const int32_t recent = d.App()->Engine().Lugares().Lista(2).Count();
       if (c.enter) {
@@ -622,7 +622,7 @@ TEST(AppAddress, CharactersTypedInTheFieldAreTakenAsTheKeysAndBackspaceBringsThe
       bool ok;
     };
     const auto shown = [page]() {
-      return Shown{page->txtValue->value.c_str(), page->lblResultCount->label.c_str(), Rows(page), page->btnOk->enabled};
+      return Shown{page->txtValue->value.c_str(), page->lblResultCount->label.c_str(), AddressRows(page), page->btnOk->enabled};
     };
     const auto same = [](const Shown& a, const Shown& b) {
       EXPECT_EQ(a.field, b.field);

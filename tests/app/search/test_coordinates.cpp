@@ -15,21 +15,21 @@
 
 namespace {
 
-TPageCoordinatesInputBox* Open(AppDriver& d, const char* value) {
+TPageCoordinatesInputBox* CoordinatesOpen(AppDriver& d, const char* value) {
   auto* page = new TPageCoordinatesInputBox(d.App(), "Latitude", value);
   page->openerOwned = true;
   d.UI()->ShowPage(page);
   return page;
 }
 
-std::string Fields(TPageCoordinatesInputBox* page) {
+std::string CoordinatesFields(TPageCoordinatesInputBox* page) {
   std::string s;
   for (int32_t i = 0; i < 4; i++)
     if (page->txtValue[i]->visible) s += (s.empty() ? "" : "|") + std::string(page->txtValue[i]->value.c_str());
   return s;
 }
 
-void Close(AppDriver& d, TPageCoordinatesInputBox* page) {
+void CoordinatesClose(AppDriver& d, TPageCoordinatesInputBox* page) {
   DropTop(d);
   delete page;
 }
@@ -66,14 +66,14 @@ TEST(AppCoordinates, EachTextOpensInItsFormatWithItsFieldsAndErrors) {
         {"41\xE2\x80\xBA 3 N", 4, "0000041", "", "Latitude"},
     };
     for (const Case& c : cases) {
-      TPageCoordinatesInputBox* page = Open(d, c.value);
+      TPageCoordinatesInputBox* page = CoordinatesOpen(d, c.value);
       EXPECT_EQ(page->format, c.format) << c.value;
-      EXPECT_EQ(Fields(page), c.fields) << c.value;
+      EXPECT_EQ(CoordinatesFields(page), c.fields) << c.value;
       EXPECT_EQ(page->cbbDirection->visible, c.direction[0] != '\0') << c.value;
       if (c.direction[0]) { EXPECT_STREQ(page->cbbDirection->value.c_str(), c.direction) << c.value; }
       EXPECT_STREQ(page->lblTitle->label.c_str(), c.title) << c.value;
       EXPECT_EQ(page->btnOk->enabled, page->errorText.IsEmpty()) << c.value;
-      Close(d, page);
+      CoordinatesClose(d, page);
     }
   });
 }
@@ -83,16 +83,16 @@ TEST(AppCoordinates, ComposedTextReopensInItsOwnFormat) {
   driver.Run("", [](AppDriver& d) {
     for (const char* value : {"41\xC2\xBA 23' 45.6'' N", "41\xC2\xBA 23.456' S", "002.5000000\xC2\xBA W", "45.5000000gr N",
                               "0000123"}) {
-      TPageCoordinatesInputBox* page = Open(d, value);
-      const std::string fields = Fields(page);
+      TPageCoordinatesInputBox* page = CoordinatesOpen(d, value);
+      const std::string fields = CoordinatesFields(page);
       const int32_t format = page->format;
       const std::string composed = page->resultText.c_str();
       EXPECT_EQ(composed, value);
-      Close(d, page);
-      TPageCoordinatesInputBox* again = Open(d, composed.c_str());
+      CoordinatesClose(d, page);
+      TPageCoordinatesInputBox* again = CoordinatesOpen(d, composed.c_str());
       EXPECT_EQ(again->format, format) << composed;
-      EXPECT_EQ(Fields(again), fields) << composed;
-      Close(d, again);
+      EXPECT_EQ(CoordinatesFields(again), fields) << composed;
+      CoordinatesClose(d, again);
     }
   });
 }
@@ -100,13 +100,13 @@ TEST(AppCoordinates, ComposedTextReopensInItsOwnFormat) {
 TEST(AppCoordinates, KeysMoveBetweenFieldsAndOkWithAnErrorShowsIt) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageCoordinatesInputBox* page = Open(d, "41\xC2\xBA 23.456' N");
+    TPageCoordinatesInputBox* page = CoordinatesOpen(d, "41\xC2\xBA 23.456' N");
     EXPECT_EQ(page->focusedElement, page->txtValue[0]);
     EXPECT_FALSE(page->kbbKeyboardBox->leftKey->enabled);
     // Typing over the last figure of the degrees goes on in the minutes.
     d.Command("key51");
     d.Command("key57");
-    EXPECT_EQ(Fields(page), "39|23|456");
+    EXPECT_EQ(CoordinatesFields(page), "39|23|456");
     EXPECT_EQ(page->focusedElement, page->txtValue[1]);
     EXPECT_EQ(page->txtValue[1]->cursorPos, 0);
     EXPECT_TRUE(page->kbbKeyboardBox->leftKey->enabled);
@@ -163,18 +163,18 @@ TEST(AppCoordinates, KeysMoveBetweenFieldsAndOkWithAnErrorShowsIt) {
 TEST(AppCoordinates, TappedKeysAndWindowKeysBothTypeIntoTheField) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageCoordinatesInputBox* page = Open(d, "41\xC2\xBA 23.456' N");
+    TPageCoordinatesInputBox* page = CoordinatesOpen(d, "41\xC2\xBA 23.456' N");
     page->kbbKeyboardBox->visible = true;
     page->Relayout();
     d.After(100, [page](AppDriver& dd) { TapKey(dd, page->kbbKeyboardBox, "key55"); });
     d.After(300, [page](AppDriver& dd) {
-      EXPECT_EQ(Fields(page), "71|23|456");
+      EXPECT_EQ(CoordinatesFields(page), "71|23|456");
       dd.Offscreen()->InjectKeyPress('8', "8");
     });
     d.After(500, [page](AppDriver& dd) {
-      EXPECT_EQ(Fields(page), "78|23|456");
+      EXPECT_EQ(CoordinatesFields(page), "78|23|456");
       EXPECT_EQ(page->focusedElement, page->txtValue[0]);
-      Close(dd, page);
+      CoordinatesClose(dd, page);
     });
   });
 }

@@ -80,13 +80,13 @@ void PickCategory(AppDriver& d, const char* name) {
   FAIL() << "no category " << name << " in " << rows;
 }
 
-std::string Rows(TVOZADEzarerElementListBox* list) {
+std::string PoisRows(TVOZADEzarerElementListBox* list) {
   std::string texts;
   for (int32_t i = 0; i < list->items.Count(); i++) texts += std::string(i ? "|" : "") + list->items.At(i)->text.c_str();
   return texts;
 }
 
-std::string Translated(AppDriver& d, const char* key) { return d.UI()->Translate(key).c_str(); }
+std::string PoisTranslated(AppDriver& d, const char* key) { return d.UI()->Translate(key).c_str(); }
 
 std::string Items(AppDriver& d, int32_t count) {
   return ItemCountText(d.UI(), count).c_str();
@@ -220,7 +220,7 @@ TEST(AppPois, RowsNearestFirstWithFooterAndWrappingKeys) {
     ChooseHere(d);
     PickCategory(d, "Services");
     ASSERT_EQ(d.UI()->GetTopPage(), page);
-    EXPECT_EQ(page->lblTitle->label.c_str(), Translated(d, "{E223}") + " / " + Translated(d, "{Y9}"));
+    EXPECT_EQ(page->lblTitle->label.c_str(), PoisTranslated(d, "{E223}") + " / " + PoisTranslated(d, "{Y9}"));
     EXPECT_TRUE(page->boxBodyHeader->visible);
     EXPECT_STREQ(page->btnCategory->label.c_str(), "Services");
     const int32_t count = page->lstItems->items.Count();
@@ -410,7 +410,7 @@ TEST(AppPois, DetailRowsInOrder) {
       const std::string street = c.numberFirst ? number + " " + address.calle.c_str() : std::string(address.calle.c_str()) + " " + number;
       std::vector<std::string> expected;
       auto add = [&](const char* key, const DString& value) {
-        if (!value.IsEmpty()) expected.push_back(Translated(d, key) + value.c_str());
+        if (!value.IsEmpty()) expected.push_back(PoisTranslated(d, key) + value.c_str());
       };
       add("{R135}: ", page->place.nota);
       add("{B19}: ", DString(c.name));
@@ -465,10 +465,10 @@ TEST(AppPois, DetailRowsInOrder) {
           titles.push_back(row->FindById("lblResultTemplateTitle", false)->label.c_str());
       }
       ASSERT_FALSE(titles.empty());
-      EXPECT_EQ(titles[0], Translated(d, "{B19}: "));
+      EXPECT_EQ(titles[0], PoisTranslated(d, "{B19}: "));
       for (const std::string& title : titles) {
-        EXPECT_NE(title, Translated(d, "{E279}: "));
-        EXPECT_NE(title, Translated(d, "{U65}: "));
+        EXPECT_NE(title, PoisTranslated(d, "{E279}: "));
+        EXPECT_NE(title, PoisTranslated(d, "{U65}: "));
       }
       DropTop(d);
     }
@@ -559,7 +559,7 @@ TEST(AppPois, NameSearchNarrowsTheListAndTheKeyboard) {
         TypeName(d, page, typed);
       SCOPED_TRACE(s.name);
       EXPECT_STREQ(page->txtName->value.c_str(), s.name.c_str());
-      EXPECT_EQ(Rows(page->lstItems), s.rows);
+      EXPECT_EQ(PoisRows(page->lstItems), s.rows);
       const int32_t count = page->lstItems->items.Count();
       EXPECT_EQ(page->lblFooter->label.c_str(), Items(d, count));
       EXPECT_EQ(page->kbbKeyboardBox->backKey->enabled, !s.name.empty());
@@ -583,7 +583,7 @@ TEST(AppPois, NameSearchNarrowsTheListAndTheKeyboard) {
       EXPECT_EQ(page->lstItems->items.Count(), 0);
       page->OnChar(8, handled, handled2, 0);
       EXPECT_STREQ(page->txtName->value.c_str(), "Fo");
-      EXPECT_EQ(Rows(page->lstItems), fontaine + "|" + fontaine + "|" + fontaine);
+      EXPECT_EQ(PoisRows(page->lstItems), fontaine + "|" + fontaine + "|" + fontaine);
     }
     // A name that three places share: "(3)" after the description, no details, and "ok"
     // opens the same-name list.
@@ -596,7 +596,7 @@ TEST(AppPois, NameSearchNarrowsTheListAndTheKeyboard) {
     auto* same = Top<TPageMenuPOISByNameDetails>(d);
     ASSERT_NE(same, nullptr);
     EXPECT_TRUE(d.JournalHas("name \"Fontaine Saint-Roch\", source \"Noms de lieux IGN.vmap\", layer 51, option 0, count 13"));
-    EXPECT_EQ(Rows(same->lstItems), fontaine + " - \xC3\x89ssaro|" + fontaine + " - Sainte-Val\xC3\xA9rie|" + fontaine);
+    EXPECT_EQ(PoisRows(same->lstItems), fontaine + " - \xC3\x89ssaro|" + fontaine + " - Sainte-Val\xC3\xA9rie|" + fontaine);
     EXPECT_EQ(same->lblFooter->label.c_str(), Items(d, 3));
     EXPECT_TRUE(same->btnDetails->enabled);
     // Details of one of them, then back to the list.
@@ -629,7 +629,7 @@ TEST(AppPois, NamePageOpeningChoiceCountryAndPlaceNames) {
     TVOZADEzarerCommand event(nullptr, "answer");
     // Cancelling the opening category choice closes the page.
     d.App()->ExecuteCommandNumber(2528, &event, -1, "Ridgeline Trails.vmap");
-    EXPECT_EQ(OpenedPage(d), "TPageMenuPOISByName(\"" + Translated(d, "{E223}") + " / " + Translated(d, "{Y10}") +
+    EXPECT_EQ(OpenedPage(d), "TPageMenuPOISByName(\"" + PoisTranslated(d, "{E223}") + " / " + PoisTranslated(d, "{Y10}") +
                                  "\", 0, \"Ridgeline Trails.vmap\")");
     Cmd(d, d.UI()->GetTopPage(), "cancel");
     EXPECT_EQ(d.UI()->pages.Count(), 1);
@@ -638,7 +638,7 @@ TEST(AppPois, NamePageOpeningChoiceCountryAndPlaceNames) {
     auto* page = dynamic_cast<TPageMenuPOISByName*>(d.UI()->pages.At(1));
     ASSERT_NE(page, nullptr);
     PickCategory(d, "Huts");
-    EXPECT_EQ(Rows(page->lstItems), "Cairn Hut");
+    EXPECT_EQ(PoisRows(page->lstItems), "Cairn Hut");
     EXPECT_TRUE(page->btnDetails->enabled);
     Cmd(d, page, "changeCountry");
     auto* country = Top<TPageChooseCountry>(d);
@@ -672,7 +672,7 @@ TEST(AppPois, NamePageOpeningChoiceCountryAndPlaceNames) {
         EXPECT_FALSE(key->enabled);
       }
     TypeName(d, names, "C");
-    EXPECT_EQ(Rows(names->lstItems), "Col du Vent");
+    EXPECT_EQ(PoisRows(names->lstItems), "Col du Vent");
     EXPECT_EQ(names->found.At(0)->capa, 0);
     Cmd(d, names, "ok");
     EXPECT_EQ(JournalCount(d, "call Moving_Map_Goto_Geocode("), 2);
@@ -708,7 +708,7 @@ TEST(AppPois, TheNameSearchFindsOnlyTheChosenCategorysPlaces) {
       PickCategory(d, c.category);
       ASSERT_EQ(d.UI()->GetTopPage(), page);
       TypeName(d, page, c.typed);
-      EXPECT_EQ(Rows(page->lstItems), c.rows);
+      EXPECT_EQ(PoisRows(page->lstItems), c.rows);
       // The layer the page sends stays 0 for a group.
       EXPECT_TRUE(d.JournalHas("source \"\", layer 0, option 0"));
       Cmd(d, page, "cancel");
@@ -729,9 +729,9 @@ TEST(AppPois, TheChoosersPlaceChoiceAnswersOnce) {
     auto* page = Top<TPageMenuPOISByName>(d);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->searchMode, 2);
-    EXPECT_EQ(page->lblTitle->label.c_str(), Translated(d, "{E223}") + " / " + Translated(d, "{Y10}"));
+    EXPECT_EQ(page->lblTitle->label.c_str(), PoisTranslated(d, "{E223}") + " / " + PoisTranslated(d, "{Y10}"));
     TypeName(d, page, "Quay");
-    EXPECT_EQ(Rows(page->lstItems), "Quayside Fuel");
+    EXPECT_EQ(PoisRows(page->lstItems), "Quayside Fuel");
     Cmd(d, page, "ok");
     d.After(100, [](AppDriver& d2) {
       EXPECT_EQ(d2.PageStack(), "TPageMain pagemain 0\n");

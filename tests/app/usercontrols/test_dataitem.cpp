@@ -16,7 +16,6 @@
 #include "gadgets/GadgetNextManuobre.h"
 #include "skin/VOZADEzarerXml.h"
 
-using namespace stripkit;
 
 namespace {
 
@@ -40,7 +39,7 @@ TVOZADEzarerElement* Child(TUserControlPolivalentDataItem* item, int32_t i) {
 }
 
 void PaintItem(TUserControlPolivalentDataItem* item) {
-  TestCanvas canvas(item->GetWidth() > 0 ? item->GetWidth() : 1, item->GetHeight() > 0 ? item->GetHeight() : 1);
+  stripkit::TestCanvas canvas(item->GetWidth() > 0 ? item->GetWidth() : 1, item->GetHeight() > 0 ? item->GetHeight() : 1);
   item->Paint(&canvas.dc, 0, 0);
 }
 
@@ -49,7 +48,7 @@ void PaintItem(TUserControlPolivalentDataItem* item) {
 TEST(AppDataItem, FieldFromCampoAndTheChildItBuilds) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TRecorderPage* page = HostPage(d);
+    TRecorderPage* page = stripkit::HostPage(d);
     const struct {
       const char* attributes;
       int32_t field;
@@ -130,8 +129,8 @@ TEST(AppDataItem, FieldFromCampoAndTheChildItBuilds) {
 TEST(AppDataItem, BatteryLevelBarByHeightAndValue) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TRecorderPage* page = HostPage(d);
-    SetField(d, kBattery, 75, "75", TUnidades::kPorcentaje);
+    TRecorderPage* page = stripkit::HostPage(d);
+    stripkit::SetField(d, kBattery, 75, "75", TUnidades::kPorcentaje);
     auto* item = ItemFromNode(d, page, "campo=\"98\"", 120, 30);
     auto* bar = dynamic_cast<TVOZADEzarerElementProgressBar*>(Child(item, 1));
     ASSERT_NE(bar, nullptr);
@@ -146,12 +145,12 @@ TEST(AppDataItem, BatteryLevelBarByHeightAndValue) {
     EXPECT_EQ(bar->value, 75);
     EXPECT_GT(bar->top, Child(item, 0)->top) << "the value above the bar";
     for (double empty : {0.0, -100.0, std::numeric_limits<double>::quiet_NaN()}) {
-      SetField(d, kBattery, empty, "AC");
+      stripkit::SetField(d, kBattery, empty, "AC");
       PaintItem(item);
       EXPECT_EQ(item->layoutRows, 1) << empty;
       EXPECT_FALSE(bar->visible) << empty;
     }
-    SetField(d, kBattery, 1e300, "full");
+    stripkit::SetField(d, kBattery, 1e300, "full");
     PaintItem(item);
     EXPECT_GT(bar->value, 0);
     EXPECT_TRUE(bar->visible);
@@ -162,8 +161,8 @@ TEST(AppDataItem, BatteryLevelBarByHeightAndValue) {
 TEST(AppDataItem, UnitsLabelAndWarningColour) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TRecorderPage* page = HostPage(d);
-    SetField(d, kSpeed, 50, "50", TUnidades::kKmh);
+    TRecorderPage* page = stripkit::HostPage(d);
+    stripkit::SetField(d, kSpeed, 50, "50", TUnidades::kKmh);
     // Without any units label: the unit after a blank.
     auto* alone = ItemFromNode(d, page, "campo=\"21\"", 120, 40);
     PaintItem(alone);
@@ -180,12 +179,12 @@ TEST(AppDataItem, UnitsLabelAndWarningColour) {
     EXPECT_STREQ(units->label.c_str(), "km/h");
     EXPECT_EQ(TUserControlPolivalentDataItem::FindUnitsLabel(item), units);
     // An empty unit name appends nothing.
-    SetField(d, kSpeed, 50, "50", 0);
+    stripkit::SetField(d, kSpeed, 50, "50", 0);
     PaintItem(alone);
     EXPECT_STREQ(Child(alone, 0)->label.c_str(), "50");
     // A value the engine does not know reads as two dashes without a unit, in either place.
     for (const char* unknown : {"--", "--:--", ""}) {
-      SetField(d, kSpeed, 0, unknown, TUnidades::kKmh);
+      stripkit::SetField(d, kSpeed, 0, unknown, TUnidades::kKmh);
       PaintItem(alone);
       PaintItem(item);
       EXPECT_STREQ(Child(alone, 0)->label.c_str(), "\xE2\x80\x93\xE2\x80\x93") << unknown;
@@ -195,7 +194,7 @@ TEST(AppDataItem, UnitsLabelAndWarningColour) {
     // A warning either way is light red; otherwise the item's own colour.
     alone->foregrounds[TVOZADEzarerElement::kStateNormal] = TColorIG(0x123456u);
     for (int32_t warning : {1, -1, 0}) {
-      SetField(d, kSpeed, 50, "50", 0, warning);
+      stripkit::SetField(d, kSpeed, 50, "50", 0, warning);
       PaintItem(alone);
       EXPECT_EQ(Child(alone, 0)->foregrounds[TVOZADEzarerElement::kStateNormal],
                 warning ? TColoresIG::F_LtRed : TColorIG(0x123456u))
@@ -217,7 +216,7 @@ TEST(AppDataItem, CompiledRecordKeepsTheField) {
   TempFolder temp("dataitem");
   AppDriver driver;
   driver.Run("", [&temp](AppDriver& d) {
-    TRecorderPage* page = HostPage(d);
+    TRecorderPage* page = stripkit::HostPage(d);
     const std::string path = temp / "item.bin";
     // Saved while the engine compiles skins: nothing built, the field after the record.
     d.UI()->skinCompilerDepth = 1;

@@ -17,7 +17,6 @@
 #include "map/MapViewerLink.h"
 #include "skin/VOZADEzarerXml.h"
 
-using namespace stripkit;
 
 namespace {
 
@@ -33,17 +32,17 @@ void SetObject(AppDriver& d, TEnumCampo field, TElementoGPS* object) {
   value.objeto = object;
   value.tieneObjeto = object != nullptr;
   if (object) value.texto = object->GetNombre();
-  SetFieldValue(d, field, value);
+  stripkit::SetFieldValue(d, field, value);
 }
 
-std::string Label(TVOZADEzarerElement* e) { return e ? e->label.c_str() : "(none)"; }
+std::string MapinfoLabel(TVOZADEzarerElement* e) { return e ? e->label.c_str() : "(none)"; }
 
 int32_t MaxLines(TVOZADEzarerElement* e) {
   auto* label = dynamic_cast<TVOZADEzarerElementLabel*>(e);
   return label ? label->maxLines : -99;
 }
 
-bool Tap(TVOZADEzarerElement& control) {
+bool MapinfoTap(TVOZADEzarerElement& control) {
   bool handled = false;
   control.OnMouseUp(5, 5, 0, handled);
   return handled;
@@ -59,18 +58,18 @@ const char* kLongText =
 TEST(AppMapInfo, CurrentShowsSelectionStreetOrGpsState) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TRecorderPage* page = HostPage(d);
+    TRecorderPage* page = stripkit::HostPage(d);
     TElementoPunto mill(TElementoGPS::kTipoPOI, "Old mill", TPuntoCoord(2.0, 41.0));
     TElementoGPS folder(TElementoGPS::kTipoCarpeta, "Folder");
     SetObject(d, kSelection, nullptr);
-    SetField(d, kStreet, 0, "");
-    SetField(d, kGpsState, 6, "Simulating");
-    auto* info = Place(page, new TUserControlMapInfoCurrent(d.App()), 400, 40);
+    stripkit::SetField(d, kStreet, 0, "");
+    stripkit::SetField(d, kGpsState, 6, "Simulating");
+    auto* info = stripkit::Place(page, new TUserControlMapInfoCurrent(d.App()), 400, 40);
     ASSERT_NE(info->lblValue, nullptr);
     EXPECT_STREQ(info->tag.c_str(), "usercontrol/usercontrolMapInfoCurrent");
     // Nothing selected, no street: the GPS state line.
     const std::string prefix = std::string(d.UI()->Translate("{E217}").c_str()) + ": ";
-    EXPECT_EQ(Label(info->lblValue), prefix + "Simulating");
+    EXPECT_EQ(MapinfoLabel(info->lblValue), prefix + "Simulating");
     EXPECT_TRUE(info->lblValue->visible);
     EXPECT_FALSE(info->btnMore->visible);
     EXPECT_FALSE(info->compass->visible);
@@ -81,24 +80,24 @@ TEST(AppMapInfo, CurrentShowsSelectionStreetOrGpsState) {
                   {6, "{R193}"}, {7, nullptr},
                   {-1, nullptr}, {2.5, nullptr}, {std::numeric_limits<double>::quiet_NaN(), nullptr}};
     for (const auto& s : states) {
-      SetField(d, kGpsState, s.state);
+      stripkit::SetField(d, kGpsState, s.state);
       info->Refresh();
-      EXPECT_EQ(Label(info->lblValue), prefix + (s.key ? d.UI()->Translate(s.key).c_str() : "")) << s.state;
+      EXPECT_EQ(MapinfoLabel(info->lblValue), prefix + (s.key ? d.UI()->Translate(s.key).c_str() : "")) << s.state;
     }
     // In another language the whole line reads in it.
     ASSERT_TRUE(d.App()->Engine().CambiaIdioma(1));
-    SetField(d, kGpsState, 6);
+    stripkit::SetField(d, kGpsState, 6);
     info->Refresh();
-    EXPECT_EQ(Label(info->lblValue), "GPS: Simulando");
+    EXPECT_EQ(MapinfoLabel(info->lblValue), "GPS: Simulando");
     ASSERT_TRUE(d.App()->Engine().CambiaIdioma(0));
     // The street wins over the GPS state.
-    SetField(d, kStreet, 0, "Mill Street");
+    stripkit::SetField(d, kStreet, 0, "Mill Street");
     info->Refresh();
-    EXPECT_EQ(Label(info->lblValue), "Mill Street");
+    EXPECT_EQ(MapinfoLabel(info->lblValue), "Mill Street");
     // A selected object: its name, "more" while it has details and the switch allows it.
     SetObject(d, kSelection, &mill);
     info->Refresh();
-    EXPECT_EQ(Label(info->lblValue), "Old mill");
+    EXPECT_EQ(MapinfoLabel(info->lblValue), "Old mill");
     EXPECT_TRUE(info->btnMore->visible);
     d.App()->Engine().Config().infoSinBotonMas.SetValor(true);
     info->Refresh();
@@ -106,7 +105,7 @@ TEST(AppMapInfo, CurrentShowsSelectionStreetOrGpsState) {
     d.App()->Engine().Config().infoSinBotonMas.SetValor(false);
     SetObject(d, kSelection, &folder);
     info->Refresh();
-    EXPECT_EQ(Label(info->lblValue), "Folder");
+    EXPECT_EQ(MapinfoLabel(info->lblValue), "Folder");
     EXPECT_FALSE(info->btnMore->visible);
     // Without the status line and nothing selected: the compass, or the map's file name.
     SetObject(d, kSelection, nullptr);
@@ -118,7 +117,7 @@ TEST(AppMapInfo, CurrentShowsSelectionStreetOrGpsState) {
     DString map;
     ASSERT_TRUE(d.App()->Engine().CurrentFileName(map));
     info->Refresh();
-    EXPECT_EQ(Label(info->lblValue), map.c_str());
+    EXPECT_EQ(MapinfoLabel(info->lblValue), map.c_str());
     EXPECT_TRUE(info->lblValue->visible);
     EXPECT_FALSE(info->compass->visible);
     DropTop(d);
@@ -128,24 +127,24 @@ TEST(AppMapInfo, CurrentShowsSelectionStreetOrGpsState) {
 TEST(AppMapInfo, CurrentRefreshesOncePerSecondAndAnswersTaps) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TRecorderPage* page = HostPage(d);
+    TRecorderPage* page = stripkit::HostPage(d);
     // Read again by the later step: it lives as long as the steps.
     auto mill = std::make_shared<TElementoPunto>(TElementoGPS::kTipoPOI, "Old mill", TPuntoCoord(2.0, 41.0));
     SetObject(d, kSelection, nullptr);
-    SetField(d, kStreet, 0, "First Street");
-    auto* info = Place(page, new TUserControlMapInfoCurrent(d.App()), 400, 40);
+    stripkit::SetField(d, kStreet, 0, "First Street");
+    auto* info = stripkit::Place(page, new TUserControlMapInfoCurrent(d.App()), 400, 40);
     {
-      TestCanvas canvas(400, 40);
+      stripkit::TestCanvas canvas(400, 40);
       info->Paint(&canvas.dc, 0, 0);
     }
-    SetField(d, kStreet, 0, "Second Street");
+    stripkit::SetField(d, kStreet, 0, "Second Street");
     {
-      TestCanvas canvas(400, 40);
+      stripkit::TestCanvas canvas(400, 40);
       info->Paint(&canvas.dc, 0, 0);
     }
-    EXPECT_EQ(Label(info->lblValue), "First Street") << "not again within a second";
+    EXPECT_EQ(MapinfoLabel(info->lblValue), "First Street") << "not again within a second";
     // A tap and "showMore" without details raise "clickedAboveAction".
-    EXPECT_TRUE(Tap(*info));
+    EXPECT_TRUE(MapinfoTap(*info));
     TVOZADEzarerCommand more(info, "showMore");
     info->OnCommand(more);
     EXPECT_TRUE(more.handled);
@@ -160,9 +159,9 @@ TEST(AppMapInfo, CurrentRefreshesOncePerSecondAndAnswersTaps) {
     EXPECT_TRUE(d.JournalHas("command 150 \"-2\""));
     d.App()->MapViewer()->Visor()->SetObjetoSeleccionado(static_cast<TElementoGPS*>(nullptr), -1, false);
     d.After(1100, [info, mill](AppDriver& dd) {
-      TestCanvas canvas(400, 40);
+      stripkit::TestCanvas canvas(400, 40);
       info->Paint(&canvas.dc, 0, 0);
-      EXPECT_EQ(Label(info->lblValue), "Old mill");
+      EXPECT_EQ(MapinfoLabel(info->lblValue), "Old mill");
       SetObject(dd, kSelection, nullptr);
       DropTop(dd);
     });
@@ -172,15 +171,15 @@ TEST(AppMapInfo, CurrentRefreshesOncePerSecondAndAnswersTaps) {
 TEST(AppMapInfo, NextShowsTheManoeuvreTextAndCollapsesOnTap) {
   AppDriver driver(R"({"settings": {"mapInfo.nextLines": 2}})");
   driver.Run("", [](AppDriver& d) {
-    TRecorderPage* page = HostPage(d);
-    SetField(d, kNextText, 0, "");
-    SetField(d, kSign, 0, ":Turn left into Mill Street");
-    auto* next = Place(page, new TUserControlMapInfoNext(d.App()), 600, 60);
+    TRecorderPage* page = stripkit::HostPage(d);
+    stripkit::SetField(d, kNextText, 0, "");
+    stripkit::SetField(d, kSign, 0, ":Turn left into Mill Street");
+    auto* next = stripkit::Place(page, new TUserControlMapInfoNext(d.App()), 600, 60);
     ASSERT_NE(next->lblText, nullptr);
     EXPECT_EQ(next->mode, TUserControlMapInfoNext::kModeEmpty);
     next->Refresh(nullptr);
     EXPECT_EQ(next->mode, TUserControlMapInfoNext::kModeManoeuvre);
-    EXPECT_EQ(Label(next->lblText), "Turn left into Mill Street");
+    EXPECT_EQ(MapinfoLabel(next->lblText), "Turn left into Mill Street");
     EXPECT_TRUE(next->lblText->visible);
     EXPECT_FALSE(next->signpost->visible);
     EXPECT_EQ(next->neededLines, 1);
@@ -190,7 +189,7 @@ TEST(AppMapInfo, NextShowsTheManoeuvreTextAndCollapsesOnTap) {
 
     // A long text: the default two lines, "more" shown.
     next->SetBounds(0, 0, 240, 60);
-    SetField(d, kSign, 0, kLongText);
+    stripkit::SetField(d, kSign, 0, kLongText);
     next->Refresh(nullptr);
     ASSERT_GT(next->neededLines, 2);
     EXPECT_EQ(next->allowedLines, 2);
@@ -198,7 +197,7 @@ TEST(AppMapInfo, NextShowsTheManoeuvreTextAndCollapsesOnTap) {
     EXPECT_TRUE(next->imbMore->visible);
     EXPECT_TRUE(next->boxMoreLess->visible);
     // A tap opens the text viewer with the whole text and collapses to one line.
-    EXPECT_FALSE(Tap(*next));
+    EXPECT_FALSE(MapinfoTap(*next));
     EXPECT_EQ(TopPage(d), std::string("TPageTextViewer(\"text\", \"") + (kLongText + 1) + "\", false)");
     DropTop(d);
     EXPECT_EQ(next->allowedLines, 1);
@@ -207,7 +206,7 @@ TEST(AppMapInfo, NextShowsTheManoeuvreTextAndCollapsesOnTap) {
     next->Refresh(nullptr);
     EXPECT_EQ(next->allowedLines, 1) << "stays collapsed";
     // Then back to the default, and the viewer again.
-    Tap(*next);
+    MapinfoTap(*next);
     EXPECT_EQ(next->allowedLines, 2);
     EXPECT_TRUE(next->autoLines);
     DropTop(d);  // the recorder page
@@ -220,10 +219,10 @@ TEST(AppMapInfo, NextShowsTheManoeuvreTextAndCollapsesOnTap) {
 TEST(AppMapInfo, NextShowsANewManoeuvreAtOnce) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TRecorderPage* page = HostPage(d);
-    SetField(d, kNextText, 0, "");
-    SetField(d, kSign, 0, ":Turn right into Harbour Street");
-    auto* next = Place(page, new TUserControlMapInfoNext(d.App()), 600, 60);
+    TRecorderPage* page = stripkit::HostPage(d);
+    stripkit::SetField(d, kNextText, 0, "");
+    stripkit::SetField(d, kSign, 0, ":Turn right into Harbour Street");
+    auto* next = stripkit::Place(page, new TUserControlMapInfoNext(d.App()), 600, 60);
     const struct {
       const char* sign;
       const char* next;
@@ -235,11 +234,11 @@ TEST(AppMapInfo, NextShowsANewManoeuvreAtOnce) {
         {"", "", ""},
     };
     for (const auto& step : steps) {
-      SetField(d, kSign, 0, step.sign);
-      SetField(d, kNextText, 0, step.next);
-      TestCanvas canvas(600, 60);
+      stripkit::SetField(d, kSign, 0, step.sign);
+      stripkit::SetField(d, kNextText, 0, step.next);
+      stripkit::TestCanvas canvas(600, 60);
       next->Paint(&canvas.dc, 0, 0);
-      EXPECT_EQ(Label(next->lblText), step.shown);
+      EXPECT_EQ(MapinfoLabel(next->lblText), step.shown);
     }
     DropTop(d);
   });
@@ -248,10 +247,10 @@ TEST(AppMapInfo, NextShowsANewManoeuvreAtOnce) {
 TEST(AppMapInfo, NextLineRules) {
   AppDriver driver(R"({"settings": {"mapInfo.nextLines": 3}})");
   driver.Run("", [](AppDriver& d) {
-    TRecorderPage* page = HostPage(d);
-    SetField(d, kSign, 0, "");
-    SetField(d, kNextText, 0, "Straight on");
-    auto* next = Place(page, new TUserControlMapInfoNext(d.App()), 600, 60);
+    TRecorderPage* page = stripkit::HostPage(d);
+    stripkit::SetField(d, kSign, 0, "");
+    stripkit::SetField(d, kNextText, 0, "Straight on");
+    auto* next = stripkit::Place(page, new TUserControlMapInfoNext(d.App()), 600, 60);
     // Plain text: one line while it fits.
     next->Refresh(nullptr);
     EXPECT_EQ(next->mode, TUserControlMapInfoNext::kModePlainText);
@@ -259,51 +258,51 @@ TEST(AppMapInfo, NextLineRules) {
     EXPECT_EQ(next->neededLines, 1);
     EXPECT_EQ(next->allowedLines, 1);
     // Too wide for the label: two needed, one shown until tapped; taps cycle 1, 2, 1.
-    SetField(d, kNextText, 0, kLongText + 1);
+    stripkit::SetField(d, kNextText, 0, kLongText + 1);
     next->Refresh(nullptr);
     EXPECT_EQ(next->neededLines, 2);
     EXPECT_EQ(next->allowedLines, 1);
     EXPECT_TRUE(next->imbMore->visible);
     const size_t pages = d.UI()->pages.Count();
-    Tap(*next);
+    MapinfoTap(*next);
     EXPECT_EQ(next->allowedLines, 2);
     EXPECT_EQ(MaxLines(next->lblText), 2);
     EXPECT_FALSE(next->imbMore->visible);
-    Tap(*next);
+    MapinfoTap(*next);
     EXPECT_EQ(next->allowedLines, 1);
     EXPECT_EQ(static_cast<size_t>(d.UI()->pages.Count()), pages) << "no text viewer for plain text";
     // Manoeuvre text from plain text: the default lines (3), fewer when fewer are needed.
     next->SetBounds(0, 0, 240, 60);
-    SetField(d, kSign, 0, kLongText);
+    stripkit::SetField(d, kSign, 0, kLongText);
     next->Refresh(nullptr);
     EXPECT_EQ(next->allowedLines, std::min(3, next->neededLines));
-    SetField(d, kSign, 0, ":Short");
+    stripkit::SetField(d, kSign, 0, ":Short");
     next->Refresh(nullptr);
     EXPECT_EQ(next->allowedLines, 1);
     // Nothing: empty, one line.
-    SetField(d, kSign, 0, "");
-    SetField(d, kNextText, 0, "");
+    stripkit::SetField(d, kSign, 0, "");
+    stripkit::SetField(d, kNextText, 0, "");
     next->Refresh(nullptr);
     EXPECT_EQ(next->mode, TUserControlMapInfoNext::kModeEmpty);
-    EXPECT_EQ(Label(next->lblText), "");
+    EXPECT_EQ(MapinfoLabel(next->lblText), "");
     EXPECT_TRUE(next->lblText->visible);
     // Bad input: a lone ":" and a text of 5000 characters (999 are kept).
-    SetField(d, kSign, 0, ":");
+    stripkit::SetField(d, kSign, 0, ":");
     next->Refresh(nullptr);
-    EXPECT_EQ(Label(next->lblText), "");
+    EXPECT_EQ(MapinfoLabel(next->lblText), "");
     std::string huge(":");
     huge.append(5000, 'x');
-    SetField(d, kSign, 0, huge.c_str());
+    stripkit::SetField(d, kSign, 0, huge.c_str());
     next->Refresh(nullptr);
-    EXPECT_EQ(Label(next->lblText).size(), 999u);
+    EXPECT_EQ(MapinfoLabel(next->lblText).size(), 999u);
     // Inline (in a data item): every line needed, no arrows, taps do nothing.
     next->inlineMode = true;
-    SetField(d, kSign, 0, kLongText);
+    stripkit::SetField(d, kSign, 0, kLongText);
     next->Refresh(nullptr);
     EXPECT_EQ(next->allowedLines, next->neededLines);
     EXPECT_FALSE(next->imbMore->visible);
     const int32_t before = next->allowedLines;
-    Tap(*next);
+    MapinfoTap(*next);
     EXPECT_EQ(next->allowedLines, before);
     DropTop(d);
   });
@@ -312,18 +311,18 @@ TEST(AppMapInfo, NextLineRules) {
 TEST(AppMapInfo, NextRoadSignAndAttachments) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TRecorderPage* page = HostPage(d);
+    TRecorderPage* page = stripkit::HostPage(d);
     TElementoPunto station(TElementoGPS::kTipoPOI, "Station", TPuntoCoord(2.0, 41.0));
-    SetField(d, kSign, 0, "A7|Harbour\\Station");
+    stripkit::SetField(d, kSign, 0, "A7|Harbour\\Station");
     SetObject(d, kNextObject, &station);
-    auto* next = Place(page, new TUserControlMapInfoNext(d.App()), 400, 80);
+    auto* next = stripkit::Place(page, new TUserControlMapInfoNext(d.App()), 400, 80);
     // The sign needs a drawing context: the first paint builds it.
-    TestCanvas canvas(400, 80);
+    stripkit::TestCanvas canvas(400, 80);
     next->Paint(&canvas.dc, 0, 0);
     EXPECT_EQ(next->mode, TUserControlMapInfoNext::kModeManoeuvre);
     EXPECT_FALSE(next->lblText->visible);
     EXPECT_TRUE(next->signpost->visible);
-    EXPECT_EQ(Label(next->lblText), "A7|Harbour\\Station");
+    EXPECT_EQ(MapinfoLabel(next->lblText), "A7|Harbour\\Station");
     EXPECT_GE(next->neededLines, 1);
     EXPECT_TRUE(next->btnShowAttachments->visible);
     d.App()->Engine().Config().infoSinBotonAdjuntos.SetValor(true);
@@ -338,7 +337,7 @@ TEST(AppMapInfo, NextRoadSignAndAttachments) {
     // The station ends with this step: the map's own next information (which reads a new
     // sign at once) must not find it in the fields afterwards.
     SetObject(d, kNextObject, nullptr);
-    SetField(d, kSign, 0, "");
+    stripkit::SetField(d, kSign, 0, "");
     DropTop(d);
   });
 }
@@ -359,7 +358,7 @@ TEST(AppMapInfo, MissingBoundIdStopsWithItsName) {
     SCOPED_TRACE(c.name);
     AppDriver driver;
     driver.Run("", [&c](AppDriver& d) {
-      TRecorderPage* page = HostPage(d);
+      TRecorderPage* page = stripkit::HostPage(d);
       TVOZADEzarerXml node;
       std::string text = std::string("<usercontrol usercontrolexpanded=\"true\">") + c.children + "</usercontrol>";
       node.Parse(&text[0]);
@@ -371,7 +370,7 @@ TEST(AppMapInfo, MissingBoundIdStopsWithItsName) {
       if (name == "scale or status") control = new TUserControlMapScaleOrStatus(d.App());
       page->AddChild(control, &node, nullptr);
       // Painting what is left of it does no harm.
-      TestCanvas canvas(100, 40);
+      stripkit::TestCanvas canvas(100, 40);
       control->SetBounds(0, 0, 100, 40);
       control->Paint(&canvas.dc, 0, 0);
     });
@@ -421,15 +420,15 @@ TEST(AppMapScale, BarSegments) {
 TEST(AppMapScale, DrawsWhileTheSettingIsOn) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TRecorderPage* page = HostPage(d);
-    auto* scale = Place(page, new TUserControlMapScale(d.App()), 160, 32);
+    TRecorderPage* page = stripkit::HostPage(d);
+    auto* scale = stripkit::Place(page, new TUserControlMapScale(d.App()), 160, 32);
     EXPECT_EQ(scale->minimumWidth, 60);
     EXPECT_GE(scale->GetPreferredHeight(160), scale->minimumHeight);
     EXPECT_GE(scale->GetPreferredWidth(32), 60);
     scale->backgrounds[TVOZADEzarerElement::kStateNormal].kind = TVOZADEzarerBackground::Colour;
     scale->backgrounds[TVOZADEzarerElement::kStateNormal].colour = TColorIG(0x00FF00u);
     {
-      TestCanvas canvas(160, 32);
+      stripkit::TestCanvas canvas(160, 32);
       scale->Paint(&canvas.dc, 0, 0);
       ASSERT_EQ(canvas.dc.CallsStartingWith("Rectangle_Vacio(").size(), 1u) << canvas.dc.Dump();
       int32_t l = 0, t = 0, r = 0, b = 0;
@@ -445,16 +444,16 @@ TEST(AppMapScale, DrawsWhileTheSettingIsOn) {
     d.App()->Engine().Config().mostrarEscala.SetValor(0, 0);
     d.App()->Engine().Config().mostrarEscala.SetValor(1, 0);
     {
-      TestCanvas canvas(160, 32);
+      stripkit::TestCanvas canvas(160, 32);
       scale->Paint(&canvas.dc, 0, 0);
       EXPECT_EQ(canvas.dc.Calls().size(), 1u) << "only the canvas's own frame\n" << canvas.dc.Dump();
-      EXPECT_EQ(CountNonWhite(canvas.bitmap, TRectIG(0, 0, 160, 32)), 0);
+      EXPECT_EQ(stripkit::CountNonWhite(canvas.bitmap, TRectIG(0, 0, 160, 32)), 0);
     }
     // Too narrow for a bar: the background only.
     d.App()->Engine().Config().mostrarEscala.SetValor(0, 1);
     scale->SetBounds(0, 0, 3, 32);
     {
-      TestCanvas canvas(8, 32);
+      stripkit::TestCanvas canvas(8, 32);
       scale->Paint(&canvas.dc, 0, 0);
       EXPECT_EQ(canvas.dc.CallsStartingWith("Rectangle_Vacio(").size(), 0u);
     }
@@ -465,8 +464,8 @@ TEST(AppMapScale, DrawsWhileTheSettingIsOn) {
 TEST(AppMapStatus, StatusFields) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TRecorderPage* page = HostPage(d);
-    auto* status = Place(page, new TUserControlMapStatus(d.App()), 200, 30);
+    TRecorderPage* page = stripkit::HostPage(d);
+    auto* status = stripkit::Place(page, new TUserControlMapStatus(d.App()), 200, 30);
     ASSERT_NE(status->pgbProgressBar, nullptr);
     const std::string busy = d.UI()->Translate("{J27}").c_str();
     const struct {
@@ -488,11 +487,11 @@ TEST(AppMapStatus, StatusFields) {
     };
     for (const auto& row : rows) {
       SCOPED_TRACE(row.label + " " + std::to_string(row.progress));
-      SetField(d, 2205, row.flags);
-      SetField(d, 2206, 0, row.text);
-      SetField(d, 2103, row.progress, row.progressText);
+      stripkit::SetField(d, 2205, row.flags);
+      stripkit::SetField(d, 2206, 0, row.text);
+      stripkit::SetField(d, 2103, row.progress, row.progressText);
       EXPECT_EQ(status->Update(), !row.label.empty());
-      EXPECT_EQ(Label(status->lblValue), row.label);
+      EXPECT_EQ(MapinfoLabel(status->lblValue), row.label);
       EXPECT_EQ(status->pgbProgressBar->value, row.bar);
     }
     DropTop(d);
@@ -502,22 +501,22 @@ TEST(AppMapStatus, StatusFields) {
 TEST(AppMapStatus, ScaleOrStatusSlidesToTheStatusAndBack) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    d.UI()->callbackCreateElement = &StripControlsHook;
-    TRecorderPage* page = HostPage(d);
-    auto* both = Place(page, new TUserControlMapScaleOrStatus(d.App()), 200, 40);
+    d.UI()->callbackCreateElement = &stripkit::StripControlsHook;
+    TRecorderPage* page = stripkit::HostPage(d);
+    auto* both = stripkit::Place(page, new TUserControlMapScaleOrStatus(d.App()), 200, 40);
     ASSERT_NE(both->boxSliderBox, nullptr);
     ASSERT_NE(dynamic_cast<TUserControlMapScale*>(both->usercontrolMapScale), nullptr);
     ASSERT_NE(dynamic_cast<TUserControlMapStatus*>(both->usercontrolMapStatus), nullptr);
-    SetField(d, 2205, 0);
-    SetField(d, 2206, 0, "");
-    SetField(d, 2103, 0);
-    TestCanvas canvas(200, 40);
+    stripkit::SetField(d, 2205, 0);
+    stripkit::SetField(d, 2206, 0, "");
+    stripkit::SetField(d, 2103, 0);
+    stripkit::TestCanvas canvas(200, 40);
     both->Paint(&canvas.dc, 0, 0);
     EXPECT_EQ(both->boxSliderBox->layoutCardIndex, 0);
-    SetField(d, 2206, 0, "Reading the map");
+    stripkit::SetField(d, 2206, 0, "Reading the map");
     both->Paint(&canvas.dc, 0, 0);
     EXPECT_EQ(both->boxSliderBox->layoutCardIndex, 1);
-    SetField(d, 2206, 0, "");
+    stripkit::SetField(d, 2206, 0, "");
     both->Paint(&canvas.dc, 0, 0);
     EXPECT_EQ(both->boxSliderBox->layoutCardIndex, 0);
     DropTop(d);

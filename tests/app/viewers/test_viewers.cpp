@@ -30,7 +30,7 @@ TPageAttachmentViewer* OpenViewer(AppDriver& d) {
   return viewer;
 }
 
-std::string Title(TPageAttachmentViewer* v) { return v->lblTitle->label.c_str(); }
+std::string ViewersTitle(TPageAttachmentViewer* v) { return v->lblTitle->label.c_str(); }
 
 std::string DataFile(const char* name) {
   return std::string(TOndrelApp::ProgramFolder().c_str()) + "/symbols/engine/" + name;
@@ -62,26 +62,26 @@ TEST(AppAttachmentViewer, TitlesBrowsingAndRemovalBySource) {
     const std::string note = DataFile("attachments/lookout.txt");
     TPageAttachmentViewer* v = OpenViewer(d);
     for (const char* text : {"one", "two", "three"}) v->SetAttachment(9, note.c_str(), text, 1);
-    EXPECT_EQ(Title(v), "1/3 one");
+    EXPECT_EQ(ViewersTitle(v), "1/3 one");
     EXPECT_TRUE(v->btnNext->visible && v->btnPrevious->visible);
     d.Command("previous");
-    EXPECT_EQ(Title(v), "3/3 three");
+    EXPECT_EQ(ViewersTitle(v), "3/3 three");
     d.Command("next");
-    EXPECT_EQ(Title(v), "1/3 one");
+    EXPECT_EQ(ViewersTitle(v), "1/3 one");
     d.Command("showPageInitialStepsEnd");
-    EXPECT_EQ(Title(v), "3/3 three");
+    EXPECT_EQ(ViewersTitle(v), "3/3 three");
     d.Command("next");  // from the last to the first
-    EXPECT_EQ(Title(v), "1/3 one");
+    EXPECT_EQ(ViewersTitle(v), "1/3 one");
     // An index that points nowhere: nothing shown, and browsing lands on an attachment.
     v->index = 99;
     v->ShowCurrent();
     EXPECT_FALSE(v->boxText->visible);
     d.Command("previous");
-    EXPECT_EQ(Title(v), "3/3 three");
+    EXPECT_EQ(ViewersTitle(v), "3/3 three");
     // Removing an unknown source changes nothing.
     v->SetAttachment(12345, "", "", -1);
     EXPECT_EQ(v->attachments.Count(), 3);
-    EXPECT_EQ(Title(v), "3/3 three");
+    EXPECT_EQ(ViewersTitle(v), "3/3 three");
     // Source 9 of 9, 4 and 9 while the third is shown: the index goes back to 0.
     v->SetAttachment(9, "", "", -1);
     v->SetAttachment(9, note.c_str(), "nine-a", 1);
@@ -91,7 +91,7 @@ TEST(AppAttachmentViewer, TitlesBrowsingAndRemovalBySource) {
     v->SetAttachment(9, "", "", -1);
     ASSERT_EQ(v->attachments.Count(), 1);
     EXPECT_EQ(v->attachments.At(0)->source, 4);
-    EXPECT_EQ(Title(v), "1/1 four");
+    EXPECT_EQ(ViewersTitle(v), "1/1 four");
     EXPECT_FALSE(v->btnNext->visible || v->btnPrevious->visible);  // one attachment
     // Negative, huge and mixed sources are kept apart; an element's address round-trips.
     TElementoGPS* root = d.App()->Engine().GetRaizDatos();
@@ -160,7 +160,7 @@ TEST(AppAttachmentViewer, KindsShowOnlyTheControlsThatActAndPlayNeverRunsAFile) 
       EXPECT_EQ(v->btnFull->visible, row.full);
       EXPECT_EQ(v->btnOriginal->visible, row.full);
       EXPECT_EQ(v->btnMarker->visible, row.marker);
-      EXPECT_EQ(Title(v), "1/1 caption");
+      EXPECT_EQ(ViewersTitle(v), "1/1 caption");
       if (row.type == 2) {
         // The picture takes the body less the body's padding.
         v->Layout();
@@ -183,9 +183,9 @@ TEST(AppAttachmentViewer, KindsShowOnlyTheControlsThatActAndPlayNeverRunsAFile) 
       }
       // A type the viewer does not know leaves the page as it was, its title included.
       v->SetAttachment(1, "ignored", "other", 7);
-      EXPECT_EQ(Title(v), "1/2 caption");
+      EXPECT_EQ(ViewersTitle(v), "1/2 caption");
       d.Command("next");
-      EXPECT_EQ(Title(v), "1/2 caption");
+      EXPECT_EQ(ViewersTitle(v), "1/2 caption");
       EXPECT_TRUE(v->FindById(row.box, false)->visible);
       EXPECT_TRUE(v->btnNext->visible);  // two attachments now
       DropTop(d);
@@ -387,12 +387,12 @@ TEST(AppAttachmentViewer, TheEngineSendsTheLookoutsAttachmentsAndScenarioChanges
     auto* v = dynamic_cast<TPageAttachmentViewer*>(d.UI()->GetTopPage());
     ASSERT_NE(v, nullptr);
     ASSERT_EQ(v->attachments.Count(), 5);
-    EXPECT_EQ(Title(v), "1/5 The bay from the lookout");
+    EXPECT_EQ(ViewersTitle(v), "1/5 The bay from the lookout");
     TElementoGPS* lookout = d.App()->Engine().Pueblo().Balizas()->Hijo(1);
     EXPECT_EQ(v->attachments.At(0)->source, reinterpret_cast<intptr_t>(lookout));
     EXPECT_FALSE(ShowsError(v, v->imgImage));
     d.Command("next");
-    EXPECT_EQ(Title(v), "2/5 Panorama of the town");
+    EXPECT_EQ(ViewersTitle(v), "2/5 Panorama of the town");
     EXPECT_LE(v->imgImage->imageBitmap->GetWidth(), 2048);
     // A scenario applied while the program runs: a replacement of the lookout's
     // attachments, an addition for another waypoint, then the removal of the lookout's.
@@ -405,11 +405,11 @@ TEST(AppAttachmentViewer, TheEngineSendsTheLookoutsAttachmentsAndScenarioChanges
         error))
         << error.c_str();
     ASSERT_EQ(v->attachments.Count(), 2);
-    EXPECT_EQ(Title(v), "1/2 Only note");
+    EXPECT_EQ(ViewersTitle(v), "1/2 Only note");
     EXPECT_TRUE(d.JournalHas("scenario attachment: no waypoint \"Nowhere\""));
     ASSERT_TRUE(d.App()->Engine().AplicaEscenario(R"({"attachments": [{"source": "Lookout", "type": -1}]})", error));
     ASSERT_EQ(v->attachments.Count(), 1);
-    EXPECT_EQ(Title(v), "1/1 Bell");
+    EXPECT_EQ(ViewersTitle(v), "1/1 Bell");
     EXPECT_EQ(d.App()->Engine().Adjuntos().size(), 1u);
     ASSERT_TRUE(d.App()->Engine().AplicaEscenario(R"({"attachments": [{"source": "", "type": -1}]})", error));
     EXPECT_TRUE(v->closed);

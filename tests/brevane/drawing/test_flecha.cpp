@@ -9,13 +9,13 @@ namespace {
 
 using drawing_test::Canvas;
 
-constexpr TColorIG kRed = 0x0000FFu;
+constexpr TColorIG kFlechaRed = 0x0000FFu;
 
 class FlechaTest : public Canvas {
  protected:
   void SetUp() override {
     Start(41, 41);
-    dc.SetPen(kRed, 3);
+    dc.SetPen(kFlechaRed, 3);
   }
   // Drawn with head 10 by 10, line width 1, through the centre (20, 20), half-length 15.
   bool Draw(double angle, double factor = 0.25) { return dc.Flecha(20, 20, 15, angle, 10, 10, 1, factor); }
@@ -45,7 +45,7 @@ TEST_F(FlechaTest, TipLiesOppositeTheAngleAndTailAtIt) {
   };
   for (const Case& c : cases) {
     Start(41, 41);
-    dc.SetPen(kRed, 3);
+    dc.SetPen(kFlechaRed, 3);
     ASSERT_TRUE(Draw(c.angle)) << c.angle;
     EXPECT_GE(Red(c.tx, c.ty), 128) << "tip, angle " << c.angle;
     EXPECT_EQ(Red(c.bx, c.by), 0) << "beyond the tip, angle " << c.angle;
@@ -66,7 +66,7 @@ TEST_F(FlechaTest, HeadIsTenWideAndTheShaftOneLineWide) {
   EXPECT_EQ(dc.GetPenWidth(), 3);
   // A wider line makes a wider shaft.
   Start(41, 41);
-  dc.SetPen(kRed);
+  dc.SetPen(kFlechaRed);
   ASSERT_TRUE(dc.Flecha(20, 20, 15, 90, 10, 10, 3, 0));
   EXPECT_EQ(RowCount(25), 3);
 }
@@ -77,7 +77,7 @@ TEST_F(FlechaTest, FactorNotchesTheBackOfTheHead) {
   ASSERT_TRUE(Draw(90, 0));
   EXPECT_GE(Red(18, 14), 200);
   Start(41, 41);
-  dc.SetPen(kRed);
+  dc.SetPen(kFlechaRed);
   ASSERT_TRUE(Draw(90, 0.25));
   EXPECT_LT(Red(18, 14), 40);
   EXPECT_GE(Red(20, 8), 200);  // the head's middle stays solid
@@ -86,7 +86,7 @@ TEST_F(FlechaTest, FactorNotchesTheBackOfTheHead) {
 TEST_F(FlechaTest, ArrowsAtEveryAngleStayInsideTheirCircle) {
   for (int angle = 0; angle < 360; angle += 15) {
     Start(41, 41);
-    dc.SetPen(kRed);
+    dc.SetPen(kFlechaRed);
     ASSERT_TRUE(Draw(angle));
     int outside = 0, painted = 0;
     for (int32_t y = 0; y < 41; ++y)
@@ -119,7 +119,7 @@ TEST(FlechaRecording, TheRecordingContextLogsTheArrowAndDrawsIt) {
   bmp.Fill(TColorIG(0u), 255);
   RecordingDC dc;
   ASSERT_TRUE(dc.BeginPaintDBuffer(&bmp));
-  dc.SetPen(kRed);
+  dc.SetPen(kFlechaRed);
   EXPECT_TRUE(dc.Flecha(20, 20, 15, 90, 10, 10, 1, 0.25));
   EXPECT_EQ(dc.CallsStartingWith("Flecha"), (std::vector<std::string>{"Flecha(20,20,15,90,10,10,1,0.25)"}));
   dc.EndPaintDBuffer();

@@ -15,16 +15,16 @@ struct Hit {
   std::string name;
   bool onUi;
 };
-std::mutex g_mutex;
+std::mutex g_callbacks_mutex;
 std::vector<Hit> g_hits;
 
 void Record(const char* name) {
-  std::lock_guard<std::mutex> g(g_mutex);
+  std::lock_guard<std::mutex> g(g_callbacks_mutex);
   g_hits.push_back({name, TThreadUMB::InMainThreadNow()});
 }
 
 std::vector<Hit> Hits() {
-  std::lock_guard<std::mutex> g(g_mutex);
+  std::lock_guard<std::mutex> g(g_callbacks_mutex);
   return g_hits;
 }
 
@@ -76,7 +76,7 @@ class CallbacksTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     {
-      std::lock_guard<std::mutex> g(g_mutex);
+      std::lock_guard<std::mutex> g(g_callbacks_mutex);
       g_hits.clear();
     }
     TBasePostExecute::DropPending();

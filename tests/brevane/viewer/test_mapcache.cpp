@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr uint32_t kCalleBlanca = 0xFFFFFF;
+constexpr uint32_t kMapcacheCalleBlanca = 0xFFFFFF;
 
 class MapCacheTest : public ViewerTest {
  protected:
@@ -50,7 +50,7 @@ class MapCacheTest : public ViewerTest {
   double Calle(int e) const {
     int a = -1, b = -1;
     for (int x = std::max(0, e - 30); x < std::min(kW, e + 30); x++)
-      if (Cerca(Px(x, 150), kCalleBlanca, 4)) {
+      if (Cerca(Px(x, 150), kMapcacheCalleBlanca, 4)) {
         if (a < 0) a = x;
         b = x;
       }
@@ -132,7 +132,7 @@ TEST_F(MapCacheTest, ALateRenderShowsTheOldPictureStretchedUntilItArrives) {
   // Twice as large around the centre: the street twice as far from column 200.
   const double estirada = Calle(static_cast<int>(200 + (antes - 200) * 2));
   EXPECT_NEAR(estirada - 200, (antes - 200) * 2, 2.0);
-  EXPECT_GT(Cuenta(kCalleBlanca, 4), 0);
+  EXPECT_GT(Cuenta(kMapcacheCalleBlanca, 4), 0);
   const std::vector<uint32_t> provisional = Foto();
   // Another paint meanwhile keeps that frame (no second wait, no new composition).
   const int composiciones = visor_->Composiciones();

@@ -18,11 +18,11 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kTilesPi = 3.14159265358979323846;
 constexpr int64_t kVirtual = 33554432;  // 256 x 2^17
 
-int gRepintados = 0;
-void CuentaRepintado(void*, bool) { gRepintados++; }
+int gTilesRepintados = 0;
+void TilesCuentaRepintado(void*, bool) { gTilesRepintados++; }
 
 // The notices the viewer gave the user.
 std::vector<std::string> gAvisos;
@@ -54,8 +54,8 @@ class TilesTest : public ViewerTest {
     Guarda("ONDREL_MAP_TEMPLATE_HOST");
     Guarda("TMPDIR");
     ::setenv("TMPDIR", tmp_.path().c_str(), 1);
-    gRepintados = 0;
-    engine_->SetCallbackInvalidate(&CuentaRepintado, nullptr);
+    gTilesRepintados = 0;
+    engine_->SetCallbackInvalidate(&TilesCuentaRepintado, nullptr);
     gAvisos.clear();
     engine_->SetCallbackMessageBox(&GuardaAviso, nullptr);
   }

@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::string kSkins = std::string(ONDREL_FIXTURES) + "/controls/buttons/skins";
+const std::string kCheckboxSkins = std::string(ONDREL_FIXTURES) + "/controls/buttons/skins";
 
 class CheckPage : public ::testing::Test {
  protected:
@@ -37,7 +37,7 @@ class CheckPage : public ::testing::Test {
     driver.PointerUp(upX, upY);
   }
 
-  PageDriver driver{kSkins};
+  PageDriver driver{kCheckboxSkins};
   DriverPage* page = nullptr;
 };
 

@@ -20,7 +20,7 @@
 
 namespace {
 
-const std::string kSkins = std::string(ONDREL_FIXTURES) + "/controls/comboskins";
+const std::string kComboboxSkins = std::string(ONDREL_FIXTURES) + "/controls/comboskins";
 constexpr int32_t kEnter = 13;
 constexpr int32_t kEscape = 27;
 constexpr int32_t kEnd = 35;
@@ -66,7 +66,7 @@ class ComboPage : public ::testing::Test {
   bool Open(TVOZADEzarerElementComboBox& combo) { return combo.listBox->IsPopup(); }
   std::vector<std::string> Names() const { return page->Names(); }
 
-  PageDriver driver{kSkins};
+  PageDriver driver{kComboboxSkins};
   DriverPage* page = nullptr;
   TVOZADEzarerElementComboBox* pick = nullptr;
 };

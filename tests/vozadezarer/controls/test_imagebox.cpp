@@ -14,11 +14,11 @@
 
 namespace {
 
-const std::string kSkins = std::string(ONDREL_FIXTURES) + "/controls/comboskins";
+const std::string kImageboxSkins = std::string(ONDREL_FIXTURES) + "/controls/comboskins";
 
 // The destination and source rectangles of every recorded transparent blit, as
 // "l,t,r,b <- l,t,r,b".
-std::vector<std::string> Blits(const RecordingDC& dc) {
+std::vector<std::string> ImageboxBlits(const RecordingDC& dc) {
   std::vector<std::string> out;
   for (const std::string& call : dc.CallsStartingWith("StretchDIBits_Transparent(")) {
     int d[4] = {0, 0, 0, 0}, s[4] = {0, 0, 0, 0};
@@ -53,10 +53,10 @@ class ImagePage : public ::testing::Test {
   static std::vector<std::string> PaintBlits(TVOZADEzarerElement& element) {
     RecordingDC dc;
     element.Paint(&dc, 0, 0);
-    return Blits(dc);
+    return ImageboxBlits(dc);
   }
 
-  PageDriver driver{kSkins};
+  PageDriver driver{kImageboxSkins};
   DriverPage* page = nullptr;
   TVOZADEzarerElementImageBox* plain = nullptr;
   TVOZADEzarerElementImageBox* aspect = nullptr;
@@ -204,7 +204,7 @@ TEST_F(ImagePage, AnimatedBoxStepsThroughItsFramesOnTheClock) {
   spinner->Paint(&first, 0, 0);
   EXPECT_TRUE(spinner->timerRegistered);
   // Content 40 x 40 at (10, 120), narrowed to 10 wide and centred, moved by (-1, -1).
-  EXPECT_EQ(Blits(first), std::vector<std::string>{"24,119,34,159 <- 1,0,11,10"});
+  EXPECT_EQ(ImageboxBlits(first), std::vector<std::string>{"24,119,34,159 <- 1,0,11,10"});
   std::vector<int32_t> seen;
   for (int32_t i = 0; i < 4; i++) {
     driver.engine.Tick(51);

@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::string kSkins = std::string(ONDREL_FIXTURES) + "/controls/keyboardskins";
+const std::string kKeyboardSkins = std::string(ONDREL_FIXTURES) + "/controls/keyboardskins";
 
 // The default layouts' symbols view, as UTF-8 (the inverted question mark is two bytes).
 const char kSymbols[] = "!0123456789-.,;=?\xC2\xBF!\"()\\/%$#@_+";
@@ -73,7 +73,7 @@ class KeyboardPage : public ::testing::Test {
     return texts;
   }
 
-  PageDriver driver{kSkins};
+  PageDriver driver{kKeyboardSkins};
   DriverPage* page = nullptr;
   TVOZADEzarerElementKeyboardBox* kbd = nullptr;
 };
@@ -423,7 +423,7 @@ TEST_F(KeyboardPage, QuickTapRaisesExactlyOneCommand) {
 // ---- attributes, sizes, record ----
 
 TEST(KeyboardOptions, ViewAndBackKeyAttributes) {
-  PageDriver driver{kSkins};
+  PageDriver driver{kKeyboardSkins};
   driver.SetScreen(240, 320, 1.0f);
   ASSERT_NE(driver.Show("pageKeyboardOptions"), nullptr);
   auto* digits = dynamic_cast<TVOZADEzarerElementKeyboardBox*>(driver.Find("digits"));
@@ -524,7 +524,7 @@ TEST_F(KeyboardPage, CompiledPageKeepsTheOptionsButNotTheKeys) {
 }
 
 TEST(KeyboardFixedScale, BuildsNoKeys) {
-  PageDriver driver{kSkins};
+  PageDriver driver{kKeyboardSkins};
   driver.SetScreen(240, 320, 1.0f);
   driver.engine.fixedScale = true;
   ASSERT_NE(driver.Show("pageKeyboard"), nullptr);

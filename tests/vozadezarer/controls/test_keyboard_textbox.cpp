@@ -17,7 +17,7 @@
 
 namespace {
 
-const std::string kSkins = std::string(ONDREL_FIXTURES) + "/controls/kbtextskins";
+const std::string kKeyboardTextboxSkins = std::string(ONDREL_FIXTURES) + "/controls/kbtextskins";
 
 constexpr int32_t kBack = 8, kLeft = 37, kRight = 39;
 
@@ -173,7 +173,7 @@ class KeyboardTextBox : public ::testing::Test {
     }
   }
 
-  PageDriver driver{kSkins};
+  PageDriver driver{kKeyboardTextboxSkins};
   InputPage* page = nullptr;
   TVOZADEzarerElementTextBox* input = nullptr;
   TVOZADEzarerElementKeyboardBox* kbd = nullptr;

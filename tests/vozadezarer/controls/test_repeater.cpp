@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::string kSkins = std::string(ONDREL_FIXTURES) + "/controls/tabboxskins";
+const std::string kRepeaterSkins = std::string(ONDREL_FIXTURES) + "/controls/tabboxskins";
 
 // A container that answers row releases, as the application's chat control does.
 class RowOwner : public TVOZADEzarerElementBox, public TVOZADEzarerRepeaterOwner {
@@ -50,7 +50,7 @@ class RepeaterPage : public ::testing::Test {
     return out;
   }
 
-  PageDriver driver{kSkins};
+  PageDriver driver{kRepeaterSkins};
   DriverPage* page = nullptr;
   TVOZADEzarerElementRepeater* list = nullptr;
   TVOZADEzarerElementRepeater* shortList = nullptr;

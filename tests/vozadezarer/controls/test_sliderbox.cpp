@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::string kSkins = std::string(ONDREL_FIXTURES) + "/controls/sliderskins";
+const std::string kSliderboxSkins = std::string(ONDREL_FIXTURES) + "/controls/sliderskins";
 using Slider = TVOZADEzarerElementSliderBox;
 
 // Children are told apart by their background colours (#0000NN in the fixture).
@@ -58,7 +58,7 @@ class SliderPage : public ::testing::Test {
     box.Relayout();
   }
 
-  PageDriver driver{kSkins};
+  PageDriver driver{kSliderboxSkins};
   DriverPage* page = nullptr;
   Slider* slider = nullptr;
   Slider* pair = nullptr;

@@ -17,7 +17,7 @@ namespace {
 
 using Slider = TVOZADEzarerElementSliderLabel;
 
-Slider* Find(PageDriver& driver, const char* id) {
+Slider* SliderlabelFind(PageDriver& driver, const char* id) {
   auto* slider = dynamic_cast<Slider*>(driver.Find(id));
   EXPECT_NE(slider, nullptr) << id;
   return slider;
@@ -26,8 +26,8 @@ Slider* Find(PageDriver& driver, const char* id) {
 // A driver showing pageLabelFamily at scale 1 whose frames do not move the clock, so a test
 // sets every paint time itself. In that page "long" and "fast" are 60 pixels wide with a
 // 120-pixel text: they overflow by 60; "short" fits.
-struct SliderPage {
-  SliderPage() {
+struct SliderlabelSliderPage {
+  SliderlabelSliderPage() {
     driver.SetScreen(240, 320, 1.0f);
     driver.engine.frameStepMs = 0;
     driver.engine.Tick(1000);  // engine time 0 would read as "no phase start yet"
@@ -49,8 +49,8 @@ struct SliderPage {
 };
 
 TEST(SliderLabel, TextThatFitsNeverStartsTheTimer) {
-  SliderPage page;
-  Slider* slider = Find(page.driver, "short");
+  SliderlabelSliderPage page;
+  Slider* slider = SliderlabelFind(page.driver, "short");
   for (int32_t i = 0; i < 5; i++) {
     page.driver.engine.Tick(500);
     page.driver.Paint();
@@ -62,8 +62,8 @@ TEST(SliderLabel, TextThatFitsNeverStartsTheTimer) {
 }
 
 TEST(SliderLabel, PausesScrollsOutPausesAndScrollsBackWithTheDefaultVelocity) {
-  SliderPage page;
-  Slider* slider = Find(page.driver, "long");
+  SliderlabelSliderPage page;
+  Slider* slider = SliderlabelFind(page.driver, "long");
   ASSERT_EQ(slider->sliderVelocity, 2000);
   // Frames every 50 ms from the first paint: 1 s at the start, 2 s out, 1 s at the end, 2 s
   // back, then the start again. A phase ends at the first frame past its length.
@@ -105,9 +105,9 @@ TEST(SliderLabel, PausesScrollsOutPausesAndScrollsBackWithTheDefaultVelocity) {
 }
 
 TEST(SliderLabel, TheTimerRepaintsWhileShownAndStopsWhenTheTextFitsOrTheLabelIsHidden) {
-  SliderPage page;
+  SliderlabelSliderPage page;
   TestEngine& engine = page.driver.engine;
-  Slider* slider = Find(page.driver, "fast");
+  Slider* slider = SliderlabelFind(page.driver, "fast");
   page.driver.Paint();  // a frame starts the timers of the overflowing labels
   ASSERT_TRUE(slider->timerRegistered);
   EXPECT_EQ(slider->timerInterval, 50u);
@@ -117,7 +117,7 @@ TEST(SliderLabel, TheTimerRepaintsWhileShownAndStopsWhenTheTextFitsOrTheLabelIsH
   EXPECT_GT(engine.elementInvalidations, before);
 
   // Hidden: the next timer call stops the timer instead of repainting.
-  Find(page.driver, "long")->StopTimer();
+  SliderlabelFind(page.driver, "long")->StopTimer();
   slider->visible = false;
   const int32_t hidden = engine.elementInvalidations;
   engine.Tick(60);
@@ -139,8 +139,8 @@ TEST(SliderLabel, TheTimerRepaintsWhileShownAndStopsWhenTheTextFitsOrTheLabelIsH
 TEST(SliderLabel, OddVelocitiesKeepTheOffsetInsideTheOverflow) {
   for (const int32_t velocity : {0, -5, 1, 2147483647}) {
     SCOPED_TRACE(velocity);
-    SliderPage page;
-    Slider* slider = Find(page.driver, "long");
+    SliderlabelSliderPage page;
+    Slider* slider = SliderlabelFind(page.driver, "long");
     slider->sliderVelocity = velocity;
     for (int32_t i = 0; i < 40; i++) {
       page.driver.engine.Tick(50);
@@ -152,8 +152,8 @@ TEST(SliderLabel, OddVelocitiesKeepTheOffsetInsideTheOverflow) {
 }
 
 TEST(SliderLabel, TextIsClippedToTheContentWithoutDroppingAnEnclosingClip) {
-  SliderPage page;
-  Slider* slider = Find(page.driver, "long");
+  SliderlabelSliderPage page;
+  Slider* slider = SliderlabelFind(page.driver, "long");
   slider->padding.values[TVOZADEzarerPadding::Left] = 2;
   slider->padding.values[TVOZADEzarerPadding::Right] = 3;
   slider->wordEllipsis = true;
@@ -176,8 +176,8 @@ TEST(SliderLabel, TextIsClippedToTheContentWithoutDroppingAnEnclosingClip) {
 }
 
 TEST(SliderLabel, FocusPaintsTheFocusLookButTheTextKeepsTheNormalColour) {
-  SliderPage page;
-  Slider* slider = Find(page.driver, "short");
+  SliderlabelSliderPage page;
+  Slider* slider = SliderlabelFind(page.driver, "short");
   slider->foregrounds[TVOZADEzarerElement::kStateNormal] = TColorIG(0x000011u);
   slider->foregrounds[TVOZADEzarerElement::kStateFocus] = TColorIG(0x000022u);
   slider->foregrounds[TVOZADEzarerElement::kStateHover] = TColorIG(0x000033u);
@@ -198,8 +198,8 @@ TEST(SliderLabel, FocusPaintsTheFocusLookButTheTextKeepsTheNormalColour) {
 }
 
 TEST(SliderLabel, AnImageTakesASquareAtTheLeftAndPushesTheText) {
-  SliderPage page;
-  Slider* slider = Find(page.driver, "short");
+  SliderlabelSliderPage page;
+  Slider* slider = SliderlabelFind(page.driver, "short");
   TDibIG image;
   ASSERT_TRUE(image.Create(8, 6, 32));
   slider->imageBitmap = &image;
@@ -236,17 +236,17 @@ TEST(SliderLabel, SettingsSurviveAttributesCopiesAndTheCompiledRecord) {
 
   BlockPageDriver driver;
   DriverPage* page = driver.Show("pageLabelFamily");
-  Find(driver, "long")->sliderVelocity = 1234;
-  Find(driver, "long")->forId = "short";
+  SliderlabelFind(driver, "long")->sliderVelocity = 1234;
+  SliderlabelFind(driver, "long")->forId = "short";
   const std::string before = driver.Dump();
   const std::vector<char> bytes = PageDriver::Compile(*page);
   driver.Show("pageLabelFamily", &bytes);
   EXPECT_TRUE(driver.engine.errorMessages.empty());
   EXPECT_EQ(driver.Dump(), before);
-  EXPECT_EQ(Find(driver, "long")->sliderVelocity, 1234);
-  EXPECT_STREQ(Find(driver, "long")->forId.c_str(), "short");
-  EXPECT_EQ(Find(driver, "fast")->sliderVelocity, 400);
-  EXPECT_STREQ(Find(driver, "fast")->label.c_str(), "abcdefghijklmnopqrst");
+  EXPECT_EQ(SliderlabelFind(driver, "long")->sliderVelocity, 1234);
+  EXPECT_STREQ(SliderlabelFind(driver, "long")->forId.c_str(), "short");
+  EXPECT_EQ(SliderlabelFind(driver, "fast")->sliderVelocity, 400);
+  EXPECT_STREQ(SliderlabelFind(driver, "fast")->label.c_str(), "abcdefghijklmnopqrst");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 namespace {
 
-const std::string kSkins = std::string(ONDREL_FIXTURES) + "/controls/sliderskins";
+const std::string kSplitterSkins = std::string(ONDREL_FIXTURES) + "/controls/sliderskins";
 
 class SplitterPage : public ::testing::Test {
  protected:
@@ -42,7 +42,7 @@ class SplitterPage : public ::testing::Test {
     driver.Layout();
   }
 
-  PageDriver driver{kSkins};
+  PageDriver driver{kSplitterSkins};
   DriverPage* page = nullptr;
   TVOZADEzarerElementSplitter* rowSplit = nullptr;
   TVOZADEzarerElementSplitter* columnSplit = nullptr;
@@ -179,13 +179,13 @@ TEST(Splitter, DefaultMinimumFollowsTheSkinScaleFromDescriptionAndRecord) {
   } cases[] = {{1.0f, 5, 6}, {1.5f, 7, 9}, {2.0f, 10, 12}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scale);
-    PageDriver compiler{kSkins};
+    PageDriver compiler{kSplitterSkins};
     compiler.SetScreen(320, 400, 1.0f);
     DriverPage* page = compiler.Show("pageSplitters");
     ASSERT_NE(page, nullptr);
     const std::vector<char> bytes = PageDriver::Compile(*page);
 
-    PageDriver driver{kSkins};
+    PageDriver driver{kSplitterSkins};
     driver.SetScreen(320, 400, c.scale);
     for (const std::vector<char>* compiled : {static_cast<const std::vector<char>*>(nullptr), &bytes}) {
       SCOPED_TRACE(compiled ? "record" : "description");
@@ -199,7 +199,7 @@ TEST(Splitter, DefaultMinimumFollowsTheSkinScaleFromDescriptionAndRecord) {
   }
 
   // A second Create of the same object from a description keeps the minimums it has.
-  PageDriver driver{kSkins};
+  PageDriver driver{kSplitterSkins};
   driver.SetScreen(320, 400, 1.5f);
   driver.Show("pageSplitters");
   TVOZADEzarerXml node;

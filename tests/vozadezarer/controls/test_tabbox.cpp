@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::string kSkins = std::string(ONDREL_FIXTURES) + "/controls/tabboxskins";
+const std::string kTabboxSkins = std::string(ONDREL_FIXTURES) + "/controls/tabboxskins";
 
 class TabBoxPage : public ::testing::Test {
  protected:
@@ -42,7 +42,7 @@ class TabBoxPage : public ::testing::Test {
     return out;
   }
 
-  PageDriver driver{kSkins};
+  PageDriver driver{kTabboxSkins};
   DriverPage* page = nullptr;
   TVOZADEzarerElementTabBox* tabs = nullptr;
   TVOZADEzarerElementTabBox* gapped = nullptr;

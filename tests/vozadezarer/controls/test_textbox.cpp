@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int32_t kBack = 8, kEnd = 35, kHome = 36, kLeft = 37, kUp = 38, kRight = 39, kDelete = 46;
+constexpr int32_t kTextboxBack = 8, kTextboxEnd = 35, kTextboxHome = 36, kTextboxLeft = 37, kUp = 38, kTextboxRight = 39, kDelete = 46;
 constexpr int32_t kShift = 16, kCtrl = 17;
 
 class TextBoxDriver : public PageDriver {
@@ -82,12 +82,12 @@ TEST_F(TextBoxPage, TypingInsertsAtTheCursorAndRaisesTheValueChange) {
   EXPECT_EQ(text->cursorPos, 5);
   EXPECT_TRUE(text->modified && text->userEdited);
   EXPECT_EQ(Count("changed"), 5);
-  driver.Key(kHome);
+  driver.Key(kTextboxHome);
   Type(text, u"> ");
   EXPECT_EQ(text->value, "> hello");
   EXPECT_EQ(text->cursorPos, 2);
   // Two-byte and three-byte characters go in as UTF-8.
-  driver.Key(kEnd);
+  driver.Key(kTextboxEnd);
   Type(text, u"\u00e9\u20ac");
   EXPECT_EQ(text->value, "> hello\xc3\xa9\xe2\x82\xac");
   EXPECT_EQ(text->cursorPos, 12);
@@ -161,7 +161,7 @@ TEST_F(TextBoxPage, MaximumLengthRefusesTypingUnlessOverwriting) {
   EXPECT_EQ(fixed->value, "9875");
   EXPECT_EQ(fixed->cursorPos, 3);
   // Right at the last place of a full field goes on to the parent; the cursor stays.
-  driver.Key(kRight);
+  driver.Key(kTextboxRight);
   EXPECT_EQ(fixed->cursorPos, 3);
 }
 
@@ -187,10 +187,10 @@ TEST_F(TextBoxPage, EmojiTypedAsSurrogatePairAndLoneSurrogatesRefused) {
   EXPECT_EQ(text->value, "a\xf0\x9f\x98\x80" "bc");
   // Backspace removes all four bytes of the emoji; Left steps over them.
   text->cursorPos = 5;
-  driver.Key(kLeft);
+  driver.Key(kTextboxLeft);
   EXPECT_EQ(text->cursorPos, 1);
   text->cursorPos = 5;
-  driver.Key(kBack);
+  driver.Key(kTextboxBack);
   EXPECT_EQ(text->value, "abc");
   EXPECT_EQ(text->cursorPos, 1);
   // Numeric boxes refuse it.
@@ -205,7 +205,7 @@ TEST_F(TextBoxPage, InvalidUtf8PastedDoesNotBreakTheSteps) {
   Chord(kCtrl, 'V');
   EXPECT_EQ(text->value, "a\xc3\x80\x80\xff");
   EXPECT_EQ(text->cursorPos, 5);
-  for (int i = 0; i < 6; i++) driver.Key(kLeft);
+  for (int i = 0; i < 6; i++) driver.Key(kTextboxLeft);
   EXPECT_EQ(text->cursorPos, 0);
   for (int i = 0; i < 6; i++) driver.Key(kDelete);
   EXPECT_EQ(text->value, "");
@@ -218,26 +218,26 @@ TEST_F(TextBoxPage, BackspaceAndLeftOnMultiByteText) {
   text->value = "a\xc3\xa9" "b";  // 4 bytes
   page->SetFocusedElement(text);
   EXPECT_EQ(text->cursorPos, 4);
-  driver.Key(kLeft);
+  driver.Key(kTextboxLeft);
   EXPECT_EQ(text->cursorPos, 3);
-  driver.Key(kLeft);
+  driver.Key(kTextboxLeft);
   EXPECT_EQ(text->cursorPos, 1);
-  driver.Key(kRight);
+  driver.Key(kTextboxRight);
   EXPECT_EQ(text->cursorPos, 3);
-  driver.Key(kEnd);
-  driver.Key(kBack);
+  driver.Key(kTextboxEnd);
+  driver.Key(kTextboxBack);
   EXPECT_EQ(text->value, "a\xc3\xa9");
-  driver.Key(kBack);
+  driver.Key(kTextboxBack);
   EXPECT_EQ(text->value, "a");
   // Delete removes the character at the cursor with its continuation bytes.
   text->value = "\xc3\xa9z";
-  driver.Key(kHome);
+  driver.Key(kTextboxHome);
   driver.Key(kDelete);
   EXPECT_EQ(text->value, "z");
   EXPECT_EQ(text->cursorPos, 0);
   // At the ends nothing is removed and nothing breaks.
-  driver.Key(kBack);
-  driver.Key(kEnd);
+  driver.Key(kTextboxBack);
+  driver.Key(kTextboxEnd);
   driver.Key(kDelete);
   EXPECT_EQ(text->value, "z");
 }
@@ -245,20 +245,20 @@ TEST_F(TextBoxPage, BackspaceAndLeftOnMultiByteText) {
 TEST_F(TextBoxPage, WordStepsWithCtrlAndSelectionWithShift) {
   text->value = "hello world";
   page->SetFocusedElement(text);
-  Chord(kCtrl, kLeft);
+  Chord(kCtrl, kTextboxLeft);
   EXPECT_EQ(text->cursorPos, 6);
   EXPECT_EQ(text->selectionStart, -1);
-  Chord(kCtrl, kLeft);
+  Chord(kCtrl, kTextboxLeft);
   EXPECT_EQ(text->cursorPos, 0);
-  Chord(kCtrl, kRight);
+  Chord(kCtrl, kTextboxRight);
   EXPECT_EQ(text->cursorPos, 6);
-  driver.Key(kEnd);
-  CtrlShift(kLeft);
+  driver.Key(kTextboxEnd);
+  CtrlShift(kTextboxLeft);
   EXPECT_EQ(text->GetSelectedText(), "world");
   // Shift alone extends by characters; a plain move drops the selection.
-  Chord(kShift, kLeft);
+  Chord(kShift, kTextboxLeft);
   EXPECT_EQ(text->GetSelectedText(), " world");
-  driver.Key(kRight);
+  driver.Key(kTextboxRight);
   EXPECT_EQ(text->selectionStart, -1);
   // Typing replaces a selection.
   text->SelectAll();
@@ -271,7 +271,7 @@ TEST_F(TextBoxPage, WordStepsWithCtrlAndSelectionWithShift) {
 TEST_F(TextBoxPage, ClipboardCopyCutAndPaste) {
   text->value = "one two";
   page->SetFocusedElement(text);
-  CtrlShift(kLeft);
+  CtrlShift(kTextboxLeft);
   Chord(kCtrl, 'C');
   EXPECT_EQ(driver.engine.clipboard, "two");
   EXPECT_EQ(text->value, "one two");
@@ -283,7 +283,7 @@ TEST_F(TextBoxPage, ClipboardCopyCutAndPaste) {
   EXPECT_EQ(text->cursorPos, 4);
   // Paste inserts at the cursor without the length filter; an emoji comes in whole.
   driver.engine.clipboard = "\xf0\x9f\x98\x80!";
-  driver.Key(kHome);
+  driver.Key(kTextboxHome);
   Chord(kCtrl, 'V');
   EXPECT_EQ(text->value, "\xf0\x9f\x98\x80!one ");
   EXPECT_EQ(text->cursorPos, 5);
@@ -368,7 +368,7 @@ TEST_F(TextBoxPage, DisabledBoxIgnoresTypingAndKeys) {
   off->OnGotFocus();
   bool handled = false, handled2 = false;
   off->OnChar(u'x', handled, handled2, 0);
-  off->OnKeyDown(kBack, handled, handled2);
+  off->OnKeyDown(kTextboxBack, handled, handled2);
   EXPECT_EQ(off->value, "fixed");
   EXPECT_FALSE(off->userEdited);
 }
@@ -396,7 +396,7 @@ TEST_F(TextBoxPage, LongTextsScrollToKeepTheCursorVisible) {
   text->InsertText(std::string(30, 'x').c_str());
   EXPECT_EQ(text->cursorPos, 30);
   EXPECT_EQ(text->firstVisibleChar, 11);  // a tail exactly as wide as the room moves one on
-  driver.Key(kHome);
+  driver.Key(kTextboxHome);
   EXPECT_EQ(text->firstVisibleChar, 0);
   // A huge text and an empty one.
   text->value = "";

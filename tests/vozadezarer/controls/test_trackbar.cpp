@@ -15,25 +15,25 @@
 
 namespace {
 
-const std::string kSkins = std::string(ONDREL_FIXTURES) + "/controls/comboskins";
-constexpr int32_t kLeft = 0x25;
-constexpr int32_t kRight = 0x27;
+const std::string kTrackbarSkins = std::string(ONDREL_FIXTURES) + "/controls/comboskins";
+constexpr int32_t kTrackbarLeft = 0x25;
+constexpr int32_t kTrackbarRight = 0x27;
 
 // A bitmap of w x h pixels registered with the engine's resources under a handle name.
-struct MemoryBitmap {
-  MemoryBitmap(TVOZADEzarer& engine_, int32_t w, int32_t h) : engine(engine_) {
+struct TrackbarMemoryBitmap {
+  TrackbarMemoryBitmap(TVOZADEzarer& engine_, int32_t w, int32_t h) : engine(engine_) {
     bitmap.Create(w, h, 32);
     bitmap.Fill(TColorIG(0x00FF00), 255);
     name = engine.resourceManager.RegisterMemoryBitmap(&bitmap).c_str();
   }
-  ~MemoryBitmap() { engine.resourceManager.UnregisterMemoryBitmap(&bitmap); }
+  ~TrackbarMemoryBitmap() { engine.resourceManager.UnregisterMemoryBitmap(&bitmap); }
   TVOZADEzarer& engine;
   TDibIG bitmap;
   std::string name;
 };
 
 // Destination and source of every recorded transparent blit, "l,t,r,b <- l,t,r,b".
-std::vector<std::string> Blits(const RecordingDC& dc) {
+std::vector<std::string> TrackbarBlits(const RecordingDC& dc) {
   std::vector<std::string> out;
   for (const std::string& call : dc.CallsStartingWith("StretchDIBits_Transparent(")) {
     int d[4], s[4];
@@ -71,11 +71,11 @@ class TrackBarPage : public ::testing::Test {
   static std::vector<std::string> PaintBlits(TVOZADEzarerElement& element) {
     RecordingDC dc;
     element.Paint(&dc, 0, 0);
-    return Blits(dc);
+    return TrackbarBlits(dc);
   }
   std::vector<std::string> Names() const { return page->Names(); }
 
-  PageDriver driver{kSkins};
+  PageDriver driver{kTrackbarSkins};
   DriverPage* page = nullptr;
   TDibIG thumb;
   TVOZADEzarerElementTrackBar* track = nullptr;
@@ -89,7 +89,7 @@ class TrackBarPage : public ::testing::Test {
 TEST_F(TrackBarPage, ArrowKeysStepWithinTheRangeAndRaiseTheCommand) {
   const struct {
     int32_t start, key, expected;
-  } cases[] = {{95, kRight, 100}, {5, kLeft, 0}, {50, kRight, 60}, {50, kLeft, 40}, {100, kRight, 100}};
+  } cases[] = {{95, kTrackbarRight, 100}, {5, kTrackbarLeft, 0}, {50, kTrackbarRight, 60}, {50, kTrackbarLeft, 40}, {100, kTrackbarRight, 100}};
   page->SetFocusedElement(track);
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.start) + " key " + std::to_string(c.key));
@@ -109,7 +109,7 @@ TEST_F(TrackBarPage, ArrowKeysStepWithinTheRangeAndRaiseTheCommand) {
   EXPECT_TRUE(Names().empty());
   // Through the page's key routing too.
   track->value = 0;
-  EXPECT_TRUE(driver.Key(kRight));
+  EXPECT_TRUE(driver.Key(kTrackbarRight));
   EXPECT_EQ(track->GetAttribute("value"), "10");
 }
 
@@ -117,18 +117,18 @@ TEST_F(TrackBarPage, HugeStepsSaturateAtTheLimits) {
   track->smallStep = 2147483647;
   track->value = 1;
   bool handled = false, handled2 = false;
-  track->OnKeyDown(kRight, handled, handled2);
+  track->OnKeyDown(kTrackbarRight, handled, handled2);
   EXPECT_EQ(track->value, 100);
   track->minimumValue = -2147483647 - 1;
-  track->OnKeyDown(kLeft, handled, handled2);
-  track->OnKeyDown(kLeft, handled, handled2);
+  track->OnKeyDown(kTrackbarLeft, handled, handled2);
+  track->OnKeyDown(kTrackbarLeft, handled, handled2);
   EXPECT_EQ(track->value, -2147483647 - 1);
 }
 
 TEST_F(TrackBarPage, DisabledBarIgnoresKeysAndRaisesNothing) {
   off->value = 50;
   bool handled = false, handled2 = false;
-  off->OnKeyDown(kRight, handled, handled2);
+  off->OnKeyDown(kTrackbarRight, handled, handled2);
   EXPECT_FALSE(handled);
   EXPECT_EQ(off->value, 50);
   // The press goes to the element's own handling; the release clears it and raises nothing.
@@ -228,7 +228,7 @@ TEST_F(TrackBarPage, ThumbPlacementInBothDirections) {
 }
 
 TEST_F(TrackBarPage, PressedThumbIsUsedWhilePressed) {
-  MemoryBitmap down(driver.engine, 5, 20);
+  TrackbarMemoryBitmap down(driver.engine, 5, 20);
   track->imageBitmap = &thumb;
   track->SetAttribute("imagePressedName", down.name.c_str());
   ASSERT_EQ(track->pressedThumbBitmap, &down.bitmap);
@@ -240,7 +240,7 @@ TEST_F(TrackBarPage, PressedThumbIsUsedWhilePressed) {
 }
 
 TEST_F(TrackBarPage, ValueTextMovesTheTrackDownAndTheFillStopsAtTheThumb) {
-  MemoryBitmap fill(driver.engine, 4, 4);
+  TrackbarMemoryBitmap fill(driver.engine, 4, 4);
   styled->imageBitmap = &thumb;
   styled->backgrounds[TVOZADEzarerElement::kStatePressed].kind = TVOZADEzarerBackground::Bitmap;
   styled->backgrounds[TVOZADEzarerElement::kStatePressed].bitmap = &fill.bitmap;
@@ -263,7 +263,7 @@ TEST_F(TrackBarPage, ValueTextMovesTheTrackDownAndTheFillStopsAtTheThumb) {
   char expected[96];
   std::snprintf(expected, sizeof expected, "%d,%d,%d,%d <- 0,0,10,20", thumbLeft, thumbTop, thumbLeft + drawn,
                 thumbTop + S);
-  const std::vector<std::string> blits = Blits(dc);
+  const std::vector<std::string> blits = TrackbarBlits(dc);
   ASSERT_FALSE(blits.empty());
   EXPECT_EQ(blits.back(), expected);
   EXPECT_GE(thumbTop, text);
@@ -286,7 +286,7 @@ TEST_F(TrackBarPage, ZeroSizeAndNullContextsPaintSafely) {
 // ---- sizes ----
 
 TEST_F(TrackBarPage, PreferredSizesFromTheBackgroundBitmapTheTextAndTheThumb) {
-  MemoryBitmap back(driver.engine, 30, 24);
+  TrackbarMemoryBitmap back(driver.engine, 30, 24);
   TVOZADEzarerElementTrackBar bar;
   bar.Create(&driver.engine, page, page, nullptr, nullptr);
   EXPECT_EQ(bar.minimumHeight, 16);

@@ -18,7 +18,7 @@
 
 namespace {
 
-const std::string kSkins = std::string(ONDREL_FIXTURES) + "/controls/sliderskins";
+const std::string kZoomeableSkins = std::string(ONDREL_FIXTURES) + "/controls/sliderskins";
 using Box = TVOZADEzarerElementImageZoomeableBox;
 
 class ZoomPage : public ::testing::Test {
@@ -52,7 +52,7 @@ class ZoomPage : public ::testing::Test {
     return text;
   }
 
-  PageDriver driver{kSkins};
+  PageDriver driver{kZoomeableSkins};
   DriverPage* page = nullptr;
   Box* zoom = nullptr;
   Box* quiet = nullptr;

@@ -65,7 +65,7 @@ TEST_F(PageStack, ShowModalReturnsTheResultByteAndHandsTheReturnCommandToTheOpen
   }
 }
 
-struct HookLog {
+struct PagestackHookLog {
   std::vector<std::string> names;
   std::vector<std::string> arguments;
   std::vector<void*> objects;
@@ -75,7 +75,7 @@ struct HookLog {
 
 void RecordCommand(void* user, const DString& name, const DString& argument, int32_t elapsed, bool* handled,
                    void* object) {
-  auto* log = static_cast<HookLog*>(user);
+  auto* log = static_cast<PagestackHookLog*>(user);
   log->names.emplace_back(name.c_str());
   log->arguments.emplace_back(argument.c_str());
   log->objects.push_back(object);
@@ -84,7 +84,7 @@ void RecordCommand(void* user, const DString& name, const DString& argument, int
 }
 
 TEST_F(PageStack, AnUnhandledReturnCommandGoesToTheHostHook) {
-  HookLog log;
+  PagestackHookLog log;
   engine.callbackUserData = &log;
   engine.callbackCommand = &RecordCommand;
   TestPage* opener = Push("opener");
@@ -340,7 +340,7 @@ TEST_F(PageStack, ExitIsDoneOnce) {
 
 TEST_F(PageStack, IsOnRoadModeAsksTheCommandHook) {
   EXPECT_FALSE(engine.IsOnRoadMode());
-  HookLog log;
+  PagestackHookLog log;
   engine.callbackUserData = &log;
   engine.callbackCommand = &RecordCommand;
   EXPECT_TRUE(engine.IsOnRoadMode());

@@ -22,7 +22,7 @@ class Probe : public TVOZADEzarerElement {
   Names names;
 };
 
-struct HookLog {
+struct PostedHookLog {
   Names names;
   Names arguments;
   std::vector<int32_t> elapsed;
@@ -31,7 +31,7 @@ struct HookLog {
 };
 
 void Record(void* user, const DString& name, const DString& argument, int32_t elapsed, bool* handled, void* object) {
-  auto* log = static_cast<HookLog*>(user);
+  auto* log = static_cast<PostedHookLog*>(user);
   log->names.emplace_back(name.c_str());
   log->arguments.emplace_back(argument.c_str());
   log->elapsed.push_back(elapsed);
@@ -59,7 +59,7 @@ class Posted : public ::testing::Test {
     return page;
   }
   TestEngine engine;
-  HookLog log;
+  PostedHookLog log;
   std::vector<TestPage*> owned;
 };
 

@@ -18,7 +18,7 @@ using BoxLayout::Child;
 using L = TVOZADEzarerBoxLayout;
 using Flex = TVOZADEzarerBoxFlex;
 
-constexpr int32_t kStart = 0, kCenter = 1, kEnd = 2, kStretch = 3, kAuto = 4, kAutoInvert = 5;
+constexpr int32_t kStart = 0, kCenter = 1, kBoxlayoutEnd = 2, kStretch = 3, kAuto = 4, kAutoInvert = 5;
 
 struct Bounds {
   int32_t left, top, width, height;
@@ -129,18 +129,18 @@ TEST(BoxLayoutVertical, ChosenChildAbsorbsTheFreeSpace) {
   };
   const Case cases[] = {
       // t = 30: the last grows by 30; pack End does not move anything (flexSum became 1).
-      {"underflow last", 90, 3, Flex::None, Flex::FlexLastChild, kEnd, {{0, 0, 50, 20}, {0, 20, 50, 20}, {0, 40, 50, 50}}},
+      {"underflow last", 90, 3, Flex::None, Flex::FlexLastChild, kBoxlayoutEnd, {{0, 0, 50, 20}, {0, 20, 50, 20}, {0, 40, 50, 50}}},
       {"underflow first", 90, 3, Flex::None, Flex::FlexFirstChild, kStretch,
        {{0, 0, 50, 50}, {0, 50, 50, 20}, {0, 70, 50, 20}}},
       // Underflow has no "second child": the choice is ignored and pack End moves the column.
-      {"underflow second is none", 90, 3, Flex::None, Flex::FlexSecondChild, kEnd,
+      {"underflow second is none", 90, 3, Flex::None, Flex::FlexSecondChild, kBoxlayoutEnd,
        {{0, 30, 50, 20}, {0, 50, 50, 20}, {0, 70, 50, 20}}},
       // t = -30 with overflow: the chosen child shrinks and the followers move up.
       // The share -30 makes the height negative: the child's SetBounds gives it 0 x 0.
       {"overflow second", 30, 3, Flex::FlexSecondChild, Flex::None, kStretch,
        {{0, 0, 50, 20}, {0, 20, 0, 0}, {0, 10, 50, 20}}},
       // t = -10, one visible child, overflow FlexSecondChild: nothing resized, pack End ignored.
-      {"overflow second of one", 10, 1, Flex::FlexSecondChild, Flex::None, kEnd, {{0, 0, 50, 20}}},
+      {"overflow second of one", 10, 1, Flex::FlexSecondChild, Flex::None, kBoxlayoutEnd, {{0, 0, 50, 20}}},
       // Overflow choice only acts when children are missing room.
       {"overflow without overflow", 90, 3, Flex::FlexLastChild, Flex::None, kCenter,
        {{0, 15, 50, 20}, {0, 35, 50, 20}, {0, 55, 50, 20}}},
@@ -184,7 +184,7 @@ TEST(BoxLayoutVertical, FlexValuesThatCancelOutGiveNoShare) {
   c.items[0].flex = 1;
   c.items[1].flex = -1;
   Box box = MakeBox(50, 100);
-  box.pack = kEnd;
+  box.pack = kBoxlayoutEnd;
   EXPECT_EQ(Arranged(L::Vertical, box, c), (Layout{{0, 60, 50, 20}, {0, 80, 50, 20}}));
 }
 
@@ -200,7 +200,7 @@ TEST(BoxLayoutVertical, CrossAlignmentWithBorderPaddingAndMargins) {
       {kStretch, false, {11, 8, 176, 20}},
       {kStart, false, {11, 8, 50, 20}},
       {kCenter, false, {11 + 93 - 25, 8, 50, 20}},
-      {kEnd, false, {200 - 2 - 5 - 50 + 4, 8, 50, 20}},  // near margin added, far one not taken off
+      {kBoxlayoutEnd, false, {200 - 2 - 5 - 50 + 4, 8, 50, 20}},  // near margin added, far one not taken off
       {kAuto, false, {11, 8, 50, 20}},                    // Auto: Start
       {kAuto, true, {147, 8, 50, 20}},                    // Auto, right to left: End
       {kAutoInvert, false, {147, 8, 50, 20}},             // AutoInvert: End
@@ -249,7 +249,7 @@ TEST(BoxLayoutVertical, SpacedSpreadsTheChildrenAndPinsTheLast) {
   };
   const Case cases[] = {
       {"gap 20", 100, kStretch, {0, 40, 80}},
-      {"pack End undone", 100, kEnd, {0, 40, 80}},
+      {"pack End undone", 100, kBoxlayoutEnd, {0, 40, 80}},
       {"pack Center undone", 100, kCenter, {0, 40, 80}},
       // t 41, gap 20.5: the second top is truncated to 40, the last is pinned to 101 - 20.
       {"fractional gap", 101, kStretch, {0, 40, 81}},
@@ -270,7 +270,7 @@ TEST(BoxLayoutVertical, SpacedSpreadsTheChildrenAndPinsTheLast) {
 TEST(BoxLayoutVertical, PaddingBorderAndInnerGaps) {
   // b 1, padT 4, padB 6, padI 3, children 10 high with margins top 2 bottom 1.
   Box box = MakeBox(30, 60);
-  box.border = 1, box.padT = 4, box.padB = 6, box.padI = 3, box.pack = kEnd;
+  box.border = 1, box.padT = 4, box.padB = 6, box.padI = 3, box.pack = kBoxlayoutEnd;
   FakeChildren c = Uniform(2, 10, 10);
   for (Child& ch : c.items) ch.mT = 2, ch.mB = 1;
   // y: 5 -> first at 7, y = 5 + 13 + 3 = 21 -> second at 23, y = 37. t = 60 + 3 - 1 - 37 - 6 = 19.
@@ -297,7 +297,7 @@ TEST(BoxLayoutHorizontal, InvertedMirrorsInsideTheOccupiedExtent) {
   Box box = MakeBox(200, 10);
   box.pack = kStart;
   EXPECT_EQ(Arranged(L::HorizontalInverted, box, c), (Layout{{50, 0, 30, 10}, {0, 0, 50, 10}}));
-  box.pack = kEnd;  // the row moves right by 120 first
+  box.pack = kBoxlayoutEnd;  // the row moves right by 120 first
   EXPECT_EQ(Arranged(L::HorizontalInverted, box, c), (Layout{{170, 0, 30, 10}, {120, 0, 50, 10}}));
   box.pack = kAuto;  // Auto: End when right to left
   box.rightToLeft = true;
@@ -315,16 +315,16 @@ TEST(BoxLayoutHorizontal, FlexAndChosenChildrenAndTheMainAlignment) {
   const Case cases[] = {
       {"flex 1 1 2", 100, {1, 1, 2}, Flex::None, Flex::None, kStretch,
        {{0, 0, 30, 8}, {30, 0, 30, 8}, {60, 0, 30, 8}}},
-      {"underflow last", 100, {0, 0, 0}, Flex::None, Flex::FlexLastChild, kEnd,
+      {"underflow last", 100, {0, 0, 0}, Flex::None, Flex::FlexLastChild, kBoxlayoutEnd,
        {{0, 0, 20, 8}, {20, 0, 20, 8}, {40, 0, 60, 8}}},
       {"overflow first", 40, {0, 0, 0}, Flex::FlexFirstChild, Flex::None, kStretch,
        {{0, 0, 0, 8}, {0, 0, 20, 8}, {20, 0, 20, 8}}},
       // FlexSecondChild acts as None across: pack End then moves the row left by 20.
-      {"overflow second is none", 40, {0, 0, 0}, Flex::FlexSecondChild, Flex::None, kEnd,
+      {"overflow second is none", 40, {0, 0, 0}, Flex::FlexSecondChild, Flex::None, kBoxlayoutEnd,
        {{-20, 0, 20, 8}, {0, 0, 20, 8}, {20, 0, 20, 8}}},
       {"pack center", 100, {0, 0, 0}, Flex::None, Flex::None, kCenter,
        {{20, 0, 20, 8}, {40, 0, 20, 8}, {60, 0, 20, 8}}},
-      {"flex cancels out", 100, {1, -1, 0}, Flex::None, Flex::None, kEnd,
+      {"flex cancels out", 100, {1, -1, 0}, Flex::None, Flex::None, kBoxlayoutEnd,
        {{40, 0, 20, 8}, {60, 0, 20, 8}, {80, 0, 20, 8}}},
   };
   for (const Case& k : cases) {
@@ -356,7 +356,7 @@ TEST(BoxLayoutHorizontal, CrossAlignment) {
       {kStretch, false, {1, 7, 10, 34}},
       {kStart, false, {1, 7, 10, 20}},
       {kCenter, false, {1, 3 + 4 + 21 - 10, 10, 20}},
-      {kEnd, false, {1, 50 - 1 - 3 - 20 + 4, 10, 20}},
+      {kBoxlayoutEnd, false, {1, 50 - 1 - 3 - 20 + 4, 10, 20}},
       {kAuto, false, {1, 7, 10, 20}},                        // Auto: Start
       {kAuto, true, {1, 50 - 1 - 3 - 20 + 4, 10, 20}},      // Auto, right to left: End
       {kAutoInvert, false, {1, 50 - 1 - 3 - 20 + 4, 10, 20}},  // AutoInvert: End
@@ -380,7 +380,7 @@ TEST(BoxLayoutHorizontal, SpacedSpreadsOrGivesEqualSlots) {
             (Layout{{0, 0, 20, 10}, {90, 0, 20, 10}, {180, 0, 20, 10}}));
   // pack End is undone by the spreading.
   Box end = MakeBox(200, 10);
-  end.pack = kEnd;
+  end.pack = kBoxlayoutEnd;
   EXPECT_EQ(Arranged(L::HorizontalSpaced, end, Uniform(3, 20, 5)),
             (Layout{{0, 0, 20, 10}, {90, 0, 20, 10}, {180, 0, 20, 10}}));
 
@@ -413,7 +413,7 @@ TEST(BoxLayoutFlow, RowsWrapAndAlign) {
   const Case cases[] = {
       {"start", kStart, kStart, {{0, 0, 40, 20}, {40, 0, 40, 20}, {0, 20, 40, 20}, {40, 20, 40, 20}}},
       {"pack center", kCenter, kStart, {{10, 0, 40, 20}, {50, 0, 40, 20}, {10, 20, 40, 20}, {50, 20, 40, 20}}},
-      {"pack end", kEnd, kStart, {{20, 0, 40, 20}, {60, 0, 40, 20}, {20, 20, 40, 20}, {60, 20, 40, 20}}},
+      {"pack end", kBoxlayoutEnd, kStart, {{20, 0, 40, 20}, {60, 0, 40, 20}, {20, 20, 40, 20}, {60, 20, 40, 20}}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -432,7 +432,7 @@ TEST(BoxLayoutFlow, RowHeightFollowsTheTallestChildAndAlignMovesTheOthers) {
   c.Add(40, 10);
   c.Add(40, 10);
   Box box = MakeBox(100, 100);
-  box.align = kEnd;
+  box.align = kBoxlayoutEnd;
   EXPECT_EQ(Arranged(L::Flow, box, c), (Layout{{0, 0, 40, 30}, {40, 20, 40, 10}, {0, 30, 40, 10}, {40, 30, 40, 10}}));
   box.align = kCenter;
   EXPECT_EQ(Arranged(L::Flow, box, c)[1], (Bounds{40, 10, 40, 10}));
@@ -583,7 +583,7 @@ TEST(BoxLayoutTable, AShortFirstRowIsAlignedAcross) {
   box.layoutColumns = 3, box.layoutRows = 1;
   box.align = kCenter;
   EXPECT_EQ(Arranged(L::Table, box, Uniform(1, 1, 1)), (Layout{{30, 0, 30, 30}}));
-  box.align = kEnd;
+  box.align = kBoxlayoutEnd;
   EXPECT_EQ(Arranged(L::Table, box, Uniform(1, 1, 1)), (Layout{{60, 0, 30, 30}}));
 }
 
@@ -644,7 +644,7 @@ TEST(BoxLayoutCards, CardHorizontalPlacesOnlyTheCurrentCard) {
       {kStretch, 0, {4, 4, 92, 42}},
       {kStart, 0, {4, 4, 92, 20}},
       {kCenter, 0, {4, 1 + 2 + 1 + 22 - 10, 92, 20}},
-      {kEnd, 0, {4, 50 - 1 - 20 - 2 - 1, 92, 20}},
+      {kBoxlayoutEnd, 0, {4, 50 - 1 - 20 - 2 - 1, 92, 20}},
       {kStart, 1, {4, 4, 92, 42}},  // a flexible card takes the full height
       {kAuto, 0, {1, 1, 1, 1}},
   };
@@ -664,7 +664,7 @@ TEST(BoxLayoutCards, CardHorizontalPlacesOnlyTheCurrentCard) {
 TEST(BoxLayoutCards, CardVerticalPlacesEveryVisibleChildInTheSamePlace) {
   Box box = MakeBox(100, 50);
   box.layoutCardIndex = 5;
-  box.pack = kEnd;
+  box.pack = kBoxlayoutEnd;
   FakeChildren c = Uniform(3, 30, 20);
   c.items[1].flex = 1;
   c.items[2].visible = false;

@@ -293,13 +293,13 @@ TEST_F(ScrollBarTest, AttributesSetAndReadBack) {
 
 // ---- standalone record ------------------------------------------------------------------------
 
-struct TempFile {
+struct ScrollbarTempFile {
   TempFolder folder{"scrollbar_record"};
   std::string path = folder / "scrollbar_record.bin";
 };
 
 TEST_F(ScrollBarTest, StandaloneRecordReadsBackEveryField) {
-  TempFile temp;
+  ScrollbarTempFile temp;
   {
     Bar& b = Make("iscroll3", 16, 200);
     b.id = "bar";
@@ -347,7 +347,7 @@ TEST_F(ScrollBarTest, StandaloneRecordReadsBackEveryField) {
 }
 
 TEST_F(ScrollBarTest, DamagedRecordsReadWithoutHarm) {
-  TempFile temp;
+  ScrollbarTempFile temp;
   {
     Bar& b = Make("simple", 16, 200);
     b.scrollmode = 99;  // no such style

@@ -15,9 +15,9 @@ namespace {
 using Events = std::vector<std::string>;
 
 // An element that records the pointer events it receives.
-class Probe : public TVOZADEzarerElement {
+class InputProbe : public TVOZADEzarerElement {
  public:
-  Probe(Events* log_, const char* name_) : log(log_), label(name_) {}
+  InputProbe(Events* log_, const char* name_) : log(log_), label(name_) {}
   void Paint(IDC*, int32_t, int32_t) override {}
   void OnMouseDown(int32_t x, int32_t y, int32_t button, uint32_t) override { Add("down", x, y, button); }
   void OnMouseUp(int32_t x, int32_t y, int32_t button, bool&) override { Add("up", x, y, button); }
@@ -35,9 +35,9 @@ class Probe : public TVOZADEzarerElement {
 };
 
 // A page that records the wheel and gestures it receives itself.
-class InputPage : public TestPage {
+class InputInputPage : public TestPage {
  public:
-  InputPage(TVOZADEzarer* engine_, Events* log_) : TestPage(engine_, "input"), log(log_) {}
+  InputInputPage(TVOZADEzarer* engine_, Events* log_) : TestPage(engine_, "input"), log(log_) {}
   void OnMouseWheel(int32_t x, int32_t y, int32_t delta) override {
     log->push_back("page wheel " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(delta));
   }
@@ -53,7 +53,7 @@ class Input : public ::testing::Test {
   void SetUp() override {
     engine.configuration.screenWidth = 200;
     engine.configuration.screenHeight = 200;
-    page = new InputPage(&engine, &log);
+    page = new InputInputPage(&engine, &log);
     engine.ShowPage(page, nullptr, false);
     page->SetBounds(0, 0, 200, 200);
     page->layoutPending = false;
@@ -65,8 +65,8 @@ class Input : public ::testing::Test {
     engine.pages.Clear(false);
     delete page;
   }
-  Probe* AddProbe(const char* label, int32_t x, int32_t y, int32_t w, int32_t h) {
-    auto* probe = new Probe(&log, label);
+  InputProbe* AddProbe(const char* label, int32_t x, int32_t y, int32_t w, int32_t h) {
+    auto* probe = new InputProbe(&log, label);
     page->AddChild(probe, nullptr, nullptr);
     probe->SetBounds(x, y, w, h);
     return probe;
@@ -77,9 +77,9 @@ class Input : public ::testing::Test {
     return false;
   }
   TestEngine engine;
-  InputPage* page = nullptr;
-  Probe* a = nullptr;
-  Probe* b = nullptr;
+  InputInputPage* page = nullptr;
+  InputProbe* a = nullptr;
+  InputProbe* b = nullptr;
   Events log;
 };
 
@@ -125,7 +125,7 @@ TEST_F(Input, PressOutsidePopupsClosesThemAndReachesOnlyElementsThatAllowIt) {
     bool delivered;
   } cases[] = {{true, true}, {false, false}};
   for (const Case& c : cases) {
-    Probe popup(&log, "popup");
+    InputProbe popup(&log, "popup");
     popup.SetBounds(100, 10, 50, 50);
     page->popups.Add(&popup);
     engine.OnMouseDown(110, 20, 0, 0);  // inside: the popup stays
@@ -343,14 +343,14 @@ namespace {
 
 // Removes itself from its parent when released, then still reads its own fields, as a row
 // whose command rebuilds the list it sits in goes on after the command.
-class SelfRemover : public Probe {
+class SelfRemover : public InputProbe {
  public:
-  SelfRemover(Events* log_, const char* name_, bool* detached_) : Probe(log_, name_), detached(detached_) {}
+  SelfRemover(Events* log_, const char* name_, bool* detached_) : InputProbe(log_, name_), detached(detached_) {}
   void OnMouseUp(int32_t x, int32_t y, int32_t button, bool& handled) override {
     auto* box = dynamic_cast<TVOZADEzarerElementBox*>(parent);
     if (box) box->RemoveChild(this);
     *detached = engine == nullptr && page == nullptr && parent == nullptr && !visible;
-    Probe::OnMouseUp(x, y, button, handled);  // reads label and log: alive until the event ends
+    InputProbe::OnMouseUp(x, y, button, handled);  // reads label and log: alive until the event ends
   }
   bool* detached;
 };
@@ -366,7 +366,7 @@ TEST_F(Input, AnElementOfAFramedPageLeavesEveryEnclosingPageWhenRemoved) {
   engine.ShowPage(inner, host, false);
   host->SetBounds(0, 160, 200, 40);
   inner->SetBounds(0, 0, 200, 40);
-  auto* c = new Probe(&log, "c");
+  auto* c = new InputProbe(&log, "c");
   inner->AddChild(c, nullptr, nullptr);
   c->SetBounds(10, 10, 50, 20);
   page->layoutPending = inner->layoutPending = false;

@@ -129,7 +129,7 @@ int32_t Depth(const TVOZADEzarerElement* element, const TVOZADEzarerElement* roo
   return depth;
 }
 
-std::string Rect(TVOZADEzarerElement* element) {
+std::string PageDriverRect(TVOZADEzarerElement* element) {
   TVOZADEzarerRect rect;
   element->GetAbsoluteRect(rect);
   std::ostringstream out;
@@ -151,7 +151,7 @@ std::string PageDriver::Dump() {
     out += std::string(static_cast<size_t>(Depth(element, page) * 2), ' ');
     out += element->id.c_str();
     out += ' ';
-    out += Rect(element);
+    out += PageDriverRect(element);
     out += '\n';
   }
   return out;
@@ -164,7 +164,7 @@ TVOZADEzarerElement* PageDriver::Find(const char* id) {
 
 std::string PageDriver::Bounds(const char* id) {
   TVOZADEzarerElement* element = Find(id);
-  return element ? Rect(element) : "missing";
+  return element ? PageDriverRect(element) : "missing";
 }
 
 void PageDriver::PointerDown(int32_t x, int32_t y, int32_t button) { engine.OnMouseDown(x, y, button, 0.0); }

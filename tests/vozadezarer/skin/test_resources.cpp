@@ -21,15 +21,15 @@ namespace fs = std::filesystem;
 namespace {
 
 // A private skins folder in the temporary folder.
-class SkinsFolder {
+class ResourcesSkinsFolder {
  public:
-  SkinsFolder() {
+  ResourcesSkinsFolder() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     root_ = fs::temp_directory_path() / ("ondrel_resources_" + std::to_string(::getpid()) + "_" + info->name());
     fs::remove_all(root_);
     fs::create_directories(root_);
   }
-  ~SkinsFolder() { fs::remove_all(root_); }
+  ~ResourcesSkinsFolder() { fs::remove_all(root_); }
   std::string Path() const { return root_.string(); }
   std::string Path(const std::string& rel) const { return (root_ / rel).string(); }
   void Write(const std::string& rel, const std::string& text) const {
@@ -68,7 +68,7 @@ class Resources : public ::testing::Test {
     slot.Load(&root, name, "");
   }
 
-  SkinsFolder skins;
+  ResourcesSkinsFolder skins;
   TestEngine engine;  // the engine object is abstract: a window-free one
   TVOZADEzarerConfiguration& config = engine.configuration;
   TVOZADEzarerResourceManager& resources = engine.resourceManager;

@@ -34,7 +34,7 @@ namespace {
 
 const std::string kFixtures = std::string(ONDREL_FIXTURES) + "/skincompiler";
 
-std::string ProgramFolder() {
+std::string SkincompilerProgramFolder() {
   std::error_code ignored;
   return fs::read_symlink("/proc/self/exe", ignored).parent_path().string();
 }
@@ -73,7 +73,7 @@ std::string Member(const std::string& archive, const char* name) {
 
 // The application's create-element hook, as the page driver has it: "usercontrol..." tags
 // become user controls.
-TVOZADEzarerElement* MakeUserControl(void*, const DString& tag) {
+TVOZADEzarerElement* SkincompilerMakeUserControl(void*, const DString& tag) {
   auto* control = new TVOZADEzarerElementUserControl();
   control->tag = tag;
   return control;
@@ -103,7 +103,7 @@ class SkinsCopy {
 
   // The embedded font of the fixture's default skin, and one that nothing loads.
   bool AddFonts() {
-    const std::string font = ProgramFolder() + "/symbols/skins/default/LiberationSans-Regular.ttf";
+    const std::string font = SkincompilerProgramFolder() + "/symbols/skins/default/LiberationSans-Regular.ttf";
     if (!fs::exists(font)) return false;
     fs::copy_file(font, skins + "/default/LiberationSans-Regular.ttf");
     fs::copy_file(font, skins + "/default/unused.ttf");
@@ -113,7 +113,7 @@ class SkinsCopy {
   // by the create-element hook, the skins folder, and splashes and the version header inside
   // this copy.
   void Prepare(TVOZADEzarer& engine) const {
-    engine.callbackCreateElement = &MakeUserControl;
+    engine.callbackCreateElement = &SkincompilerMakeUserControl;
     engine.skinsPath = skins.c_str();
     engine.splashSourcePath = (root + "/splashes").c_str();
     engine.skinVersionHeaderPath = (root + "/VOZADEzarerConfigurationSkinRequiredVersion.h").c_str();
@@ -630,7 +630,7 @@ struct DuringCompile {
 TVOZADEzarerElement* MakeUserControlAndLook(void* user, const DString& tag) {
   auto* during = static_cast<DuringCompile*>(user);
   if (during->names.empty()) during->names = FolderNames(during->folder);
-  return MakeUserControl(nullptr, tag);
+  return SkincompilerMakeUserControl(nullptr, tag);
 }
 
 // A compile's private folder carries the process id; a compile first removes the folders
@@ -764,7 +764,7 @@ class DefaultSkinCompiled : public SkinCompiler {
  protected:
   void SetUp() override {
     SkinCompiler::SetUp();
-    built = ProgramFolder() + "/symbols/skins";
+    built = SkincompilerProgramFolder() + "/symbols/skins";
     ASSERT_TRUE(fs::exists(built + "/default.cskin")) << "the build compiles the default skin: " << built;
   }
   std::string built;

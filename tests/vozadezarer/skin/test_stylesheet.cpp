@@ -27,7 +27,7 @@ std::string Attributes(const TVOZADEzarerXml& node) {
 }
 
 // The first node with that tag, depth first (the root included).
-TVOZADEzarerXml* Find(TVOZADEzarerXml& root, const char* tag) {
+TVOZADEzarerXml* StylesheetFind(TVOZADEzarerXml& root, const char* tag) {
   if (root.tag == tag) return &root;
   VectorP<TVOZADEzarerXml> found(10, 10, false);
   root.FindAllByTag(tag, found);
@@ -153,7 +153,7 @@ TEST(StyleSheet, AppliedAttributesComeInTheOrderThatLetsTheRightValueWin) {
     TVOZADEzarerXml root;
     ParseText(root, c.document);
     sheet.Apply(&root);
-    TVOZADEzarerXml* node = Find(root, c.tag);
+    TVOZADEzarerXml* node = StylesheetFind(root, c.tag);
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(Attributes(*node), c.attributes);
   }

@@ -25,7 +25,7 @@ namespace {
 
 const std::string kSourceSymbols = std::string(ONDREL_FIXTURES) + "/../../symbols";
 
-std::string ProgramFolder() {
+std::string SymbolsProgramFolder() {
   char buf[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
   if (n <= 0) return ".";
@@ -38,7 +38,7 @@ bool IsDirectory(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool IsFile(const std::string& path) {
+bool SymbolsIsFile(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -59,7 +59,7 @@ void ListFiles(const std::string& folder, std::vector<std::string>& out) {
   closedir(dir);
 }
 
-std::string ReadAll(const std::string& path) {
+std::string SymbolsReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -124,7 +124,7 @@ TEST(Symbols, EveryTextFileIsAsciiOrMarkedUtf8) {
   for (const std::string& path : files) {
     if (IsBinary(path)) continue;
     ++texts;
-    const std::string text = ReadAll(path);
+    const std::string text = SymbolsReadAll(path);
     const bool bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
     if (bom) {
       EXPECT_TRUE(IsUtf8(text, 3)) << path << ": marked UTF-8 but is not";
@@ -149,7 +149,7 @@ TEST(Symbols, CheckerTellsAsciiMarkedAndUnmarkedTextApart) {
 class BuiltSymbols : public testing::Test {
  protected:
   void SetUp() override {
-    bin = ProgramFolder();
+    bin = SymbolsProgramFolder();
     skins = bin + "/symbols/skins";
     ASSERT_TRUE(IsDirectory(skins)) << "symbols/ is assembled beside the program: " << skins;
     // The program's folder holds the SVG module; bitmap reading does not need it for png.
@@ -165,7 +165,7 @@ TEST_F(BuiltSymbols, DefaultSkinHasEveryCommonImage) {
     ASSERT_TRUE(bitmap.Lee((skins + "/default/" + name + ".png").c_str(), &error)) << error.c_str();
     EXPECT_GE(bitmap.GetWidth(), 1);
     EXPECT_GE(bitmap.GetAbsHeight(), 1);
-    EXPECT_TRUE(IsFile(kSourceSymbols + "/art/default/" + name + ".svg")) << "rendered from its SVG source";
+    EXPECT_TRUE(SymbolsIsFile(kSourceSymbols + "/art/default/" + name + ".svg")) << "rendered from its SVG source";
   }
 }
 
@@ -187,14 +187,14 @@ TEST_F(BuiltSymbols, LongPressStripIsTenFramesOnTheColourKey) {
 }
 
 TEST_F(BuiltSymbols, BaseSkinHasStylesAndNoSettings) {
-  EXPECT_TRUE(IsFile(skins + "/base/styles.css"));
-  EXPECT_FALSE(IsFile(skins + "/base/skin.xml"));
-  EXPECT_TRUE(IsFile(skins + "/default/styles.css"));
+  EXPECT_TRUE(SymbolsIsFile(skins + "/base/styles.css"));
+  EXPECT_FALSE(SymbolsIsFile(skins + "/base/skin.xml"));
+  EXPECT_TRUE(SymbolsIsFile(skins + "/default/styles.css"));
 }
 
 // TrueType files start with 0x00010000 or "true"; OpenType with "OTTO".
 bool LooksLikeFont(const std::string& path) {
-  const std::string head = ReadAll(path).substr(0, 4);
+  const std::string head = SymbolsReadAll(path).substr(0, 4);
   return head == std::string("\0\1\0\0", 4) || head == "true" || head == "OTTO";
 }
 
@@ -204,13 +204,13 @@ TEST_F(BuiltSymbols, ExtraFontsFolderResolvesTheDesignFaces) {
     EXPECT_TRUE(LooksLikeFont(bin + "/fonts/" + file)) << file;
   }
   // The stand-ins are the faces the build promises.
-  EXPECT_EQ(ReadAll(bin + "/fonts/couriernew.ttf"), ReadAll(bin + "/fonts/LiberationMono-Regular.ttf"));
-  EXPECT_NE(ReadAll(bin + "/fonts/arialuni.ttf"), ReadAll(bin + "/fonts/LiberationSans-Regular.ttf"));
+  EXPECT_EQ(SymbolsReadAll(bin + "/fonts/couriernew.ttf"), SymbolsReadAll(bin + "/fonts/LiberationMono-Regular.ttf"));
+  EXPECT_NE(SymbolsReadAll(bin + "/fonts/arialuni.ttf"), SymbolsReadAll(bin + "/fonts/LiberationSans-Regular.ttf"));
 }
 
 // The parsed "skin.xml" of a built skin.
 std::unique_ptr<TVOZADEzarerXml> ReadSkinXml(const std::string& path) {
-  std::string text = ReadAll(path);
+  std::string text = SymbolsReadAll(path);
   if (text.empty()) return nullptr;
   std::vector<char> buf(text.begin(), text.end());
   buf.push_back('\0');

@@ -22,7 +22,7 @@ struct Xml {
 };
 
 // A 32-bit bitmap of width x 1 filled with one BGRA word.
-TDibIG* Bitmap(uint32_t bgra, int32_t width = 2, int32_t bits = 32) {
+TDibIG* ThemeBitmap(uint32_t bgra, int32_t width = 2, int32_t bits = 32) {
   TDibIG* bmp = new TDibIG();
   EXPECT_TRUE(bmp->Create(width, 1, bits));
   for (int32_t x = 0; x < width; x++) bmp->SetPixelBGRA(x, 0, bgra);
@@ -158,7 +158,7 @@ TEST(Theme, ImageRulesMatchByPatternAndLandscapeVariant) {
       {"other", 0xFF102030},
   };
   for (const Case& c : cases) {
-    TDibIG* bmp = Bitmap(0xFF102030);
+    TDibIG* bmp = ThemeBitmap(0xFF102030);
     EXPECT_TRUE(theme.ApplyImageRules(c.image, bmp));
     EXPECT_EQ(bmp->GetPixelBGRA(0, 0), c.expected) << c.image;
     delete bmp;
@@ -182,7 +182,7 @@ TEST(Theme, BreakStopsOnlyAfterAMatch) {
       {"zb", 0xFF000000},
   };
   for (const Case& c : cases) {
-    TDibIG* bmp = Bitmap(0xFF000000);
+    TDibIG* bmp = ThemeBitmap(0xFF000000);
     theme.ApplyImageRules(c.image, bmp);
     EXPECT_EQ(bmp->GetPixelBGRA(0, 0), c.expected) << c.image;
     delete bmp;
@@ -196,12 +196,12 @@ TEST(Theme, ExcludedImagesAreLeftAloneAndAnswerFalse) {
   theme.Load(&xml.root, name, "");
   theme.excludedImages.Add(DString("commonoffpressed"));
   for (const char* excluded : {"commonOffPressed", "commonoff", "CommonOffLandscape"}) {
-    TDibIG* bmp = Bitmap(0xFF000000);
+    TDibIG* bmp = ThemeBitmap(0xFF000000);
     EXPECT_FALSE(theme.ApplyImageRules(excluded, bmp)) << excluded;
     EXPECT_EQ(bmp->GetPixelBGRA(0, 0), 0xFF000000u);
     delete bmp;
   }
-  TDibIG* bmp = Bitmap(0xFF000000);
+  TDibIG* bmp = ThemeBitmap(0xFF000000);
   EXPECT_TRUE(theme.ApplyImageRules("commonOn", bmp));
   EXPECT_EQ(bmp->GetPixelBGRA(0, 0), 0xFFFFFFFFu);
   delete bmp;
@@ -212,10 +212,10 @@ TEST(Theme, BitmapIsBroughtTo32BitsOnlyWhenAFilterRuns) {
   TVOZADEzarerTheme theme;
   DString name("t");
   theme.Load(&xml.root, name, "");
-  TDibIG* untouched = Bitmap(0xFF102030, 3, 24);
+  TDibIG* untouched = ThemeBitmap(0xFF102030, 3, 24);
   theme.ApplyImageRules("other", untouched);
   EXPECT_EQ(untouched->GetBits(), 24);
-  TDibIG* themed = Bitmap(0xFF102030, 3, 24);
+  TDibIG* themed = ThemeBitmap(0xFF102030, 3, 24);
   theme.ApplyImageRules("pic", themed);
   EXPECT_EQ(themed->GetBits(), 32);
   EXPECT_EQ(themed->GetPixelBGRA(2, 0), 0x7F102030u);
@@ -333,7 +333,7 @@ TEST(Theme, NullBitmapAndBrokenRulesDoNotCrash) {
   ASSERT_EQ(theme.imageRules.Count(), 1);
   EXPECT_EQ(theme.imageRules.Get(0)->filters.Count(), 2);
   EXPECT_TRUE(theme.ApplyImageRules("anything", nullptr));
-  TDibIG* bmp = Bitmap(0xFF808080);
+  TDibIG* bmp = ThemeBitmap(0xFF808080);
   EXPECT_TRUE(theme.ApplyImageRules("anything", bmp));
   delete bmp;
 }

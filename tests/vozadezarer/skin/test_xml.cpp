@@ -12,14 +12,14 @@
 namespace {
 
 // Reads a document from a copy of text (Parse changes its text in place).
-bool ParseText(TVOZADEzarerXml& node, const std::string& text) {
+bool XmlParseText(TVOZADEzarerXml& node, const std::string& text) {
   std::vector<char> buffer(text.begin(), text.end());
   buffer.push_back('\0');
   return node.Parse(buffer.data());
 }
 
 // A compact picture of a tree: tag, [name=value ...], "text", (children ...).
-std::string Dump(const TVOZADEzarerXml& node) {
+std::string XmlDump(const TVOZADEzarerXml& node) {
   std::string out = node.tag.c_str();
   if (node.GetAttributeCount() > 0) {
     out += '[';
@@ -36,7 +36,7 @@ std::string Dump(const TVOZADEzarerXml& node) {
     out += '(';
     for (int32_t i = 0; i < node.children.Count(); i++) {
       if (i) out += ' ';
-      out += Dump(*node.children.Get(i));
+      out += XmlDump(*node.children.Get(i));
     }
     out += ')';
   }
@@ -102,8 +102,8 @@ TEST(Xml, ReadsDocumentsAndBrokenInputAsFarAsTheyGo) {
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);
     TVOZADEzarerXml root;
-    EXPECT_EQ(ParseText(root, c.text), c.result);
-    EXPECT_EQ(Dump(root), c.tree);
+    EXPECT_EQ(XmlParseText(root, c.text), c.result);
+    EXPECT_EQ(XmlDump(root), c.tree);
     EXPECT_EQ(root.parent, nullptr);
     ExpectParentLinks(root);
   }
@@ -154,21 +154,21 @@ TEST(Xml, StrayBracketsAndJunkNeverCrash) {
   for (const std::string& text : inputs) {
     SCOPED_TRACE(text);
     TVOZADEzarerXml root;
-    ParseText(root, text);
+    XmlParseText(root, text);
     ExpectParentLinks(root);
     root.ToString();
     root.ToStringIndented(0);
   }
   TVOZADEzarerXml root;
-  ParseText(root, "<a>1 < 2</a>");
+  XmlParseText(root, "<a>1 < 2</a>");
   ASSERT_GE(root.children.Count(), 1);
   EXPECT_STREQ(root.children.Get(0)->text.c_str(), "1 ");
 }
 
-int32_t Depth(const TVOZADEzarerXml& node) {
+int32_t XmlDepth(const TVOZADEzarerXml& node) {
   int32_t deepest = 0;
   for (int32_t i = 0; i < node.children.Count(); i++) {
-    const int32_t d = Depth(*node.children.Get(i));
+    const int32_t d = XmlDepth(*node.children.Get(i));
     if (d > deepest) deepest = d;
   }
   return deepest + 1;
@@ -184,11 +184,11 @@ TEST(Xml, DeepNestingStopsReadingWithTheDepthError) {
   std::string text = "<r x=\"1\">";
   for (int i = 0; i < 5000; i++) text += "<a><b/>";
   TVOZADEzarerXml root;
-  EXPECT_FALSE(ParseText(root, text));
+  EXPECT_FALSE(XmlParseText(root, text));
   // What was read before the limit stays; nothing beyond it becomes a node (every '<' past
   // the limit used to become a text run of its own).
   EXPECT_EQ(root.GetAttributeInt("x", 0), 1);
-  EXPECT_EQ(Depth(root), TVOZADEzarerXml::kMaxDepth + 1);
+  EXPECT_EQ(XmlDepth(root), TVOZADEzarerXml::kMaxDepth + 1);
   EXPECT_LE(NodeCount(root), 2 * (TVOZADEzarerXml::kMaxDepth + 1));
   ExpectParentLinks(root);
 
@@ -197,8 +197,8 @@ TEST(Xml, DeepNestingStopsReadingWithTheDepthError) {
   for (int i = 0; i < 100; i++) nested += "<a>";
   for (int i = 0; i < 100; i++) nested += "</a>";
   TVOZADEzarerXml tree;
-  EXPECT_TRUE(ParseText(tree, nested));
-  EXPECT_EQ(Depth(tree), 100);
+  EXPECT_TRUE(XmlParseText(tree, nested));
+  EXPECT_EQ(XmlDepth(tree), 100);
 }
 
 // Finishing is the check: the attribute list used to grow by ten slots at a time, copying
@@ -209,7 +209,7 @@ TEST(Xml, ManyAttributesOfOneElementAreReadInOnePass) {
   for (int32_t i = 0; i < count; i++) text += " n" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
   text += "/>";
   TVOZADEzarerXml root;
-  ASSERT_TRUE(ParseText(root, text));
+  ASSERT_TRUE(XmlParseText(root, text));
   ASSERT_EQ(root.GetAttributeCount(), count);
   EXPECT_STREQ(root.GetAttribute(count - 1)->name.c_str(), ("n" + std::to_string(count - 1)).c_str());
   EXPECT_EQ(root.GetAttributeInt("n299999", -1), count - 1);
@@ -225,7 +225,7 @@ TEST(Xml, ManyAttributesOfOneElementAreReadInOnePass) {
 // its nodes) live beside it and go with it.
 TEST(Xml, ReadTreesTakeChangesLikeBuiltOnes) {
   auto root = std::make_unique<TVOZADEzarerXml>();
-  ASSERT_TRUE(ParseText(*root, R"(<r a="1"><b x="short">t</b><c/><d/></r>)"));
+  ASSERT_TRUE(XmlParseText(*root, R"(<r a="1"><b x="short">t</b><c/><d/></r>)"));
   TVOZADEzarerXml* b = root->children.Get(0);
   b->SetAttribute("x", "a value much longer than the one that was read");
   b->AddAttribute("y", "2");
@@ -244,13 +244,13 @@ TEST(Xml, ReadTreesTakeChangesLikeBuiltOnes) {
   ASSERT_TRUE(c->Parse(&inner[0]));
   TVOZADEzarerXml copy;
   copy.CopyFrom(root.get());
-  EXPECT_EQ(Dump(*root),
+  EXPECT_EQ(XmlDump(*root),
             "r[a=1](bb[x=a value much longer than the one that was read y=2]"
             "\"a text much longer than the one that was read\" inner[k=v]( deep) e)");
-  EXPECT_EQ(Dump(copy), "[a=1](bb[x=a value much longer than the one that was read y=2] inner[k=v]( deep) e)");
+  EXPECT_EQ(XmlDump(copy), "[a=1](bb[x=a value much longer than the one that was read y=2] inner[k=v]( deep) e)");
   ExpectParentLinks(*root);
   root.reset();
-  EXPECT_EQ(Dump(copy).substr(0, 5), "[a=1]");
+  EXPECT_EQ(XmlDump(copy).substr(0, 5), "[a=1]");
 }
 
 TEST(Xml, ManyChildrenKeepTheirOrderAndTheListItsGrowthStep) {
@@ -258,7 +258,7 @@ TEST(Xml, ManyChildrenKeepTheirOrderAndTheListItsGrowthStep) {
   for (int i = 0; i < 1000; i++) text += "<item n=\"" + std::to_string(i) + "\"/>" + (i % 100 == 0 ? "run" : "");
   text += "</list>";
   TVOZADEzarerXml root;
-  ASSERT_TRUE(ParseText(root, text));
+  ASSERT_TRUE(XmlParseText(root, text));
   ASSERT_EQ(root.children.Count(), 1010);
   EXPECT_EQ(root.children.growStep, 10);
   EXPECT_EQ(root.children.Get(1009)->GetAttributeInt("n", -1), 999);
@@ -269,8 +269,8 @@ TEST(Xml, ManyChildrenKeepTheirOrderAndTheListItsGrowthStep) {
 
 TEST(Xml, AttributeNamesMatchByPrefixFirstInDocumentOrder) {
   TVOZADEzarerXml a, b;
-  ParseText(a, R"(<x onCommandSound="s" onCommand="c"/>)");
-  ParseText(b, R"(<x onCommand="c" onCommandSound="s"/>)");
+  XmlParseText(a, R"(<x onCommandSound="s" onCommand="c"/>)");
+  XmlParseText(b, R"(<x onCommand="c" onCommandSound="s"/>)");
   EXPECT_STREQ(a.GetAttributeString("onCommand", "d").c_str(), "s");
   EXPECT_STREQ(b.GetAttributeString("onCommand", "d").c_str(), "c");
   EXPECT_STREQ(b.GetAttributeString("onCommandS", "d").c_str(), "s");
@@ -286,7 +286,7 @@ TEST(Xml, AttributeNamesMatchByPrefixFirstInDocumentOrder) {
 
 TEST(Xml, TypedAttributeReaders) {
   TVOZADEzarerXml n;
-  ParseText(n, R"(<x t="true" T="True" U="TRUE" one="1" e="" i="3" neg="-3" px="12px" hex="0x10" abc="abc" )"
+  XmlParseText(n, R"(<x t="true" T="True" U="TRUE" one="1" e="" i="3" neg="-3" px="12px" hex="0x10" abc="abc" )"
                R"(big="99999999999" f="2.5" huge="1e300"/>)");
   struct BoolCase {
     const char* name;
@@ -318,11 +318,11 @@ TEST(Xml, TypedAttributeReaders) {
 
 TEST(Xml, SettingAndAddingAttributes) {
   TVOZADEzarerXml n;
-  ParseText(n, R"(<x imagePressed="p" w="1"/>)");
+  XmlParseText(n, R"(<x imagePressed="p" w="1"/>)");
   n.SetAttribute("image", "i");  // overwrites imagePressed: its name begins with "image"
   n.SetAttribute("h", "2");      // appended
   n.AddAttribute("w", "3");      // duplicate appended
-  EXPECT_EQ(Dump(n), "x[imagePressed=i w=1 h=2 w=3]");
+  EXPECT_EQ(XmlDump(n), "x[imagePressed=i w=1 h=2 w=3]");
   VectorS<DString> names;
   n.GetAttributeNames(names);
   ASSERT_EQ(names.Count(), 4);
@@ -332,7 +332,7 @@ TEST(Xml, SettingAndAddingAttributes) {
 
 TEST(Xml, ChildLookups) {
   TVOZADEzarerXml r;
-  ParseText(r, R"(<r><a id="1"><a id="2"><a id="3"/></a></a><b><a id="4"/></b><a id="5" k="v"/><A id="6"/></r>)");
+  XmlParseText(r, R"(<r><a id="1"><a id="2"><a id="3"/></a></a><b><a id="4"/></b><a id="5" k="v"/><A id="6"/></r>)");
   auto ids = [](const VectorP<TVOZADEzarerXml>& list) {
     std::string s;
     for (int32_t i = 0; i < list.Count(); i++) s += list.Get(i)->GetAttributeString("id", "?").c_str();
@@ -357,21 +357,21 @@ TEST(Xml, ChildLookups) {
 
 TEST(Xml, CopyFromMergesAttributesAndAppendsChildren) {
   TVOZADEzarerXml target, source;
-  ParseText(target, R"(<t imageX="old" keep="k"><c/></t>)");
-  ParseText(source, R"(<s image="new" extra="e"><d x="1"><e>lost text</e></d>tail</s>)");
+  XmlParseText(target, R"(<t imageX="old" keep="k"><c/></t>)");
+  XmlParseText(source, R"(<s image="new" extra="e"><d x="1"><e>lost text</e></d>tail</s>)");
   target.CopyFrom(&source);
-  EXPECT_EQ(Dump(target), "t[imageX=new keep=k extra=e](c d[x=1](e) #text)");
+  EXPECT_EQ(XmlDump(target), "t[imageX=new keep=k extra=e](c d[x=1](e) #text)");
   ExpectParentLinks(target);
   target.CopyFrom(nullptr);
 
   // Merging a node into itself or into its own descendant copies a snapshot.
   TVOZADEzarerXml self;
-  ParseText(self, R"(<a k="v"><b/></a>)");
+  XmlParseText(self, R"(<a k="v"><b/></a>)");
   self.CopyFrom(&self);
-  EXPECT_EQ(Dump(self), "a[k=v](b b)");
+  EXPECT_EQ(XmlDump(self), "a[k=v](b b)");
   TVOZADEzarerXml* b = self.children.Get(0);
   b->CopyFrom(&self);
-  EXPECT_EQ(Dump(self), "a[k=v](b[k=v](b b) b)");
+  EXPECT_EQ(XmlDump(self), "a[k=v](b[k=v](b b) b)");
   ExpectParentLinks(self);
 }
 
@@ -392,7 +392,7 @@ TEST(Xml, OneLineForm) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.document);
     TVOZADEzarerXml n;
-    ParseText(n, c.document);
+    XmlParseText(n, c.document);
     EXPECT_STREQ(n.ToString().c_str(), c.expected);
   }
 }
@@ -411,7 +411,7 @@ TEST(Xml, IndentedForm) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.document);
     TVOZADEzarerXml n;
-    ParseText(n, c.document);
+    XmlParseText(n, c.document);
     EXPECT_STREQ(n.ToStringIndented(c.depth).c_str(), c.expected);
   }
 }
@@ -420,12 +420,12 @@ TEST(Xml, WrittenFormsReadBackToTheSameTree) {
   const char* document =
       R"(<page id="p" w="1"><box layout="vertical"><label text="a &lt;b&gt;"/><button image="x" imagePressed="y"/></box><list/></page>)";
   TVOZADEzarerXml original;
-  ParseText(original, document);
+  XmlParseText(original, document);
   TVOZADEzarerXml fromOneLine, fromIndented;
-  EXPECT_TRUE(ParseText(fromOneLine, original.ToString().c_str()));
-  EXPECT_TRUE(ParseText(fromIndented, original.ToStringIndented(0).c_str()));
-  EXPECT_EQ(Dump(fromOneLine), Dump(original));
-  EXPECT_EQ(Dump(fromIndented), Dump(original));
+  EXPECT_TRUE(XmlParseText(fromOneLine, original.ToString().c_str()));
+  EXPECT_TRUE(XmlParseText(fromIndented, original.ToStringIndented(0).c_str()));
+  EXPECT_EQ(XmlDump(fromOneLine), XmlDump(original));
+  EXPECT_EQ(XmlDump(fromIndented), XmlDump(original));
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ class Cfont : public ::testing::Test {
   TVOZADEzarerConfiguration* saved_;
 };
 
-constexpr uint32_t kRed = 0x0000FF;
+constexpr uint32_t kCfontRed = 0x0000FF;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
 // ---- The reader ----
@@ -458,13 +458,13 @@ TEST_F(Cfont, RightToLeftLinesAreShapedAndReversed) {
 
   // Drawn: lam-alef shaped once (as one ligature glyph) after the padding space.
   EXPECT_TRUE(Draw(font, Style(12), "\xD9\x84\xD8\xA7", TRectIG(0, 0, 40, 20), 0));
-  EXPECT_EQ(Rgb(1 + 4, 0), kRed);       // the ligature after the space's advance
-  EXPECT_EQ(Rgb(1 + 4 + 4, 0), kRed);
+  EXPECT_EQ(Rgb(1 + 4, 0), kCfontRed);       // the ligature after the space's advance
+  EXPECT_EQ(Rgb(1 + 4 + 4, 0), kCfontRed);
   EXPECT_EQ(Rgb(1 + 4, 1), kWhite);     // one row high
   // Beh beh: the final form is drawn first (left), the initial form after it.
   EXPECT_TRUE(Draw(font, Style(12), "\xD8\xA8\xD8\xA8", TRectIG(0, 0, 40, 20), 0));
-  EXPECT_EQ(Rgb(1, 0), kRed);          // final: ink in its first column
-  EXPECT_EQ(Rgb(1 + 6 + 4, 0), kRed);  // initial: ink in its last column
+  EXPECT_EQ(Rgb(1, 0), kCfontRed);          // final: ink in its first column
+  EXPECT_EQ(Rgb(1 + 6 + 4, 0), kCfontRed);  // initial: ink in its last column
   EXPECT_EQ(Rgb(1 + 6, 0), kWhite);
 }
 
@@ -487,10 +487,10 @@ TEST_F(Cfont, DrawsGlyphsFromTheAtlasWhereTheFlagsPlaceThem) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(Draw(font, Style(12), "X", rect, c.flags));
-    EXPECT_EQ(Rgb(c.x, c.y), kRed);
+    EXPECT_EQ(Rgb(c.x, c.y), kCfontRed);
     EXPECT_EQ(Rgb(c.x + 1, c.y), kWhite);
-    EXPECT_EQ(Rgb(c.x + 2, c.y + 2), kRed);
-    EXPECT_EQ(Rgb(c.x + 4, c.y + 4), kRed);
+    EXPECT_EQ(Rgb(c.x + 2, c.y + 2), kCfontRed);
+    EXPECT_EQ(Rgb(c.x + 4, c.y + 4), kCfontRed);
     EXPECT_EQ(Rgb(c.x + 5, c.y + 4), kWhite);  // the atlas column after the glyph is empty
     EXPECT_EQ(Rgb(c.x - 1, c.y), kWhite);
   }
@@ -509,14 +509,14 @@ TEST_F(Cfont, WrappedLinesAreCentredAndLimited) {
   // Two lines, 12 and 6 wide, in 32 rows: the top moves down by (32 - 24) / 2 and each line
   // starts at left + 1 + (20 - its width) / 2.
   ASSERT_TRUE(Draw(font, Style(12), "XX X", rect, flags));
-  EXPECT_EQ(Rgb(5, 4), kRed);
-  EXPECT_EQ(Rgb(8, 16), kRed);
+  EXPECT_EQ(Rgb(5, 4), kCfontRed);
+  EXPECT_EQ(Rgb(8, 16), kCfontRed);
   ASSERT_TRUE(Draw(font, Style(12), "XX\nX", rect, flags));
-  EXPECT_EQ(Rgb(5, 4), kRed);
-  EXPECT_EQ(Rgb(8, 16), kRed);
+  EXPECT_EQ(Rgb(5, 4), kCfontRed);
+  EXPECT_EQ(Rgb(8, 16), kCfontRed);
   // One line allowed: centred as one line, the second one not drawn.
   ASSERT_TRUE(Draw(font, Style(12), "XX\nX", rect, flags, TColorIG(255, 0, 0), nullptr, 1));
-  EXPECT_EQ(Rgb(5, 10), kRed);
+  EXPECT_EQ(Rgb(5, 10), kCfontRed);
   EXPECT_EQ(Rgb(8, 22), kWhite);
 }
 
@@ -532,10 +532,10 @@ TEST_F(Cfont, MissingGlyphsAndBrokenAtlasesDrawCrossedBoxes) {
     const char* text = size == 12 ? "\xE2\x82\xAC" : "A";  // a euro sign is in no range
     ASSERT_TRUE(Draw(font, Style(size), text, TRectIG(2, 3, 38, 30), 0));
     const int32_t w = size / 2;
-    EXPECT_EQ(Rgb(3, 3), kRed);
-    EXPECT_EQ(Rgb(3 + w, 3), kRed);
-    EXPECT_EQ(Rgb(3, 3 + size), kRed);
-    EXPECT_EQ(Rgb(3 + w, 3 + size), kRed);
+    EXPECT_EQ(Rgb(3, 3), kCfontRed);
+    EXPECT_EQ(Rgb(3 + w, 3), kCfontRed);
+    EXPECT_EQ(Rgb(3, 3 + size), kCfontRed);
+    EXPECT_EQ(Rgb(3 + w, 3 + size), kCfontRed);
     EXPECT_EQ(Rgb(3 + w / 2, 4), kWhite);  // inside, between the diagonals
   }
   // The broken ranges keep no atlas, and their glyphs keep their advances.
@@ -571,13 +571,13 @@ TEST_F(Cfont, TurnedTextRunsDownOrUp) {
   // 'L': rows "#..", "#..", "###".
   style.orientation = 90;  // clockwise: glyph rows become columns from the right
   ASSERT_TRUE(Draw(font, style, "L", rect, 0));
-  EXPECT_EQ(Rgb(19, 1), kRed);
-  EXPECT_EQ(Rgb(17, 3), kRed);
+  EXPECT_EQ(Rgb(19, 1), kCfontRed);
+  EXPECT_EQ(Rgb(17, 3), kCfontRed);
   EXPECT_EQ(Rgb(19, 3), kWhite);
   style.orientation = -90;  // anticlockwise: from the left, upwards
   ASSERT_TRUE(Draw(font, style, "L", rect, 0));
-  EXPECT_EQ(Rgb(0, 30), kRed);
-  EXPECT_EQ(Rgb(2, 28), kRed);
+  EXPECT_EQ(Rgb(0, 30), kCfontRed);
+  EXPECT_EQ(Rgb(2, 28), kCfontRed);
   EXPECT_EQ(Rgb(0, 28), kWhite);
 }
 
@@ -597,7 +597,7 @@ TEST_F(Cfont, CalculatedRectanglesAndEmptyTexts) {
   const DString text("\xC3\x89");  // E acute, UTF-8
   ASSERT_TRUE(Draw(font, simple, text, TRectIG(0, 0, 40, 32), 0));
   EXPECT_STREQ(text.c_str(), "\xC3\x89");
-  EXPECT_EQ(Rgb(1 + 4, 1), kRed);  // a filled block, not a box outline
+  EXPECT_EQ(Rgb(1 + 4, 1), kCfontRed);  // a filled block, not a box outline
 }
 
 }  // namespace

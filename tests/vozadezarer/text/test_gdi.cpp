@@ -21,7 +21,7 @@ namespace {
 
 std::string ProgramFonts() { return (fs::read_symlink("/proc/self/exe").parent_path() / "fonts").string(); }
 
-std::string ReadAll(const std::string& file) {
+std::string GdiReadAll(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -90,7 +90,7 @@ TEST_F(Gdi, InstallsACopyOfTheFileInTheFolder) {
   EXPECT_STREQ(font.name.c_str(), "Sans");
   EXPECT_STREQ(font.path.c_str(), Own("Sans.ttf").c_str());
   EXPECT_STREQ(font.installedPath.c_str(), (Temp() + "/Sans.ttf").c_str());
-  EXPECT_EQ(ReadAll(Temp() + "/Sans.ttf"), ReadAll(Own("Sans.ttf")));
+  EXPECT_EQ(GdiReadAll(Temp() + "/Sans.ttf"), GdiReadAll(Own("Sans.ttf")));
   ASSERT_EQ(font.files.Count(), 1);
   EXPECT_STREQ(font.files.Get(0)->c_str(), "Sans.ttf");
 

@@ -18,10 +18,10 @@ using TTF = TVOZADEzarerFontRendererTTF;
 
 namespace {
 
-constexpr TColorIG kRed(255, 0, 0);
-constexpr TColorIG kBlue(0, 0, 255);
+constexpr TColorIG kTtfLayoutRed(255, 0, 0);
+constexpr TColorIG kTtfLayoutBlue(0, 0, 255);
 
-TVOZADEzarerFontStyle Style(int32_t size, bool bold = false) {
+TVOZADEzarerFontStyle TtfLayoutStyle(int32_t size, bool bold = false) {
   TVOZADEzarerFontStyle style;
   style.size = size;
   style.bold = bold;
@@ -42,7 +42,7 @@ class TtfLayout : public ::testing::Test {
     TTF::TLineLists lines;
   };
   Laid Lay(const char* text, int32_t flags, int32_t width, int32_t maxLines = -1,
-           TVOZADEzarerFontStyle style = Style(12)) {
+           TVOZADEzarerFontStyle style = TtfLayoutStyle(12)) {
     Laid out;
     TTF::TWorkText work = renderer->ToWorkText(DString(text));
     style.richText = BeginsWithRichTextMarker(work.text.data(), static_cast<int32_t>(work.text.size()));
@@ -51,16 +51,16 @@ class TtfLayout : public ::testing::Test {
     out.origin = work.origin;
     return out;
   }
-  int32_t Advance(char16_t c, const TVOZADEzarerFontStyle& style = Style(12)) {
+  int32_t Advance(char16_t c, const TVOZADEzarerFontStyle& style = TtfLayoutStyle(12)) {
     return renderer->GetCachedChar(style, renderer->GetCachedSize(style), c)->advance;
   }
-  int32_t Width(const char* text, TVOZADEzarerFontStyle style = Style(12)) {
+  int32_t Width(const char* text, TVOZADEzarerFontStyle style = TtfLayoutStyle(12)) {
     TVOZADEzarerTextSize size;
     renderer->MeasureText(size, style, DString(text), -1, 0);
     return size.width;
   }
-  bool Draw(Canvas& canvas, const char* text, TRectIG rect, int32_t flags, TColorIG colour = kRed,
-            TVOZADEzarerFontStyle style = Style(12), int32_t maxLines = -1) {
+  bool Draw(Canvas& canvas, const char* text, TRectIG rect, int32_t flags, TColorIG colour = kTtfLayoutRed,
+            TVOZADEzarerFontStyle style = TtfLayoutStyle(12), int32_t maxLines = -1) {
     return renderer->DrawText(&canvas.dc, style, colour, nullptr, DString(text), rect, flags, maxLines);
   }
 
@@ -128,7 +128,7 @@ TEST_F(TtfLayout, EllipsisCutsTheTextToTheWidth) {
   std::string kept(laid.text.begin(), laid.text.begin() + static_cast<ptrdiff_t>(dots + 3));
   EXPECT_LT(Width(kept.c_str()), 80 + Advance('.'));
   // Padding reserves more room: the dots come earlier.
-  TVOZADEzarerFontStyle padded = Style(12);
+  TVOZADEzarerFontStyle padded = TtfLayoutStyle(12);
   padded.paddingEllipsis = 8;
   const Laid paddedLaid = Lay("A rather long caption here", kTextWordEllipsis, 80, -1, padded);
   EXPECT_LT(paddedLaid.text.find(u"..."), dots);
@@ -146,8 +146,8 @@ TEST_F(TtfLayout, EllipsisOnTheLastAllowedLine) {
 }
 
 TEST_F(TtfLayout, TabsMoveToMultiplesOfFourLetterWidths) {
-  TTF::TCachedSize* size = renderer->GetCachedSize(Style(12));
-  const int32_t tab = 4 * renderer->GetCachedChar(Style(12), size, u'a')->bitmapWidth;
+  TTF::TCachedSize* size = renderer->GetCachedSize(TtfLayoutStyle(12));
+  const int32_t tab = 4 * renderer->GetCachedChar(TtfLayoutStyle(12), size, u'a')->bitmapWidth;
   ASSERT_GT(tab, 0);
   const Laid one = Lay("\tx", 0, -1);
   EXPECT_EQ(one.size.width, tab + Advance('x'));
@@ -169,7 +169,7 @@ TEST_F(TtfLayout, KerningPairs) {
                {"73", false, +1}, {"pd", false, +1}, {"do", true, -1},  {"Se", true, +1}, {"Ca", true, +1},
                {"ko", false, 0},  {"Sa", false, 0}};
   for (const Case& c : cases) {
-    const TVOZADEzarerFontStyle style = Style(14, c.bold);
+    const TVOZADEzarerFontStyle style = TtfLayoutStyle(14, c.bold);
     const int32_t together = Width(c.pair, style);
     const std::string first(1, c.pair[0]);
     const int32_t apart = Width(first.c_str(), style) + Advance(static_cast<char16_t>(c.pair[1]), style);
@@ -191,13 +191,13 @@ TEST_F(TtfLayout, TextsDrawnAgainLookAsWhenFirstDrawn) {
     for (const Case& c : cases) {
       const TRectIG rect(0, 0, c.width, 80);
       Canvas drawn(220, 80), fresh(220, 80);
-      ASSERT_TRUE(Draw(drawn, text, rect, c.flags, kRed, Style(12, c.bold)));
+      ASSERT_TRUE(Draw(drawn, text, rect, c.flags, kTtfLayoutRed, TtfLayoutStyle(12, c.bold)));
       TVOZADEzarerFontManager freshManager(&engine);
       auto* freshRenderer = new TTF(SansRegular().c_str(), "", "");
       freshRenderer->owner = &freshManager;
       freshManager.renderers.Add(freshRenderer);
       TRectIG freshRect = rect;
-      ASSERT_TRUE(freshRenderer->DrawText(&fresh.dc, Style(12, c.bold), kRed, nullptr, DString(text), freshRect,
+      ASSERT_TRUE(freshRenderer->DrawText(&fresh.dc, TtfLayoutStyle(12, c.bold), kTtfLayoutRed, nullptr, DString(text), freshRect,
                                           c.flags, -1));
       ASSERT_EQ(std::memcmp(drawn.bitmap.GetPixels(), fresh.bitmap.GetPixels(),
                             static_cast<size_t>(drawn.bitmap.GetPixelBytesSize())),
@@ -207,13 +207,13 @@ TEST_F(TtfLayout, TextsDrawnAgainLookAsWhenFirstDrawn) {
 }
 
 TEST_F(TtfLayout, BorderedGlyphsAdvanceTwoMore) {
-  TVOZADEzarerFontStyle bordered = Style(12);
+  TVOZADEzarerFontStyle bordered = TtfLayoutStyle(12);
   bordered.bordered = true;
   EXPECT_EQ(Width("abc", bordered), Width("abc") + 6);
 }
 
 TEST_F(TtfLayout, LastLineFullHeightFlag) {
-  TTF::TCachedSize* size = renderer->GetCachedSize(Style(12));
+  TTF::TCachedSize* size = renderer->GetCachedSize(TtfLayoutStyle(12));
   EXPECT_EQ(Lay("a\nb", kTextWordBreak | kTextLastLineFullHeight, -1).size.height, 13 + size->pixelSize);
   EXPECT_EQ(Lay("a\nb", kTextWordBreak, -1).size.height, 26);
   EXPECT_EQ(Lay("a\nb", 0, -1).size.height, 13);  // without word break a newline only counts
@@ -294,12 +294,12 @@ TEST(TtfRichCodes, KindsAndMalformedCodes) {
 
 TEST_F(TtfLayout, RichBoldCaptionThenPlainWord) {
   const char* rich = "\\zarnrichtext;\\b;Title:\\-b; plain";
-  EXPECT_EQ(Width(rich), Width("Title:", Style(12, true)) + Width(" plain") + renderer->GetCachedChar(
-                                                                                  Style(12), renderer->GetCachedSize(Style(12)), u' ')->bitmapLeft);
+  EXPECT_EQ(Width(rich), Width("Title:", TtfLayoutStyle(12, true)) + Width(" plain") + renderer->GetCachedChar(
+                                                                                  TtfLayoutStyle(12), renderer->GetCachedSize(TtfLayoutStyle(12)), u' ')->bitmapLeft);
   Canvas richCanvas(200, 30), boldCanvas(200, 30);
   ASSERT_TRUE(Draw(richCanvas, rich, TRectIG(0, 0, 200, 30), 0));
-  ASSERT_TRUE(Draw(boldCanvas, "Title:", TRectIG(0, 0, 200, 30), 0, kRed, Style(12, true)));
-  const int32_t captionRight = Width("Title:", Style(12, true));
+  ASSERT_TRUE(Draw(boldCanvas, "Title:", TRectIG(0, 0, 200, 30), 0, kTtfLayoutRed, TtfLayoutStyle(12, true)));
+  const int32_t captionRight = Width("Title:", TtfLayoutStyle(12, true));
   for (int32_t y = 0; y < 30; y++)
     for (int32_t x = 0; x < captionRight; x++)
       ASSERT_EQ(richCanvas.bitmap.GetPixelBGRA(x, y), boldCanvas.bitmap.GetPixelBGRA(x, y)) << x << "," << y;
@@ -332,8 +332,8 @@ TEST_F(TtfLayout, SizeCodesRaiseTheLine) {
 
 TEST_F(TtfLayout, ColourCodesAndTheirReset) {
   Canvas canvas(300, 40);
-  const TVOZADEzarerFontStyle style = Style(24);
-  ASSERT_TRUE(Draw(canvas, "\\zarnrichtext;HH\\color:#00FF00;HH\\color:reset;HH", TRectIG(0, 0, 300, 40), 0, kBlue,
+  const TVOZADEzarerFontStyle style = TtfLayoutStyle(24);
+  ASSERT_TRUE(Draw(canvas, "\\zarnrichtext;HH\\color:#00FF00;HH\\color:reset;HH", TRectIG(0, 0, 300, 40), 0, kTtfLayoutBlue,
                    style));
   const int32_t first = Width("HH", style);
   const int32_t second = Width("\\zarnrichtext;HHHH", style);
@@ -363,7 +363,7 @@ TEST_F(TtfLayout, HighlightAndUnderline) {
   Canvas canvas(200, 30);
   ASSERT_TRUE(Draw(canvas, "\\zarnrichtext;\\bgcolor:#FFFF00;ab\\bgcolor:reset; \\u;cd", TRectIG(0, 0, 200, 30), 0));
   EXPECT_GT(canvas.CountPixels(0xFFFF00), 40);  // the highlight box behind "ab"
-  TTF::TCachedSize* size = renderer->GetCachedSize(Style(12));
+  TTF::TCachedSize* size = renderer->GetCachedSize(TtfLayoutStyle(12));
   const int32_t uy = size->ascender - size->underlinePosition;
   const int32_t start = Width("\\zarnrichtext;ab ") + 1;
   int32_t underlined = 0;
@@ -422,13 +422,13 @@ TEST_F(TtfLayout, DrawingStaysInsideTheRectangle) {
 TEST_F(TtfLayout, CalcRectAndEmptyAndInvisibleTexts) {
   Canvas canvas(100, 40);
   TRectIG rect(5, 5, 100, 40);
-  ASSERT_TRUE(renderer->DrawText(&canvas.dc, Style(12), kRed, nullptr, DString("Hello"), rect, kTextCalcRect, -1));
+  ASSERT_TRUE(renderer->DrawText(&canvas.dc, TtfLayoutStyle(12), kTtfLayoutRed, nullptr, DString("Hello"), rect, kTextCalcRect, -1));
   EXPECT_EQ(rect, TRectIG(5, 5, 5 + Width("Hello"), 5 + 13));
   EXPECT_TRUE(canvas.InkBox().IsEmpty());
   TRectIG box(0, 0, 100, 40);
-  EXPECT_FALSE(renderer->DrawText(&canvas.dc, Style(12), kRed, nullptr, DString(""), box, 0, -1));
+  EXPECT_FALSE(renderer->DrawText(&canvas.dc, TtfLayoutStyle(12), kTtfLayoutRed, nullptr, DString(""), box, 0, -1));
   engine.configuration.fontSizeIncrement = 10;
-  EXPECT_FALSE(renderer->DrawText(&canvas.dc, Style(12), kRed, nullptr, DString("Hello"), box, 0, -1));
+  EXPECT_FALSE(renderer->DrawText(&canvas.dc, TtfLayoutStyle(12), kTtfLayoutRed, nullptr, DString("Hello"), box, 0, -1));
   EXPECT_TRUE(canvas.InkBox().IsEmpty());
 }
 
@@ -436,7 +436,7 @@ TEST_F(TtfLayout, BackgroundFillsTheRectangle) {
   Canvas canvas(60, 30);
   const TColorIG grey(200, 200, 200);
   TRectIG rect(10, 5, 50, 25);
-  ASSERT_TRUE(renderer->DrawText(&canvas.dc, Style(12), kRed, &grey, DString("x"), rect, kTextRight, -1));
+  ASSERT_TRUE(renderer->DrawText(&canvas.dc, TtfLayoutStyle(12), kTtfLayoutRed, &grey, DString("x"), rect, kTextRight, -1));
   EXPECT_EQ(canvas.bitmap.GetPixelBGRA(11, 6) & 0xFFFFFF, 0xC8C8C8u);
   EXPECT_EQ(canvas.bitmap.GetPixelBGRA(9, 6) & 0xFFFFFF, 0xFFFFFFu);
 }
@@ -478,16 +478,16 @@ TEST_F(TtfLayout, CentreCodeCentresTheFollowingLines) {
 TEST_F(TtfLayout, WordBreakWithLineLimitDrawsOnlyThoseLines) {
   Canvas canvas(200, 100);
   ASSERT_TRUE(Draw(canvas, "one two three four five six seven eight", TRectIG(0, 0, 60, 100), kTextWordBreak,
-                   kRed, Style(12), 2));
+                   kTtfLayoutRed, TtfLayoutStyle(12), 2));
   EXPECT_LE(canvas.InkBox().bottom, 26);
 }
 
 TEST_F(TtfLayout, TurnedTextRunsDownOrUp) {
   for (int16_t orientation : {90, -90}) {
     Canvas canvas(40, 120);
-    TVOZADEzarerFontStyle style = Style(14);
+    TVOZADEzarerFontStyle style = TtfLayoutStyle(14);
     style.orientation = orientation;
-    ASSERT_TRUE(Draw(canvas, "Turned", TRectIG(0, 0, 40, 120), 0, kRed, style)) << orientation;
+    ASSERT_TRUE(Draw(canvas, "Turned", TRectIG(0, 0, 40, 120), 0, kTtfLayoutRed, style)) << orientation;
     const TRectIG ink = canvas.InkBox();
     EXPECT_GT(ink.Height(), 2 * ink.Width()) << orientation;
     // Clockwise text starts at the top right; anticlockwise at the bottom left.
@@ -627,7 +627,7 @@ TEST_F(TtfLayout, RightToLeftLayoutKeepsAPathAndALeftToRightStyleAsWritten) {
   EXPECT_EQ(Lay("\xD7\x90 /tmp", 0, -1).text, u"/tmp \u05D0");
   // A style that keeps its text left to right (a keyboard's keys): no line reversal and no
   // mirrored signs; a Hebrew word still reads from the right.
-  TVOZADEzarerFontStyle keys = Style(12);
+  TVOZADEzarerFontStyle keys = TtfLayoutStyle(12);
   keys.leftToRight = true;
   EXPECT_EQ(Lay("<", 0, -1, -1, keys).text, u"<");
   EXPECT_EQ(Lay("(", 0, -1, -1, keys).text, u"(");
@@ -642,7 +642,7 @@ TEST_F(TtfLayout, RightToLeftDrawingEndsOnTheRight) {
   ASSERT_TRUE(arabic.loaded);
   Canvas canvas(200, 30);
   TRectIG rect(0, 0, 200, 30);
-  ASSERT_TRUE(arabic.DrawText(&canvas.dc, Style(16), kRed, nullptr, DString("\xD8\xA8\xD8\xB3\xD9\x85"), rect,
+  ASSERT_TRUE(arabic.DrawText(&canvas.dc, TtfLayoutStyle(16), kTtfLayoutRed, nullptr, DString("\xD8\xA8\xD8\xB3\xD9\x85"), rect,
                               kTextRight, -1));
   const TRectIG ink = canvas.InkBox();
   EXPECT_GE(ink.right, 195);
@@ -664,17 +664,17 @@ TEST_F(TtfLayout, GlyphBoxesCarryTheCallersPositions) {
   EXPECT_EQ(boxes[16].caracter, 0u);
   // The wrapped glyphs sit on the second line.
   EXPECT_GT(boxes[15].caja.top, boxes[0].caja.top);
-  EXPECT_EQ(boxes[0].caja.left, 0 - renderer->GetCachedChar(Style(12), renderer->GetCachedSize(Style(12)), 'a')->bitmapLeft);
+  EXPECT_EQ(boxes[0].caja.left, 0 - renderer->GetCachedChar(TtfLayoutStyle(12), renderer->GetCachedSize(TtfLayoutStyle(12)), 'a')->bitmapLeft);
 }
 
 TEST_F(TtfLayout, RendererNeverChangesTheCallersText) {
   DString text("Caf\xC3\xA9 long text that wraps");
   const std::string before = text.c_str();
-  TVOZADEzarerFontStyle style = Style(12);
+  TVOZADEzarerFontStyle style = TtfLayoutStyle(12);
   style.simplifyCharacters = true;
   Canvas canvas(100, 60);
   TRectIG rect(0, 0, 40, 60);
-  renderer->DrawText(&canvas.dc, style, kRed, nullptr, text, rect, kTextWordBreak | kTextWordEllipsis, 2);
+  renderer->DrawText(&canvas.dc, style, kTtfLayoutRed, nullptr, text, rect, kTextWordBreak | kTextWordEllipsis, 2);
   EXPECT_EQ(before, text.c_str());
 }
 
