@@ -197,8 +197,13 @@ bool Transfiere(const std::string& url, TDestino& d, const THttpFetchOpciones& o
     return false;
   }
   if (rc == CURLE_OPERATION_TIMEDOUT) {
-    // libcurl's own timeouts: the whole transfer's, or the connection's.
-    const bool total = opciones.timeoutTotalMs > 0 && transcurridoMs >= opciones.timeoutTotalMs;
+    // libcurl's own timeouts: the whole transfer's, or the connection's. Once connected only
+    // the whole transfer's can end it. Before that, the time taken tells them apart; libcurl
+    // counts in whole milliseconds and may end a transfer a millisecond or two before its
+    // limit by this clock, hence the margin.
+    constexpr int64_t kMargenRelojMs = 5;
+    const bool total = opciones.timeoutTotalMs > 0 &&
+                       (conectado > 0 || transcurridoMs + kMargenRelojMs >= opciones.timeoutTotalMs);
     if (total) {
       Falla(r, THttpFetchFallo::Tiempo, "Download timed out after " + std::to_string(opciones.timeoutTotalMs) + " ms");
     } else if (conectado == 0) {

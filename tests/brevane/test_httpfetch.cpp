@@ -212,7 +212,9 @@ TEST_F(HttpFetchTest, OnlyHttpAndHttpsAreFetched) {
 TEST_F(HttpFetchTest, AStalledTransferEndsAtTheStallLimitAndTheWholeTimeoutStays) {
   // The server sends 10 bytes and then nothing. Each case names the limit that must end the
   // fetch, the other one being far off: the reason reported says which limit ended it, and
-  // the time taken is at least that limit (a busy machine can only make it longer).
+  // the time taken is at least that limit (a busy machine can only make it longer), less the
+  // millisecond or two by which libcurl's whole-millisecond timers may end it early (seen:
+  // 999 ms for a 1000 ms limit, once in a full run).
   struct Caso {
     const char* nombre;
     int32_t velocidadMinima;
@@ -241,7 +243,7 @@ TEST_F(HttpFetchTest, AStalledTransferEndsAtTheStallLimitAndTheWholeTimeoutStays
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count();
     EXPECT_EQ(r.fallo, THttpFetchFallo::Tiempo);
     EXPECT_EQ(r.error, c.error);
-    EXPECT_GE(ms, 1000);  // both limits that end these fetches are one second
+    EXPECT_GE(ms, 1000 - 5);  // both limits that end these fetches are one second
     EXPECT_EQ(r.bytes, 10);
     EXPECT_FALSE(Existe(ruta));
     EXPECT_FALSE(Existe(Parcial(ruta)));
