@@ -23,8 +23,6 @@ static_assert(sizeof(kNombres) / sizeof(kNombres[0]) == static_cast<size_t>(ECal
 const char* const kPeticiones[] = {"MessageBox", "InputText", "AskRadio", "FileOpen", "Lists", "AskGeoCode",
                                    "Properties"};
 
-const char* B(bool b) { return b ? "true" : "false"; }
-
 DString Q(const DString& text) {
   DString s("\"");
   s << text << "\"";
@@ -104,7 +102,7 @@ int64_t TVelmoraEngineInterface::Llama(ECallback cb, const TArgsCallback& a, DSt
       return f ? as(static_cast<TCbFileOpen>(nullptr))(u, a.archivo) : 0;
     case ECallback::InputText:
       s << Q(a.texto1) << ", " << Q(a.texto2) << ", " << Q(a.texto3) << ", " << Q(a.texto4) << ", " << a.entero1
-        << ", " << B(a.flag);
+        << ", " << JournalBool(a.flag);
       return f ? as(static_cast<TCbInputText>(nullptr))(u, a.texto1, a.texto2, a.texto3, a.texto4, a.entero1, a.flag)
                : 0;
     case ECallback::InputTime:
@@ -127,7 +125,7 @@ int64_t TVelmoraEngineInterface::Llama(ECallback cb, const TArgsCallback& a, DSt
       if (f) as(static_cast<TCbVoid>(nullptr))(u);
       return 0;
     case ECallback::Invalidate:
-      s << B(a.flag);
+      s << JournalBool(a.flag);
       if (f) as(static_cast<TCbInvalidate>(nullptr))(u, a.flag);
       return 0;
     case ECallback::DatosModif:
@@ -149,7 +147,7 @@ int64_t TVelmoraEngineInterface::Llama(ECallback cb, const TArgsCallback& a, DSt
     case ECallback::GetUIEngineMemoryUsed:
       return f ? as(static_cast<TCbMemory>(nullptr))(u) : 0;
     case ECallback::CPU100mode:
-      s << B(a.flag);
+      s << JournalBool(a.flag);
       if (f) as(static_cast<TCbFlag>(nullptr))(u, a.flag);
       return 0;
     case ECallback::ZoomToItModal: {
@@ -168,7 +166,7 @@ int64_t TVelmoraEngineInterface::Llama(ECallback cb, const TArgsCallback& a, DSt
       return 0;
     case ECallback::EjecutaComanda:
       if (a.comando) s << a.comando->comanda << ", " << Q(a.comando->parametro);
-      s << ", " << B(a.flag);
+      s << ", " << JournalBool(a.flag);
       if (f) as(static_cast<TCbCommand>(nullptr))(u, a.comando, a.flag);
       return 0;
     case ECallback::EqueueAttachment:
@@ -377,7 +375,7 @@ bool TVelmoraEngineInterface::EndInputText(bool accepted, const char* text) {
   a.aceptada = accepted;
   a.texto = text;
   DString call;
-  call.Dsprintf("EndInputText(%s, \"%s\")", B(accepted), text ? text : "");
+  call.Dsprintf("EndInputText(%s, \"%s\")", JournalBool(accepted), text ? text : "");
   return Termina(EPeticion::InputText, call, a);
 }
 
@@ -386,7 +384,7 @@ bool TVelmoraEngineInterface::EndAskRadio(bool accepted, int32_t index) {
   a.aceptada = accepted;
   a.valor = index;
   DString call;
-  call.Dsprintf("EndAskRadio(%s, %d)", B(accepted), static_cast<int>(index));
+  call.Dsprintf("EndAskRadio(%s, %d)", JournalBool(accepted), static_cast<int>(index));
   if (!Termina(EPeticion::AskRadio, call, a)) return false;
   TerminaPeticionDatos(EPeticion::AskRadio, a);
   return true;
@@ -398,7 +396,7 @@ bool TVelmoraEngineInterface::EndFileOpen(bool accepted, const char* file, int32
   a.texto = file;
   a.valor = filterIndex;
   DString call;
-  call.Dsprintf("EndFileOpen(%s, \"%s\", %d)", B(accepted), file ? file : "", static_cast<int>(filterIndex));
+  call.Dsprintf("EndFileOpen(%s, \"%s\", %d)", JournalBool(accepted), file ? file : "", static_cast<int>(filterIndex));
   if (!Termina(EPeticion::FileOpen, call, a)) return false;
   TerminaPeticionDatos(EPeticion::FileOpen, a);
   return true;
@@ -439,7 +437,7 @@ bool TVelmoraEngineInterface::EndAskGeoCode(bool accepted, const TGeoCode* place
   a.aceptada = accepted && place;
   if (place) a.lugar = *place;
   DString call;
-  call.Dsprintf("EndAskGeoCode(%s, %s)", B(accepted), place ? place->A_StrTot().c_str() : "null");
+  call.Dsprintf("EndAskGeoCode(%s, %s)", JournalBool(accepted), place ? place->A_StrTot().c_str() : "null");
   return Termina(EPeticion::AskGeoCode, call, a);
 }
 

@@ -60,3 +60,5 @@ class TEngineJournal {
 
 // The process's journal: the engine's files write J().Add(...).
 inline TEngineJournal& J() { return TEngineJournal::Global(); }
+// A truth value as the journal lines write it.
+inline const char* JournalBool(bool b) { return b ? "true" : "false"; }

@@ -9,8 +9,6 @@
 
 namespace {
 
-const char* FacadePlacesB(bool b) { return b ? "true" : "false"; }
-
 // A place in a journal line: its one-line text and its kind.
 DString P(const TGeoCode& g) {
   DString s;
@@ -59,7 +57,7 @@ int32_t TVelmoraEngineInterface::Geocode_a_Coords(TGeoCode& query, VectorP<TGeoC
 
 bool TVelmoraEngineInterface::ReCalcula_Coord_Geocode(TGeoCode& place) {
   const bool ok = lugares_->ReCalcula_Coord_Geocode(place);
-  J().Addf("call ReCalcula_Coord_Geocode -> %s %s", FacadePlacesB(ok), P(place).c_str());
+  J().Addf("call ReCalcula_Coord_Geocode -> %s %s", JournalBool(ok), P(place).c_str());
   return ok;
 }
 
@@ -76,7 +74,7 @@ bool TVelmoraEngineInterface::Moving_Map_Goto_Geocode(const TGeoCode& place) {
     lugares_->centroVistaFijado = true;
   }
   if (ok) lugares_->AnyadeHistoria(place);
-  J().Addf("call Moving_Map_Goto_Geocode(%s) -> %s%s%s", P(place).c_str(), FacadePlacesB(ok), error.IsEmpty() ? "" : ": ",
+  J().Addf("call Moving_Map_Goto_Geocode(%s) -> %s%s%s", P(place).c_str(), JournalBool(ok), error.IsEmpty() ? "" : ": ",
            error.c_str());
   return ok;
 }
@@ -92,7 +90,7 @@ bool TVelmoraEngineInterface::Moving_Map_Goto_Itinerary() {
       if (list.At(i) && list.At(i)->estadoRuta >= 0) stops.push_back(*list.At(i));
     ok = !stops.empty() && lugares_->Navega(stops, error);
   }
-  J().Addf("call Moving_Map_Goto_Itinerary -> %s%s%s", FacadePlacesB(ok), error.IsEmpty() ? "" : ": ", error.c_str());
+  J().Addf("call Moving_Map_Goto_Itinerary -> %s%s%s", JournalBool(ok), error.IsEmpty() ? "" : ": ", error.c_str());
   return ok;
 }
 
@@ -100,7 +98,7 @@ bool TVelmoraEngineInterface::SetHomePosition(const TGeoCode& place, bool store)
   DString error;
   const bool ok = lugares_->SetHomePosition(place, store, error);
   if (!ok) Log((DString("Home not saved: ") << error).c_str(), true);
-  J().Addf("call SetHomePosition(%s, %s) -> %s", P(place).c_str(), FacadePlacesB(store), FacadePlacesB(ok));
+  J().Addf("call SetHomePosition(%s, %s) -> %s", P(place).c_str(), JournalBool(store), JournalBool(ok));
   return ok;
 }
 
@@ -125,7 +123,7 @@ void TVelmoraEngineInterface::GetCountryList(VectorS<DString>& names, int32_t& c
 
 bool TVelmoraEngineInterface::SetDefaultCountry(const char* name) {
   const bool ok = lugares_->SetDefaultCountry(name);
-  J().Addf("call SetDefaultCountry(\"%s\") -> %s", name ? name : "", FacadePlacesB(ok));
+  J().Addf("call SetDefaultCountry(\"%s\") -> %s", name ? name : "", JournalBool(ok));
   return ok;
 }
 
@@ -138,7 +136,7 @@ bool TVelmoraEngineInterface::GetProximityPOIS(int32_t kind, TElementoGPS* eleme
   const bool ok = (kind != 4 || number != 0) && lugares_->GetProximityPOIS(kind, number, nearFlag, place, category, elements, places);
   J().Addf("call GetProximityPOIS(%d, element \"%s\", %d, %s, \"%s\") -> %s, %d elements, %d places", static_cast<int>(kind),
            element ? element->GetNombre().c_str() : "none", static_cast<int>(nearFlag), P(place).c_str(), category.c_str(),
-           FacadePlacesB(ok), elements.Count(), places.Count());
+           JournalBool(ok), elements.Count(), places.Count());
   return ok;
 }
 
@@ -147,7 +145,7 @@ bool TVelmoraEngineInterface::GetProximityPOIS(int32_t kind, int32_t category, i
                                                VectorP<TGeoCode>& places) {
   const bool ok = lugares_->GetProximityPOIS(kind, category, nearFlag, place, categoryText, elements, places);
   J().Addf("call GetProximityPOIS(%d, %d, %d, %s, \"%s\") -> %s, %d elements, %d places", static_cast<int>(kind),
-           static_cast<int>(category), static_cast<int>(nearFlag), P(place).c_str(), categoryText.c_str(), FacadePlacesB(ok),
+           static_cast<int>(category), static_cast<int>(nearFlag), P(place).c_str(), categoryText.c_str(), JournalBool(ok),
            elements.Count(), places.Count());
   return ok;
 }
@@ -167,14 +165,14 @@ TListaGeoCodes& TVelmoraEngineInterface::GetMyDestinations(int32_t kind) {
 bool TVelmoraEngineInterface::SaveMyDestinations(int32_t kind, DString& error) {
   error = DString();
   const bool ok = lugares_->Guarda(kind == 1 ? 1 : 0, error);
-  J().Addf("call SaveMyDestinations(%d) -> %s%s%s", static_cast<int>(kind), FacadePlacesB(ok), ok ? "" : ": ", error.c_str());
+  J().Addf("call SaveMyDestinations(%d) -> %s%s%s", static_cast<int>(kind), JournalBool(ok), ok ? "" : ": ", error.c_str());
   return ok;
 }
 
 bool TVelmoraEngineInterface::RefreshItinerary(int32_t kind, DString& error, bool start) {
   error = DString();
   const bool ok = lugares_->RefreshItinerary(kind == 1 ? 1 : 0, error, start);
-  J().Addf("call RefreshItinerary(%d, %s) -> %s%s%s", static_cast<int>(kind), FacadePlacesB(start), FacadePlacesB(ok), ok ? "" : ": ", error.c_str());
+  J().Addf("call RefreshItinerary(%d, %s) -> %s%s%s", static_cast<int>(kind), JournalBool(start), JournalBool(ok), ok ? "" : ": ", error.c_str());
   return ok;
 }
 
@@ -185,20 +183,20 @@ void TVelmoraEngineInterface::PrepareItinerary() {
 
 bool TVelmoraEngineInterface::Carga_Mapa_Vectorial_Routing(int32_t kind, const char* file) {
   const bool ok = kind >= 0 && kind <= 4 && lugares_->Cargado() && !lugares_->fallaRouting.count(kind);
-  J().Addf("call Carga_Mapa_Vectorial_Routing(%d, \"%s\") -> %s", static_cast<int>(kind), file ? file : "", FacadePlacesB(ok));
+  J().Addf("call Carga_Mapa_Vectorial_Routing(%d, \"%s\") -> %s", static_cast<int>(kind), file ? file : "", JournalBool(ok));
   return ok;
 }
 
 bool TVelmoraEngineInterface::GetLastSimulateGeocodes(TGeoCode& start, TGeoCode& end) {
   const bool ok = lugares_->GetLastSimulateGeocodes(start, end);
-  J().Addf("call GetLastSimulateGeocodes -> %s%s%s%s%s", FacadePlacesB(ok), ok ? " " : "", ok ? P(start).c_str() : "",
+  J().Addf("call GetLastSimulateGeocodes -> %s%s%s%s%s", JournalBool(ok), ok ? " " : "", ok ? P(start).c_str() : "",
            ok ? " to " : "", ok ? P(end).c_str() : "");
   return ok;
 }
 
 bool TVelmoraEngineInterface::Simulate(const TGeoCode& start, const TGeoCode& end) {
   const bool ok = lugares_->Simulate(start, end);
-  J().Addf("call Simulate(%s, %s) -> %s", P(start).c_str(), P(end).c_str(), FacadePlacesB(ok));
+  J().Addf("call Simulate(%s, %s) -> %s", P(start).c_str(), P(end).c_str(), JournalBool(ok));
   return ok;
 }
 
@@ -220,12 +218,12 @@ bool TVelmoraEngineInterface::GetPointByCourseAndDistance(const TPuntoCoord& fro
     if (to.x == -180.0) to.x = 180.0;
   }
   J().Addf("call GetPointByCourseAndDistance(%.6f, %.6f, %.6f rad, %.1f m) -> %s %.6f, %.6f", from.y, from.x, course,
-           metres, FacadePlacesB(ok), ok ? to.y : 0.0, ok ? to.x : 0.0);
+           metres, JournalBool(ok), ok ? to.y : 0.0, ok ? to.x : 0.0);
   return ok;
 }
 
 bool TVelmoraEngineInterface::POIsCargados() const {
   const bool ok = lugares_->Cargado();
-  J().Addf("call POIsCargados -> %s", FacadePlacesB(ok));
+  J().Addf("call POIsCargados -> %s", JournalBool(ok));
   return ok;
 }
