@@ -4,11 +4,15 @@
 
 #include "engine/Elements.h"
 
-DString PropertiesTitle(const TElementoGPS& element, const char* name, int32_t mode) {
+DString PropertiesTitle(const TElementoGPS& element, const char* name, int32_t mode, int32_t* arrow) {
   DString title;
+  if (arrow) *arrow = -1;
   const TElementoGPS* parent = element.GetPadre();
-  if (parent && !parent->GetNombre().IsEmpty() && parent->GetNombre() != "Velmora Ondrel" && mode != 7)
-    title << parent->GetNombre() << " > ";
+  if (parent && !parent->GetNombre().IsEmpty() && parent->GetNombre() != "Velmora Ondrel" && mode != 7) {
+    title << parent->GetNombre() << " ";
+    if (arrow) *arrow = title.Strlen();
+    title << "> ";
+  }
   title << (name ? name : "");
   return title;
 }

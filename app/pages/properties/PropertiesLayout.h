@@ -10,8 +10,10 @@
 class TElementoGPS;
 
 // "<parent> > <name>" when the element has a parent with a name other than "Velmora Ondrel"
-// (the engine's root) and the mode is not 7; otherwise the name alone.
-DString PropertiesTitle(const TElementoGPS& element, const char* name, int32_t mode);
+// (the engine's root) and the mode is not 7; otherwise the name alone. When arrow is given it
+// receives the position of the ">" put between the two (-1 without a parent part): names may
+// hold ">" themselves, so the title is split there and never at a ">" searched for.
+DString PropertiesTitle(const TElementoGPS& element, const char* name, int32_t mode, int32_t* arrow = nullptr);
 // The title up to its first "|", unless the "|" is its last character (then all of it).
 DString PropertiesTitleShown(const DString& title);
 

@@ -132,6 +132,7 @@ class TUserControlProperties : public TVOZADEzarerElementUserControl {
   bool neighbours = false;        // the neighbour buttons show
   bool forwarding = false;        // a command the editor did not take is on its way to the page
   DString title;
+  int32_t titleArrow = -1;        // where the parent part of the title ends in its ">" (-1: none)
   DString groupName;
   std::vector<std::unique_ptr<TDatosCampo>> rowRecords;  // the editors' user data
   std::vector<TElementoGPS*> childTrail;  // the elements left for child elements, innermost last

@@ -190,7 +190,8 @@ void TUserControlProperties::BuildRows(int32_t) {
   } else if (element) {
     name = element->GetNombre();
   }
-  title = element ? PropertiesTitle(*element, name.c_str(), mode) : name;
+  titleArrow = -1;
+  title = element ? PropertiesTitle(*element, name.c_str(), mode, &titleArrow) : name;
   lblTitle->label = PropertiesTitleShown(title);
 
   fieldList.Clear(true);
@@ -648,8 +649,10 @@ void TUserControlProperties::ApplyButtonsByMode() {
 void TUserControlProperties::ShowHead() {
   DString back;
   btnTitleOk->label = "<";
-  const int32_t last = title.strchr_inv('>');
-  const bool startsWithArrow = title.Strlen() > 0 && title.c_str()[0] == '>';
+  // The title is split only at the ">" that joined the parent's name to the element's: a ">"
+  // inside either name is part of that name.
+  const int32_t last = titleArrow;
+  const bool startsWithArrow = last == 0;
   auto split = [&]() {
     DString after = title.SubString(last + 1);
     DString before = title.SubString(0, last);

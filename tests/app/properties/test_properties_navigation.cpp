@@ -30,18 +30,34 @@ TEST(AppPropertiesHead, TitlesAndTheWayBack) {
         {"Velmora Ondrel", "ab|", 1, "ab|", "<"},
         {"Velmora Ondrel", "|", 1, "|", "<"},
         {"Velmora Ondrel", ">", 1, ">", "<"},
+        // A ">" inside a name belongs to the name: only the one between parent and name splits.
+        {"Velmora Ondrel", "a > b", 1, "a > b", "<"},
+        {"Waypoints", "Lookout <>&\"'%s{}\\\xE2\x82\xAC\xE6\xBC\xA2\xE5\xAD\x97", 1,
+         "Lookout <>&\"'%s{}\\\xE2\x82\xAC\xE6\xBC\xA2\xE5\xAD\x97", "< Waypoints"},
+        {"Quays > North", "Dock >", 1, "Dock >", "< Quays > North"},
+        {"Quays", "> Dock", 1, "> Dock", "< Quays"},
     };
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.parent) + " / " + c.name + " mode " + std::to_string(c.mode));
-      auto* folder = new TElementoGPS(TElementoGPS::kTipoCarpeta, c.parent);
-      auto* dock = new Probe(c.name);
-      folder->AnyadeHijo(dock);
-      d.App()->Engine().GetRaizDatos()->AnyadeHijo(folder);
-      TPageProperties3* page = Open(d, dock, c.mode);
-      EXPECT_STREQ(page->lblTitle->label.c_str(), c.pageTitle);
-      EXPECT_STREQ(page->btnTitleOk->label.c_str(), c.back);
-      EXPECT_FALSE(page->editor->btnElementPrevious->visible) << "an only child has no neighbours";
-      DropTop(d);
+    for (const bool withNeighbour : {false, true}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.parent) + " / " + c.name + " mode " + std::to_string(c.mode) +
+                     (withNeighbour ? " with a neighbour" : ""));
+        auto* folder = new TElementoGPS(TElementoGPS::kTipoCarpeta, c.parent);
+        auto* dock = new Probe(c.name);
+        folder->AnyadeHijo(dock);
+        if (withNeighbour) folder->AnyadeHijo(new Probe("Slip"));
+        d.App()->Engine().GetRaizDatos()->AnyadeHijo(folder);
+        TPageProperties3* page = Open(d, dock, c.mode);
+        EXPECT_STREQ(page->lblTitle->label.c_str(), c.pageTitle);
+        EXPECT_STREQ(page->btnTitleOk->label.c_str(), c.back);
+        EXPECT_EQ(page->editor->btnElementPrevious->visible, withNeighbour);
+        if (std::string(c.name).find('|') == std::string::npos) {
+          // The selector between the neighbour buttons and the element line show the name whole.
+          EXPECT_STREQ(page->editor->lblElementTitle->label.c_str(), c.name);
+          EXPECT_NE(std::string(page->lblCurrentElement->label.c_str()).find(c.name), std::string::npos)
+              << page->lblCurrentElement->label.c_str();
+        }
+        DropTop(d);
+      }
     }
   });
 }
