@@ -498,6 +498,14 @@ void TPageFileOpen::OnCommand(TVOZADEzarerCommand& command) {
       folderListMode = false;
       SetFocusedElement(txtFile);
       RefreshListing();
+    } else {
+      // The list stays on the last folder that was found, and the box shows that folder
+      // again; the message names what was typed, whole.
+      const DString wanted = txtFolder->value;
+      txtFolder->value = currentFolder;
+      txtFolder->Invalidate();
+      const DString message = FormatTranslated(app->UI()->Translate("{E51}").c_str(), {TExtraArg(wanted)});
+      app->ShowMessageBox(message.c_str(), lblTitle->label.c_str(), 0x1000, 0, nullptr);
     }
   } else if (name == "fileNameChangedAndLeaved") {
     fileNameTyped = true;

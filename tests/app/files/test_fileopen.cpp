@@ -398,10 +398,13 @@ TEST(AppFileOpen, BadInputListsNothingOrResolvesWithoutCrashing) {
       EXPECT_EQ(FileopenRows(p->lstElements), "..");
       dd.Command("ok");
       EXPECT_STREQ(p->currentFolder.c_str(), t.path().c_str());
-      // Folder texts: "//" is the root, a folder that does not exist changes nothing.
+      // Folder texts: "//" is the root, a folder that does not exist changes nothing but says so.
       p->txtFolder->value = (t / "nowhere").c_str();
       dd.Command("folderNameChanged");
       EXPECT_STREQ(p->currentFolder.c_str(), t.path().c_str());
+      ASSERT_NE(FileopenTopBox(dd), nullptr);
+      DropTop(dd);
+      ASSERT_EQ(TopChooser(dd), p);
       p->txtFolder->value = "//";
       dd.Command("folderNameChanged");
       EXPECT_STREQ(p->currentFolder.c_str(), "/");
@@ -518,6 +521,48 @@ TEST(AppFileOpen, ListingCallbackSeesAndChangesTheEntries) {
     EXPECT_EQ(seen, "a.gpx;sub;");
     EXPECT_EQ(FileopenRows(page->lstElements), "..,sub,/");
     EXPECT_EQ(page->lstElements->items.At(2)->userValue, 1);  // "/" is a folder
+    d.Command("cancel");
+  });
+}
+
+TEST(AppFileOpen, ATypedFolderThatIsNotThereIsNamedAndTheListStays) {
+  TempFolder t("files");
+  MakeTree(t);
+  struct Case {
+    std::string typed;
+  };
+  const Case cases[] = {
+      {"/no/such/<>&\"'%x"},
+      {std::string(300, 'q')},
+      {"/" + std::string(300, 'q') + "/%s%n{E50}"},
+      {(t / "a.gpx")},  // a file is no folder
+      {"sub/a.gpx"},
+  };
+  AppDriver driver;
+  driver.Run("", [&](AppDriver& d) {
+    TOpenFileNameZarn r = FileopenRequest(t.path());
+    TPageFileOpen* page = FileopenOpen(d, r);
+    ASSERT_NE(page, nullptr);
+    const std::string start = t.path();
+    const std::string rows = FileopenRows(page->lstElements);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.typed.substr(0, 40));
+      page->txtFolder->value = c.typed.c_str();
+      d.Command("folderNameChanged");
+      TPageMessageBox* box = FileopenTopBox(d);
+      ASSERT_NE(box, nullptr) << "nothing was said";
+      EXPECT_EQ(std::string(box->text.c_str()), "Folder " + c.typed + " not found");
+      DropTop(d);
+      ASSERT_EQ(TopChooser(d), page);
+      // The last good folder stays: in the list, in the box and for OK.
+      EXPECT_STREQ(page->currentFolder.c_str(), start.c_str());
+      EXPECT_STREQ(page->txtFolder->value.c_str(), start.c_str());
+      EXPECT_EQ(FileopenRows(page->lstElements), rows);
+    }
+    // The rows lead on from the last good folder.
+    FileopenSelect(page, "sub");
+    d.Command("ok");
+    EXPECT_STREQ(page->currentFolder.c_str(), (t / "sub").c_str());
     d.Command("cancel");
   });
 }
