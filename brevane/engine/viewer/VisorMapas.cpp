@@ -61,8 +61,13 @@ void TVisor_VelmoraTarvo::AvisaFalloTeselas() {
   const DString nombre = TElementoGPS::EsValido(mapaMostrado_)
                              ? mapaMostrado_->GetNombre()
                              : DString(TStringNomFitx(fuente_.Archivo().c_str()).nom_fitx_ext());
-  AvisaUsuario(VisorMapasTexto(kTextoTeselasSinTraer, "The tiles of the online map %s cannot be fetched: %s",
-                     {nombre.c_str(), porque.c_str()}));
+  // The reason (a service, a host, a setting) is for whoever reads the log; the user is told
+  // in plain words what it means for the map.
+  Registra((DString("The tiles of the online map ") << nombre << " cannot be fetched: " << porque).c_str());
+  AvisaUsuario(VisorMapasTexto(kTextoTeselasSinTraer,
+                               "The online map %s cannot be reached. The offline map is still there: untick the "
+                               "online map to see it.",
+                               {nombre.c_str()}));
 }
 
 void TVisor_VelmoraTarvo::SincronizaMapas() {

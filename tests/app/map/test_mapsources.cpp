@@ -45,7 +45,21 @@ void TickInTree(AppDriver& d, const char* path, TElementoGPS* map) {
 int Notices(AppDriver& d) {
   int n = 0;
   for (const std::string& line : d.EngineLog())
-    n += line.rfind("ShowMessageBox The tiles of the online map Kestrelhaven streets (online) cannot be fetched: ", 0) == 0;
+    n += line.rfind("ShowMessageBox The online map Kestrelhaven streets (online) cannot be reached. The offline map "
+                    "is still there: untick the online map to see it. ",
+                    0) == 0;
+  return n;
+}
+
+// The log's lines that give the reason the tiles failed; no message box shows that reason.
+int Reasons(AppDriver& d) {
+  int n = 0;
+  for (const std::string& line : d.EngineLog()) {
+    EXPECT_FALSE(line.rfind("ShowMessageBox", 0) == 0 && line.find("ONDREL_MAP_TEMPLATE_HOST") != std::string::npos)
+        << line;
+    n += line.find("The tiles of the online map Kestrelhaven streets (online) cannot be fetched: No map template "
+                   "service") != std::string::npos;
+  }
   return n;
 }
 
@@ -101,6 +115,7 @@ TEST(AppMapSources, TheOnlineMapTickedWithoutTilesSaysSoOnceAndOnlyTickedMapsAre
       EXPECT_EQ(v->Fuente().Tipo(), TFuenteMapa::ETipo::Teselas) << "the ticked online map is the one drawn";
       EXPECT_GT(v->Fuente().TeselasEnMemoria(), 1) << "several tiles were asked for";
       EXPECT_EQ(Notices(d2), 1);
+      EXPECT_GE(Reasons(d2), 1) << "the technical reason is in the log";
       // More tiles (another scale) fail too: nothing more is said.
       TCommandVelmoraadv zoomOut(102);
       v->EjecutaComanda(zoomOut);

@@ -254,7 +254,11 @@ TEST_F(TilesTest, TilesThatCannotBeFetchedAreSaidOnce) {
     EXPECT_GT(visor_->Fuente().TeselasEnMemoria(), 3) << "several tiles failed";
     ASSERT_EQ(gAvisos.size(), 1u);
     EXPECT_NE(gAvisos[0].find("Kestrelhaven streets (online)"), std::string::npos) << gAvisos[0];
-    EXPECT_NE(gAvisos[0].find("cannot be fetched: "), std::string::npos) << gAvisos[0];
+    // In the user's words: the online map cannot be reached, the offline one is still there;
+    // the technical reason (hosts, settings, status codes) is not part of the notice.
+    EXPECT_NE(gAvisos[0].find("cannot be reached. The offline map is still there"), std::string::npos) << gAvisos[0];
+    for (const char* technical : {"cannot be fetched", "ONDREL_MAP_TEMPLATE_HOST", "template", "HTTP", "127.0.0.1"})
+      EXPECT_EQ(gAvisos[0].find(technical), std::string::npos) << technical << " in " << gAvisos[0];
     // Ticked again, it is said again (once).
     Marca(enLinea, false);
     Pinta();
