@@ -42,7 +42,7 @@ const TChoiceRow kRows[] = {
     {"{D2}", TPageChooseLocation::kWaypoint, "selectWaypoint"},
     {"{H180}", TPageChooseLocation::kCoordinates, "selectCoordinates"},
     {"{E62}", TPageChooseLocation::kBearing, "selectByBearingAndDistance"},
-    {"POI", TPageChooseLocation::kPOI, "selectPOI"},
+    {"{R115}", TPageChooseLocation::kPOI, "selectPOI"},
     {"{R141}", TPageChooseLocation::kFavorite, "selectFavorite"},
 };
 

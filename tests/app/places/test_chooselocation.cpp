@@ -3,6 +3,7 @@
 // 0x4) answered exactly once whichever way the chooser closes.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,8 +27,8 @@ TEST(AppChooseLocation, RowsFollowTheShortListAndTheRoutingMap) {
     std::vector<const char*> keys;
   };
   const Case cases[] = {
-      {0, true, {"{J41}", "{R143}", "{E274}", "{R114}", "{D2}", "{H180}", "{E62}", "POI", "{R141}"}},
-      {1, true, {"{E274}", "{R114}", "{D2}", "{H180}", "{E62}", "POI", "{R141}"}},
+      {0, true, {"{J41}", "{R143}", "{E274}", "{R114}", "{D2}", "{H180}", "{E62}", "{R115}", "{R141}"}},
+      {1, true, {"{E274}", "{R114}", "{D2}", "{H180}", "{E62}", "{R115}", "{R141}"}},
       {0, false, {"{J41}", "{R143}", "{R114}", "{D2}", "{H180}", "{E62}", "{R141}"}},
       {1, false, {"{R114}", "{D2}", "{H180}", "{E62}", "{R141}"}},
   };
@@ -54,6 +55,31 @@ TEST(AppChooseLocation, RowsFollowTheShortListAndTheRoutingMap) {
     }
     engine.FallaRouting(3, false);
   });
+}
+
+// Every row speaks the language in force: none is left as the English row.
+TEST(AppChooseLocation, RowsAreInTheLanguageInForce) {
+  auto rowsIn = [](int32_t language) {
+    AppDriver driver;
+    if (language != 0) std::ofstream(driver.AppData() + "/brevane.cfg", std::ios::app) << "language=" << language << "\n";
+    std::vector<std::string> rows;
+    driver.Run("", [&rows](AppDriver& d) {
+      d.UI()->ShowPage(new TPageChooseLocation(d.App(), "", 0, 0));
+      auto* page = Top<TPageChooseLocation>(d);
+      ASSERT_NE(page, nullptr);
+      for (int32_t i = 0; i < page->lstItems->items.Count(); i++)
+        rows.push_back(page->lstItems->items.At(i)->text.c_str());
+      DropTop(d);
+    });
+    return rows;
+  };
+  const std::vector<std::string> english = rowsIn(0);
+  ASSERT_EQ(english.size(), 9u);
+  for (const int32_t language : {1, 2}) {
+    const std::vector<std::string> rows = rowsIn(language);
+    ASSERT_EQ(rows.size(), english.size()) << language;
+    for (size_t i = 0; i < rows.size(); i++) EXPECT_NE(rows[i], english[i]) << "language " << language << " row " << i;
+  }
 }
 
 TEST(AppChooseLocation, UpAndDownWrap) {
