@@ -80,11 +80,11 @@ bool OnDataFieldPage(TVOZADEzarerElement& control) {
          strcasecmp(page->id.c_str(), "pagepolivalentdata") == 0;
 }
 
-// One axis of the caption: the field's magnitude with its default unit in parentheses.
-DString AxisCaption(int32_t field) {
-  const int32_t magnitude = Magnitud_Campo(field);
-  DString text = TUnidades::Nombre_Mag(magnitude);
-  text << "(" << TUnidades::Nombre_Unidad_Mag(magnitude, 0) << ")";
+// One axis of the caption: the field's magnitude with the axis's unit in parentheses (the
+// chart labels its axes in metres and kilometres whatever the unit system).
+DString AxisCaption(int32_t field, int32_t unit) {
+  DString text = TUnidades::Nombre_Mag(Magnitud_Campo(field));
+  text << "(" << TUnidades::Nombre_Unidad(unit, 0) << ")";
   return text;
 }
 
@@ -248,9 +248,9 @@ bool TUserControlGraficas_2011B::IsChartEmpty() const {
   return lastResult > TGraficas_2011B::kPintaOtraVez || !ShownTrack();
 }
 
-DString TUserControlGraficas_2011B::AxesCaption() {
-  DString text = AxisCaption(kCaptionFirstField);
-  text << "/" << AxisCaption(kCaptionSecondField);
+DString TUserControlGraficas_2011B::AxesCaption(bool distanceInKm) {
+  DString text = AxisCaption(kCaptionFirstField, TUnidades::kMetros);
+  text << "/" << AxisCaption(kCaptionSecondField, distanceInKm ? TUnidades::kKm : TUnidades::kMetros);
   return text;
 }
 
@@ -265,7 +265,17 @@ TVOZADEzarerElement* TUserControlGraficas_2011B::CaptionLabel() {
 void TUserControlGraficas_2011B::Paint(IDC* idc, int32_t originX, int32_t originY) {
   lastRect = OuterRect(*this, originX, originY);
   const TRectIG inner = InnerRect(*this, originX, originY);
-  if (TVOZADEzarerElement* caption = CaptionLabel()) caption->label = AxesCaption();
+  // The caption names the unit the distance axis is labelled in (before the chart has read a
+  // track, kilometres).
+  auto showCaption = [this]() {
+    TVOZADEzarerElement* caption = CaptionLabel();
+    if (!caption) return;
+    const DString text = captionPrefix + AxesCaption(chart->NumPuntosLeidos() == 0 || chart->DistanciaEnKm());
+    if (caption->label == text) return;
+    caption->label = text;
+    caption->Invalidate();
+  };
+  showCaption();
   if (viewMode == 0)
     for (TVOZADEzarerElement* button : {btnGraficasZoomIn, btnGraficasZoomOut, btnGraficasZoomReset})
       if (button) button->visible = false;
@@ -302,6 +312,7 @@ void TUserControlGraficas_2011B::Paint(IDC* idc, int32_t originX, int32_t origin
   chart->setViewMode(viewMode);
   lastResult = chart->Pinta(*idc, inner);
   if (lastResult == TGraficas_2011B::kPintaOtraVez) Invalidate();
+  showCaption();
   if (Interactive()) {
     paintChildrenOnly = true;
     TVOZADEzarerElementUserControl::Paint(idc, originX, originY);

@@ -72,9 +72,10 @@ class TUserControlGraficas_2011B : public TVOZADEzarerElementUserControl {
   void SetViewMode(int32_t n);
   void GetChartState(GraficasState& state) const;
   void SetChartState(const GraficasState& state);
-  // The axes' caption: the magnitudes of data fields 14 and 6, each with its default unit in
-  // parentheses, joined by "/" ("Altitude(m)/Distance(km)").
-  static DString AxesCaption();
+  // The axes' caption: the magnitudes of data fields 14 and 6, each with the unit its axis
+  // is labelled in, in parentheses, joined by "/" ("Altitude(m)/Distance(km)"; "(m)" for the
+  // distance while the axis is in metres).
+  static DString AxesCaption(bool distanceInKm = true);
   // True while the last drawing had nothing to show (its answer above 1) or no track is shown.
   bool IsChartEmpty() const;
 
@@ -89,6 +90,7 @@ class TUserControlGraficas_2011B : public TVOZADEzarerElementUserControl {
   bool fixedTrack = false;
   int32_t viewMode;
   int32_t captionLabel;
+  DString captionPrefix;  // put before the axes' caption on the caption label
   int32_t zoomAxes = 0;  // 0 both, 1 horizontal, 2 vertical
   TVOZADEzarerElement* btnGraficasZoomIn = nullptr;     // owned by the box
   TVOZADEzarerElement* btnGraficasZoomOut = nullptr;    // owned by the box

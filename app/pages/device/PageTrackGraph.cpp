@@ -70,6 +70,11 @@ void TPageTrackGraph::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* pag
     DString title = engine->Translate("{I41}");
     title << " " << TUserControlGraficas_2011B::AxesCaption();
     lblTitle->label = title;
+    // Each drawing of the chart names the unit its distance axis is labelled in.
+    if (chart) {
+      chart->captionLabel = lblTitle->uniqueId;
+      chart->captionPrefix = engine->Translate("{I41}") + " ";
+    }
   }
   Relayout();
 }

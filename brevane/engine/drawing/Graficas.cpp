@@ -429,16 +429,22 @@ void TGraficas_2011B::DrawGrid(IDC& dc) {
     freeBelow = y - half;
   }
   // Distance ticks with their labels below: as many intervals as the widest label leaves room
-  // for (up to four); a label that would touch the one before it is left out.
+  // for (up to four); a label that would touch the one before it is left out. All labels are
+  // in the axis's one unit, with a third decimal of kilometres where steps are below 10 m.
+  const bool km = DistanciaEnKm();
+  double ds = 0;
+  auto label = [&](double d) {
+    return km ? Format(ds > 0 && ds < 10 ? "%.3f km" : "%.2f km", d / 1000.0) : Format("%.0f m", d);
+  };
   auto width = [&](double d) {
     int32_t w = 0, h = 0;
-    texto_motor::Mide(dc, FormatDistance(d), smallSize_, false, w, h);
+    texto_motor::Mide(dc, label(d), smallSize_, false, w, h);
     return w;
   };
   const int32_t widest = std::max(width(d0_), width(d1_));
   const int32_t gap = std::max(6, smallSize_);
   const int32_t columns = std::clamp(plot_.Width() / std::max(1, widest + gap), 1, 4);
-  const double ds = NiceStep(d1_ - d0_, columns);
+  ds = NiceStep(d1_ - d0_, columns);
   int32_t freeFrom = plot_.left - plot_.Width();  // the right end of the last label drawn
   for (double d = std::ceil(d0_ / ds) * ds; d <= d1_ + 1e-9; d += ds) {
     const int32_t x = XDeDistancia(d);
@@ -446,11 +452,13 @@ void TGraficas_2011B::DrawGrid(IDC& dc) {
     dc.Rectangle(x, plot_.bottom, x + 1, plot_.bottom + 3);
     const int32_t w = width(d);
     if (x - w / 2 < freeFrom + gap) continue;
-    dc.DrawText(FormatDistance(d), TRectIG(x - 60, plot_.bottom + 3, x + 60, plot_.bottom + 3 + smallSize_ + 2),
+    dc.DrawText(label(d), TRectIG(x - 60, plot_.bottom + 3, x + 60, plot_.bottom + 3 + smallSize_ + 2),
                 texto_motor::kCentro | texto_motor::kUnaLinea, kColorTexto, nullptr, smallSize_, 0, false);
     freeFrom = x - w / 2 + w;
   }
 }
+
+bool TGraficas_2011B::DistanciaEnKm() const { return std::max(std::fabs(d0_), std::fabs(d1_)) >= 1000; }
 
 void TGraficas_2011B::DrawProfile(IDC& dc) {
   dc.SetBrush(kColorRelleno);

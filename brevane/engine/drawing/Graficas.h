@@ -210,6 +210,9 @@ class TGraficas_2011B {
   int32_t YDeAltitud(double a) const;
   double DistanciaDeX(int32_t x) const;
   double AltitudDeY(int32_t y) const;
+  // The one unit of the distance axis: kilometres once the window reaches 1 km, else metres.
+  // Every distance label is written in it, and a caption of the axis names it.
+  bool DistanciaEnKm() const;
   // The profile's altitude at a distance (interpolated); false outside the profile.
   bool AltitudEn(double distance, double& altitude) const;
   int32_t NumPuntosLeidos() const { return static_cast<int32_t>(puntos_.size()); }

@@ -83,6 +83,41 @@ TEST(AppTrackGraph, ChartsATrackOfPointsAndNothingForOnePointOrNoTrack) {
   });
 }
 
+// The title names the unit the distance axis is labelled in: metres for a short track,
+// kilometres for a long one, in the language in force.
+TEST(AppTrackGraph, TheTitleNamesTheDistanceAxisUnit) {
+  auto makeTrack = [](int32_t n) {
+    auto track = std::make_unique<TTrack>("Walk");
+    std::vector<TPuntoTrack> points;
+    for (int32_t i = 0; i < n; i++) {
+      TPuntoTrack p;
+      p.punto = TPuntoCoord(-8.6, 41.1 + i * 0.001);  // about 111 m apart
+      p.altitud = 100 + i;
+      p.tiempo = 1.7e9 + i * 30;
+      points.push_back(p);
+    }
+    track->SetPuntos(points);
+    return track;
+  };
+  AppDriver driver;
+  driver.Run("", [&makeTrack](AppDriver& d) {
+    const struct {
+      int32_t points;
+      const char* title;
+    } cases[] = {{5, "Chart Altitude(m)/Distance(m)"}, {50, "Chart Altitude(m)/Distance(km)"}, {3, "Chart Altitude(m)/Distance(m)"}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.points);
+      auto track = makeTrack(c.points);
+      TPageTrackGraph* page = ShowGraph(d, track.get());
+      ASSERT_NE(page, nullptr);
+      PaintElement(page->chart, 400, 200);
+      EXPECT_STREQ(page->lblTitle->label.c_str(), c.title);
+      EXPECT_EQ(page->chart->Chart()->DistanciaEnKm(), std::string(c.title).find("(km)") != std::string::npos);
+      DropTop(d);
+    }
+  });
+}
+
 TEST(AppTrackGraph, ToolsMenuSetsTheZoomAxesAndResetsTheZoom) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {

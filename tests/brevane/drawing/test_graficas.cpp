@@ -71,7 +71,39 @@ TEST_F(GraficasTest, ProfileIsTheAltitudeOverTheDistance) {
   // Axis labels in metres left and distances below.
   const std::vector<std::string> texts = TextCapture::Texts();
   EXPECT_NE(std::find(texts.begin(), texts.end(), "100 m"), texts.end());
-  EXPECT_NE(std::find(texts.begin(), texts.end(), "1.00 km"), texts.end());
+  // The window reaches 1 km: every distance is in kilometres, "0.40 km" rather than "400 m".
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "0.40 km"), texts.end()) << ::testing::PrintToString(texts);
+}
+
+// The distance axis speaks one unit, the one DistanciaEnKm names for a caption: metres for a
+// window under 1 km, kilometres from 1 km on (never "500 m" beside "1.00 km").
+TEST_F(GraficasTest, TheDistanceAxisIsLabelledInOneUnit) {
+  const struct {
+    double length;
+    const char* unit;
+  } cases[] = {{40, " m"}, {800, " m"}, {1000, " km"}, {1500, " km"}, {25000, " km"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    std::vector<TPuntoPerfil> points;
+    for (int i = 0; i <= 10; ++i) points.push_back({c.length * i / 10, 100.0 + i, 1000.0 + i * 10});
+    TPerfilVector profile(points);
+    G one;
+    one.setBGColor(kBackground);
+    one.setViewMode(2);
+    one.setActualTrack(&profile);
+    Drawn().clear();
+    ASSERT_EQ(one.Pinta(dc, TRectIG(0, 0, 300, 150)), G::kPintado);
+    EXPECT_EQ(one.DistanciaEnKm(), std::string(c.unit) == " km");
+    int labels = 0;
+    for (const DrawnText& t : Drawn()) {
+      if (t.rect.top < one.GetAreaGrafica().bottom) continue;  // an altitude label
+      labels++;
+      EXPECT_GT(t.text.size(), std::string(c.unit).size());
+      EXPECT_EQ(t.text.substr(t.text.size() - std::string(c.unit).size()), c.unit) << t.text;
+      EXPECT_TRUE(std::string(c.unit) == " km" || t.text.find("km") == std::string::npos) << t.text;
+    }
+    EXPECT_GE(labels, 2);
+  }
 }
 
 TEST_F(GraficasTest, NothingToDrawWithoutAProfile) {
