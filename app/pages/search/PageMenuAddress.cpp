@@ -268,8 +268,9 @@ void TPageMenuAddress::TypeKey(const DString& typed, bool erase) {
         ShowCount(results.Count(), total);
         FillResultList();
         setField(text);
-        if (emptied) AllKeys();
-        else kbdKeyboardBox->SetAllowedCharacters(allowed);
+        // An emptied field offers the keys it offered before anything was typed: the letters
+        // a city begins with.
+        kbdKeyboardBox->SetAllowedCharacters(allowed);
         btnOk->enabled = ltbResult->selectedIndex >= 0;
         BackKeyFollowsField();
         // Back at the start: the recent cities when there are some, else the places just

@@ -99,6 +99,7 @@ TEST(AppAddress, CityStepOffersOnlyTheKeysThatFollowAndRefusesTheOthers) {
     LoadFixtureGazetteer(d);
     TPageMenuAddress* page = OpenAddress(d, 0);
     ASSERT_TRUE(page->txtValue);
+    const std::string atStart = page->kbdKeyboardBox->allowedCharacters.c_str();
     EXPECT_TRUE(d.JournalHas("call ClearRasterCache"));
     EXPECT_STREQ(page->lblValueTitle->label.c_str(), "City:");
     EXPECT_STREQ(page->btnChooseCountry->label.c_str(), "Velmaria");
@@ -145,15 +146,52 @@ TEST(AppAddress, CityStepOffersOnlyTheKeysThatFollowAndRefusesTheOthers) {
     AddressType(d, u"\u00e9");
     EXPECT_STREQ(page->txtValue->value.c_str(), "\xC3\x89");
     EXPECT_EQ(AddressRows(page), std::vector<std::string>{"\xC3\x89ssaro (Corvaine Sud)"});
-    // A lone surrogate types nothing; "<" on an empty field refuses nothing and keeps all keys.
+    // A lone surrogate types nothing; "<" on an empty field refuses nothing and offers the keys
+    // it offered before anything was typed.
     d.Command("key55357");
     EXPECT_STREQ(page->txtValue->value.c_str(), "\xC3\x89");
     d.Command("back");
     d.Command("back");
     EXPECT_STREQ(page->txtValue->value.c_str(), "");
-    EXPECT_STREQ(page->kbdKeyboardBox->allowedCharacters.c_str(), "*");
+    EXPECT_STREQ(page->kbdKeyboardBox->allowedCharacters.c_str(), atStart.c_str());
     DropTop(d);
     EXPECT_TRUE(d.JournalHas("call ClearGeocodeCache"));
+  });
+}
+
+// However the city field is emptied (the keyboard's back key, Backspace in the field), the
+// keyboard offers again exactly the keys it offered before anything was typed: a key that
+// would type nothing (X: no city begins with it) looks disabled.
+TEST(AppAddress, AnEmptiedCityOffersTheKeysOfTheStart) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageMenuAddress* page = OpenAddress(d, 0);
+    ASSERT_TRUE(page->txtValue);
+    const std::string atStart = page->kbdKeyboardBox->allowedCharacters.c_str();
+    ASSERT_NE(atStart, "*");
+    ASSERT_FALSE(KeyEnabled(page, u'X'));
+    ASSERT_TRUE(KeyEnabled(page, u'K'));
+    for (const bool backspace : {false, true}) {
+      SCOPED_TRACE(backspace ? "Backspace" : "back key");
+      AddressType(d, u"KE");
+      ASSERT_STREQ(page->txtValue->value.c_str(), "KE");
+      for (int i = 0; i < 2; i++) {
+        if (backspace) {
+          page->txtValue->value = TPageMenuAddress::WithoutLastCharacter(page->txtValue->value);
+          d.Command("refreshEnabledKeys");
+        } else {
+          d.Command("back");
+        }
+      }
+      EXPECT_STREQ(page->txtValue->value.c_str(), "");
+      EXPECT_STREQ(page->kbdKeyboardBox->allowedCharacters.c_str(), atStart.c_str());
+      EXPECT_FALSE(KeyEnabled(page, u'X'));
+      EXPECT_TRUE(KeyEnabled(page, u'K'));
+      // The key that looks disabled indeed types nothing.
+      AddressType(d, u"X");
+      EXPECT_STREQ(page->txtValue->value.c_str(), "");
+    }
+    DropTop(d);
   });
 }
 
@@ -184,14 +222,15 @@ TEST(AppAddress, RecentCitiesStreetBlankNumberDigitsAndBackRetypesTheCity) {
     const std::vector<std::string> cities = AddressRows(page);
     EXPECT_NE(std::find(cities.begin(), cities.end(), "Harbour (Kestrelhaven, Westmark)"), cities.end());
 
-    // Deleting the last character shows the recent cities, the first selected, every key on.
+    // Deleting the last character shows the recent cities, the first selected, the keys a city
+    // begins with on and no other (no city of the gazetteer begins with Q).
     d.Command("back");
     EXPECT_STREQ(page->txtValue->value.c_str(), "");
     EXPECT_EQ(AddressRows(page), std::vector<std::string>{"Harbour (Kestrelhaven, Westmark)"});
     EXPECT_EQ(page->ltbResult->selectedIndex, 0);
     EXPECT_TRUE(page->btnOk->enabled);
-    EXPECT_STREQ(page->kbdKeyboardBox->allowedCharacters.c_str(), "*");
-    EXPECT_TRUE(KeyEnabled(page, u'Q'));
+    EXPECT_TRUE(KeyEnabled(page, u'K'));
+    EXPECT_FALSE(KeyEnabled(page, u'Q'));
 
     // The recent city leads to the street, the street to the number: digits only.
     d.Command("ok");
