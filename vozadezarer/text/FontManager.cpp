@@ -311,7 +311,32 @@ void TVOZADEzarerFontManager::TFontRenderer::ShapeArabic(char16_t* text, int32_t
 
 TVOZADEzarerFontManager::TVOZADEzarerFontManager(TVOZADEzarer* engine_) : renderers(2, 2, true), engine(engine_) {}
 
-TVOZADEzarerFontManager::~TVOZADEzarerFontManager() { renderers.Clear(true); }
+TVOZADEzarerFontManager::~TVOZADEzarerFontManager() {
+  renderers.Clear(true);
+  delete fallbackRenderer;
+}
+
+TVOZADEzarerFontManager::TFontRenderer* TVOZADEzarerFontManager::GetFallbackRenderer() {
+  if (fallbackTried) return fallbackRenderer;
+  fallbackTried = true;
+  if (fallbackFontFile.IsEmpty()) return nullptr;
+  const char* extraFolder = engine ? engine->extraFontsPath.c_str() : "";
+  // Not linked to the manager: the fallback serves the renderers' glyphs and is never chosen
+  // by a style's face.
+  TFontRenderer* renderer = NewTrueTypeRenderer(fallbackFontFile.c_str(), "", extraFolder);
+  if (renderer->loaded)
+    fallbackRenderer = renderer;
+  else
+    delete renderer;
+  return fallbackRenderer;
+}
+
+void TVOZADEzarerFontManager::SetFallbackFontFile(const char* file) {
+  delete fallbackRenderer;
+  fallbackRenderer = nullptr;
+  fallbackTried = false;
+  fallbackFontFile = file ? file : "";
+}
 
 void TVOZADEzarerFontManager::SetBitmapCallback(TVOZADEzarerFindBitmapCallback callback, void* userData) {
   bitmapCallback = callback;

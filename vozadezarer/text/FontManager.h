@@ -103,6 +103,17 @@ class TVOZADEzarerFontManager {
   // 48 plus every renderer's memory.
   int32_t GetMemoryUsage() const;
 
+  // ---- Fallback for the characters a font lacks ----
+  // The TrueType renderers draw a character their own face has no glyph for (Chinese,
+  // Japanese and Korean, for instance) from this font instead, glyph by glyph: the file
+  // fallbackFontFile, as given or else by name in the engine's extra fonts folder, opened on
+  // the first such character. Null when it does not open (or fallbackFontFile is empty):
+  // then the face's own missing-glyph box is drawn. The renderer stays the manager's.
+  TFontRenderer* GetFallbackRenderer();
+  // Sets the fallback font's file; the renderer opened for the former one is dropped.
+  void SetFallbackFontFile(const char* file);
+  const DString& FallbackFontFile() const { return fallbackFontFile; }
+
   // The process-wide default face name (empty: unset).
   static DString activeFaceName;
 
@@ -110,6 +121,13 @@ class TVOZADEzarerFontManager {
   TVOZADEzarerFindBitmapCallback bitmapCallback = nullptr;
   VectorP<TFontRenderer> renderers;  // owning, in registration order
   TVOZADEzarer* engine;              // non-owning
+
+ private:
+  // The build puts a CJK font from Debian's fonts-wqy-microhei under this name into the extra
+  // fonts folder (tools/setup-debian installs the package).
+  DString fallbackFontFile = "fallback.ttc";
+  TFontRenderer* fallbackRenderer = nullptr;  // owning; opened on first use
+  bool fallbackTried = false;                 // an attempt was made for fallbackFontFile
 };
 
 // The renderer interface completes the manager's nested class, so that every user of the

@@ -277,7 +277,23 @@ TVOZADEzarerFontRendererTTF::TCachedChar* TVOZADEzarerFontRendererTTF::RenderCha
   entry->style = table->style;
   entry->owner = size;
   FT_Face face = size->face;
-  if (face && SetPixelSize(face, size->pixelSize) && FT_Load_Char(face, code, FT_LOAD_RENDER) == 0) {
+  bool loadedGlyph = false;
+  // A character the face has no glyph for comes from the font manager's fallback font, at
+  // the size that font takes for the same requested size, so that it fits the same line.
+  // Control characters keep the face's own answer.
+  if (face && code >= 0x20 && FT_Get_Char_Index(face, code) == 0 && owner) {
+    auto* fallback = dynamic_cast<TVOZADEzarerFontRendererTTF*>(owner->GetFallbackRenderer());
+    TCachedSize* other = fallback && fallback != this ? fallback->GetCachedSize(table->style) : nullptr;
+    if (other && other->face && FT_Get_Char_Index(other->face, code) != 0 &&
+        fallback->SetPixelSize(other->face, other->pixelSize) && FT_Load_Char(other->face, code, FT_LOAD_RENDER) == 0) {
+      face = other->face;
+      loadedGlyph = true;
+      entry->fromFallback = true;
+    }
+  }
+  if (!loadedGlyph && face)
+    loadedGlyph = SetPixelSize(face, size->pixelSize) && FT_Load_Char(face, code, FT_LOAD_RENDER) == 0;
+  if (loadedGlyph) {
     const FT_GlyphSlot glyph = face->glyph;
     const FT_Bitmap& coverage = glyph->bitmap;
     entry->rendered = true;

@@ -51,6 +51,7 @@ class TVOZADEzarerFontRendererTTF : public TVOZADEzarerFontManager::TFontRendere
     int32_t bitmapRows = 0;
     bool rendered = false;    // FreeType loaded it (else zero metrics and no bitmap)
     bool grey = false;        // bitmap converted to the grey format
+    bool fromFallback = false;  // drawn from the font manager's fallback font
     TDibIG bitmap;            // coverage as grey 255 - coverage (see the header comment)
     TVOZADEzarerFontStyle style;  // the style it was rendered for
     TCachedSize* owner = nullptr; // non-owning

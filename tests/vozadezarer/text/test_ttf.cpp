@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "text/FontManager.h"
@@ -240,6 +241,47 @@ TEST(TtfRenderer, GlyphBitmapForTheDrawingContext) {
   EXPECT_EQ(advance, glyph->advance);
   EXPECT_EQ(top, size->ascender - glyph->bitmapTop);
   EXPECT_EQ(renderer.GetGlyphBitmap(0x1F600, 20, rect, advance, top), nullptr);
+}
+
+// Characters the face lacks (Chinese here) are drawn from the font manager's fallback font,
+// glyph by glyph, within the line; without a fallback font that opens they stay the face's
+// missing-glyph box (the same picture for every such character).
+TEST(TtfRenderer, CharactersTheFaceLacksComeFromTheFallbackFont) {
+  const std::string fallback = FontsFolder() + "/fallback.ttc";
+  ASSERT_TRUE(std::ifstream(fallback).good()) << fallback << " (the build copies it from fonts-wqy-microhei)";
+  const struct {
+    std::string file;
+    bool drawn;
+  } cases[] = {{fallback, true}, {"fallback.ttc", false}, {"", false}, {FontsFolder() + "/no-such.ttc", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    TVOZADEzarerFontManager manager(nullptr);  // no engine: a bare name is not looked up anywhere
+    manager.SetFallbackFontFile(c.file.c_str());
+    ASSERT_TRUE(manager.AddFont(SansRegular().c_str(), "", ""));
+    auto* renderer = dynamic_cast<TTF*>(manager.renderers.Get(0));
+    ASSERT_NE(renderer, nullptr);
+    TTF::TCachedSize* size = renderer->GetCachedSize(Style(24));
+    ASSERT_NE(size, nullptr);
+    TTF::TCachedChar* han = renderer->GetCachedChar(Style(24), size, 0x6F22);
+    TTF::TCachedChar* zi = renderer->GetCachedChar(Style(24, true), size, 0x5B57);
+    TTF::TCachedChar* latin = renderer->GetCachedChar(Style(24), size, u'A');
+    EXPECT_FALSE(latin->fromFallback) << "the face's own glyphs stay its own";
+    EXPECT_EQ(han->fromFallback, c.drawn);
+    EXPECT_EQ(zi->fromFallback, c.drawn);
+    EXPECT_EQ(manager.GetFallbackRenderer() != nullptr, c.drawn);
+    ASSERT_TRUE(han->rendered && zi->rendered);
+    bool samePicture = han->bitmapWidth == zi->bitmapWidth && han->bitmapRows == zi->bitmapRows;
+    for (int32_t y = 1; samePicture && y <= han->bitmapRows; y++)
+      for (int32_t x = 1; samePicture && x <= han->bitmapWidth; x++)
+        samePicture = han->bitmap.GetPixel(x, y).GetR() == zi->bitmap.GetPixel(x, y).GetR();
+    EXPECT_EQ(samePicture, !c.drawn);
+    if (c.drawn) {
+      // A full-width character of about the line's height, inside the line.
+      EXPECT_GT(han->advance, 24 / 2);
+      EXPECT_LE(han->bitmapRows, size->lineHeight);
+      EXPECT_LE(han->bitmapTop, size->ascender + 2);
+    }
+  }
 }
 
 TEST(TtfRenderer, MemoryCountsSizesAndGlyphs) {
