@@ -683,8 +683,14 @@ bool TVOZADEzarerElementTextBox::Accepts(char16_t character) {
   if (onlyAcceptKeyCharNumbers) {
     if (character >= u'0' && character <= u'9') return true;
     if (character == u',' || character == u'.') return value.strchr(0, ',') < 0 && value.strchr(0, '.') < 0;
-    if (character == u'-') return cursorPos == 0 && rejectedCharacters.strchr(0, '-') < 0;
-    if (character == u'+') return cursorPos == 0;
+    if (character == u'-' && rejectedCharacters.strchr(0, '-') >= 0) return false;
+    if ((character == u'-' || character == u'+') && IsRtlNumeric()) {
+      // Right to left the caret rests at the number's right end while digits are typed; the
+      // sign is taken there or at the left end, once, and goes before the number (PutCharacter).
+      const bool hasSign = !value.IsEmpty() && (value[0] == '-' || value[0] == '+');
+      return !hasSign && (cursorPos == 0 || cursorPos >= Length());
+    }
+    if (character == u'-' || character == u'+') return cursorPos == 0;
     return false;
   }
   return character >= 30;
@@ -694,6 +700,16 @@ void TVOZADEzarerElementTextBox::PutCharacter(const DString& bytes) {
   const int32_t n = bytes.Strlen();
   const bool rtlNumeric = IsRtlNumeric();
   modified = true;
+  if (rtlNumeric && selectionStart < 0 && (bytes == "-" || bytes == "+")) {
+    // A number's sign stays with it: in front of its digits, whichever end the caret was
+    // at, so that "5" then "-" is the value -5 and reads as such. The cursor counts from the
+    // right end: it stays.
+    value.Inserta(bytes.c_str(), 0);
+    clearCharIndex = cursorPos - 1;
+    RaiseValueChanged();
+    EnsureCursorVisible();
+    return;
+  }
   int32_t length = Length();
   if (selectionStart >= 0) {
     DeleteSelection();

@@ -143,6 +143,36 @@ TEST_F(TextBoxPage, RightToLeftSkinTypesDigitsAtTheFront) {
   driver.engine.configuration.rightToLeft = false;
 }
 
+// Right to left, the sign of a number stays in front of its digits whichever way it is
+// typed: the value reads as the number shown ("-5", never "5-").
+TEST_F(TextBoxPage, RightToLeftSkinKeepsTheSignWithItsNumber) {
+  auto* number = Box("number");
+  page->SetFocusedElement(number);
+  driver.engine.configuration.rightToLeft = true;
+  const struct {
+    const char* start;
+    int32_t cursor;  // from the right end
+    std::u16string typed;
+    const char* rejected;
+    const char* expected;
+  } cases[] = {
+      {"", 0, u"-5", "", "-5"},     {"", 0, u"5-", "", "-5"},     {"5", 0, u"-", "", "-5"},
+      {"12", 2, u"-", "", "-12"},   {"12", 0, u"+", "", "+12"},   {"-5", 0, u"-", "", "-5"},
+      {"12", 1, u"-", "", "12"},    {"5", 0, u"-", "-", "5"},     {"", 0, u"-12", "", "-12"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.start) + " cursor " + std::to_string(c.cursor));
+    number->value = c.start;
+    number->cursorPos = c.cursor;
+    number->selectionStart = -1;
+    number->SetRejectedCharacters(c.rejected);
+    for (char16_t ch : c.typed) Char(ch);
+    EXPECT_EQ(number->value, c.expected);
+  }
+  number->SetRejectedCharacters("");
+  driver.engine.configuration.rightToLeft = false;
+}
+
 TEST_F(TextBoxPage, MaximumLengthRefusesTypingUnlessOverwriting) {
   auto* limited = Box("limited");
   Type(limited, u"12345");
