@@ -250,6 +250,12 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
       ui->Invalidate(1);
       EngineCalls::ClearRasterCache(engine);
       const bool result = engineRuns();
+      if (number == 276 && mainPage && mainPage->mapPage) {
+        // Each mode has a tool bar of its own: the map shows the new mode's buttons at once,
+        // whichever page switched it.
+        TVOZADEzarerCommand buttons(nullptr, "loadToolbarButtons");
+        mainPage->mapPage->OnCommand(buttons);
+      }
       int32_t rotation = config.rotacionPantalla.GetValor();
       int32_t saved = 0;
       ui->PlatformQuery50(&rotation, &saved);
