@@ -638,7 +638,17 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
     case 1101: {
       TGeoCode place;
       TPuntoCoord cursor;
-      if (EngineCalls::CursorPosition(engine, cursor)) {
+      // A chosen waypoint or point of interest (a list's row, the element under the map's
+      // pointer) is the place, by its own name; otherwise the map's cursor, by the address there.
+      TElementoGPS* chosen = EngineCalls::SelectedElement(engine);
+      const bool atElement = chosen && TElementoGPS::EsValido(chosen) && chosen->TienePunto() &&
+                             (chosen->GetTipo() == TElementoGPS::kTipoBaliza || chosen->GetTipo() == TElementoGPS::kTipoPOI);
+      if (atElement) {
+        place.punto = chosen->GetPunto();
+        engine.Coords_a_Geocode(place.punto, 0, place, 16, 0, 0, -1.0);
+        place.punto = chosen->GetPunto();
+        place.nombre = chosen->GetNombre();
+      } else if (EngineCalls::CursorPosition(engine, cursor)) {
         place.punto = cursor;
         engine.Coords_a_Geocode(cursor, 0, place, 16, 0, 0, -1.0);
       }
