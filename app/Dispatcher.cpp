@@ -190,6 +190,14 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
       return true;
     case 12:
     case 3007:
+      if (auto* notice = dynamic_cast<TPageBlocker*>(top); notice && !ui->inputLocked && ui->pages.Count() == 2) {
+        // The notice that the input is unlocked again only tells: the menu key goes past it
+        // rather than being lost on it for the second it shows.
+        notice->StopTimer();
+        if (!notice->closed) notice->ClosePage(true);
+        ui->ClosePage(notice, !notice->openerOwned);
+        top = ui->GetTopPage();
+      }
       if (ui->pages.Count() == 1 && dynamic_cast<TPageMain*>(top)) {
         const int32_t start = number == 12 ? -1 : number;
         if (darkness) {
