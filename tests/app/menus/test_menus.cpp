@@ -1017,6 +1017,10 @@ TEST(AppPageMenuFarlund, TheBarWaitsWithOneEntryAndOpensTheSecondOfMore) {
     ASSERT_NE(layers, nullptr);
     auto* image = dynamic_cast<TVOZADEzarerElementBox*>(layers)->FindById("imgImage", false);
     EXPECT_EQ(image->image, "pageMenuIcon129OffRoad");
+    // Beside its picture the on/off entry shows its state, an empty box while off, as the main
+    // menu's tiles do.
+    EXPECT_TRUE(dynamic_cast<TVOZADEzarerElementBox*>(layers)->FindById("imgImageUncheck", false)->visible);
+    EXPECT_FALSE(dynamic_cast<TVOZADEzarerElementBox*>(layers)->FindById("imgImageCheck", false)->visible);
     // Deeper levels trade the bar for the back bar.
     while (!BoxOf(menu, 3224) && menu->pageIndex + 1 < menu->pageCount) MenusSend(menu, "showNextPage");
     MenusSend(menu, "menuItemClicked", BoxOf(menu, 3224));
