@@ -846,6 +846,12 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
       return false;
     default: {
       const bool result = engineRuns();
+      if (number == 235 && mainPage && mainPage->mapPage) {
+        // Stopped, the map shows its plain bar at once rather than an empty manoeuvre banner
+        // until its next refresh.
+        mainPage->mapPage->Refresh();
+        mainPage->mapPage->Invalidate();
+      }
       if (viewer) routeResult(result);
       return result;
     }

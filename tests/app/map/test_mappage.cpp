@@ -197,6 +197,22 @@ TEST(AppMapPage, HoldingTheMapOpensOnlyTheContextMenu) {
   });
 }
 
+// Stop navigation puts the plain bar up at once: no empty manoeuvre banner waits for the
+// map's next refresh.
+TEST(AppMapPage, StopNavigationShowsThePlainBarAtOnce) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageMap* map = MappageMap(d);
+    map->Refresh();
+    ASSERT_TRUE(d.App()->Engine().Navegacion_Activada());
+    ASSERT_TRUE(map->boxNavigationNextDistance->visible);
+    d.App()->ExecuteCommandNumber(235);
+    EXPECT_FALSE(d.App()->Engine().Navegacion_Activada());
+    EXPECT_FALSE(map->boxNavigationNextDistance->visible) << "the banner of no manoeuvre";
+    EXPECT_TRUE(map->boxMenu->visible);
+  });
+}
+
 TEST(AppMapPage, EscapePutsTheToolBarsAwayAndOtherwiseCentresTheMap) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
