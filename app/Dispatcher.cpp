@@ -190,6 +190,14 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
       return true;
     case 12:
     case 3007:
+      if (auto* notice = dynamic_cast<TPageBlocker*>(top); notice && !ui->inputLocked && ui->pages.Count() == 2) {
+        // The notice that the input is unlocked again only tells: the menu key goes past it
+        // rather than being lost on it for the second it shows.
+        notice->StopTimer();
+        if (!notice->closed) notice->ClosePage(true);
+        ui->ClosePage(notice, !notice->openerOwned);
+        top = ui->GetTopPage();
+      }
       if (ui->pages.Count() == 1 && dynamic_cast<TPageMain*>(top)) {
         const int32_t start = number == 12 ? -1 : number;
         if (darkness) {
@@ -250,6 +258,12 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
       ui->Invalidate(1);
       EngineCalls::ClearRasterCache(engine);
       const bool result = engineRuns();
+      if (number == 276 && mainPage && mainPage->mapPage) {
+        // Each mode has a tool bar of its own: the map shows the new mode's buttons at once,
+        // whichever page switched it.
+        TVOZADEzarerCommand buttons(nullptr, "loadToolbarButtons");
+        mainPage->mapPage->OnCommand(buttons);
+      }
       int32_t rotation = config.rotacionPantalla.GetValor();
       int32_t saved = 0;
       ui->PlatformQuery50(&rotation, &saved);
@@ -632,7 +646,17 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
     case 1101: {
       TGeoCode place;
       TPuntoCoord cursor;
-      if (EngineCalls::CursorPosition(engine, cursor)) {
+      // A chosen waypoint or point of interest (a list's row, the element under the map's
+      // pointer) is the place, by its own name; otherwise the map's cursor, by the address there.
+      TElementoGPS* chosen = EngineCalls::SelectedElement(engine);
+      const bool atElement = chosen && TElementoGPS::EsValido(chosen) && chosen->TienePunto() &&
+                             (chosen->GetTipo() == TElementoGPS::kTipoBaliza || chosen->GetTipo() == TElementoGPS::kTipoPOI);
+      if (atElement) {
+        place.punto = chosen->GetPunto();
+        engine.Coords_a_Geocode(place.punto, 0, place, 16, 0, 0, -1.0);
+        place.punto = chosen->GetPunto();
+        place.nombre = chosen->GetNombre();
+      } else if (EngineCalls::CursorPosition(engine, cursor)) {
         place.punto = cursor;
         engine.Coords_a_Geocode(cursor, 0, place, 16, 0, 0, -1.0);
       }
@@ -822,6 +846,12 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
       return false;
     default: {
       const bool result = engineRuns();
+      if (number == 235 && mainPage && mainPage->mapPage) {
+        // Stopped, the map shows its plain bar at once rather than an empty manoeuvre banner
+        // until its next refresh.
+        mainPage->mapPage->Refresh();
+        mainPage->mapPage->Invalidate();
+      }
       if (viewer) routeResult(result);
       return result;
     }

@@ -79,6 +79,7 @@ void TGadgetVisor2D::Paint(IDC* idc, int32_t originX, int32_t originY) {
 void TGadgetVisor2D::OnMouseDown(int32_t x, int32_t y, int32_t button, uint32_t) {
   FollowScreenPosition();
   moved = 0;
+  contextMenuOfPress = false;
   const int32_t X = x + screenRect.left, Y = y + screenRect.top;
   TMapViewerLink* viewer = app->MapViewer();
   if (button == 0 && viewer->PressOpensContext()) {
@@ -118,7 +119,10 @@ void TGadgetVisor2D::OnMouseUp(int32_t x, int32_t y, int32_t button, bool& handl
   viewer->SetLastPress(X, Y);
   const int32_t tolerance = app->Engine().Config().toleranciaToque.GetValor();
   const auto near = [&](int32_t a, int32_t b) { return (a > b ? a - b : b - a) < 2 * tolerance; };
-  const bool tap = button == 0 && near(X, lastPressX) && near(Y, lastPressY);
+  // A long press has opened the context menu before its release arrives: the release then
+  // belongs to the menu, and the tool bar stays as it was.
+  const bool tap = button == 0 && near(X, lastPressX) && near(Y, lastPressY) && !contextMenuOfPress;
+  contextMenuOfPress = false;
   const bool toolMode = engine && engine->toolMode;
   if (tap && !onCommand.IsEmpty() && !toolMode && viewer->InteractionMode() != 26) {
     RaiseCommand(onCommand.c_str(), X, Y, false);
@@ -150,6 +154,7 @@ void TGadgetVisor2D::OnContextMenu(int32_t x, int32_t y, bool& handled) {
     viewer->SetLastPress(X, Y);
   }
   RaiseCommand(onContextMenuCommand.c_str(), X, Y, false);
+  contextMenuOfPress = true;
   handled = true;
   pressed = 0;
 }

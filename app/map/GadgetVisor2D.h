@@ -35,6 +35,8 @@ class TGadgetVisor2D : public TVOZADEzarerElementCanvas {
   uint8_t moved = 0;
   int32_t lastPressX = 0;
   int32_t lastPressY = 0;
+  // The press being released opened the context menu (a long press): its release is no tap.
+  bool contextMenuOfPress = false;
   uint8_t fullScreen = 0;
   TRectIG screenRect;
 

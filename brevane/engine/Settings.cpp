@@ -207,8 +207,9 @@ TConfig::TConfig(TConfigStore* store)
       ocultarControlesTrack("track.hideControls", false, store_),
       ajusteTrack("track.setting", 0, store_) {}
 
+// The start-up page has shown the splash before any step runs: the steps show no second one.
 const char* const TConfig::kPasosInicialesPrimerInicio =
-    "stepShowPageIdioma:first,stepShowPageAdvice,stepShowSplash,stepShowContinueOrNewNavigation";
+    "stepShowPageIdioma:first,stepShowPageAdvice,stepShowContinueOrNewNavigation";
 
 std::vector<TStringNomFitx> TConfig::Carpetas() const {
   TStringNomFitx files("files");

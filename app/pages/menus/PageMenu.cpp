@@ -196,17 +196,14 @@ void TPageMenu::FillItemBox(const DString& label, const DString& icon, const DSt
   box->isFocusable = true;
   int32_t kind = 0, on = 0;
   ApplyEntryState(entry, box, kind, on);
+  // The tick or the empty box says on or off even where the icon has an "on" form of its own:
+  // that form alone does not tell a user which of the two they are looking at.
   if (check) check->visible = on != 0;
   if (uncheck) uncheck->visible = kind == 1 && on == 0;
-  if (kind == 1) {
-    TDibIG* checked = resourceManager.GetBitmap(checkedIcon.c_str());
-    if (checked && image && image->visible) {
-      if (check) check->visible = false;
-      if (uncheck) uncheck->visible = false;
-      if (on) {
-        image->image = checkedIcon;
-        image->imageBitmap = checked;
-      }
+  if (kind == 1 && on && image && image->visible) {
+    if (TDibIG* checked = resourceManager.GetBitmap(checkedIcon.c_str())) {
+      image->image = checkedIcon;
+      image->imageBitmap = checked;
     }
   }
   if (entry && entry->comanda == kPageMenuCommand3D && image) {
@@ -402,9 +399,8 @@ void TPageMenu::ShowLevel(TVectorComandas* list, TItemComanda* remembered) {
     current->isFocusable = false;
   }
   if (other) other->pressed = 0;
-  TVOZADEzarerElement* currentBackground = onRoad ? boxHeaderBackgroundOn : boxHeaderBackgroundOff;
-  if (boxHeader->childElements.Count() >= 3 && boxHeader->childElements.At(0) == currentBackground)
-    boxHeader->childElements.Swap(0, 2);
+  // The tabs keep their places: the light one is the mode in force, as a chosen tab looks; a
+  // tab that changed sides with the mode would leave the user reading the other one as chosen.
   FocusAfterBuild(target);
   RestorePointerTargets(pointerTargets);
   Invalidate();

@@ -128,17 +128,14 @@ void TPageMenuFarlund::FillItemBox(const DString& label, const DString& icon, co
   box->isFocusable = true;
   int32_t kind = 0, on = 0;
   ApplyEntryState(entry, box, kind, on);
+  // The tick or the empty box says on or off even beside an icon with an "on" form.
   if (check) check->visible = on != 0;
   if (uncheck) uncheck->visible = kind == 1 && on == 0;
-  if (kind == 1) {
+  if (kind == 1 && on && image) {
     DString checkedName = checkedIcon;
     if (TDibIG* checked = ModeBitmap(checkedName)) {
-      if (check) check->visible = false;
-      if (uncheck) uncheck->visible = false;
-      if (on && image) {
-        image->image = checkedName;
-        image->imageBitmap = checked;
-      }
+      image->image = checkedName;
+      image->imageBitmap = checked;
     }
   }
 }

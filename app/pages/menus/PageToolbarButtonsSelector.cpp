@@ -35,12 +35,21 @@ void TPageToolbarButtonsSelector::Create(TVOZADEzarer* engine_, TVOZADEzarerElem
   boxElements = dynamic_cast<TVOZADEzarerElementBox*>(FindById("boxElements", true));
   boxElementTemplate = dynamic_cast<TVOZADEzarerElementBox*>(FindById("boxElementTemplate", true));
   btnOk = FindById("btnOk", true);
+  lblTitle = FindById("lblTitle", true);
   if (!boxElements || !boxElementTemplate) return;
   boxElementTemplate->visible = false;
   chosenCommands.Clear(true);
   TVectorComandas& toolBar = app->Engine().ListaToolbar();
-  for (int32_t i = 0; i < toolBar.Count(); i++)
+  // The bar puts each entry of its list in front of the ones before it, so it shows the list
+  // from its last entry on the left to its first on the right; the rows follow the bar.
+  for (int32_t i = toolBar.Count() - 1; i >= 0; i--)
     if (toolBar.IsValid(i)) chosenCommands.Add(toolBar.At(i)->comanda);
+  // The title names the mode whose bar the page edits: each mode keeps a bar of its own.
+  if (lblTitle) {
+    DString title = engine->Translate("{H1448}");
+    title << ": " << engine->Translate(app->Engine().Config().modoOnRoad.GetValor() == 1 ? "{H1528}" : "{H1529}");
+    lblTitle->label = title;
+  }
   Rebuild(-1, -1);
 }
 
@@ -173,7 +182,7 @@ void TPageToolbarButtonsSelector::OnCommand(TVOZADEzarerCommand& command) {
     if (!box || box->answer != kPageToolbarButtonsSelectorMessageBoxYes) return;
     const TVectorComandas* shipped = TCatalogoComandas::Global().Lista(app->Engine().ListaToolbar().nombreLista.c_str());
     chosenCommands.Clear(true);
-    for (int32_t i = 0; shipped && i < shipped->Count(); i++)
+    for (int32_t i = shipped ? shipped->Count() - 1 : -1; i >= 0; i--)
       if (shipped->IsValid(i)) chosenCommands.Add(shipped->At(i)->comanda);
     modified = true;
     Rebuild(-1, 0);
@@ -182,7 +191,8 @@ void TPageToolbarButtonsSelector::OnCommand(TVOZADEzarerCommand& command) {
   if (name == "ok") {
     TVectorComandas& toolBar = app->Engine().ListaToolbar();
     toolBar.Vacia();
-    for (int32_t i = 0; i < chosenCommands.Count(); i++)
+    // Rows run left to right along the bar, the list from its right end (see Create).
+    for (int32_t i = chosenCommands.Count() - 1; i >= 0; i--)
       toolBar.Anyade_Comanda(*chosenCommands.At(i), false, nullptr, nullptr, nullptr, -1, false);
     DString error;
     if (!toolBar.GuardaXML(&error)) {

@@ -1,9 +1,11 @@
 // TPageToolbarButtonsSelector ("pageToolbarButtonsSelector"): the user chooses and orders the
-// buttons of the map's tool bar. One row per chosen command, in tool-bar order (checked, with
-// move buttons), then one unchecked row per command the engine offers that is not chosen.
+// buttons of the map's tool bar. One row per chosen command, in the order the bar shows them from
+// left to right (checked, with move buttons; the bar shows its list from the last entry on the
+// left), then one unchecked row per command the engine offers that is not chosen.
 // "ok" rewrites the engine's tool-bar list of the mode in force (on-road, routing profile 3 or
-// off-road), stores it and tells every page; "cancel" after a change asks first. "reset",
-// after a question, puts the list Ondrel ships for that tool bar into the rows.
+// off-road; the title names the mode), stores it and tells every page; "cancel" after a change
+// asks first. "reset", after a question, puts the list Ondrel ships for that tool bar into the
+// rows.
 //
 // A chosen command that the engine no longer offers keeps its place in the order; its row is
 // hidden. Rows are cloned from the hidden template "boxElementTemplate"; the row, its check box
@@ -38,12 +40,13 @@ class TPageToolbarButtonsSelector : public TVOZADEzarerElementPage {
   void Rebuild(TComandasVelmora commandToFocus, int32_t rowIndex);
 
   TOndrelApp* app;
-  VectorS<TComandasVelmora> chosenCommands;  // in tool-bar order
+  VectorS<TComandasVelmora> chosenCommands;  // as the bar shows them, left to right
   bool modified = false;
 
   TVOZADEzarerElementBox* boxElements = nullptr;
   TVOZADEzarerElementBox* boxElementTemplate = nullptr;
   TVOZADEzarerElement* btnOk = nullptr;
+  TVOZADEzarerElement* lblTitle = nullptr;
 
  private:
   // The place in chosenCommands of the row that holds sender (rows of chosen commands come

@@ -727,8 +727,14 @@ bool TLugares::SetHomePosition(const TGeoCode& place, bool, DString& error) {
 
 void TLugares::AnyadeHistoria(const TGeoCode& place) {
   TListaGeoCodes& h = Lista(2);
-  for (int32_t i = h.Count() - 1; i >= 0; i--)
-    if (h.At(i) && *h.At(i) == place) h.RemoveAndDelete(i);
+  // One row per place: the same place reached as an itinerary's stop, a search's answer or a
+  // history row differs only in its kind, which is no other place.
+  for (int32_t i = h.Count() - 1; i >= 0; i--) {
+    if (!h.At(i)) continue;
+    TGeoCode same = *h.At(i);
+    same.tipo = place.tipo;
+    if (same == place) h.RemoveAndDelete(i);
+  }
   h.Add(new TGeoCode(place), 0);
   while (h.Count() > kMaxHistoria) h.RemoveAndDelete(h.Count() - 1);
   DString error;

@@ -131,6 +131,32 @@ TEST(AppDevicePages, LongPressUnlocksTheLockedScreen) {
   });
 }
 
+// Unlocked by a long press, the program takes the menu key at once: F2 while the "Unlocked"
+// notice still shows opens the menu.
+TEST(AppDevicePages, TheMenuKeyWorksRightAfterALongPressUnlocked) {
+  AppDriver driver;
+  bool menuOpened = false;
+  driver.Run("", [&](AppDriver& d) {
+    d.App()->ExecuteCommandNumber(551);
+    ASSERT_TRUE(d.UI()->inputLocked);
+    d.After(1200, [&](AppDriver& d2) {
+      d2.Offscreen()->InjectMouseButton(TOffscreenBackend::TMouseButton::Left, true, 200, 200);
+      d2.After(TPageBlocker::kUnlockHoldMs + 100, [&](AppDriver& d3) {
+        d3.Offscreen()->InjectMouseButton(TOffscreenBackend::TMouseButton::Left, false, 200, 200);
+        d3.After(300, [&](AppDriver& d4) {
+          ASSERT_FALSE(d4.UI()->inputLocked);
+          d4.Offscreen()->InjectKeyPress(0x71);  // F2
+          d4.After(500, [&](AppDriver& d5) {
+            menuOpened = d5.PageStack().find("TPageMenu") != std::string::npos;
+            EXPECT_TRUE(menuOpened) << d5.PageStack();
+          });
+        });
+      });
+    });
+  });
+  EXPECT_TRUE(menuOpened);
+}
+
 TEST(AppDevicePages, UnlockKeyNames) {
   const struct {
     int32_t key;

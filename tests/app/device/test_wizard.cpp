@@ -397,6 +397,8 @@ TEST(AppWizard, StepsThatCallTheEngine) {
   EXPECT_TRUE(driver.mainPageReached);
 }
 
+// The splash shows once, on the start-up page before the first step: after the language and
+// the tip the main page follows, with no second splash, at the first start and after it.
 TEST(AppWizard, TheVeryFirstStartRunsTheDefaultSteps) {
   AppDriver driver;
   std::remove((driver.AppData() + "/brevane.cfg").c_str());
@@ -408,16 +410,12 @@ TEST(AppWizard, TheVeryFirstStartRunsTheDefaultSteps) {
     d.After(200, [&](AppDriver& d2) {
       shown.push_back(TopPage(d2));
       d2.Command("ok");
-      d2.After(200, [&](AppDriver& d3) {
-        shown.push_back(TopPage(d3));
-        d3.Command("cancel");
-        d3.After(200, [&](AppDriver& d4) { shown.push_back(TopPage(d4)); });  // no last navigation
-      });
+      d2.After(200, [&](AppDriver& d3) { shown.push_back(TopPage(d3)); });  // no last navigation
     });
   });
-  EXPECT_EQ(shown, (std::vector<std::string>{"TPageChooseLanguage()", "TPageAdvice", "TPageHelpAbout", "TPageMain"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"TPageChooseLanguage()", "TPageAdvice", "TPageMain"}));
   EXPECT_EQ(SavedSetting(driver, "startup.initialSteps"),
-            "stepShowPageIdioma:never,stepShowPageAdvice,stepShowSplash,stepShowContinueOrNewNavigation");
+            "stepShowPageIdioma:never,stepShowPageAdvice,stepShowContinueOrNewNavigation");
 }
 
 // On the language page a tap on a row only chooses it; Enter takes the chosen language, as OK

@@ -170,6 +170,49 @@ TEST(AppMapPage, SwitchMapViewToggleAndForceToolMode) {
   });
 }
 
+// Holding the map opens its context menu and nothing else: the release that ends the long press
+// does not also bring the tool bars out, as a tap does.
+TEST(AppMapPage, HoldingTheMapOpensOnlyTheContextMenu) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TRectIG g;
+    MappageMap(d)->gadget->GetScreenRect(g);
+    const int32_t x = (g.left + g.right) / 2, y = (g.top + g.bottom) / 2;
+    ASSERT_FALSE(d.UI()->toolMode);
+    using Button = TOffscreenBackend::TMouseButton;
+    d.Offscreen()->InjectMouseButton(Button::Left, true, x, y);
+    d.After(900, [x, y](AppDriver& dd) {
+      dd.Offscreen()->InjectMouseButton(Button::Left, false, x, y);
+      dd.After(300, [x, y](AppDriver& d3) {
+        EXPECT_NE(d3.PageStack().find("TPageContextMenu"), std::string::npos) << d3.PageStack();
+        EXPECT_FALSE(d3.UI()->toolMode) << "the tool bars stayed away";
+        DropAll(d3);
+        // A tap still brings them out.
+        d3.After(300, [x, y](AppDriver& d4) {
+          d4.Offscreen()->InjectClick(x, y);
+          d4.After(300, [](AppDriver& d5) { EXPECT_TRUE(d5.UI()->toolMode) << d5.PageStack(); });
+        });
+      });
+    });
+  });
+}
+
+// Stop navigation puts the plain bar up at once: no empty manoeuvre banner waits for the
+// map's next refresh.
+TEST(AppMapPage, StopNavigationShowsThePlainBarAtOnce) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageMap* map = MappageMap(d);
+    map->Refresh();
+    ASSERT_TRUE(d.App()->Engine().Navegacion_Activada());
+    ASSERT_TRUE(map->boxNavigationNextDistance->visible);
+    d.App()->ExecuteCommandNumber(235);
+    EXPECT_FALSE(d.App()->Engine().Navegacion_Activada());
+    EXPECT_FALSE(map->boxNavigationNextDistance->visible) << "the banner of no manoeuvre";
+    EXPECT_TRUE(map->boxMenu->visible);
+  });
+}
+
 TEST(AppMapPage, EscapePutsTheToolBarsAwayAndOtherwiseCentresTheMap) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {

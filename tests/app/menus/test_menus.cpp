@@ -490,7 +490,7 @@ TEST(AppPageMenu, EntriesRunTheirCommandsAndTheMenuClosesWhenTheEngineSays) {
 }
 
 // The header's mode buttons change the mode and, at the top level, the tiles with it: the
-// new mode's menu shows and its button is the pressed one.
+// new mode's menu shows and its button is the pressed one. The tabs keep their places.
 TEST(AppPageMenu, TheModeButtonsShowTheMenuOfTheModeChosen) {
   AppDriver driver;
   driver.Run("", [&](AppDriver& d) {
@@ -504,9 +504,19 @@ TEST(AppPageMenu, TheModeButtonsShowTheMenuOfTheModeChosen) {
     TPageMenu* menu = OpenMenu(d);
     EXPECT_EQ(MenusShown(menu), "101");
     EXPECT_EQ(menu->btnOffRoad->pressed, 1);
+    const auto inPlace = [menu]() {
+      menu->Layout();
+      TRectIG on, off;
+      menu->btnOnRoad->GetScreenRect(on);
+      menu->btnOffRoad->GetScreenRect(off);
+      EXPECT_LT(on.right, off.left) << "On road stays the left tab";
+      EXPECT_EQ(menu->boxHeader->childElements.At(0), menu->boxHeaderBackgroundOn);
+    };
+    inPlace();
     for (int32_t round = 0; round < 2; round++) {
       SCOPED_TRACE(round);
       MenusSend(menu, "setModeOnRoad", menu->btnOnRoad);
+      inPlace();
       EXPECT_EQ(engine.Config().modoOnRoad.GetValor(), 1);
       EXPECT_EQ(MenusShown(menu), "2512 101");
       EXPECT_EQ(menu->btnOnRoad->pressed, 1);
@@ -516,6 +526,7 @@ TEST(AppPageMenu, TheModeButtonsShowTheMenuOfTheModeChosen) {
       EXPECT_EQ(MenusShown(menu), "101");
       EXPECT_EQ(menu->btnOffRoad->pressed, 1);
       EXPECT_EQ(menu->btnOnRoad->pressed, 0);
+      inPlace();
     }
   });
 }
@@ -904,7 +915,9 @@ TEST(AppPageMenu, TheGridMenuButtonsScrollItsList) {
   });
 }
 
-TEST(AppPageMenu, OnOffEntriesShowTheirCheckedIconsAnd3DModes) {
+// An on/off entry shows its state as the "Record a track" tile does, with a tick or an empty
+// box, whatever its icon looks like when on.
+TEST(AppPageMenu, OnOffEntriesShowTheirStateBesideTheirCheckedIconsAnd3DModes) {
   AppDriver driver;
   driver.Run("", [&](AppDriver& d) {
     TVectorComandas& list = d.App()->Engine().comandasMenuOffRoad;
@@ -918,13 +931,50 @@ TEST(AppPageMenu, OnOffEntriesShowTheirCheckedIconsAnd3DModes) {
     TPageMenu* menu = OpenMenu(d, 12345);  // no such entry: the root list
     const auto image = [&](int32_t n, const char* id) { return dynamic_cast<TVOZADEzarerElementBox*>(BoxOf(menu, n))->FindById(id, false); };
     EXPECT_EQ(image(129, "imgImage")->image, "pageMenuIcon129Checked");
-    EXPECT_FALSE(image(129, "imgImageCheck")->visible);
+    EXPECT_TRUE(image(129, "imgImageCheck")->visible);
     EXPECT_FALSE(image(129, "imgImageUncheck")->visible);
     EXPECT_EQ(image(105, "imgImage")->image, "pageMenuIcon105");  // off once inverted
+    EXPECT_FALSE(image(105, "imgImageCheck")->visible);
+    EXPECT_TRUE(image(105, "imgImageUncheck")->visible);
     EXPECT_EQ(image(269, "imgImage")->image, "pageMenuIcon269Checked2");
+    EXPECT_TRUE(image(269, "imgImageCheck")->visible);
     EXPECT_FALSE(image(187, "imgImageCheck")->visible);
     EXPECT_FALSE(image(187, "imgImageUncheck")->visible);
     DropTop(d);
+  });
+}
+
+// Options 1/2: Night mode, On-road mode, 3D view, Auto-centre and Heading up each show whether
+// they are on or off, as the engine says, before and after the switches change.
+TEST(AppPageMenu, TheOptionsShowWhetherEachIsOnOrOff) {
+  AppDriver driver;
+  driver.Run("", [&](AppDriver& d) {
+    for (int32_t round = 0; round < 2; round++) {
+      SCOPED_TRACE(round);
+      if (round == 1) {
+        d.App()->Engine().Config().modoNoche.SetValor(1);
+        d.App()->Engine().Visor()->Set3DMode(1);
+        d.App()->Engine().Visor()->SetAutoCentro(false);
+      }
+      TPageMenu* menu = OpenMenu(d, 3015);
+      int32_t ticks = 0, boxes = 0;
+      for (int32_t n : {129, 276, 269, 2512, 105}) {
+        SCOPED_TRACE(n);
+        auto* tile = dynamic_cast<TVOZADEzarerElementBox*>(BoxOf(menu, n));
+        ASSERT_NE(tile, nullptr) << MenusShown(menu);
+        auto* entry = reinterpret_cast<TItemComanda*>(tile->tagValue);
+        int32_t kind = 0, on = 0;
+        d.App()->CommandState(n, entry->parametro.c_str(), &kind, &on, nullptr, nullptr);
+        ASSERT_EQ(kind, 1);
+        const bool shownOn = entry->invertido ? on == 0 : on != 0;
+        EXPECT_EQ(tile->FindById("imgImageCheck", false)->visible, shownOn);
+        EXPECT_EQ(tile->FindById("imgImageUncheck", false)->visible, !shownOn);
+        (shownOn ? ticks : boxes)++;
+      }
+      EXPECT_GT(ticks, 0);
+      EXPECT_GT(boxes, 0);
+      DropTop(d);
+    }
   });
 }
 
@@ -967,6 +1017,10 @@ TEST(AppPageMenuFarlund, TheBarWaitsWithOneEntryAndOpensTheSecondOfMore) {
     ASSERT_NE(layers, nullptr);
     auto* image = dynamic_cast<TVOZADEzarerElementBox*>(layers)->FindById("imgImage", false);
     EXPECT_EQ(image->image, "pageMenuIcon129OffRoad");
+    // Beside its picture the on/off entry shows its state, an empty box while off, as the main
+    // menu's tiles do.
+    EXPECT_TRUE(dynamic_cast<TVOZADEzarerElementBox*>(layers)->FindById("imgImageUncheck", false)->visible);
+    EXPECT_FALSE(dynamic_cast<TVOZADEzarerElementBox*>(layers)->FindById("imgImageCheck", false)->visible);
     // Deeper levels trade the bar for the back bar.
     while (!BoxOf(menu, 3224) && menu->pageIndex + 1 < menu->pageCount) MenusSend(menu, "showNextPage");
     MenusSend(menu, "menuItemClicked", BoxOf(menu, 3224));

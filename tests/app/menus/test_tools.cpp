@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -20,6 +21,8 @@
 #include "controls/ElementSliderBox.h"
 #include "elements/ElementListBox.h"
 #include "elements/ElementMenu.h"
+#include "elements/ElementMenuItem.h"
+#include "elements/ElementToolBar.h"
 #include "engine/Commands.h"
 #include "engine/Elements.h"
 #include "engine/Town.h"
@@ -27,6 +30,9 @@
 #include "map/MapViewerLink.h"
 #include "offscreen/OffscreenBackend.h"
 #include "pages/dialogs/PageMessageBox.h"
+#include "pages/map/PageMain.h"
+#include "pages/map/PageMap.h"
+#include "pages/menus/PageMenu.h"
 #include "pages/menus/PageToolbarButtonsSelector.h"
 #include "pages/menus/PageToolsMenu.h"
 
@@ -380,6 +386,16 @@ std::vector<int32_t> ToolBar(AppDriver& d) {
   return out;
 }
 
+// The commands of the map page's tool-bar buttons as the bar shows them, left to right.
+std::vector<int32_t> MapBar(AppDriver& d) {
+  std::vector<int32_t> out;
+  TVOZADEzarerElementBox* bar = d.App()->MainPage()->mapPage->tlbMainToolBar;
+  for (int32_t i = 0; i < bar->childElements.Count(); i++)
+    if (auto* item = dynamic_cast<TVOZADEzarerElementMenuItem*>(bar->childElements.At(i)))
+      if (item->commandItem) out.push_back(static_cast<TItemComanda*>(item->commandItem)->comanda);
+  return out;
+}
+
 TVOZADEzarerElement* ToolsRowPart(TPageToolbarButtonsSelector* page, int32_t row, const char* id) {
   return dynamic_cast<TVOZADEzarerElementBox*>(page->boxElements->childElements.At(row))->FindById(id, false);
 }
@@ -398,17 +414,22 @@ TPageToolbarButtonsSelector* OpenSelector(AppDriver& d) {
 
 }  // namespace
 
-TEST(AppToolbarSelector, RowsFollowTheToolBarOrderAndHideWhatIsNoLongerOffered) {
+// The rows run as the map's bar shows its buttons, left to right (the bar shows its list from
+// the last entry on the left), and the title names the mode whose bar they are.
+TEST(AppToolbarSelector, RowsFollowTheBarFromLeftToRightAndHideWhatIsNoLongerOffered) {
   // On-road: the list holds 235, which the engine no longer offers.
   AppDriver driver(R"({"settings": {"mode.onRoad": 1}})");
   driver.Run("", [](AppDriver& d) {
+    EXPECT_EQ(ToolBar(d), (std::vector<int32_t>{101, 102, 2512, 269, 276, 235, 12}));
     TPageToolbarButtonsSelector* page = OpenSelector(d);
-    EXPECT_EQ(Chosen(page), (std::vector<int32_t>{101, 102, 2512, 269, 276, 235, 12}));
+    EXPECT_EQ(Chosen(page), (std::vector<int32_t>{12, 235, 276, 269, 2512, 102, 101}));
+    EXPECT_EQ(Chosen(page), MapBar(d));
+    EXPECT_STREQ(page->FindById("lblTitle", true)->label.c_str(), "Tool-bar buttons: On road");
     VectorS<TComandasVelmora> offered;
     Set_Comandas_Disponibles_ToolBar_Ondrel_2(offered);
-    std::vector<std::string> expected{"101 checked down",  "102 checked up down", "2512 checked up down",
-                                      "269 checked up down", "276 checked up down", "235 checked hidden up down",
-                                      "12 checked up"};
+    std::vector<std::string> expected{"12 checked down",    "235 checked hidden up down", "276 checked up down",
+                                      "269 checked up down", "2512 checked up down",      "102 checked up down",
+                                      "101 checked up"};
     for (int32_t i = 0; i < offered.Count(); i++) {
       const int32_t n = *offered.At(i);
       if (n != 101 && n != 102 && n != 2512 && n != 269 && n != 276 && n != 12)
@@ -418,15 +439,15 @@ TEST(AppToolbarSelector, RowsFollowTheToolBarOrderAndHideWhatIsNoLongerOffered) 
     // Labels are the commands' names; the check boxes' commands follow their state.
     auto* first = dynamic_cast<TVOZADEzarerElementCheckBox*>(ToolsRowPart(page, 0, "chkElement"));
     DString name;
-    NomComanda(101, name);
+    NomComanda(12, name);
     EXPECT_STREQ(first->label.c_str(), name.c_str());
     EXPECT_STREQ(first->onCommand.c_str(), "fieldUnchecked");
     EXPECT_STREQ(ToolsRowPart(page, 7, "chkElement")->onCommand.c_str(), "fieldChecked");
-    EXPECT_EQ(ToolsRowPart(page, 0, "btnMoveDown")->tagValue, 101);
+    EXPECT_EQ(ToolsRowPart(page, 0, "btnMoveDown")->tagValue, 12);
     EXPECT_FALSE(page->boxElementTemplate->visible);
     // The hidden command keeps its place when another one moves past it.
-    ToolsFrom(page, ToolsRowPart(page, 6, "btnMoveUp"), "moveUp");
-    EXPECT_EQ(Chosen(page), (std::vector<int32_t>{101, 102, 2512, 269, 276, 12, 235}));
+    ToolsFrom(page, ToolsRowPart(page, 0, "btnMoveDown"), "moveDown");
+    EXPECT_EQ(Chosen(page), (std::vector<int32_t>{235, 12, 276, 269, 2512, 102, 101}));
     EXPECT_TRUE(page->modified);
   });
 }
@@ -434,10 +455,10 @@ TEST(AppToolbarSelector, RowsFollowTheToolBarOrderAndHideWhatIsNoLongerOffered) 
 TEST(AppToolbarSelector, ChecksMovesAndKeys) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    // A tool-bar list holding one command twice.
+    // A tool-bar list holding one command twice (the bar shows it from the right end).
     TVectorComandas& list = d.App()->Engine().ListaToolbar();
     list.Vacia();
-    for (int32_t n : {101, 102, 101, 269}) list.Anyade_Comanda(n, false, nullptr, nullptr, nullptr, -1, false);
+    for (int32_t n : {269, 101, 102, 101}) list.Anyade_Comanda(n, false, nullptr, nullptr, nullptr, -1, false);
     TPageToolbarButtonsSelector* page = OpenSelector(d);
     EXPECT_FALSE(page->modified);
     EXPECT_EQ(ToolsRows(page)[2], "101 checked up down");
@@ -476,7 +497,7 @@ TEST(AppToolbarSelector, ChecksMovesAndKeys) {
     page->OnKeyDown(39, handled, handled2);
     EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 101, 269}));
     // Nothing was stored yet.
-    EXPECT_EQ(ToolBar(d), (std::vector<int32_t>{101, 102, 101, 269}));
+    EXPECT_EQ(ToolBar(d), (std::vector<int32_t>{269, 101, 102, 101}));
   });
 }
 
@@ -486,10 +507,11 @@ TEST(AppToolbarSelector, ResetPutsTheShippedButtonsIntoTheRows) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     static const std::vector<int32_t> shipped{101, 102, 2512, 269, 129, 193, 202, 12};
+    static const std::vector<int32_t> shippedRows(shipped.rbegin(), shipped.rend());
     TPageToolbarButtonsSelector* page = OpenSelector(d);
     page->openerOwned = true;
-    ASSERT_EQ(Chosen(page), shipped);
-    ToolsFrom(page, ToolsRowPart(page, 0, "chkElement"), "fieldUnchecked");  // Menu
+    ASSERT_EQ(Chosen(page), shippedRows);
+    ToolsFrom(page, ToolsRowPart(page, 0, "chkElement"), "fieldUnchecked");  // the leftmost
     ToolsFrom(page, ToolsRowPart(page, 2, "btnMoveUp"), "moveUp");
     const std::vector<int32_t> changed = Chosen(page);
     // Asks, in words about the tool bar; answered with the button.
@@ -506,14 +528,14 @@ TEST(AppToolbarSelector, ResetPutsTheShippedButtonsIntoTheRows) {
       EXPECT_EQ(Chosen(page), changed);
       ask(d2, "yes");
       d2.After(50, [page](AppDriver& d3) {
-        EXPECT_EQ(Chosen(page), shipped);
-        EXPECT_EQ(ToolsRows(page)[0], "101 checked down");
+        EXPECT_EQ(Chosen(page), shippedRows);
+        EXPECT_EQ(ToolsRows(page)[0], "12 checked down");
         EXPECT_TRUE(page->modified);
         EXPECT_FALSE(d3.JournalHas("app ExecuteCommand 612"));
         EXPECT_EQ(ToolBar(d3), shipped);  // the stored list is untouched until "ok"
-        ToolsFrom(page, ToolsRowPart(page, 7, "chkElement"), "fieldUnchecked");
+        ToolsFrom(page, ToolsRowPart(page, 7, "chkElement"), "fieldUnchecked");  // the rightmost
         d3.Command("ok");
-        EXPECT_EQ(ToolBar(d3), std::vector<int32_t>(shipped.begin(), shipped.end() - 1));
+        EXPECT_EQ(ToolBar(d3), std::vector<int32_t>(shipped.begin() + 1, shipped.end()));
         d3.After(50, [page](AppDriver&) { delete page; });
       });
     });
@@ -529,13 +551,13 @@ TEST(AppToolbarSelector, OkStoresBroadcastsAndTheOrderSurvivesARestart) {
       below->openerOwned = false;
       d.UI()->ShowPage(below);
       TPageToolbarButtonsSelector* page = OpenSelector(d);
-      EXPECT_EQ(Chosen(page), (std::vector<int32_t>{101, 102, 2512, 269, 129, 193, 202, 12}));
+      EXPECT_EQ(Chosen(page), (std::vector<int32_t>{12, 202, 193, 129, 269, 2512, 102, 101}));
       ToolsFrom(page, ToolsRowPart(page, 7, "btnMoveUp"), "moveUp");
       ToolsFrom(page, ToolsRowPart(page, 0, "chkElement"), "fieldUnchecked");
       d.Command("ok");
       EXPECT_TRUE(page->closed);
       EXPECT_TRUE(page->result);
-      EXPECT_EQ(ToolBar(d), (std::vector<int32_t>{102, 2512, 269, 129, 193, 12, 202}));
+      EXPECT_EQ(ToolBar(d), (std::vector<int32_t>{102, 101, 2512, 269, 129, 193, 202}));
       EXPECT_EQ(below->received, (std::vector<std::string>{"zarnEngine_datosModificados||0|null"}));
     });
     std::ifstream file(driver.AppData() + "/toolbarOffRoad.xml");
@@ -548,9 +570,69 @@ TEST(AppToolbarSelector, OkStoresBroadcastsAndTheOrderSurvivesARestart) {
   AppDriver again;
   std::ofstream(again.AppData() + "/toolbarOffRoad.xml") << stored;
   again.Run("", [](AppDriver& d) {
-    EXPECT_EQ(ToolBar(d), (std::vector<int32_t>{102, 2512, 269, 129, 193, 12, 202}));
+    EXPECT_EQ(ToolBar(d), (std::vector<int32_t>{102, 101, 2512, 269, 129, 193, 202}));
     TPageToolbarButtonsSelector* page = OpenSelector(d);
-    EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 2512, 269, 129, 193, 12, 202}));
+    EXPECT_EQ(Chosen(page), (std::vector<int32_t>{202, 193, 129, 269, 2512, 101, 102}));
+  });
+}
+
+// Each mode keeps its bar: the map's bar shows the buttons of the mode in force at once after
+// every switch from the menu's tabs, before and after a restart, without the selector's OK.
+TEST(AppToolbarSelector, TheMapsBarIsTheModesOwnAfterEverySwitchAndARestart) {
+  namespace fs = std::filesystem;
+  const std::vector<int32_t> onRoadShipped{12, 235, 276, 269, 2512, 102, 101};
+  std::vector<int32_t> offRoadChosen;
+  AppDriver first;
+  first.Run("", [&](AppDriver& d) {
+    d.App()->ExecuteCommandNumber(508);
+    auto* page = dynamic_cast<TPageToolbarButtonsSelector*>(d.UI()->GetTopPage());
+    ASSERT_NE(page, nullptr) << d.PageStack();
+    EXPECT_STREQ(page->FindById("lblTitle", true)->label.c_str(), "Tool-bar buttons: Off road");
+    for (int32_t row = 0; row < page->boxElements->childElements.Count(); row++)
+      if (page->boxElements->childElements.At(row)->tagValue == 193) {
+        ToolsFrom(page, ToolsRowPart(page, row, "chkElement"), "fieldUnchecked");  // Data pages
+        break;
+      }
+    for (int32_t row = 0; row < page->boxElements->childElements.Count(); row++)
+      if (page->boxElements->childElements.At(row)->tagValue == 129) {
+        ToolsFrom(page, ToolsRowPart(page, row, "btnMoveUp"), "moveUp");  // Night mode
+        break;
+      }
+    offRoadChosen = Chosen(page);
+    d.Command("ok");
+    d.After(100, [&](AppDriver& dd) {
+      EXPECT_EQ(MapBar(dd), offRoadChosen);
+      auto* menu = new TPageMenu(dd.App(), -1);
+      dd.UI()->ShowPage(menu);
+      dd.Command("setModeOnRoad");
+      dd.After(100, [&](AppDriver& d3) {
+        EXPECT_EQ(MapBar(d3), onRoadShipped);
+        d3.Command("setModeOffRoad");
+        d3.After(100, [&](AppDriver& d4) {
+          EXPECT_EQ(MapBar(d4), offRoadChosen);
+          d4.Command("setModeOnRoad");
+        });
+      });
+    });
+  });
+  ASSERT_FALSE(offRoadChosen.empty());
+  AppDriver again;
+  for (const char* file : {"brevane.cfg", "toolbarOffRoad.xml"})
+    fs::copy_file(first.AppData() + "/" + file, again.AppData() + "/" + file, fs::copy_options::overwrite_existing);
+  again.Run("", [&](AppDriver& d) {
+    ASSERT_EQ(d.App()->Engine().Config().modoOnRoad.GetValor(), 1);
+    EXPECT_EQ(MapBar(d), onRoadShipped);
+    auto* menu = new TPageMenu(d.App(), -1);
+    d.UI()->ShowPage(menu);
+    d.Command("setModeOffRoad");
+    d.After(100, [&](AppDriver& dd) {
+      EXPECT_EQ(MapBar(dd), offRoadChosen) << "the off-road bar, without the selector's OK";
+      d.App()->ExecuteCommandNumber(508);
+      auto* page = dynamic_cast<TPageToolbarButtonsSelector*>(dd.UI()->GetTopPage());
+      ASSERT_NE(page, nullptr) << dd.PageStack();
+      EXPECT_EQ(Chosen(page), offRoadChosen);
+      EXPECT_STREQ(page->FindById("lblTitle", true)->label.c_str(), "Tool-bar buttons: Off road");
+    });
   });
 }
 
@@ -677,20 +759,20 @@ TEST(AppToolbarSelector, TapsAndKeysOnTheRows) {
     d.After(200, [page](AppDriver& dd) {
       TapCentre(dd, ToolsRowPart(page, 2, "btnMoveUp"));
       dd.After(200, [page](AppDriver& d3) {
-        EXPECT_EQ(Chosen(page), (std::vector<int32_t>{101, 2512, 102, 269, 129, 193, 202, 12}));
+        EXPECT_EQ(Chosen(page), (std::vector<int32_t>{12, 193, 202, 129, 269, 2512, 102, 101}));
         TRectIG box;
         ToolsRowPart(page, 0, "chkElement")->GetScreenRect(box);
         d3.Offscreen()->InjectClick(box.left + 12, (box.top + box.bottom) / 2);
         d3.After(200, [page](AppDriver& d4) {
-          EXPECT_EQ(Chosen(page), (std::vector<int32_t>{2512, 102, 269, 129, 193, 202, 12}));
+          EXPECT_EQ(Chosen(page), (std::vector<int32_t>{193, 202, 129, 269, 2512, 102, 101}));
           EXPECT_EQ(page->focusedElement, ToolsRowPart(page, 0, "chkElement"));
           d4.Offscreen()->InjectKeyPress(39);  // Right: the focused row moves down
           d4.After(200, [page](AppDriver& d5) {
-            EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 2512, 269, 129, 193, 202, 12}));
+            EXPECT_EQ(Chosen(page), (std::vector<int32_t>{202, 193, 129, 269, 2512, 102, 101}));
             EXPECT_EQ(page->focusedElement, ToolsRowPart(page, 1, "chkElement"));
             d5.Offscreen()->InjectKeyPress(32, " ");  // Space unchecks the focused row
             d5.After(200, [page](AppDriver&) {
-              EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 269, 129, 193, 202, 12}));
+              EXPECT_EQ(Chosen(page), (std::vector<int32_t>{202, 129, 269, 2512, 102, 101}));
             });
           });
         });

@@ -18,6 +18,12 @@
 #include "pages/dialogs/PageInputBox.h"
 #include "pages/map/PageMain.h"
 #include "pages/map/PageMap.h"
+#include "elements/ElementListBox.h"
+#include "elements/ElementMenu.h"
+#include "elements/ElementMenuItem.h"
+#include "engine/Commands.h"
+#include "pages/menus/PageListas.h"
+#include "pages/places/PageMenuItinerary.h"
 #include "pages/dialogs/PageMessageBox.h"
 #include "pages/places/PageMenuHistoric.h"
 #include "pages/places/PageMenuMyDestinations.h"
@@ -440,5 +446,65 @@ TEST(AppDestinations, NewDestinationHereProposesTheNameOfWhatWasChosen) {
         d.UI()->ClosePage(top, !top->openerOwned);
       EXPECT_EQ(d.PageStack(), "TPageMain pagemain 0\n");
     }
+  });
+}
+
+// The same command from the Waypoints list, with the map's cursor somewhere else: a right click
+// on Slipway chooses it, and the name proposed is its own, not the address under the cursor.
+TEST(AppDestinations, NewDestinationHereFromTheWaypointsListProposesTheRowsName) {
+  AppDriver driver;
+  driver.SetWindowSize(800, 480);
+  driver.Run("", [](AppDriver& d) {
+    d.App()->ExecuteCommandNumber(3101);
+    auto* list = dynamic_cast<TPageListas*>(d.UI()->GetTopPage());
+    ASSERT_NE(list, nullptr) << TopPage(d);
+    int32_t row = -1;
+    for (int32_t i = 0; i < list->lstItems->items.Count(); i++)
+      if (list->lstItems->items.At(i)->text == "Slipway") row = i;
+    ASSERT_GE(row, 0);
+    d.After(200, [list, row](AppDriver& d2) {
+      const int32_t* cell = list->lstItems->items.At(row)->cellRect;
+      d2.Offscreen()->InjectClick((cell[0] + cell[2]) / 2, (cell[1] + cell[3]) / 2, TOffscreenBackend::TMouseButton::Right);
+      d2.After(300, [list](AppDriver& d3) {
+        ASSERT_EQ(list->popups.Count(), 1) << "the right click opened no menu";
+        TVOZADEzarerElementMenuItem* here = nullptr;
+        for (int32_t i = 0; i < list->ctmContextMenu->childElements.Count(); i++)
+          if (auto* item = dynamic_cast<TVOZADEzarerElementMenuItem*>(list->ctmContextMenu->childElements.At(i)))
+            if (item->commandItem && static_cast<TItemComanda*>(item->commandItem)->comanda == 1101) here = item;
+        ASSERT_NE(here, nullptr) << "the row's menu offers New destination here";
+        TVOZADEzarerCommand clicked(here, "menuItemClicked");
+        list->OnCommand(clicked);
+        d3.After(300, [](AppDriver& d4) {
+          auto* naming = Top<TPageMenuMyDestinationsManagerNew>(d4);
+          ASSERT_NE(naming, nullptr) << TopPage(d4);
+          EXPECT_STREQ(naming->txtName->value.c_str(), "Slipway");
+        });
+      });
+    });
+  });
+}
+
+// Itinerary > Go to Kestrel Lighthouse, already a recent destination: Recent destinations
+// shows it once, at the top.
+TEST(AppDestinations, RecentDestinationsListEachPlaceOnce) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    const auto named = [](AppDriver& dd, const char* name) {
+      int32_t n = 0;
+      TListaGeoCodes& history = dd.App()->Engine().GetListaBalizasHistorics();
+      for (int32_t i = 0; i < history.Count(); i++)
+        if (history.At(i) && std::string(history.At(i)->nombre.c_str()) == name) n++;
+      return n;
+    };
+    ASSERT_EQ(named(d, "Kestrel Lighthouse"), 1);
+    d.App()->ExecuteCommandNumber(2465);
+    ASSERT_NE(Top<TPageMenuItinerary>(d), nullptr);
+    d.Command("go");
+    d.After(200, [named](AppDriver& d2) {
+      EXPECT_EQ(named(d2, "Kestrel Lighthouse"), 1);
+      TListaGeoCodes& history = d2.App()->Engine().GetListaBalizasHistorics();
+      ASSERT_GT(history.Count(), 0);
+      EXPECT_STREQ(history.At(0)->nombre.c_str(), "Kestrel Lighthouse");
+    });
   });
 }
