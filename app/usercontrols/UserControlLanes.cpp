@@ -151,8 +151,8 @@ void TUserControlSignpost::Paint(IDC* idc, int32_t originX, int32_t originY) {
   if (!idc) return;
   const TRectIG inner = InnerRect(*this, originX, originY);
   font.CreateStockFont(idc);
-  const float scale = UiScale(engine);
-  const int32_t size = std::max(1, Scaled(font.size, scale > 0 ? 1.0 / scale : 1.0));
+  // The font is already at the screen's scale, as the height the control asks for is.
+  const int32_t size = std::max(1, font.size);
   const TColorIG colour = foregrounds[kStateNormal];
   const int32_t spacing = padding.GetInner();
   if (!label.IsEmpty()) painter.NewSignPost(*idc, label, nullptr, size, font.bold, colour, 999, spacing);

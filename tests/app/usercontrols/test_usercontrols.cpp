@@ -712,6 +712,41 @@ TEST(UserControlLanes, DrawnNearTheManoeuvreOnly) {
   });
 }
 
+// On a larger screen the sign grows with the room its control asks for: a sign of two lines in
+// a control as high as two lines fills most of that height, whatever the screen's scale.
+TEST(UserControlSignpost, TheSignFillsTheRoomItsLinesAskFor) {
+  for (const auto& size : {std::make_pair(800, 480), std::make_pair(1280, 720), std::make_pair(1920, 1080)}) {
+    SCOPED_TRACE(testing::Message() << size.first << "x" << size.second);
+    AppDriver driver;
+    driver.SetWindowSize(size.first, size.second);
+    driver.Run("", [](AppDriver& d) {
+      TControlsPage* page = ShowControlsPage(d);
+      auto* sign = AddControl<TUserControlSignpost>(d, page, "usercontrolSignpost", 600, 80);
+      ASSERT_NE(sign, nullptr);
+      sign->maxLines = 2;
+      const int32_t height = sign->GetPreferredHeight(600);
+      sign->SetBounds(0, 0, 600, height);
+      sign->label = "[A7] Porto|Centre";
+      auto p = PaintElement(sign, 600, height);
+      int32_t top = height, bottom = -1;
+      for (int32_t y = 0; y < height; y++)
+        for (int32_t x = 0; x < 600; x++) {
+          const TColorIG c = p->Pixel(x, y);
+          if (std::abs(c.GetR() - TSignPostPaint::kColorPanel.GetR()) > 2 ||
+              std::abs(c.GetG() - TSignPostPaint::kColorPanel.GetG()) > 2 ||
+              std::abs(c.GetB() - TSignPostPaint::kColorPanel.GetB()) > 2)
+            continue;
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+      ASSERT_GE(bottom, top) << "a panel is painted";
+      EXPECT_GE(bottom - top + 1, height * 8 / 10) << "the sign's height against its control's " << height
+                                                 << " (scale " << d.UI()->configuration.skinScale << ")";
+      DropPage(d, page);
+    });
+  }
+}
+
 TEST(UserControlSignpost, EmptyLabelKeepsTheLastSign) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
