@@ -803,9 +803,32 @@ TEST(UserControlLanes, DrawnNearTheManoeuvreOnly) {
   });
 }
 
-// On a larger screen the sign grows with the room its control asks for: a sign of two lines in
-// a control as high as two lines fills most of that height, whatever the screen's scale.
-TEST(UserControlSignpost, TheSignFillsTheRoomItsLinesAskFor) {
+// The sign's panel in a painting: its top, bottom, left and right (bottom below top when none).
+struct TSignpostPanel {
+  int32_t top = 1 << 20, bottom = -1, left = 1 << 20, right = -1;
+};
+TSignpostPanel SignpostPanel(const TPainting& p, int32_t width, int32_t height) {
+  TSignpostPanel panel;
+  for (int32_t y = 0; y < height; y++)
+    for (int32_t x = 0; x < width; x++) {
+      const TColorIG c = p.Pixel(x, y);
+      if (std::abs(c.GetR() - TSignPostPaint::kColorPanel.GetR()) > 2 ||
+          std::abs(c.GetG() - TSignPostPaint::kColorPanel.GetG()) > 2 ||
+          std::abs(c.GetB() - TSignPostPaint::kColorPanel.GetB()) > 2)
+        continue;
+      panel.top = std::min(panel.top, y);
+      panel.bottom = std::max(panel.bottom, y);
+      panel.left = std::min(panel.left, x);
+      panel.right = std::max(panel.right, x);
+    }
+  return panel;
+}
+
+// The sign takes the room its control has, whatever the screen's scale: a sign of two lines in
+// a control as high as two lines fills most of that height; in a taller control (a banner) it
+// grows to fill most of it and stands in its middle; in a narrow one it grows only as far as
+// the width allows.
+TEST(UserControlSignpost, TheSignFillsTheRoomItsControlHas) {
   for (const auto& size : {std::make_pair(800, 480), std::make_pair(1280, 720), std::make_pair(1920, 1080)}) {
     SCOPED_TRACE(testing::Message() << size.first << "x" << size.second);
     AppDriver driver;
@@ -815,24 +838,26 @@ TEST(UserControlSignpost, TheSignFillsTheRoomItsLinesAskFor) {
       auto* sign = AddControl<TUserControlSignpost>(d, page, "usercontrolSignpost", 600, 80);
       ASSERT_NE(sign, nullptr);
       sign->maxLines = 2;
-      const int32_t height = sign->GetPreferredHeight(600);
-      sign->SetBounds(0, 0, 600, height);
+      const int32_t lines = sign->GetPreferredHeight(600);
       sign->label = "[A7] Porto|Centre";
-      auto p = PaintElement(sign, 600, height);
-      int32_t top = height, bottom = -1;
-      for (int32_t y = 0; y < height; y++)
-        for (int32_t x = 0; x < 600; x++) {
-          const TColorIG c = p->Pixel(x, y);
-          if (std::abs(c.GetR() - TSignPostPaint::kColorPanel.GetR()) > 2 ||
-              std::abs(c.GetG() - TSignPostPaint::kColorPanel.GetG()) > 2 ||
-              std::abs(c.GetB() - TSignPostPaint::kColorPanel.GetB()) > 2)
-            continue;
-          top = std::min(top, y);
-          bottom = std::max(bottom, y);
+      const struct {
+        int32_t width, height;
+      } rooms[] = {{600, lines}, {600, 3 * lines}, {200, 3 * lines}};
+      for (const auto& room : rooms) {
+        SCOPED_TRACE(testing::Message() << room.width << "x" << room.height << " (scale "
+                                        << d.UI()->configuration.skinScale << ")");
+        sign->SetBounds(0, 0, room.width, room.height);
+        auto p = PaintElement(sign, room.width, room.height);
+        const TSignpostPanel panel = SignpostPanel(*p, room.width, room.height);
+        ASSERT_GE(panel.bottom, panel.top) << "a panel is painted";
+        EXPECT_LE(panel.right, room.width - 1);
+        if (room.width == 600) {
+          EXPECT_GE(panel.bottom - panel.top + 1, room.height * 8 / 10) << "the sign's height";
+          EXPECT_NEAR(panel.top, room.height - 1 - panel.bottom, 2) << "in the middle of the height";
+        } else {
+          EXPECT_GE(panel.right - panel.left + 1, room.width * 8 / 10) << "as wide as the width allows";
         }
-      ASSERT_GE(bottom, top) << "a panel is painted";
-      EXPECT_GE(bottom - top + 1, height * 8 / 10) << "the sign's height against its control's " << height
-                                                 << " (scale " << d.UI()->configuration.skinScale << ")";
+      }
       DropPage(d, page);
     });
   }
