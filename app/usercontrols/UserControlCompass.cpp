@@ -21,6 +21,14 @@ constexpr int32_t kHeadingField = 47;
 constexpr int32_t kArrowField = 313;
 constexpr TColorIG kLetterBorder = TColorIG(16777215u);  // white
 constexpr TColorIG kNorth = TColorIG(255u);              // red
+// The contrast the letters keep with the dial's face: well above the 4.5:1 that text needs, so
+// that the smoothed edges of small letters read too.
+constexpr double kUserControlCompassContrast = 7;
+// A letter's box: half as high as the font and 0.6 of the font wide on either side of its
+// middle (a bold "W" with its edge).
+constexpr double kUserControlCompassLetterWidth = 0.6;
+// The circle inside the dial's rim, as a share of the dial's radius.
+constexpr double kUserControlCompassRing = 0.9;
 // The dial's letters of north, west, east and south where no language gives its own.
 constexpr const char* kLettersEnglish[4] = {"N", "W", "E", "S"};
 
@@ -157,15 +165,52 @@ TUserControlCompass::TDialGeometry TUserControlCompass::DialGeometry(const TRect
   g.target = CentredOn(outer.left + outer.Width() / 2, outer.top + outer.Height() / 2, w, h);
   g.centreX = g.target.left + w / 2.0;
   g.centreY = g.target.top + h / 2.0;
-  g.radius = std::min(w, h) / 2.0 - fontSize / 2.0;
-  if (g.radius > 24) {
-    g.centreY += 1;
-    g.letterSize = fontSize;
-  } else {
-    g.letterSize = fontSize - 6;
-    g.radius += 4;
-  }
+  const double half = std::min(w, h) / 2.0;
+  if (half > 24) g.centreY += 1;
+  // The rim takes the outer tenth of the radius; the letters' boxes stay inside it.
+  g.ring = half * kUserControlCompassRing;
+  g.letterSize = std::max(1, std::min(fontSize, static_cast<int32_t>(std::lround(half * 2 / 5))));
+  g.radius = std::max(0.0, LetterRadius(g, g.letterSize * kUserControlCompassLetterWidth, g.letterSize / 2.0));
   return g;
+}
+
+double TUserControlCompass::LetterRadius(const TDialGeometry& dial, double halfWidth, double halfHeight) {
+  // The box's far corner touches the ring; a box that would then cover the dial's middle
+  // (where the arrow turns) does not fit.
+  const double radius = dial.ring - std::hypot(halfWidth, halfHeight);
+  return radius < dial.ring * 0.35 ? -1 : radius;
+}
+
+namespace {
+
+double UserControlCompassLuminance(TColorIG c) {
+  auto channel = [](uint8_t v) {
+    const double s = v / 255.0;
+    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(c.GetR()) + 0.7152 * channel(c.GetG()) + 0.0722 * channel(c.GetB());
+}
+
+}  // namespace
+
+double TUserControlCompass::Contrast(TColorIG a, TColorIG b) {
+  const double la = UserControlCompassLuminance(a), lb = UserControlCompassLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TColorIG TUserControlCompass::ReadableOn(TColorIG wanted, TColorIG face) {
+  // Towards black on a face lighter than middle grey, towards white on a darker one, a tenth
+  // of the way at a time: the colour keeps its hue as long as it can.
+  const bool lightFace = UserControlCompassLuminance(face) > 0.18;
+  TColorIG colour = wanted;
+  for (int step = 1; step <= 10 && Contrast(colour, face) < kUserControlCompassContrast; step++) {
+    const double keep = 1 - step / 10.0;
+    auto mix = [&](uint8_t v) {
+      return static_cast<uint8_t>(std::lround(lightFace ? v * keep : 255 - (255 - v) * keep));
+    };
+    colour = TColorIG(mix(wanted.GetR()), mix(wanted.GetG()), mix(wanted.GetB()));
+  }
+  return colour;
 }
 
 void TUserControlCompass::DirectionLetters(TVOZADEzarer* engine, DString out[4]) {
@@ -211,6 +256,13 @@ void TUserControlCompass::Paint(IDC* idc, int32_t originX, int32_t originY) {
   }
 }
 
+TColorIG TUserControlCompass::DialFace() const {
+  // Half way from the middle to the rim, below the middle: the face, clear of the marks.
+  if (!dial || dial->GetWidth() <= 0 || dial->GetAbsHeight() <= 0) return TColorIG(255, 255, 255);
+  const TColorIG pixel = dial->GetPixel(dial->GetWidth() / 2, dial->GetAbsHeight() * 3 / 4);
+  return pixel.GetAlpha() < 128 ? TColorIG(255, 255, 255) : TColorIG(pixel.GetR(), pixel.GetG(), pixel.GetB());
+}
+
 void TUserControlCompass::PaintDial(IDC* idc, const TRectIG& outer, const TRectIG& inner, float scale,
                                    double rotation) {
   const TDialGeometry g = DialGeometry(outer, inner, dial->GetWidth(), dial->GetAbsHeight(), scale, font.size);
@@ -218,10 +270,31 @@ void TUserControlCompass::PaintDial(IDC* idc, const TRectIG& outer, const TRectI
   if (engine) {
     DString names[4];
     DirectionLetters(engine, names);
-    TLetter letters[4];
-    Letters(g, rotation, letters, names);
+    // The letters' size and circle: the widest of the four (a two-letter name) keeps inside the
+    // ring; when it does not fit beside the middle, the letters get smaller.
+    TDialGeometry placed = g;
     TVOZADEzarerFontStyle style = font;
     style.size = std::max(1, g.letterSize);
+    // A name no wider than a letter's box keeps the dial's circle, so that every language
+    // with one-letter names places them alike.
+    for (;;) {
+      double halfWidth = style.size * kUserControlCompassLetterWidth;
+      for (const DString& name : names) {
+        style.bordered = true;
+        TVOZADEzarerTextSize measured;
+        engine->MeasureText(measured, style, name, -1, 0);
+        halfWidth = std::max(halfWidth, measured.width / 2.0);
+      }
+      placed.radius = LetterRadius(g, halfWidth, style.size / 2.0);
+      if (placed.radius >= 0 || style.size <= 6) break;
+      style.size--;
+    }
+    placed.radius = std::max(0.0, placed.radius);
+    TLetter letters[4];
+    Letters(placed, rotation, letters, names);
+    // The letters read on the dial's face whatever colour the page gives its values.
+    const TColorIG face = DialFace();
+    const TColorIG ink = ReadableOn(foregrounds[kStateNormal], face);
     auto draw = [&](const TLetter& letter, bool bordered, TColorIG colour) {
       style.bordered = bordered;
       TVOZADEzarerTextSize measured;
@@ -233,8 +306,8 @@ void TUserControlCompass::PaintDial(IDC* idc, const TRectIG& outer, const TRectI
       engine->DrawText(idc, style, colour, nullptr, text, rect, 0, 1);
     };
     draw(letters[0], true, kLetterBorder);
-    draw(letters[0], false, kNorth);
-    for (int i = 1; i < 4; i++) draw(letters[i], true, foregrounds[kStateNormal]);
+    draw(letters[0], false, ReadableOn(kNorth, face));
+    for (int i = 1; i < 4; i++) draw(letters[i], true, ink);
   }
   if (arrow1) {
     int32_t w = Scaled(arrow1->GetWidth(), scale);

@@ -21,13 +21,15 @@ class TUserControlCompass : public TVOZADEzarerElementUserControl {
   // Which compass a painting draws.
   enum TStyle : int32_t { kNone = 0, kDial = 1, kRose = 2, kTape = 3 };
 
-  // The dial's placement: its target, the letters' centre, radius and font size.
+  // The dial's placement: its target, the letters' centre, radius and font size, and the
+  // circle inside the dial's rim that the letters keep within.
   struct TDialGeometry {
     TRectIG target;
     double centreX = 0;
     double centreY = 0;
     double radius = 0;
     int32_t letterSize = 0;
+    double ring = 0;
   };
   // A letter's centre at angle (radians, clockwise from the +x axis on the screen).
   struct TLetter {
@@ -54,12 +56,22 @@ class TUserControlCompass : public TVOZADEzarerElementUserControl {
   static double RotationAngle(double headingDegrees);
   // The style for a control height and width at scale, given which bitmaps exist.
   static TStyle ChooseStyle(int32_t width, int32_t height, float scale, bool hasDial, bool hasRose, bool hasTape);
-  // The dial's target for a dial bitmap of dialWidth x dialHeight, and its letters' circle.
+  // The dial's target for a dial bitmap of dialWidth x dialHeight, and its letters' circle:
+  // letters of at most fontSize, a fifth of the dial high, whose square boxes stay inside the
+  // rim (the outer tenth of the dial's radius).
   static TDialGeometry DialGeometry(const TRectIG& outer, const TRectIG& inner, int32_t dialWidth, int32_t dialHeight,
                                     float scale, int32_t fontSize);
   // The four letters of north, west, east and south on the dial's circle for a rotation angle:
   // names (four texts in that order) or, when null, N, W, E, S.
   static void Letters(const TDialGeometry& dial, double rotation, TLetter out[4], const DString* names = nullptr);
+  // The radius at which letters of halfWidth x halfHeight (half their box) stay inside the
+  // dial's ring; negative when they do not fit beside the dial's middle.
+  static double LetterRadius(const TDialGeometry& dial, double halfWidth, double halfHeight);
+  // wanted when it reads well on face (contrast 7:1 at least); otherwise wanted darkened (on a
+  // light face) or lightened (on a dark one) until it does.
+  static TColorIG ReadableOn(TColorIG wanted, TColorIG face);
+  // The contrast of two colours, 1 (none) to 21 (black and white).
+  static double Contrast(TColorIG a, TColorIG b);
   // The dial's letters of north, west, east and south in the language in force of engine
   // (N, W, E, S without an engine or where the language has none).
   static void DirectionLetters(TVOZADEzarer* engine, DString out[4]);
@@ -100,6 +112,8 @@ class TUserControlCompass : public TVOZADEzarerElementUserControl {
   static void DrawTurned(IDC* idc, const TRectIG& target, const TDibIG* bitmap, double angle, TTurned& turned);
   TTurned turnedDial, turnedArrow, turnedRose;
 
+  // The colour of the dial's face (white without a dial).
+  TColorIG DialFace() const;
   void PaintDial(IDC* idc, const TRectIG& outer, const TRectIG& inner, float scale, double rotation);
   void PaintRose(IDC* idc, const TRectIG& inner, float scale, double heading);
   void PaintTape(IDC* idc, const TRectIG& inner, float scale, double rotation);

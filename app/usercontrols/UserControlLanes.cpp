@@ -151,15 +151,32 @@ void TUserControlSignpost::Paint(IDC* idc, int32_t originX, int32_t originY) {
   if (!idc) return;
   const TRectIG inner = InnerRect(*this, originX, originY);
   font.CreateStockFont(idc);
-  const float scale = UiScale(engine);
-  const int32_t size = std::max(1, Scaled(font.size, scale > 0 ? 1.0 / scale : 1.0));
+  // The font is already at the screen's scale, as the height the control asks for is: the sign
+  // is never smaller than it.
+  const int32_t least = std::max(1, font.size);
   const TColorIG colour = foregrounds[kStateNormal];
   const int32_t spacing = padding.GetInner();
-  if (!label.IsEmpty()) painter.NewSignPost(*idc, label, nullptr, size, font.bold, colour, 999, spacing);
+  if (!label.IsEmpty()) painter.NewSignPost(*idc, label, nullptr, least, font.bold, colour, 999, spacing);
+  // The sign takes the room its control has: its lines as high as the height allows, as long as
+  // the sign stays within the width, and it stands in the middle of the height.
+  const int32_t shown = std::min(maxLines, painter.GetNumLineas());
+  int32_t size = least;
+  if (shown > 0 && !painter.GetTexto().IsEmpty()) {
+    const int64_t room = static_cast<int64_t>(inner.Height()) - static_cast<int64_t>(shown - 1) * spacing;
+    size = std::max<int32_t>(least, static_cast<int32_t>(std::min<int64_t>(room / shown, 1000)));
+    TSignPostPaint trial;
+    while (size > least) {
+      trial.NewSignPost(*idc, painter.GetTexto(), nullptr, size, font.bold, colour, 1 << 20, spacing);
+      if (trial.GetWidth() <= inner.Width()) break;
+      const int32_t narrower = static_cast<int32_t>(static_cast<int64_t>(size) * inner.Width() / trial.GetWidth());
+      size = std::max(least, std::min(size - 1, narrower));
+    }
+  }
+  const int32_t signHeight = shown > 0 ? shown * size + (shown - 1) * spacing : 0;
+  const int32_t top = inner.top + std::max(0, (inner.Height() - signHeight) / 2);
   const TVOZADEzarerBackground& background = backgrounds[kStateNormal];
   const bool hasBackground = background.kind != TVOZADEzarerBackground::None && background.alpha != 0;
   idc->PushClipRect(inner);
-  painter.Pinta(*idc, TPointIG(inner.left, inner.top), hasBackground, false, size, font.bold, colour, maxLines,
-                spacing);
+  painter.Pinta(*idc, TPointIG(inner.left, top), hasBackground, false, size, font.bold, colour, maxLines, spacing);
   idc->PopClipRect();
 }

@@ -347,10 +347,11 @@ bool TPageArbolDeDatos::RowText(void* data, IDC* idc, const TRectIG& area, int32
     return true;
   }
   if (page->Knows(element)) {
-    const float scale = page->engine->configuration.skinScale > 0 ? page->engine->configuration.skinScale : 1.0f;
+    // The list's font is already at the screen's scale: the element gets it as it is, so that a
+    // row it draws itself reads at the size of the rows the list draws.
     TFontIG normal, bold;
-    normal.Create(page->font.face.c_str(), static_cast<int32_t>(list->font.size / scale), 0, false, scale);
-    bold.Create(page->font.face.c_str(), static_cast<int32_t>(list->font.size / scale), 0, true, scale);
+    normal.Create(page->font.face.c_str(), list->font.size, 0, false, 1.0f);
+    bold.Create(page->font.face.c_str(), list->font.size, 0, true, 1.0f);
     const int32_t level = row->level >= 0 && row->level < 10 ? page->levelValues[row->level] : -1;
     if (element->PintaTextoFila(*idc, rect, normal, bold, colour, level)) return true;
     row->hasDescription = element->GetDescripcionFila(row->description);

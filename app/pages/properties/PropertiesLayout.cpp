@@ -1,5 +1,6 @@
 #include "pages/properties/PropertiesLayout.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/Elements.h"
@@ -21,6 +22,10 @@ DString PropertiesTitleShown(const DString& title) {
   const int32_t bar = title.strchr(0, '|');
   if (bar < 0 || bar == title.Strlen() - 1) return title;
   return title.SubString(0, bar);
+}
+
+int32_t PropertiesTitleColumnWidth(int32_t skinWidth, int32_t widestTitle, int32_t formWidth) {
+  return std::max(skinWidth, std::min(widestTitle, formWidth / 3));
 }
 
 TPropertiesButtons PropertiesButtonsForMode(int32_t mode, const char* skin, bool atOpeningElement,

@@ -17,6 +17,10 @@ DString PropertiesTitle(const TElementoGPS& element, const char* name, int32_t m
 // The title up to its first "|", unless the "|" is its last character (then all of it).
 DString PropertiesTitleShown(const DString& title);
 
+// The width of the rows' title column: what the widest title needs on one line, at least the
+// skin's width and at most a third of the form's width, so the editors keep the rest.
+int32_t PropertiesTitleColumnWidth(int32_t skinWidth, int32_t widestTitle, int32_t formWidth);
+
 struct TPropertiesButtons {
   bool okVisible = false;
   bool okEnabled = true;

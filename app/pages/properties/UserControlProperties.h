@@ -49,7 +49,8 @@ class TUserControlProperties : public TVOZADEzarerElementUserControl {
   void OnCommand(TVOZADEzarerCommand& command) override;
   void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
   void Relayout() override;
-  // The box's placement, then the landscape button column shared out when it overflows.
+  // The rows' title column sized for the width, the box's placement, then the landscape button
+  // column shared out when it overflows.
   void SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) override;
 
   // ---- rows (UserControlPropertiesRows.cpp) ----
@@ -138,6 +139,7 @@ class TUserControlProperties : public TVOZADEzarerElementUserControl {
   std::vector<TElementoGPS*> childTrail;  // the elements left for child elements, innermost last
   // The buttons' own minimum and maximum heights while the landscape column shares them out.
   std::map<TVOZADEzarerElement*, std::pair<int32_t, int32_t>> ownButtonHeights;
+  int32_t titleSkinWidth = 0;  // the row template's title width, the least the title column gets
 
  private:
   void Bind();
@@ -149,6 +151,9 @@ class TUserControlProperties : public TVOZADEzarerElementUserControl {
   void ShowHead();
   void ApplyButtonsByMode();
   void ShareButtonColumn();
+  // The side-by-side rows' titles all as wide as the widest one needs, within what a form of
+  // formWidth leaves its editors (PropertiesTitleColumnWidth).
+  void SizeTitleColumn(int32_t formWidth);
   void Slide(bool forward);
   void FocusFields();
   // The field record a command's sender carries (null when none).

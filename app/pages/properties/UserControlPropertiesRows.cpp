@@ -1,7 +1,9 @@
 // The property editor's rows: binding its description, one row per field with the editor its
 // kind asks for, the head with the neighbour buttons and the title, the bottom buttons by mode,
 // the landscape relayout of the buttons and the keys.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "NomFitx.h"
 #include "OndrelApp.h"
@@ -111,6 +113,7 @@ void TUserControlProperties::Bind() {
   if (boxFieldTemplate) {
     for (const char* id : {"boxFieldValue", "lblFieldTitle", "lblFieldUnits", "btnFieldRemove"})
       if (!boxFieldTemplate->FindById(id, true)) return;
+    titleSkinWidth = boxFieldTemplate->FindById("lblFieldTitle", true)->minimumWidth;
   }
   if (boxImgLabelTemplate && !boxImgLabelTemplate->FindById("image", true)) return;
   bound = lblTitle && boxHead && btnElementPrevious && btnElementNext && lblElementTitle && boxFields &&
@@ -712,8 +715,37 @@ void TUserControlProperties::Relayout() {
 }
 
 void TUserControlProperties::SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) {
+  if (bound && engine) SizeTitleColumn(width_);
   TVOZADEzarerElementUserControl::SetBounds(left_, top_, width_, height_);
   if (bound && engine) ShareButtonColumn();
+}
+
+void TUserControlProperties::SizeTitleColumn(int32_t formWidth) {
+  // The column's titles: those of side-by-side rows, which the template gives a fixed width
+  // (a row that puts its value under the title, or the no-fields message, has its own).
+  std::vector<TVOZADEzarerElementLabel*> titles;
+  int32_t widest = 0;
+  for (int32_t i = 0; i < boxFields->childElements.Count(); i++) {
+    auto* row = dynamic_cast<TVOZADEzarerElementBox*>(boxFields->childElements.Get(i));
+    if (!row || row->layout == TVOZADEzarerBoxLayout::Vertical) continue;
+    auto* title = dynamic_cast<TVOZADEzarerElementLabel*>(row->FindById("lblFieldTitle", false));
+    if (!title || title->minimumWidth <= 0 || title->minimumWidth != title->maximumWidth) continue;
+    titles.push_back(title);
+    if (!title->visible) continue;
+    TVOZADEzarerTextSize measured;
+    engine->MeasureText(measured, title->font, title->GetDisplayText(), -1, 0);
+    // One pixel over the measure, so that a wrapped layout of the same text keeps one line.
+    widest = std::max(widest, measured.width + 1 + 2 * title->borders[kStateNormal].width +
+                                  title->padding.GetLeft() + title->padding.GetRight());
+  }
+  const int32_t column = PropertiesTitleColumnWidth(titleSkinWidth, widest, formWidth);
+  for (TVOZADEzarerElementLabel* title : titles) {
+    if (title->minimumWidth == column) continue;
+    title->minimumWidth = title->maximumWidth = column;
+    title->ClearSizeCache();
+    if (title->parent) title->parent->ClearSizeCache();
+  }
+  boxFields->ClearSizeCache();
 }
 
 void TUserControlProperties::ShareButtonColumn() {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -493,5 +494,87 @@ TEST(AppDashboards, CellsLineUpAndTheCompassCellMatchesTheOthers) {
         DropTop(d2);
       });
     });
+  }
+}
+
+namespace {
+
+// Relative luminance of a colour, and the contrast of two (1 to 21).
+double DashboardsLuminance(TColorIG c) {
+  auto channel = [](uint8_t v) {
+    const double s = v / 255.0;
+    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(c.GetR()) + 0.7152 * channel(c.GetG()) + 0.0722 * channel(c.GetB());
+}
+double DashboardsContrast(TColorIG a, TColorIG b) {
+  const double la = DashboardsLuminance(a), lb = DashboardsLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+// The track controls of the control panel (the darkness skins' dashboard, the status page of
+// the others) at every size and language: each button stands inside its row, and the pause
+// button ("Start" while nothing is recorded, green; yellow while recording) reads at least
+// 4.5:1 against its face in each of its looks.
+TEST(AppDashboards, ControlTrackButtonsFitTheirRowAndRead) {
+  const struct {
+    int32_t width, height, language;
+  } cases[] = {{1920, 1080, 0}, {1280, 720, 0}, {800, 480, 1}, {320, 240, 0}};
+  for (const char* skin : {"nightdarkness", "default"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << skin << " " << c.width << "x" << c.height << " language " << c.language);
+      FixtureSkins skins;
+      AppDriver driver;
+      driver.SetWindowSize(c.width, c.height);
+      driver.Run("", [&](AppDriver& d) {
+        ASSERT_TRUE(skins.Use(d, skin));
+        ASSERT_TRUE(d.App()->Engine().CambiaIdioma(c.language));
+        TConfig& config = d.App()->Engine().Config();
+        for (int32_t state : {0, 1, -1}) {
+          SCOPED_TRACE(testing::Message() << "recording state " << state);
+          config.estadoGrabacionTrack.SetValor(state);
+          d.App()->ExecuteCommandNumber(615);
+          TVOZADEzarerElementPage* page = d.UI()->GetTopPage();
+          ASSERT_NE(page, nullptr);
+          page->Layout();
+          auto* row = dynamic_cast<TVOZADEzarerElementBox*>(page->FindById("boxTrack", true));
+          ASSERT_NE(row, nullptr);
+          // The buttons stand inside the row's padding, all as high as one another.
+          TRectIG rowRect;
+          row->GetScreenRect(rowRect);
+          rowRect.top += row->padding.GetTop();
+          rowRect.bottom -= row->padding.GetBottom();
+          int32_t buttonHeight = -1;
+          for (const char* id : {"btnTrackRecord", "btnTrackPause", "btnTrackStop"}) {
+            TVOZADEzarerElement* button = row->FindById(id, true);
+            ASSERT_NE(button, nullptr) << id;
+            TRectIG r;
+            button->GetScreenRect(r);
+            EXPECT_GE(r.top, rowRect.top) << id;
+            EXPECT_LE(r.bottom, rowRect.bottom) << id;
+            if (buttonHeight < 0) buttonHeight = r.Height();
+            EXPECT_EQ(r.Height(), buttonHeight) << id;
+          }
+          auto* pause = page->FindById("btnTrackPause", true);
+          ASSERT_NE(pause, nullptr);
+          if (state == 0) {
+            EXPECT_STREQ(pause->label.c_str(), d.UI()->Translate("{H1014}").c_str());
+          }
+          for (int32_t look : {TVOZADEzarerElement::kStateNormal, TVOZADEzarerElement::kStateFocus,
+                               TVOZADEzarerElement::kStatePressed, TVOZADEzarerElement::kStateHover}) {
+            const TDibIG* face = pause->backgrounds[look].bitmap;
+            ASSERT_NE(face, nullptr) << look;
+            const TColorIG under = face->GetPixel(face->GetWidth() / 2, face->GetAbsHeight() * 3 / 4);
+            EXPECT_GE(DashboardsContrast(pause->foregrounds[look], under), 4.5)
+                << "look " << look << ": text " << std::hex << pause->foregrounds[look].GetRGB() << " on "
+                << under.GetRGB();
+          }
+          DropTop(d);
+        }
+        config.estadoGrabacionTrack.SetValor(0);
+      });
+    }
   }
 }

@@ -13,6 +13,7 @@
 #include "AppTestPages.h"
 #include "RecordingsKit.h"
 #include "FramePicture.h"
+#include "RecordingDC.h"
 #include "SysUtils.h"
 #include "controls/ElementTextBox.h"
 #include "elements/ElementBox.h"
@@ -724,4 +725,45 @@ TEST(AppDataTree, BackFromATrackShownOnTheMapLeavesTheMapFollowing) {
     EXPECT_EQ(d.UI()->GetTopPage(), page);
     EXPECT_TRUE(viewer->GetAutoCentro()) << "the map follows the position again";
   });
+}
+
+// A track's row, which the track draws itself, reads in the list's font as the folders' rows
+// do, on a small screen as on a large one.
+TEST(AppDataTree, TrackRowsUseTheListsFont) {
+  for (const auto& size : {std::make_pair(800, 480), std::make_pair(1920, 1080)}) {
+    SCOPED_TRACE(testing::Message() << size.first << "x" << size.second);
+    AppDriver driver;
+    driver.SetWindowSize(size.first, size.second);
+    driver.Run("", [](AppDriver& d) {
+      Tree t(d);
+      TPageArbolDeDatos* page = DatatreeOpen(d, t.root, "North/Mill/Cabin trail");
+      ASSERT_EQ(DatatreeRows(page), "North+\n Mill+\n  Cabin trail\n Dock walk\n");
+      d.After(300, [page](AppDriver&) {
+        TVOZADEzarerElementListBox* list = page->lstItems;
+        RecordingDC dc;
+        TDibIG bitmap;
+        ASSERT_TRUE(bitmap.Create(list->width, -list->height, 32));
+        dc.BeginPaintDBuffer(&bitmap);
+        list->Paint(&dc, -list->left, -list->top);
+        dc.EndPaintDBuffer();
+        int32_t drawn = 0;
+        for (const std::string& call : dc.Calls()) {
+          for (const char* name : {"\"Cabin trail\"", "\"Dock walk\""}) {
+            if (call.rfind(std::string("DrawText(") + name, 0) != 0) continue;
+            // DrawText(text,rect,flags,colour,background,size,orientation,bold)
+            std::vector<std::string> parts;
+            size_t end = call.size() - 1;
+            for (int i = 0; i < 3; i++) {
+              const size_t comma = call.rfind(',', end - 1);
+              parts.push_back(call.substr(comma + 1, end - comma - 1));
+              end = comma;
+            }
+            EXPECT_EQ(parts[2], std::to_string(list->font.size)) << call;
+            drawn++;
+          }
+        }
+        EXPECT_EQ(drawn, 2) << "both track rows drawn by their tracks";
+      });
+    });
+  }
 }

@@ -13,6 +13,7 @@
 #include "PropertiesKit.h"
 #include "controls/ElementCheckBox.h"
 #include "controls/ElementComboBox.h"
+#include "controls/ElementLabel.h"
 #include "controls/ElementTextBox.h"
 #include "controls/ElementTrackBar.h"
 #include "elements/ElementToolBar.h"
@@ -20,6 +21,7 @@
 #include "pages/dialogs/PageMessageBox.h"
 #include "pages/map/PageMain.h"
 #include "pages/map/PageMap.h"
+#include "text/FontRenderer.h"
 
 using namespace props;
 
@@ -519,4 +521,55 @@ TEST(AppSettingsGroups, ARightToLeftLanguageMirrorsTheRowsAndTheMessageBox) {
     box->btnNo->GetScreenRect(no);
     EXPECT_GT(yes.left, no.left) << "the first button at the right";
   });
+}
+
+// On a wide screen a row's title takes the room it needs beside its editor: the longer titles
+// of the speed alerts and of the general settings read on one line, every title of a page
+// starts its editor at the same place, and the editors keep most of the row.
+TEST(AppSettingsGroups, TitlesReadOnOneLineBesideAWideEditor) {
+  const struct {
+    int32_t width, height;
+    const char* parameter;
+    const char* editor;
+  } cases[] = {
+      {1920, 1080, "speed", "textbox:982"},  // "Alert margin (km/h):"
+      {1920, 1080, "speed", "textbox:983"},  // "Lock the input above (km/h):"
+      {1920, 1080, "general", "checkbox:960"},  // "Ask before closing pages:"
+      {1280, 720, "speed", "textbox:983"},
+      {800, 480, "speed", "textbox:983"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " " + c.editor);
+    AppDriver driver;
+    driver.SetWindowSize(c.width, c.height);
+    driver.Run("", [&](AppDriver& d) {
+      d.App()->ExecuteCommandNumber(501, nullptr, -1, c.parameter);
+      TPageProperties3* page = TopProperties(d);
+      ASSERT_NE(page, nullptr);
+      page->Layout();
+      TVOZADEzarerElement* editor = Editor(page, c.editor);
+      ASSERT_NE(editor, nullptr);
+      auto* title = dynamic_cast<TVOZADEzarerElementLabel*>(RowOf(editor)->FindById("lblFieldTitle", true));
+      ASSERT_NE(title, nullptr);
+      const int32_t content = title->width - title->padding.GetLeft() - title->padding.GetRight() -
+                              2 * title->borders[TVOZADEzarerElement::kStateNormal].width;
+      TVOZADEzarerTextSize wrapped, oneLine;
+      d.UI()->MeasureText(wrapped, title->font, title->label, content, kTextWordBreak);
+      d.UI()->MeasureText(oneLine, title->font, title->label, -1, 0);
+      EXPECT_EQ(wrapped.height, oneLine.height) << title->label.c_str() << " in " << content << " px";
+      TRectIG row;
+      RowOf(editor)->GetScreenRect(row);
+      EXPECT_LE(title->width, row.Width() / 2) << "the editor keeps most of the row";
+      // Every title of the page as wide: the editors start at one place.
+      TVOZADEzarerElementBox* fields = page->editor->boxFields;
+      for (int32_t i = 0; i < fields->childElements.Count(); i++) {
+        auto* row = dynamic_cast<TVOZADEzarerElementBox*>(fields->childElements.At(i));
+        TVOZADEzarerElement* other = row ? row->FindById("lblFieldTitle", false) : nullptr;
+        if (other && other->visible) {
+          EXPECT_EQ(other->width, title->width) << other->label.c_str();
+        }
+      }
+      DropTop(d);
+    });
+  }
 }

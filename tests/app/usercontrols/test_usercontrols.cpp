@@ -3,6 +3,7 @@
 // sets them; checked through the recording context and the pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -152,22 +153,25 @@ TEST(UserControlCompass, DialLettersTurnWithTheHeading) {
   const TRectIG rect(0, 0, 100, 100);
   const auto dial = TUserControlCompass::DialGeometry(rect, rect, 96, 96, 1.0f, 18);
   EXPECT_EQ(dial.target, TRectIG(2, 2, 98, 98));  // fits the inner rectangle less 2 a side
-  EXPECT_NEAR(dial.radius, 48 - 9, 1e-9);
+  // The letters' boxes (0.6 of the font wide either side, half of it high) reach the circle
+  // inside the rim, 0.9 of the dial's radius.
+  EXPECT_NEAR(dial.ring, 48 * 0.9, 1e-9);
+  EXPECT_NEAR(dial.radius, 48 * 0.9 - std::hypot(18 * 0.6, 9), 1e-9);
   EXPECT_NEAR(dial.centreY, 51, 1e-9);  // a large dial's centre is 1 pixel lower
   EXPECT_EQ(dial.letterSize, 18);
   TUserControlCompass::TLetter letters[4];
   TUserControlCompass::Letters(dial, TUserControlCompass::RotationAngle(90), letters);
   EXPECT_STREQ(letters[0].text, "N");
-  EXPECT_LT(letters[0].x, dial.centreX - 30);
+  EXPECT_LT(letters[0].x, dial.centreX - 25);
   EXPECT_NEAR(letters[0].y, dial.centreY, 1e-4);
   EXPECT_STREQ(letters[2].text, "E");
-  EXPECT_LT(letters[2].y, dial.centreY - 30);
+  EXPECT_LT(letters[2].y, dial.centreY - 25);
   EXPECT_NEAR(letters[2].x, dial.centreX, 1e-4);
-  // A dial 40 pixels across: radius 11 for an 18-point font, so 12-point letters at 15.
+  // A dial 40 pixels across: letters a fifth of it high (8 points, not 18), inside its rim.
   const auto small = TUserControlCompass::DialGeometry(rect, rect, 40, 40, 1.0f, 18);
   EXPECT_EQ(small.target.Width(), 40);
-  EXPECT_EQ(small.letterSize, 12);
-  EXPECT_NEAR(small.radius, 15, 1e-9);
+  EXPECT_EQ(small.letterSize, 8);
+  EXPECT_NEAR(small.radius, 20 * 0.9 - std::hypot(8 * 0.6, 4), 1e-9);
   // A target larger than the room becomes a square of the room's height.
   const TRectIG low(0, 0, 200, 50);
   EXPECT_EQ(TUserControlCompass::DialGeometry(low, low, 96, 96, 1.0f, 18).target, TRectIG(77, 2, 123, 48));
@@ -330,6 +334,93 @@ TEST(UserControlCompass, PaintsTheSkinsStylesAndTheArrow) {
     compass->SetBounds(0, 0, 0, 0);
     auto none = PaintElement(compass, 10, 10);
     EXPECT_TRUE(none->Calls("StretchDIBits").empty());
+    DropPage(d, page);
+  });
+}
+
+// Relative luminance of a colour, and the contrast of two (1 to 21).
+double CompassLuminance(TColorIG c) {
+  auto channel = [](uint8_t v) {
+    const double s = v / 255.0;
+    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(c.GetR()) + 0.7152 * channel(c.GetG()) + 0.0722 * channel(c.GetB());
+}
+double CompassContrast(TColorIG a, TColorIG b) {
+  const double la = CompassLuminance(a), lb = CompassLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The dial's letters are readable inside its ring at any size and in any language: on a
+// dashboard whose values are white, over the dial's light face, each of the four letters has
+// pixels that contrast with the face at least 4.5:1, and none of the letters' pixels reaches
+// the rim (the two-letter Hebrew names included).
+TEST(UserControlCompass, DialLettersAreReadableInsideTheRing) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TControlsPage* page = ShowControlsPage(d);
+    auto* compass = AddControl<TUserControlCompass>(d, page, "usercontrolCompass", 80, 80);
+    ASSERT_NE(compass, nullptr);
+    compass->foregrounds[TVOZADEzarerElement::kStateNormal] = TColorIG(255, 255, 255);  // the dashboards' values
+    SetField(d, 47, 0);
+    SetField(d, 313, -400);
+    const struct {
+      int32_t language;
+      int32_t size;
+    } cases[] = {{0, 70}, {0, 100}, {0, 160}, {1, 120}, {2, 70}, {2, 100}, {2, 160}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << "language " << c.language << ", " << c.size << " px");
+      ASSERT_TRUE(d.App()->Engine().CambiaIdioma(c.language));
+      compass->SetBounds(0, 0, c.size, c.size);
+      auto p = PaintElement(compass, c.size, c.size);
+      ASSERT_EQ(compass->lastStyle, TUserControlCompass::kDial);
+      const TDibIG* dial = compass->KeptDial();
+      ASSERT_NE(dial, nullptr);
+      // The dial alone, as the painting blends it: what differs from it are the letters.
+      const int32_t w = dial->GetWidth(), h = dial->GetAbsHeight();
+      const TRectIG target(c.size / 2 - w / 2, c.size / 2 - h / 2, c.size / 2 - w / 2 + w, c.size / 2 - h / 2 + h);
+      TPainting bare;
+      bare.bitmap.Create(c.size, -c.size, 32);
+      bare.dc.BeginPaintDBuffer(&bare.bitmap);
+      bare.dc.SetBrush(TColorIG(255, 255, 255));
+      bare.dc.Rectangle(0, 0, c.size, c.size);
+      bare.dc.StretchDIBits_Transparent(target, TRectIG(0, 0, w, h), dial);
+      bare.dc.EndPaintDBuffer();
+      const double cx = target.left + w / 2.0, cy = target.top + h / 2.0;
+      // The face half way from the middle to the south tick; the rim's inner edge lies at 44.5
+      // of the picture's 48 pixels of radius.
+      const TColorIG face = bare.Pixel(static_cast<int32_t>(cx), static_cast<int32_t>(cy + w / 4.0));
+      const double ring = w / 2.0 * 44.5 / 48;
+      // The letters' pixels: those the painting changed. Each letter is drawn with a thin edge
+      // round it, so its own colour shows in the pixels whose four neighbours changed too.
+      auto changed = [&](int32_t x, int32_t y) {
+        if (x < 0 || y < 0 || x >= c.size || y >= c.size) return false;
+        const TColorIG a = p->Pixel(x, y), b = bare.Pixel(x, y);
+        return std::abs(a.GetR() - b.GetR()) + std::abs(a.GetG() - b.GetG()) + std::abs(a.GetB() - b.GetB()) >= 8;
+      };
+      int32_t inside[4] = {0, 0, 0, 0}, readable[4] = {0, 0, 0, 0}, pale[4] = {0, 0, 0, 0};  // N, W, E, S
+      int32_t outside = 0;
+      for (int32_t y = 0; y < c.size; y++)
+        for (int32_t x = 0; x < c.size; x++) {
+          if (!changed(x, y)) continue;
+          const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+          const TColorIG a = p->Pixel(x, y);
+          if (std::hypot(dx, dy) > ring && CompassContrast(a, bare.Pixel(x, y)) > 1.5) outside++;
+          if (!changed(x - 1, y) || !changed(x + 1, y) || !changed(x, y - 1) || !changed(x, y + 1)) continue;
+          const int quarter = std::fabs(dy) >= std::fabs(dx) ? (dy < 0 ? 0 : 3) : (dx < 0 ? 1 : 2);
+          inside[quarter]++;
+          if (CompassContrast(a, face) >= 4.5) readable[quarter]++;
+          if (CompassContrast(a, face) < 1.25) pale[quarter]++;
+        }
+      EXPECT_EQ(outside, 0) << "letter pixels on or beyond the rim";
+      for (int i = 0; i < 4; i++) {
+        EXPECT_GE(inside[i], 4) << "letter " << i;
+        // Its own colour, not the face's, fills the letter.
+        EXPECT_GT(readable[i], 2 * pale[i]) << "letter " << i << " on the face " << std::hex << face.GetRGB() << std::dec
+                                            << ": " << readable[i] << " readable, " << pale[i] << " pale of " << inside[i];
+      }
+    }
+    ASSERT_TRUE(d.App()->Engine().CambiaIdioma(0));
     DropPage(d, page);
   });
 }
@@ -710,6 +801,66 @@ TEST(UserControlLanes, DrawnNearTheManoeuvreOnly) {
     EXPECT_EQ(lanes->HitTest(10, 10), nullptr);
     DropPage(d, page);
   });
+}
+
+// The sign's panel in a painting: its top, bottom, left and right (bottom below top when none).
+struct TSignpostPanel {
+  int32_t top = 1 << 20, bottom = -1, left = 1 << 20, right = -1;
+};
+TSignpostPanel SignpostPanel(const TPainting& p, int32_t width, int32_t height) {
+  TSignpostPanel panel;
+  for (int32_t y = 0; y < height; y++)
+    for (int32_t x = 0; x < width; x++) {
+      const TColorIG c = p.Pixel(x, y);
+      if (std::abs(c.GetR() - TSignPostPaint::kColorPanel.GetR()) > 2 ||
+          std::abs(c.GetG() - TSignPostPaint::kColorPanel.GetG()) > 2 ||
+          std::abs(c.GetB() - TSignPostPaint::kColorPanel.GetB()) > 2)
+        continue;
+      panel.top = std::min(panel.top, y);
+      panel.bottom = std::max(panel.bottom, y);
+      panel.left = std::min(panel.left, x);
+      panel.right = std::max(panel.right, x);
+    }
+  return panel;
+}
+
+// The sign takes the room its control has, whatever the screen's scale: a sign of two lines in
+// a control as high as two lines fills most of that height; in a taller control (a banner) it
+// grows to fill most of it and stands in its middle; in a narrow one it grows only as far as
+// the width allows.
+TEST(UserControlSignpost, TheSignFillsTheRoomItsControlHas) {
+  for (const auto& size : {std::make_pair(800, 480), std::make_pair(1280, 720), std::make_pair(1920, 1080)}) {
+    SCOPED_TRACE(testing::Message() << size.first << "x" << size.second);
+    AppDriver driver;
+    driver.SetWindowSize(size.first, size.second);
+    driver.Run("", [](AppDriver& d) {
+      TControlsPage* page = ShowControlsPage(d);
+      auto* sign = AddControl<TUserControlSignpost>(d, page, "usercontrolSignpost", 600, 80);
+      ASSERT_NE(sign, nullptr);
+      sign->maxLines = 2;
+      const int32_t lines = sign->GetPreferredHeight(600);
+      sign->label = "[A7] Porto|Centre";
+      const struct {
+        int32_t width, height;
+      } rooms[] = {{600, lines}, {600, 3 * lines}, {200, 3 * lines}};
+      for (const auto& room : rooms) {
+        SCOPED_TRACE(testing::Message() << room.width << "x" << room.height << " (scale "
+                                        << d.UI()->configuration.skinScale << ")");
+        sign->SetBounds(0, 0, room.width, room.height);
+        auto p = PaintElement(sign, room.width, room.height);
+        const TSignpostPanel panel = SignpostPanel(*p, room.width, room.height);
+        ASSERT_GE(panel.bottom, panel.top) << "a panel is painted";
+        EXPECT_LE(panel.right, room.width - 1);
+        if (room.width == 600) {
+          EXPECT_GE(panel.bottom - panel.top + 1, room.height * 8 / 10) << "the sign's height";
+          EXPECT_NEAR(panel.top, room.height - 1 - panel.bottom, 2) << "in the middle of the height";
+        } else {
+          EXPECT_GE(panel.right - panel.left + 1, room.width * 8 / 10) << "as wide as the width allows";
+        }
+      }
+      DropPage(d, page);
+    });
+  }
 }
 
 TEST(UserControlSignpost, EmptyLabelKeepsTheLastSign) {
