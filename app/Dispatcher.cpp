@@ -240,9 +240,9 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
       return false;
     }
     case 128: {
-      const int32_t mode = config.modoVentana.GetValor() == 3 ? 1 : 3;
-      ui->SetWindowMode(mode, false);
-      config.modoVentana.SetValor(mode);
+      // As F11: full screen, or back to the window it left; the next start opens so.
+      ui->ToggleFullScreen();
+      if (ui->windowMode >= 1 && ui->windowMode <= 3) config.modoVentana.SetValor(ui->windowMode);
       ToSender(ui, resultEvent, senderId, true);
       return false;
     }

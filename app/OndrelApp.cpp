@@ -81,9 +81,20 @@ bool HookInputLocked(void* user) {
 }
 void HookWindowPlacement(void* user, int32_t mode, int32_t x, int32_t y, int32_t width, int32_t height) {
   TThreadUMB::VerifyInMainThreadNow();
+  TConfig& config = OndrelAppApp(user)->Engine().Config();
   DString text;
   text << mode << "," << x << "," << y << "," << width << "," << height;
-  OndrelAppApp(user)->Engine().Config().colocacionVentana.SetValor(text);
+  config.colocacionVentana.SetValor(text);
+  // The screen size is the pages' size as it is now (at start-up the window may still be
+  // hidden at a provisional size).
+  if (width > 0 && height > 0) {
+    config.pantallaAncho.SetValor(width);
+    config.pantallaAlto.SetValor(height);
+  }
+  // Full screen, however it was reached (F11, the menu's command, the map's button), is the
+  // state the next start opens in; leaving it, the window it went back to.
+  if (mode == 3 || (config.modoVentana.GetValor() == 3 && (mode == 1 || mode == 2)))
+    config.modoVentana.SetValor(mode);
 }
 void HookScreenRotation(void* user, int32_t degrees) { HostScreenRotation(OndrelAppApp(user), degrees); }
 

@@ -3,8 +3,9 @@
 // nothing to maximise it, takes the display's usable area itself; the main page fills it. The
 // main page, the main menu (F2's command 12) and the general settings are read back and
 // written beside the test as app_sdl_fill_<size>_main.png, _menu.png and _settings.png for a
-// person to look at. F11 then goes to a normal window and to full screen and back, each laid
-// out for the window's size (_f11_*.png).
+// person to look at. F11 then goes to full screen and back to the maximised window, twice,
+// each laid out for the window's size (_f11_*.png); from a normal window F11 goes to full
+// screen and back to that window, at its size and place.
 // Exit code 0: passed; 1: failed; 77: no display.
 #include <chrono>
 #include <cstdio>
@@ -50,8 +51,9 @@ double Shoot(const char* what) {
 }
 
 // The size of the program's window as the X server has it (not as SDL believes it is): the
-// top-level window named "Ondrel"; 0 x 0 when there is none.
-void ServerWindowSize(int32_t& width, int32_t& height) {
+// top-level window named "Ondrel"; 0 x 0 when there is none. x and y (when given): where it
+// lies on the screen.
+void ServerWindowSize(int32_t& width, int32_t& height, int32_t* x = nullptr, int32_t* y = nullptr) {
   width = height = 0;
   Display* display = XOpenDisplay(nullptr);
   if (!display) return;
@@ -65,6 +67,11 @@ void ServerWindowSize(int32_t& width, int32_t& height) {
           XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable) {
         width = attributes.width;
         height = attributes.height;
+        int rootX = 0, rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates(display, children[i], root, 0, 0, &rootX, &rootY, &child);
+        if (x) *x = rootX;
+        if (y) *y = rootY;
       }
       if (name) XFree(name);
     }
@@ -117,8 +124,9 @@ class FillApp : public TOndrelAppWinCE {
     Check(Shoot("settings") < 0.05, line);
     ui.GetTopPage()->ClosePage(false);
     Pump(ui, 300);
-    // F11 makes a normal window of the maximised one, F11 again the full screen, and so on:
-    // each time the window has the size the pages are laid out for, and the frame shows them.
+    // F11 makes the maximised window full screen, F11 again brings back the maximised one
+    // (which fills the screen as well here: nothing else uses it), and so on: each time the
+    // window has the size the pages are laid out for, and the frame shows them.
     ui.keysEnabled = true;  // as after the start-up
     const auto pressF11 = [&ui]() {
       PostMessage(kMainWindow, WM_KEYDOWN, VK_F11, 0);
@@ -129,8 +137,8 @@ class FillApp : public TOndrelAppWinCE {
       int32_t mode;
       bool fills;
       const char* picture;
-    } presses[] = {{1, false, "f11_normal"}, {3, true, "f11_full"}, {1, false, "f11_normal_again"},
-                   {3, true, "f11_full_again"}};
+    } presses[] = {{3, true, "f11_full"}, {2, true, "f11_maximised"}, {3, true, "f11_full_again"},
+                   {2, true, "f11_maximised_again"}};
     for (const auto& p : presses) {
       pressF11();
       TWinRect now;
@@ -150,7 +158,39 @@ class FillApp : public TOndrelAppWinCE {
                 mainPage->width == now.Width() && mainPage->height == now.Height() && fw == now.Width() &&
                 fh == now.Height(),
             line);
+      std::snprintf(line, sizeof line, "%s: the settings hold the screen size %dx%d", p.picture,
+                    engine.Config().pantallaAncho.GetValor(), engine.Config().pantallaAlto.GetValor());
+      Check(engine.Config().pantallaAncho.GetValor() == now.Width() &&
+                engine.Config().pantallaAlto.GetValor() == now.Height(),
+            line);
     }
+    // From a normal window (as a start with a saved normal window opens) F11 goes to full
+    // screen and F11 again back to that window, at its size and place.
+    ui.SetWindowMode(1, false);
+    Pump(ui, 1000);
+    int32_t nw = 0, nh = 0, nx = 0, ny = 0;
+    ServerWindowSize(nw, nh, &nx, &ny);
+    std::snprintf(line, sizeof line, "a normal window %dx%d+%d+%d, smaller than the screen", nw, nh, nx, ny);
+    Check(nw > 0 && nh > 0 && (nw < g_screenWidth || nh < g_screenHeight), line);
+    pressF11();
+    int32_t fw = 0, fh = 0, fx = -1, fy = -1;
+    ServerWindowSize(fw, fh, &fx, &fy);
+    Shoot("f11_from_normal");
+    std::snprintf(line, sizeof line, "F11 from the normal window: mode %d, window %dx%d+%d+%d on the X server",
+                  ui.windowMode, fw, fh, fx, fy);
+    Check(ui.windowMode == 3 && fw == g_screenWidth && fh == g_screenHeight && fx == 0 && fy == 0, line);
+    pressF11();
+    int32_t bw = 0, bh = 0, bx = 0, by = 0;
+    ServerWindowSize(bw, bh, &bx, &by);
+    Shoot("f11_normal_back");
+    TWinRect back;
+    GetClientRect(back);
+    std::snprintf(line, sizeof line,
+                  "F11 again: mode %d, window %dx%d+%d+%d on the X server (it was %dx%d+%d+%d), main page %dx%d",
+                  ui.windowMode, bw, bh, bx, by, nw, nh, nx, ny, mainPage->width, mainPage->height);
+    Check(ui.windowMode == 1 && bw == nw && bh == nh && bx == nx && by == ny && mainPage->width == bw &&
+              mainPage->height == bh && back.Width() == bw,
+          line);
     ui.Exit();
     return 0;
   }

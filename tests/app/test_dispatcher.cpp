@@ -382,13 +382,16 @@ TEST(AppDispatcher, MoreRowsOfTheTable) {
                 (std::vector<std::string>{"showToolsMenu||0|null", "centerOrShowDataPage||0|null"}));
       dd.UI()->ClosePage(page, false);
       delete page;
-      // 128 switches between full screen and a normal window.
+      // 128 switches to full screen and back to the window it left, and the setting follows.
       TConfig& config = dd.App()->Engine().Config();
-      const int32_t mode = config.modoVentana.GetValor();
+      const int32_t mode = dd.UI()->windowMode;
+      EXPECT_NE(mode, 3);
       dd.App()->ExecuteCommandNumber(128);
-      EXPECT_EQ(config.modoVentana.GetValor(), mode == 3 ? 1 : 3);
+      EXPECT_EQ(config.modoVentana.GetValor(), 3);
+      EXPECT_EQ(dd.UI()->windowMode, 3);
       dd.App()->ExecuteCommandNumber(128);
-      EXPECT_EQ(config.modoVentana.GetValor(), mode == 3 ? 3 : 1);
+      EXPECT_EQ(config.modoVentana.GetValor(), mode);
+      EXPECT_EQ(dd.UI()->windowMode, mode);
       // 4700 blocks until its page answers; its result is the command's.
       dd.After(300, [](AppDriver& d3) { d3.Command("ok"); });
       EXPECT_TRUE(dd.App()->ExecuteCommandNumber(4700));

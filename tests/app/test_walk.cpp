@@ -660,9 +660,9 @@ const char* DeadByDesign(const std::string& page, const Action& a) {
       {"TPageAttachmentViewer", "imagezoomeablebox imgImage", "a tap without a drag leaves the picture where it is"},
       {"TPageImageViewer", "button btnFull", "the picture fits the page when it opens: whole view is shown already"},
       {"TPageAttachmentViewer", "button btnFull", "the picture fits the page when it opens: whole view is shown already"},
-      // Full screen hides the data fields and the banner; with the tool bars over the map on a
-      // small screen none of them is shown, and the banner stays hidden when the tool bars go.
-      {"TPageMain", "button btnFullScreen", "with the tool bars shown on a small screen, what full screen hides is hidden already"},
+      // Full screen is the window's: the walk's window covers its screen already, so the page
+      // shows the same at the same size.
+      {"TPageMain", "button btnFullScreen", "the window covers the whole screen already: full screen looks the same"},
   };
   for (const auto& entry : list)
     if (page == entry.page && a.what == entry.what) return entry.why;

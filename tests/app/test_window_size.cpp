@@ -93,3 +93,51 @@ TEST(AppWindowSize, EveryPageOfTheStackTakesTheNewSizeAtOnce) {
   });
   EXPECT_EQ(wrong, (std::vector<std::string>{"640x400: ", "full screen: ", "back: "}));
 }
+
+// F11 makes the window full screen whatever window it was, and F11 again brings back that
+// window at its size and place. The settings keep the pages' size as it is and the full-screen
+// state, for the next start.
+TEST(AppWindowSize, F11GoesToFullScreenAndBackToTheWindowItLeft) {
+  struct Case {
+    const char* settings;
+    int32_t mode;  // the window's mode before and after
+  };
+  for (const Case& c : {Case{R"("window.mode": 2)", 2}, Case{R"("window.mode": 1, "window.state": 1)", 1}}) {
+    SCOPED_TRACE(c.settings);
+    AppDriver driver(std::string(R"({"settings": {)") + c.settings + "}}");
+    std::vector<std::string> wrong;
+    driver.Run("", [&](AppDriver& d) {
+      TConfig& config = d.App()->Engine().Config();
+      const TWinRect before = d.Offscreen()->ClientOnScreen();
+      ASSERT_EQ(d.UI()->windowMode, c.mode);
+      EXPECT_EQ(config.pantallaAncho.GetValor(), before.Width()) << "the settings hold the pages' size";
+      EXPECT_EQ(config.pantallaAlto.GetValor(), before.Height());
+      d.Offscreen()->InjectKeyPress(kVkF11);
+      d.After(200, [&, before](AppDriver& d2) {
+        const TWinRect full = d2.Offscreen()->ClientOnScreen();
+        EXPECT_EQ(d2.UI()->windowMode, 3);
+        EXPECT_EQ(full.left, 0);
+        EXPECT_EQ(full.top, 0);
+        EXPECT_EQ(full.Width(), 1920);
+        EXPECT_EQ(full.Height(), 1080);
+        wrong.push_back("full screen: " + PagesNotFitting(d2, 1920, 1080));
+        EXPECT_EQ(config.modoVentana.GetValor(), 3) << "the next start opens in full screen";
+        EXPECT_EQ(config.pantallaAncho.GetValor(), 1920);
+        EXPECT_EQ(config.pantallaAlto.GetValor(), 1080);
+        d2.Offscreen()->InjectKeyPress(kVkF11);
+        d2.After(200, [&, before](AppDriver& d3) {
+          const TWinRect back = d3.Offscreen()->ClientOnScreen();
+          EXPECT_EQ(d3.UI()->windowMode, c.mode) << "the window it left";
+          EXPECT_EQ(back.left, before.left);
+          EXPECT_EQ(back.top, before.top);
+          EXPECT_EQ(back.Width(), before.Width());
+          EXPECT_EQ(back.Height(), before.Height());
+          wrong.push_back("back: " + PagesNotFitting(d3, before.Width(), before.Height()));
+          EXPECT_EQ(config.modoVentana.GetValor(), c.mode);
+          EXPECT_EQ(config.pantallaAncho.GetValor(), before.Width());
+        });
+      });
+    });
+    EXPECT_EQ(wrong, (std::vector<std::string>{"full screen: ", "back: "}));
+  }
+}

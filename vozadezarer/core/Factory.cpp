@@ -149,6 +149,15 @@ void TVOZADEzarer::SetBrightness(int32_t level) {
   if (callbackSetBrightness) callbackSetBrightness(callbackUserData, level);
 }
 
+void TVOZADEzarer::ToggleFullScreen() {
+  if (windowMode == 3) {
+    SetWindowMode(modeBeforeFullScreen, false);
+    return;
+  }
+  if (windowMode == 1 || windowMode == 2 || windowMode == 5) modeBeforeFullScreen = windowMode;
+  SetWindowMode(3, false);
+}
+
 void TVOZADEzarer::OnWindowPlacementChanged() {
   if (callbackWindowPlacement)
     callbackWindowPlacement(callbackUserData, windowMode, configuration.windowX, configuration.windowY,

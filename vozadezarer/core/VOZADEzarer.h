@@ -210,6 +210,10 @@ class TVOZADEzarer {
   // ---- end ----
 
   virtual void SetWindowMode(int32_t mode, bool force) = 0;
+  // F11 and the full-screen command: a window that is not full screen becomes full screen
+  // (its mode remembered when it is 1, 2 or 5); a full-screen one goes back to the window it
+  // left (maximised when none is known, as at a start in full screen).
+  void ToggleFullScreen();
   virtual void SetZoom(float zoom);  // nothing here
 
   // ---- factory, hooks, units, text services: window placement ------------------------------
@@ -414,6 +418,7 @@ class TVOZADEzarer {
   uint32_t startTicks = 0;  // GetTickCountAdv at construction
   int32_t backBufferMode = -1;
   int32_t windowMode = 1;
+  int32_t modeBeforeFullScreen = 2;  // the window mode ToggleFullScreen goes back to
   bool uiSoundsEnabled = true;  // gates sounds whose name begins with "sound"
   uint32_t lastPaintTime = 0;
   uint32_t lastTickTime = 0;    // "now" of the current tick

@@ -16,10 +16,6 @@ constexpr int32_t kKeysManagerKeyUp = 38;
 constexpr int32_t kKeysManagerKeyDown = 40;
 constexpr int32_t kKeyF11 = 122;
 
-// Window modes of the engine.
-constexpr int32_t kWindowNormal = 1;
-constexpr int32_t kWindowMaximised = 2;
-constexpr int32_t kWindowFullScreen = 3;
 
 // Marks a page as handling input for the duration of a hand-over, so that a handler that asks
 // the engine to close it is refused and the page is closed by a later tick instead. The
@@ -220,10 +216,7 @@ bool TVOZADEzarerKeysManager::OnKeyUp(int32_t& key) {
   }
 
   if (!engine->inputLocked && key == kKeyF11) {
-    if (engine->windowMode == kWindowMaximised || engine->windowMode == kWindowFullScreen)
-      engine->SetWindowMode(kWindowNormal, false);
-    else
-      engine->SetWindowMode(kWindowFullScreen, false);
+    engine->ToggleFullScreen();
     return true;
   }
   return false;

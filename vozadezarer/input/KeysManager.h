@@ -108,7 +108,7 @@ class TVOZADEzarerKeysManager {
   bool OnChar(int32_t& character);
   // Modifiers clear their state (true). The held record is evaluated as released, delivered
   // to the page unless fired and removed; true when the page handled it. Otherwise, unless
-  // input is locked, F11 (122) toggles between full screen and a normal window (true).
+  // input is locked, F11 (122) toggles full screen (the engine's ToggleFullScreen; true).
   bool OnKeyUp(int32_t& key);
 
   // Fires the definitions whose conditions hold now, in list order (release: 1 during a key

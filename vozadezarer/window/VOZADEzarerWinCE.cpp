@@ -332,6 +332,7 @@ intptr_t TVOZADEzarerWinCE::WindowProc(THandleWnd, uint32_t message, uintptr_t w
       if (next != windowMode) {
         savedWindowMode = windowMode;
         windowMode = next;
+        OnWindowPlacementChanged();  // the host keeps the mode the window system chose
       }
       return 0;
     }
@@ -540,6 +541,10 @@ void TVOZADEzarerWinCE::SetWindowMode(int32_t mode, bool force) {
     default:
       break;  // another mode changes only the members
   }
+  // The host learns the new mode at once: a change to or from full screen need not change
+  // the window's size (a maximised window on a screen without panels), so no size report
+  // would tell it.
+  OnWindowPlacementChanged();
 }
 
 void TVOZADEzarerWinCE::SetTitle(const char* title) { SetWindowTitle(title ? title : ""); }

@@ -206,7 +206,7 @@ void TPageMap::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVO
   }
   timerInterval = interval;
   StartTimer();
-  fullScreen = config.pantallaCompleta.GetValor() ? 1 : 0;
+  fullScreen = engine->windowMode == 3 ? 1 : 0;
   if (boxOndrelAds) boxOndrelAds->visible = false;
 }
 
@@ -276,8 +276,9 @@ void TPageMap::OnCommand(TVOZADEzarerCommand& command) {
     TVOZADEzarerElementPage* outer = GetPage();
     if (outer && outer != this) outer->OnCommand(command);
   } else if (name == "showFullScreenSoft") {
-    fullScreen = fullScreen ? 0 : 1;
-    config.pantallaCompleta.SetValor(fullScreen != 0);
+    // The window's full screen, as F11 gives it: the page lays itself out for the window's
+    // new size with every panel in place, and the next start opens in the same state.
+    Run(128);
     Refresh();
     Relayout();
     Invalidate();
@@ -652,7 +653,7 @@ void TPageMap::ShowMainPhotoView(const char* file, const char* text, int32_t kin
     Invalidate();
     return;
   }
-  box->visible = fullScreen == 0;
+  box->visible = true;
   if (hostPage) {
     hostPage->photoShown = 1;
     hostPage->photoFile = TStringNomFitx(file ? file : "");

@@ -113,7 +113,7 @@ class TPageMap : public TVOZADEzarerElementPage {
 
   std::vector<TVOZADEzarerElement*> fitHidden;  // what the last fit hid (owned by the tree)
 
-  uint8_t fullScreen = 0;
+  uint8_t fullScreen = 0;  // 1 while the window is full screen (the marker takes its full-screen place)
   uint8_t dataTemplate = 1;
   uint8_t keepAliveFlag = 0;
   uint8_t rememberedLandscape = 0;

@@ -139,7 +139,7 @@ void TPageMap::Refresh() {
     changed |= SetShown(boxMenu, true);
   } else {
     changed |= SetShown(boxNavigationNextDistance, true);
-    changed |= SetShown(usercontrolMapInfoNext, fullScreen == 0);
+    changed |= SetShown(usercontrolMapInfoNext, true);
     changed |= SetShown(boxMenu, false);
   }
   // 10-12
@@ -177,7 +177,7 @@ void TPageMap::Refresh() {
     }
   }
   // 13
-  const bool manoeuvre = (fleet || navigationBars) && fullScreen == 0;
+  const bool manoeuvre = fleet || navigationBars;
   changed |= SetShown(boxNextManuobre, manoeuvre);
   SetShown(boxNextManuobreContainer, manoeuvre);
   SetShown(boxNextManuobreContainerHead, manoeuvre && dataTemplate);
@@ -219,7 +219,7 @@ void TPageMap::Refresh() {
     changed |= SetShown(imlFriends, shown);
   }
   // 17-20
-  changed |= SetShown(boxPolivalentDataTemplate, fullScreen == 0);
+  changed |= SetShown(boxPolivalentDataTemplate, true);
   SetShown(boxPolivalentDataTemplateContainer, dataTemplate != 0);
   changed |= SetShown(btnTMCEventsOn, false);
   changed |= SetShown(btnTMCEventsOff, false);
@@ -228,16 +228,14 @@ void TPageMap::Refresh() {
   SetShown(btnMute, true);
   // 21
   if (btnChangeView) btnChangeView->label = ViewCounter(sliderBox);
-  // 22, 23
-  if (fullScreen == 0) {
+  // 22, 23: full screen is the window's (the page takes the whole screen's size) and leaves
+  // every panel in place.
+  {
     SetShown(btnChangeView, true);
     changed |= SetShown(boxNavigation, true);
     // The plain bar's menu area has its own menu button: one menu button on the bar at a time.
     const bool menuArea = boxMenu && boxMenu->visible;
     changed |= SetShown(btnNavigationMenu, !config.menuNavegacionOculto.GetValor() && !menuArea);
-  } else {
-    changed |= SetShown(boxNavigation, false);
-    SetShown(btnChangeView, false);
   }
   if (config.miniToolbar.GetValor()) {
     SetShown(boxNavigation, false);
@@ -245,7 +243,8 @@ void TPageMap::Refresh() {
     SetShown(btnChangeView, false);
     SetShown(imlFriends, false);
   }
-  // 24
+  // 24: the marker takes the skin's full-screen place while the window is full screen.
+  fullScreen = engine->windowMode == 3 ? 1 : 0;
   if (gadget) gadget->fullScreen = fullScreen;
   // 25: the data-bar list.
   for (TVOZADEzarerElement* bar : {boxDatabar, boxChangeView, static_cast<TVOZADEzarerElement*>(sliderBox),

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -969,6 +971,120 @@ TEST(AppMapPageRefresh, TheViewCountStaysWhenTheBarChanges) {
         d3.After(1500, [before](AppDriver& d4) {
           EXPECT_EQ(std::string(MappageMap(d4)->btnChangeView->label.c_str()), before);
         });
+      });
+    });
+  });
+}
+
+namespace {
+
+// The map page's panels that full screen must leave whole: the left panel's data cells, the
+// view button ("1/3"), the top bar with its arrow, distance, next road, clock and menu button.
+// Each listed as "<id> <width>x<height>" when shown with a size inside the page, else "<id>
+// hidden" or "<id> outside".
+std::string FullScreenPanels(TPageMap* map) {
+  std::string out;
+  TVOZADEzarerElementPage* page = map->GetPage();
+  for (const char* id : {"boxPolivalentDataTemplate", "btnChangeView", "boxNavigation", "boxNextManuobre",
+                         "boxNavigationNextDistance", "usercontrolMapInfoNext", "lblTime", "btnNavigationMenu"}) {
+    TVOZADEzarerElement* e = map->FindById(id, true);
+    out += id;
+    if (!e || !e->IsShown()) {
+      out += " hidden\n";
+      continue;
+    }
+    TRectIG r;
+    e->GetScreenRect(r);
+    const bool inside = r.left >= 0 && r.top >= 0 && r.right <= page->width && r.bottom <= page->height &&
+                        r.right > r.left && r.bottom > r.top;
+    out += inside ? " shown\n" : " outside\n";
+  }
+  return out;
+}
+
+// Taps the element's centre (the tap arrives with the driver's next events).
+void FullScreenTap(AppDriver& d, TVOZADEzarerElement* e) {
+  TRectIG r;
+  e->GetScreenRect(r);
+  d.Offscreen()->InjectClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+constexpr const char* kFullScreenAllShown =
+    "boxPolivalentDataTemplate shown\nbtnChangeView shown\nboxNavigation shown\nboxNextManuobre shown\n"
+    "boxNavigationNextDistance shown\nusercontrolMapInfoNext shown\nlblTime shown\nbtnNavigationMenu shown\n";
+
+}  // namespace
+
+// The tool bar's full-screen button (on road, navigating, 1280 x 720, a maximised window) is
+// F11's full screen: the window covers the screen, the page and its map grow to it and every
+// panel stays whole. The next start opens in full screen, whole; the button then brings back
+// the maximised window.
+TEST(AppMapPage, TheFullScreenButtonIsTheWindowsFullScreenWithEveryPanelWhole) {
+  const char* settings = "window.mode=2\nmode.onRoad=1\n";
+  std::string saved;
+  {
+    AppDriver first;
+    first.SetScreen(1280, 720);
+    std::ofstream(first.AppData() + "/brevane.cfg") << settings;
+    first.Run("", [](AppDriver& d) {
+      TPageMap* map = MappageMap(d);
+      d.Offscreen()->Clock().Advance(1000);
+      d.App()->Engine().Visor()->Pulso();
+      map->Refresh();
+      ASSERT_TRUE(map->boxNavigationNextDistance->visible) << "the demo drive is guided";
+      EXPECT_EQ(FullScreenPanels(map), kFullScreenAllShown) << "maximised";
+      const int32_t mapHeight = map->gadget->height;
+      FullScreenTap(d, map->gadget);  // the tool bars come
+      d.After(400, [mapHeight](AppDriver& d2) {
+        TPageMap* map = MappageMap(d2);
+        ASSERT_TRUE(d2.UI()->toolMode);
+        TVOZADEzarerElement* button = map->FindById("btnFullScreen", true);
+        ASSERT_TRUE(button && button->IsShown());
+        FullScreenTap(d2, button);
+        d2.After(5000, [mapHeight](AppDriver& d3) {  // the tool bars have gone again
+          TPageMap* map = MappageMap(d3);  // the page is built again for the new size
+          const TWinRect client = d3.Offscreen()->ClientOnScreen();
+          EXPECT_EQ(d3.UI()->windowMode, 3);
+          EXPECT_EQ(client.Width(), 1280);
+          EXPECT_EQ(client.Height(), 720);
+          TVOZADEzarerElementPage* page = map->GetPage();
+          EXPECT_EQ(page->width, 1280);
+          EXPECT_EQ(page->height, 720);
+          EXPECT_GT(map->gadget->height, mapHeight) << "the map grows";
+          EXPECT_EQ(FullScreenPanels(map), kFullScreenAllShown) << "full screen";
+        });
+      });
+    });
+    std::ifstream in(first.AppData() + "/brevane.cfg");
+    saved.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  EXPECT_NE(saved.find("window.mode=3"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("screen.width=1280"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("screen.height=720"), std::string::npos) << saved;
+  // The next start.
+  AppDriver second;
+  second.SetScreen(1280, 720);
+  std::ofstream(second.AppData() + "/brevane.cfg") << saved;
+  second.Run("", [](AppDriver& d) {
+    TPageMap* map = MappageMap(d);
+    d.Offscreen()->Clock().Advance(1000);
+    d.App()->Engine().Visor()->Pulso();
+    map->Refresh();
+    EXPECT_EQ(d.UI()->windowMode, 3);
+    EXPECT_EQ(d.Offscreen()->ClientOnScreen().Width(), 1280);
+    EXPECT_EQ(d.Offscreen()->ClientOnScreen().Height(), 720);
+    EXPECT_EQ(FullScreenPanels(map), kFullScreenAllShown) << "after the restart";
+    FullScreenTap(d, map->gadget);
+    d.After(400, [](AppDriver& d2) {
+      TPageMap* map = MappageMap(d2);
+      TVOZADEzarerElement* button = map->FindById("btnFullScreen", true);
+      ASSERT_TRUE(button && button->IsShown());
+      FullScreenTap(d2, button);
+      d2.After(5000, [](AppDriver& d3) {
+        TPageMap* map = MappageMap(d3);
+        EXPECT_EQ(d3.UI()->windowMode, 2) << "back to the maximised window";
+        EXPECT_LT(d3.Offscreen()->ClientOnScreen().Height(), 720);
+        EXPECT_EQ(FullScreenPanels(map), kFullScreenAllShown) << "maximised again";
       });
     });
   });

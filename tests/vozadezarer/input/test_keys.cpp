@@ -647,16 +647,23 @@ TEST_F(Keys, WhileInputIsLockedOnlyTheLockCommandsRun) {
 // ---- F11 ---------------------------------------------------------------------------------------
 
 TEST_F(Keys, F11TogglesFullScreenUnlessLockedOrHandled) {
+  // F11 makes any window full screen, and F11 again goes back to the window it left: a
+  // maximised window stays maximised (it does not become a small normal window). A start in
+  // full screen knows no other window: F11 goes to the maximised one.
   struct Case {
     int32_t mode;
-    int32_t expected;
+    int32_t first, second;
   };
-  for (const Case& c : {Case{1, 3}, Case{2, 1}, Case{3, 1}, Case{0, 3}}) {
+  for (const Case& c : {Case{1, 3, 1}, Case{2, 3, 2}, Case{5, 3, 5}, Case{0, 3, 2}, Case{3, 2, 3}}) {
     SCOPED_TRACE(c.mode);
+    engine.modeBeforeFullScreen = 2;
     engine.windowMode = c.mode;
     Down(122);
     EXPECT_TRUE(Up(122));
-    EXPECT_EQ(engine.windowMode, c.expected);
+    EXPECT_EQ(engine.windowMode, c.first);
+    Down(122);
+    EXPECT_TRUE(Up(122));
+    EXPECT_EQ(engine.windowMode, c.second);
   }
   engine.windowMode = 1;
   EXPECT_TRUE(Up(122)) << "no record needed";
