@@ -1,5 +1,6 @@
 #include "pages/search/PageMenuAddress.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -69,6 +70,19 @@ bool TPageMenuAddress::NumberInRange(const TGeoCode& g) {
   if (g.numero == kNoNumber || (g.numeroBajo <= 0 && g.numeroAlto <= 0)) return true;
   if (g.numeroBajo >= 0 && g.numero < g.numeroBajo) return false;
   return g.numeroAlto < 0 || g.numero <= g.numeroAlto;
+}
+
+int32_t TPageMenuAddress::NumberOfField(const DString& digits) {
+  // Read by hand: atoi on a run of digits longer than an int32_t gives any value, -1 (no
+  // number) among them.
+  const char* s = digits.c_str();
+  if (!s || !*s) return kNoNumber;
+  int64_t value = 0;
+  for (; *s >= '0' && *s <= '9'; s++) {
+    value = value * 10 + (*s - '0');
+    if (value > INT32_MAX) return INT32_MAX;
+  }
+  return static_cast<int32_t>(value);
 }
 
 DString TPageMenuAddress::RecentEntry(const TGeoCode& g) {
@@ -316,7 +330,7 @@ void TPageMenuAddress::TypeKey(const DString& typed, bool erase) {
       AllKeys();
       BackKeyFollowsField();
       btnOk->enabled = true;
-      place.numero = txtValue->value.IsEmpty() ? kNoNumber : std::atoi(txtValue->value.c_str());
+      place.numero = NumberOfField(txtValue->value);
       break;
     }
     case 3: {

@@ -59,6 +59,9 @@ class TPageMenuAddress : public TVOZADEzarerElementPage {
   // Whether the place's house number lies in its street's range (no number, or a street
   // without a known range, always does).
   static bool NumberInRange(const TGeoCode& place);
+  // The house number a field of digits holds; a number too large for the engine's house
+  // numbers is held at the largest one, so that it stays out of every range. -1 for none.
+  static int32_t NumberOfField(const DString& digits);
   // The text without its last UTF-8 character.
   static DString WithoutLastCharacter(const DString& text);
 

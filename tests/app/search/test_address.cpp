@@ -554,7 +554,14 @@ TEST(AppAddress, AHouseNumberOutsideTheStreetsRangeIsRefusedWithItsRange) {
     bool enter;          // Enter instead of OK
     const char* refusal; // the message; null: taken
   };
+  const std::string twentyNines(20, '9');
+  const std::string threeHundredNines(300, '9');
   const Case cases[] = {
+      // However long, a number outside the range is refused, and the field keeps every figure.
+      {"CHAP", "Chapel Lane", twentyNines.c_str(), false, "Chapel Lane has house numbers 2 to 30."},
+      {"HARB", "Harbour Street", threeHundredNines.c_str(), true, "Harbour Street has house numbers 1 to 99."},
+      {"CHAP", "Chapel Lane", "9999999999", false, "Chapel Lane has house numbers 2 to 30."},
+      {"CHAP", "Chapel Lane", "4294967298", true, "Chapel Lane has house numbers 2 to 30."},  // not 2
       {"CHAP", "Chapel Lane", "1", false, "Chapel Lane has house numbers 2 to 30."},
       {"CHAP", "Chapel Lane", "31", true, "Chapel Lane has house numbers 2 to 30."},
       {"HARB", "Harbour Street", "500", false, "Harbour Street has house numbers 1 to 99."},
