@@ -19,6 +19,9 @@ const char* const kPlaceholderText = "...";
 // The engine's "no house number" (a place without one, or a number step left empty).
 const int32_t kNoNumber = -1;
 
+// The most figures of a house number on a street whose highest number is not known.
+const int32_t kPageMenuAddressMaxDigits = 6;
+
 // A message box that only tells: it does not wait for an answer.
 constexpr int32_t kPageMenuAddressNoticeFlags = 0x1000;
 
@@ -83,6 +86,22 @@ int32_t TPageMenuAddress::NumberOfField(const DString& digits) {
     if (value > INT32_MAX) return INT32_MAX;
   }
   return static_cast<int32_t>(value);
+}
+
+int32_t TPageMenuAddress::MaxNumberDigits(const TGeoCode& g) {
+  if (g.numeroAlto <= 0) return kPageMenuAddressMaxDigits;
+  return static_cast<int32_t>(std::to_string(g.numeroAlto).size());
+}
+
+void TPageMenuAddress::ShowNumberLimit() {
+  DString text;
+  if (place.numeroAlto > 0)
+    text.Dsprintf(app->UI()->Translate("{H2301}").c_str(), place.calle.c_str(), static_cast<int>(place.numeroBajo),
+                  static_cast<int>(place.numeroAlto));
+  else
+    text.Dsprintf(app->UI()->Translate("{H2365}").c_str(), static_cast<int>(kPageMenuAddressMaxDigits));
+  app->ShowMessageBox(text.c_str(), "", kPageMenuAddressNoticeFlags, 0, nullptr);
+  SetFocusedElement(txtValue);
 }
 
 DString TPageMenuAddress::RecentEntry(const TGeoCode& g) {
@@ -325,7 +344,10 @@ void TPageMenuAddress::TypeKey(const DString& typed, bool erase) {
       if (erase) {
         setField(text);
       } else if (key.Strlen() == 1 && key.c_str()[0] >= '0' && key.c_str()[0] <= '9') {
-        setField(text);
+        // The field takes no more figures than the street's numbers have, so that it always
+        // shows the whole number; a figure more is refused and the page says why.
+        if (text.Strlen() <= MaxNumberDigits(place)) setField(text);
+        else ShowNumberLimit();
       }
       AllKeys();
       BackKeyFollowsField();
@@ -613,11 +635,7 @@ void TPageMenuAddress::Accept() {
   // A number the street does not have would be looked for elsewhere on it (or not at all):
   // the page says which numbers there are and stays on the number.
   if (searchStep == 2 && !NumberInRange(place)) {
-    DString text;
-    text.Dsprintf(app->UI()->Translate("{H2301}").c_str(), place.calle.c_str(), static_cast<int>(place.numeroBajo),
-                  static_cast<int>(place.numeroAlto));
-    app->ShowMessageBox(text.c_str(), "", kPageMenuAddressNoticeFlags, 0, nullptr);
-    SetFocusedElement(txtValue);
+    ShowNumberLimit();
     return;
   }
   place.tipo = 1;
