@@ -336,6 +336,20 @@ void TPageCoordinatesInputBox::OnCommand(TVOZADEzarerCommand& command) {
 void TPageCoordinatesInputBox::FieldTyped(int32_t index) {
   TVOZADEzarerElementTextBox* box = txtValue[index];
   const int32_t length = box->maxLength;
+  // The fields hold figures (and a sign first): a decimal mark the box lets through for
+  // numbers has no place here, the marks stand between the fields.
+  std::string kept;
+  int32_t cursor = box->cursorPos;
+  const std::string typed = box->value.c_str();
+  for (size_t i = 0; i < typed.size(); i++) {
+    const char c = typed[i];
+    if ((c >= '0' && c <= '9') || c == ' ' || (i == 0 && (c == '-' || c == '+'))) kept += c;
+    else if (static_cast<int32_t>(i) < cursor) cursor--;
+  }
+  if (kept != typed) {
+    box->value = kept.c_str();
+    box->cursorPos = cursor;
+  }
   if (length > 0) {
     // A figure typed over the last one leaves the cursor past the field: the typing goes on
     // in the next field, or over the last figure of the last one.

@@ -220,7 +220,8 @@ TEST(AppCoordinates, TheWindowsKeyboardTypesOnAcrossTheFieldsAndEnterTakesAGoodV
     TPageCoordinatesInputBox* page = CoordinatesOpen(d, "41\xC2\xBA 23.456' N");
     page->kbbKeyboardBox->visible = true;
     page->Relayout();
-    d.After(100, [](AppDriver& dd) { dd.Offscreen()->InjectText("4600500"); });
+    // A decimal mark has no place in a field of figures.
+    d.After(100, [](AppDriver& dd) { dd.Offscreen()->InjectText("46.,00500"); });
     d.After(300, [page](AppDriver& dd) {
       EXPECT_EQ(CoordinatesFields(page), "46|00|500");
       EXPECT_EQ(page->focusedElement, page->txtValue[2]);
