@@ -179,7 +179,12 @@ void TPageChooseLocation::OnCommand(TVOZADEzarerCommand& command) {
     if (!scratchWaypoint) return;
     TGeoCode here;
     if (motor.GetGeocode(here, kKindCurrentPosition)) scratchWaypoint->SetPunto(here.punto);
-    ShowPicker(new TPageProperties3(app, scratchWaypoint, kPropertiesPickPlace), "selectCoordinatesEnd");
+    // The page says what it edits: the position, for what this choice is made.
+    const DString position = engine->Translate("{H180}");
+    scratchWaypoint->SetNombre(position.c_str());
+    auto* editor = new TPageProperties3(app, scratchWaypoint, kPropertiesPickPlace);
+    editor->titleOverride = title.IsEmpty() ? position : title;
+    ShowPicker(editor, "selectCoordinatesEnd");
     return;
   }
   if (name == "selectCoordinatesEnd") {
@@ -187,7 +192,10 @@ void TPageChooseLocation::OnCommand(TVOZADEzarerCommand& command) {
     if (command.result) {
       place = TGeoCode();
       place.punto = scratchWaypoint->GetPunto();
-      place.nombre = scratchWaypoint->GetSubString(0);
+      place.nombre = placetexts::Trimmed(scratchWaypoint->GetSubString(0));
+      // Unnamed by the user: named by where it lies, so that a list of places can tell it.
+      if (place.nombre.IsEmpty() || place.nombre == engine->Translate("{H180}"))
+        place.nombre = placetexts::PointName(motor, place.punto);
       place.tipo = kKindTypedCoordinates;
     }
     DropScratchWaypoint();

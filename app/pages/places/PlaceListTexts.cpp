@@ -5,7 +5,9 @@
 #include "CommandArgs.h"
 #include "core/VOZADEzarer.h"
 #include "elements/ElementListBox.h"
+#include "engine/CoordenadasTexto.h"
 #include "engine/Elements.h"
+#include "engine/Facade.h"
 
 namespace placetexts {
 namespace {
@@ -106,6 +108,14 @@ bool PlaceOfWaypoint(TElementoGPS* element, int32_t kind, TGeoCode& place) {
   place.descripcion = element->GetDescripcion();
   place.tipo = kind;
   return true;
+}
+
+DString PointName(TVelmoraEngineInterface& engine, const TPuntoCoord& point) {
+  TGeoCode around;
+  if (engine.Coords_a_Geocode(point, 0, around) && !Trimmed(around.calle).IsEmpty()) return Trimmed(around.calle);
+  DString name = EscribeCoordenada(point.y, true);
+  name << ", " << EscribeCoordenada(point.x, false);
+  return name;
 }
 
 DString Trimmed(const DString& text) {

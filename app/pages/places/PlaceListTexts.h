@@ -10,6 +10,7 @@
 
 class TDibIG;
 class TElementoGPS;
+class TVelmoraEngineInterface;
 class TVOZADEzarer;
 class TVOZADEzarerElementListBox;
 
@@ -37,6 +38,9 @@ DString Trimmed(const DString& text);
 // the place's description. False, with place untouched, when element is not a waypoint at a
 // point.
 bool PlaceOfWaypoint(TElementoGPS* element, int32_t kind, TGeoCode& place);
+// The name of a place given only by its point (typed coordinates): the street it lies on, as
+// the engine names it, else its coordinates ("46º 30.001' N, 2º 10.500' E").
+DString PointName(TVelmoraEngineInterface& engine, const TPuntoCoord& point);
 
 // How a row's text and description are made from its place (HistoryRow or SavedRow).
 using RowTexts = void (*)(TVOZADEzarer* ui, const TGeoCode& place, DString& text, DString& description);

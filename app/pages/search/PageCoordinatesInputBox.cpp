@@ -34,6 +34,14 @@ const FieldLayout kLayouts[5][4] = {
 // The words a well-formed value of each format splits into.
 const int32_t kWords[5] = {3, 4, 5, 3, 0};
 
+// Why a value is refused (translated when shown).
+const char* const kPageCoordinatesInputBoxLatitudeRange = "{H2361}";
+const char* const kPageCoordinatesInputBoxLongitudeRange = "{H2362}";
+const char* const kPageCoordinatesInputBoxMinutesRange = "{H2363}";
+const char* const kPageCoordinatesInputBoxSecondsRange = "{H2364}";
+// The command a field raises when a character changed its value.
+const char* const kPageCoordinatesInputBoxFieldTyped = "fieldTyped";
+
 // Bytes of 0x80 and above are blanks; blank, apostrophe, "." and the double quote separate.
 std::vector<std::string> PageCoordinatesInputBoxWords(const std::string& text) {
   std::vector<std::string> words;
@@ -103,6 +111,7 @@ void TPageCoordinatesInputBox::Create(TVOZADEzarer* engine_, TVOZADEzarerElement
   kbbKeyboardBox = dynamic_cast<TVOZADEzarerElementKeyboardBox*>(FindById("kbbKeyboardBox", true));
   btnOk = FindById("btnOk", true);
   btnCancel = FindById("btnCancel", true);
+  lblError = FindById("lblError", false);
   if (!Bound()) return;  // reported; the engine is ending
 
   workingValue = givenValue;
@@ -121,11 +130,11 @@ void TPageCoordinatesInputBox::Create(TVOZADEzarer* engine_, TVOZADEzarerElement
   cbbDirection->SetSelectedIndex(0);
 
   std::string fields[4];
+  // The title says what is edited, whatever the value holds.
+  lblTitle->label = title;
   if (format == 4) {
-    lblTitle->label = title;
     fields[0] = words.empty() ? std::string() : words[0];
   } else if (static_cast<int32_t>(words.size()) == kWords[format]) {
-    lblTitle->label = title;
     for (size_t i = 0; i + 1 < words.size() && i < 4; i++) fields[i] = words[i];
     const std::string& d = words.back();
     cbbDirection->SetSelectedIndex(d == "S" || d == "W" ? 1 : 0);
@@ -146,6 +155,10 @@ void TPageCoordinatesInputBox::Create(TVOZADEzarer* engine_, TVOZADEzarerElement
     box->onlyAcceptKeyCharNumbers = true;
     box->noCommandOnFocusLoss = true;
     box->showVirtualKeyboard = false;  // the page's digit keys type into the fields
+    // Every character typed into the field, from either keyboard, is looked at by the page.
+    box->onCommandValueChanged = kPageCoordinatesInputBoxFieldTyped;
+    // A click or an arrow key moves the cursor: the arrow keys on screen follow it.
+    box->onCommandCursorChanged = "refreshButtons";
     // Decimals (and the tenths of a second) are filled on the right: "5" stays five tenths.
     box->value = Fit(fields[i], length, last && format <= 3 && i > 0).c_str();
     box->cursorPos = 0;
@@ -205,21 +218,39 @@ void TPageCoordinatesInputBox::RefreshButtons() {
   }
   resultText = composed.c_str();
 
-  errorText = "";
-  const int32_t degrees = std::atoi(f[0].c_str());
+  // The whole value is checked against the range: 90° 00.001' is past 90 as 91° is.
+  const double degrees = std::atof(f[0].c_str());
   const int32_t minutes = std::atoi(f[1].c_str());
   const int32_t seconds = std::atoi(f[2].c_str());
-  if ((format == 1 || format == 2) && (minutes < 0 || minutes > 59)) errorText = "error in minutes";
-  if (format == 2 && (seconds < 0 || seconds > 59)) errorText = "error in seconds";
+  double whole = degrees;
+  switch (format) {
+    case 0: whole = degrees + std::atof(("0." + f[1]).c_str()); break;
+    case 1: whole = degrees + std::atof((f[1] + "." + f[2]).c_str()) / 60; break;
+    case 2: whole = degrees + minutes / 60.0 + std::atof((f[2] + "." + f[3]).c_str()) / 3600; break;
+    case 3: whole = (degrees + std::atof(("0." + f[1]).c_str())) * 0.9; break;  // 100 grads are 90 degrees
+    default: break;
+  }
+  const char* problem = nullptr;
   // The free format has no direction to check against.
   if (format != 4) {
-    if ((d == "N" || d == "S") && (degrees < 0 || degrees > 90)) errorText = "error in coordinates (latitud)";
-    if ((d == "W" || d == "E") && (degrees < 0 || degrees > 180)) errorText = "error in coordinates (longitud)";
+    const bool latitude = d == "N" || d == "S";
+    const double limit = latitude ? 90 : 180;
+    const bool signedDegrees = !f[0].empty() && (f[0][0] == '-' || f[0][0] == '+');
+    if (signedDegrees || whole < 0 || whole > limit)
+      problem = latitude ? kPageCoordinatesInputBoxLatitudeRange : kPageCoordinatesInputBoxLongitudeRange;
   }
-  DString shown = title;
-  if (!errorText.IsEmpty()) shown << "(" << errorText << ")";
-  lblTitle->label = shown;
+  if (format == 2 && (seconds < 0 || seconds > 59)) problem = kPageCoordinatesInputBoxSecondsRange;
+  if ((format == 1 || format == 2) && (minutes < 0 || minutes > 59)) problem = kPageCoordinatesInputBoxMinutesRange;
+  errorText = problem ? (engine ? engine->Translate(DString(problem)) : DString(problem)) : DString();
+  lblTitle->label = title;
   btnOk->enabled = errorText.IsEmpty();
+  if (lblError) {
+    lblError->label = errorText;
+    if (lblError->visible == errorText.IsEmpty()) {
+      lblError->visible = !errorText.IsEmpty();
+      Relayout();
+    }
+  }
 
   const int32_t focused = FocusedField();
   int32_t lastShown = 0;
@@ -249,14 +280,15 @@ void TPageCoordinatesInputBox::OnCommand(TVOZADEzarerCommand& command) {
     FocusField(0, false);
     RefreshButtons();
   } else if (name.strncmp("key", 3) == 0 && name.Strlen() > 3) {
+    // The field says what changed (FieldTyped), as for a character of the window's keyboard.
     if (focused >= 0) {
-      TVOZADEzarerElementTextBox* box = txtValue[focused];
-      const bool wasLast = box->cursorPos >= box->maxLength - 1;
       bool handled = false, handled2 = false;
-      box->OnChar(std::atoi(name.c_str() + 3), handled, handled2, 0);
-      if (wasLast && FieldShown(focused + 1)) FocusField(focused + 1, false);
+      txtValue[focused]->OnChar(std::atoi(name.c_str() + 3), handled, handled2, 0);
     }
     RefreshButtons();
+  } else if (name == kPageCoordinatesInputBoxFieldTyped) {
+    for (int32_t i = 0; i < 4; i++)
+      if (command.sender == txtValue[i]) FieldTyped(i);
   } else if (name == "left") {
     if (focused >= 0) {
       TVOZADEzarerElementTextBox* box = txtValue[focused];
@@ -272,7 +304,9 @@ void TPageCoordinatesInputBox::OnCommand(TVOZADEzarerCommand& command) {
     }
     RefreshButtons();
   } else if (name == "back") {
-    if (focused >= 1 && txtValue[focused]->value.IsEmpty() && FieldShown(focused - 1)) {
+    // Nothing to take away before the cursor: back goes on into the previous field.
+    const bool atStart = focused >= 1 && (txtValue[focused]->value.IsEmpty() || txtValue[focused]->cursorPos <= 0);
+    if (atStart && FieldShown(focused - 1)) {
       FocusField(focused - 1, true);
     } else if (focused >= 0) {
       bool handled = false, handled2 = false;
@@ -299,7 +333,56 @@ void TPageCoordinatesInputBox::OnCommand(TVOZADEzarerCommand& command) {
   }
 }
 
+void TPageCoordinatesInputBox::FieldTyped(int32_t index) {
+  TVOZADEzarerElementTextBox* box = txtValue[index];
+  const int32_t length = box->maxLength;
+  // The fields hold figures (and a sign first): a decimal mark the box lets through for
+  // numbers has no place here, the marks stand between the fields.
+  std::string kept;
+  int32_t cursor = box->cursorPos;
+  const std::string typed = box->value.c_str();
+  for (size_t i = 0; i < typed.size(); i++) {
+    const char c = typed[i];
+    if ((c >= '0' && c <= '9') || c == ' ' || (i == 0 && (c == '-' || c == '+'))) kept += c;
+    else if (static_cast<int32_t>(i) < cursor) cursor--;
+  }
+  if (kept != typed) {
+    box->value = kept.c_str();
+    box->cursorPos = cursor;
+  }
+  if (length > 0) {
+    // A figure typed over the last one leaves the cursor past the field: the typing goes on
+    // in the next field, or over the last figure of the last one.
+    if (box->value.Strlen() > length) box->value = box->value.SubString(0, length);
+    if (box->cursorPos >= length) {
+      box->cursorPos = length - 1;
+      if (FieldShown(index + 1)) FocusField(index + 1, false);
+    }
+  }
+  RefreshButtons();
+}
+
+void TPageCoordinatesInputBox::OnFocusChanged(TVOZADEzarerElement* element) {
+  TVOZADEzarerElementPage::OnFocusChanged(element);
+  if (!Bound()) return;
+  for (int32_t i = 0; i < 4; i++)
+    if (element == txtValue[i]) {
+      currentField = i;
+      RefreshButtons();
+    }
+}
+
 void TPageCoordinatesInputBox::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
+  if (key == 13 && Bound()) {
+    RefreshButtons();
+    if (btnOk->enabled) {
+      // The second flag keeps the key's character from the field and the page below.
+      handled = handled2 = true;
+      TVOZADEzarerCommand ok(this, "ok");
+      OnCommand(ok);
+      return;
+    }
+  }
   const int32_t focused = FocusedField();
   if (key == 37 && focused >= 1 && FieldShown(focused - 1)) {
     FocusField(focused - 1, true);

@@ -25,6 +25,9 @@ class TPageCoordinatesInputBox : public TVOZADEzarerElementPage {
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   void OnCommand(TVOZADEzarerCommand& command) override;
+  // A field that takes the focus (a click) becomes the current field.
+  void OnFocusChanged(TVOZADEzarerElement* element) override;
+  // Enter takes OK (when the value is good).
   void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
 
   // The format a value text is written in (0-4, above).
@@ -35,7 +38,7 @@ class TPageCoordinatesInputBox : public TVOZADEzarerElementPage {
   DString workingValue;
   DString givenValue;
   DString resultText;
-  DString errorText;
+  DString errorText;  // why the value is refused, in the language in force; empty when good
   int32_t format = 4;
   TVOZADEzarerElement* lblTitle = nullptr;
   TVOZADEzarerElementTextBox* txtValue[4] = {nullptr, nullptr, nullptr, nullptr};
@@ -44,6 +47,7 @@ class TPageCoordinatesInputBox : public TVOZADEzarerElementPage {
   TVOZADEzarerElementKeyboardBox* kbbKeyboardBox = nullptr;
   TVOZADEzarerElement* btnOk = nullptr;
   TVOZADEzarerElement* btnCancel = nullptr;
+  TVOZADEzarerElement* lblError = nullptr;  // the reason under the fields (optional in a skin)
 
  private:
   bool Bound() const;
@@ -56,6 +60,9 @@ class TPageCoordinatesInputBox : public TVOZADEzarerElementPage {
   bool FieldShown(int32_t index) const;
   void FocusField(int32_t index, bool atEnd);
   void RefreshButtons();
+  // After a character went into field index (typed on either keyboard): one typed over the
+  // last figure moves on to the next field, as the on-screen keys do.
+  void FieldTyped(int32_t index);
 
   int32_t currentField = -1;  // the last field that had the focus
 };

@@ -1,5 +1,6 @@
 #include "pages/search/PageMenuAddress.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -17,6 +18,9 @@ namespace {
 const char* const kPlaceholderText = "...";
 // The engine's "no house number" (a place without one, or a number step left empty).
 const int32_t kNoNumber = -1;
+
+// The most figures of a house number on a street whose highest number is not known.
+const int32_t kPageMenuAddressMaxDigits = 6;
 
 // A message box that only tells: it does not wait for an answer.
 constexpr int32_t kPageMenuAddressNoticeFlags = 0x1000;
@@ -69,6 +73,35 @@ bool TPageMenuAddress::NumberInRange(const TGeoCode& g) {
   if (g.numero == kNoNumber || (g.numeroBajo <= 0 && g.numeroAlto <= 0)) return true;
   if (g.numeroBajo >= 0 && g.numero < g.numeroBajo) return false;
   return g.numeroAlto < 0 || g.numero <= g.numeroAlto;
+}
+
+int32_t TPageMenuAddress::NumberOfField(const DString& digits) {
+  // Read by hand: atoi on a run of digits longer than an int32_t gives any value, -1 (no
+  // number) among them.
+  const char* s = digits.c_str();
+  if (!s || !*s) return kNoNumber;
+  int64_t value = 0;
+  for (; *s >= '0' && *s <= '9'; s++) {
+    value = value * 10 + (*s - '0');
+    if (value > INT32_MAX) return INT32_MAX;
+  }
+  return static_cast<int32_t>(value);
+}
+
+int32_t TPageMenuAddress::MaxNumberDigits(const TGeoCode& g) {
+  if (g.numeroAlto <= 0) return kPageMenuAddressMaxDigits;
+  return static_cast<int32_t>(std::to_string(g.numeroAlto).size());
+}
+
+void TPageMenuAddress::ShowNumberLimit() {
+  DString text;
+  if (place.numeroAlto > 0)
+    text.Dsprintf(app->UI()->Translate("{H2301}").c_str(), place.calle.c_str(), static_cast<int>(place.numeroBajo),
+                  static_cast<int>(place.numeroAlto));
+  else
+    text.Dsprintf(app->UI()->Translate("{H2365}").c_str(), static_cast<int>(kPageMenuAddressMaxDigits));
+  app->ShowMessageBox(text.c_str(), "", kPageMenuAddressNoticeFlags, 0, nullptr);
+  SetFocusedElement(txtValue);
 }
 
 DString TPageMenuAddress::RecentEntry(const TGeoCode& g) {
@@ -312,12 +345,15 @@ void TPageMenuAddress::TypeKey(const DString& typed, bool erase) {
       if (erase) {
         setField(text);
       } else if (key.Strlen() == 1 && key.c_str()[0] >= '0' && key.c_str()[0] <= '9') {
-        setField(text);
+        // The field takes no more figures than the street's numbers have, so that it always
+        // shows the whole number; a figure more is refused and the page says why.
+        if (text.Strlen() <= MaxNumberDigits(place)) setField(text);
+        else ShowNumberLimit();
       }
       AllKeys();
       BackKeyFollowsField();
       btnOk->enabled = true;
-      place.numero = txtValue->value.IsEmpty() ? kNoNumber : std::atoi(txtValue->value.c_str());
+      place.numero = NumberOfField(txtValue->value);
       break;
     }
     case 3: {
@@ -600,11 +636,7 @@ void TPageMenuAddress::Accept() {
   // A number the street does not have would be looked for elsewhere on it (or not at all):
   // the page says which numbers there are and stays on the number.
   if (searchStep == 2 && !NumberInRange(place)) {
-    DString text;
-    text.Dsprintf(app->UI()->Translate("{H2301}").c_str(), place.calle.c_str(), static_cast<int>(place.numeroBajo),
-                  static_cast<int>(place.numeroAlto));
-    app->ShowMessageBox(text.c_str(), "", kPageMenuAddressNoticeFlags, 0, nullptr);
-    SetFocusedElement(txtValue);
+    ShowNumberLimit();
     return;
   }
   place.tipo = 1;

@@ -59,6 +59,12 @@ class TPageMenuAddress : public TVOZADEzarerElementPage {
   // Whether the place's house number lies in its street's range (no number, or a street
   // without a known range, always does).
   static bool NumberInRange(const TGeoCode& place);
+  // The house number a field of digits holds; a number too large for the engine's house
+  // numbers is held at the largest one, so that it stays out of every range. -1 for none.
+  static int32_t NumberOfField(const DString& digits);
+  // The most figures a house number of the place's street has: those of its highest number
+  // when it is known.
+  static int32_t MaxNumberDigits(const TGeoCode& place);
   // The text without its last UTF-8 character.
   static DString WithoutLastCharacter(const DString& text);
 
@@ -112,5 +118,8 @@ class TPageMenuAddress : public TVOZADEzarerElementPage {
   void SelectResult();
   void Accept();
   void Cancel();
+  // Says which house numbers the street has (or how many figures one can have) and gives the
+  // field the focus back.
+  void ShowNumberLimit();
   DString Caption(const char* key) const;
 };

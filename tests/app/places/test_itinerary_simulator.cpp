@@ -15,6 +15,8 @@
 #include "controls/ElementComboBox.h"
 #include "controls/ElementRepeater.h"
 #include "engine/Units.h"
+#include "engine/CoordenadasTexto.h"
+#include "engine/places/ElementosLugares.h"
 #include "engine/places/Lugares.h"
 #include "engine/viewer/Visor.h"
 #include "engine/TestDriver.h"
@@ -24,6 +26,7 @@
 #include "pages/places/PageMenuItinerary.h"
 #include "pages/places/PageMenuMyDestinations.h"
 #include "pages/places/PageRouteSimulator.h"
+#include "pages/properties/PageProperties3.h"
 
 using pickerkit::JournalCount;
 using pickerkit::Top;
@@ -181,6 +184,54 @@ TEST(AppItinerary, RowsMovesAndStoring) {
       });
     });
   });
+}
+
+namespace {
+
+// Adds stop i of the coordinate stops through Add > Position > OK, checks its name, then the
+// next: on a street (the current position, where the picker starts) it is the street's name,
+// off every street (a point in the sea) its coordinates.
+void ItineraryAddByCoordinates(AppDriver& d, TPageMenuItinerary* page, size_t i) {
+  static const bool onStreet[] = {true, false};
+  if (i >= std::size(onStreet)) return;
+  d.Command("add");
+  auto* chooser = Top<TPageChooseLocation>(d);
+  ASSERT_NE(chooser, nullptr);
+  ASSERT_TRUE(pickerkit::Choose(d, chooser, TPageChooseLocation::kCoordinates));
+  auto* properties = Top<TPageProperties3>(d);
+  ASSERT_NE(properties, nullptr);
+  EXPECT_STREQ(properties->lblTitle->label.c_str(), "Position");
+  EXPECT_STREQ(properties->lblCurrentElement->label.c_str(), "Element: Position");
+  auto* scratch = dynamic_cast<TBaliza*>(chooser->scratchWaypoint);
+  ASSERT_NE(scratch, nullptr);
+  if (!onStreet[i]) scratch->SetPunto(TPuntoCoord(-3.5, 10.25));
+  const TPuntoCoord point = scratch->GetPunto();
+  std::string expected;
+  if (onStreet[i]) {
+    TGeoCode around;
+    ASSERT_TRUE(d.App()->Engine().Coords_a_Geocode(point, 0, around));
+    expected = around.calle.c_str();
+    ASSERT_FALSE(expected.empty());
+  } else {
+    expected = std::string(EscribeCoordenada(point.y, true).c_str()) + ", " + EscribeCoordenada(point.x, false).c_str();
+  }
+  d.Command("ok");
+  d.After(100, [page, expected, i](AppDriver& d2) {
+    TListaGeoCodes& list = d2.App()->Engine().GetMyDestinations(1);
+    ASSERT_EQ(list.Count(), static_cast<int32_t>(i + 1));
+    EXPECT_STREQ(list.At(static_cast<int32_t>(i))->nombre.c_str(), expected.c_str());
+    const std::string row = ItinerarySimulatorRows(page)[i];
+    EXPECT_EQ(row.substr(0, row.find('|')), std::to_string(i + 1) + " " + expected);
+    ItineraryAddByCoordinates(d2, page, i + 1);
+  });
+}
+
+}  // namespace
+
+// A stop added by its coordinates: the page that takes them says what it edits, and the stop
+// is listed by the street it lies on or, off every street, by its coordinates.
+TEST(AppItinerary, AStopAddedByItsCoordinatesIsNamedByItsStreetOrItsCoordinates) {
+  OnEmptyItinerary([](AppDriver& d, TPageMenuItinerary* page, TListaGeoCodes&) { ItineraryAddByCoordinates(d, page, 0); });
 }
 
 // Every kind of stop shows a symbol the skin has: addresses, map points, points of interest

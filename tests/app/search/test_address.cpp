@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -596,7 +597,7 @@ TEST(AppAddress, AHouseNumberOutsideTheStreetsRangeIsRefusedWithItsRange) {
   const Case cases[] = {
       {"CHAP", "Chapel Lane", "1", false, "Chapel Lane has house numbers 2 to 30."},
       {"CHAP", "Chapel Lane", "31", true, "Chapel Lane has house numbers 2 to 30."},
-      {"HARB", "Harbour Street", "500", false, "Harbour Street has house numbers 1 to 99."},
+      {"CHAP", "Chapel Lane", "99", false, "Chapel Lane has house numbers 2 to 30."},
       {"HARB", "Harbour Street", "0", true, "Harbour Street has house numbers 1 to 99."},
       {"CHAP", "Chapel Lane", "2", false, nullptr},
       {"CHAP", "Chapel Lane", "30", true, nullptr},
@@ -642,6 +643,55 @@ TEST(AppAddress, AHouseNumberOutsideTheStreetsRangeIsRefusedWithItsRange) {
         const std::string place = std::string(c.street) + (number.empty() ? "" : " " + number) + ",";
         EXPECT_TRUE(d.JournalHas("call Moving_Map_Goto_Geocode([1] " + place)) << place;
       }
+      DropAll(d);
+    }
+  });
+}
+
+// The number field takes no more figures than the street's highest number has, so that it
+// always shows the whole number: a figure more, however many are typed, is refused with the
+// street's range and nothing is navigated to.
+TEST(AppAddress, AHouseNumberTakesNoMoreFiguresThanTheStreetsNumbersAndSaysSo) {
+  struct Case {
+    const char* typed;   // the street's first letters
+    const char* street;  // the row chosen
+    std::string number;  // typed figure by figure
+    const char* field;   // what the field then shows
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"CHAP", "Chapel Lane", std::string(20, '9'), "99", "Chapel Lane has house numbers 2 to 30."},
+      {"HARB", "Harbour Street", std::string(300, '9'), "99", "Harbour Street has house numbers 1 to 99."},
+      {"HARB", "Harbour Street", "500", "50", "Harbour Street has house numbers 1 to 99."},
+      {"CHAP", "Chapel Lane", "9999999999", "99", "Chapel Lane has house numbers 2 to 30."},
+      {"CHAP", "Chapel Lane", "4294967298", "42", "Chapel Lane has house numbers 2 to 30."},
+  };
+  AppDriver driver;
+  driver.Run("", [&cases](AppDriver& d) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.street) + " " + c.number.substr(0, 12));
+      TPageMenuAddress* page = OpenAddress(d, 0);
+      AddressType(d, u"KESTREL");
+      ASSERT_TRUE(AddressChoose(d, page, "Harbour (Kestrelhaven, Westmark)"));
+      const std::string typed = c.typed;
+      AddressType(d, std::u16string(typed.begin(), typed.end()));
+      ASSERT_TRUE(AddressChoose(d, page, c.street));
+      ASSERT_EQ(page->searchStep, 2);
+      const int32_t gotos = JournalCount(d, "call Moving_Map_Goto_Geocode(");
+      size_t refusals = 0;
+      for (const char figure : c.number) {
+        TVOZADEzarerCommand key(page, ("key" + std::to_string(static_cast<int>(figure))).c_str());
+        page->OnCommand(key);
+        if (auto* box = dynamic_cast<TPageMessageBox*>(d.UI()->GetTopPage())) {
+          EXPECT_STREQ(box->text.c_str(), c.refusal);
+          refusals++;
+          DropTop(d);
+        }
+      }
+      EXPECT_STREQ(page->txtValue->value.c_str(), c.field);
+      EXPECT_EQ(refusals, c.number.size() - std::strlen(c.field));
+      EXPECT_EQ(JournalCount(d, "call Moving_Map_Goto_Geocode("), gotos);
+      EXPECT_EQ(d.UI()->GetTopPage(), page);
       DropAll(d);
     }
   });

@@ -1,6 +1,7 @@
 // The coordinate input box through the application driver: the format each text opens in,
-// its fields and direction, the range errors in the title, the composed text re-opening in
-// its own format, "ok" with an error and the moves between fields.
+// its fields and direction, the reason a value out of range is refused (under the fields, the
+// title staying the title), the composed text re-opening in its own format, "ok" with an
+// error, the moves between fields and typing on the window's keyboard.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,6 +35,20 @@ void CoordinatesClose(AppDriver& d, TPageCoordinatesInputBox* page) {
   delete page;
 }
 
+// Clicks field's figure at index through the window, as a finger does.
+void CoordinatesClickFigure(AppDriver& d, TVOZADEzarerElementTextBox* field, int32_t index) {
+  int32_t first = -1, last = -1;
+  for (int32_t x = 0; x < field->GetWidth(); x++)
+    if (field->CharIndexAt(x) == index) {
+      if (first < 0) first = x;
+      last = x;
+    }
+  ASSERT_GE(first, 0) << index;
+  TRectIG r;
+  field->GetScreenRect(r);
+  d.Offscreen()->InjectClick(r.left + (first + last) / 2, (r.top + r.bottom) / 2);
+}
+
 }  // namespace
 
 TEST(AppCoordinates, EachTextOpensInItsFormatWithItsFieldsAndErrors) {
@@ -44,26 +59,35 @@ TEST(AppCoordinates, EachTextOpensInItsFormatWithItsFieldsAndErrors) {
       int32_t format;
       const char* fields;
       const char* direction;  // "" hidden
-      const char* title;
+      const char* reason;     // "" taken
     };
+    const char* const latitude = "Latitude 0 to 90\xC2\xB0";
+    const char* const longitude = "Longitude 0 to 180\xC2\xB0";
+    const char* const minutes = "Minutes 0 to 59";
     const Case cases[] = {
-        {"41\xC2\xBA 23.456' N", 1, "41|23|456", "N", "Latitude"},
-        {"41\xC2\xBA 75.456' N", 1, "41|75|456", "N", "Latitude(error in minutes)"},
-        {"181\xC2\xBA 10.5' E", 1, "181|10|500", "E", "Latitude(error in coordinates (longitud))"},
-        {"91\xC2\xBA 10.5' S", 1, "91|10|500", "S", "Latitude(error in coordinates (latitud))"},
-        {"2.5\xC2\xBA W", 0, "002|5000000", "W", "Latitude"},
-        {"41\xC2\xBA 23' 45.6'' N", 2, "41|23|45|6", "N", "Latitude"},
-        {"41\xC2\xBA 23' 75.6\" N", 2, "41|23|75|6", "N", "Latitude(error in seconds)"},
-        {"45.5gr N", 3, "45|5000000", "N", "Latitude"},
-        {"123", 4, "0000123", "", "Latitude"},
-        {"12345678901", 4, "1234567", "", "Latitude"},
-        {"", 4, "0000000", "", "Latitude"},
+        {"41\xC2\xBA 23.456' N", 1, "41|23|456", "N", ""},
+        {"41\xC2\xBA 75.456' N", 1, "41|75|456", "N", minutes},
+        {"44\xC2\xBA 60.050' N", 1, "44|60|050", "N", minutes},
+        {"181\xC2\xBA 10.5' E", 1, "181|10|500", "E", longitude},
+        {"91\xC2\xBA 10.5' S", 1, "91|10|500", "S", latitude},
+        // The whole value counts: a minute past 90 degrees is past 90 degrees.
+        {"90\xC2\xBA 00.001' N", 1, "90|00|001", "N", latitude},
+        {"90\xC2\xBA 00.000' S", 1, "90|00|000", "S", ""},
+        {"180\xC2\xBA 00.000' W", 1, "180|00|000", "W", ""},
+        {"2.5\xC2\xBA W", 0, "002|5000000", "W", ""},
+        {"180.5\xC2\xBA W", 0, "180|5000000", "W", longitude},
+        {"41\xC2\xBA 23' 45.6'' N", 2, "41|23|45|6", "N", ""},
+        {"41\xC2\xBA 23' 75.6\" N", 2, "41|23|75|6", "N", "Seconds 0 to 59"},
+        {"45.5gr N", 3, "45|5000000", "N", ""},
+        {"123", 4, "0000123", "", ""},
+        {"12345678901", 4, "1234567", "", ""},
+        {"", 4, "0000000", "", ""},
         // Words that do not fit the format leave the fields empty: zeros.
-        {"41\xC2\xBA N", 0, "00|0000000", "N", "Latitude"},
+        {"41\xC2\xBA N", 0, "00|0000000", "N", ""},
         // A "-" before the degrees stays first and out of range, as the text says.
-        {"-5\xC2\xBA 10.5' E", 1, "-05|10|500", "E", "Latitude(error in coordinates (longitud))"},
+        {"-5\xC2\xBA 10.5' E", 1, "-05|10|500", "E", longitude},
         // Another character that holds the byte 0xBA is no degree mark.
-        {"41\xE2\x80\xBA 3 N", 4, "0000041", "", "Latitude"},
+        {"41\xE2\x80\xBA 3 N", 4, "0000041", "", ""},
     };
     for (const Case& c : cases) {
       TPageCoordinatesInputBox* page = CoordinatesOpen(d, c.value);
@@ -71,8 +95,13 @@ TEST(AppCoordinates, EachTextOpensInItsFormatWithItsFieldsAndErrors) {
       EXPECT_EQ(CoordinatesFields(page), c.fields) << c.value;
       EXPECT_EQ(page->cbbDirection->visible, c.direction[0] != '\0') << c.value;
       if (c.direction[0]) { EXPECT_STREQ(page->cbbDirection->value.c_str(), c.direction) << c.value; }
-      EXPECT_STREQ(page->lblTitle->label.c_str(), c.title) << c.value;
-      EXPECT_EQ(page->btnOk->enabled, page->errorText.IsEmpty()) << c.value;
+      // The title stays the title; the reason stands under the fields.
+      EXPECT_STREQ(page->lblTitle->label.c_str(), "Latitude") << c.value;
+      EXPECT_STREQ(page->errorText.c_str(), c.reason) << c.value;
+      ASSERT_NE(page->lblError, nullptr);
+      EXPECT_EQ(page->lblError->visible, c.reason[0] != '\0') << c.value;
+      EXPECT_STREQ(page->lblError->label.c_str(), c.reason) << c.value;
+      EXPECT_EQ(page->btnOk->enabled, c.reason[0] == '\0') << c.value;
       CoordinatesClose(d, page);
     }
   });
@@ -134,15 +163,16 @@ TEST(AppCoordinates, KeysMoveBetweenFieldsAndOkWithAnErrorShowsIt) {
     d.Command("back");
     EXPECT_EQ(page->focusedElement, page->txtValue[0]);
 
-    // Minutes 75: the title tells, OK is off, a forced "ok" shows the error and stays.
+    // Minutes 75: the reason is shown, OK is off, a forced "ok" shows the reason and stays.
     page->txtValue[1]->value = "75";
     d.Command("refreshButtons");
-    EXPECT_STREQ(page->lblTitle->label.c_str(), "Latitude(error in minutes)");
+    EXPECT_STREQ(page->lblTitle->label.c_str(), "Latitude");
+    EXPECT_STREQ(page->lblError->label.c_str(), "Minutes 0 to 59");
     EXPECT_FALSE(page->btnOk->enabled);
     d.Command("ok");
     auto* box = dynamic_cast<TPageMessageBox*>(d.UI()->GetTopPage());
     ASSERT_NE(box, nullptr);
-    EXPECT_STREQ(box->text.c_str(), "error in minutes");
+    EXPECT_STREQ(box->text.c_str(), "Minutes 0 to 59");
     DropTop(d);
     // The direction changed to "S" composes with it.
     page->txtValue[1]->value = "05";
@@ -173,8 +203,105 @@ TEST(AppCoordinates, TappedKeysAndWindowKeysBothTypeIntoTheField) {
     });
     d.After(500, [page](AppDriver& dd) {
       EXPECT_EQ(CoordinatesFields(page), "78|23|456");
-      EXPECT_EQ(page->focusedElement, page->txtValue[0]);
+      // Typed over the last figure of the degrees: the typing goes on in the minutes.
+      EXPECT_EQ(page->focusedElement, page->txtValue[1]);
+      EXPECT_EQ(page->txtValue[1]->cursorPos, 0);
       CoordinatesClose(dd, page);
     });
+  });
+}
+
+// Figures typed on the window's keyboard go on from one field to the next as the on-screen
+// keys do; a click puts the cursor on the figure clicked; a refused value says why under the
+// fields and a good one typed over it brings OK back, the title unchanged; Enter takes OK.
+TEST(AppCoordinates, TheWindowsKeyboardTypesOnAcrossTheFieldsAndEnterTakesAGoodValue) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageCoordinatesInputBox* page = CoordinatesOpen(d, "41\xC2\xBA 23.456' N");
+    page->kbbKeyboardBox->visible = true;
+    page->Relayout();
+    // A decimal mark has no place in a field of figures.
+    d.After(100, [](AppDriver& dd) { dd.Offscreen()->InjectText("46.,00500"); });
+    d.After(300, [page](AppDriver& dd) {
+      EXPECT_EQ(CoordinatesFields(page), "46|00|500");
+      EXPECT_EQ(page->focusedElement, page->txtValue[2]);
+      EXPECT_EQ(page->txtValue[2]->cursorPos, 2);  // on the last figure, typed over next
+      EXPECT_TRUE(page->btnOk->enabled);
+      CoordinatesClickFigure(dd, page->txtValue[0], 1);
+    });
+    d.After(400, [page](AppDriver& dd) {
+      EXPECT_EQ(page->focusedElement, page->txtValue[0]);
+      EXPECT_EQ(page->txtValue[0]->cursorPos, 1);
+      EXPECT_TRUE(page->kbbKeyboardBox->leftKey->enabled);
+      EXPECT_TRUE(page->kbbKeyboardBox->rightKey->enabled);
+      // The on-screen keys work where the click put the cursor.
+      TapKey(dd, page->kbbKeyboardBox, "left");
+    });
+    d.After(500, [page](AppDriver& dd) {
+      EXPECT_EQ(page->focusedElement, page->txtValue[0]);
+      EXPECT_EQ(page->txtValue[0]->cursorPos, 0);
+      EXPECT_EQ(page->txtValue[2]->cursorPos, 2);
+      EXPECT_FALSE(page->kbbKeyboardBox->leftKey->enabled);
+      dd.Offscreen()->InjectText("95");
+    });
+    d.After(700, [page](AppDriver& dd) {
+      EXPECT_EQ(CoordinatesFields(page), "95|00|500");
+      EXPECT_STREQ(page->lblTitle->label.c_str(), "Latitude");
+      EXPECT_TRUE(page->lblError->visible);
+      EXPECT_STREQ(page->lblError->label.c_str(), "Latitude 0 to 90\xC2\xB0");
+      EXPECT_FALSE(page->btnOk->enabled);
+      // Enter with a refused value leaves the page open.
+      dd.Offscreen()->InjectKeyPress(13);
+    });
+    d.After(800, [page](AppDriver& dd) {
+      EXPECT_EQ(dd.UI()->GetTopPage(), page);
+      // The back key at the start of the minutes goes back to the last figure of the degrees.
+      EXPECT_EQ(page->focusedElement, page->txtValue[1]);
+      EXPECT_EQ(page->txtValue[1]->cursorPos, 0);
+      TapKey(dd, page->kbbKeyboardBox, "back");
+    });
+    d.After(850, [page](AppDriver& dd) {
+      EXPECT_EQ(page->focusedElement, page->txtValue[0]);
+      EXPECT_EQ(page->txtValue[0]->cursorPos, 1);
+      EXPECT_EQ(CoordinatesFields(page), "95|00|500");
+      CoordinatesClickFigure(dd, page->txtValue[0], 0);
+    });
+    d.After(900, [](AppDriver& dd) { dd.Offscreen()->InjectText("4630001"); });
+    d.After(1100, [page](AppDriver& dd) {
+      EXPECT_EQ(CoordinatesFields(page), "46|30|001");
+      EXPECT_STREQ(page->lblTitle->label.c_str(), "Latitude");
+      EXPECT_FALSE(page->lblError->visible);
+      EXPECT_TRUE(page->btnOk->enabled);
+      dd.Offscreen()->InjectKeyPress(13);
+    });
+    d.After(1300, [page](AppDriver& dd) {
+      EXPECT_NE(dd.UI()->GetTopPage(), page);
+      EXPECT_TRUE(page->result);
+      EXPECT_STREQ(page->resultText.c_str(), "46\xC2\xBA 30.001' N");
+      delete page;
+    });
+  });
+}
+
+// The reason is given in the language in force.
+TEST(AppCoordinates, TheReasonIsInTheLanguageInForce) {
+  AppDriver driver(R"({"settings": {"language": 1}})");
+  driver.Run("", [](AppDriver& d) {
+    struct Case {
+      const char* value;
+      const char* reason;
+    };
+    const Case cases[] = {
+        {"95\xC2\xBA 00.000' N", "Latitud de 0 a 90\xC2\xB0"},
+        {"195\xC2\xBA 00.000' E", "Longitud de 0 a 180\xC2\xB0"},
+        {"45\xC2\xBA 60.000' N", "Minutos de 0 a 59"},
+        {"41\xC2\xBA 23' 65.6'' N", "Segundos de 0 a 59"},
+    };
+    for (const Case& c : cases) {
+      TPageCoordinatesInputBox* page = CoordinatesOpen(d, c.value);
+      EXPECT_STREQ(page->lblError->label.c_str(), c.reason) << c.value;
+      EXPECT_STREQ(page->lblTitle->label.c_str(), "Latitude") << c.value;
+      CoordinatesClose(d, page);
+    }
   });
 }
