@@ -277,6 +277,15 @@ TEST(AppSettingsGroups, CancelLeavesTheSettingsAsTheyWereAndBackKeepsTheChange) 
           std::string(c.button) == "btnCancel" ? page->editor->btnCancel : page->editor->btnTitleOk;
       ASSERT_TRUE(button->visible && button->enabled);
       Raise(button, button->onCommand.c_str());
+      if (!c.kept) {
+        // Cancel asks first, naming the group; "yes" drops the change.
+        auto* question = dynamic_cast<TPageMessageBox*>(d.UI()->GetTopPage());
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(std::string(question->text.c_str()),
+                  std::string("Discard the changes to \"") + page->element->GetNombre().c_str() + "\"?");
+        EXPECT_EQ(stored(), changed) << "nothing dropped before the answer";
+        d.Command("yes");
+      }
       d.After(100, [&c, stored, shown, before, changed, shownBefore](AppDriver& d2) {
         EXPECT_EQ(TopProperties(d2), nullptr) << "the page closed";
         EXPECT_EQ(stored(), c.kept ? changed : before);
