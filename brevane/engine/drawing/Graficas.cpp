@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/Journal.h"
+#include "engine/Units.h"
 #include "engine/drawing/TextoMotor.h"
 
 namespace {
@@ -33,8 +34,40 @@ DString Format(const char* format, double v) {
   return DString(buf);
 }
 
+// A small negative value rounded to nothing is no negative value: "-0 m" reads "0 m".
+DString GraficasWithoutNegativeZero(const DString& text) {
+  const char* t = text.c_str();
+  if (t[0] == '-' && std::strpbrk(t, "123456789") == nullptr) return DString(t + 1);
+  return text;
+}
+
+// Distances and altitudes are told in the unit system in force: metres and kilometres, feet
+// and miles, or metres and nautical miles.
 DString FormatDistance(double metres) {
-  return std::fabs(metres) < 1000 ? Format("%.0f m", metres) : Format("%.2f km", metres / 1000.0);
+  int32_t unit = TUnidades::kNinguna;
+  DString text;
+  TUnidades::Convierte_a_Longitud_Oportuna(metres, unit, text, true, 2, true);
+  return GraficasWithoutNegativeZero(text);
+}
+
+// The larger distance unit in force (km, mi or nmi) per metre: the distance grid steps in it.
+double GraficasDistanceUnitsPerMetre() {
+  const int32_t s = TUnidades::Sistema();
+  return TUnidades::Convierte(1.0, s == 1 ? TUnidades::kMillas : s == 2 ? TUnidades::kMillasNauticas : TUnidades::kKm);
+}
+
+// The altitude unit in force (m or ft) per metre.
+double GraficasAltitudeUnitsPerMetre() {
+  return TUnidades::Convierte(1.0, TUnidades::Unidad_Por_Defecto(kMagAltitud));
+}
+
+// An altitude in metres in the unit in force with its symbol; format gives the number ("%.0f",
+// "%+.0f").
+DString FormatAltitude(const char* format, double metres) {
+  const int32_t unit = TUnidades::Unidad_Por_Defecto(kMagAltitud);
+  DString text = Format(format, TUnidades::Convierte(metres, unit));
+  text << " " << TUnidades::Nombre_Unidad(unit, 0);
+  return text;
 }
 
 }  // namespace
@@ -290,10 +323,10 @@ void TGraficas_2011B::activaPivot(const TPuntoGraf& point, bool valid) {
 std::vector<DString> TGraficas_2011B::TextoHint() const {
   std::vector<DString> lines;
   if (!hintOn_) return lines;
-  lines.push_back(FormatDistance(hint_.distancia) + "  " + Format("%.0f m", hint_.altitud));
+  lines.push_back(FormatDistance(hint_.distancia) + "  " + FormatAltitude("%.0f", hint_.altitud));
   if (pivotOn_) {
     const double dd = hint_.distancia - pivot_.distancia, da = hint_.altitud - pivot_.altitud;
-    lines.push_back(DString("\xCE\x94 ") + FormatDistance(dd) + "  " + Format("%+.0f m", da));
+    lines.push_back(DString("\xCE\x94 ") + FormatDistance(dd) + "  " + FormatAltitude("%+.0f", da));
   }
   return lines;
 }
@@ -404,7 +437,8 @@ void TGraficas_2011B::setState(const GraficasState& state) {
 
 TRectIG TGraficas_2011B::PlotOf(IDC& dc, const TRectIG& rect) const {
   int32_t labelW = 0, labelH = 0;
-  texto_motor::Mide(dc, Format("%.0f m", std::max(std::fabs(a0_), std::fabs(a1_))), smallSize_, false, labelW, labelH);
+  texto_motor::Mide(dc, FormatAltitude("%.0f", std::max(std::fabs(a0_), std::fabs(a1_))), smallSize_, false, labelW,
+                    labelH);
   const int32_t left = labelW + 6, bottom = smallSize_ + 6, top = 6, right = 6;
   if (rect.Width() < left + right + 16 || rect.Height() < top + bottom + 16) return rect;
   return TRectIG(rect.left + left, rect.top + top, rect.right - right, rect.bottom - bottom);
@@ -415,7 +449,9 @@ void TGraficas_2011B::DrawGrid(IDC& dc) {
   // Altitude lines with their labels left of the plot: up to four intervals, fewer where the
   // plot is too low for a label every line; a label that would touch the one below is left out.
   const int32_t rows = std::clamp(plot_.Height() / std::max(1, 2 * smallSize_), 1, 4);
-  const double as = NiceStep(a1_ - a0_, rows);
+  // The lines fall on round values of the unit shown.
+  const double perMetre = GraficasAltitudeUnitsPerMetre();
+  const double as = NiceStep((a1_ - a0_) * perMetre, rows) / perMetre;
   int32_t freeBelow = plot_.bottom + smallSize_;  // labels stack upwards: the top of the last one
   for (double a = std::ceil(a0_ / as) * as; a <= a1_ + 1e-9; a += as) {
     const int32_t y = YDeAltitud(a);
@@ -423,7 +459,7 @@ void TGraficas_2011B::DrawGrid(IDC& dc) {
     dc.Rectangle(plot_.left, y, plot_.right, y + 1);
     const int32_t half = (smallSize_ + 1) / 2;
     if (y + half > freeBelow - 1) continue;
-    dc.DrawText(Format("%.0f m", a), TRectIG(plot_.left - 200, y - smallSize_, plot_.left - 3, y + smallSize_),
+    dc.DrawText(FormatAltitude("%.0f", a), TRectIG(plot_.left - 200, y - smallSize_, plot_.left - 3, y + smallSize_),
                 texto_motor::kDerecha | texto_motor::kCentroVertical | texto_motor::kUnaLinea, kColorTexto, nullptr,
                 smallSize_, 0, false);
     freeBelow = y - half;
@@ -438,7 +474,8 @@ void TGraficas_2011B::DrawGrid(IDC& dc) {
   const int32_t widest = std::max(width(d0_), width(d1_));
   const int32_t gap = std::max(6, smallSize_);
   const int32_t columns = std::clamp(plot_.Width() / std::max(1, widest + gap), 1, 4);
-  const double ds = NiceStep(d1_ - d0_, columns);
+  const double unitsPerMetre = GraficasDistanceUnitsPerMetre();
+  const double ds = NiceStep((d1_ - d0_) * unitsPerMetre, columns) / unitsPerMetre;
   int32_t freeFrom = plot_.left - plot_.Width();  // the right end of the last label drawn
   for (double d = std::ceil(d0_ / ds) * ds; d <= d1_ + 1e-9; d += ds) {
     const int32_t x = XDeDistancia(d);
