@@ -80,8 +80,7 @@ bool OnDataFieldPage(TVOZADEzarerElement& control) {
          strcasecmp(page->id.c_str(), "pagepolivalentdata") == 0;
 }
 
-// One axis of the caption: the field's magnitude with the axis's unit in parentheses (the
-// chart labels its axes in metres and kilometres whatever the unit system).
+// One axis of the caption: the field's magnitude with the axis's unit in parentheses.
 DString AxisCaption(int32_t field, int32_t unit) {
   DString text = TUnidades::Nombre_Mag(Magnitud_Campo(field));
   text << "(" << TUnidades::Nombre_Unidad(unit, 0) << ")";
@@ -248,9 +247,13 @@ bool TUserControlGraficas_2011B::IsChartEmpty() const {
   return lastResult > TGraficas_2011B::kPintaOtraVez || !ShownTrack();
 }
 
-DString TUserControlGraficas_2011B::AxesCaption(bool distanceInKm) {
-  DString text = AxisCaption(kCaptionFirstField, TUnidades::kMetros);
-  text << "/" << AxisCaption(kCaptionSecondField, distanceInKm ? TUnidades::kKm : TUnidades::kMetros);
+DString TUserControlGraficas_2011B::AxesCaption(int32_t distanceUnit) {
+  if (distanceUnit < 0) {
+    const int32_t system = TUnidades::Sistema();
+    distanceUnit = system == 1 ? TUnidades::kMillas : system == 2 ? TUnidades::kMillasNauticas : TUnidades::kKm;
+  }
+  DString text = AxisCaption(kCaptionFirstField, TUnidades::Unidad_Por_Defecto(kMagAltitud));
+  text << "/" << AxisCaption(kCaptionSecondField, distanceUnit);
   return text;
 }
 
@@ -265,12 +268,12 @@ TVOZADEzarerElement* TUserControlGraficas_2011B::CaptionLabel() {
 void TUserControlGraficas_2011B::Paint(IDC* idc, int32_t originX, int32_t originY) {
   lastRect = OuterRect(*this, originX, originY);
   const TRectIG inner = InnerRect(*this, originX, originY);
-  // The caption names the unit the distance axis is labelled in (before the chart has read a
-  // track, kilometres).
+  // The caption names the units the axes are labelled in (before the chart has read a track,
+  // the larger distance unit).
   auto showCaption = [this]() {
     TVOZADEzarerElement* caption = CaptionLabel();
     if (!caption) return;
-    const DString text = captionPrefix + AxesCaption(chart->NumPuntosLeidos() == 0 || chart->DistanciaEnKm());
+    const DString text = captionPrefix + AxesCaption(chart->NumPuntosLeidos() == 0 ? -1 : chart->UnidadDistancia());
     if (caption->label == text) return;
     caption->label = text;
     caption->Invalidate();

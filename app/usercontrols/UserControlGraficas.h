@@ -74,8 +74,9 @@ class TUserControlGraficas_2011B : public TVOZADEzarerElementUserControl {
   void SetChartState(const GraficasState& state);
   // The axes' caption: the magnitudes of data fields 14 and 6, each with the unit its axis
   // is labelled in, in parentheses, joined by "/" ("Altitude(m)/Distance(km)"; "(m)" for the
-  // distance while the axis is in metres).
-  static DString AxesCaption(bool distanceInKm = true);
+  // distance while the axis is in metres). distanceUnit: the distance axis's unit; -1 the
+  // larger one of the unit system in force.
+  static DString AxesCaption(int32_t distanceUnit = -1);
   // True while the last drawing had nothing to show (its answer above 1) or no track is shown.
   bool IsChartEmpty() const;
 

@@ -15,6 +15,7 @@ TPageProperties3::TPageProperties3(TOndrelApp* app_, TElementoGPS* element_, int
       element(element_),
       mode(mode_) {
   openingMarks.Toma(element_);
+  if (element_) openingName = element_->GetNombre();
 }
 
 TPageProperties3::~TPageProperties3() {
@@ -104,6 +105,16 @@ void TPageProperties3::OnCommand(TVOZADEzarerCommand& command) {
   TVOZADEzarerElementPage::OnCommand(command);
 }
 
+void TPageProperties3::OnKeyUp(int32_t key, bool& handled, int32_t heldMs) {
+  if (key != 27) {
+    TVOZADEzarerElementPage::OnKeyUp(key, handled, heldMs);
+    return;
+  }
+  TVOZADEzarerCommand back(btnTitleOk ? btnTitleOk : this, "ok");
+  OnCommand(back);
+  handled = true;
+}
+
 // ---- the values at opening --------------------------------------------------------------------
 
 namespace {
@@ -160,19 +171,30 @@ void TPageProperties3::TakeOpeningValues() {
   }
 }
 
+bool TPageProperties3::OpeningValueChanged(const TOpeningValue& v) const {
+  if (v.setting) return v.setting->GetValor() != v.settingText;
+  TValCampo now;
+  return !(element && element->ValorCampo(v.field, now, true) && SameValue(now, v.value));
+}
+
+bool TPageProperties3::HoldsChanges() const {
+  if (!element) return false;
+  for (const TOpeningValue& v : openingValues)
+    if (OpeningValueChanged(v)) return true;
+  return false;
+}
+
 int32_t TPageProperties3::RestoreOpeningValues(bool& themeChanged) {
   themeChanged = false;
   int32_t written = 0;
   if (!element) return 0;
   for (const TOpeningValue& v : openingValues) {
+    if (!OpeningValueChanged(v)) continue;
     if (v.setting) {
-      if (v.setting->GetValor() == v.settingText) continue;
       v.setting->SetValorTexto(v.settingText.c_str());
       written++;
       continue;
     }
-    TValCampo now;
-    if (element->ValorCampo(v.field, now, true) && SameValue(now, v.value)) continue;
     TValCampo old = v.value;
     old.valido = true;
     DString error;

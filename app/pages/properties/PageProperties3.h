@@ -32,6 +32,9 @@ class TPageProperties3 : public TVOZADEzarerElementPage {
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   void OnCommand(TVOZADEzarerCommand& command) override;
+  // Escape does what the back button does ("ok": the edits stay, a nested level is left); Cancel
+  // is the way to drop them.
+  void OnKeyUp(int32_t key, bool& handled, int32_t heldMs) override;
   void Detach() override;
   // An older page for the same element is closed.
   int32_t SingleInstanceMatch(const TVOZADEzarerElementPage& newer) const override;
@@ -59,6 +62,10 @@ class TPageProperties3 : public TVOZADEzarerElementPage {
   // Writes back what changed since the page opened; returns how many fields it wrote, and in
   // themeChanged whether one of them was the theme.
   int32_t RestoreOpeningValues(bool& themeChanged);
+  // Whether a field holds something else than at opening (what Cancel would write back).
+  bool HoldsChanges() const;
+  // The element's name as the page opened (the name the user knows it by, before any rename).
+  const DString& OpeningName() const { return openingName; }
   const std::vector<TOpeningValue>& OpeningValues() const { return openingValues; }
 
   TOndrelApp* app;                 // not owned
@@ -84,4 +91,6 @@ class TPageProperties3 : public TVOZADEzarerElementPage {
   bool answered = false;
   std::vector<TOpeningValue> openingValues;
   bool openingTaken = false;
+  DString openingName;
+  bool OpeningValueChanged(const TOpeningValue& v) const;
 };

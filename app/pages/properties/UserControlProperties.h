@@ -77,6 +77,11 @@ class TUserControlProperties : public TVOZADEzarerElementUserControl {
   void ShowContextMenuAsButtons();
   void ShowElement(const TDatosCampo& record);
   void OkOrCancel(bool ok);
+  // Before Cancel drops edits, the user is asked ("Discard the changes to ...?"); true when the
+  // question was put (Cancel goes on from its "yes": DiscardAnswered posts CancelDiscarded).
+  bool AsksBeforeDiscarding();
+  void DiscardAnswered(TVOZADEzarerCommand& command);
+  void CancelDiscarded();
   // Cancel: the fields take back what they held when the page opened (their page keeps it).
   void RestoreOpening();
   void DataModified();
@@ -125,6 +130,7 @@ class TUserControlProperties : public TVOZADEzarerElementUserControl {
   VectorS<TDatosCampo> recordStack{3, 1};
   bool deferredRebuild = false;
   bool closing = false;
+  bool discardConfirmed = false;  // the user said yes to dropping the edits
   int32_t sampledSetting = 0;
 
   // ---- state of the implementation ----

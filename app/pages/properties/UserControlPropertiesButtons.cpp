@@ -2,6 +2,7 @@
 // back, OK and cancel with the engine's answer, and the data changes the engine reports.
 #include <utility>
 
+#include "CommandArgs.h"
 #include "OndrelApp.h"
 #include "controls/ElementSliderBox.h"
 #include "controls/ElementTextBox.h"
@@ -12,6 +13,7 @@
 #include "engine/Facade.h"
 #include "engine/Settings.h"
 #include "engine/viewer/Visor.h"
+#include "pages/dialogs/PageMessageBox.h"
 #include "pages/properties/PageProperties3.h"
 #include "pages/properties/UserControlProperties.h"
 
@@ -22,6 +24,8 @@ constexpr int32_t kFirstCommandButton = 2;
 constexpr int32_t kCloseToFirst = 758;
 constexpr int32_t kMapContextFlags = 128;
 constexpr int32_t kModelessBox = 4096;
+constexpr int32_t kDiscardQuestionFlags = kModelessBox | 4;  // a modeless yes/no question
+constexpr int32_t kDiscardYes = 6;
 }  // namespace
 
 // ---- command buttons ------------------------------------------------------------------------
@@ -155,6 +159,29 @@ void TUserControlProperties::RestoreOpening() {
   if (themeChanged) app->ApplyUITheme();
 }
 
+bool TUserControlProperties::AsksBeforeDiscarding() {
+  TPageProperties3* owner = PropertiesPage();
+  if (discardConfirmed || !owner || !app || !engine || !owner->HoldsChanges()) return false;
+  const DString question = FormatTranslated(engine->Translate("{E979}").c_str(), {TExtraArg(owner->OpeningName())});
+  app->ShowMessageBox(question.c_str(), "", kDiscardQuestionFlags, 0, nullptr, "cancelDiscardEnd");
+  return true;
+}
+
+void TUserControlProperties::DiscardAnswered(TVOZADEzarerCommand& command) {
+  const auto* box = dynamic_cast<const TPageMessageBox*>(command.sender);
+  if (!box || box->answer != kDiscardYes || closing || !page || !engine) return;
+  // The cancel runs once the question has left the stack: the page it may reload (a theme
+  // written back) and close is then the top page again.
+  engine->PostEvent(TVOZADEzarerCommand(page, "cancelDiscarded"));
+}
+
+void TUserControlProperties::CancelDiscarded() {
+  if (closing) return;
+  discardConfirmed = true;
+  OkOrCancel(false);
+  discardConfirmed = false;
+}
+
 void TUserControlProperties::OkOrCancel(bool ok) {
   if (!page) return;
   // The first OK (or cancel) during an edit only ends the edit.
@@ -187,11 +214,13 @@ void TUserControlProperties::OkOrCancel(bool ok) {
       return;
     }
     // Moved to a neighbour: the element the engine asked about was left unchanged.
+    if (!ok && AsksBeforeDiscarding()) return;
     if (!ok) RestoreOpening();
     AnswerEngine(0);
     ClosePageWith(0);
     return;
   }
+  if (!ok && AsksBeforeDiscarding()) return;
   closing = true;
   if (!ok) RestoreOpening();
   AnswerEngine(ok ? 1 : 0);

@@ -296,6 +296,10 @@ void TUserControlProperties::HandleCommand(TVOZADEzarerCommand& command) {
     DataModified();
   } else if (name == "ok" || name == "cancel") {
     OkOrCancel(name == "ok");
+  } else if (name == "cancelDiscardEnd") {
+    DiscardAnswered(command);
+  } else if (name == "cancelDiscarded") {
+    CancelDiscarded();
   } else if (name == "okEndAndClosePageUntilFirst") {
     if (dynamic_cast<TPageMessageBox*>(command.sender) && !command.result) {
       // The user would rather keep the pages: only this one closes, as OK asked.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/Journal.h"
+#include "engine/Units.h"
 #include "engine/drawing/TextoMotor.h"
 
 namespace {
@@ -33,8 +34,34 @@ DString Format(const char* format, double v) {
   return DString(buf);
 }
 
+// A small negative value rounded to nothing is no negative value: "-0 m" reads "0 m".
+DString GraficasWithoutNegativeZero(const DString& text) {
+  const char* t = text.c_str();
+  if (t[0] == '-' && std::strpbrk(t, "123456789") == nullptr) return DString(t + 1);
+  return text;
+}
+
+// Distances and altitudes are told in the unit system in force: metres and kilometres, feet
+// and miles, or metres and nautical miles.
 DString FormatDistance(double metres) {
-  return std::fabs(metres) < 1000 ? Format("%.0f m", metres) : Format("%.2f km", metres / 1000.0);
+  int32_t unit = TUnidades::kNinguna;
+  DString text;
+  TUnidades::Convierte_a_Longitud_Oportuna(metres, unit, text, true, 2, true);
+  return GraficasWithoutNegativeZero(text);
+}
+
+// The altitude unit in force (m or ft) per metre.
+double GraficasAltitudeUnitsPerMetre() {
+  return TUnidades::Convierte(1.0, TUnidades::Unidad_Por_Defecto(kMagAltitud));
+}
+
+// An altitude in metres in the unit in force with its symbol; format gives the number ("%.0f",
+// "%+.0f").
+DString FormatAltitude(const char* format, double metres) {
+  const int32_t unit = TUnidades::Unidad_Por_Defecto(kMagAltitud);
+  DString text = Format(format, TUnidades::Convierte(metres, unit));
+  text << " " << TUnidades::Nombre_Unidad(unit, 0);
+  return text;
 }
 
 }  // namespace
@@ -290,10 +317,10 @@ void TGraficas_2011B::activaPivot(const TPuntoGraf& point, bool valid) {
 std::vector<DString> TGraficas_2011B::TextoHint() const {
   std::vector<DString> lines;
   if (!hintOn_) return lines;
-  lines.push_back(FormatDistance(hint_.distancia) + "  " + Format("%.0f m", hint_.altitud));
+  lines.push_back(FormatDistance(hint_.distancia) + "  " + FormatAltitude("%.0f", hint_.altitud));
   if (pivotOn_) {
     const double dd = hint_.distancia - pivot_.distancia, da = hint_.altitud - pivot_.altitud;
-    lines.push_back(DString("\xCE\x94 ") + FormatDistance(dd) + "  " + Format("%+.0f m", da));
+    lines.push_back(DString("\xCE\x94 ") + FormatDistance(dd) + "  " + FormatAltitude("%+.0f", da));
   }
   return lines;
 }
@@ -404,7 +431,8 @@ void TGraficas_2011B::setState(const GraficasState& state) {
 
 TRectIG TGraficas_2011B::PlotOf(IDC& dc, const TRectIG& rect) const {
   int32_t labelW = 0, labelH = 0;
-  texto_motor::Mide(dc, Format("%.0f m", std::max(std::fabs(a0_), std::fabs(a1_))), smallSize_, false, labelW, labelH);
+  texto_motor::Mide(dc, FormatAltitude("%.0f", std::max(std::fabs(a0_), std::fabs(a1_))), smallSize_, false, labelW,
+                    labelH);
   const int32_t left = labelW + 6, bottom = smallSize_ + 6, top = 6, right = 6;
   if (rect.Width() < left + right + 16 || rect.Height() < top + bottom + 16) return rect;
   return TRectIG(rect.left + left, rect.top + top, rect.right - right, rect.bottom - bottom);
@@ -415,7 +443,9 @@ void TGraficas_2011B::DrawGrid(IDC& dc) {
   // Altitude lines with their labels left of the plot: up to four intervals, fewer where the
   // plot is too low for a label every line; a label that would touch the one below is left out.
   const int32_t rows = std::clamp(plot_.Height() / std::max(1, 2 * smallSize_), 1, 4);
-  const double as = NiceStep(a1_ - a0_, rows);
+  // The lines fall on round values of the unit shown.
+  const double perMetre = GraficasAltitudeUnitsPerMetre();
+  const double as = NiceStep((a1_ - a0_) * perMetre, rows) / perMetre;
   int32_t freeBelow = plot_.bottom + smallSize_;  // labels stack upwards: the top of the last one
   for (double a = std::ceil(a0_ / as) * as; a <= a1_ + 1e-9; a += as) {
     const int32_t y = YDeAltitud(a);
@@ -423,18 +453,25 @@ void TGraficas_2011B::DrawGrid(IDC& dc) {
     dc.Rectangle(plot_.left, y, plot_.right, y + 1);
     const int32_t half = (smallSize_ + 1) / 2;
     if (y + half > freeBelow - 1) continue;
-    dc.DrawText(Format("%.0f m", a), TRectIG(plot_.left - 200, y - smallSize_, plot_.left - 3, y + smallSize_),
+    dc.DrawText(FormatAltitude("%.0f", a), TRectIG(plot_.left - 200, y - smallSize_, plot_.left - 3, y + smallSize_),
                 texto_motor::kDerecha | texto_motor::kCentroVertical | texto_motor::kUnaLinea, kColorTexto, nullptr,
                 smallSize_, 0, false);
     freeBelow = y - half;
   }
   // Distance ticks with their labels below: as many intervals as the widest label leaves room
   // for (up to four); a label that would touch the one before it is left out. All labels are
-  // in the axis's one unit, with a third decimal of kilometres where steps are below 10 m.
-  const bool km = DistanciaEnKm();
+  // in the axis's one unit (of the unit system in force), with a third decimal of the larger
+  // unit where steps are below a hundredth of it.
+  const int32_t unit = UnidadDistancia();
+  const bool large = DistanciaEnKm();
+  const double unitsPerMetre = TUnidades::Convierte(1.0, unit);
+  DString symbol(" ");
+  symbol << TUnidades::Nombre_Unidad(unit, 0);
   double ds = 0;
   auto label = [&](double d) {
-    return km ? Format(ds > 0 && ds < 10 ? "%.3f km" : "%.2f km", d / 1000.0) : Format("%.0f m", d);
+    const double v = d * unitsPerMetre;
+    DString text = large ? Format(ds > 0 && ds * unitsPerMetre < 0.01 ? "%.3f" : "%.2f", v) : Format("%.0f", v);
+    return GraficasWithoutNegativeZero(text + symbol);
   };
   auto width = [&](double d) {
     int32_t w = 0, h = 0;
@@ -444,7 +481,7 @@ void TGraficas_2011B::DrawGrid(IDC& dc) {
   const int32_t widest = std::max(width(d0_), width(d1_));
   const int32_t gap = std::max(6, smallSize_);
   const int32_t columns = std::clamp(plot_.Width() / std::max(1, widest + gap), 1, 4);
-  ds = NiceStep(d1_ - d0_, columns);
+  ds = NiceStep((d1_ - d0_) * unitsPerMetre, columns) / unitsPerMetre;
   int32_t freeFrom = plot_.left - plot_.Width();  // the right end of the last label drawn
   for (double d = std::ceil(d0_ / ds) * ds; d <= d1_ + 1e-9; d += ds) {
     const int32_t x = XDeDistancia(d);
@@ -458,7 +495,18 @@ void TGraficas_2011B::DrawGrid(IDC& dc) {
   }
 }
 
-bool TGraficas_2011B::DistanciaEnKm() const { return std::max(std::fabs(d0_), std::fabs(d1_)) >= 1000; }
+int32_t TGraficas_2011B::UnidadDistancia() const {
+  const int32_t system = TUnidades::Sistema();
+  const int32_t larger = system == 1 ? TUnidades::kMillas : system == 2 ? TUnidades::kMillasNauticas : TUnidades::kKm;
+  const int32_t smaller = system == 1 ? TUnidades::kPies : TUnidades::kMetros;
+  const double reach = std::max(std::fabs(d0_), std::fabs(d1_));
+  return TUnidades::Convierte(reach, larger) >= 1.0 - 1e-9 ? larger : smaller;
+}
+
+bool TGraficas_2011B::DistanciaEnKm() const {
+  const int32_t unit = UnidadDistancia();
+  return unit == TUnidades::kKm || unit == TUnidades::kMillas || unit == TUnidades::kMillasNauticas;
+}
 
 void TGraficas_2011B::DrawProfile(IDC& dc) {
   dc.SetBrush(kColorRelleno);

@@ -210,8 +210,11 @@ class TGraficas_2011B {
   int32_t YDeAltitud(double a) const;
   double DistanciaDeX(int32_t x) const;
   double AltitudDeY(int32_t y) const;
-  // The one unit of the distance axis: kilometres once the window reaches 1 km, else metres.
-  // Every distance label is written in it, and a caption of the axis names it.
+  // The one unit of the distance axis, in the unit system in force: the larger unit (km, mi or
+  // nmi) once the window reaches one of it, else the smaller (m or ft). Every distance label is
+  // written in it, and a caption of the axis names it.
+  int32_t UnidadDistancia() const;
+  // Whether that unit is the larger one.
   bool DistanciaEnKm() const;
   // The profile's altitude at a distance (interpolated); false outside the profile.
   bool AltitudEn(double distance, double& altitude) const;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Units.h"
 #include "engine/places/TextoLugares.h"
 
 // ---- TPuntoCoord -----------------------------------------------------------------------------
@@ -148,15 +149,13 @@ bool TListaGeoCodes::FormateaTiempo(int32_t index, DString& text) const {
 }
 
 DString TextoDistancia(double m) {
-  char buf[48];
   if (!(m >= 0) || !std::isfinite(m)) return DString();
-  if (m < 1000)
-    std::snprintf(buf, sizeof buf, "%.0f m", m);
-  else if (m < 100000)
-    std::snprintf(buf, sizeof buf, "%.1f km", m / 1000.0);
-  else
-    std::snprintf(buf, sizeof buf, "%.0f km", m / 1000.0);
-  return DString(buf);
+  // In the unit system in force; one decimal below 100 of the larger unit, none beyond.
+  int32_t unidad = TUnidades::kNinguna;
+  DString texto;
+  if (TUnidades::Convierte_a_Longitud_Oportuna(m, unidad, texto, true, 1, true) >= 100)
+    TUnidades::Convierte_a_Longitud_Oportuna(m, unidad, texto, true, 0, true);
+  return texto;
 }
 
 DString TextoTiempo(double s) {

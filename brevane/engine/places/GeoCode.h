@@ -107,8 +107,9 @@ class TListaGeoCodes : public VectorP<TGeoCode> {
   bool FormateaTiempo(int32_t index, DString& text) const;
 };
 
-// The distance and time texts of the lists: "850 m" below 1 km, "1.2 km" below 100 km,
-// "123 km" beyond; "" for a negative distance. "45 s" below a minute, "7 min", "1 h 05 min";
+// The distance and time texts of the lists: the distance in the unit system in force, "850 m"
+// below 1 km, "1.2 km" below 100 km, "123 km" beyond (in feet and miles, or metres and nautical
+// miles, alike); "" for a negative distance. "45 s" below a minute, "7 min", "1 h 05 min";
 // "" for a negative time.
 DString TextoDistancia(double metros);
 DString TextoTiempo(double segundos);

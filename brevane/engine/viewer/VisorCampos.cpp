@@ -437,7 +437,8 @@ void TVisor_VelmoraTarvo::ActualizaCampos(double ms) {
     radarBar.referencia = e.limite;
     radarBar.camara = c.limite;
     char b[16];
-    std::snprintf(b, sizeof b, "%.0f", c.limite);
+    // The camera's limit as the speeds are shown: in the unit in force.
+    std::snprintf(b, sizeof b, "%.0f", TUnidades::Convierte(c.limite, TUnidades::Unidad_Por_Defecto(kMagVelocidad)));
     radarBar.texto = b;
   } else {
     TValCampo none;

@@ -1,21 +1,28 @@
 // The properties page's answers and changes: zoom-to, a page closed from outside, closing all
-// pages, option lists, the theme, check boxes, deferred and fatal data changes, a reload, and
-// the element's commands as buttons.
+// pages, option lists, the theme, check boxes, deferred and fatal data changes, a reload, the
+// element's commands as buttons, Cancel's question, Escape as the back button, and the buttons
+// kept on the screen at every size.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "PropertiesKit.h"
+#include "WindowSizes.h"
 #include "controls/ElementCheckBox.h"
 #include "controls/ElementComboBox.h"
 #include "controls/ElementTextBox.h"
 #include "elements/ElementListBox.h"
+#include "elements/ElementMenu.h"
+#include "elements/ElementMenuItem.h"
 #include "engine/Propiedades.h"
+#include "engine/Settings.h"
 #include "engine/TestDriver.h"
 #include "engine/Town.h"
 #include "offscreen/OffscreenBackend.h"
 #include "engine/viewer/Visor.h"
 #include "pages/dialogs/PageMessageBox.h"
+#include "pages/map/PageMain.h"
+#include "pages/menus/PageListas.h"
 #include "pages/properties/PageProperties3.h"
 #include "skin/Configuration.h"
 
@@ -389,9 +396,180 @@ TEST(AppPropertiesClosing, CancelGivesTheElementItsValuesBackAndOkKeepsThem) {
       ASSERT_EQ(text(kPropCampoComentario), "Changed");
       d.Command(button);
       const bool kept = std::string(button) == "ok";
+      if (!kept) {
+        // Cancel asks before it drops the edits; "no" stays with them, "yes" drops them.
+        for (const char* answer : {"no", "yes"}) {
+          auto* question = dynamic_cast<TPageMessageBox*>(d.UI()->GetTopPage());
+          ASSERT_NE(question, nullptr) << answer;
+          EXPECT_STREQ(question->text.c_str(), "Discard the changes to \"Harbour\"?");
+          EXPECT_FALSE(page->closed) << answer;
+          EXPECT_EQ(text(kPropCampoComentario), "Changed") << answer;
+          d.Command(answer);
+          d.UI()->CloseMarkedPages(false);  // the question goes and answers the page
+          d.UI()->DispatchPostedEvents();
+          d.UI()->CloseMarkedPages(false);
+          if (std::string(answer) == "no") {
+            EXPECT_EQ(d.UI()->GetTopPage(), page);
+            EXPECT_FALSE(page->closed);
+            d.Command(button);
+          }
+        }
+      }
       EXPECT_EQ(text(kPropCampoComentario), kept ? "Changed" : comment);
       EXPECT_EQ(text(kPropCampoNotas), kept ? "Changed" : notes);
-      EXPECT_TRUE(page->closed);
+      if (kept) {
+        EXPECT_TRUE(page->closed);
+      } else {
+        for (int32_t i = 0; i < d.UI()->pages.Count(); i++)
+          EXPECT_EQ(dynamic_cast<TPageProperties3*>(d.UI()->pages.At(i)), nullptr) << "the page closed";
+      }
     });
   }
+}
+
+namespace {
+
+int32_t PropertiesClosingRowNamed(TPageListas* page, const char* text) {
+  for (int32_t i = 0; i < page->lstItems->items.Count(); i++)
+    if (page->lstItems->items.At(i)->text == text) return i;
+  return -1;
+}
+
+void PropertiesClosingClickRow(AppDriver& d, TPageListas* page, int32_t index) {
+  const int32_t* cell = page->lstItems->items.At(index)->cellRect;
+  d.Offscreen()->InjectClick((cell[0] + cell[2]) / 2, (cell[1] + cell[3]) / 2, TOffscreenBackend::TMouseButton::Right);
+}
+
+}  // namespace
+
+// Waypoints > Lookout > Properties, the name changed and confirmed, then Escape: Escape leads
+// back as the page's back button does, so the list shows the new name and the change awaits a
+// save; it does not drop what the user confirmed.
+TEST(AppPropertiesClosing, EscapeKeepsAConfirmedEditAsTheBackButtonDoes) {
+  AppDriver driver;
+  driver.SetWindowSize(1024, 600);
+  driver.Run("", [](AppDriver& d) {
+    d.App()->ExecuteCommandNumber(3101);
+    auto* list = dynamic_cast<TPageListas*>(d.UI()->GetTopPage());
+    ASSERT_NE(list, nullptr) << TopPage(d);
+    const int32_t lookout = PropertiesClosingRowNamed(list, "Lookout");
+    ASSERT_GE(lookout, 0);
+    d.After(200, [list, lookout](AppDriver& d2) {
+      PropertiesClosingClickRow(d2, list, lookout);
+      d2.After(300, [list](AppDriver& d3) {
+        ASSERT_EQ(list->popups.Count(), 1) << "the right click opened no menu";
+        TVOZADEzarerElementMenuItem* properties = nullptr;
+        for (int32_t i = 0; i < list->ctmContextMenu->childElements.Count(); i++)
+          if (auto* item = dynamic_cast<TVOZADEzarerElementMenuItem*>(list->ctmContextMenu->childElements.At(i)))
+            if (item->commandItem && static_cast<TItemComanda*>(item->commandItem)->comanda == 151) properties = item;
+        ASSERT_NE(properties, nullptr);
+        TVOZADEzarerCommand clicked(properties, "menuItemClicked");
+        list->OnCommand(clicked);
+        d3.After(300, [list](AppDriver& d4) {
+          auto* page = dynamic_cast<TPageProperties3*>(d4.UI()->GetTopPage());
+          ASSERT_NE(page, nullptr) << TopPage(d4);
+          TElementoGPS* element = page->element;
+          auto* name = dynamic_cast<TVOZADEzarerElementTextBox*>(Editor(page, "textbox:700"));
+          ASSERT_NE(name, nullptr);
+          name->value = "Bay lookout";
+          Raise(name, "textBoxValueChanged");
+          ASSERT_STREQ(element->GetNombre().c_str(), "Bay lookout") << "confirmed";
+          d4.Offscreen()->InjectKeyPress(27);
+          d4.After(300, [list, element](AppDriver& d5) {
+            EXPECT_EQ(d5.UI()->GetTopPage(), list) << TopPage(d5);
+            EXPECT_STREQ(element->GetNombre().c_str(), "Bay lookout");
+            EXPECT_GE(PropertiesClosingRowNamed(list, "Bay lookout"), 0) << "the list shows the new name";
+            EXPECT_LT(PropertiesClosingRowNamed(list, "Lookout"), 0);
+            VectorP<TElementoGPS> pending(0, 10, false);
+            d5.App()->Engine().Datos().GetElemParaGuardar(pending);
+            EXPECT_EQ(pending.Count(), 1) << "Quit offers the change to save";
+          });
+        });
+      });
+    });
+  });
+}
+
+// On a settings page too, Escape keeps the change as the back button does.
+TEST(AppPropertiesClosing, EscapeOnASettingsPageKeepsTheChange) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TConfig& config = d.App()->Engine().Config();
+    const int32_t before = config.cerrarPaginasPregunta.GetValor();
+    d.App()->ExecuteCommandNumber(501, nullptr, -1, "general");
+    auto* page = dynamic_cast<TPageProperties3*>(d.UI()->GetTopPage());
+    ASSERT_NE(page, nullptr) << TopPage(d);
+    auto* check = dynamic_cast<TVOZADEzarerElementCheckBox*>(Editor(page, "checkbox:960"));
+    ASSERT_NE(check, nullptr);
+    check->checked = !check->checked;
+    Raise(check, "checkBoxValueChanged");
+    const int32_t changed = config.cerrarPaginasPregunta.GetValor();
+    ASSERT_NE(changed, before);
+    d.Offscreen()->InjectKeyPress(27);
+    d.After(300, [changed](AppDriver& d2) {
+      EXPECT_EQ(dynamic_cast<TPageMain*>(d2.UI()->GetTopPage()), d2.App()->MainPage()) << TopPage(d2);
+      EXPECT_EQ(d2.App()->Engine().Config().cerrarPaginasPregunta.GetValor(), changed);
+    });
+  });
+}
+
+// The properties page of a waypoint (with its tool buttons) and the settings pages keep OK,
+// Cancel and the back button (those their mode shows) whole on the screen at every size.
+TEST(AppPropertiesClosing, OkCancelAndBackStayOnTheScreenAtEverySize) {
+  AtEachWindowSize({{320, 240}, {240, 320}, {480, 272}, {800, 480}, {1920, 1080}}, [](AppDriver& d, const WindowSize& size) {
+    const struct {
+      const char* name;
+      int32_t command;
+      const char* parameter;
+    } pages[] = {{"Lookout", 0, ""},
+                 {"Lookout", 151, ""},
+                 {"General settings", 501, "general"},
+                 {"Brightness", 187, ""}};
+    for (const auto& p : pages) {
+      SCOPED_TRACE(p.name);
+      TPageProperties3* page = nullptr;
+      SCOPED_TRACE(p.command);
+      if (p.command == 0 || p.command == 151) {
+        TElementoGPS* lookout = nullptr;
+        TElementoGPS* waypoints = d.App()->Engine().Pueblo().Balizas();
+        for (int32_t i = 0; i < waypoints->NumHijos(); i++)
+          if (waypoints->Hijo(i)->GetNombre() == p.name) lookout = waypoints->Hijo(i);
+        ASSERT_NE(lookout, nullptr);
+        if (p.command == 0) {
+          PropertiesClosingRequest(d, lookout);  // the engine's request
+        } else {
+          // Properties of the selected element, as the waypoint's menu runs it.
+          d.App()->Engine().Visor()->SetObjetoSeleccionado(lookout, -1, true);
+          d.App()->ExecuteCommandNumber(151);
+        }
+        page = dynamic_cast<TPageProperties3*>(d.UI()->GetTopPage());
+      } else {
+        d.App()->ExecuteCommandNumber(p.command, nullptr, -1, p.parameter);
+        page = dynamic_cast<TPageProperties3*>(d.UI()->GetTopPage());
+      }
+      ASSERT_NE(page, nullptr);
+      ASSERT_NE(page->editor, nullptr);
+      page->Relayout();
+      page->Layout();
+      const struct {
+        const char* what;
+        TVOZADEzarerElement* element;
+      } buttons[] = {{"OK", page->editor->btnOk}, {"Cancel", page->editor->btnCancel}, {"back", page->btnTitleOk}};
+      for (const auto& b : buttons) {
+        SCOPED_TRACE(b.what);
+        ASSERT_NE(b.element, nullptr);
+        if (!b.element->visible) continue;  // not a button of the page's mode
+        EXPECT_TRUE(b.element->IsShown());
+        TRectIG r;
+        b.element->GetScreenRect(r);
+        EXPECT_GE(r.left, 0);
+        EXPECT_GE(r.top, 0);
+        EXPECT_LE(r.right, size.width);
+        EXPECT_LE(r.bottom, size.height);
+        EXPECT_GE(r.bottom - r.top, 16) << "tall enough to tap";
+        EXPECT_GE(r.right - r.left, 16) << "wide enough to tap";
+      }
+      DropTop(d);
+    }
+  });
 }

@@ -22,6 +22,8 @@
 #include "pages/map/PageMain.h"
 #include "pages/map/PageMap.h"
 #include "text/FontRenderer.h"
+#include "pages/menus/PageMenu.h"
+#include "offscreen/OffscreenBackend.h"
 
 using namespace props;
 
@@ -279,6 +281,15 @@ TEST(AppSettingsGroups, CancelLeavesTheSettingsAsTheyWereAndBackKeepsTheChange) 
           std::string(c.button) == "btnCancel" ? page->editor->btnCancel : page->editor->btnTitleOk;
       ASSERT_TRUE(button->visible && button->enabled);
       Raise(button, button->onCommand.c_str());
+      if (!c.kept) {
+        // Cancel asks first, naming the group; "yes" drops the change.
+        auto* question = dynamic_cast<TPageMessageBox*>(d.UI()->GetTopPage());
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(std::string(question->text.c_str()),
+                  std::string("Discard the changes to \"") + page->element->GetNombre().c_str() + "\"?");
+        EXPECT_EQ(stored(), changed) << "nothing dropped before the answer";
+        d.Command("yes");
+      }
       d.After(100, [&c, stored, shown, before, changed, shownBefore](AppDriver& d2) {
         EXPECT_EQ(TopProperties(d2), nullptr) << "the page closed";
         EXPECT_EQ(stored(), c.kept ? changed : before);
@@ -572,4 +583,126 @@ TEST(AppSettingsGroups, TitlesReadOnOneLineBesideAWideEditor) {
       DropTop(d);
     });
   }
+}
+
+namespace {
+
+// The main menu's tile of the entry (number, parameter) on the page shown, turning the pages
+// until it shows; null when no page has it.
+TVOZADEzarerElement* SettingsGroupsTile(TPageMenu* menu, int32_t number, const char* parameter = "") {
+  for (int32_t turns = 0; turns < 8; turns++) {
+    TVOZADEzarerElementBox* boxes[] = {menu->boxMenuItems, menu->boxSubMenuItems};
+    for (TVOZADEzarerElementBox* container : boxes)
+      for (int32_t i = 0; container && i < container->childElements.Count(); i++) {
+        TVOZADEzarerElement* tile = container->childElements.At(i);
+        auto* entry = reinterpret_cast<TItemComanda*>(tile->tagValue);
+        if (tile->visible && entry && entry->comanda == number && entry->parametro == parameter) return tile;
+      }
+    if (menu->pageIndex + 1 >= menu->pageCount) return nullptr;
+    TVOZADEzarerCommand next(nullptr, "showNextPage");
+    menu->OnCommand(next);
+  }
+  return nullptr;
+}
+
+void SettingsGroupsTap(TPageMenu* menu, TVOZADEzarerElement* tile) {
+  TVOZADEzarerCommand clicked(tile, "menuItemClicked");
+  menu->OnCommand(clicked);
+}
+
+// The unit texts shown inside an element: its shown labels that are, or end with, a unit
+// symbol ("km/h", "556 m").
+std::string SettingsGroupsUnitsShown(TVOZADEzarerElement* element) {
+  VectorP<TVOZADEzarerElement> all(20, 20, false);
+  element->CollectDescendants(all, false);
+  std::string out;
+  for (int32_t i = 0; i < all.Count(); i++) {
+    const std::string text = all.At(i)->label.c_str();
+    const std::string label = text.substr(text.rfind(' ') == std::string::npos ? 0 : text.rfind(' ') + 1);
+    if (all.At(i)->IsShown() && (label == "m" || label == "km" || label == "ft" || label == "mi" ||
+                                 label == "nmi" || label == "km/h" || label == "mph" || label == "kn"))
+      out += (out.empty() ? "" : " ") + label;
+  }
+  return out;
+}
+
+// Every shown text inside an element, for the messages of a failure.
+std::string SettingsGroupsTexts(TVOZADEzarerElement* element) {
+  VectorP<TVOZADEzarerElement> all(20, 20, false);
+  element->CollectDescendants(all, false);
+  std::string out;
+  for (int32_t i = 0; i < all.Count(); i++)
+    if (all.At(i)->IsShown() && !all.At(i)->label.IsEmpty()) out += std::string("[") + all.At(i)->label.c_str() + "]";
+  return out;
+}
+
+}  // namespace
+
+// F2 > Options > Settings holds "Units" (in the language in force); it opens the units group,
+// and the choice of miles shows at once on the map's banner and data column, and in the lists.
+TEST(AppSettingsGroups, TheSettingsMenuReachesTheUnitsAndMilesShowAtOnce) {
+  const struct {
+    int32_t language;
+    const char* entry;
+  } languages[] = {{1, "Unidades"}, {2, "\xD7\x99\xD7\x97\xD7\x99\xD7\x93\xD7\x95\xD7\xAA"}, {0, "Units"}};
+  AppDriver driver;
+  driver.Run("", [&](AppDriver& d) {
+    // The map page is made anew when the language changes: taken each time.
+    const auto mapOf = [](AppDriver& dd) { return dd.App()->MainPage()->mapPage; };
+    mapOf(d)->Refresh();
+    d.After(300, [&languages, mapOf](AppDriver& d2) {
+      const std::string metric = SettingsGroupsUnitsShown(mapOf(d2)->boxNavigationNextDistanceGadget);
+      EXPECT_TRUE(metric == "m" || metric == "km") << SettingsGroupsTexts(mapOf(d2)->boxNavigationNextDistanceGadget);
+      for (const auto& l : languages) {
+        SCOPED_TRACE(l.language);
+        ASSERT_TRUE(d2.App()->Engine().CambiaIdioma(l.language));
+        d2.App()->ExecuteCommandNumber(12);
+        auto* menu = dynamic_cast<TPageMenu*>(d2.UI()->GetTopPage());
+        ASSERT_NE(menu, nullptr) << TopPage(d2);
+        TVOZADEzarerElement* options = SettingsGroupsTile(menu, 3015);
+        ASSERT_NE(options, nullptr);
+        SettingsGroupsTap(menu, options);
+        TVOZADEzarerElement* settings = SettingsGroupsTile(menu, 3224);
+        ASSERT_NE(settings, nullptr);
+        SettingsGroupsTap(menu, settings);
+        TVOZADEzarerElement* units = SettingsGroupsTile(menu, 501, "units");
+        ASSERT_NE(units, nullptr) << "no Units entry in Settings";
+        VectorP<TVOZADEzarerElement> parts(4, 4, false);
+        units->CollectDescendants(parts, false);
+        bool named = false;
+        for (int32_t i = 0; i < parts.Count(); i++) named = named || parts.At(i)->label == l.entry;
+        EXPECT_TRUE(named) << "the tile reads " << l.entry;
+        SettingsGroupsTap(menu, units);
+        TPageProperties3* page = TopProperties(d2);
+        ASSERT_NE(page, nullptr) << TopPage(d2);
+        EXPECT_STREQ(page->element->GetNombre().c_str(), d2.App()->Engine().Get_Idioma_Menu(1624).c_str());
+        if (l.language != 0) {
+          DropAll(d2);
+          continue;
+        }
+        auto* system = dynamic_cast<TVOZADEzarerElementComboBox*>(Editor(page, "combobox:978"));
+        ASSERT_NE(system, nullptr);
+        Raise(system, "fillElementFieldOptionsCombo");
+        ASSERT_GE(system->listBox->items.Count(), 3);
+        system->listBox->selectedIndex = 1;  // Imperial
+        Raise(system, "comboBoxValueChanged");
+        auto* shown = dynamic_cast<TVOZADEzarerElementComboBox*>(Editor(page, "combobox:978"));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_STREQ(shown->value.c_str(), "Imperial");
+      }
+      d2.Offscreen()->InjectKeyPress(27);  // back to the menu, which keeps the choice
+      d2.After(300, [mapOf](AppDriver& d3) {
+        EXPECT_EQ(d3.App()->Engine().Config().sistemaUnidades.GetValor(), 1);
+        DropAll(d3);
+        mapOf(d3)->Refresh();
+        d3.After(300, [mapOf](AppDriver& d4) {
+          TPageMap* map = mapOf(d4);
+          const std::string banner = SettingsGroupsUnitsShown(map->boxNavigationNextDistanceGadget);
+          EXPECT_TRUE(banner == "ft" || banner == "mi") << SettingsGroupsTexts(map->boxNavigationNextDistanceGadget);
+          EXPECT_NE(SettingsGroupsUnitsShown(map).find("mph"), std::string::npos) << SettingsGroupsUnitsShown(map);
+          EXPECT_EQ(SettingsGroupsUnitsShown(map).find("km"), std::string::npos) << SettingsGroupsUnitsShown(map);
+        });
+      });
+    });
+  });
 }

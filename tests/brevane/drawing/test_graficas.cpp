@@ -2,10 +2,12 @@
 // the pivot, the state round trip, zoom modes, long tracks taken in over several paintings,
 // and broken input.
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "Canvas.h"
+#include "engine/Units.h"
 #include "engine/drawing/Graficas.h"
 
 namespace {
@@ -467,4 +469,43 @@ TEST_F(GraficasTest, NoLabelReadsMinusZero) {
     }
     EXPECT_TRUE(zero);
   }
+}
+
+// In miles and feet the axes step in round values of those units and every text names them;
+// back in metric the chart reads in metres again.
+TEST_F(GraficasTest, TextsAndGridFollowTheUnitSystem) {
+  TvarConfigInt system("test.units", 1);
+  TUnidades::SetSistema(&system);
+  Drawn().clear();
+  ASSERT_EQ(Paint(), G::kPintado);
+  const TRectIG plot = chart.GetAreaGrafica();
+  int32_t feet = 0, miles = 0;
+  for (const DrawnText& t : Drawn()) {
+    const bool left = t.rect.right == plot.left - 3, below = t.rect.top == plot.bottom + 3;
+    if (!left && !below) continue;
+    const std::string unit = t.text.substr(t.text.rfind(' ') + 1);
+    const double value = std::atof(t.text.c_str());
+    if (left) {
+      EXPECT_EQ(unit, "ft") << t.text;
+      EXPECT_EQ(std::fmod(value, 50.0), 0.0) << t.text << ": a round number of feet";
+      feet++;
+    } else {
+      EXPECT_TRUE(unit == "mi" || unit == "ft") << t.text;
+      if (unit == "mi") {
+        EXPECT_NEAR(value * 20, std::round(value * 20), 1e-9) << t.text << ": a round fraction of a mile";
+        miles++;
+      }
+    }
+  }
+  EXPECT_GE(feet, 2);
+  EXPECT_GE(miles, 2);
+  const TPuntoGraf p = chart.findPuntoCoords(chart.XDeDistancia(300), plot.top + 10, true);
+  chart.activaPivot(p, true);
+  chart.activaHint(chart.findPuntoCoords(chart.XDeDistancia(800), plot.top + 10, true), true);
+  EXPECT_EQ(chart.TextoHint(), (std::vector<DString>{"0.50 mi  525 ft", "\xCE\x94 0.31 mi  +197 ft"}));
+  system.SetValor(2);
+  EXPECT_EQ(chart.TextoHint(), (std::vector<DString>{"0.43 nmi  160 m", "\xCE\x94 0.27 nmi  +60 m"}));
+  system.SetValor(0);
+  EXPECT_EQ(chart.TextoHint(), (std::vector<DString>{"800 m  160 m", "\xCE\x94 500 m  +60 m"}));
+  TUnidades::SetSistema(nullptr);
 }

@@ -54,6 +54,11 @@ TEST_F(CommandsTest, TheMenuListsHoldSubListsSeparatorsHiddenAndInvertedEntries)
   EXPECT_STREQ(settings->subLista->At(0)->parametro.c_str(), "general");
   EXPECT_STREQ(settings->subLista->At(0)->GetId2().c_str(), "cmd501_general");
   EXPECT_STREQ(settings->subLista->At(0)->Nombre().c_str(), "General settings");
+  // The units group beside the map settings.
+  EXPECT_EQ(settings->subLista->At(2)->comanda, 501);
+  EXPECT_STREQ(settings->subLista->At(2)->parametro.c_str(), "units");
+  EXPECT_STREQ(settings->subLista->At(2)->GetId2().c_str(), "cmd501_units");
+  EXPECT_STREQ(settings->subLista->At(2)->Nombre().c_str(), "Units");
   EXPECT_FALSE(menu.At(1)->TieneSubLista());
 
   for (TVectorComandas* l : {&engine_->comandasMenuOnRoad, &engine_->comandasMenuRouting3, &engine_->comandasToolbarOnRoad,
@@ -135,7 +140,7 @@ TEST_F(CommandsTest, EveryGroupIsACommandOfItsOwnWithANameOfItsOwn) {
     for (const Use& u : uses)
       if (groupNames.count(u.name)) ADD_FAILURE() << u.where << " shows the name of group " << groupNames[u.name];
   for (const std::pair<int, std::string>& wanted :
-       std::vector<std::pair<int, std::string>>{{501, "general"}, {501, "speed"}, {561, "map"}, {2443, ""}})
+       std::vector<std::pair<int, std::string>>{{501, "general"}, {501, "units"}, {501, "speed"}, {561, "map"}, {2443, ""}})
     EXPECT_TRUE(reached.count(wanted)) << "no menu reaches command " << wanted.first << " \"" << wanted.second << "\"";
 }
 

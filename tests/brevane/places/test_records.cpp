@@ -5,6 +5,7 @@
 
 #include "PlacesFixture.h"
 #include "engine/Settings.h"
+#include "engine/Units.h"
 #include "engine/drawing/DatosVelmora.h"
 
 namespace {
@@ -136,6 +137,31 @@ TEST(GeoCodeTest, ListOperations) {
   DString out;
   EXPECT_FALSE(l.FormateaDistancia(9, out));
   EXPECT_FALSE(l.FormateaTiempo(-1, out));
+}
+
+// The lists' distances (itinerary, recent places) are told in the unit system in force.
+TEST(GeoCodeTest, ListDistancesFollowTheUnitSystem) {
+  TvarConfigInt system("test.units", 0);
+  TUnidades::SetSistema(&system);
+  const struct {
+    int32_t system;
+    double metres;
+    const char* text;
+  } cases[] = {
+      {0, 850, "850 m"},  {0, 12400, "12.4 km"},  {0, 123456, "123 km"},
+      {1, 100, "328 ft"}, {1, 12400, "7.7 mi"},   {1, 323000, "201 mi"},
+      {2, 100, "100 m"},  {2, 12400, "6.7 nmi"},  {2, 323000, "174 nmi"},
+  };
+  TListaGeoCodes l;
+  l.Anyade(Lugar(8, "Quay"));
+  for (const auto& c : cases) {
+    system.SetValor(c.system);
+    l.At(0)->distancia = c.metres;
+    DString text;
+    EXPECT_TRUE(l.FormateaDistancia(0, text));
+    EXPECT_STREQ(text.c_str(), c.text) << c.system << " " << c.metres;
+  }
+  TUnidades::SetSistema(nullptr);
 }
 
 TEST_F(PlacesTest, RecentEntriesNewestFirstWithoutRepeats) {
