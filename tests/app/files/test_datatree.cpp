@@ -709,7 +709,7 @@ TEST(AppDataTree, RightToLeftTheTreeIsMirrored) {
 }
 
 // Data > Tracks > the demo track's show button shows it on the map; Back, and the map follows
-// the position again as it did before.
+// the position again as it did before, at its scale.
 TEST(AppDataTree, BackFromATrackShownOnTheMapLeavesTheMapFollowing) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
@@ -718,9 +718,11 @@ TEST(AppDataTree, BackFromATrackShownOnTheMapLeavesTheMapFollowing) {
     TElementoGPS* track = d.App()->Engine().Pueblo().Track();
     TPageArbolDeDatos* page = DatatreeOpen(d, d.App()->Engine().Pueblo().CarpetaTracks(), track->GetNombre().c_str());
     ASSERT_EQ(page->SelectedRow()->Element(), track);
+    const int32_t scale = viewer->GetPasoEscala();
     bool shown = false;
-    d.After(300, [&shown](AppDriver& d2) {
+    d.After(300, [&shown, viewer, scale](AppDriver& d2) {
       shown = TopPage(d2).rfind("TPageShowInMap", 0) == 0;
+      EXPECT_NE(viewer->GetPasoEscala(), scale) << "the whole track shown";
       d2.Command("cancel");  // Back
     });
     TVOZADEzarerElement* show = ButtonOf(page, 123);
@@ -730,6 +732,7 @@ TEST(AppDataTree, BackFromATrackShownOnTheMapLeavesTheMapFollowing) {
     EXPECT_TRUE(shown);
     EXPECT_EQ(d.UI()->GetTopPage(), page);
     EXPECT_TRUE(viewer->GetAutoCentro()) << "the map follows the position again";
+    EXPECT_EQ(viewer->GetPasoEscala(), scale) << "at its scale";
   });
 }
 
