@@ -17,6 +17,7 @@
 #include "Services.h"
 #include "SysUtils.h"
 #include "controls/ElementComboBox.h"
+#include "controls/ElementKeyboardBox.h"
 #include "controls/ElementTextBox.h"
 #include "engine/Journal.h"
 #include "pages/map/PageMain.h"
@@ -83,6 +84,24 @@ bool Verify(TOndrelApp* app, const char* request, std::function<void(TOndrelApp*
 }
 
 std::string Copy(const char* text) { return text ? text : ""; }
+
+// Whether the user types on this element or one inside it: a keyboard shown there.
+bool EngineRequestsHoldsKeyboard(TVOZADEzarerElement* element) {
+  if (!element || !element->visible) return false;
+  if (dynamic_cast<TVOZADEzarerElementKeyboardBox*>(element)) return true;
+  if (auto* box = dynamic_cast<TVOZADEzarerElementBox*>(element))
+    for (int32_t i = 0; i < box->childElements.Count(); i++)
+      if (EngineRequestsHoldsKeyboard(box->childElements.At(i))) return true;
+  return false;
+}
+
+// Whether the user is typing on the top page: a text box has its focus, or it shows a keyboard.
+bool EngineRequestsTyping(TVOZADEzarer* ui) {
+  TVOZADEzarerElementPage* top = ui ? ui->GetTopPage() : nullptr;
+  if (!top || top->closed) return false;
+  if (dynamic_cast<TVOZADEzarerElementTextBox*>(top->focusedElement)) return true;
+  return EngineRequestsHoldsKeyboard(top);
+}
 
 // The pages of the stack, bottom first, as they are now (handlers may change the stack).
 std::vector<TVOZADEzarerElementPage*> StackCopy(TVOZADEzarer* ui) {
@@ -573,6 +592,22 @@ int32_t TOndrelApp::ShowMessageBox(const char* message, const char* title, int32
   // The mark belongs to this box only.
   const bool engineRequest = engineRequestMark;
   engineRequestMark = false;
+  if ((flags & 0x1000) && seconds > 0 && EngineRequestsTyping(uiEngine)) {
+    // A notice that closes itself would take the keys and taps of the page the user is typing
+    // on (and close unread): it waits until that page is done, and then shows for its time.
+    const std::string m = Copy(message), t = Copy(title), rc = Copy(returnCommand), yc = Copy(yesCommand),
+                      ya = Copy(yesArgument), cc = Copy(cancelCommand), ca = Copy(cancelArgument);
+    TCallbackZarn copy;
+    if (record) copy = *record;
+    const bool hasRecord = record != nullptr;
+    TBasePostExecute::Post(new TAppWork(this, [=](TOndrelApp* a) mutable {
+      a->engineRequestMark = engineRequest;
+      a->ShowMessageBox(m.c_str(), t.c_str(), flags, seconds, hasRecord ? &copy : nullptr, rc.c_str(), yc.c_str(),
+                        ya.c_str(), cc.c_str(), ca.c_str());
+      a->engineRequestMark = false;
+    }));
+    return 0;
+  }
   DString line("ShowMessageBox ");
   line << (message ? message : "") << " seconds " << seconds << " flags " << flags << "\n";
   engine.RegistraGPS2(line.c_str(), true);

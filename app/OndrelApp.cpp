@@ -5,11 +5,13 @@
 #include <string>
 
 #include "EngineRequests.h"
+#include "SysUtils.h"
 #include "PageSplash.h"
 #include "usercontrols/UserControlFactory.h"
 #include "engine/Journal.h"
 #include "map/MapViewerLink.h"
 #include "pages/device/PageBlocker.h"
+#include "pages/dialogs/PageMessageBox.h"
 #include "pages/map/PageMain.h"
 #include "window/VOZADEzarerWinCE.h"
 
@@ -43,8 +45,10 @@ void HookSkinChanged(void* user) {
 }
 // A key or click while the screen is off wakes the display and is swallowed; on a desktop it
 // also ends the screen-off lock (547), which no other input could reach.
+// A late answer to a notice that closed itself goes nowhere either.
 bool HookWakeUpClick(void* user) {
   TOndrelApp* app = OndrelAppApp(user);
+  if (TPageMessageBox::TakeLateAnswer(app, GetTickCountAdv())) return true;
   if (!app->Engine().WakeUpClick()) return false;
   if (app->UI() && app->UI()->screenOff) app->ExecuteCommandNumber(547);
   return true;

@@ -102,6 +102,32 @@ void ForgetSelection(TOndrelApp* app, const TElementoGPS* setByPage) {
   viewer->SetObjetoSeleccionado(static_cast<TElementoGPS*>(nullptr), -1, true);
 }
 
+namespace {
+// The selection the last tool was given, with the application it was made in (compared only).
+struct TViewerControlToolSelection {
+  const TOndrelApp* app = nullptr;
+  const TElementoGPS* element = nullptr;
+};
+TViewerControlToolSelection& ViewerControlToolSelection() {
+  static TViewerControlToolSelection made;
+  return made;
+}
+}  // namespace
+
+void SelectForTool(TOndrelApp* app, TElementoGPS* element) {
+  TVisor_VelmoraTarvo* viewer = Viewer(app);
+  if (!viewer || !element) return;
+  viewer->SetObjetoSeleccionado(element, -1, true);
+  ViewerControlToolSelection() = {app, element};
+}
+
+void ForgetToolSelection(TOndrelApp* app, const TElementoGPS* element) {
+  TViewerControlToolSelection& made = ViewerControlToolSelection();
+  if (!element || made.app != app || made.element != element) return;
+  made = TViewerControlToolSelection();
+  ForgetSelection(app, element);
+}
+
 void EndPropertiesOnCancel(TOndrelApp* app, TElementoGPS* object) {
   if (app->Engine().Config().finPropiedadesAlCancelar.GetValor() != 0) app->Engine().EndProperties(object, 0);
 }

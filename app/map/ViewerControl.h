@@ -59,6 +59,12 @@ TElementoGPS* Selection(TOndrelApp* app);
 // map) takes it away when it closes: the selection is cleared when it is still that one.
 // Only the address is compared; the object may be gone.
 void ForgetSelection(TOndrelApp* app, const TElementoGPS* setByPage);
+// A tool chosen in a tools list runs on the viewer's selection, so the list selects its
+// element first; that selection is the tool's, not the user's. The page the tool opened
+// (the track graph) takes it away when it closes: ForgetToolSelection clears the selection
+// when it is still the one SelectForTool made for that element.
+void SelectForTool(TOndrelApp* app, TElementoGPS* element);
+void ForgetToolSelection(TOndrelApp* app, const TElementoGPS* element);
 // "cancel": the engine hears EndProperties with 0 when the end-properties-on-cancel setting
 // is on.
 void EndPropertiesOnCancel(TOndrelApp* app, TElementoGPS* object);

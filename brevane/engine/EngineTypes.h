@@ -52,6 +52,7 @@ enum EFlagsTools : int32_t {
   kToolsDatos = 1024,
   kToolsEstado = 8192,
   kToolsGrafica = 32768,
+  kToolsTracks = 0x10000,  // the main menu's track tools: the other tracks' tools as a sub-list
   kToolsBotonesArbol = INT32_MIN,  // 0x80000000: the data tree's command buttons
 };
 

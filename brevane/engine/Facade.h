@@ -323,6 +323,9 @@ class TVelmoraEngineInterface {
   // asks.
   bool GetTools(TVectorComandas* list, TElementoGPS* element, EFlagsTools flags);
   bool GetTools(TVectorComandas& list, TElementoGPS* element, EFlagsTools flags) { return GetTools(&list, element, flags); }
+  // The tracks of the data tree in the tree's order (the demo's, the recordings, those of the
+  // loaded data files): the main menu's track tools reach each by its index here.
+  std::vector<TElementoGPS*> TracksDelUsuario();
   // The map context menu (a copy of the map context list, titled with the element's name).
   // For an element of a data tree (flags 0x02 from a tree page, 0x40 its buttons, 0x400 a
   // tap on a checked row) the element's own commands instead: its tools and data-file

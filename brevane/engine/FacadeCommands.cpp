@@ -17,6 +17,7 @@ namespace {
 
 constexpr TComandasVelmora kComandaLista = 247;  // lists an element's own elements
 constexpr TComandasVelmora kComandaBorrar = 3113;  // deletes an element (asks first)
+constexpr TComandasVelmora kComandaHerramientasTrack = 3102;  // a track's tools (parameter: its index)
 
 const char* NombreDe(const TElementoGPS* e) { return TElementoGPS::EsValido(e) ? e->GetNombre().c_str() : "null"; }
 
@@ -97,6 +98,32 @@ void NombraGrabacion(TVectorComandas& list, int32_t estado) {
   }
 }
 
+// A track that is not the recording being made has no recording commands among its tools: they
+// would start, pause or stop another track than the one the list is about. While nothing is
+// recorded the recording entry stays (it starts a new recording).
+constexpr TComandasVelmora kFacadeCommandsDetenerTrack = 708;
+void QuitaGrabacionAjena(TVectorComandas& list) {
+  TVectorComandas kept;
+  for (int32_t i = 0; i < list.Count(); i++) {
+    if (!list.IsValid(i)) continue;
+    const TItemComanda* entry = list.At(i);
+    const TComandasVelmora n = entry->comanda;
+    if (n == kComandaGrabacion || n == kFacadeCommandsDetenerTrack || n == 202 || n == 290 || n == 291 || n == 292)
+      continue;
+    kept.Add(entry->Copia());
+  }
+  kept.texto = list.texto;
+  list.CopiaDe(kept);
+}
+
+// The tracks of the data tree in the tree's order: the demo's, the recordings, those of the
+// loaded data files.
+void FacadeCommandsTracks(TElementoGPS* e, TVisor_VelmoraTarvo* visor, std::vector<TElementoGPS*>& out) {
+  if (!e || !TElementoGPS::EsValido(e)) return;
+  if (e->GetTipo() == TElementoGPS::kTipoTrack && (!visor || visor->AceptaElemento(e))) out.push_back(e);
+  for (int32_t i = 0; i < e->NumHijos(); i++) FacadeCommandsTracks(e->Hijo(i), visor, out);
+}
+
 void DemoMessageBoxAnswered(const TCallbackZarn* /*record*/, int32_t result) {
   J().Addf("demo message box closed with %d", static_cast<int>(result));
 }
@@ -144,6 +171,28 @@ bool TVelmoraEngineInterface::GetTools(TVectorComandas* list, TElementoGPS* elem
     else
       l.Vacia();
     AnyadeComandasDatos(l, element, element && SePuedeBorrar(*this, element));
+    if (element && element->GetTipo() == TElementoGPS::kTipoTrack && grabador_.Estado() != 0 &&
+        element != grabador_.Actual())
+      QuitaGrabacionAjena(l);
+    if (flags & kToolsTracks) {
+      // The main menu's track tools reach every other track's tools: a sub-list of their names,
+      // each asking for that track's tools.
+      const std::vector<TElementoGPS*> tracks = TracksDelUsuario();
+      TVectorComandas others;
+      for (size_t i = 0; i < tracks.size(); i++) {
+        if (tracks[i] == element) continue;
+        DString index;
+        index << static_cast<int32_t>(i);
+        const int32_t at = others.Anyade_Comanda(kComandaHerramientasTrack, false, "", index.c_str(), "", -1, false);
+        others.At(at)->nombre = tracks[i]->GetNombre();
+      }
+      if (others.Count() > 0) {
+        const int32_t at = l.Anyade_Comanda(kComandaHerramientasTrack, false, "", "", "", -1, true);
+        l.At(at)->nombre = "{H1607}";
+        l.At(at)->subLista->CopiaDe(others);
+        l.At(at)->subLista->texto = "{H1607}";
+      }
+    }
   }
   NombraGrabacion(l, grabador_.Estado());
   l.texto = element ? element->GetNombre() : DString("{H163}");
@@ -158,6 +207,12 @@ bool TVelmoraEngineInterface::GetTools(TVectorComandas* list, TElementoGPS* elem
   const bool any = l.Count() > 0;
   if (!list) l.LiberaRetirados();
   return any;
+}
+
+std::vector<TElementoGPS*> TVelmoraEngineInterface::TracksDelUsuario() {
+  std::vector<TElementoGPS*> tracks;
+  FacadeCommandsTracks(GetRaizDatos(), visor_.get(), tracks);
+  return tracks;
 }
 
 void TVelmoraEngineInterface::GetContextMenuMapa(TVectorComandas& list, EFlagsContextMenuElemGPS flags,
@@ -397,14 +452,21 @@ int32_t TVelmoraEngineInterface::EjecutaComanda(TCommandVelmoraadv& command) {
     args.entero1 = 0;  // a tap opens the row's commands
     DisparaEnInterfaz(ECallback::Listas, args);
   } else if (def->peticion == "trackTools" && pueblo_.Track()) {
-    // The tools of the track selected (a recording, a track of a data file), else of the
-    // demo's own. The selection is left alone here: the tools page selects its track when
-    // one of its commands runs on it.
+    // The tools of the track the parameter names (its index among the user's tracks), else of
+    // the track selected (a recording, a track of a data file), else of the recording being
+    // made, else of the demo's own. The selection is left alone here: the tools page selects
+    // its track when one of its commands runs on it.
     TElementoGPS* selected = visor_ ? visor_->GetObjetoSeleccionado() : nullptr;
     const bool trackSelected = selected && visor_->AceptaElemento(selected) &&
                                selected->GetTipo() == TElementoGPS::kTipoTrack;
-    args.elemento = trackSelected ? selected : pueblo_.Track();
-    args.entero1 = kToolsNinguno;
+    TElementoGPS* track = trackSelected ? selected : grabador_.Actual() ? grabador_.Actual() : pueblo_.Track();
+    if (!command.parametro.IsEmpty()) {
+      const std::vector<TElementoGPS*> tracks = TracksDelUsuario();
+      const int32_t index = command.parametro.atoi();
+      if (index >= 0 && static_cast<size_t>(index) < tracks.size()) track = tracks[static_cast<size_t>(index)];
+    }
+    args.elemento = track;
+    args.entero1 = kToolsTracks;
     DisparaEnInterfaz(ECallback::ShowTools, args);
   } else if (def->peticion == "messageBox") {
     static TCallbackZarn record;

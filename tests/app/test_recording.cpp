@@ -15,7 +15,9 @@
 #include "elements/ElementListBox.h"
 #include "engine/GrabadorTrack.h"
 #include "engine/Town.h"
+#include "engine/viewer/Visor.h"
 #include "pages/dialogs/PageInputSaveFiles.h"
+#include "pages/files/PageArbolDeDatos.h"
 #include "pages/dialogs/PageMessageBox.h"
 #include "pages/menus/PageToolsMenu.h"
 
@@ -47,7 +49,8 @@ TPageToolsMenu* OpenRecordingTools(AppDriver& d) {
   TVOZADEzarerElementListBox* items = tools->lstItems;
   int32_t row = -1;
   for (int32_t i = 0; items && i < items->items.Count(); i++)
-    if (items->items.At(i)->moreItems) row = i;
+    if (items->items.At(i)->moreItems && std::string(items->items.At(i)->text.c_str()).rfind("Recording", 0) == 0)
+      row = i;
   if (row < 0) return nullptr;
   items->selectedIndex = row;
   d.Command("menuItemClicked");
@@ -59,7 +62,8 @@ ToolsView Look(AppDriver& d) {
   TPageToolsMenu* tools = OpenRecordingTools(d);
   if (!tools) return view;
   for (int32_t i = 0; i < tools->lstItems->items.Count(); i++)
-    if (tools->lstItems->items.At(i)->moreItems) {
+    if (tools->lstItems->items.At(i)->moreItems &&
+        std::string(tools->lstItems->items.At(i)->text.c_str()).rfind("Recording", 0) == 0) {
       view.entry = tools->lstItems->items.At(i)->text.c_str();
       view.entryChecked = tools->lstItems->items.At(i)->checked;
     }
@@ -102,7 +106,108 @@ void RecordingCarryOver(const AppDriver& from, const AppDriver& to) {
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
+std::vector<std::string> RecordingRowTexts(TVOZADEzarerElementListBox* list) {
+  std::vector<std::string> out;
+  for (int32_t i = 0; list && i < list->items.Count(); i++) out.push_back(list->items.At(i)->text.c_str());
+  return out;
+}
+
+bool RecordingHasRow(TVOZADEzarerElementListBox* list, const std::string& start) {
+  for (const std::string& text : RecordingRowTexts(list))
+    if (text.rfind(start, 0) == 0) return true;
+  return false;
+}
+
+TPageToolsMenu* RecordingTopTools(AppDriver& d) { return dynamic_cast<TPageToolsMenu*>(d.UI()->GetTopPage()); }
+
+// Chooses a row of the tools page's list shown (the main list, or the sub-list slid in).
+bool RecordingChooseRow(AppDriver& d, TVOZADEzarerElementListBox* list, const std::string& text) {
+  const int32_t row = RecordingRowOf(list, text);
+  if (row < 0) return false;
+  list->selectedIndex = row;
+  d.Command("menuItemClicked");
+  return true;
+}
+
 }  // namespace
+
+// More > Track tools > Track graph > Back: the map is as it was, without a selection (the red
+// circle) that the tool needed.
+TEST(AppRecording, ATrackToolLeavesNoSelectionOnTheMap) {
+  for (const auto& size : {std::pair<int32_t, int32_t>{1280, 720}, {480, 800}}) {
+    SCOPED_TRACE(size.first);
+    AppDriver driver;
+    driver.SetWindowSize(size.first, size.second);
+    driver.Run("", [](AppDriver& d) {
+      TVisor_VelmoraTarvo* viewer = d.App()->Engine().Visor();
+      ASSERT_EQ(viewer->GetObjetoSeleccionado(), nullptr);
+      d.App()->ExecuteCommandNumber(kTrackTools);
+      TPageToolsMenu* tools = RecordingTopTools(d);
+      ASSERT_NE(tools, nullptr);
+      ASSERT_TRUE(RecordingChooseRow(d, tools->lstItems, "Track graph"));
+      d.After(300, [viewer](AppDriver& d2) {
+        ASSERT_EQ(TopPage(d2).rfind("TPageTrackGraph", 0), 0u) << TopPage(d2);
+        d2.Command("cancel");  // Back
+        d2.After(300, [viewer](AppDriver& d3) {
+          EXPECT_EQ(d3.UI()->pages.Count(), 1) << TopPage(d3);
+          EXPECT_EQ(viewer->GetObjetoSeleccionado(), nullptr) << "no selection left on the map";
+        });
+      });
+    });
+  }
+}
+
+// While a track is recorded, the main menu's track tools are all about the track they name:
+// with the recording selected in Data and the tree left with Cancel they are the recording's
+// (its name, its Properties, its recording commands); the demo's track, reached through their
+// "Tracks" entry, has no recording commands, and its own "Tracks" entry leads back.
+TEST(AppRecording, TheTrackToolsActOnTheTrackTheyNameAndReachEveryTrack) {
+  AppDriver driver;
+  driver.SetWindowSize(1280, 720);
+  driver.Run("", [](AppDriver& d) {
+    ASSERT_TRUE(RecordingChoose(d, "Start recording"));
+    d.After(2000, [](AppDriver& d2) {
+      ASSERT_EQ(Recordings(d2).size(), 1u);
+      TTrack* recording = Recordings(d2)[0];
+      TElementoGPS* demo = d2.App()->Engine().Pueblo().Track();
+      // Data > Tracks > the recording, then Cancel.
+      auto* tree = new TPageArbolDeDatos(d2.App(), d2.App()->Engine().Pueblo().CarpetaTracks(), 0, nullptr, false,
+                                         recording->GetNombre().c_str(), false);
+      d2.UI()->ShowPage(tree);
+      ASSERT_EQ(tree->SelectedRow()->Element(), recording);
+      d2.Command("cancel");
+      d2.UI()->CloseMarkedPages(false);
+      d2.App()->ExecuteCommandNumber(kTrackTools);
+      TPageToolsMenu* tools = RecordingTopTools(d2);
+      ASSERT_NE(tools, nullptr);
+      EXPECT_EQ(tools->element, recording);
+      EXPECT_STREQ(tools->commands.texto.c_str(), recording->GetNombre().c_str());
+      EXPECT_TRUE(RecordingHasRow(tools->lstItems, "Recording: on"));
+      EXPECT_TRUE(RecordingHasRow(tools->lstItems, "Stop the track"));
+      EXPECT_TRUE(RecordingHasRow(tools->lstItems, "Properties"));
+      ASSERT_TRUE(RecordingChooseRow(d2, tools->lstItems, "Tracks"));
+      ASSERT_EQ(tools->Panel(), 1);
+      const std::vector<std::string> others = RecordingRowTexts(tools->lstSubItems);
+      EXPECT_EQ(others, (std::vector<std::string>{demo->GetNombre().c_str()}));
+      ASSERT_TRUE(RecordingChooseRow(d2, tools->lstSubItems, demo->GetNombre().c_str()));
+      d2.After(200, [recording, demo](AppDriver& d3) {
+        TPageToolsMenu* demoTools = RecordingTopTools(d3);
+        ASSERT_NE(demoTools, nullptr) << TopPage(d3);
+        EXPECT_EQ(demoTools->element, demo);
+        EXPECT_EQ(d3.UI()->pages.Count(), 2) << "the recording's tools made way for the demo's";
+        EXPECT_EQ(d3.App()->Engine().Visor()->GetObjetoSeleccionado(), nullptr);
+        EXPECT_TRUE(RecordingHasRow(demoTools->lstItems, "Properties"));
+        EXPECT_FALSE(RecordingHasRow(demoTools->lstItems, "Recording")) << "the recording is another track";
+        EXPECT_FALSE(RecordingHasRow(demoTools->lstItems, "Stop the track"));
+        ASSERT_TRUE(RecordingChooseRow(d3, demoTools->lstItems, "Tracks"));
+        EXPECT_EQ(RecordingRowTexts(demoTools->lstSubItems),
+                  (std::vector<std::string>{recording->GetNombre().c_str()}));
+        d3.Command("cancel");
+        d3.Command("cancel");
+      });
+    });
+  });
+}
 
 TEST(AppRecording, ATrackRecordedThroughTheToolsIsOfferedOnQuitAndInTheTreeAfterARestart) {
   AppDriver first;

@@ -9,6 +9,7 @@
 #include "engine/Commands.h"
 #include "engine/Elements.h"
 #include "engine/Settings.h"
+#include "map/ViewerControl.h"
 #include "pages/menus/PageContextMenu.h"
 #include "pages/menus/PageToolsMenu.h"
 #include "usercontrols/UserControlGraficas.h"
@@ -46,6 +47,8 @@ class TGraphMenu : public Menu {
 
 TPageTrackGraph::TPageTrackGraph(TOndrelApp* app_, TElementoGPS* element_)
     : TVOZADEzarerElementPage(app_->UI(), "pageTrackGraph"), app(app_), element(element_) {}
+
+TPageTrackGraph::~TPageTrackGraph() { viewercontrol::ForgetToolSelection(app, element); }
 
 void TPageTrackGraph::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
                              TVOZADEzarerXml*, TFicheroUMB*) {

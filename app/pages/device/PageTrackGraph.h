@@ -18,6 +18,9 @@ class TPageTrackGraph : public TVOZADEzarerElementPage {
  public:
   // element: the track (or route) to chart; anything else charts nothing.
   TPageTrackGraph(TOndrelApp* app, TElementoGPS* element);
+  // The selection a tools list made for opening this page goes with it (no red circle is
+  // left on the maps for a chart that is closed).
+  ~TPageTrackGraph() override;
 
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "OndrelApp.h"
+#include "SysUtils.h"
 #include "pages/dialogs/PageInputSaveFiles.h"
 #include "window/VOZADEzarerWinCE.h"
 
@@ -105,6 +106,27 @@ void TPageMessageBox::Close(bool resultByte) {
   ClosePage(resultByte);
 }
 
+namespace {
+// The last box that closed itself at the end of its count-down: its application (compared
+// only) and the time.
+struct TPageMessageBoxSelfClose {
+  const TOndrelApp* app = nullptr;
+  uint32_t at = 0;
+};
+TPageMessageBoxSelfClose& PageMessageBoxLastSelfClose() {
+  static TPageMessageBoxSelfClose last;
+  return last;
+}
+}  // namespace
+
+bool TPageMessageBox::TakeLateAnswer(const TOndrelApp* app, uint32_t now) {
+  TPageMessageBoxSelfClose& last = PageMessageBoxLastSelfClose();
+  if (!app || last.app != app) return false;
+  const bool late = now - last.at <= kLateAnswerMs;
+  last = TPageMessageBoxSelfClose();
+  return late;
+}
+
 void TPageMessageBox::OnTimer() {
   seconds--;
   if (app->externalPower && closeOnExternalPower) {
@@ -114,6 +136,7 @@ void TPageMessageBox::OnTimer() {
   }
   if (seconds < 1 && initialSeconds != 0) {
     StopTimer();
+    PageMessageBoxLastSelfClose() = {app, GetTickCountAdv()};
     answer = 2;
     OfferToOpener(cancelCommand, cancelArgument);
     Close(false);

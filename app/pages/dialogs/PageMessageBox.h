@@ -41,6 +41,13 @@ class TPageMessageBox : public TVOZADEzarerElementPage {
   // Marks the box as the answer to the engine's message-box request.
   void AnswersEngine();
 
+  // A box that closed itself at the end of its count-down leaves a short grace: the first key
+  // or press within kLateAnswerMs after was meant for its buttons (it came too late) and goes
+  // nowhere, rather than to the page the box covered. TakeLateAnswer answers true once for such
+  // an input of app (the time as GetTickCountAdv reads it).
+  static constexpr uint32_t kLateAnswerMs = 1500;
+  static bool TakeLateAnswer(const TOndrelApp* app, uint32_t now);
+
   TOndrelApp* app;
   int32_t style = 0;
   DString title;  // empty: the translated "{E1}"

@@ -198,6 +198,10 @@ void TPageArbolDeDatos::RowTapped(const DString& argument, int32_t value) {
     return;
   }
   if (element->GetCheck()) {
+    // A track or a route is chosen by its tap: its tools show as the row's buttons, and its
+    // show button shows it on the map. Opening the map at once would let the next tap, meant
+    // for those buttons, land on the map page.
+    if (dynamic_cast<TTrackRutaBase*>(element)) return;
     contextCommands.Vacia();
     app->Engine().GetContextMenuMapa(contextCommands, 0x400, element);
     if (contextCommands.Count() == 1 && !pickOnly && single) {

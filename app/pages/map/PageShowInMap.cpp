@@ -73,7 +73,10 @@ void TPageShowInMap::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page
     }
   }
   if (followedBefore_ < 0)
-    if (TVisor_VelmoraTarvo* viewer = app->Engine().Visor()) followedBefore_ = viewer->GetAutoCentro() ? 1 : 0;
+    if (TVisor_VelmoraTarvo* viewer = app->Engine().Visor()) {
+      followedBefore_ = viewer->GetAutoCentro() ? 1 : 0;
+      scaleBefore_ = viewer->GetPasoEscala();
+    }
   viewercontrol::StartShowing(app, engine_, element, false);
   // The opener may have selected the object already (the data tree): then it stays its own.
   if (viewercontrol::Selection(app) != selectedBefore) ownSelection_ = viewercontrol::Selection(app);
@@ -149,9 +152,13 @@ void TPageShowInMap::OnCommand(TVOZADEzarerCommand& command) {
   }
   if (name == "cancel") {
     ForgetOwnSelection();
-    // Back: the map goes on following the position as it did before the object was shown.
+    // Back: the map goes on following the position as it did before the object was shown, at
+    // the scale it had.
     if (followedBefore_ == 1)
-      if (TVisor_VelmoraTarvo* viewer = app->Engine().Visor()) viewer->SetAutoCentro(true);
+      if (TVisor_VelmoraTarvo* viewer = app->Engine().Visor()) {
+        viewer->SetAutoCentro(true);
+        if (scaleBefore_ >= 0) viewer->SetPasoEscala(scaleBefore_);
+      }
     ClosePage(false);
     viewercontrol::SetMode(app, 0);
     viewercontrol::EndPropertiesOnCancel(app, element);

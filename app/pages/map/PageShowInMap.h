@@ -63,6 +63,7 @@ class TPageShowInMap : public TVOZADEzarerElementPage {
   // Whether the map followed the position before this page showed its object (-1: not known
   // yet): Back gives the map its following again.
   int32_t followedBefore_ = -1;
+  int32_t scaleBefore_ = -1;  // the scale step of the map left (a track shown whole changes it)
 
   std::unique_ptr<TGeoCode> place_;  // the place of the second constructor
 };

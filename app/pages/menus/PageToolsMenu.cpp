@@ -5,6 +5,7 @@
 #include "elements/ElementListBox.h"
 #include "elements/ElementMenu.h"
 #include "engine/viewer/Visor.h"
+#include "map/ViewerControl.h"
 #include "window/VOZADEzarerWinCE.h"
 
 namespace {
@@ -14,6 +15,7 @@ constexpr int32_t kPageToolsMenuKeyDown = 40;
 constexpr int32_t kPageToolsMenuCommandRecord = 290;
 constexpr int32_t kCommandStopRecording = 291;
 constexpr int32_t kPageToolsMenuCommandPause = 292;
+constexpr int32_t kPageToolsMenuCommandTrackTools = 3102;
 
 }  // namespace
 
@@ -51,11 +53,14 @@ void TPageToolsMenu::RunEntry(TVOZADEzarerElementMenuItem*, TItemComanda* entry)
   // The engine runs a tool on its selected element: the element whose tools these are becomes
   // it now that one is chosen (only then: looking at the tools leaves the map as it was). The
   // recording commands are about the recorder, not about the element.
+  // Another track's tools (the main menu's track tools) are not about this element either.
   const int32_t n = entry->comanda;
   const bool recorder = n == kPageToolsMenuCommandRecord || n == kCommandStopRecording || n == kPageToolsMenuCommandPause;
+  const bool otherTrack = n == kPageToolsMenuCommandTrackTools;
   TVisor_VelmoraTarvo* viewer = app->Engine().Visor();
-  if (!recorder && element && viewer && viewer->AceptaElemento(element) && viewer->GetObjetoSeleccionado() != element)
-    viewer->SetObjetoSeleccionado(element, -1, true);
+  if (!recorder && !otherTrack && element && viewer && viewer->AceptaElemento(element) &&
+      viewer->GetObjetoSeleccionado() != element)
+    viewercontrol::SelectForTool(app, element);
   app->PostCommand(TCommandVelmoraadv(entry->comanda, entry->parametro.c_str()));
 }
 

@@ -241,6 +241,42 @@ int32_t TVisor_VelmoraTarvo::PasoMaximoUsuario() const {
   return ultimo;
 }
 
+bool TVisor_VelmoraTarvo::EncuadraLinea(const TTrackRutaBase& linea) {
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  for (const TPuntoTrack& p : linea.Puntos()) {
+    if (!std::isfinite(p.punto.x) || !std::isfinite(p.punto.y) || std::fabs(p.punto.x) > 180 ||
+        std::fabs(p.punto.y) > 85.05)
+      continue;
+    const double mx = MercatorX(p.punto.x), my = MercatorY(p.punto.y);
+    x0 = std::min(x0, mx);
+    x1 = std::max(x1, mx);
+    y0 = std::min(y0, my);
+    y1 = std::max(y1, my);
+  }
+  if (x0 > x1) return false;
+  cx_ = (x0 + x1) / 2;
+  cy_ = (y0 + y1) / 2;
+  autoCentro_ = false;
+  // The smallest scale step at which the whole line fits in the view with a margin on every
+  // side (a turned map needs the box's diagonal in either direction).
+  const double w = hayRect_ && rect_.Width() > 0 ? rect_.Width() : 800;
+  const double h = hayRect_ && rect_.Height() > 0 ? rect_.Height() : 480;
+  double dx = x1 - x0, dy = y1 - y0;
+  if (GetRotacion() != 0 || modo3D_ != 0) dx = dy = std::hypot(dx, dy);
+  const std::vector<double>& escalas = Escalas();
+  int32_t paso = static_cast<int32_t>(escalas.size()) - 1;
+  for (int32_t i = 0; i < static_cast<int32_t>(escalas.size()); i++) {
+    const double mpp = escalas[static_cast<size_t>(i)] / CosLat(cy_);
+    if (mpp * w * 0.8 >= dx && mpp * h * 0.8 >= dy) {
+      paso = i;
+      break;
+    }
+  }
+  SetPasoEscala(paso);
+  J().Addf("viewer: %s fitted at step %d", linea.GetNombre().c_str(), static_cast<int>(paso_));
+  return true;
+}
+
 void TVisor_VelmoraTarvo::ZoomPasos(int32_t steps, const TPointIG* around) {
   TPuntoCoord antes;
   const bool fijo = around && !autoCentro_ && !cursorFlecha_ && PixelAMundo(*around, antes);
@@ -532,7 +568,11 @@ bool TVisor_VelmoraTarvo::EfectoComanda(const TCommandVelmoraadv& c) {
       break;
     case 123: {
       TElementoGPS* e = c.elemento ? c.elemento : seleccionado_;
-      if (e && e->TienePunto()) {
+      auto* linea = TElementoGPS::EsValido(e) ? dynamic_cast<TTrackRutaBase*>(e) : nullptr;
+      if (linea && EncuadraLinea(*linea)) {
+        // A track or a route shows whole.
+        FijaSeleccion(e, true);
+      } else if (e && e->TienePunto()) {
         SetCentro(e->GetPunto());
         FijaSeleccion(e, true);
       }
@@ -843,6 +883,15 @@ void TVisor_VelmoraTarvo::PintaCapas(IDC& dc, const TRectIG& rect, const TVista&
     PintaLinea(dc, rect, v, ruta->Puntos(), ruta->GetColor(), S(6));
   }
   if (grabando && grabando->GetActivo()) PintaLinea(dc, rect, v, grabando->Puntos(), grabando->GetColor(), S(3));
+  // The selected track or route lies over all of them, edged in white: the line the user chose
+  // to look at (it has no circle of its own).
+  const auto* lineaElegida = seleccionado_ && TElementoGPS::EsValido(seleccionado_)
+                                 ? dynamic_cast<const TTrackRutaBase*>(seleccionado_)
+                                 : nullptr;
+  if (lineaElegida) {
+    PintaLinea(dc, rect, v, lineaElegida->Puntos(), TColorIG(0x00FFFFFFu), S(7));
+    PintaLinea(dc, rect, v, lineaElegida->Puntos(), lineaElegida->GetColor(), S(4));
+  }
   // What the loaded data files show: their active tracks and routes in their colours, their
   // active waypoints with the others below.
   std::vector<TElementoGPS*> puntosDatos;
@@ -925,7 +974,7 @@ void TVisor_VelmoraTarvo::PintaCapas(IDC& dc, const TRectIG& rect, const TVista&
     }
   }
   // The selected object.
-  if (seleccionado_ && seleccionado_->TienePunto()) {
+  if (seleccionado_ && !lineaElegida && seleccionado_->TienePunto()) {
     TPointIG q;
     if (pixel(seleccionado_->GetPunto(), q)) {
       dc.SetPen(TColorIG(0x000000E0u), S(3));

@@ -469,6 +469,9 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
  protected:
   void Pan(int32_t dx, int32_t dy) override;
   void ZoomPasos(int32_t steps, const TPointIG* around) override;
+  // Centres the view on a track or route and takes the scale step at which it shows whole
+  // (auto-centre ends); false for a line without a point to show.
+  bool EncuadraLinea(const TTrackRutaBase& linea);
   bool PixelAMundo(const TPointIG& p, TPuntoCoord& out) const override;
   bool MundoAPixel(const TPuntoCoord& p, TPointIG& out) const override;
   void CentraEn(const TPuntoCoord& p) override;

@@ -11,6 +11,7 @@
 #include "offscreen/OffscreenBackend.h"
 #include "pages/dialogs/PageInputSaveFiles.h"
 #include "pages/dialogs/PageMessageBox.h"
+#include "pages/search/PageCoordinatesInputBox.h"
 
 namespace {
 
@@ -278,5 +279,70 @@ TEST(AppMessageBox, TheCardTakesTheHeightItsTextNeeds) {
     ASSERT_NE(box, nullptr);
     EXPECT_GT(box->height, quitHeight);
     EXPECT_GE(box->lblText->parent->height, box->lblText->GetPreferredHeight(box->lblText->width)) << "not cut";
+  });
+}
+
+// The arrival notice as the engine asks for it: modeless, closing itself after 8 seconds.
+void MessageBoxArrivalNotice(AppDriver& d) {
+  TArgsCallback a;
+  a.texto1 = "You have arrived at The Salted Gull.";
+  a.entero1 = 0x1000;
+  a.entero2 = 8;
+  TEngineTestDriver(d.App()->Engine()).Dispara(ECallback::MessageBox, a);
+}
+
+// A notice that comes while the user types in an editor waits: the editor keeps its keys and
+// stays on top; once it is done the notice shows for its whole time.
+TEST(AppMessageBox, ANoticeWaitsWhileTheUserTypes) {
+  AppDriver driver;
+  driver.SetWindowSize(1024, 600);
+  driver.Run("", [](AppDriver& d) {
+    auto* editor = new TPageCoordinatesInputBox(d.App(), "Latitude", "41\xC2\xBA 23' 45.6'' N");
+    d.UI()->ShowPage(editor);
+    MessageBoxArrivalNotice(d);
+    EXPECT_EQ(d.UI()->GetTopPage(), editor) << d.PageStack();
+    d.After(9000, [editor](AppDriver& d2) {
+      EXPECT_EQ(d2.UI()->GetTopPage(), editor) << d2.PageStack();
+      EXPECT_EQ(d2.PageStack().find("TPageMessageBox"), std::string::npos) << d2.PageStack();
+      DropTop(d2);  // the editor is done
+      d2.After(500, [](AppDriver& d3) {
+        TPageMessageBox* box = TopBox(d3);
+        ASSERT_NE(box, nullptr) << d3.PageStack();
+        EXPECT_EQ(std::string(box->text.c_str()), "You have arrived at The Salted Gull.");
+        d3.After(5000, [](AppDriver& d4) { EXPECT_NE(TopBox(d4), nullptr) << "shown for its whole time"; });
+        d3.After(9000, [](AppDriver& d4) { EXPECT_EQ(TopBox(d4), nullptr); });
+      });
+    });
+  });
+}
+
+// The notice closes itself as the user reaches for its OK: that tap does nothing on the map
+// below (its tool bar stays closed); the next one is the map's again.
+TEST(AppMessageBox, ATapMeantForANoticeThatClosedItselfDoesNothingBelow) {
+  AppDriver driver;
+  driver.SetWindowSize(1280, 720);
+  driver.Run("", [](AppDriver& d) {
+    MessageBoxArrivalNotice(d);
+    ASSERT_NE(TopBox(d), nullptr);
+    d.After(300, [](AppDriver& d2) {
+      TPageMessageBox* shown = TopBox(d2);
+      ASSERT_NE(shown, nullptr);
+      TRectIG r;
+      shown->btnYes->GetScreenRect(r);
+      const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+      d2.After(8700, [x, y](AppDriver& d3) {
+        ASSERT_EQ(TopBox(d3), nullptr) << "closed by its count-down";
+        ASSERT_FALSE(d3.UI()->toolMode);
+        d3.Offscreen()->InjectClick(x, y);
+        d3.After(600, [x, y](AppDriver& d4) {
+          EXPECT_FALSE(d4.UI()->toolMode) << "the late OK opened the map's tool bar";
+          EXPECT_EQ(d4.UI()->pages.Count(), 1) << d4.PageStack();
+          d4.After(2000, [x, y](AppDriver& d5) {
+            d5.Offscreen()->InjectClick(x, y);
+            d5.After(600, [](AppDriver& d6) { EXPECT_TRUE(d6.UI()->toolMode) << "a later tap is the map's"; });
+          });
+        });
+      });
+    });
   });
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,8 +24,11 @@
 #include "engine/Propiedades.h"
 #include "engine/Town.h"
 #include "engine/TestDriver.h"
+#include "engine/viewer/FuenteMapa.h"
 #include "engine/viewer/Visor.h"
+#include "map/GadgetVisor2D.h"
 #include "pages/files/PageArbolDeDatos.h"
+#include "pages/map/PageShowInMap.h"
 #include "engine/GrabadorTrack.h"
 #include "pages/dialogs/PageInputSaveFiles.h"
 #include "pages/dialogs/PageMessageBox.h"
@@ -705,8 +709,8 @@ TEST(AppDataTree, RightToLeftTheTreeIsMirrored) {
   });
 }
 
-// Data > Tracks > a tap on the demo track shows it on the map; Back, and the map follows the
-// position again as it did before.
+// Data > Tracks > the demo track's show button shows it on the map; Back, and the map follows
+// the position again as it did before, at its scale.
 TEST(AppDataTree, BackFromATrackShownOnTheMapLeavesTheMapFollowing) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
@@ -715,15 +719,21 @@ TEST(AppDataTree, BackFromATrackShownOnTheMapLeavesTheMapFollowing) {
     TElementoGPS* track = d.App()->Engine().Pueblo().Track();
     TPageArbolDeDatos* page = DatatreeOpen(d, d.App()->Engine().Pueblo().CarpetaTracks(), track->GetNombre().c_str());
     ASSERT_EQ(page->SelectedRow()->Element(), track);
+    const int32_t scale = viewer->GetPasoEscala();
     bool shown = false;
-    d.After(300, [&shown](AppDriver& d2) {
+    d.After(300, [&shown, viewer, scale](AppDriver& d2) {
       shown = TopPage(d2).rfind("TPageShowInMap", 0) == 0;
+      EXPECT_NE(viewer->GetPasoEscala(), scale) << "the whole track shown";
       d2.Command("cancel");  // Back
     });
-    DatatreeSend(page, "listBoxElementSelected");
+    TVOZADEzarerElement* show = ButtonOf(page, 123);
+    ASSERT_NE(show, nullptr);
+    TVOZADEzarerCommand tap(show, "menuItemClicked");
+    page->OnCommand(tap);
     EXPECT_TRUE(shown);
     EXPECT_EQ(d.UI()->GetTopPage(), page);
     EXPECT_TRUE(viewer->GetAutoCentro()) << "the map follows the position again";
+    EXPECT_EQ(viewer->GetPasoEscala(), scale) << "at its scale";
   });
 }
 
@@ -764,6 +774,79 @@ TEST(AppDataTree, TrackRowsUseTheListsFont) {
         }
         EXPECT_EQ(drawn, 2) << "both track rows drawn by their tracks";
       });
+    });
+  }
+}
+
+// Data > Tracks: a tap on a track's row selects it and shows its buttons (a second tap meant
+// for one of them finds them there); its show button opens the map fitted to the whole track,
+// drawn over the purple route.
+TEST(AppDataTree, ATapSelectsATrackAndItsShowButtonShowsItWholeOverTheRoute) {
+  for (const auto& size : {std::pair<int32_t, int32_t>{1280, 720}, {480, 800}}) {
+    SCOPED_TRACE(size.first);
+    AppDriver driver;
+    driver.SetWindowSize(size.first, size.second);
+    driver.Run("", [](AppDriver& d) {
+      TVelmoraEngineInterface& engine = d.App()->Engine();
+      TTrack* track = engine.Pueblo().Track();
+      TPageArbolDeDatos* page = DatatreeOpen(d, engine.Pueblo().CarpetaTracks(), track->GetNombre().c_str());
+      ASSERT_EQ(page->SelectedRow()->Element(), track);
+      {
+        d.After(300, [page, track](AppDriver& d3) {
+          if (d3.UI()->GetTopPage() != page) {
+            ADD_FAILURE() << "the tap selects the row: " << TopPage(d3);
+            d3.Command("cancel");
+            return;
+          }
+          EXPECT_EQ(page->SelectedRow()->Element(), track);
+          TVOZADEzarerElement* show = ButtonOf(page, 123);
+          ASSERT_NE(show, nullptr) << "the row's buttons show";
+          Tap(d3, show);
+          d3.After(500, [track](AppDriver& d4) {
+            auto* map = dynamic_cast<TPageShowInMap*>(d4.UI()->GetTopPage());
+            ASSERT_NE(map, nullptr) << TopPage(d4);
+            ASSERT_NE(map->gadget, nullptr);
+            TVisor_VelmoraTarvo* viewer = d4.App()->Engine().Visor();
+            TRectIG view;
+            map->gadget->GetScreenRect(view);
+            int32_t outside = 0, underRoute = 0, drawn = 0;
+            const TTrackRutaBase* route = d4.App()->Engine().Pueblo().Ruta();
+            const TColorIG routeColour = route ? route->GetColor() : TColorIG(0u);
+            const uint32_t routeRgb = (static_cast<uint32_t>(routeColour.GetR()) << 16) |
+                                      (static_cast<uint32_t>(routeColour.GetG()) << 8) | routeColour.GetB();
+            const TColorIG own = track->GetColor();
+            const uint32_t ownRgb =
+                (static_cast<uint32_t>(own.GetR()) << 16) | (static_cast<uint32_t>(own.GetG()) << 8) | own.GetB();
+            // The view (north up, flat) is centred on the gadget's middle.
+            ASSERT_FALSE(viewer->GetAutoCentro());
+            const TPuntoCoord centre = viewer->GetCentroVista();
+            const double mpp = viewer->GetMetrosPorPixel() / std::cos(centre.y * 3.14159265358979 / 180.0);
+            const auto pixel = [&](const TPuntoCoord& w) {
+              return TPointIG(
+                  static_cast<int32_t>(std::floor((view.left + view.right) / 2.0 +
+                                                  (MercatorX(w.x) - MercatorX(centre.x)) / mpp)),
+                  static_cast<int32_t>(std::floor((view.top + view.bottom) / 2.0 -
+                                                  (MercatorY(w.y) - MercatorY(centre.y)) / mpp)));
+            };
+            for (const TPuntoTrack& p : track->Puntos()) {
+              const TPointIG q = pixel(p.punto);
+              if (!view.PtInRect(q.x, q.y)) {
+                outside++;
+                continue;
+              }
+              const uint32_t rgb = FrameRgb(*d4.Offscreen(), q.x, q.y);
+              if (rgb == routeRgb) underRoute++;
+              if (rgb == ownRgb) drawn++;
+            }
+            EXPECT_EQ(outside, 0) << "of " << track->Puntos().size() << " points";
+            EXPECT_EQ(underRoute, 0) << "track points covered by the route";
+            EXPECT_GT(drawn, static_cast<int32_t>(track->Puntos().size()) / 2);
+            if (HasFailure()) SaveFramePicture("datatree_track_shown.png", *d4.Offscreen());
+            d4.Command("cancel");
+          });
+        });
+      }
+      DatatreeSend(page, "listBoxElementSelected");
     });
   }
 }

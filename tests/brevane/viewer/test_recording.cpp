@@ -298,10 +298,19 @@ TEST_F(RecordingTest, TheTrackToolsNameTheRecordingState) {
                         {{290, 292}, "Recording: paused", "Pause recording"},
                         {{290, 292, 292}, "Recording: on", "Pause recording"},
                         {{290, 291}, "Recording", "Pause recording"}};
+  // The recording's own tools while there is one (another track's tools have no recording
+  // commands then: they would act on the recording, not on that track); the demo's otherwise.
   for (const Case& c : cases) {
     for (int32_t n : c.commands) Run(n);
+    TTrack* recording = engine_->Grabador().Actual();
+    if (recording) {
+      TVectorComandas demo;
+      ASSERT_TRUE(engine_->GetTools(&demo, engine_->Pueblo().Track(), kToolsNinguno));
+      for (int32_t i = 0; i < demo.Count(); i++)
+        for (int32_t n : {kComandaGrabacion, 290, 291, 292, 708}) EXPECT_NE(demo.At(i)->comanda, n) << c.entry;
+    }
     TVectorComandas tools;
-    ASSERT_TRUE(engine_->GetTools(&tools, engine_->Pueblo().Track(), kToolsNinguno));
+    ASSERT_TRUE(engine_->GetTools(&tools, recording ? recording : engine_->Pueblo().Track(), kToolsNinguno));
     const TItemComanda* entry = nullptr;
     for (int32_t i = 0; i < tools.Count(); i++)
       if (tools.At(i)->comanda == kComandaGrabacion) entry = tools.At(i);
