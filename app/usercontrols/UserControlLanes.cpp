@@ -155,7 +155,11 @@ void TUserControlSignpost::Paint(IDC* idc, int32_t originX, int32_t originY) {
   const int32_t size = std::max(1, Scaled(font.size, scale > 0 ? 1.0 / scale : 1.0));
   const TColorIG colour = foregrounds[kStateNormal];
   const int32_t spacing = padding.GetInner();
-  if (!label.IsEmpty()) painter.NewSignPost(*idc, label, nullptr, size, font.bold, colour, 999, spacing);
+  // The sign (the label's, else the one the banner built) is laid out for the control's
+  // width, so a line too long for it ends in an ellipsis instead of running under what
+  // stands beside it.
+  const DString text = label.IsEmpty() ? painter.GetTexto() : label;
+  if (!text.IsEmpty()) painter.NewSignPost(*idc, text, nullptr, size, font.bold, colour, std::max(1, inner.Width()), spacing);
   const TVOZADEzarerBackground& background = backgrounds[kStateNormal];
   const bool hasBackground = background.kind != TVOZADEzarerBackground::None && background.alpha != 0;
   idc->PushClipRect(inner);
