@@ -156,21 +156,27 @@ void TUserControlSignpost::Paint(IDC* idc, int32_t originX, int32_t originY) {
   const int32_t least = std::max(1, font.size);
   const TColorIG colour = foregrounds[kStateNormal];
   const int32_t spacing = padding.GetInner();
-  if (!label.IsEmpty()) painter.NewSignPost(*idc, label, nullptr, least, font.bold, colour, 999, spacing);
+  // The sign (the label's, else the one the banner built) is laid out for the control's
+  // width, so a line too long for it ends in an ellipsis instead of running under what
+  // stands beside it.
+  const DString text = label.IsEmpty() ? painter.GetTexto() : label;
+  const int32_t room = std::max(1, inner.Width());
+  if (!text.IsEmpty()) painter.NewSignPost(*idc, text, nullptr, least, font.bold, colour, room, spacing);
   // The sign takes the room its control has: its lines as high as the height allows, as long as
   // the sign stays within the width, and it stands in the middle of the height.
   const int32_t shown = std::min(maxLines, painter.GetNumLineas());
   int32_t size = least;
-  if (shown > 0 && !painter.GetTexto().IsEmpty()) {
-    const int64_t room = static_cast<int64_t>(inner.Height()) - static_cast<int64_t>(shown - 1) * spacing;
-    size = std::max<int32_t>(least, static_cast<int32_t>(std::min<int64_t>(room / shown, 1000)));
+  if (shown > 0 && !text.IsEmpty()) {
+    const int64_t high = static_cast<int64_t>(inner.Height()) - static_cast<int64_t>(shown - 1) * spacing;
+    size = std::max<int32_t>(least, static_cast<int32_t>(std::min<int64_t>(high / shown, 1000)));
     TSignPostPaint trial;
     while (size > least) {
-      trial.NewSignPost(*idc, painter.GetTexto(), nullptr, size, font.bold, colour, 1 << 20, spacing);
+      trial.NewSignPost(*idc, text, nullptr, size, font.bold, colour, 1 << 20, spacing);
       if (trial.GetWidth() <= inner.Width()) break;
       const int32_t narrower = static_cast<int32_t>(static_cast<int64_t>(size) * inner.Width() / trial.GetWidth());
       size = std::max(least, std::min(size - 1, narrower));
     }
+    if (size != least) painter.NewSignPost(*idc, text, nullptr, size, font.bold, colour, room, spacing);
   }
   const int32_t signHeight = shown > 0 ? shown * size + (shown - 1) * spacing : 0;
   const int32_t top = inner.top + std::max(0, (inner.Height() - signHeight) / 2);

@@ -3,7 +3,8 @@
 // next manoeuvre (field 300) lies between 0.0001 and 1000 and lane guidance is on.
 //
 // TUserControlSignpost ("usercontrol/usercontrolSignpost"): a road sign drawn by the engine's
-// sign painter from the control's label; an empty label keeps the last sign.
+// sign painter from the control's label; an empty label keeps the last sign. The sign is as
+// wide as the control at most: a longer line ends in "…".
 #pragma once
 
 #include <cstdint>

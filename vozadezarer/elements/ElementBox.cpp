@@ -580,7 +580,15 @@ DString TVOZADEzarerElementBox::GetAttribute(const char* name_) {
 
 void TVOZADEzarerElementBox::OnMouseWheel(int32_t x, int32_t y, int32_t delta) {
   if (layout == TVOZADEzarerBoxLayout::VerticalScroll && scrollBar) {
-    scrollBar->OnMouseWheel(x, y, delta);
+    // A notch moves the box's rows as a list's wheel moves its own: by whole rows of the mean
+    // height of the shown children, never by less than the bar's line.
+    int32_t rows = 0;
+    for (int32_t i = 0; i < childElements.Count(); i++) {
+      const TVOZADEzarerElement* child = childElements.Get(i);
+      if (child && child->visible && child != scrollBar) rows++;
+    }
+    const int32_t row = rows > 0 ? scrollBar->contentHeight / rows : 0;
+    scrollBar->WheelByRows(delta, std::max(row, scrollBar->lineStep));
     return;
   }
   if (parent) parent->OnMouseWheel(x + left, y + top, delta);

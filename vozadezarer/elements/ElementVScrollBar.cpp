@@ -768,12 +768,14 @@ void TVOZADEzarerElementVScrollBar::OnContextMenu(int32_t, int32_t, bool& handle
 
 // ---- wheel and keys ----
 
-void TVOZADEzarerElementVScrollBar::OnMouseWheel(int32_t, int32_t, int32_t delta) {
+void TVOZADEzarerElementVScrollBar::OnMouseWheel(int32_t, int32_t, int32_t delta) { WheelByRows(delta, lineStep); }
+
+void TVOZADEzarerElementVScrollBar::WheelByRows(int32_t delta, int32_t row) {
   if (!visible || viewHeight == 0 || viewHeight >= contentHeight) return;
   // Every style scrolls by the wheel, as every style scrolls by a drag: the touch styles by
   // three lines a notch, the others by two.
   const bool touch = resolvedMode == kModeIScroll || resolvedMode == kModeIScroll3;
-  const int32_t step = (touch ? 3 : 2) * lineStep;
+  const int32_t step = VOZADEzarerSaturateInt32(int64_t{touch ? 3 : 2} * std::max(row, 1));
   scrollOffset += static_cast<float>(delta < 0 ? -step : step);
   ClampOffset();
   RepaintParent(*this);

@@ -61,6 +61,9 @@ class TVOZADEzarerElementVScrollBar : public TVOZADEzarerElement {
   void OnMouseDown(int32_t x, int32_t y, int32_t button, uint32_t time) override;
   void OnMouseMove(int32_t x, int32_t y, int32_t button, bool& handled, uint32_t time) override;
   void OnMouseWheel(int32_t x, int32_t y, int32_t delta) override;
+  // A wheel turn of delta over content whose rows are row pixels high: the touch styles move
+  // three rows a notch, the others two (OnMouseWheel takes lineStep as the row).
+  void WheelByRows(int32_t delta, int32_t row);
   void OnMouseUp(int32_t x, int32_t y, int32_t button, bool& handled) override;
   // Clears handled; no menu and nothing passed to the parent.
   void OnContextMenu(int32_t x, int32_t y, bool& handled) override;

@@ -109,6 +109,13 @@ void TPageSatellites::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* pag
   btnConnectGPS = dynamic_cast<TVOZADEzarerElementButton*>(FindById("btnConnectGPS", true));
   btnSettingsGPS = FindById("btnSettingsGPS", true);
   btnCancel = FindById("btnCancel", true);
+  boxMain = FindById("boxMain", true);
+  boxInfo = FindById("boxInfo", true);
+  if (boxInfo) {
+    infoMinimumWidth = boxInfo->minimumWidth;
+    infoMaximumWidth = boxInfo->maximumWidth;
+    infoFlex = boxInfo->flex;
+  }
 
   if (boxSky) {
     // The sky plot takes the box's looks; the box keeps only its place.
@@ -212,7 +219,7 @@ void TPageSatellites::Refresh() {
   RefreshBattery();
   satelliteMap.Lee_Satelites(app->Engine().Visor());
   RefreshBars();
-  if (boxSkyContainer) boxSkyContainer->visible = satelliteMap.mostrar;
+  ShowSky();
   const double state = Field(app, kFieldGpsState).numero;
   RefreshState(std::isfinite(state) ? Truncate(state) : -1);
   if (lblSatellitePercentage) lblSatellitePercentage->label = Field(app, kFieldSignal).texto;
@@ -229,6 +236,38 @@ void TPageSatellites::Refresh() {
   if (lblDateDay) lblDateDay->label = Field(app, kFieldDate).texto;
   Relayout();
   Invalidate();
+}
+
+bool TPageSatellites::SkyFits() {
+  if (!boxMain || !boxSkyContainer) return true;
+  // The room the row leaves the plot: its inner size less the column at its own width.
+  int32_t w = boxMain->width - boxMain->padding.GetLeft() - boxMain->padding.GetRight();
+  const int32_t h = boxMain->height - boxMain->padding.GetTop() - boxMain->padding.GetBottom();
+  if (boxInfo && boxInfo->visible) w -= infoMinimumWidth + boxInfo->margin.GetLeft() + boxInfo->margin.GetRight();
+  const float scale = SkinScale() > 0 ? SkinScale() : 1.0f;
+  const int32_t side = static_cast<int32_t>(kSkyMinimumSide * scale);
+  return w >= side && h >= side;
+}
+
+void TPageSatellites::ShowSky() {
+  if (boxSkyContainer) boxSkyContainer->visible = satelliteMap.mostrar && skyHasRoom;
+  // Without the plot the column takes the row, however wide: it spreads over a wide one
+  // instead of leaving it half empty, and narrows to a window narrower than itself.
+  if (!boxInfo) return;
+  const bool alone = !skyHasRoom && boxSkyContainer;
+  boxInfo->minimumWidth = alone ? 0 : infoMinimumWidth;
+  boxInfo->maximumWidth = alone ? INT32_MAX / 2 : infoMaximumWidth;
+  boxInfo->flex = alone ? 1 : infoFlex;
+}
+
+void TPageSatellites::SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) {
+  TVOZADEzarerElementPage::SetBounds(left_, top_, width_, height_);
+  const bool fits = SkyFits();
+  if (fits == skyHasRoom) return;
+  skyHasRoom = fits;
+  ShowSky();
+  ClearSizeCache();
+  TVOZADEzarerElementPage::SetBounds(left_, top_, width_, height_);
 }
 
 void TPageSatellites::OnCommand(TVOZADEzarerCommand& command) {

@@ -28,6 +28,13 @@ class TPageSatellites : public TVOZADEzarerElementPage {
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   void OnTimer() override;
   void OnCommand(TVOZADEzarerCommand& command) override;
+  // Lays the page out; when the sky plot would be too small to read beside the information
+  // column, the plot is left out and the column takes the row (and comes back when it fits).
+  void SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) override;
+
+  // The smallest side, in pixels at skin scale 1, at which the sky plot keeps its satellite
+  // numbers apart.
+  static constexpr int32_t kSkyMinimumSide = 110;
 
   // Reads the engine into every element (see the page's rules in the source).
   void Refresh();
@@ -49,6 +56,7 @@ class TPageSatellites : public TVOZADEzarerElementPage {
   VectorS<TVOZADEzarerElementProgressBar*> bars{20, 4};
   VectorS<TVOZADEzarerElement*> barLabels{20, 4};
   TGadgetMapaSatelites* sky = nullptr;  // owned by boxSky
+  bool skyHasRoom = true;                // the row beside the information column fits the plot
 
   TVOZADEzarerElement* boxBattery = nullptr;
   TVOZADEzarerElementProgressBar* pgbBatteryProgressBar = nullptr;
@@ -76,8 +84,16 @@ class TPageSatellites : public TVOZADEzarerElementPage {
   TVOZADEzarerElementButton* btnConnectGPS = nullptr;
   TVOZADEzarerElement* btnSettingsGPS = nullptr;
   TVOZADEzarerElement* btnCancel = nullptr;
+  TVOZADEzarerElement* boxMain = nullptr;
+  TVOZADEzarerElement* boxInfo = nullptr;
 
  private:
+  bool SkyFits();
+  void ShowSky();
+  // The information column's width and flex of the skin, kept while the plot is out.
+  int32_t infoMinimumWidth = 0;
+  int32_t infoMaximumWidth = 0;
+  int32_t infoFlex = 0;
   void RefreshBattery();
   void RefreshBars();
   void RefreshState(int32_t state);

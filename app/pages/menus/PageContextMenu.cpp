@@ -51,7 +51,29 @@ void TPageContextMenu::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* pa
   if (commands.Count() == 0) ClosePage(false);
 
   if (!BindElements()) return;  // reported; the engine is ending
+  headingShown = lblTitle->visible;
   ShowMenu();
+}
+
+bool TPageContextMenu::RowsFit() {
+  if (!lstItems) return true;
+  const int32_t row = lstItems->GetItemHeight() + lstItems->padding.GetInner();
+  return row <= 0 || lstItems->height >= kRowsShown * row;
+}
+
+void TPageContextMenu::SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) {
+  if (lblTitle) lblTitle->visible = headingShown;
+  TVOZADEzarerElementPage::SetBounds(left_, top_, width_, height_);
+  if (parent || !engine || RowsFit()) return;
+  // The card's margins above and below go first: it reaches from the window's top to its
+  // bottom.
+  const int32_t top = 0, height = engine->configuration.screenHeight;
+  ClearSizeCache();
+  TVOZADEzarerElementPage::SetBounds(left_, top, width_, height);
+  if (RowsFit() || !lblTitle || !lblTitle->visible) return;
+  lblTitle->visible = false;
+  ClearSizeCache();
+  TVOZADEzarerElementPage::SetBounds(left_, top, width_, height);
 }
 
 void TPageContextMenu::Detach() {

@@ -34,6 +34,13 @@ class TPageContextMenu : public TPageCommandMenu {
   // Both lists lose their rows, then the page's Detach.
   void Detach() override;
   void OnCommand(TVOZADEzarerCommand& command) override;
+  // Lays the card out; in a low window, where the commands would show fewer than
+  // kRowsShown rows, the card first takes the window's whole height and then drops the
+  // "Options" heading above the element's name.
+  void SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) override;
+
+  // The rows of commands the card keeps in sight wherever the window lets it.
+  static constexpr int32_t kRowsShown = 3;
 
   int32_t contextFlags;
   int32_t dataField;
@@ -46,4 +53,9 @@ class TPageContextMenu : public TPageCommandMenu {
   void ChosenItem(TVOZADEzarerElementMenuItem* item, TItemComanda* entry, bool subList) override;
   // Runs the entry through the dispatcher; its result comes back as "toolsMenuItemClickedEnd".
   void RunEntry(TVOZADEzarerElementMenuItem* item, TItemComanda* entry) override;
+
+ private:
+  // Whether the command list's height holds kRowsShown rows.
+  bool RowsFit();
+  bool headingShown = true;  // the skin's visibility of the heading, restored at each layout
 };

@@ -430,9 +430,9 @@ TVOZADEzarerElement* TUserControlProperties::MakeEditor(TVOZADEzarerElementBox* 
     if (c) c->value = value.texto;
     editor = c;
   } else if (kind == kPropBarra || kind == kPropBarra255 || kind == kPropTransparencia) {
-    // A setting's level (volume, brightness) shows its percentage above the bar.
-    const bool level = element->GetTipo() == TElementoGPS::kTipoConfig;
-    auto* t = dynamic_cast<TVOZADEzarerElementTrackBar*>((level ? tkbTrackBarVolume : tkbTrackBar)->Clone());
+    // Every level (volume, brightness, a line's width, its opacity) shows its percentage above
+    // the bar, so the user sees the value being set.
+    auto* t = dynamic_cast<TVOZADEzarerElementTrackBar*>(tkbTrackBarVolume->Clone());
     if (t) {
       const int32_t v = usercontrol::Whole(value.numero);
       if (kind == kPropBarra255 || kind == kPropTransparencia) t->maximumValue = 255;

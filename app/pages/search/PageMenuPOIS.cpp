@@ -1,5 +1,6 @@
 #include "pages/search/PageMenuPOIS.h"
 
+#include <algorithm>
 #include <string>
 
 #include "OndrelApp.h"
@@ -38,6 +39,35 @@ TPageMenuPOIS::TPageMenuPOIS(TOndrelApp* app_, const char* title_, int32_t searc
 
 TPageMenuPOIS::~TPageMenuPOIS() { engineAnswer.CancelIfOwed(); }
 
+bool TPageMenuPOIS::RowsFit() {
+  if (!lstItems) return true;
+  const int32_t row = lstItems->GetItemHeight() + lstItems->padding.GetInner();
+  return row <= 0 || lstItems->height >= kRowsShown * row;
+}
+
+void TPageMenuPOIS::SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) {
+  TVOZADEzarerElement* boxHeader = lblTitle ? lblTitle->parent : nullptr;
+  if (boxHeader == this) boxHeader = nullptr;
+  if (lblFooter) lblFooter->visible = footerShown;
+  if (boxHeader) boxHeader->visible = headerShown;
+  if (lstItems && skinItemHeight >= 0) lstItems->minimumItemHeight = skinItemHeight;
+  TVOZADEzarerElementPage::SetBounds(left_, top_, width_, height_);
+  // The list's room is taken from the least needed first: the count line (the list shows the
+  // places themselves), the title band (the reference and category buttons say what is
+  // listed), then the rows' spare height.
+  for (TVOZADEzarerElement* spare : {lblFooter, boxHeader}) {
+    if (RowsFit()) return;
+    if (!spare || !spare->visible) continue;
+    spare->visible = false;
+    ClearSizeCache();
+    TVOZADEzarerElementPage::SetBounds(left_, top_, width_, height_);
+  }
+  if (RowsFit() || !lstItems) return;
+  lstItems->minimumItemHeight = std::max(0, lstItems->height / kRowsShown - lstItems->padding.GetInner());
+  ClearSizeCache();
+  TVOZADEzarerElementPage::SetBounds(left_, top_, width_, height_);
+}
+
 void TPageMenuPOIS::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
                            TVOZADEzarerXml*, TFicheroUMB*) {
   const bool reload = loaded;
@@ -54,6 +84,9 @@ void TPageMenuPOIS::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_
   if (!lblTitle || !boxBodyHeader || !btnReference || !btnCategory || !lstItems || !lblFooter || !btnOk ||
       !btnDetails || !btnCancel)
     return;  // reported; the UI engine is ending
+  skinItemHeight = lstItems->minimumItemHeight;
+  footerShown = lblFooter->visible;
+  headerShown = lblTitle->parent && lblTitle->parent->visible;
   if (reload) {
     if (category) {
       btnCategory->label = category->GetNombre();

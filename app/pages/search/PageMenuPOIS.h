@@ -35,6 +35,12 @@ class TPageMenuPOIS : public TVOZADEzarerElementPage {
   // Down (40) and Up (38) move the selection by one row, wrapping at both ends; other keys
   // are left unhandled.
   void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
+  // Lays the page out; in a low window, where the places would show fewer than kRowsShown
+  // rows, the count line, then the title band go, and then the rows shrink to their text.
+  void SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) override;
+
+  // The rows of places the page keeps in sight wherever the window lets it.
+  static constexpr int32_t kRowsShown = 3;
 
   // The reference as a button text: its city, else street, else label, else the name of its
   // kind (current position, home, map centre, waypoint); other kinds: text unchanged.
@@ -69,4 +75,11 @@ class TPageMenuPOIS : public TVOZADEzarerElementPage {
 
  private:
   void Raise(const char* name);
+  // Whether the list's height holds kRowsShown rows.
+  bool RowsFit();
+  // The skin's row height and visibilities, restored at each layout.
+  int32_t skinItemHeight = -1;
+  bool footerShown = true;
+  bool headerShown = true;
+
 };

@@ -41,7 +41,49 @@ std::vector<TSignPostPaint::TPieza> Piezas(const std::string& line) {
   return out;
 }
 
+// The UTF-8 text less its last character.
+std::string SignPostWithoutLastCharacter(const std::string& text) {
+  size_t end = text.size();
+  while (end > 0 && (static_cast<unsigned char>(text[end - 1]) & 0xC0) == 0x80) --end;  // continuation bytes
+  return text.substr(0, end > 0 ? end - 1 : 0);
+}
+
+constexpr const char* kSignPostEllipsis = "\xE2\x80\xA6";  // "…"
+
 }  // namespace
+
+void TSignPostPaint::FitLine(IDC& dc, TLinea& line, int32_t room) const {
+  // The pieces that end inside the room stay; the first that does not is cut to what fits
+  // before an ellipsis (a shield, which cannot be cut, gives way to the ellipsis alone); the
+  // rest goes.
+  std::vector<TPieza> kept;
+  for (const TPieza& p : line.piezas) {
+    if (p.x + p.ancho <= room) {
+      kept.push_back(p);
+      continue;
+    }
+    std::string text = p.escudo ? std::string() : std::string(p.texto.c_str());
+    TPieza cut;
+    cut.x = p.x;
+    for (;;) {
+      const size_t keep = text.find_last_not_of(' ');
+      text = keep == std::string::npos ? std::string() : text.substr(0, keep + 1);
+      const DString candidate((text + kSignPostEllipsis).c_str());
+      int32_t w = 0, h = 0;
+      texto_motor::Mide(dc, candidate, fontSize_, bold_, w, h);
+      if (p.x + w <= room || text.empty()) {
+        cut.texto = candidate;
+        cut.ancho = w;
+        break;
+      }
+      text = SignPostWithoutLastCharacter(text);
+    }
+    kept.push_back(cut);
+    break;
+  }
+  line.piezas = std::move(kept);
+  line.ancho = line.piezas.empty() ? 0 : line.piezas.back().x + line.piezas.back().ancho;
+}
 
 void TSignPostPaint::ColoresEscudo(const DString& number, TColorIG& background, TColorIG& text) {
   const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(number.c_str()[0])));
@@ -89,6 +131,9 @@ void TSignPostPaint::Layout(IDC& dc) {
   std::replace(all.begin(), all.end(), '|', '\n');
   size_t start = 0;
   int32_t widest = 0;
+  const int32_t iconWidth = icon_ ? icon_->GetWidth() + margin_ : 0;
+  const int32_t room = maxWidth_ - iconWidth - 2 * margin_;
+  bool cut = false;
   while (start <= all.size()) {
     size_t end = all.find('\n', start);
     if (end == std::string::npos) end = all.size();
@@ -105,11 +150,15 @@ void TSignPostPaint::Layout(IDC& dc) {
       x += p.ancho + gap;
     }
     line.ancho = x - gap;
+    if (line.ancho > room) {
+      FitLine(dc, line, std::max<int32_t>(room, 0));
+      cut = true;
+    }
     widest = std::max(widest, line.ancho);
     lines_.push_back(std::move(line));
   }
-  const int32_t iconWidth = icon_ ? icon_->GetWidth() + margin_ : 0;
-  width_ = std::min<int32_t>(widest + iconWidth + 2 * margin_, maxWidth_);
+  // A cut line fills the width it was cut to.
+  width_ = cut ? maxWidth_ : std::min<int32_t>(widest + iconWidth + 2 * margin_, maxWidth_);
   height_ = HeightOf(GetNumLineas());
 }
 

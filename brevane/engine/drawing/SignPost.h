@@ -9,7 +9,7 @@
 // Geometry: every line is the font size high, lines are spacing apart, so a sign of n lines
 // is n x size + (n - 1) x spacing high whatever the font measures; the width is the widest
 // line (text measured through the drawing context), limited to the width given to
-// NewSignPost; the icon, when given, stands left of the lines at its own size and the sign is
+// NewSignPost: a line wider than that ends in "…" where the room ends; the icon, when given, stands left of the lines at its own size and the sign is
 // at least as high as it.
 #pragma once
 
@@ -68,6 +68,8 @@ class TSignPostPaint {
 
  private:
   void Layout(IDC& dc);
+  // Cuts a line wider than room (pixels for its pieces) so that it ends in "…" inside it.
+  void FitLine(IDC& dc, TLinea& line, int32_t room) const;
   int32_t HeightOf(int32_t lines) const;
 
   DString text_;

@@ -392,3 +392,48 @@ TEST(AppSatellites, TheSignalWordAndItsValueStandApartInBothDirections) {
     });
   }
 }
+
+// The sky plot is drawn only where it is large enough to keep the satellite numbers apart;
+// where the window leaves it no room (320x240, 240x320) the page shows the information column
+// alone, inside the window, and the plot comes back on a larger window.
+TEST(AppSatellites, TheSkyPlotIsReadableOrLeftOut) {
+  struct Case {
+    WindowSize size;
+    bool plot;
+  } cases[] = {{{320, 240}, false}, {{240, 320}, false}, {{800, 480}, true}, {{480, 800}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size.Name());
+    AppDriver driver;
+    driver.SetWindowSize(c.size.width, c.size.height);
+    driver.Run("", [&c](AppDriver& d) {
+      std::vector<TInfoSatelite> sky;
+      for (int32_t i = 0; i < 8; i++) {
+        TInfoSatelite s = Satellite(i + 3, 60);
+        s.azimut = i * 45;
+        s.elevacion = 10 + i * 8;
+        sky.push_back(s);
+      }
+      Viewer(d)->SetCieloGuion(sky, 1, true);
+      TPageSatellites* page = OpenSatellites(d);
+      ASSERT_NE(page, nullptr);
+      d.After(1500, [page, &c](AppDriver& d2) {
+        if (const char* folder = std::getenv("ONDREL_MENU_FRAMES"))
+          d2.SaveFramePng(std::string(folder) + "/satellites_sky_" + c.size.Name() + ".png");
+        ASSERT_NE(page->sky, nullptr);
+        EXPECT_EQ(page->sky->IsShown(), c.plot);
+        if (page->sky->IsShown()) {
+          EXPECT_GE(std::min(page->sky->width, page->sky->height), 100);
+        }
+        TVOZADEzarerElement* info = page->FindById("boxInfo", false);
+        ASSERT_NE(info, nullptr);
+        TVOZADEzarerRect r;
+        info->GetAbsoluteRect(r);
+        EXPECT_GE(r.left, 0);
+        EXPECT_LE(r.right, c.size.width);
+        EXPECT_GT(r.bottom - r.top, 0);
+        Viewer(d2)->QuitaCieloGuion();
+        DropTop(d2);
+      });
+    });
+  }
+}

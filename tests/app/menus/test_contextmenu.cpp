@@ -5,14 +5,17 @@
 // opener's parameter), the result passed to the page below, and an empty list closing at once.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "AppTestPages.h"
+#include "WindowSizes.h"
 #include "controls/ElementSliderBox.h"
 #include "elements/ElementListBox.h"
 #include "elements/ElementMenu.h"
 #include "elements/ElementMenuItem.h"
 #include "engine/viewer/Visor.h"
+#include "offscreen/OffscreenBackend.h"
 #include "pages/menus/PageContextMenu.h"
 
 namespace {
@@ -217,4 +220,43 @@ TEST(AppContextMenu, EscapeRightToLeftAndQuit) {
   });
   EXPECT_TRUE(driver.LogHas("----> SHUTDOWN TPageContextMenu::OnLoad"));
   EXPECT_TRUE(driver.JournalHas("viewer: confirm exit(1) -> true"));
+}
+
+// A right click on the map opens the commands with three rows or more in sight, however low
+// the window: the card takes the window's height, and in the lowest windows it drops the
+// heading above the element's name; in a roomy window it keeps its margins and its heading.
+TEST(AppContextMenu, ARightClickShowsThreeRowsInAnyWindow) {
+  struct Case {
+    WindowSize size;
+    int32_t heading;  // 1 kept, 0 dropped, -1 either
+  } cases[] = {{{320, 240}, 0}, {{240, 320}, -1}, {{800, 480}, 1}, {{1024, 600}, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size.Name());
+    AppDriver driver;
+    driver.SetWindowSize(c.size.width, c.size.height);
+    driver.Run("", [&c](AppDriver& d) {
+      const int32_t x = c.size.width / 2 - 20, y = c.size.height / 2 + 10;
+      d.Offscreen()->InjectMouseMove(x, y);
+      d.Offscreen()->InjectClick(x, y, TOffscreenBackend::TMouseButton::Right);
+      d.After(500, [&c](AppDriver& d2) {
+        if (const char* folder = std::getenv("ONDREL_MENU_FRAMES"))
+          d2.SaveFramePng(std::string(folder) + "/context_menu_" + c.size.Name() + ".png");
+        auto* page = dynamic_cast<TPageContextMenu*>(d2.UI()->GetTopPage());
+        ASSERT_NE(page, nullptr) << d2.PageStack();
+        const int32_t row = page->lstItems->GetItemHeight() + page->lstItems->padding.GetInner();
+        EXPECT_GE(page->lstItems->height, 3 * row) << "row " << row;
+        TVOZADEzarerRect list, cancel;
+        page->lstItems->GetAbsoluteRect(list);
+        page->btnCancel->GetAbsoluteRect(cancel);
+        EXPECT_GE(list.top, 0);
+        EXPECT_LE(list.bottom, cancel.top);
+        EXPECT_LE(cancel.bottom, c.size.height);
+        if (c.heading >= 0) {
+          EXPECT_EQ(page->lblTitle->visible, c.heading == 1);
+        }
+        EXPECT_TRUE(page->lblElementTitle->visible);
+        DropAll(d2);
+      });
+    });
+  }
 }

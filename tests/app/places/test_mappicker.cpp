@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "AppTestPages.h"
 #include "PlacePickerKit.h"
 #include "StripControlKit.h"
+#include "WindowSizes.h"
 #include "controls/ElementTextBox.h"
 #include "engine/Commands.h"
 #include "engine/places/ElementosLugares.h"
@@ -441,6 +443,36 @@ TEST(AppBearingPage, SaysWhatIsWrongAndEnterTakesOk) {
       EXPECT_EQ(std::string(box->text.c_str()).rfind(expected, 0), 0u) << box->text.c_str();
       DropAll(d2);
       delete page;
+    });
+  });
+}
+
+// The reason a value is refused shows without scrolling at every window size: between the
+// fields it speaks of and the buttons, inside the window; the bearing field stays in sight.
+TEST(AppBearingPage, TheReasonShowsWithoutScrolling) {
+  AtEachWindowSize({{320, 240}, {240, 320}, {800, 480}, {480, 800}}, [](AppDriver& d, const WindowSize& size) {
+    d.UI()->ShowPage(new TPageMenuGotoByCourseAndDistance(d.App(), 0));
+    auto* page = Top<TPageMenuGotoByCourseAndDistance>(d);
+    ASSERT_NE(page, nullptr);
+    MappickerType(page->txtBearing, "999");
+    MappickerType(page->txtDistance, "5");
+    d.Command("refresh");
+    d.After(300, [page, &size](AppDriver& d2) {
+      if (const char* folder = std::getenv("ONDREL_MENU_FRAMES"))
+        d2.SaveFramePng(std::string(folder) + "/bearing_reason_" + size.Name() + ".png");
+      TVOZADEzarerElement* problem = d2.Find("lblInputProblem");
+      ASSERT_NE(problem, nullptr);
+      ASSERT_TRUE(problem->IsShown());
+      TVOZADEzarerRect reason, ok, field;
+      problem->GetAbsoluteRect(reason);
+      page->btnOk->GetAbsoluteRect(ok);
+      page->txtBearing->GetAbsoluteRect(field);
+      EXPECT_GE(reason.top, field.bottom);
+      EXPECT_LE(reason.bottom, ok.top);
+      EXPECT_LE(reason.right, size.width);
+      EXPECT_GT(reason.bottom - reason.top, 10);
+      EXPECT_GE(field.top, 0);
+      DropAll(d2);
     });
   });
 }

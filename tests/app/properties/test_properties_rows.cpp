@@ -2,6 +2,8 @@
 // enabled state, title and unit; the track bar of a transparency; texts written back by kind.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "PropertiesKit.h"
@@ -89,7 +91,57 @@ TEST(AppProperties, TransparencyShowsOpacityAndWritesThroughTheElement) {
     auto* volume = dynamic_cast<TVOZADEzarerElementTrackBar*>(Editor(page, "trackbar:950"));
     ASSERT_NE(volume, nullptr);
     EXPECT_TRUE(volume->showValueAsText) << "tkbTrackBarVolume";
-    EXPECT_FALSE(width->showValueAsText) << "tkbTrackBar";
+    EXPECT_TRUE(width->showValueAsText) << "every level shows its value";
+  });
+}
+
+// A route's line width and opacity show their value above the bar as the sound and
+// brightness levels do, and the bar's knob stays inside its row, in the smallest window and
+// the gray theme.
+TEST(AppProperties, ARoutesLevelsShowTheirValueAndKeepTheKnobInTheRow) {
+  AppDriver driver(R"({"settings": {"mode.onRoad": 1}})");
+  driver.SetWindowSize(320, 240);
+  driver.Run("", [](AppDriver& d) {
+    ASSERT_STREQ(d.UI()->configuration.themeName.c_str(), "gray");
+    std::function<TElementoGPS*(TElementoGPS*)> find = [&find](TElementoGPS* e) -> TElementoGPS* {
+      if (!e) return nullptr;
+      if (e->GetNombre() == "To Kestrel Lighthouse") return e;
+      for (int32_t i = 0; i < e->NumHijos(); i++)
+        if (TElementoGPS* found = find(e->Hijo(i))) return found;
+      return nullptr;
+    };
+    TElementoGPS* route = find(d.App()->Engine().GetRaizDatos());
+    ASSERT_NE(route, nullptr);
+    TPageProperties3* page = Open(d, route);
+    d.After(300, [page](AppDriver&) {
+      if (TVOZADEzarerElement* opacity = Editor(page, "trackbar:942")) opacity->ScrollIntoView();
+    });
+    d.After(600, [page](AppDriver& d2) {
+      if (const char* folder = std::getenv("ONDREL_MENU_FRAMES"))
+        d2.SaveFramePng(std::string(folder) + "/route_levels_320x240.png");
+      VectorP<TVOZADEzarerElement> all(8, 8, false);
+      page->editor->boxFields->CollectDescendants(all, false);
+      int32_t bars = 0;
+      for (int32_t i = 0; i < all.Count(); i++) {
+        auto* bar = dynamic_cast<TVOZADEzarerElementTrackBar*>(all.At(i));
+        if (!bar) continue;
+        bars++;
+        SCOPED_TRACE(bar->name.c_str());
+        EXPECT_TRUE(bar->showValueAsText);
+        TVOZADEzarerRect b, row;
+        bar->GetAbsoluteRect(b);
+        RowOf(bar)->GetAbsoluteRect(row);
+        EXPECT_GE(b.top, row.top);
+        EXPECT_LE(b.bottom, row.bottom);
+        ASSERT_TRUE(bar->imageBitmap && bar->imageBitmap->IsValid());
+        const TRectIG thumb = bar->ThumbRect(bar->TrackRect(TRectIG(0, 0, bar->GetWidth(), bar->GetHeight())));
+        EXPECT_GE(thumb.top, bar->font.size) << "under the value";
+        EXPECT_LE(thumb.bottom, bar->GetHeight()) << "inside the bar and its row";
+      }
+      all.Clear(false);
+      EXPECT_EQ(bars, 2) << "line width and opacity";
+      DropAll(d2);
+    });
   });
 }
 

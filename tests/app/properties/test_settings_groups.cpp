@@ -706,3 +706,30 @@ TEST(AppSettingsGroups, TheSettingsMenuReachesTheUnitsAndMilesShowAtOnce) {
     });
   });
 }
+
+// A notch of the wheel over a settings list moves it by rows, as a notch over any other list
+// does (two rows, three in the touch styles), not by a fraction of one.
+TEST(AppSettings, TheWheelScrollsASettingsListByRows) {
+  AppDriver driver;
+  driver.SetWindowSize(320, 240);
+  driver.Run("", [](AppDriver& d) {
+    d.App()->ExecuteCommandNumber(501, nullptr, -1, "general");
+    TPageProperties3* page = TopProperties(d);
+    ASSERT_NE(page, nullptr);
+    d.After(300, [page](AppDriver& d2) {
+      TVOZADEzarerElementBox* fields = page->editor->boxFields;
+      ASSERT_NE(fields->scrollBar, nullptr);
+      ASSERT_TRUE(fields->scrollBar->visible) << "more settings than the window shows";
+      int32_t rows = 0;
+      for (int32_t i = 0; i < fields->childElements.Count(); i++) rows += fields->childElements.Get(i)->visible ? 1 : 0;
+      ASSERT_GT(rows, 0);
+      const int32_t row = fields->scrollBar->contentHeight / rows;  // the rows' mean height
+      TRectIG r;
+      fields->GetScreenRect(r);
+      d2.Offscreen()->InjectWheel((r.left + r.right) / 2, (r.top + r.bottom) / 2, -1);  // towards the user
+      d2.After(100, [fields, row](AppDriver&) {
+        EXPECT_GE(fields->scrollBar->scrollOffset, 1.5f * static_cast<float>(row)) << "row " << row;
+      });
+    });
+  });
+}

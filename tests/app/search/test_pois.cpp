@@ -4,6 +4,7 @@
 // same-name list, the place-name database's page and the location chooser's place choice.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
@@ -285,6 +286,41 @@ TEST(AppPois, RowsNearestFirstWithFooterAndWrappingKeys) {
     ASSERT_TRUE(d.App()->Engine().Lugares().Navegacion().Activa());
     EXPECT_EQ(d.App()->Engine().Lugares().Navegacion().Destino().punto, point);
     EXPECT_EQ(JournalCount(d, "EndAskGeoCode("), 0);
+  });
+}
+
+// Current position > Eating out shows three rows of places or more between the category
+// buttons and OK/Details/Cancel at every window size: in the lowest windows the count line
+// and the title band give the list their room, and the rows shrink to their text.
+TEST(AppPois, ThePlacesShowThreeRowsInAnyWindow) {
+  AtEachWindowSize({{320, 240}, {240, 320}, {800, 480}, {480, 800}}, [](AppDriver& d, const WindowSize& size) {
+    TVOZADEzarerCommand event(nullptr, "answer");
+    d.App()->ExecuteCommandNumber(2508, &event, -1, "");
+    auto* page = dynamic_cast<TPageMenuPOIS*>(d.UI()->pages.At(1));
+    ASSERT_NE(page, nullptr);
+    ChooseHere(d);
+    PickCategory(d, "Eating out");
+    ASSERT_EQ(d.UI()->GetTopPage(), page);
+    ASSERT_GE(page->lstItems->items.Count(), 3);
+    d.After(300, [page, &size](AppDriver& d2) {
+      if (const char* folder = std::getenv("ONDREL_MENU_FRAMES"))
+        d2.SaveFramePng(std::string(folder) + "/pois_rows_" + size.Name() + ".png");
+      const int32_t row = page->lstItems->GetItemHeight() + page->lstItems->padding.GetInner();
+      EXPECT_GE(page->lstItems->height, 3 * row) << "row " << row;
+      TVOZADEzarerRect list, category, ok;
+      page->lstItems->GetAbsoluteRect(list);
+      page->btnCategory->GetAbsoluteRect(category);
+      page->btnOk->GetAbsoluteRect(ok);
+      EXPECT_TRUE(page->btnCategory->IsShown());
+      EXPECT_GE(list.top, category.bottom);
+      EXPECT_LE(list.bottom, ok.top);
+      EXPECT_LE(ok.bottom, size.height);
+      // A row still holds its name and its description.
+      TVOZADEzarerTextSize text;
+      d2.UI()->MeasureText(text, page->lstItems->font, DString("A"), 100, 0);
+      EXPECT_GE(page->lstItems->GetItemHeight(), 2 * text.height);
+      DropAll(d2);
+    });
   });
 }
 

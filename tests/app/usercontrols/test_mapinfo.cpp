@@ -4,18 +4,21 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "StripControlKit.h"
+#include "WindowSizes.h"
 #include "controls/ElementLabel.h"
 #include "controls/ElementProgressBar.h"
 #include "controls/ElementSliderBox.h"
 #include "engine/viewer/Visor.h"
 #include "map/MapViewerLink.h"
 #include "skin/VOZADEzarerXml.h"
+#include "usercontrols/UserControlLanes.h"
 
 
 namespace {
@@ -520,5 +523,31 @@ TEST(AppMapStatus, ScaleOrStatusSlidesToTheStatusAndBack) {
     both->Paint(&canvas.dc, 0, 0);
     EXPECT_EQ(both->boxSliderBox->layoutCardIndex, 0);
     DropTop(d);
+  });
+}
+
+// Near a turn the banner's road sign fits beside the manoeuvre, the distance and the menu
+// button, or its lines end in "…" inside the banner: never cut off by what stands beside it.
+TEST(AppMapInfo, TheRoadSignFitsTheBannerOrEndsInAnEllipsis) {
+  AtEachWindowSize({{320, 240}, {800, 480}}, [](AppDriver& d, const WindowSize& size) {
+    stripkit::SetField(d, kSign, 0, "[B12] Harbour Street|Kestrel Lighthouse");
+    d.After(1500, [&size](AppDriver& d2) {
+      if (const char* folder = std::getenv("ONDREL_MENU_FRAMES"))
+        d2.SaveFramePng(std::string(folder) + "/road_sign_" + size.Name() + ".png");
+      auto* sign = dynamic_cast<TUserControlSignpost*>(d2.Find("usercontrolSignpost"));
+      ASSERT_NE(sign, nullptr);
+      ASSERT_TRUE(sign->IsShown());
+      ASSERT_FALSE(sign->painter.IsEmpty());
+      EXPECT_LE(sign->painter.GetWidth(), sign->width);
+      const std::string ellipsis = "\xE2\x80\xA6";
+      bool cut = false;
+      for (const auto& line : sign->painter.Lineas()) {
+        ASSERT_FALSE(line.piezas.empty());
+        EXPECT_LE(line.ancho + 2 * sign->painter.Margen(), sign->width);
+        const std::string last = line.piezas.back().texto.c_str();
+        cut |= last.size() >= 3 && last.compare(last.size() - 3, 3, ellipsis) == 0;
+      }
+      EXPECT_EQ(cut, size.width < 500) << "the whole sign fits the wide window";
+    });
   });
 }

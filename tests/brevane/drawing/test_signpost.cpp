@@ -98,6 +98,32 @@ TEST_F(SignPostTest, BackgroundFrameAndWidthLimit) {
   EXPECT_EQ(CountNot(drawing_test::kBlackBGRA, TRectIG(0, 0, 200, 140)), 0);
 }
 
+// A line wider than the sign may be ends in "…" inside it, cut at a character; the shields
+// before the cut and the lines that fit stay whole.
+TEST_F(SignPostTest, LinesWiderThanTheSignEndInAnEllipsis) {
+  TextCapture capture;  // 10 pixels a byte at size 20; margin 5, so 110 for the pieces at 120
+  struct Case {
+    const char* text;
+    int32_t maxWidth;
+    std::vector<std::string> drawn;
+  } cases[] = {
+      {"[B12] Harbour Street|Kestrel Lighthouse", 120, {"B12", "Har\xE2\x80\xA6", "Kestrel\xE2\x80\xA6"}},
+      {"[B12] Harbour Street|Kestrel Lighthouse", 999, {"B12", "Harbour Street", "Kestrel Lighthouse"}},
+      {"North|Mill", 60, {"North", "Mill"}},
+      {"Caf\xC3\xA9 \xC3\xA9t\xC3\xA9", 90, {"Caf\xC3\xA9\xE2\x80\xA6"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.maxWidth));
+    drawing_test::Drawn().clear();
+    ASSERT_TRUE(sign.NewSignPost(dc, c.text, nullptr, 20, false, kWhite, c.maxWidth, 2));
+    EXPECT_LE(sign.GetWidth(), c.maxWidth);
+    sign.Pinta(dc, TPointIG(0, 0), true, false, 20, false, kWhite, 5, 2);
+    EXPECT_EQ(TextCapture::Texts(), c.drawn);
+    for (const auto& line : sign.Lineas())
+      for (const auto& piece : line.piezas) EXPECT_LE(piece.x + piece.ancho + 2 * sign.Margen(), sign.GetWidth());
+  }
+}
+
 TEST_F(SignPostTest, IconStandsLeftOfTheLines) {
   TextCapture capture;
   TDibIG icon;

@@ -309,6 +309,37 @@ TEST(BoxArrangement, VerticalScrollShowsItsBarAndNarrowsTheChildren) {
   }
 }
 
+// The wheel over a scrolling box moves it by its rows, as a list's wheel moves its own: two
+// rows a notch (three in the touch styles), whichever child the pointer is over.
+TEST(BoxArrangement, TheWheelScrollsABoxByItsRows) {
+  const char* xml =
+      "<box layout=\"VerticalScroll\">"
+      "<box minimumHeight=\"40\"/><box minimumHeight=\"40\"/><box minimumHeight=\"40\"/>"
+      "<box minimumHeight=\"40\"/><box minimumHeight=\"40\"/><box minimumHeight=\"40\"/>"
+      "<box minimumHeight=\"40\"/><box minimumHeight=\"40\"/><box minimumHeight=\"40\"/>"
+      "<box minimumHeight=\"40\"/></box>";
+  for (int32_t s = 0; s < 4; s++) {
+    SCOPED_TRACE(kScreens[s].name);
+    Scene scene(kScreens[s]);
+    TVOZADEzarerElementBox* box = scene.Load(xml);
+    ASSERT_NE(box->scrollBar, nullptr);
+    TVOZADEzarerElementVScrollBar* bar = box->scrollBar;
+    box->SetBounds(0, 0, scene.Px(100), scene.Px(100));
+    ASSERT_TRUE(bar->visible);
+    const bool touch = bar->resolvedMode == TVOZADEzarerElementVScrollBar::kModeIScroll ||
+                       bar->resolvedMode == TVOZADEzarerElementVScrollBar::kModeIScroll3;
+    const float row = static_cast<float>(scene.Px(40));
+    box->childElements.Get(1)->OnMouseWheel(5, 5, 120);  // a notch down, over a row
+    EXPECT_FLOAT_EQ(bar->scrollOffset, (touch ? 3 : 2) * row);
+    box->OnMouseWheel(5, 5, -120);
+    EXPECT_FLOAT_EQ(bar->scrollOffset, 0.0f);
+    // The arrow keys still step by the bar's line.
+    bool handled = false, handled2 = false;
+    bar->OnKeyDown(40, handled, handled2);
+    EXPECT_FLOAT_EQ(bar->scrollOffset, static_cast<float>(bar->lineStep));
+  }
+}
+
 TEST(BoxArrangement, CardsAndAutoGridWriteTheirFieldsBack) {
   Scene scene(kScreens[0]);
   TVOZADEzarerElementBox* cards = scene.Load(
