@@ -39,6 +39,13 @@ class TGadgetVisor2D : public TVOZADEzarerElementCanvas {
   bool contextMenuOfPress = false;
   uint8_t fullScreen = 0;
   TRectIG screenRect;
+  // The window went to full screen or back (1 or 0): the marker takes the matching place at
+  // once, also when the gadget's size did not change.
+  void SetFullScreen(uint8_t value) {
+    if (value == fullScreen) return;
+    fullScreen = value;
+    PlaceMarker();
+  }
 
  private:
   // Takes the gadget's screen rectangle anew and tells the viewer where the marker sits.

@@ -245,7 +245,7 @@ void TPageMap::Refresh() {
   }
   // 24: the marker takes the skin's full-screen place while the window is full screen.
   fullScreen = engine->windowMode == 3 ? 1 : 0;
-  if (gadget) gadget->fullScreen = fullScreen;
+  if (gadget) gadget->SetFullScreen(fullScreen);
   // 25: the data-bar list.
   for (TVOZADEzarerElement* bar : {boxDatabar, boxChangeView, static_cast<TVOZADEzarerElement*>(sliderBox),
                                    boxInfocurrent, boxInfoNext, boxNextEvent, boxScalebar, btnZoomIn, btnZoomOut,

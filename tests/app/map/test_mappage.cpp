@@ -1089,3 +1089,37 @@ TEST(AppMapPage, TheFullScreenButtonIsTheWindowsFullScreenWithEveryPanelWhole) {
     });
   });
 }
+
+// F11 on a window that covers its screen already changes no size, yet the marker takes its
+// full-screen place as after the tool bar's button, and its own place again after F11.
+TEST(AppMapPage, TheMarkerTakesItsFullScreenPlaceWhenNoSizeChanges) {
+  AppDriver driver;
+  driver.SetWindowSize(800, 480);
+  driver.Run("", [](AppDriver& d) {
+    TGadgetVisor2D* g = MappageMap(d)->gadget;
+    const TVOZADEzarerConfiguration& config = d.UI()->configuration;
+    ASSERT_NE(config.carMapPosition, config.carMapPositionFullScreen);
+    EXPECT_EQ(d.App()->MapViewer()->markerPoint,
+              TGadgetVisor2D::MarkerPoint(g->screenRect, config.carMapPosition.c_str(), true));
+    d.Offscreen()->InjectKeyPress(0x7A);  // F11
+    d.After(1500, [](AppDriver& d2) {
+      MappageMap(d2)->Refresh();  // as at the engine's next news of the drive
+      TGadgetVisor2D* full = MappageMap(d2)->gadget;
+      const TVOZADEzarerConfiguration& c2 = d2.UI()->configuration;
+      EXPECT_EQ(d2.UI()->windowMode, 3);
+      EXPECT_EQ(d2.Offscreen()->ClientOnScreen().Width(), 800);
+      EXPECT_EQ(d2.App()->MapViewer()->markerPoint,
+                TGadgetVisor2D::MarkerPoint(full->screenRect, c2.carMapPositionFullScreen.c_str(), true))
+          << "full screen";
+      d2.Offscreen()->InjectKeyPress(0x7A);
+      d2.After(1500, [](AppDriver& d3) {
+        MappageMap(d3)->Refresh();
+        TGadgetVisor2D* back = MappageMap(d3)->gadget;
+        EXPECT_EQ(d3.UI()->windowMode, 1);
+        EXPECT_EQ(d3.App()->MapViewer()->markerPoint,
+                  TGadgetVisor2D::MarkerPoint(back->screenRect, d3.UI()->configuration.carMapPosition.c_str(), true))
+            << "the normal window";
+      });
+    });
+  });
+}
