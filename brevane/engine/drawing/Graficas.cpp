@@ -499,8 +499,10 @@ int32_t TGraficas_2011B::UnidadDistancia() const {
   const int32_t system = TUnidades::Sistema();
   const int32_t larger = system == 1 ? TUnidades::kMillas : system == 2 ? TUnidades::kMillasNauticas : TUnidades::kKm;
   const int32_t smaller = system == 1 ? TUnidades::kPies : TUnidades::kMetros;
+  // As the engine's texts do: kilometres from 1 km, miles and nautical miles from a tenth.
+  const double from = larger == TUnidades::kKm ? 1.0 : 0.1;
   const double reach = std::max(std::fabs(d0_), std::fabs(d1_));
-  return TUnidades::Convierte(reach, larger) >= 1.0 - 1e-9 ? larger : smaller;
+  return TUnidades::Convierte(reach, larger) >= from - 1e-9 ? larger : smaller;
 }
 
 bool TGraficas_2011B::DistanciaEnKm() const {

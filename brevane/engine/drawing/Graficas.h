@@ -210,8 +210,8 @@ class TGraficas_2011B {
   int32_t YDeAltitud(double a) const;
   double DistanciaDeX(int32_t x) const;
   double AltitudDeY(int32_t y) const;
-  // The one unit of the distance axis, in the unit system in force: the larger unit (km, mi or
-  // nmi) once the window reaches one of it, else the smaller (m or ft). Every distance label is
+  // The one unit of the distance axis, in the unit system in force: the larger unit once the window
+  // reaches 1 km, 0.1 mi or 0.1 nmi, else the smaller (m or ft). Every distance label is
   // written in it, and a caption of the axis names it.
   int32_t UnidadDistancia() const;
   // Whether that unit is the larger one.
