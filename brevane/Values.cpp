@@ -1,5 +1,6 @@
 #include "Values.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -328,3 +329,16 @@ TRectIG TMatriz3RodAdv::RectDestino(const TRectIG& source) const {
 }
 
 bool TMatriz3RodAdv::IsIdentity() const { return a == 1 && b == 0 && c == 0 && d == 0 && e == 1 && f == 0; }
+
+double RelativeLuminance(TColorIG colour) {
+  auto linear = [](uint8_t channel) {
+    const double c = channel / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(colour.GetR()) + 0.7152 * linear(colour.GetG()) + 0.0722 * linear(colour.GetB());
+}
+
+double ContrastRatio(TColorIG a, TColorIG b) {
+  const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}

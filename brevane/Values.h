@@ -67,6 +67,12 @@ class TColorIG {
   uint32_t value;
 };
 
+// The relative luminance of a colour's red, green and blue (0 black to 1 white; alpha ignored),
+// and the contrast ratio of two colours from it: 1 (none) to 21 (black on white). Text reads
+// well from 4.5 on.
+double RelativeLuminance(TColorIG colour);
+double ContrastRatio(TColorIG a, TColorIG b);
+
 // The named colours (classic sixteen-colour set with a full-intensity magenta, the colour
 // skins use as their transparent key, plus a dark gray). All opaque.
 struct TColoresIG {

@@ -181,29 +181,12 @@ double TUserControlCompass::LetterRadius(const TDialGeometry& dial, double halfW
   return radius < dial.ring * 0.35 ? -1 : radius;
 }
 
-namespace {
-
-double UserControlCompassLuminance(TColorIG c) {
-  auto channel = [](uint8_t v) {
-    const double s = v / 255.0;
-    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * channel(c.GetR()) + 0.7152 * channel(c.GetG()) + 0.0722 * channel(c.GetB());
-}
-
-}  // namespace
-
-double TUserControlCompass::Contrast(TColorIG a, TColorIG b) {
-  const double la = UserControlCompassLuminance(a), lb = UserControlCompassLuminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 TColorIG TUserControlCompass::ReadableOn(TColorIG wanted, TColorIG face) {
   // Towards black on a face lighter than middle grey, towards white on a darker one, a tenth
   // of the way at a time: the colour keeps its hue as long as it can.
-  const bool lightFace = UserControlCompassLuminance(face) > 0.18;
+  const bool lightFace = RelativeLuminance(face) > 0.18;
   TColorIG colour = wanted;
-  for (int step = 1; step <= 10 && Contrast(colour, face) < kUserControlCompassContrast; step++) {
+  for (int step = 1; step <= 10 && ContrastRatio(colour, face) < kUserControlCompassContrast; step++) {
     const double keep = 1 - step / 10.0;
     auto mix = [&](uint8_t v) {
       return static_cast<uint8_t>(std::lround(lightFace ? v * keep : 255 - (255 - v) * keep));

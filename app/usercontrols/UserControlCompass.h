@@ -70,8 +70,6 @@ class TUserControlCompass : public TVOZADEzarerElementUserControl {
   // wanted when it reads well on face (contrast 7:1 at least); otherwise wanted darkened (on a
   // light face) or lightened (on a dark one) until it does.
   static TColorIG ReadableOn(TColorIG wanted, TColorIG face);
-  // The contrast of two colours, 1 (none) to 21 (black and white).
-  static double Contrast(TColorIG a, TColorIG b);
   // The dial's letters of north, west, east and south in the language in force of engine
   // (N, W, E, S without an engine or where the language has none).
   static void DirectionLetters(TVOZADEzarer* engine, DString out[4]);

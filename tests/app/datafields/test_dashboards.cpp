@@ -497,23 +497,6 @@ TEST(AppDashboards, CellsLineUpAndTheCompassCellMatchesTheOthers) {
   }
 }
 
-namespace {
-
-// Relative luminance of a colour, and the contrast of two (1 to 21).
-double DashboardsLuminance(TColorIG c) {
-  auto channel = [](uint8_t v) {
-    const double s = v / 255.0;
-    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * channel(c.GetR()) + 0.7152 * channel(c.GetG()) + 0.0722 * channel(c.GetB());
-}
-double DashboardsContrast(TColorIG a, TColorIG b) {
-  const double la = DashboardsLuminance(a), lb = DashboardsLuminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-}  // namespace
-
 // The track controls of the control panel (the darkness skins' dashboard, the status page of
 // the others) at every size and language: each button stands inside its row, and the pause
 // button ("Start" while nothing is recorded, green; yellow while recording) reads at least
@@ -567,7 +550,7 @@ TEST(AppDashboards, ControlTrackButtonsFitTheirRowAndRead) {
             const TDibIG* face = pause->backgrounds[look].bitmap;
             ASSERT_NE(face, nullptr) << look;
             const TColorIG under = face->GetPixel(face->GetWidth() / 2, face->GetAbsHeight() * 3 / 4);
-            EXPECT_GE(DashboardsContrast(pause->foregrounds[look], under), 4.5)
+            EXPECT_GE(ContrastRatio(pause->foregrounds[look], under), 4.5)
                 << "look " << look << ": text " << std::hex << pause->foregrounds[look].GetRGB() << " on "
                 << under.GetRGB();
           }

@@ -279,15 +279,6 @@ TEST(AppAbout, TheCaptionReadsInTheLanguageInForce) {
 // the page's pictures: the colour most of each caption's pixels have contrasts with the white
 // text at least 4.5 to 1.
 TEST(AppAbout, TheCaptionsReadOverEveryPicture) {
-  const auto luminance = [](uint32_t rgb) {
-    double sum = 0;
-    const double weights[] = {0.2126, 0.7152, 0.0722};
-    for (int32_t i = 0; i < 3; i++) {
-      const double c = ((rgb >> (16 - 8 * i)) & 0xFF) / 255.0;
-      sum += weights[i] * (c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
-    }
-    return sum;
-  };
   for (const char* picture : {"", "showDetail1", "showDetail2"}) {
     SCOPED_TRACE(picture);
     AppDriver driver;
@@ -309,7 +300,9 @@ TEST(AppAbout, TheCaptionsReadOverEveryPicture) {
           int32_t best = -1;
           for (const auto& [rgb, n] : counts)
             if (n > best) most = rgb, best = n;
-          EXPECT_GE(1.05 / (luminance(most) + 0.05), 4.5) << caption->id.c_str() << " over #" << std::hex << most;
+          const TColorIG under(static_cast<uint8_t>(most >> 16), static_cast<uint8_t>(most >> 8),
+                               static_cast<uint8_t>(most));
+          EXPECT_GE(ContrastRatio(TColoresIG::F_White, under), 4.5) << caption->id.c_str() << " over #" << std::hex << most;
         }
         DropTop(d2);
       });

@@ -22,21 +22,6 @@
 
 namespace {
 
-double Linear(uint32_t channel) {
-  const double c = channel / 255.0;
-  return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-// Relative luminance of a 0x00BBGGRR colour.
-double Luminance(uint32_t colour) {
-  return 0.2126 * Linear(colour & 255) + 0.7152 * Linear((colour >> 8) & 255) + 0.0722 * Linear((colour >> 16) & 255);
-}
-
-double Contrast(uint32_t a, uint32_t b) {
-  const double la = Luminance(a), lb = Luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // The plain colour the element's text lies on: its own or its nearest enclosing one; false
 // when a picture lies behind it first.
 bool ColourBehind(TVOZADEzarerElement* element, uint32_t& colour) {
@@ -80,7 +65,7 @@ Look LookOf(TVOZADEzarerElementPage* page) {
 
 void ExpectReadable(const Look& look, const std::string& when) {
   for (const auto& [what, colours] : look)
-    EXPECT_GE(Contrast(colours.first, colours.second), 4.5) << when << ": " << what << std::hex << " text #"
+    EXPECT_GE(ContrastRatio(colours.first, colours.second), 4.5) << when << ": " << what << std::hex << " text #"
                                                             << colours.first << " on #" << colours.second;
 }
 

@@ -338,19 +338,6 @@ TEST(UserControlCompass, PaintsTheSkinsStylesAndTheArrow) {
   });
 }
 
-// Relative luminance of a colour, and the contrast of two (1 to 21).
-double CompassLuminance(TColorIG c) {
-  auto channel = [](uint8_t v) {
-    const double s = v / 255.0;
-    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * channel(c.GetR()) + 0.7152 * channel(c.GetG()) + 0.0722 * channel(c.GetB());
-}
-double CompassContrast(TColorIG a, TColorIG b) {
-  const double la = CompassLuminance(a), lb = CompassLuminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // The dial's letters are readable inside its ring at any size and in any language: on a
 // dashboard whose values are white, over the dial's light face, each of the four letters has
 // pixels that contrast with the face at least 4.5:1, and none of the letters' pixels reaches
@@ -405,12 +392,12 @@ TEST(UserControlCompass, DialLettersAreReadableInsideTheRing) {
           if (!changed(x, y)) continue;
           const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
           const TColorIG a = p->Pixel(x, y);
-          if (std::hypot(dx, dy) > ring && CompassContrast(a, bare.Pixel(x, y)) > 1.5) outside++;
+          if (std::hypot(dx, dy) > ring && ContrastRatio(a, bare.Pixel(x, y)) > 1.5) outside++;
           if (!changed(x - 1, y) || !changed(x + 1, y) || !changed(x, y - 1) || !changed(x, y + 1)) continue;
           const int quarter = std::fabs(dy) >= std::fabs(dx) ? (dy < 0 ? 0 : 3) : (dx < 0 ? 1 : 2);
           inside[quarter]++;
-          if (CompassContrast(a, face) >= 4.5) readable[quarter]++;
-          if (CompassContrast(a, face) < 1.25) pale[quarter]++;
+          if (ContrastRatio(a, face) >= 4.5) readable[quarter]++;
+          if (ContrastRatio(a, face) < 1.25) pale[quarter]++;
         }
       EXPECT_EQ(outside, 0) << "letter pixels on or beyond the rim";
       for (int i = 0; i < 4; i++) {
