@@ -364,8 +364,9 @@ bool TTrack::PintaTextoFila(IDC& dc, const TRectIG& rect, const TFontIG& fuente,
   if (rect.IsEmpty()) return false;
   if (TEngineJournal::Global().Wants(TEngineJournal::kPintado))
     TEngineJournal::Global().Addf("paint row of %s in 0x%06x", nombre_.c_str(), static_cast<unsigned>(color_.GetRGB()));
-  // Left-aligned, vertically centred, one line, in the track's own colour.
-  return dc.DrawText(nombre_, rect, 0x24, color_, nullptr, fuente.size, 0, fuente.bold);
+  // Left-aligned, vertically centred, one line ending in an ellipsis where the row is too
+  // narrow for the name, in the track's own colour.
+  return dc.DrawText(nombre_, rect, 0x24 | 0x40000, color_, nullptr, fuente.size, 0, fuente.bold);
 }
 
 bool TRuta::Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor) const {

@@ -144,6 +144,9 @@ class TPageArbolDeDatos : public TVOZADEzarerElementPage {
 
   // ---- buttons and animation (PageArbolDeDatosButtons.cpp) ----
   void ShowCommandsAsButtons();
+  // Hides the bar's command buttons from the one before index end backwards until the bar's
+  // buttons fit its width.
+  void FitCommandButtons(int32_t end);
   void CommandEnded(TVOZADEzarerCommand& command);
   // Starts the move of element (new copy) from its old copy; false: no animation.
   bool StartMove(TElementoGPS* element, TElementoGPS* old, int32_t value);

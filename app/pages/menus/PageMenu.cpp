@@ -399,8 +399,9 @@ void TPageMenu::ShowLevel(TVectorComandas* list, TItemComanda* remembered) {
     current->isFocusable = false;
   }
   if (other) other->pressed = 0;
-  // The tabs keep their places: the light one is the mode in force, as a chosen tab looks; a
-  // tab that changed sides with the mode would leave the user reading the other one as chosen.
+  // The tabs keep their places: the pressed one (filled, in the page file) is the mode in
+  // force; a tab that changed sides with the mode would leave the user reading the other one
+  // as chosen.
   FocusAfterBuild(target);
   RestorePointerTargets(pointerTargets);
   Invalidate();

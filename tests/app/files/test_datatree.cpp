@@ -778,6 +778,65 @@ TEST(AppDataTree, TrackRowsUseTheListsFont) {
   }
 }
 
+// At 320x240 a selected track's row and the bar stay whole: the row's long name ends in an
+// ellipsis, and the bar's command buttons that find no room give way to the tools list instead
+// of running off the screen past Delete and the row count.
+TEST(AppDataTree, ASmallScreenKeepsTheTrackRowAndTheBarWhole) {
+  AppDriver driver;
+  driver.SetWindowSize(320, 240);
+  driver.Run("", [](AppDriver& d) {
+    TVelmoraEngineInterface& engine = d.App()->Engine();
+    TTrack* track = engine.Pueblo().Track();
+    TPageArbolDeDatos* page = DatatreeOpen(d, engine.Pueblo().CarpetaTracks(), track->GetNombre().c_str());
+    ASSERT_NE(page, nullptr);
+    d.After(300, [page, track](AppDriver& d2) {
+      page->Layout();
+      TRectIG bar;
+      page->boxButtons->GetScreenRect(bar);
+      int32_t commands = 0;
+      for (int32_t i = 0; i < page->boxButtons->childElements.Count(); i++) {
+        TVOZADEzarerElement* child = page->boxButtons->childElements.At(i);
+        if (!child->visible) continue;
+        TRectIG r;
+        child->GetScreenRect(r);
+        EXPECT_LE(r.right, bar.right) << child->id.c_str() << " runs off the bar";
+        if (child->onCommand == "menuItemClicked") {
+          commands++;
+          EXPECT_GE(r.Width(), child->minimumWidth) << child->id.c_str() << " squeezed";
+        }
+      }
+      EXPECT_GT(commands, 0) << "some buttons stay";
+      ASSERT_NE(page->btnToolsMenu, nullptr);
+      EXPECT_TRUE(page->btnToolsMenu->visible) << "the tools list offers the rest";
+      TVOZADEzarerElementListBox* list = page->lstItems;
+      RecordingDC dc;
+      TDibIG bitmap;
+      ASSERT_TRUE(bitmap.Create(list->width, -list->height, 32));
+      dc.BeginPaintDBuffer(&bitmap);
+      list->Paint(&dc, -list->left, -list->top);
+      dc.EndPaintDBuffer();
+      int32_t drawn = 0;
+      const std::string start = std::string("DrawText(\"") + track->GetNombre().c_str() + "\"";
+      for (const std::string& call : dc.Calls()) {
+        if (call.rfind(start, 0) != 0) continue;
+        // DrawText(text,rect,flags,colour,background,size,orientation,bold): the flags are the
+        // sixth value from the end.
+        size_t end = call.size() - 1;
+        std::string flags;
+        for (int i = 0; i < 6; i++) {
+          const size_t comma = call.rfind(',', end - 1);
+          flags = call.substr(comma + 1, end - comma - 1);
+          end = comma;
+        }
+        EXPECT_NE(std::stoll(flags) & 0x40000, 0) << call << ": no ellipsis";
+        drawn++;
+      }
+      EXPECT_EQ(drawn, 1);
+      (void)d2;
+    });
+  });
+}
+
 // Data > Tracks: a tap on a track's row selects it and shows its buttons (a second tap meant
 // for one of them finds them there); its show button opens the map fitted to the whole track,
 // drawn over the purple route.

@@ -553,18 +553,22 @@ bool ShowsFocus(const TVOZADEzarerElement* e) {
 
 }  // namespace
 
-// The header's tab of the mode in force is the highlighted one (light, joined to the page),
-// the other stays dark; every button of the menu shows when it has the focus.
-TEST(AppPageMenu, TheModeInForceIsTheLightTabAndFocusedButtonsShowIt) {
+// The header's tab of the mode in force is the chosen one of a switch: filled dark with light
+// text, where the other is light (a newcomer took a light tab joined to the page for the one
+// not chosen); both read. Every button of the menu shows when it has the focus.
+TEST(AppPageMenu, TheModeInForceIsTheFilledTabAndFocusedButtonsShowIt) {
   AppDriver driver;
   driver.Run("", [&](AppDriver& d) {
     TPageMenu* menu = OpenMenu(d);
-    for (TVOZADEzarerElement* tab : {menu->btnOnRoad, menu->btnOffRoad}) {
+    using E = TVOZADEzarerElement;
+    for (E* tab : {menu->btnOnRoad, menu->btnOffRoad}) {
       ASSERT_NE(tab, nullptr);
       SCOPED_TRACE(tab->id.c_str());
-      const int32_t inForce = Lightness(tab->backgrounds[TVOZADEzarerElement::kStatePressed].colour);
-      EXPECT_GT(inForce, Lightness(tab->backgrounds[TVOZADEzarerElement::kStateNormal].colour) + 200);
-      EXPECT_EQ(tab->backgrounds[TVOZADEzarerElement::kStatePressed].colour.value, menu->backgrounds[0].colour.value);
+      const TColorIG inForce = tab->backgrounds[E::kStatePressed].colour;
+      const TColorIG other = tab->backgrounds[E::kStateNormal].colour;
+      EXPECT_GT(Lightness(other), Lightness(inForce) + 200);
+      EXPECT_GE(ContrastRatio(tab->foregrounds[E::kStatePressed], inForce), 4.5);
+      EXPECT_GE(ContrastRatio(tab->foregrounds[E::kStateNormal], other), 4.5);
     }
     for (TVOZADEzarerElement* button :
          {menu->btnOnRoad, menu->btnOffRoad, menu->btnMap, menu->btnQuit, menu->btnCancel}) {
