@@ -334,7 +334,8 @@ void TUserControlMapInfoNext::OnMouseUp(int32_t x, int32_t y, int32_t button, bo
     if (defaultLines < neededLines) {
       if (mode == kModeManoeuvre) {
         if (engine && lblText)
-          pageopeners::ShowTextViewer(app, engine, viewerTitle.c_str(), lblText->label.c_str(), Shown(signpost));
+          pageopeners::ShowTextViewer(app, engine, engine->Translate(viewerTitle).c_str(), lblText->label.c_str(),
+                                      Shown(signpost));
         allowedLines = 1;
         autoLines = false;
       } else {

@@ -94,7 +94,8 @@ class TUserControlMapInfoNext : public TVOZADEzarerElementUserControl {
   int32_t lastMode = -1;
   int32_t lastAllowedLines = -1;
   bool lastBoxVisible = false;
-  DString viewerTitle = "text";
+  // The text viewer's title, translated when the viewer opens ("Next instruction").
+  DString viewerTitle = "{F308}";
 
  private:
   void ManoeuvreStep(const DString& text, IDC* idc);

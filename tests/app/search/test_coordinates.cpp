@@ -1,10 +1,13 @@
 // The coordinate input box through the application driver: the format each text opens in,
-// its fields and direction, the reason a value out of range is refused (under the fields, the
-// title staying the title), the composed text re-opening in its own format, "ok" with an
+// its fields and direction, the reason a value out of range is refused (under the fields, or
+// beside the title on a landscape screen, the title staying the title, the keys keeping their
+// height), the composed text re-opening in its own format, "ok" with an
 // error, the moves between fields and typing on the window's keyboard.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "AppTestPages.h"
 #include "KeyboardTapKit.h"
@@ -13,6 +16,8 @@
 #include "controls/ElementTextBox.h"
 #include "pages/dialogs/PageMessageBox.h"
 #include "pages/search/PageCoordinatesInputBox.h"
+#include "text/FontManager.h"
+#include "text/FontRenderer.h"
 
 namespace {
 
@@ -304,4 +309,57 @@ TEST(AppCoordinates, TheReasonIsInTheLanguageInForce) {
       CoordinatesClose(d, page);
     }
   });
+}
+
+// Showing the reason leaves the digit keys as high as their text (on a landscape screen as high
+// as they were), and the reason is whole on the screen, on small screens of both shapes.
+TEST(AppCoordinates, TheReasonLeavesTheKeysTheirHeight) {
+  const std::pair<int32_t, int32_t> windows[] = {{320, 240}, {240, 320}, {800, 480}};
+  for (const auto& window : windows) {
+    AppDriver driver(R"({"settings": {"language": 1, "window.width": )" + std::to_string(window.first) +
+                     R"(, "window.height": )" + std::to_string(window.second) + "}}");
+    driver.Run("", [&window](AppDriver& d) {
+      const std::string size = std::to_string(window.first) + "x" + std::to_string(window.second);
+      const auto textSize = [&d](TVOZADEzarerElement* e, int32_t width, int32_t flags) {
+        TVOZADEzarerTextSize text;
+        d.UI()->MeasureText(text, e->font, e->label, width, flags);
+        return text;
+      };
+      // The lowest key, after checking each is as high as its text.
+      const auto lowestKey = [&](TPageCoordinatesInputBox* page) {
+        int32_t lowest = 1 << 20;
+        for (TVOZADEzarerElementBox* row : {page->kbbKeyboardBox->keysBox, page->kbbKeyboardBox->bottomRow})
+          for (int32_t i = 0; i < row->childElements.Count(); i++) {
+            TVOZADEzarerElement* key = row->childElements.At(i);
+            if (!key->visible || key->label.IsEmpty()) continue;
+            EXPECT_GE(key->GetHeight(), textSize(key, -1, kTextSingleLine).height)
+                << size << " key '" << key->label.c_str() << "'";
+            lowest = std::min(lowest, key->GetHeight());
+          }
+        return lowest;
+      };
+      TPageCoordinatesInputBox* page = CoordinatesOpen(d, "41\xC2\xBA 23.456' N");
+      d.UI()->Invalidate(1);
+      ASSERT_FALSE(page->lblError->visible);
+      const int32_t without = lowestKey(page);
+      CoordinatesClose(d, page);
+
+      page = CoordinatesOpen(d, "95\xC2\xBA 00.000' N");
+      d.UI()->Invalidate(1);
+      ASSERT_TRUE(page->lblError->visible);
+      EXPECT_STREQ(page->lblError->label.c_str(), "Latitud de 0 a 90\xC2\xB0");
+      // On a landscape screen the reason shares the title's row; a portrait one has height to
+      // spare for a row of its own.
+      const int32_t with = lowestKey(page);
+      if (window.first > window.second) {
+        EXPECT_GE(with, without - 1) << size;
+      }
+      TRectIG r;
+      page->lblError->GetScreenRect(r);
+      EXPECT_GE(r.top, 0) << size;
+      EXPECT_LE(r.bottom, window.second) << size;
+      EXPECT_GE(r.bottom - r.top, textSize(page->lblError, r.right - r.left, kTextWordBreak).height) << size;
+      CoordinatesClose(d, page);
+    });
+  }
 }

@@ -201,7 +201,7 @@ TEST(AppMapInfo, NextShowsTheManoeuvreTextAndCollapsesOnTap) {
     EXPECT_TRUE(next->boxMoreLess->visible);
     // A tap opens the text viewer with the whole text and collapses to one line.
     EXPECT_FALSE(MapinfoTap(*next));
-    EXPECT_EQ(TopPage(d), std::string("TPageTextViewer(\"text\", \"") + (kLongText + 1) + "\", false)");
+    EXPECT_EQ(TopPage(d), std::string("TPageTextViewer(\"Next instruction\", \"") + (kLongText + 1) + "\", false)");
     DropTop(d);
     EXPECT_EQ(next->allowedLines, 1);
     EXPECT_FALSE(next->autoLines);
@@ -214,6 +214,30 @@ TEST(AppMapInfo, NextShowsTheManoeuvreTextAndCollapsesOnTap) {
     EXPECT_TRUE(next->autoLines);
     DropTop(d);  // the recorder page
   });
+}
+
+// The viewer a tap on a cut-off manoeuvre opens is titled in the language in force.
+TEST(AppMapInfo, NextViewerTitleIsInTheLanguageInForce) {
+  const struct {
+    int32_t language;
+    const char* title;
+  } cases[] = {{0, "Next instruction"}, {1, "Pr\xC3\xB3xima instrucci\xC3\xB3n"}};
+  for (const auto& c : cases) {
+    AppDriver driver(R"({"settings": {"mapInfo.nextLines": 1, "language": )" + std::to_string(c.language) + "}}");
+    driver.Run("", [&c](AppDriver& d) {
+      TRecorderPage* page = stripkit::HostPage(d);
+      stripkit::SetField(d, kNextText, 0, "");
+      stripkit::SetField(d, kSign, 0, ":Gire a la derecha hacia Harbour Street");
+      auto* next = stripkit::Place(page, new TUserControlMapInfoNext(d.App()), 120, 30);
+      next->Refresh(nullptr);
+      ASSERT_GT(next->neededLines, next->allowedLines);
+      MapinfoTap(*next);
+      EXPECT_EQ(TopPage(d), std::string("TPageTextViewer(\"") + c.title +
+                                "\", \"Gire a la derecha hacia Harbour Street\", false)");
+      DropTop(d);
+      DropTop(d);  // the recorder page
+    });
+  }
 }
 
 // Within a second of the last reading the next information keeps its lines, but a new
