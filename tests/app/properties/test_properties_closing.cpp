@@ -588,6 +588,9 @@ TEST(AppPropertiesClosing, OkCancelAndBackStayOnTheScreenAtEverySize) {
         EXPECT_GE(r.bottom - r.top, text.height + b.element->padding.GetTop() + b.element->padding.GetBottom())
             << "tall enough for its label";
       }
+      if (!page->editor->buttonsGivenWay.empty()) {
+        EXPECT_TRUE(page->editor->btnToolsMenu->visible) << "the tool buttons gave way to a tools list";
+      }
       if (page->editor->btnToolsMenu->visible) {
         EXPECT_TRUE(page->editor->btnToolsMenu->IsShown()) << "the tools list offers every command";
         TRectIG r;
