@@ -145,6 +145,8 @@ class TUserControlProperties : public TVOZADEzarerElementUserControl {
   std::vector<TElementoGPS*> childTrail;  // the elements left for child elements, innermost last
   // The buttons' own minimum and maximum heights while the landscape column shares them out.
   std::map<TVOZADEzarerElement*, std::pair<int32_t, int32_t>> ownButtonHeights;
+  // The command buttons the landscape column hid for want of room (shown again at each layout).
+  std::vector<TVOZADEzarerElement*> buttonsGivenWay;
   int32_t titleSkinWidth = 0;  // the row template's title width, the least the title column gets
 
  private:

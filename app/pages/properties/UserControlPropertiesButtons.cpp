@@ -36,6 +36,7 @@ void TUserControlProperties::ShowContextMenuAsButtons() {
   std::pair<DString, DString> targets;
   if (page) page->SavePointerTargets(targets);
   ownButtonHeights.clear();  // the buttons are made again
+  buttonsGivenWay.clear();
   while (boxButtons->childElements.Count() > kOwnButtons)
     boxButtons->RemoveChild(boxButtons->childElements.At(kFirstCommandButton));
   commandList.Vacia();

@@ -3,6 +3,7 @@
 // the landscape relayout of the buttons and the keys.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "NomFitx.h"
@@ -748,10 +749,30 @@ void TUserControlProperties::SizeTitleColumn(int32_t formWidth) {
   boxFields->ClearSizeCache();
 }
 
+namespace {
+
+// The least height at which a button holds its label or picture whole.
+int32_t UserControlPropertiesRowsContentHeight(TVOZADEzarerElement* button) {
+  const int32_t own = button->minimumHeight;
+  button->minimumHeight = 0;
+  button->ClearSizeCache();
+  const int32_t height = button->GetPreferredHeight(button->width) + button->margin.top + button->margin.bottom;
+  button->minimumHeight = own;
+  button->ClearSizeCache();
+  return height;
+}
+
+}  // namespace
+
 void TUserControlProperties::ShareButtonColumn() {
   // On a landscape screen the buttons stand in a column: when they do not fit, each visible
-  // one gets an equal share of the column's inner height. Each layout starts again from the
-  // buttons' own sizes, so that a column that grows gives them their room back.
+  // one gets an equal share of the column's inner height. When that share is too small to hold
+  // a button's label or picture, the command buttons give way, the last first (the tools list
+  // still offers every command); OK, Cancel and the tools list stay. Each layout starts again
+  // from the buttons' own sizes and the commands shown, so that a column that grows gives
+  // them their room back.
+  for (TVOZADEzarerElement* hidden : buttonsGivenWay) hidden->visible = true;
+  buttonsGivenWay.clear();
   for (int32_t i = 0; i < boxButtons->childElements.Count(); i++) {
     TVOZADEzarerElement* child = boxButtons->childElements.Get(i);
     auto own = ownButtonHeights.find(child);
@@ -774,6 +795,26 @@ void TUserControlProperties::ShareButtonColumn() {
     visibleCount++;
   }
   if (visibleCount == 0 || total <= inner) return;
+  std::vector<std::pair<TVOZADEzarerElement*, int32_t>> shown;  // each visible button, its least height
+  for (int32_t i = 0; i < boxButtons->childElements.Count(); i++) {
+    TVOZADEzarerElement* child = boxButtons->childElements.Get(i);
+    if (child && child->visible) shown.emplace_back(child, UserControlPropertiesRowsContentHeight(child));
+  }
+  for (;;) {
+    const int32_t count = static_cast<int32_t>(shown.size());
+    const int32_t share = (inner - boxButtons->padding.GetInner() * (count - 1)) / count;
+    int32_t least = 0;
+    for (const auto& s : shown) least = std::max(least, s.second);
+    if (share >= least) break;
+    auto last = std::find_if(shown.rbegin(), shown.rend(), [this](const auto& s) {
+      return s.first->onCommand == "menuItemClicked" && s.first != btnItemButtonTemplate;
+    });
+    if (last == shown.rend()) break;  // no command left to give way
+    last->first->visible = false;
+    buttonsGivenWay.push_back(last->first);
+    shown.erase(std::next(last).base());
+  }
+  visibleCount = static_cast<int32_t>(shown.size());
   const int32_t spacing = boxButtons->padding.GetInner() * (visibleCount - 1);
   for (int32_t i = 0; i < boxButtons->childElements.Count(); i++) {
     TVOZADEzarerElement* child = boxButtons->childElements.Get(i);

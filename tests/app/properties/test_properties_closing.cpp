@@ -23,6 +23,7 @@
 #include "pages/dialogs/PageMessageBox.h"
 #include "pages/map/PageMain.h"
 #include "pages/menus/PageListas.h"
+#include "pages/places/PageChooseLocation.h"
 #include "pages/properties/PageProperties3.h"
 #include "skin/Configuration.h"
 
@@ -513,23 +514,37 @@ TEST(AppPropertiesClosing, EscapeOnASettingsPageKeepsTheChange) {
   });
 }
 
-// The properties page of a waypoint (with its tool buttons) and the settings pages keep OK,
-// Cancel and the back button (those their mode shows) whole on the screen at every size.
+// The properties page of a waypoint (with its tool buttons), the place chooser's position (OK,
+// Cancel, the tools list and its tool buttons) and the settings pages keep OK, Cancel and the
+// back button (those their mode shows) whole on the screen at every size, in English and in
+// Spanish's longer words; tool buttons with no room give way, the tools list stays.
 TEST(AppPropertiesClosing, OkCancelAndBackStayOnTheScreenAtEverySize) {
+  constexpr int32_t kPositionChoice = -1;
   AtEachWindowSize({{320, 240}, {240, 320}, {480, 272}, {800, 480}, {1920, 1080}}, [](AppDriver& d, const WindowSize& size) {
     const struct {
       const char* name;
       int32_t command;
       const char* parameter;
-    } pages[] = {{"Lookout", 0, ""},
-                 {"Lookout", 151, ""},
-                 {"General settings", 501, "general"},
-                 {"Brightness", 187, ""}};
+      int32_t language;
+    } pages[] = {{"Lookout", 0, "", 0},
+                 {"Lookout", 151, "", 0},
+                 {"Position", kPositionChoice, "", 0},
+                 {"Posici\xC3\xB3n", kPositionChoice, "", 1},
+                 {"General settings", 501, "general", 0},
+                 {"Brightness", 187, "", 0}};
     for (const auto& p : pages) {
       SCOPED_TRACE(p.name);
       TPageProperties3* page = nullptr;
       SCOPED_TRACE(p.command);
-      if (p.command == 0 || p.command == 151) {
+      ASSERT_TRUE(d.App()->Engine().CambiaIdioma(p.language));
+      TPageChooseLocation* chooser = nullptr;
+      if (p.command == kPositionChoice) {
+        chooser = new TPageChooseLocation(d.App(), "", 0, 0);
+        d.UI()->ShowPage(chooser);
+        TVOZADEzarerCommand typed(chooser, "selectCoordinates");  // the position choice
+        chooser->OnCommand(typed);
+        page = dynamic_cast<TPageProperties3*>(d.UI()->GetTopPage());
+      } else if (p.command == 0 || p.command == 151) {
         TElementoGPS* lookout = nullptr;
         TElementoGPS* waypoints = d.App()->Engine().Pueblo().Balizas();
         for (int32_t i = 0; i < waypoints->NumHijos(); i++)
@@ -568,8 +583,23 @@ TEST(AppPropertiesClosing, OkCancelAndBackStayOnTheScreenAtEverySize) {
         EXPECT_LE(r.bottom, size.height);
         EXPECT_GE(r.bottom - r.top, 16) << "tall enough to tap";
         EXPECT_GE(r.right - r.left, 16) << "wide enough to tap";
+        TVOZADEzarerTextSize text;
+        d.UI()->MeasureText(text, b.element->font, b.element->label, -1, 0);
+        EXPECT_GE(r.bottom - r.top, text.height + b.element->padding.GetTop() + b.element->padding.GetBottom())
+            << "tall enough for its label";
+      }
+      if (!page->editor->buttonsGivenWay.empty()) {
+        EXPECT_TRUE(page->editor->btnToolsMenu->visible) << "the tool buttons gave way to a tools list";
+      }
+      if (page->editor->btnToolsMenu->visible) {
+        EXPECT_TRUE(page->editor->btnToolsMenu->IsShown()) << "the tools list offers every command";
+        TRectIG r;
+        page->editor->btnToolsMenu->GetScreenRect(r);
+        EXPECT_LE(r.bottom, size.height);
+        EXPECT_GE(r.bottom - r.top, 16);
       }
       DropTop(d);
+      if (chooser) DropTop(d);
     }
   });
 }
