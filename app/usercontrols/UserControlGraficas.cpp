@@ -248,10 +248,7 @@ bool TUserControlGraficas_2011B::IsChartEmpty() const {
 }
 
 DString TUserControlGraficas_2011B::AxesCaption(int32_t distanceUnit) {
-  if (distanceUnit < 0) {
-    const int32_t system = TUnidades::Sistema();
-    distanceUnit = system == 1 ? TUnidades::kMillas : system == 2 ? TUnidades::kMillasNauticas : TUnidades::kKm;
-  }
+  if (distanceUnit < 0) distanceUnit = TUnidades::Unidad_Por_Defecto(kMagDistancia);
   DString text = AxisCaption(kCaptionFirstField, TUnidades::Unidad_Por_Defecto(kMagAltitud));
   text << "/" << AxisCaption(kCaptionSecondField, distanceUnit);
   return text;

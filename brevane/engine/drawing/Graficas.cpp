@@ -496,9 +496,9 @@ void TGraficas_2011B::DrawGrid(IDC& dc) {
 }
 
 int32_t TGraficas_2011B::UnidadDistancia() const {
-  const int32_t system = TUnidades::Sistema();
-  const int32_t larger = system == 1 ? TUnidades::kMillas : system == 2 ? TUnidades::kMillasNauticas : TUnidades::kKm;
-  const int32_t smaller = system == 1 ? TUnidades::kPies : TUnidades::kMetros;
+  // The system's distance unit, and its short one (that of altitudes: m or ft).
+  const int32_t larger = TUnidades::Unidad_Por_Defecto(kMagDistancia);
+  const int32_t smaller = TUnidades::Unidad_Por_Defecto(kMagAltitud);
   // As the engine's texts do: kilometres from 1 km, miles and nautical miles from a tenth.
   const double from = larger == TUnidades::kKm ? 1.0 : 0.1;
   const double reach = std::max(std::fabs(d0_), std::fabs(d1_));
