@@ -52,17 +52,21 @@ void TPageContextMenu::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* pa
 
   if (!BindElements()) return;  // reported; the engine is ending
   headingShown = lblTitle->visible;
+  elementTitleShown = lblElementTitle->visible;
   ShowMenu();
 }
 
 bool TPageContextMenu::RowsFit() {
-  if (!lstItems) return true;
-  const int32_t row = lstItems->GetItemHeight() + lstItems->padding.GetInner();
-  return row <= 0 || lstItems->height >= kRowsShown * row;
+  // The panel in sight: the commands, or a command's sub-commands under its title bar.
+  TVOZADEzarerElementListBox* list = Panel() == 1 && lstSubItems ? lstSubItems : lstItems;
+  if (!list) return true;
+  const int32_t row = list->GetItemHeight() + list->padding.GetInner();
+  return row <= 0 || list->height >= kRowsShown * row;
 }
 
 void TPageContextMenu::SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) {
   if (lblTitle) lblTitle->visible = headingShown;
+  if (lblElementTitle) lblElementTitle->visible = elementTitleShown;
   TVOZADEzarerElementPage::SetBounds(left_, top_, width_, height_);
   if (parent || !engine || RowsFit()) return;
   // The card's margins above and below go first: it reaches from the window's top to its
@@ -70,8 +74,17 @@ void TPageContextMenu::SetBounds(int32_t left_, int32_t top_, int32_t width_, in
   const int32_t top = 0, height = engine->configuration.screenHeight;
   ClearSizeCache();
   TVOZADEzarerElementPage::SetBounds(left_, top, width_, height);
-  if (RowsFit() || !lblTitle || !lblTitle->visible) return;
-  lblTitle->visible = false;
+  if (RowsFit()) return;
+  if (lblTitle && lblTitle->visible) {
+    lblTitle->visible = false;
+    ClearSizeCache();
+    TVOZADEzarerElementPage::SetBounds(left_, top, width_, height);
+    if (RowsFit()) return;
+  }
+  // The sub-commands have their command's title bar above them: the element's name makes
+  // room for it while they are in sight.
+  if (Panel() != 1 || !lblElementTitle || !lblElementTitle->visible) return;
+  lblElementTitle->visible = false;
   ClearSizeCache();
   TVOZADEzarerElementPage::SetBounds(left_, top, width_, height);
 }

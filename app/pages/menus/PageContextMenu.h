@@ -35,8 +35,9 @@ class TPageContextMenu : public TPageCommandMenu {
   void Detach() override;
   void OnCommand(TVOZADEzarerCommand& command) override;
   // Lays the card out; in a low window, where the commands would show fewer than
-  // kRowsShown rows, the card first takes the window's whole height and then drops the
-  // "Options" heading above the element's name.
+  // kRowsShown rows, the card first takes the window's whole height, then drops the
+  // "Options" heading above the element's name, and last, while a command's sub-commands are
+  // in sight, the element's name above their title bar.
   void SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) override;
 
   // The rows of commands the card keeps in sight wherever the window lets it.
@@ -55,7 +56,9 @@ class TPageContextMenu : public TPageCommandMenu {
   void RunEntry(TVOZADEzarerElementMenuItem* item, TItemComanda* entry) override;
 
  private:
-  // Whether the command list's height holds kRowsShown rows.
+  // Whether the list of the panel in sight holds kRowsShown rows.
   bool RowsFit();
-  bool headingShown = true;  // the skin's visibility of the heading, restored at each layout
+  // The skin's visibility of the heading and the element's name, restored at each layout.
+  bool headingShown = true;
+  bool elementTitleShown = true;
 };

@@ -260,3 +260,53 @@ TEST(AppContextMenu, ARightClickShowsThreeRowsInAnyWindow) {
     });
   }
 }
+
+// A command's sub-commands slide in under the command's own title bar: that list too shows
+// three rows or more in the lowest windows, and stays above Cancel.
+TEST(AppContextMenu, TheSubCommandsShowThreeRowsInAnyWindow) {
+  for (const WindowSize size : {WindowSize{320, 240}, WindowSize{800, 480}, WindowSize{1024, 600}}) {
+    SCOPED_TRACE(size.Name());
+    AppDriver driver;
+    driver.SetWindowSize(size.width, size.height);
+    driver.Run("", [&size](AppDriver& d) {
+      TVectorComandas& list = d.App()->Engine().comandasContextMapa;
+      list.Vacia();
+      Add(list, 101);
+      TItemComanda* more = Add(list, 3006);
+      more->subLista = new TVectorComandas();
+      for (int32_t n : {101, 102, 105, 10, 2512}) Add(*more->subLista, n);
+      const int32_t x = size.width / 2 - 20, y = size.height / 2 + 10;
+      d.Offscreen()->InjectMouseMove(x, y);
+      d.Offscreen()->InjectClick(x, y, TOffscreenBackend::TMouseButton::Right);
+      d.After(500, [&size](AppDriver& d2) {
+        auto* page = dynamic_cast<TPageContextMenu*>(d2.UI()->GetTopPage());
+        ASSERT_NE(page, nullptr) << d2.PageStack();
+        ContextmenuChoose(d2, page->lstItems, 1);
+        d2.After(600, [&size](AppDriver& d3) {
+          auto* menu = dynamic_cast<TPageContextMenu*>(d3.UI()->GetTopPage());
+          ASSERT_NE(menu, nullptr) << d3.PageStack();
+          ASSERT_EQ(menu->Panel(), 1);
+          if (const char* folder = std::getenv("ONDREL_MENU_FRAMES"))
+            d3.SaveFramePng(std::string(folder) + "/context_submenu_" + size.Name() + ".png");
+          const int32_t row = menu->lstSubItems->GetItemHeight() + menu->lstSubItems->padding.GetInner();
+          EXPECT_GE(menu->lstSubItems->height, 3 * row) << "row " << row;
+          TVOZADEzarerRect list, cancel;
+          menu->lstSubItems->GetAbsoluteRect(list);
+          menu->btnCancel->GetAbsoluteRect(cancel);
+          EXPECT_GE(list.top, 0);
+          EXPECT_LE(list.bottom, cancel.top);
+          EXPECT_TRUE(menu->lblSubItemsTitle->visible);
+          // Back on the commands, the element's name is there again.
+          d3.Command("cancel");
+          d3.After(300, [](AppDriver& d4) {
+            auto* back = dynamic_cast<TPageContextMenu*>(d4.UI()->GetTopPage());
+            ASSERT_NE(back, nullptr) << d4.PageStack();
+            EXPECT_EQ(back->Panel(), 0);
+            EXPECT_TRUE(back->lblElementTitle->visible);
+            DropAll(d4);
+          });
+        });
+      });
+    });
+  }
+}
