@@ -86,9 +86,19 @@ class TPageSatellites : public TVOZADEzarerElementPage {
   TVOZADEzarerElement* btnCancel = nullptr;
   TVOZADEzarerElement* boxMain = nullptr;
   TVOZADEzarerElement* boxInfo = nullptr;
+  TVOZADEzarerElement* boxLevels = nullptr;
+
+  // The information column's rows kept in sight in a low window (the state and two values):
+  // the signal bars give up height for them, down to kLevelsLowest.
+  static constexpr int32_t kInfoLowest = 84;
+  static constexpr int32_t kLevelsLowest = 56;
 
  private:
   bool SkyFits();
+  // Lowers the signal bars where the information column would show fewer rows than
+  // kInfoLowest holds; true where their height changed.
+  bool FitLevels();
+  int32_t levelsHeight = 0;  // the skin's height of the signal bars
   void ShowSky();
   // The information column's width and flex of the skin, kept while the plot is out.
   int32_t infoMinimumWidth = 0;

@@ -395,7 +395,8 @@ TEST(AppSatellites, TheSignalWordAndItsValueStandApartInBothDirections) {
 
 // The sky plot is drawn only where it is large enough to keep the satellite numbers apart;
 // where the window leaves it no room (320x240, 240x320) the page shows the information column
-// alone, inside the window, and the plot comes back on a larger window.
+// alone, inside the window, and the plot comes back on a larger window. In a low window the
+// signal bars are lowered so that the column keeps three rows in sight.
 TEST(AppSatellites, TheSkyPlotIsReadableOrLeftOut) {
   struct Case {
     WindowSize size;
@@ -430,7 +431,16 @@ TEST(AppSatellites, TheSkyPlotIsReadableOrLeftOut) {
         info->GetAbsoluteRect(r);
         EXPECT_GE(r.left, 0);
         EXPECT_LE(r.right, c.size.width);
-        EXPECT_GT(r.bottom - r.top, 0);
+        // The column shows the receiver's state and two values at least: in a low window the
+        // signal bars give up height for them, and stay above the buttons.
+        EXPECT_GE(r.bottom - r.top, TPageSatellites::kInfoLowest);
+        TVOZADEzarerElement* levels = page->FindById("boxLevels", false);
+        ASSERT_NE(levels, nullptr);
+        TVOZADEzarerRect bars, cancel;
+        levels->GetAbsoluteRect(bars);
+        page->btnCancel->GetAbsoluteRect(cancel);
+        EXPECT_GE(bars.bottom - bars.top, TPageSatellites::kLevelsLowest);
+        EXPECT_LE(bars.bottom, cancel.top);
         Viewer(d2)->QuitaCieloGuion();
         DropTop(d2);
       });
