@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "WindowSizes.h"
 #include "FixtureSkins.h"
@@ -34,12 +35,6 @@ TConfig& Config(AppDriver& d) { return d.App()->Engine().Config(); }
 
 bool MappageHas(const std::vector<std::string>& list, const char* text) {
   return std::find(list.begin(), list.end(), text) != list.end();
-}
-
-void MappageSend(TPageMap* map, const char* name, const char* argument = "", TVOZADEzarerElement* sender = nullptr) {
-  TVOZADEzarerCommand command(sender ? sender : map, name);
-  command.argument = argument;
-  map->OnCommand(command);
 }
 
 // The gadgets of the normal bar's current build (the clone after the hidden template).
@@ -122,15 +117,15 @@ TEST(AppMapPage, RecentFilesRunTheirCommandAndRegisteredMessagesRunTheirs) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     TPageMap* map = MappageMap(d);
-    MappageSend(map, "openRecentFile3");
+    SendAsItself(map, "openRecentFile3");
     EXPECT_TRUE(d.JournalHas("app ExecuteCommand 513"));
-    MappageSend(map, "openRecentFile");
+    SendAsItself(map, "openRecentFile");
     EXPECT_TRUE(d.JournalHas("app ExecuteCommand 510"));
-    MappageSend(map, "WM_SD_CHANGED");
+    SendAsItself(map, "WM_SD_CHANGED");
     EXPECT_TRUE(d.JournalHas("app ExecuteCommand 2611"));
-    MappageSend(map, "bluetoothOn");
+    SendAsItself(map, "bluetoothOn");
     EXPECT_TRUE(map->unhandled.empty() || map->unhandled.back() != "bluetoothOn");
-    MappageSend(map, "noSuchCommand");
+    SendAsItself(map, "noSuchCommand");
     EXPECT_EQ(map->unhandled.back(), "noSuchCommand");
     // The API message goes to the viewer with its two integers.
     d.Message(0x4522, 7, 9);
@@ -152,22 +147,22 @@ TEST(AppMapPage, SwitchMapViewToggleAndForceToolMode) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     TPageMap* map = MappageMap(d);
-    MappageSend(map, "switchMapView", "forceToolMode");
-    MappageSend(map, "switchMapView", "forceToolMode");
+    SendAsItself(map, "switchMapView", "forceToolMode");
+    SendAsItself(map, "switchMapView", "forceToolMode");
     EXPECT_TRUE(d.UI()->toolMode);
     EXPECT_EQ(map->sliderTop->layoutCardIndex, 1);
     EXPECT_EQ(map->sliderTop->sliderKind, TVOZADEzarerElementSliderBox::kVerticalShowHideInverted);
     EXPECT_EQ(map->sliderBottom->sliderKind, TVOZADEzarerElementSliderBox::kVerticalShowHide);
-    MappageSend(map, "switchMapView");
+    SendAsItself(map, "switchMapView");
     EXPECT_FALSE(d.UI()->toolMode);
     const int32_t before = map->sliderTop->layoutCardIndex;
-    MappageSend(map, "switchMapView");
-    MappageSend(map, "switchMapView");
+    SendAsItself(map, "switchMapView");
+    SendAsItself(map, "switchMapView");
     EXPECT_FALSE(d.UI()->toolMode);
     EXPECT_EQ(map->sliderTop->layoutCardIndex, before);
     // Without map interaction nothing changes.
     Config(d).interaccionMapa.SetValor(false);
-    MappageSend(map, "switchMapView");
+    SendAsItself(map, "switchMapView");
     EXPECT_FALSE(d.UI()->toolMode);
   });
 }
@@ -218,7 +213,7 @@ TEST(AppMapPage, StopNavigationShowsThePlainBarAtOnce) {
 TEST(AppMapPage, EscapePutsTheToolBarsAwayAndOtherwiseCentresTheMap) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    MappageSend(MappageMap(d), "switchMapView", "forceToolMode");
+    SendAsItself(MappageMap(d), "switchMapView", "forceToolMode");
     ASSERT_TRUE(d.UI()->toolMode);
     d.Offscreen()->InjectKeyPress(27);
     d.After(300, [](AppDriver& d2) {
@@ -238,7 +233,7 @@ TEST(AppMapPage, ToolModeEndsAfterThreeIdleSecondsOnly) {
   driver.Run("", [](AppDriver& d) {
     TPageMap* map = MappageMap(d);
     TVOZADEzarerWinCE* ui = d.UI();
-    MappageSend(map, "switchMapView", "forceToolMode");
+    SendAsItself(map, "switchMapView", "forceToolMode");
     const uint32_t now = ui->GetTicks();
     struct Case {
       uint32_t sinceSwitch, sinceInput;
@@ -274,11 +269,11 @@ TEST(AppMapPage, MuteTwiceRestoresTheSoundAndShowsBothMessages) {
   driver.Run("", [](AppDriver& d) {
     TPageMap* map = MappageMap(d);
     const bool muted = d.UI()->GetSoundMute();
-    MappageSend(map, "muteOnOff");
+    SendAsItself(map, "muteOnOff");
     EXPECT_NE(d.UI()->GetSoundMute(), muted);
     EXPECT_EQ(map->lblAutoHideMessage->label, d.UI()->Translate(muted ? "{G157}" : "{G156}"));
     EXPECT_TRUE(map->boxAutoHideMessage->visible);
-    MappageSend(map, "muteOnOff");
+    SendAsItself(map, "muteOnOff");
     EXPECT_EQ(d.UI()->GetSoundMute(), muted);
     EXPECT_EQ(map->btnMute->pressed, muted ? 1 : 0);
     EXPECT_EQ(map->lblAutoHideMessage->label, d.UI()->Translate(muted ? "{G156}" : "{G157}"));
@@ -290,11 +285,11 @@ TEST(AppMapPage, ContextRequestsAndTheWheel) {
   driver.Run("", [](AppDriver& d) {
     TPageMap* map = MappageMap(d);
     // A data-field request from a box without a gadget opens nothing.
-    MappageSend(map, "showGadgetPolivalentDataFieldContextMenu", "", map->boxMenu);
+    Send(map, "showGadgetPolivalentDataFieldContextMenu", "", map->boxMenu);
     EXPECT_EQ(d.UI()->pages.Count(), 1);
     // From a bar item: the menu of its field.
     TGadgetPolivalentDataItem* first = BarGadgets(map).at(0);
-    MappageSend(map, "showGadgetPolivalentDataFieldContextMenu", "", first->parent);
+    Send(map, "showGadgetPolivalentDataFieldContextMenu", "", first->parent);
     ASSERT_EQ(d.UI()->pages.Count(), 2);
     d.UI()->GetTopPage()->ClosePage(false);
     // The wheel at a page point reaches the viewer at the same window point.
@@ -324,7 +319,7 @@ TEST(AppMapPage, ToolBarListBySettingsAndTheMiniToolBar) {
     Config(d).perfilRouting.SetValor(0, 0);
     // The mini tool bar: five fixed commands, the navigation box and the data bar hidden.
     Config(d).miniToolbar.SetValor(true);
-    MappageSend(map, "loadToolbarButtons");
+    SendAsItself(map, "loadToolbarButtons");
     EXPECT_TRUE(map->tlbInferiorToolBar->visible);
     std::vector<int32_t> numbers;
     for (int32_t i = 0; i < map->tlbInferiorToolBar->childElements.Count(); i++)
@@ -336,17 +331,17 @@ TEST(AppMapPage, ToolBarListBySettingsAndTheMiniToolBar) {
     EXPECT_FALSE(map->boxPolivalentDataTemplate->visible);
     EXPECT_FALSE(map->btnChangeView->visible);
     Config(d).miniToolbar.SetValor(false);
-    MappageSend(map, "loadToolbarButtons");
+    SendAsItself(map, "loadToolbarButtons");
     EXPECT_FALSE(map->tlbInferiorToolBar->visible);
     // An empty tool-bar list: no items, no view-buttons switch.
     TVectorComandas& off = e.comandasToolbarOffRoad;
     TVectorComandas saved("saved");
     saved.CopiaDe(off);
     off.Vacia();
-    MappageSend(map, "loadToolbarButtons");
+    SendAsItself(map, "loadToolbarButtons");
     EXPECT_FALSE(map->btnChangeViewButtons->visible);
     off.CopiaDe(saved);
-    MappageSend(map, "loadToolbarButtons");
+    SendAsItself(map, "loadToolbarButtons");
     EXPECT_TRUE(map->btnChangeViewButtons->visible);
   });
 }
@@ -359,7 +354,7 @@ TEST(AppMapPage, DarknessSkinRunsTheControlPageOnTheFirstLoadOnly) {
       EXPECT_TRUE(MappageHas(map->received, "load"));
       EXPECT_FALSE(MappageHas(map->received, "showControlPage"));  // a later reload
       dd.App()->MainPage()->loaded = false;                  // as on the first load
-      MappageSend(map, "load");
+      SendAsItself(map, "load");
       EXPECT_TRUE(MappageHas(map->received, "showControlPage"));
       EXPECT_TRUE(dd.JournalHas("app ExecuteCommand 615"));
       // The status texts of darkness skins follow the track state; another state leaves them.
@@ -489,10 +484,10 @@ TEST(AppMapPageRefresh, OneRebuildPerRotationAndTheViewCounter) {
     map->sliderBox->layoutCardIndex = 0;
     map->Refresh();
     EXPECT_EQ(map->btnChangeView->label, "1/2");
-    MappageSend(map, "changeView");
+    SendAsItself(map, "changeView");
     EXPECT_EQ(map->btnChangeView->label, "2/2");
     EXPECT_EQ(Config(d).indicesVistas.GetValor(), "2|0");
-    MappageSend(map, "chageViewButtons");
+    SendAsItself(map, "chageViewButtons");
     EXPECT_EQ(Config(d).indicesVistas.GetValor(), "2|1");
   });
 }
@@ -596,7 +591,7 @@ TEST(AppMapPageBars, LayoutItemsBuildTheirGadgets) {
     };
     for (const Case& c : cases) {
       Config(d).camposLayout.SetValor(0, DString(c.layout));
-      MappageSend(map, "loadPolivalentDataFields");
+      SendAsItself(map, "loadPolivalentDataFields");
       int32_t clones = 0;
       std::vector<int32_t> fields;
       for (TGadgetPolivalentDataItem* g : BarGadgets(map, &clones)) fields.push_back(g->field);
@@ -606,8 +601,8 @@ TEST(AppMapPageBars, LayoutItemsBuildTheirGadgets) {
     // Fields 21 and 47 in portrait: one row of two; the heading has no title or units and
     // margins 2, 3, 0, 0; titles in the long form.
     Config(d).camposLayout.SetValor(0, DString("Bar_2:21,47"));
-    MappageSend(map, "loadPolivalentDataFields");
-    MappageSend(map, "loadPolivalentDataFields");
+    SendAsItself(map, "loadPolivalentDataFields");
+    SendAsItself(map, "loadPolivalentDataFields");
     int32_t clones = 0;
     std::vector<TGadgetPolivalentDataItem*> gadgets = BarGadgets(map, &clones);
     EXPECT_EQ(clones, 1);
@@ -630,7 +625,7 @@ TEST(AppMapPageBars, LayoutItemsBuildTheirGadgets) {
     EXPECT_EQ(speedItem->FindById("lblPolivalentDataItemTitle", false)->label, longName);
     // Three fields without a head: short titles.
     Config(d).camposLayout.SetValor(0, DString("21,47,300"));
-    MappageSend(map, "loadPolivalentDataFields");
+    SendAsItself(map, "loadPolivalentDataFields");
     DString shortName;
     Nombre_Campo(21, shortName, 2);
     speedItem = static_cast<TVOZADEzarerElementBox*>(BarGadgets(map).at(0)->parent);
@@ -638,7 +633,7 @@ TEST(AppMapPageBars, LayoutItemsBuildTheirGadgets) {
     // A bar whose item template is gone builds an empty container and does not stop.
     auto* containerTemplate = static_cast<TVOZADEzarerElementBox*>(map->boxPolivalentDataTemplate->childElements.At(0));
     containerTemplate->RemoveAllChildren();
-    MappageSend(map, "loadPolivalentDataFields");
+    SendAsItself(map, "loadPolivalentDataFields");
     EXPECT_TRUE(BarGadgets(map, &clones).empty());
     EXPECT_EQ(clones, 1);
   });
@@ -742,7 +737,7 @@ TEST(AppMapPage, PhotoView) {
     EXPECT_EQ(box->childElements.Count(), 4);  // two spacers around the label and the image
     map->ShowMainPhotoView("/nowhere/a.png", "", 1, false);
     EXPECT_EQ(box->childElements.Count(), 1);
-    MappageSend(map, "hideMainFotoView");
+    SendAsItself(map, "hideMainFotoView");
     EXPECT_FALSE(box->visible);
     EXPECT_EQ(box->childElements.Count(), 0);
     EXPECT_EQ(d.App()->MainPage()->photoShown, 0);
@@ -757,7 +752,7 @@ TEST(AppMapToolbar, ClosingResultsAndAnUnconfirmedExit) {
     TVelmoraEngineInterface& e = d.App()->Engine();
     // Opened by the tap action 2.
     Config(d).accionToque.SetValor(2);
-    MappageSend(MappageMap(d), "nextManuobreAction");
+    SendAsItself(MappageMap(d), "nextManuobreAction");
     auto* popup = dynamic_cast<TPageMapToolbar*>(d.UI()->GetTopPage());
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->commands, &e.comandasToolbarOffRoad);
@@ -805,21 +800,21 @@ TEST(AppMapPage, MenuButtonAndTheViewMessages) {
   driver.Run("", [](AppDriver& d) {
     TPageMap* map = MappageMap(d);
     // The menu button opens the main menu, which returns "refresh" to the map page.
-    MappageSend(map, "showMenu");
+    SendAsItself(map, "showMenu");
     TVOZADEzarerElementPage* menu = d.UI()->GetTopPage();
     ASSERT_NE(menu, map->GetPage());
     EXPECT_EQ(menu->resultEvent.name, "refresh");
     EXPECT_EQ(menu->resultEvent.sender, map);
     menu->ClosePage(false);
     // The 3-D switch names the mode it reached; auto-centre has its own message.
-    MappageSend(map, "change3Dmode");
+    SendAsItself(map, "change3Dmode");
     EXPECT_TRUE(d.JournalHas("app ExecuteCommand 269"));
     const bool threeD = map->btn3D->visible || map->btn3DPlus->visible;
     EXPECT_NE(threeD, map->btn2D->visible);
     EXPECT_EQ(map->lblAutoHideMessage->label, d.UI()->Translate(threeD ? "{R156}" : "{G134}"));
     // Auto-centre says which way it went, each time.
     for (int i = 0; i < 2; i++) {
-      MappageSend(map, "changeAutoCenter");
+      SendAsItself(map, "changeAutoCenter");
       EXPECT_TRUE(d.JournalHas("app ExecuteCommand 2512"));
       const bool on = d.App()->Engine().Visor()->GetAutoCentro();
       EXPECT_EQ(map->lblAutoHideMessage->label, d.UI()->Translate(on ? "{H1940}" : "{H1941}")) << i;
@@ -862,10 +857,10 @@ TEST(AppMapPage, TheTopBarShowsOneMenuButton) {
     map->Refresh();
     ASSERT_FALSE(map->boxNavigationNextDistance->visible);
     EXPECT_EQ(ShownMenuButtons(map).size(), 1u) << "plain bar";
-    MappageSend(map, "showFullScreenSoft");
+    SendAsItself(map, "showFullScreenSoft");
     map->Refresh();
     EXPECT_EQ(ShownMenuButtons(map).size(), 1u) << "plain bar, full-screen map";
-    MappageSend(map, "showFullScreenSoft");
+    SendAsItself(map, "showFullScreenSoft");
     map->Refresh();
     EXPECT_EQ(ShownMenuButtons(map).size(), 1u) << "plain bar again";
   });
@@ -939,7 +934,7 @@ TEST(AppMapPage, TheOverflowListOfTheToolBarHasABackground) {
   driver.SetWindowSize(320, 240);
   driver.Run("", [](AppDriver& d) {
     TPageMap* map = MappageMap(d);
-    MappageSend(map, "switchMapView", "forceToolMode");
+    SendAsItself(map, "switchMapView", "forceToolMode");
     map->Layout();
     TVOZADEzarerElementMenuItem* more = map->tlbMainToolBar->moreButton;
     ASSERT_NE(more, nullptr);

@@ -1,0 +1,120 @@
+// The shared helpers of the application tests, where the copies they replace differed: the top
+// page with or without a closed one, the rows of a missing list, empty row texts and the
+// sender a command arrives with.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AppTestKit.h"
+#include "AppTestPages.h"
+#include "core/Command.h"
+#include "pages/dialogs/PageMessageBox.h"
+#include "pages/map/PageMain.h"
+
+namespace {
+
+// Keeps the sender and argument of the last command; handles only "known".
+class KitSenderPage : public TTestPage {
+ public:
+  explicit KitSenderPage(TOndrelApp* app) : TTestPage(app, "KitSenderPage", {}) { openerOwned = true; }
+  void OnCommand(TVOZADEzarerCommand& command) override {
+    sender = command.sender;
+    argument = command.argument.c_str();
+    command.handled = command.name == "known";
+  }
+  TVOZADEzarerElement* sender = reinterpret_cast<TVOZADEzarerElement*>(1);
+  std::string argument;
+};
+
+}  // namespace
+
+TEST(AppTestKit, RowsOfAListBox) {
+  TVOZADEzarerElementListBox filled;
+  for (const char* text : {"", "Mill", "Quay", "Mill"})
+    filled.items.Add(new TVOZADEzarerElementListBox::ListBoxItem(DString(text), nullptr, 0));
+  TVOZADEzarerElementListBox empty;
+  const struct {
+    const char* what;
+    const TVOZADEzarerElementListBox* list;
+    std::vector<std::string> texts;
+    const char* joined;
+    int32_t mill;
+    int32_t blank;
+  } cases[] = {
+      // An empty text keeps its place; the first of two equal rows is the one found.
+      {"filled", &filled, {"", "Mill", "Quay", "Mill"}, "|Mill|Quay|Mill", 1, 0},
+      {"no rows", &empty, {}, "", -1, -1},
+      {"no list", nullptr, {}, "", -1, -1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RowTexts(c.list), c.texts) << c.what;
+    EXPECT_EQ(JoinedRowTexts(c.list, "|"), c.joined) << c.what;
+    EXPECT_EQ(RowWithText(c.list, "Mill"), c.mill) << c.what;
+    EXPECT_EQ(RowWithText(c.list, ""), c.blank) << c.what;
+    EXPECT_EQ(RowWithText(c.list, "mill"), -1) << c.what << ": the case counts";
+  }
+}
+
+// Top returns a closed page still on the stack, OpenTop does not; neither returns a page of
+// another class.
+TEST(AppTestKit, TopAndOpenTop) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    auto* page = new KitSenderPage(d.App());
+    d.UI()->ShowPage(page);
+    const struct {
+      const char* what;
+      bool close;
+      TVOZADEzarerElementPage* top;
+      TVOZADEzarerElementPage* openTop;
+      TVOZADEzarerElementPage* otherClass;
+    } cases[] = {
+        {"open", false, page, page, nullptr},
+        {"closed, still on the stack", true, page, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+      if (c.close) page->ClosePage(true);
+      ASSERT_EQ(d.UI()->GetTopPage(), page) << c.what;
+      EXPECT_EQ(Top<KitSenderPage>(d), c.top) << c.what;
+      EXPECT_EQ(OpenTop<KitSenderPage>(d), c.openTop) << c.what;
+      EXPECT_EQ(Top<TPageMessageBox>(d), c.otherClass) << c.what;
+      EXPECT_EQ(OpenTop<TPageMessageBox>(d), c.otherClass) << c.what;
+    }
+    DropTop(d);
+    delete page;
+  });
+}
+
+// Send raises a command by no element unless a sender is given; SendAsItself by the target.
+TEST(AppTestKit, SendersOfACommand) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    auto* page = new KitSenderPage(d.App());
+    d.UI()->ShowPage(page);
+    TVOZADEzarerElement* other = d.App()->MainPage();
+    enum By { kNobody, kOther, kItself };
+    const struct {
+      const char* name;
+      const char* argument;
+      By asked;  // the sender handed to Send, or SendAsItself
+      By arrives;
+    } cases[] = {
+        {"known", "", kNobody, kNobody},
+        {"unknown", "forceToolMode", kNobody, kNobody},
+        {"known", "", kOther, kOther},
+        {"unknown", "", kItself, kItself},
+        {"known", "x", kItself, kItself},
+    };
+    for (const auto& c : cases) {
+      const std::string what = std::string(c.name) + " " + c.argument + " " + std::to_string(c.asked);
+      const bool handled = c.asked == kItself ? SendAsItself(page, c.name, c.argument)
+                                              : Send(page, c.name, c.argument, c.asked == kOther ? other : nullptr);
+      EXPECT_EQ(handled, std::string(c.name) == "known") << what;
+      EXPECT_EQ(page->sender, c.arrives == kNobody ? nullptr : c.arrives == kOther ? other : page) << what;
+      EXPECT_EQ(page->argument, c.argument) << what;
+    }
+    DropTop(d);
+    delete page;
+  });
+}
