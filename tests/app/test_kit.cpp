@@ -93,25 +93,24 @@ TEST(AppTestKit, SendersOfACommand) {
     auto* page = new KitSenderPage(d.App());
     d.UI()->ShowPage(page);
     TVOZADEzarerElement* other = d.App()->MainPage();
+    // Who raises each command: no element, another element (both through Send) or the page
+    // itself (SendAsItself); the page sees that sender, the argument, and answers "known" only.
     enum By { kNobody, kOther, kItself };
     const struct {
       const char* name;
       const char* argument;
-      By asked;  // the sender handed to Send, or SendAsItself
-      By arrives;
+      By by;
     } cases[] = {
-        {"known", "", kNobody, kNobody},
-        {"unknown", "forceToolMode", kNobody, kNobody},
-        {"known", "", kOther, kOther},
-        {"unknown", "", kItself, kItself},
-        {"known", "x", kItself, kItself},
+        {"known", "", kNobody}, {"unknown", "forceToolMode", kNobody}, {"known", "", kOther},
+        {"unknown", "", kItself}, {"known", "x", kItself},
     };
     for (const auto& c : cases) {
-      const std::string what = std::string(c.name) + " " + c.argument + " " + std::to_string(c.asked);
-      const bool handled = c.asked == kItself ? SendAsItself(page, c.name, c.argument)
-                                              : Send(page, c.name, c.argument, c.asked == kOther ? other : nullptr);
+      const std::string what = std::string(c.name) + " " + c.argument + " " + std::to_string(c.by);
+      TVOZADEzarerElement* sender = c.by == kNobody ? nullptr : c.by == kOther ? other : page;
+      const bool handled =
+          c.by == kItself ? SendAsItself(page, c.name, c.argument) : Send(page, c.name, c.argument, sender);
       EXPECT_EQ(handled, std::string(c.name) == "known") << what;
-      EXPECT_EQ(page->sender, c.arrives == kNobody ? nullptr : c.arrives == kOther ? other : page) << what;
+      EXPECT_EQ(page->sender, sender) << what;
       EXPECT_EQ(page->argument, c.argument) << what;
     }
     DropTop(d);
