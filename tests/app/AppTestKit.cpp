@@ -1,6 +1,12 @@
 #include "AppTestKit.h"
 
 #include "core/Command.h"
+#include "pages/map/PageMain.h"
+
+TPageMap* MapPage(AppDriver& d) {
+  TPageMain* main = d.App() ? d.App()->MainPage() : nullptr;
+  return main ? main->mapPage : nullptr;
+}
 
 bool Send(TVOZADEzarerElement* target, const char* name, const char* argument, TVOZADEzarerElement* sender) {
   TVOZADEzarerCommand command(sender, name);

@@ -1,6 +1,6 @@
-// What many application tests share: the top page taken as its class, commands sent to a page
-// or an element as a control or the keys raise them, and a list box's rows (their texts, the
-// row of a text, a click on a row, a choice of a menu row).
+// What many application tests share: the top page taken as its class, the map page, commands
+// sent to a page or an element as a control or the keys raise them, and a list box's rows
+// (their texts, the row of a text, a click on a row, a choice of a menu row).
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,8 @@
 #include "offscreen/OffscreenBackend.h"
 #include "pages/search/PageMenuAddress.h"
 #include "window/VOZADEzarerWinCE.h"
+
+class TPageMap;
 
 // The top page as a T; null when the top page is of another class. A page that has closed
 // but is still on the stack is returned.
@@ -27,6 +29,10 @@ T* OpenTop(AppDriver& d) {
   T* page = Top<T>(d);
   return page && !page->closed ? page : nullptr;
 }
+
+// The map page framed in the main page; null while no program runs or before its main page
+// exists.
+TPageMap* MapPage(AppDriver& d);
 
 // Sends command name with argument to target's OnCommand as raised by sender (null: by no
 // element, as the keys, the keyboard's keys and the engine raise theirs); whether the target

@@ -117,3 +117,16 @@ TEST(AppTestKit, SendersOfACommand) {
     delete page;
   });
 }
+
+// The map page is the one framed in the main page; while no program runs there is none.
+TEST(AppTestKit, MapPageOnlyWhileTheProgramRuns) {
+  AppDriver driver;
+  EXPECT_EQ(MapPage(driver), nullptr);
+  TPageMap* seen = nullptr;
+  driver.Run("", [&](AppDriver& d) {
+    seen = MapPage(d);
+    EXPECT_EQ(seen, d.App()->MainPage()->mapPage);
+  });
+  EXPECT_NE(seen, nullptr);
+  EXPECT_EQ(MapPage(driver), nullptr);
+}

@@ -30,7 +30,6 @@
 
 namespace {
 
-TPageMap* MappageMap(AppDriver& d) { return d.App()->MainPage()->mapPage; }
 TConfig& Config(AppDriver& d) { return d.App()->Engine().Config(); }
 
 bool MappageHas(const std::vector<std::string>& list, const char* text) {
@@ -81,7 +80,7 @@ void SetSpeed(AppDriver& d, double value) {
 TEST(AppMapPage, CreateBuildsTheGadgetsBarsAndToolBar) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     ASSERT_NE(map->gadget, nullptr);
     EXPECT_EQ(map->gadget->parent, map->boxGadgetVisor2D);
     EXPECT_EQ(map->gadget->onCommand, "switchMapView");
@@ -116,7 +115,7 @@ TEST(AppMapPage, CreateBuildsTheGadgetsBarsAndToolBar) {
 TEST(AppMapPage, RecentFilesRunTheirCommandAndRegisteredMessagesRunTheirs) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     SendAsItself(map, "openRecentFile3");
     EXPECT_TRUE(d.JournalHas("app ExecuteCommand 513"));
     SendAsItself(map, "openRecentFile");
@@ -137,7 +136,7 @@ TEST(AppMapPage, ClosingTheWindowAsksTheQuitCommand) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     TVOZADEzarerCommand close(nullptr, "WM_CLOSE");
-    MappageMap(d)->OnCommand(close);
+    MapPage(d)->OnCommand(close);
     EXPECT_TRUE(d.JournalHas("app ExecuteCommand 506"));
     d.UI()->Exit();
   });
@@ -146,7 +145,7 @@ TEST(AppMapPage, ClosingTheWindowAsksTheQuitCommand) {
 TEST(AppMapPage, SwitchMapViewToggleAndForceToolMode) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     SendAsItself(map, "switchMapView", "forceToolMode");
     SendAsItself(map, "switchMapView", "forceToolMode");
     EXPECT_TRUE(d.UI()->toolMode);
@@ -173,7 +172,7 @@ TEST(AppMapPage, HoldingTheMapOpensOnlyTheContextMenu) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     TRectIG g;
-    MappageMap(d)->gadget->GetScreenRect(g);
+    MapPage(d)->gadget->GetScreenRect(g);
     const int32_t x = (g.left + g.right) / 2, y = (g.top + g.bottom) / 2;
     ASSERT_FALSE(d.UI()->toolMode);
     using Button = TOffscreenBackend::TMouseButton;
@@ -199,7 +198,7 @@ TEST(AppMapPage, HoldingTheMapOpensOnlyTheContextMenu) {
 TEST(AppMapPage, StopNavigationShowsThePlainBarAtOnce) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     map->Refresh();
     ASSERT_TRUE(d.App()->Engine().Navegacion_Activada());
     ASSERT_TRUE(map->boxNavigationNextDistance->visible);
@@ -213,7 +212,7 @@ TEST(AppMapPage, StopNavigationShowsThePlainBarAtOnce) {
 TEST(AppMapPage, EscapePutsTheToolBarsAwayAndOtherwiseCentresTheMap) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    SendAsItself(MappageMap(d), "switchMapView", "forceToolMode");
+    SendAsItself(MapPage(d), "switchMapView", "forceToolMode");
     ASSERT_TRUE(d.UI()->toolMode);
     d.Offscreen()->InjectKeyPress(27);
     d.After(300, [](AppDriver& d2) {
@@ -231,7 +230,7 @@ TEST(AppMapPage, EscapePutsTheToolBarsAwayAndOtherwiseCentresTheMap) {
 TEST(AppMapPage, ToolModeEndsAfterThreeIdleSecondsOnly) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     TVOZADEzarerWinCE* ui = d.UI();
     SendAsItself(map, "switchMapView", "forceToolMode");
     const uint32_t now = ui->GetTicks();
@@ -267,7 +266,7 @@ TEST(AppMapPage, ToolModeEndsAfterThreeIdleSecondsOnly) {
 TEST(AppMapPage, MuteTwiceRestoresTheSoundAndShowsBothMessages) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     const bool muted = d.UI()->GetSoundMute();
     SendAsItself(map, "muteOnOff");
     EXPECT_NE(d.UI()->GetSoundMute(), muted);
@@ -283,7 +282,7 @@ TEST(AppMapPage, MuteTwiceRestoresTheSoundAndShowsBothMessages) {
 TEST(AppMapPage, ContextRequestsAndTheWheel) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     // A data-field request from a box without a gadget opens nothing.
     Send(map, "showGadgetPolivalentDataFieldContextMenu", "", map->boxMenu);
     EXPECT_EQ(d.UI()->pages.Count(), 1);
@@ -308,7 +307,7 @@ TEST(AppMapPage, ContextRequestsAndTheWheel) {
 TEST(AppMapPage, ToolBarListBySettingsAndTheMiniToolBar) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     TVelmoraEngineInterface& e = d.App()->Engine();
     EXPECT_EQ(map->ToolbarCommands(), &e.comandasToolbarOffRoad);
     Config(d).perfilRouting.SetValor(0, 3);
@@ -349,7 +348,7 @@ TEST(AppMapPage, ToolBarListBySettingsAndTheMiniToolBar) {
 TEST(AppMapPage, DarknessSkinRunsTheControlPageOnTheFirstLoadOnly) {
   RunOnFixtureSkin("nightdarkness", [](AppDriver& d) {
     d.After(200, [](AppDriver& dd) {
-      TPageMap* map = MappageMap(dd);
+      TPageMap* map = MapPage(dd);
       ASSERT_NE(map, nullptr);
       EXPECT_TRUE(MappageHas(map->received, "load"));
       EXPECT_FALSE(MappageHas(map->received, "showControlPage"));  // a later reload
@@ -394,7 +393,7 @@ TEST(AppMapPage, DarknessSkinRunsTheControlPageOnTheFirstLoadOnly) {
 TEST(AppMapPageRefresh, DataBarList) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     struct Case {
       const char* list;
       bool databar, zooms, infoCurrent, bottom;
@@ -423,7 +422,7 @@ TEST(AppMapPageRefresh, DataBarList) {
 TEST(AppMapPageRefresh, SpeedLock) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     TVOZADEzarerWinCE* ui = d.UI();
     const DString lock = ui->Translate("{H301}");
     auto runs551 = [&d]() {
@@ -467,7 +466,7 @@ TEST(AppMapPageRefresh, SpeedLock) {
 TEST(AppMapPageRefresh, OneRebuildPerRotationAndTheViewCounter) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     TVOZADEzarerConfiguration& config = d.UI()->configuration;
     map->Refresh();
     const int32_t builds = map->barBuilds;
@@ -500,7 +499,7 @@ TEST(AppMapPageRefresh, OneRebuildPerRotationAndTheViewCounter) {
 TEST(AppMapPageRefresh, DataViewsRepeatNothingAndShowSomething) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     TVOZADEzarerConfiguration& config = d.UI()->configuration;
     ChartViewHeld held(map, false);
     TVOZADEzarerElement* scaleView = map->sliderBox->FindById("boxViewScaleStatus", false);
@@ -522,7 +521,7 @@ TEST(AppMapPageRefresh, DataViewsRepeatNothingAndShowSomething) {
   });
   RunOnFixtureSkin("nightdarkness", [](AppDriver& d) {
     d.After(200, [](AppDriver& dd) {
-      TPageMap* map = MappageMap(dd);
+      TPageMap* map = MapPage(dd);
       ASSERT_NE(map, nullptr);
       TVOZADEzarerElement* hideView = map->sliderBox->FindById("boxHidePolivalentDataTemplateContainer", false);
       ASSERT_NE(hideView, nullptr);
@@ -542,7 +541,7 @@ TEST(AppMapPageRefresh, DataViewsRepeatNothingAndShowSomething) {
 TEST(AppMapPageRefresh, ViewSliderRuleWithShownAndHiddenTargets) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     TVOZADEzarerElementSliderBox* s = map->sliderBox;
     ChartViewHeld held(map, false);
     // Rule 2's only target, view 1, is the chart, hidden here: the slider stays.
@@ -575,7 +574,7 @@ TEST(AppMapPageRefresh, ViewSliderRuleWithShownAndHiddenTargets) {
 TEST(AppMapPageBars, LayoutItemsBuildTheirGadgets) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     d.UI()->configuration.landscape = false;
     struct Case {
       const char* layout;
@@ -645,7 +644,7 @@ TEST(AppMapPageBars, LayoutItemsBuildTheirGadgets) {
 TEST(AppMapPageBars, TheBarFollowsTheLayoutInForce) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     TConfig& config = Config(d);
     config.modoOnRoad.SetValor(0);
     config.antPlus.SetValor(false);
@@ -683,7 +682,7 @@ TEST(AppMapPageBars, TheBarFollowsTheLayoutInForce) {
 TEST(AppMapPageBars, RestoringTheViewIndices) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     const int32_t last = map->sliderBox->childElements.Count() - 1;
     const int32_t lastButtons = map->sliderBoxButtons->childElements.Count() - 1;
     struct Case {
@@ -709,7 +708,7 @@ TEST(AppMapPageBars, RestoringTheViewIndices) {
 TEST(AppMapPageBars, RestoringOntoTheHideViewInLandscape) {
   RunOnFixtureSkin("nightdarkness", [](AppDriver& d) {
     d.After(200, [](AppDriver& dd) {
-      TPageMap* map = MappageMap(dd);
+      TPageMap* map = MapPage(dd);
       ASSERT_NE(map, nullptr);
       const int32_t last = map->sliderBox->childElements.Count() - 1;
       dd.UI()->configuration.landscape = true;
@@ -727,7 +726,7 @@ TEST(AppMapPageBars, RestoringOntoTheHideViewInLandscape) {
 TEST(AppMapPage, PhotoView) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     auto* box = static_cast<TVOZADEzarerElementBox*>(map->boxMainFotoView);
     map->ShowMainPhotoView("/nowhere/a.png", "line one\nline two", 1, false);
     EXPECT_TRUE(box->visible);
@@ -752,7 +751,7 @@ TEST(AppMapToolbar, ClosingResultsAndAnUnconfirmedExit) {
     TVelmoraEngineInterface& e = d.App()->Engine();
     // Opened by the tap action 2.
     Config(d).accionToque.SetValor(2);
-    SendAsItself(MappageMap(d), "nextManuobreAction");
+    SendAsItself(MapPage(d), "nextManuobreAction");
     auto* popup = dynamic_cast<TPageMapToolbar*>(d.UI()->GetTopPage());
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->commands, &e.comandasToolbarOffRoad);
@@ -777,11 +776,11 @@ TEST(AppMapToolbar, ClosingResultsAndAnUnconfirmedExit) {
         TVOZADEzarerElementMenuItem item;
         item.commandItem = &quit;
         TVOZADEzarerCommand end(nullptr, "someCommandEnd", static_cast<void*>(&item));
-        MappageMap(d3)->received.clear();
+        MapPage(d3)->received.clear();
         third->OnCommand(end);
         EXPECT_FALSE(third->closed);
         EXPECT_TRUE(end.handled);
-        EXPECT_TRUE(MappageHas(MappageMap(d3)->received, "someCommandEnd"));
+        EXPECT_TRUE(MappageHas(MapPage(d3)->received, "someCommandEnd"));
         // Any other command with an object closes it with 1.
         TItemComanda other(12);
         item.commandItem = &other;
@@ -798,7 +797,7 @@ TEST(AppMapToolbar, ClosingResultsAndAnUnconfirmedExit) {
 TEST(AppMapPage, MenuButtonAndTheViewMessages) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     // The menu button opens the main menu, which returns "refresh" to the map page.
     SendAsItself(map, "showMenu");
     TVOZADEzarerElementPage* menu = d.UI()->GetTopPage();
@@ -845,7 +844,7 @@ std::vector<std::string> ShownMenuButtons(TPageMap* map) {
 TEST(AppMapPage, TheTopBarShowsOneMenuButton) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     d.Offscreen()->Clock().Advance(1000);
     d.App()->Engine().Visor()->Pulso();
     map->Refresh();
@@ -888,7 +887,7 @@ TEST(AppMapPage, TheRightClickMenuIsAboutWhatLiesUnderThePointer) {
   AppDriver driver;
   std::vector<std::string> journals;
   driver.Run("", [&](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     TVisor_VelmoraTarvo* viewer = d.App()->Engine().Visor();
     ASSERT_NE(viewer, nullptr);
     const TRectIG g = map->gadget->screenRect;
@@ -933,7 +932,7 @@ TEST(AppMapPage, TheOverflowListOfTheToolBarHasABackground) {
   AppDriver driver;
   driver.SetWindowSize(320, 240);
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     SendAsItself(map, "switchMapView", "forceToolMode");
     map->Layout();
     TVOZADEzarerElementMenuItem* more = map->tlbMainToolBar->moreButton;
@@ -954,17 +953,17 @@ TEST(AppMapPage, TheOverflowListOfTheToolBarHasABackground) {
 TEST(AppMapPageRefresh, TheViewCountStaysWhenTheBarChanges) {
   AtEachWindowSize({{480, 800}, {1024, 600}}, [](AppDriver& d, const WindowSize&) {
     d.After(3000, [](AppDriver& d2) {
-      TPageMap* map = MappageMap(d2);
+      TPageMap* map = MapPage(d2);
       const std::string before = map->btnChangeView->label.c_str();
       d2.App()->Engine().LayoutCampos().SetValorTexto("Bar:21,47,300,41");
       d2.App()->NotifyDataModified(nullptr, 0);
       d2.After(1500, [before](AppDriver& d3) {
-        TPageMap* m = MappageMap(d3);
+        TPageMap* m = MapPage(d3);
         EXPECT_EQ(BarGadgets(m).size(), 4u);
         EXPECT_EQ(std::string(m->btnChangeView->label.c_str()), before);
         d3.App()->Engine().Config().idioma.SetValor(1);
         d3.After(1500, [before](AppDriver& d4) {
-          EXPECT_EQ(std::string(MappageMap(d4)->btnChangeView->label.c_str()), before);
+          EXPECT_EQ(std::string(MapPage(d4)->btnChangeView->label.c_str()), before);
         });
       });
     });
@@ -1022,7 +1021,7 @@ TEST(AppMapPage, TheFullScreenButtonIsTheWindowsFullScreenWithEveryPanelWhole) {
     first.SetScreen(1280, 720);
     std::ofstream(first.AppData() + "/brevane.cfg") << settings;
     first.Run("", [](AppDriver& d) {
-      TPageMap* map = MappageMap(d);
+      TPageMap* map = MapPage(d);
       d.Offscreen()->Clock().Advance(1000);
       d.App()->Engine().Visor()->Pulso();
       map->Refresh();
@@ -1031,13 +1030,13 @@ TEST(AppMapPage, TheFullScreenButtonIsTheWindowsFullScreenWithEveryPanelWhole) {
       const int32_t mapHeight = map->gadget->height;
       FullScreenTap(d, map->gadget);  // the tool bars come
       d.After(400, [mapHeight](AppDriver& d2) {
-        TPageMap* map = MappageMap(d2);
+        TPageMap* map = MapPage(d2);
         ASSERT_TRUE(d2.UI()->toolMode);
         TVOZADEzarerElement* button = map->FindById("btnFullScreen", true);
         ASSERT_TRUE(button && button->IsShown());
         FullScreenTap(d2, button);
         d2.After(5000, [mapHeight](AppDriver& d3) {  // the tool bars have gone again
-          TPageMap* map = MappageMap(d3);  // the page is built again for the new size
+          TPageMap* map = MapPage(d3);  // the page is built again for the new size
           const TWinRect client = d3.Offscreen()->ClientOnScreen();
           EXPECT_EQ(d3.UI()->windowMode, 3);
           EXPECT_EQ(client.Width(), 1280);
@@ -1061,7 +1060,7 @@ TEST(AppMapPage, TheFullScreenButtonIsTheWindowsFullScreenWithEveryPanelWhole) {
   second.SetScreen(1280, 720);
   std::ofstream(second.AppData() + "/brevane.cfg") << saved;
   second.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     d.Offscreen()->Clock().Advance(1000);
     d.App()->Engine().Visor()->Pulso();
     map->Refresh();
@@ -1071,12 +1070,12 @@ TEST(AppMapPage, TheFullScreenButtonIsTheWindowsFullScreenWithEveryPanelWhole) {
     EXPECT_EQ(FullScreenPanels(map), kFullScreenAllShown) << "after the restart";
     FullScreenTap(d, map->gadget);
     d.After(400, [](AppDriver& d2) {
-      TPageMap* map = MappageMap(d2);
+      TPageMap* map = MapPage(d2);
       TVOZADEzarerElement* button = map->FindById("btnFullScreen", true);
       ASSERT_TRUE(button && button->IsShown());
       FullScreenTap(d2, button);
       d2.After(5000, [](AppDriver& d3) {
-        TPageMap* map = MappageMap(d3);
+        TPageMap* map = MapPage(d3);
         EXPECT_EQ(d3.UI()->windowMode, 2) << "back to the maximised window";
         EXPECT_LT(d3.Offscreen()->ClientOnScreen().Height(), 720);
         EXPECT_EQ(FullScreenPanels(map), kFullScreenAllShown) << "maximised again";
@@ -1091,15 +1090,15 @@ TEST(AppMapPage, TheMarkerTakesItsFullScreenPlaceWhenNoSizeChanges) {
   AppDriver driver;
   driver.SetWindowSize(800, 480);
   driver.Run("", [](AppDriver& d) {
-    TGadgetVisor2D* g = MappageMap(d)->gadget;
+    TGadgetVisor2D* g = MapPage(d)->gadget;
     const TVOZADEzarerConfiguration& config = d.UI()->configuration;
     ASSERT_NE(config.carMapPosition, config.carMapPositionFullScreen);
     EXPECT_EQ(d.App()->MapViewer()->markerPoint,
               TGadgetVisor2D::MarkerPoint(g->screenRect, config.carMapPosition.c_str(), true));
     d.Offscreen()->InjectKeyPress(0x7A);  // F11
     d.After(1500, [](AppDriver& d2) {
-      MappageMap(d2)->Refresh();  // as at the engine's next news of the drive
-      TGadgetVisor2D* full = MappageMap(d2)->gadget;
+      MapPage(d2)->Refresh();  // as at the engine's next news of the drive
+      TGadgetVisor2D* full = MapPage(d2)->gadget;
       const TVOZADEzarerConfiguration& c2 = d2.UI()->configuration;
       EXPECT_EQ(d2.UI()->windowMode, 3);
       EXPECT_EQ(d2.Offscreen()->ClientOnScreen().Width(), 800);
@@ -1108,8 +1107,8 @@ TEST(AppMapPage, TheMarkerTakesItsFullScreenPlaceWhenNoSizeChanges) {
           << "full screen";
       d2.Offscreen()->InjectKeyPress(0x7A);
       d2.After(1500, [](AppDriver& d3) {
-        MappageMap(d3)->Refresh();
-        TGadgetVisor2D* back = MappageMap(d3)->gadget;
+        MapPage(d3)->Refresh();
+        TGadgetVisor2D* back = MapPage(d3)->gadget;
         EXPECT_EQ(d3.UI()->windowMode, 1);
         EXPECT_EQ(d3.App()->MapViewer()->markerPoint,
                   TGadgetVisor2D::MarkerPoint(back->screenRect, d3.UI()->configuration.carMapPosition.c_str(), true))
