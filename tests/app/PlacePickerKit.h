@@ -6,6 +6,7 @@
 #include <string>
 
 #include "AppDriver.h"
+#include "AppTestKit.h"
 #include "OndrelApp.h"
 #include "elements/ElementListBox.h"
 #include "engine/Elements.h"
@@ -34,17 +35,9 @@ inline void Tap(AppDriver& d, TPageMenuChooseWithMap* page, bool inside) {
   page->OnCommand(tap);
 }
 
-template <class T>
-T* Top(AppDriver& d) {
-  return dynamic_cast<T*>(d.UI()->GetTopPage());
-}
-
 // The texts of the chooser's rows, in order.
 inline std::string Rows(TPageChooseLocation* page) {
-  std::string texts;
-  for (int32_t i = 0; i < page->lstItems->items.Count(); i++)
-    texts += std::string(i ? "|" : "") + page->lstItems->items.At(i)->text.c_str();
-  return texts;
+  return JoinedRowTexts(page->lstItems, "|");
 }
 
 // Selects the chooser's row of a choice and chooses it; false when there is no such row.

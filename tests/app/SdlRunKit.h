@@ -1,7 +1,7 @@
 // What the programs that run the whole application on the SDL backend in a real X server
 // (xvfb-run) share: their checks and count of failures, starting SDL or skipping, the settings
-// of an earlier start and letting the program run for a while (FramePicture.h writes the
-// frames read back).
+// of an earlier start, letting the program run for a while and starting on its main page
+// (FramePicture.h writes the frames read back).
 #pragma once
 
 #include <chrono>
@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "DString.h"
+#include "OndrelAppWinCE.h"
+#include "PageSplash.h"
 #include "Platform.h"
+#include "pages/map/PageMain.h"
 #include "common/TempFolder.h"
 #include "window/VOZADEzarerWinCE.h"
 
@@ -63,6 +66,18 @@ inline void Pump(TVOZADEzarerWinCE& ui, int32_t ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   ui.Invalidate(1);
+}
+
+// Starts the main page at once, without the program's own modal loop: the splash page is
+// dropped, the main page (kept by the program) shown and left to run for ms; its UI engine.
+inline TVOZADEzarerWinCE& ShowMainPage(TOndrelAppWinCE& app, int32_t ms) {
+  TVOZADEzarerWinCE& ui = *app.UI();
+  delete app.splashPage;
+  app.splashPage = nullptr;
+  app.mainPage->openerOwned = true;
+  ui.ShowPage(app.mainPage);
+  Pump(ui, ms);
+  return ui;
 }
 
 }  // namespace sdlrun

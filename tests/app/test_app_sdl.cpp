@@ -86,12 +86,7 @@ class SdlApp : public TOndrelAppWinCE {
     return started;
   }
   int32_t Run() override {
-    TVOZADEzarerWinCE& ui = *UI();
-    delete splashPage;
-    splashPage = nullptr;
-    mainPage->openerOwned = true;
-    ui.ShowPage(mainPage);
-    Pump(ui, 3000);
+    TVOZADEzarerWinCE& ui = sdlrun::ShowMainPage(*this, 3000);
     if (g_portraitRun) {
       PlatformActiveBackend()->ReadPresentedFrame(g_portrait, g_portraitWidth, g_portraitHeight);
       if (TPageMap* map = mainPage->mapPage) {

@@ -84,12 +84,7 @@ class FillApp : public TOndrelAppWinCE {
  public:
   using TOndrelAppWinCE::TOndrelAppWinCE;
   int32_t Run() override {
-    TVOZADEzarerWinCE& ui = *UI();
-    delete splashPage;
-    splashPage = nullptr;
-    mainPage->openerOwned = true;
-    ui.ShowPage(mainPage);
-    Pump(ui, 3000);
+    TVOZADEzarerWinCE& ui = sdlrun::ShowMainPage(*this, 3000);
     TWinRect client, work = GetWorkArea();
     GetClientRect(client);
     char line[160];

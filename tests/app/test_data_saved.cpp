@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string>
 
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "PropertiesKit.h"
 #include "controls/ElementCheckBox.h"
@@ -61,8 +62,6 @@ void DataSavedChoose(AppDriver& d, TElementoGPS* element, const char* combo, int
   d.UI()->CloseMarkedPages(false);
 }
 
-TPageInputSaveFiles* DataSavedTopSave(AppDriver& d) { return dynamic_cast<TPageInputSaveFiles*>(d.UI()->GetTopPage()); }
-
 // The save page's rows: (label, check box).
 std::vector<std::pair<std::string, TVOZADEzarerElementCheckBox*>> DataSavedRows(TPageInputSaveFiles* page) {
   std::vector<std::pair<std::string, TVOZADEzarerElementCheckBox*>> rows;
@@ -81,18 +80,13 @@ void Quit(AppDriver& d, std::function<void(AppDriver&, TPageInputSaveFiles*)> an
   ASSERT_NE(question, nullptr);
   EXPECT_EQ(question->style, 5);
   d.Command("yes");
-  d.After(100, [answer](AppDriver& dd) { answer(dd, DataSavedTopSave(dd)); });
+  d.After(100, [answer](AppDriver& dd) { answer(dd, Top<TPageInputSaveFiles>(dd)); });
 }
 
 int32_t Pending(AppDriver& d) {
   VectorP<TElementoGPS> pending(0, 10, false);
   d.App()->Engine().Datos().GetElemParaGuardar(pending);
   return pending.Count();
-}
-
-void DataSavedSend(TVOZADEzarerElementPage* page, const char* name) {
-  TVOZADEzarerCommand command(nullptr, name);
-  page->OnCommand(command);
 }
 
 // The data tree on the engine's data root, opened down to element and with its row selected.
@@ -104,12 +98,12 @@ TPageArbolDeDatos* TreeAt(AppDriver& d, TElementoGPS* element) {
   auto* page = new TPageArbolDeDatos(d.App(), root, 0, nullptr, false, path.c_str(), false);
   d.UI()->ShowPage(page);
   page->lstItems->selectedIndex = page->RowOf(element);
-  DataSavedSend(page, "listboxSelectedIndexChanged");
+  Send(page, "listboxSelectedIndexChanged");
   return page;
 }
 
 // Taps the check box of the tree's selected row.
-void TapCheck(TPageArbolDeDatos* page) { DataSavedSend(page, "listBoxElementCheckedUnchecked"); }
+void TapCheck(TPageArbolDeDatos* page) { Send(page, "listBoxElementCheckedUnchecked"); }
 
 // The application-data copies of a run, for the next one.
 void CarryOver(const AppDriver& from, const AppDriver& to) {
@@ -214,8 +208,8 @@ TEST(AppDataSaved, TheWindowsCloseButtonAsksTheSameQuestions) {
     EXPECT_EQ(question->style, 5);
     d.Command("yes");
     d.After(100, [](AppDriver& dd) {
-      ASSERT_NE(DataSavedTopSave(dd), nullptr);
-      EXPECT_EQ(DataSavedRows(DataSavedTopSave(dd)).size(), 1u);
+      ASSERT_NE(Top<TPageInputSaveFiles>(dd), nullptr);
+      EXPECT_EQ(DataSavedRows(Top<TPageInputSaveFiles>(dd)).size(), 1u);
       dd.Command("cancel");
     });
   });
@@ -239,7 +233,7 @@ TEST(AppDataSaved, ACopyThatCannotBeWrittenSaysSoAndTheProgramGoesOn) {
       EXPECT_NE(std::string(error->text.c_str()).find("town_tracks.json"), std::string::npos) << error->text.c_str();
       dd.Command("yes");
       dd.After(100, [&](AppDriver& d3) {
-        running = !d3.UI()->exiting && DataSavedTopSave(d3) != nullptr;
+        running = !d3.UI()->exiting && Top<TPageInputSaveFiles>(d3) != nullptr;
         marked = DemoTrack(d3)->GetModificado() && DataSavedShown(DemoTrack(d3), kPropCampoColor) == "Red";
         d3.Command("cancel");
       });
@@ -403,7 +397,7 @@ TEST(AppDataSaved, EveryQuitAsksAboutUnsavedChanges) {
       DataSavedChoose(d, DemoTrack(d), "combobox:940", 1);
       c.quit(d);
       d.After(100, [&](AppDriver& dd) {
-        TPageInputSaveFiles* save = DataSavedTopSave(dd);
+        TPageInputSaveFiles* save = Top<TPageInputSaveFiles>(dd);
         asked = !dd.UI()->exiting && save && DataSavedRows(save).size() == 1u;
         if (!save) return;
         dd.Command("cancel");

@@ -5,13 +5,13 @@
 
 #include <string>
 
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "PlacePickerKit.h"
 #include "engine/viewer/Visor.h"
 #include "pages/dialogs/PageMessageBox.h"
 #include "pages/places/PageMenuMyDestinationsManagerNew.h"
 
-using pickerkit::Top;
 
 TEST(AppEngineCalls, AMapThatDoesNotLoadShowsTheMapWarning) {
   AppDriver driver(R"({"places": {"failRouting": [3, 4]}})");

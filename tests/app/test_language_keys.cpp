@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "common/TempFolder.h"
 #include "elements/ElementListBox.h"
@@ -370,8 +371,6 @@ void LanguageKeysTapRow(AppDriver& d, TVOZADEzarerElementComboBox* combo, TComan
   });
 }
 
-TPageKeysSelector* TopKeys(AppDriver& d) { return dynamic_cast<TPageKeysSelector*>(d.UI()->GetTopPage()); }
-
 }  // namespace
 
 // A key map of an earlier version gave F2 "pressed" with the main menu: the page still offers
@@ -384,7 +383,7 @@ TEST(AppKeysSelector, AChoiceShowsAtOnceAndTheKeysOwnCommandCanBeGivenBack) {
   driver.Run("", [&](AppDriver& d) {
     d.App()->ExecuteCommandNumber(546);
     d.After(300, [&](AppDriver& d2) {
-      TPageKeysSelector* page = TopKeys(d2);
+      TPageKeysSelector* page = Top<TPageKeysSelector>(d2);
       ASSERT_NE(page, nullptr) << d2.PageStack();
       std::vector<TVOZADEzarerElementComboBox*> combos = page->Combos();
       ASSERT_EQ(combos.size(), 2u);
@@ -406,7 +405,7 @@ TEST(AppKeysSelector, AChoiceShowsAtOnceAndTheKeysOwnCommandCanBeGivenBack) {
           d4.After(300, [&](AppDriver& d5) {
             // The page is gone by now (closed pages are deleted at the tick): the map file
             // written and the main page on top show that OK took the choices.
-            EXPECT_EQ(TopKeys(d5), nullptr) << d5.PageStack();
+            EXPECT_EQ(Top<TPageKeysSelector>(d5), nullptr) << d5.PageStack();
             TVOZADEzarerKeysManager fresh(nullptr);
             ASSERT_TRUE(fresh.Load(DString((d5.AppData() + "/OlKeys.cxml").c_str())));
             ASSERT_GE(fresh.keyDefinitions.Count(), 1);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "PlacePickerKit.h"
 #include "elements/ElementListBox.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-using pickerkit::Top;
 
 TVelmoraEngineInterface& Engine(AppDriver& d) { return d.App()->Engine(); }
 TNavegacion& Nav(AppDriver& d) { return Engine(d).Lugares().Navegacion(); }
@@ -57,31 +57,16 @@ void NavigationSettle(AppDriver& d) {
   }
 }
 
-void NavigationType(AppDriver& d, const std::u16string& keys) {
-  for (char16_t c : keys) d.Command(("key" + std::to_string(static_cast<int>(c))).c_str());
-}
-
-// Selects the address page's row of that text and raises the list's command.
-bool NavigationChoose(AppDriver& d, TPageMenuAddress* page, const std::string& text) {
-  for (int32_t i = 0; i < page->ltbResult->items.Count(); i++)
-    if (text == page->ltbResult->items.At(i)->text.c_str()) {
-      page->ltbResult->selectedIndex = i;
-      d.Command("resultListElementSelected");
-      return true;
-    }
-  return false;
-}
-
 // Kestrelhaven, Harbour Street, number 7, then "ok": the place the page chose.
 TGeoCode FindAddressAndOk(AppDriver& d) {
   auto* page = new TPageMenuAddress(d.App(), "", 0);
   page->openerOwned = true;
   d.UI()->ShowPage(page);
-  NavigationType(d, u"KESTREL");
-  EXPECT_TRUE(NavigationChoose(d, page, "Harbour (Kestrelhaven, Westmark)"));
-  NavigationType(d, u"HARB");
-  EXPECT_TRUE(NavigationChoose(d, page, "Harbour Street"));
-  NavigationType(d, u"7");
+  TypeKeys(d, u"KESTREL");
+  EXPECT_TRUE(ChooseAddress(d, page, "Harbour (Kestrelhaven, Westmark)"));
+  TypeKeys(d, u"HARB");
+  EXPECT_TRUE(ChooseAddress(d, page, "Harbour Street"));
+  TypeKeys(d, u"7");
   d.Command("ok");
   const TGeoCode place = page->place;
   if (d.UI()->GetTopPage() == page) d.UI()->ClosePage(page, false);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "RecordingsKit.h"
 #include "common/TempFolder.h"
@@ -26,12 +27,6 @@ namespace {
 constexpr int32_t kTrackTools = 3102;
 
 TGrabadorTrack& Recorder(AppDriver& d) { return d.App()->Engine().Grabador(); }
-
-int32_t RecordingRowOf(TVOZADEzarerElementListBox* list, const std::string& text) {
-  for (int32_t i = 0; list && i < list->items.Count(); i++)
-    if (text == list->items.At(i)->text.c_str()) return i;
-  return -1;
-}
 
 // What the track tools show of recording: the recording entry's text and check, and each
 // recording command's text and check ("Start recording+" for a checked one).
@@ -81,14 +76,11 @@ ToolsView Look(AppDriver& d) {
 bool RecordingChoose(AppDriver& d, const char* command) {
   TPageToolsMenu* tools = OpenRecordingTools(d);
   if (!tools) return false;
-  const int32_t row = RecordingRowOf(tools->lstSubItems, command);
+  const int32_t row = RowWithText(tools->lstSubItems, command);
   if (row < 0) return false;
-  tools->lstSubItems->selectedIndex = row;
-  d.Command("menuItemClicked");
+  ChooseMenuRow(d, tools->lstSubItems, row);
   return tools->closed;
 }
-
-TPageInputSaveFiles* RecordingTopSave(AppDriver& d) { return dynamic_cast<TPageInputSaveFiles*>(d.UI()->GetTopPage()); }
 
 std::vector<std::string> SaveRows(TPageInputSaveFiles* page) {
   std::vector<std::string> rows;
@@ -106,26 +98,17 @@ void RecordingCarryOver(const AppDriver& from, const AppDriver& to) {
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
-std::vector<std::string> RecordingRowTexts(TVOZADEzarerElementListBox* list) {
-  std::vector<std::string> out;
-  for (int32_t i = 0; list && i < list->items.Count(); i++) out.push_back(list->items.At(i)->text.c_str());
-  return out;
-}
-
 bool RecordingHasRow(TVOZADEzarerElementListBox* list, const std::string& start) {
-  for (const std::string& text : RecordingRowTexts(list))
+  for (const std::string& text : RowTexts(list))
     if (text.rfind(start, 0) == 0) return true;
   return false;
 }
 
-TPageToolsMenu* RecordingTopTools(AppDriver& d) { return dynamic_cast<TPageToolsMenu*>(d.UI()->GetTopPage()); }
-
 // Chooses a row of the tools page's list shown (the main list, or the sub-list slid in).
 bool RecordingChooseRow(AppDriver& d, TVOZADEzarerElementListBox* list, const std::string& text) {
-  const int32_t row = RecordingRowOf(list, text);
+  const int32_t row = RowWithText(list, text);
   if (row < 0) return false;
-  list->selectedIndex = row;
-  d.Command("menuItemClicked");
+  ChooseMenuRow(d, list, row);
   return true;
 }
 
@@ -142,7 +125,7 @@ TEST(AppRecording, ATrackToolLeavesNoSelectionOnTheMap) {
       TVisor_VelmoraTarvo* viewer = d.App()->Engine().Visor();
       ASSERT_EQ(viewer->GetObjetoSeleccionado(), nullptr);
       d.App()->ExecuteCommandNumber(kTrackTools);
-      TPageToolsMenu* tools = RecordingTopTools(d);
+      TPageToolsMenu* tools = Top<TPageToolsMenu>(d);
       ASSERT_NE(tools, nullptr);
       ASSERT_TRUE(RecordingChooseRow(d, tools->lstItems, "Track graph"));
       d.After(300, [viewer](AppDriver& d2) {
@@ -178,7 +161,7 @@ TEST(AppRecording, TheTrackToolsActOnTheTrackTheyNameAndReachEveryTrack) {
       d2.Command("cancel");
       d2.UI()->CloseMarkedPages(false);
       d2.App()->ExecuteCommandNumber(kTrackTools);
-      TPageToolsMenu* tools = RecordingTopTools(d2);
+      TPageToolsMenu* tools = Top<TPageToolsMenu>(d2);
       ASSERT_NE(tools, nullptr);
       EXPECT_EQ(tools->element, recording);
       EXPECT_STREQ(tools->commands.texto.c_str(), recording->GetNombre().c_str());
@@ -187,11 +170,11 @@ TEST(AppRecording, TheTrackToolsActOnTheTrackTheyNameAndReachEveryTrack) {
       EXPECT_TRUE(RecordingHasRow(tools->lstItems, "Properties"));
       ASSERT_TRUE(RecordingChooseRow(d2, tools->lstItems, "Tracks"));
       ASSERT_EQ(tools->Panel(), 1);
-      const std::vector<std::string> others = RecordingRowTexts(tools->lstSubItems);
+      const std::vector<std::string> others = RowTexts(tools->lstSubItems);
       EXPECT_EQ(others, (std::vector<std::string>{demo->GetNombre().c_str()}));
       ASSERT_TRUE(RecordingChooseRow(d2, tools->lstSubItems, demo->GetNombre().c_str()));
       d2.After(200, [recording, demo](AppDriver& d3) {
-        TPageToolsMenu* demoTools = RecordingTopTools(d3);
+        TPageToolsMenu* demoTools = Top<TPageToolsMenu>(d3);
         ASSERT_NE(demoTools, nullptr) << TopPage(d3);
         EXPECT_EQ(demoTools->element, demo);
         EXPECT_EQ(d3.UI()->pages.Count(), 2) << "the recording's tools made way for the demo's";
@@ -200,7 +183,7 @@ TEST(AppRecording, TheTrackToolsActOnTheTrackTheyNameAndReachEveryTrack) {
         EXPECT_FALSE(RecordingHasRow(demoTools->lstItems, "Recording")) << "the recording is another track";
         EXPECT_FALSE(RecordingHasRow(demoTools->lstItems, "Stop the track"));
         ASSERT_TRUE(RecordingChooseRow(d3, demoTools->lstItems, "Tracks"));
-        EXPECT_EQ(RecordingRowTexts(demoTools->lstSubItems),
+        EXPECT_EQ(RowTexts(demoTools->lstSubItems),
                   (std::vector<std::string>{recording->GetNombre().c_str()}));
         d3.Command("cancel");
         d3.Command("cancel");
@@ -249,7 +232,7 @@ TEST(AppRecording, ATrackRecordedThroughTheToolsIsOfferedOnQuitAndInTheTreeAfter
               ASSERT_NE(dynamic_cast<TPageMessageBox*>(d6.UI()->GetTopPage()), nullptr);
               d6.Command("yes");
               d6.After(100, [&](AppDriver& d7) {
-                TPageInputSaveFiles* save = RecordingTopSave(d7);
+                TPageInputSaveFiles* save = Top<TPageInputSaveFiles>(d7);
                 ASSERT_NE(save, nullptr) << "the recording awaits a save";
                 EXPECT_EQ(SaveRows(save), (std::vector<std::string>{name}));
                 d7.Command("yes");

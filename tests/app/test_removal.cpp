@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "AppTestKit.h"
 #include "AppDriver.h"
 #include "AppTestPages.h"
 #include "PropertiesKit.h"
@@ -36,11 +37,6 @@ std::vector<TVOZADEzarerElement*> RemovalBarTitles(TPageMap* map) {
   return titles;
 }
 
-void RemovalSend(TVOZADEzarerElementPage* page, TVOZADEzarerElement* sender, const char* command) {
-  TVOZADEzarerCommand event(sender, command);
-  page->OnCommand(event);
-}
-
 }  // namespace
 
 TEST(AppRemoval, TheDataFieldChangedWithThePointerOverIt) {
@@ -52,7 +48,7 @@ TEST(AppRemoval, TheDataFieldChangedWithThePointerOverIt) {
   bool changed = false;
   driver.Run("", [&](AppDriver& d) {
     d.App()->Engine().LayoutCampos().SetValorTexto("bar:5,6");
-    RemovalSend(d.App()->MainPage(), nullptr, "zarnEngine_datosModificados");
+    Send(d.App()->MainPage(), "zarnEngine_datosModificados");
     d.After(300, [&](AppDriver& d2) {
       TPageMain* main = d2.App()->MainPage();
       const std::vector<TVOZADEzarerElement*> titles = RemovalBarTitles(main->mapPage);
@@ -77,7 +73,7 @@ TEST(AppRemoval, TheDataFieldChangedWithThePointerOverIt) {
             const bool field = row->userValue == kCampoAltitud;
             if ((pass == 0 && group) || (pass == 1 && field)) {
               list->selectedIndex = i;
-              RemovalSend(chooser, list, "listBoxElementImageSelected");
+              Send(chooser, "listBoxElementImageSelected", "", list);
               break;
             }
           }
@@ -157,7 +153,7 @@ TEST(AppRemoval, AToolBarItemsEndArrivesAfterTheToolBarWasBuiltAgain) {
         if (item->commandItem) items.push_back(item);
     for (TVOZADEzarerElementMenuItem* item : items) {
       const int32_t before = d.UI()->pages.Count();
-      RemovalSend(map, item, "menuItemClicked");
+      Send(map, "menuItemClicked", "", item);
       if (d.UI()->pages.Count() > before && d.UI()->GetTopPage()->resultEvent.name == "menuItemClickedEnd") {
         opened = true;
         break;

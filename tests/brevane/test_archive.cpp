@@ -19,6 +19,7 @@
 #include "FicheroUMB.h"
 #include "NomFitx.h"
 #include "SysUtils.h"
+#include "common/FolderNames.h"
 #include "common/TempFolder.h"
 
 namespace {
@@ -38,16 +39,6 @@ void EscribeDisco(const std::string& path, const std::string& data) {
 bool Existe(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;
-}
-
-std::set<std::string> Listado(const std::string& folder) {
-  std::set<std::string> names;
-  if (DIR* d = ::opendir(folder.c_str())) {
-    while (dirent* e = ::readdir(d))
-      if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) names.insert(e->d_name);
-    ::closedir(d);
-  }
-  return names;
 }
 
 std::string Binario(size_t n) {
@@ -137,7 +128,7 @@ TEST_F(ArchiveTest, WritesTheDirectoryThenTheDataAndReadsItBack) {
   EXPECT_EQ(bytes[4], 1);  // version, little-endian
   EXPECT_EQ(bytes[8], 3);  // member count
   // Only the archive is added to the folder: the writer's temporary is gone.
-  EXPECT_EQ(Listado(dir), (std::set<std::string>{"skin.xml", "logo.cbmp", "empty.txt", "x.cskin"}));
+  EXPECT_EQ(FolderNames(dir), (std::set<std::string>{"skin.xml", "logo.cbmp", "empty.txt", "x.cskin"}));
 
   TArchivoCSkin a;
   DString error;
@@ -310,7 +301,7 @@ TEST_F(ArchiveTest, AnUnfinishedArchiveLeavesNothingAndKeepsTheOldOne) {
     }
   }
   EXPECT_EQ(LeeDisco(dir + "/x.cskin"), before);
-  EXPECT_EQ(Listado(dir), (std::set<std::string>{"skin.xml", "logo.cbmp", "empty.txt", "x.cskin"}));
+  EXPECT_EQ(FolderNames(dir), (std::set<std::string>{"skin.xml", "logo.cbmp", "empty.txt", "x.cskin"}));
 
   TArchivoMultipleWrite w;
   EXPECT_FALSE(w.Create((dir + "/no/such/folder/z.cskin").c_str()));
@@ -469,7 +460,7 @@ TEST_F(ArchiveTest, SplitUnpacksEveryMemberIntoTheTargetFolder) {
   DString error;
   ASSERT_TRUE(TFitxUtils::SplitFile((dir + "/x.cskin").c_str(), target.c_str(), true, error, nullptr))
       << error.c_str();
-  EXPECT_EQ(Listado(target), (std::set<std::string>{"skin.xml", "Logo.cbmp", "empty.txt"}));
+  EXPECT_EQ(FolderNames(target), (std::set<std::string>{"skin.xml", "Logo.cbmp", "empty.txt"}));
   EXPECT_EQ(LeeDisco(target + "/Logo.cbmp"), Binario(70000));
   EXPECT_EQ(LeeDisco(target + "/empty.txt"), "");
 }
@@ -485,7 +476,7 @@ TEST_F(ArchiveTest, SplitRefusesAHostileMemberNameAndWritesNothingOutside) {
     EXPECT_FALSE(TFitxUtils::SplitFile((dir + "/hostile.cskin").c_str(), target.c_str(), true, error, nullptr));
     EXPECT_FALSE(error.IsEmpty());
     EXPECT_FALSE(Existe(dir + "/evil.txt"));
-    EXPECT_TRUE(Listado(target).empty());
+    EXPECT_TRUE(FolderNames(target).empty());
   }
   // The handler itself never writes a member under a name that is not a plain file name.
   CreaArchivo();

@@ -21,6 +21,7 @@
 #include "Download.h"
 #include "common/LoopbackHttpServer.h"
 #include "SysUtils.h"
+#include "common/FolderNames.h"
 #include "common/TempFolder.h"
 
 namespace {
@@ -86,16 +87,6 @@ std::string DownloadLeeDisco(const std::string& path) {
   return s.str();
 }
 
-std::set<std::string> DownloadListado(const std::string& folder) {
-  std::set<std::string> names;
-  if (DIR* d = ::opendir(folder.c_str())) {
-    while (dirent* e = ::readdir(d))
-      if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) names.insert(e->d_name);
-    ::closedir(d);
-  }
-  return names;
-}
-
 class DownloadTest : public ::testing::Test {
  protected:
   TempFolder temp_{"download"};
@@ -142,7 +133,7 @@ TEST_F(DownloadTest, OneThreadServesEveryDownloadInOrder) {
   EXPECT_EQ(DownloadLeeDisco(dir + "/a"), DownloadBinario(90000));
   EXPECT_EQ(DownloadLeeDisco(dir + "/b"), DownloadBinario(70000));
   EXPECT_EQ(DownloadLeeDisco(dir + "/c"), DownloadBinario(70000));
-  EXPECT_EQ(DownloadListado(dir), (std::set<std::string>{"a", "b", "c", "source file.bin"}));
+  EXPECT_EQ(FolderNames(dir), (std::set<std::string>{"a", "b", "c", "source file.bin"}));
 }
 
 TEST_F(DownloadTest, FailuresReportFalseAndLeaveNoFile) {
@@ -166,7 +157,7 @@ TEST_F(DownloadTest, FailuresReportFalseAndLeaveNoFile) {
     EXPECT_FALSE(f.ok) << f.source;
     EXPECT_FALSE(f.error.empty()) << f.source;
   }
-  EXPECT_EQ(DownloadListado(dir), (std::set<std::string>{"source file.bin"}));
+  EXPECT_EQ(FolderNames(dir), (std::set<std::string>{"source file.bin"}));
   // Nothing to download is refused at once.
   EXPECT_FALSE(downloads.DownLoadFile("", sources[0].c_str(), "x", Registro::Callback, &reg));
   EXPECT_FALSE(downloads.DownLoadFile((dir + "/x").c_str(), "", "x", Registro::Callback, &reg));
@@ -186,7 +177,7 @@ TEST_F(DownloadTest, CancelStopsTheRunningDownloadAndDropsTheQueue) {
   downloads.Cancel();
   EXPECT_EQ(downloads.Pendientes(), 0);
   EXPECT_EQ(reg.Count(), 0u);
-  EXPECT_EQ(DownloadListado(dir), (std::set<std::string>{"source file.bin"}));
+  EXPECT_EQ(FolderNames(dir), (std::set<std::string>{"source file.bin"}));
 
   // The thread goes on serving later downloads.
   ASSERT_TRUE(downloads.DownLoadFile((dir + "/after").c_str(), (dir + "/source file.bin").c_str(), "after",
@@ -209,7 +200,7 @@ TEST_F(DownloadTest, TheMonitorsCancelFlagFailsOnlyItsDownload) {
   monitor.cancel = true;
   ASSERT_TRUE(reg.Espera(1));
   EXPECT_FALSE(reg.fines[0].ok);
-  EXPECT_EQ(DownloadListado(dir), (std::set<std::string>{"source file.bin"}));
+  EXPECT_EQ(FolderNames(dir), (std::set<std::string>{"source file.bin"}));
 
   TMonitorProc progress;
   ASSERT_TRUE(downloads.DownLoadFile((dir + "/copy").c_str(), (dir + "/source file.bin").c_str(), "copy",
@@ -231,7 +222,7 @@ TEST_F(DownloadTest, DestroyingTheObjectEndsAHangingDownloadAndJoins) {
     ASSERT_TRUE(EsperaPeticion(server, 1));
   }
   EXPECT_EQ(reg.Count(), 0u);
-  EXPECT_EQ(DownloadListado(dir), (std::set<std::string>{"source file.bin"}));
+  EXPECT_EQ(FolderNames(dir), (std::set<std::string>{"source file.bin"}));
 }
 
 TEST_F(DownloadTest, TheProcessWideInstanceIsCreatedOnceAndCanBeReleased) {

@@ -10,6 +10,7 @@
 
 #include "DibIGformat.h"
 #include "IDC.h"
+#include "brevane/drawing/Canvas.h"
 
 namespace {
 
@@ -19,27 +20,11 @@ constexpr uint32_t kRedBGRA = 0xFFFF0000u;
 constexpr TColorIG kGreen = 0x00FF00u;
 constexpr uint32_t kGreenBGRA = 0xFF00FF00u;
 
-// A context painting into a W x H bitmap filled with opaque black; a failing test leaves the
-// picture as <test name>_actual.png in the working folder.
-class IdcCanvas : public ::testing::Test {
+// A context painting into a 10 x 10 bitmap filled with opaque black (Start gives another
+// size); a failing test leaves the picture as <test name>_actual.png in the working folder.
+class IdcCanvas : public drawing_test::Canvas {
  protected:
-  void Start(int32_t w, int32_t h, bool topDown = true) {
-    if (dc.IsPainting()) dc.EndPaintDBuffer();
-    ASSERT_TRUE(bmp.Create(w, topDown ? -h : h, 32));
-    bmp.Fill(TColorIG(0u), 255);
-    dc.fAncho = static_cast<float>(w);
-    dc.fAlto = static_cast<float>(h);
-    ASSERT_TRUE(dc.BeginPaintDBuffer(&bmp));
-  }
   void SetUp() override { Start(10, 10); }
-  void TearDown() override {
-    if (dc.IsPainting()) dc.EndPaintDBuffer();
-    if (HasFailure()) {
-      const std::string name = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_actual.png";
-      bmp.Guarda(TStringNomFitx(name.c_str()));
-    }
-  }
-  uint32_t At(int32_t x, int32_t y) const { return bmp.GetPixelBGRA(x, y); }
   // The pixels that are not black, as "x,y" texts in row order.
   std::vector<std::string> Painted() const {
     std::vector<std::string> out;
@@ -49,9 +34,6 @@ class IdcCanvas : public ::testing::Test {
     return out;
   }
   int CountPainted() const { return static_cast<int>(Painted().size()); }
-
-  TDibIGformat bmp;
-  IDC dc;
 };
 
 TEST_F(IdcCanvas, FilledRectangleExcludesRightAndBottomEdges) {

@@ -9,6 +9,7 @@
 
 #include "DibIGformat.h"
 #include "IDC.h"
+#include "brevane/drawing/Canvas.h"
 
 namespace {
 
@@ -24,29 +25,11 @@ void MakeNumbered(TDibIG& bmp, int32_t w = 4, int32_t h = 4, bool topDown = true
 }
 uint32_t Numbered(int32_t x, int32_t y) { return 0xFF000000u | uint32_t(16 + y) << 8 | uint32_t(16 + x); }
 
-class IdcBlit : public ::testing::Test {
+// An 8 x 8 black canvas (Start gives another size).
+class IdcBlit : public drawing_test::Canvas {
  protected:
-  void Start(int32_t w, int32_t h) {
-    if (dc.IsPainting()) dc.EndPaintDBuffer();
-    ASSERT_TRUE(bmp.Create(w, -h, 32));
-    bmp.Fill(TColorIG(0u), 255);
-    dc.fAncho = static_cast<float>(w);
-    dc.fAlto = static_cast<float>(h);
-    ASSERT_TRUE(dc.BeginPaintDBuffer(&bmp));
-  }
   void SetUp() override { Start(8, 8); }
-  void TearDown() override {
-    if (dc.IsPainting()) dc.EndPaintDBuffer();
-    if (HasFailure()) {
-      const std::string name = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_actual.png";
-      bmp.Guarda(TStringNomFitx(name.c_str()));
-    }
-  }
-  uint32_t At(int32_t x, int32_t y) const { return bmp.GetPixelBGRA(x, y); }
   void Clear() { bmp.Fill(TColorIG(0u), 255); }
-
-  TDibIGformat bmp;
-  IDC dc;
 };
 
 TEST_F(IdcBlit, UnscaledCopyIsExactWhateverTheSourceRowOrder) {

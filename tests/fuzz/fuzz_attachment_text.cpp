@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzDemoEngine.h"
 #include "FuzzFiles.h"
 #include "SysUtils.h"
 #include "engine/Facade.h"
@@ -18,15 +19,8 @@ TVelmoraEngineInterface* g_engine = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  setenv("XDG_CONFIG_HOME", fuzzfiles::Scratch().path().c_str(), 1);
-  unsetenv("ONDREL_ENGINE_SCENARIO");
-  unsetenv("ONDREL_ENGINE_JOURNAL");
-  TThreadUMB::SetMainThreadNow();
-  g_engine = new TVelmoraEngineInterface();
-  g_engine->SetCarpetaDatos(ONDREL_ENGINE_DATA);
-  g_engine->Inicializa0();
-  DString error;
-  if (!g_engine->Inicializa1(error) || !g_engine->Inicializa2(error) || !g_engine->Visor()) std::abort();
+  g_engine = fuzzfiles::StartEngine(ONDREL_ENGINE_DATA);
+  if (!g_engine || !g_engine->Visor()) std::abort();
   return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Config.h"
+#include "FuzzDemoEngine.h"
 #include "FuzzFiles.h"
 #include "SysUtils.h"
 #include "engine/Facade.h"
@@ -22,16 +23,8 @@ TVelmoraEngineInterface* g_engine = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // The configuration is read from (and never saved to) the scratch folder.
-  setenv("XDG_CONFIG_HOME", fuzzfiles::Scratch().path().c_str(), 1);
-  unsetenv("ONDREL_ENGINE_SCENARIO");
-  unsetenv("ONDREL_ENGINE_JOURNAL");
-  TThreadUMB::SetMainThreadNow();
-  g_engine = new TVelmoraEngineInterface();
-  g_engine->SetCarpetaDatos(ONDREL_ENGINE_DATA);
-  g_engine->Inicializa0();
-  DString error;
-  if (!g_engine->Inicializa1(error) || !g_engine->Inicializa2(error)) std::abort();  // the demo data is broken
+  g_engine = fuzzfiles::StartEngine(ONDREL_ENGINE_DATA);
+  if (!g_engine) std::abort();  // the demo data is broken
   return 0;
 }
 

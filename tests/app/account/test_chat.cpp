@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "common/LoopbackHttpServer.h"
 #include "controls/ElementTextBox.h"
@@ -25,11 +26,6 @@ TPageChat* Chat(AppDriver& d) {
 TPageChat* OpenChat(AppDriver& d, const char* name) {
   d.App()->ExecuteCommandNumber(3203, nullptr, -1, name);
   return Chat(d);
-}
-
-void Send(TVOZADEzarerElementPage* page, const char* name) {
-  TVOZADEzarerCommand command(nullptr, name);
-  page->OnCommand(command);
 }
 
 TServicioAmigos& Friends(AppDriver& d) { return *d.App()->Engine().Amigos(); }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "EngineRequests.h"
 #include "common/LoopbackHttpServer.h"
@@ -43,15 +44,10 @@ TLogin* OpenLogin(AppDriver& d, const char* parameter) {
   return Login(d);
 }
 
-void LoginSend(TVOZADEzarerElementPage* page, const char* name) {
-  TVOZADEzarerCommand command(nullptr, name);
-  page->OnCommand(command);
-}
-
 // Types text into box through the page's key commands, as the on-screen keyboard does.
 void Type(TLogin* page, TVOZADEzarerElementTextBox* box, const std::string& text) {
   page->SetFocusedElement(box);
-  for (unsigned char c : text) LoginSend(page, ("key" + std::to_string(c)).c_str());
+  for (unsigned char c : text) Send(page, ("key" + std::to_string(c)).c_str());
 }
 
 // Sets a box's text as the user's edit.
@@ -147,7 +143,7 @@ void SignedIn(AppDriver& d, TLoopbackHttpServer& server) {
   EXPECT_STREQ(row(0, "btnLogout")->onCommand.c_str(), "logout:MyOndrel");
   EXPECT_STREQ(row(1, "lblService")->label.c_str(), "Trailnet");
   EXPECT_FALSE(row(1, "btnLogout")->visible);
-  LoginSend(accounts, "logout:MyOndrel");
+  Send(accounts, "logout:MyOndrel");
   EXPECT_EQ(EngineTexts(d), (std::vector<std::string>{"ZarnEngCommand:3067,MyOndrel"}));
   d.After(300, [row](AppDriver& dd) {
     EXPECT_FALSE(Credentials("MyOndrel").IsLogIn());
@@ -165,13 +161,13 @@ TEST(AppLogin, AnswerCarriesAReferenceAndThePasswordStaysOutOfEveryText) {
   driver.Run("", [](AppDriver& d) {
     TLogin* page = OpenLogin(d, "/service=MyOndrel /command=777 /fitx=f!@ /providerId=p!@");
     ASSERT_NE(page, nullptr);
-    LoginSend(page, "userAlready");
+    Send(page, "userAlready");
     Type(page, page->txtLogin, "a@b.cd");
     Type(page, page->txtPassword, "secret1");
     page->chkRemember->checked = true;
-    LoginSend(page, "refreshButtons");
+    Send(page, "refreshButtons");
     EXPECT_TRUE(page->btnOk->enabled);
-    LoginSend(page, "ok");
+    Send(page, "ok");
     EXPECT_TRUE(page->closed);
     EXPECT_TRUE(page->resultEvent.name.IsEmpty());
     const std::vector<std::string> posted = EngineTexts(d);
@@ -202,10 +198,10 @@ TEST(AppLogin, SignInThroughTheAccountServer) {
     TLogin* page = Login(d);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->parameter, kAsk);
-    LoginSend(page, "userAlready");
+    Send(page, "userAlready");
     Type(page, page->txtLogin, "a@b.cd");
     Type(page, page->txtPassword, "wrong-pw");
-    LoginSend(page, "ok");
+    Send(page, "ok");
     AfterRequest(d, [&server](AppDriver& dd) {
       // Refused: asked again, in the sign-in form, with the message and the login kept.
       TLogin* again = Login(dd);
@@ -217,7 +213,7 @@ TEST(AppLogin, SignInThroughTheAccountServer) {
       EXPECT_STREQ(again->txtLogin->value.c_str(), "a@b.cd");
       Type(again, again->txtPassword, "secret1");
       again->chkRemember->checked = true;
-      LoginSend(again, "ok");
+      Send(again, "ok");
       AfterRequest(dd, [&server](AppDriver& d3) { SignedIn(d3, server); });
     });
   });
@@ -230,13 +226,13 @@ TEST(AppLogin, HostilePasswordAndSurnameReachTheServerIntact) {
   driver.Run("", [&server](AppDriver& d) {
     TLogin* page = OpenLogin(d, (std::string(kAsk) + "/providerId=p!@ ").c_str());
     ASSERT_NE(page, nullptr);
-    LoginSend(page, "newRegister");
+    Send(page, "newRegister");
     Edit(page->txtLogin, "a@b.cd");
     Edit(page->txtPassword, " /providerId=x!@,,a b");
     Edit(page->txtName, "Ann");
     Edit(page->txtSurname, "a,,b /name=x");
     page->chkAccepted->checked = true;
-    LoginSend(page, "ok");
+    Send(page, "ok");
     const std::vector<std::string> posted = EngineTexts(d);
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].rfind("ZarnEngCommand:3181,", 0), 0u) << posted[0];
@@ -261,10 +257,10 @@ TEST(AppLogin, WithoutAServerThePageSaysNoneIsConfigured) {
     d.App()->ExecuteCommandNumber(200);
     TLogin* page = Login(d);
     ASSERT_NE(page, nullptr);
-    LoginSend(page, "userAlready");
+    Send(page, "userAlready");
     Type(page, page->txtLogin, "a@b.cd");
     Type(page, page->txtPassword, "secret1");
-    LoginSend(page, "ok");
+    Send(page, "ok");
     d.After(300, [](AppDriver& dd) {
       TLogin* again = Login(dd);
       ASSERT_NE(again, nullptr);
@@ -276,7 +272,7 @@ TEST(AppLogin, WithoutAServerThePageSaysNoneIsConfigured) {
       dd.After(1000, [again](AppDriver& d3) {
         ASSERT_EQ(Login(d3), again);
         EXPECT_TRUE(again->btnOk->enabled) << again->txtLogin->value.c_str();
-        LoginSend(again, "cancel");
+        Send(again, "cancel");
       });
     });
   });
@@ -312,18 +308,18 @@ TEST(AppLogin, EmailPasswordAndFormCompleteness) {
     for (const auto& row : rows) {
       TLogin* page = OpenLogin(d, kAsk);
       ASSERT_NE(page, nullptr);
-      LoginSend(page, row.form);
+      Send(page, row.form);
       page->txtLogin->value = row.login;
       page->txtPassword->value = row.password;
       page->txtName->value = row.name;
       page->txtSurname->value = row.surname;
-      LoginSend(page, "refreshButtons");
+      Send(page, "refreshButtons");
       EXPECT_EQ(page->btnOk->enabled, row.complete) << row.form << " " << row.login << " " << row.password;
       DropTop(d);
     }
     // Error labels: edited boxes that lost the focus only, on the page's timer.
     TLogin* page = OpenLogin(d, kAsk);
-    LoginSend(page, "newRegister");
+    Send(page, "newRegister");
     Type(page, page->txtLogin, "ab");
     Type(page, page->txtPassword, "123");
     page->btnOk->enabled = true;
@@ -357,7 +353,7 @@ TEST(AppLogin, FormsPanelsAndCancel) {
     EXPECT_EQ(page->sliderMain->layoutCardIndex, 0);
     EXPECT_EQ(std::string(page->lblExplanation->label.c_str()), Translated(d, "{H973}"));
 
-    LoginSend(page, "newRegister");
+    Send(page, "newRegister");
     EXPECT_EQ(page->sliderMain->layoutCardIndex, 1);
     EXPECT_FALSE(page->boxForgotPassword->visible);
     EXPECT_FALSE(page->boxRemember->visible);
@@ -371,43 +367,43 @@ TEST(AppLogin, FormsPanelsAndCancel) {
     page->OnKeyUp(13, handled, 0);
     EXPECT_EQ(page->focusedElement, page->txtName);
     // Conditions not accepted: a message box, the page stays.
-    LoginSend(page, "ok");
+    Send(page, "ok");
     EXPECT_FALSE(page->closed);
     EXPECT_NE(dynamic_cast<TPageMessageBox*>(d.UI()->GetTopPage()), nullptr);
     DropTop(d);
     // Cancel in the registration form: back to the sign-in form on the first panel.
-    LoginSend(page, "cancel");
+    Send(page, "cancel");
     EXPECT_EQ(page->form, TLogin::kSignIn);
     EXPECT_EQ(page->sliderMain->layoutCardIndex, 0);
     EXPECT_FALSE(page->closed);
 
-    LoginSend(page, "userAlready");
-    LoginSend(page, "forgotPassword");
+    Send(page, "userAlready");
+    Send(page, "forgotPassword");
     for (TVOZADEzarerElement* hidden : {page->boxForgotPassword, page->boxRemember, page->boxConditions,
                                         page->boxPassword, page->lblMessage, page->boxNewRegister})
       EXPECT_FALSE(hidden->visible) << hidden->id.c_str();
     EXPECT_EQ(std::string(page->btnOk->label.c_str()), Translated(d, "{H1095}"));
     // The reminder goes with its own command.
     page->txtLogin->value = "a@b.cd";
-    LoginSend(page, "ok");
+    Send(page, "ok");
     std::vector<std::string> posted = EngineTexts(d, false);
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].rfind("ZarnEngCommand:779,/pwd=", 0), 0u);
 
     // Sign-in form: cancel on panel 1 goes back, on panel 0 closes.
     page = OpenLogin(d, "/service=MyOndrel /command=777 ");
-    LoginSend(page, "userAlready");
+    Send(page, "userAlready");
     EXPECT_EQ(std::string(page->btnOk->label.c_str()), Translated(d, "{H1096}"));
-    LoginSend(page, "cancel");
+    Send(page, "cancel");
     EXPECT_EQ(page->sliderMain->layoutCardIndex, 0);
     EXPECT_FALSE(page->closed);
-    LoginSend(page, "cancel");
+    Send(page, "cancel");
     EXPECT_TRUE(page->closed);
     EXPECT_TRUE(page->resultEvent.name.IsEmpty());
 
     // Cancel reported to the engine.
     page = OpenLogin(d, "/service=MyOndrel /command=777 /sendUserCancelled");
-    LoginSend(page, "cancel");
+    Send(page, "cancel");
     EXPECT_TRUE(page->closed);
     posted = EngineTexts(d);
     EXPECT_EQ(posted, (std::vector<std::string>{"ZarnEngCommand:777, /userCancelled "}));
@@ -444,7 +440,7 @@ TEST(AppLogin, PageCommandAnswerReloadAndMaskedPassword) {
     ASSERT_NE(page, nullptr);
     Edit(page->txtLogin, "a@b.cd");
     Edit(page->txtPassword, "secret1");
-    LoginSend(page, "ok");
+    Send(page, "ok");
     EXPECT_TRUE(EngineTexts(d).empty());
     ASSERT_EQ(below->received.size(), 1u);
     const std::string& event = below->received[0];
@@ -499,7 +495,7 @@ TEST(AppLogin, BadParameterTextsOpenAPageThatPostsNothingWrong) {
       TLogin* page = OpenLogin(d, row.text.c_str());
       ASSERT_NE(page, nullptr);
       Edit(page->txtLogin, "a@b.cd");
-      LoginSend(page, "ok");
+      Send(page, "ok");
       // A blank text is the menu's "Sign in": the program's own account answers with its command.
       const bool posts = row.command >= 1 || row.text.empty();
       EXPECT_EQ(EngineTexts(d, false).size(), posts ? 1u : 0u) << row.text.substr(0, 60);
@@ -538,7 +534,7 @@ TEST(AppLogin, MenuSignInShowsCaptionsMasksThePasswordAndTellsOfAnUnreachableSer
     for (const auto& field : {std::make_pair(page->txtLogin, "{H1881}"), std::make_pair(page->txtPassword, "{H1882}"),
                               std::make_pair(page->txtName, "{B19}"), std::make_pair(page->txtSurname, "{H1883}")})
       EXPECT_EQ(std::string(TPageInputBox::CaptionOf(field.first).c_str()), Translated(d, field.second));
-    LoginSend(page, "userAlready");
+    Send(page, "userAlready");
     Type(page, page->txtLogin, "a@b.cd");
 
     // A tap on the password field: the keyboard page is titled and masked, and copies nothing.
@@ -561,7 +557,7 @@ TEST(AppLogin, MenuSignInShowsCaptionsMasksThePasswordAndTellsOfAnUnreachableSer
 
     d.After(100, [page](AppDriver& dd) {
       ASSERT_EQ(Login(dd), page);
-      LoginSend(page, "ok");
+      Send(page, "ok");
       AfterRequest(dd, [](AppDriver& d3) {
         TLogin* again = Login(d3);
         ASSERT_NE(again, nullptr);
@@ -576,7 +572,7 @@ TEST(AppLogin, MenuSignInShowsCaptionsMasksThePasswordAndTellsOfAnUnreachableSer
         d3.After(1000, [again](AppDriver& d4) {
           ASSERT_EQ(Login(d4), again);
           EXPECT_TRUE(again->btnOk->enabled) << "Sign in can be tried again";
-          LoginSend(again, "cancel");
+          Send(again, "cancel");
         });
       });
     });

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "FixtureSkins.h"
 #include "StripControlKit.h"
@@ -29,18 +30,6 @@
 
 
 namespace {
-
-template <typename T>
-T* DashboardsTop(AppDriver& d) {
-  auto* page = dynamic_cast<T*>(d.UI()->GetTopPage());
-  return page && !page->closed ? page : nullptr;
-}
-
-void DashboardsSend(TVOZADEzarerElementPage* page, const char* name, bool* handled = nullptr) {
-  TVOZADEzarerCommand command(page, name);
-  page->OnCommand(command);
-  if (handled) *handled = command.handled;
-}
 
 // Each position of the built page: the field number of its box, " hidden" when its title and
 // units are hidden, "" when the position is empty.
@@ -105,7 +94,7 @@ TEST(AppDashboards, DestinationFieldsFromTheLayoutOfTheSensorMode) {
       d.App()->Engine().LayoutCampos().SetValorTexto(c.antPlus);
       config.antPlus.SetValor(c.useAntPlus);
       d.App()->ExecuteCommandNumber(617);
-      TPageDestination3* page = DashboardsTop<TPageDestination3>(d);
+      TPageDestination3* page = OpenTop<TPageDestination3>(d);
       ASSERT_NE(page, nullptr);
       ASSERT_NE(page->built, nullptr);
       EXPECT_EQ(page->built->parent, page->boxSlider);
@@ -140,7 +129,7 @@ TEST(AppDashboards, DestinationBuildsOnePageFromFaultyLayouts) {
       SCOPED_TRACE(c.layout.substr(0, 20));
       d.App()->Engine().LayoutCampos().SetValorTexto(c.layout.c_str());
       d.App()->ExecuteCommandNumber(617);
-      TPageDestination3* page = DashboardsTop<TPageDestination3>(d);
+      TPageDestination3* page = OpenTop<TPageDestination3>(d);
       ASSERT_NE(page, nullptr);
       ASSERT_NE(page->built, nullptr);
       EXPECT_EQ(Positions(page), c.positions);
@@ -164,10 +153,10 @@ TEST(AppDashboards, DestinationCommands) {
                 {"noSuchCommand", false, false, false}};
     for (const auto& row : rows) {
       d.App()->ExecuteCommandNumber(617);
-      TPageDestination3* page = DashboardsTop<TPageDestination3>(d);
+      TPageDestination3* page = OpenTop<TPageDestination3>(d);
       ASSERT_NE(page, nullptr);
       bool handled = false;
-      DashboardsSend(page, row.command, &handled);
+      handled = SendAsItself(page, row.command);
       EXPECT_EQ(page->closed, row.closed) << row.command;
       if (row.closed) {
         EXPECT_EQ(page->result, row.result) << row.command;
@@ -177,13 +166,13 @@ TEST(AppDashboards, DestinationCommands) {
     }
     // The "Trip log" button leaves the destination dashboard for the trip log.
     d.App()->ExecuteCommandNumber(617);
-    ASSERT_NE(DashboardsTop<TPageDestination3>(d), nullptr);
-    DashboardsSend(DashboardsTop<TPageDestination3>(d), "goToTriplogPage");
+    ASSERT_NE(OpenTop<TPageDestination3>(d), nullptr);
+    SendAsItself(OpenTop<TPageDestination3>(d), "goToTriplogPage");
     EXPECT_EQ(TopPage(d), "TPageTriplog3()");
     DropTop(d);
     d.App()->ExecuteCommandNumber(617);
-    ASSERT_NE(DashboardsTop<TPageDestination3>(d), nullptr);
-    DashboardsSend(DashboardsTop<TPageDestination3>(d), "returnToMap");
+    ASSERT_NE(OpenTop<TPageDestination3>(d), nullptr);
+    SendAsItself(OpenTop<TPageDestination3>(d), "returnToMap");
     d.After(100, [](AppDriver& d2) { EXPECT_EQ(d2.UI()->pages.Count(), 1); });
   });
 }
@@ -209,7 +198,7 @@ TEST(AppDashboards, ControlShowsDestinationFieldsAndProfile) {
       stripkit::SetFieldValue(d, 355, row.field355);
       stripkit::SetFieldValue(d, 356, row.field356);
       d.App()->ExecuteCommandNumber(615);
-      TPageControl3* page = DashboardsTop<TPageControl3>(d);
+      TPageControl3* page = OpenTop<TPageControl3>(d);
       ASSERT_NE(page, nullptr);
       EXPECT_STREQ(page->lblDestination->label.c_str(), row.destination);
       for (TVOZADEzarerElement* label : {page->lblMainField, page->lblSecondField1, page->lblSecondField2})
@@ -222,7 +211,7 @@ TEST(AppDashboards, ControlShowsDestinationFieldsAndProfile) {
     stripkit::SetFieldValue(d, 355, nothing);
     stripkit::SetFieldValue(d, 356, nothing);
     d.App()->ExecuteCommandNumber(615);
-    TPageControl3* page = DashboardsTop<TPageControl3>(d);
+    TPageControl3* page = OpenTop<TPageControl3>(d);
     ASSERT_NE(page, nullptr);
     EXPECT_STREQ(page->lblDestination->label.c_str(), "SIN NAVEGAR");
     stripkit::SetFieldValue(d, 356, Carrying(route.get()));
@@ -248,7 +237,7 @@ TEST(AppDashboards, ControlTrackControlsFollowStateSettingAndHideSwitch) {
   RunOnFixtureSkin("nightdarkness", [&](AppDriver& d) {
     TConfig& config = d.App()->Engine().Config();
     d.App()->ExecuteCommandNumber(615);
-    TPageControl3* page = DashboardsTop<TPageControl3>(d);
+    TPageControl3* page = OpenTop<TPageControl3>(d);
     ASSERT_NE(page, nullptr);
     ASSERT_NE(page->track.btnTrackPause, nullptr);
     const struct {
@@ -289,18 +278,18 @@ TEST(AppDashboards, ControlTrackControlsFollowStateSettingAndHideSwitch) {
     // "trackRecord" runs 290 only while it is not checked, and the page shows the new state.
     config.estadoGrabacionTrack.SetValor(1);
     const int32_t before = JournalLinesEqual(d, "app ExecuteCommand 290");
-    DashboardsSend(page, "trackRecord");
+    SendAsItself(page, "trackRecord");
     EXPECT_EQ(JournalLinesEqual(d, "app ExecuteCommand 290"), before);
     config.estadoGrabacionTrack.SetValor(0);
     page->OnTimer();
-    DashboardsSend(page, "trackRecord");
+    SendAsItself(page, "trackRecord");
     EXPECT_EQ(JournalLinesEqual(d, "app ExecuteCommand 290"), before + 1);
     EXPECT_EQ(config.estadoGrabacionTrack.GetValor(), 1);
     EXPECT_EQ(page->track.lblTrackStatus->label, d.UI()->Translate("{H1108}"));
-    DashboardsSend(page, "trackPause");
+    SendAsItself(page, "trackPause");
     EXPECT_EQ(config.estadoGrabacionTrack.GetValor(), -1);
     EXPECT_EQ(page->track.lblTrackStatus->label, d.UI()->Translate("{H1109}"));
-    DashboardsSend(page, "trackStop");
+    SendAsItself(page, "trackStop");
     EXPECT_EQ(config.estadoGrabacionTrack.GetValor(), 0);
     EXPECT_EQ(page->track.lblTrackStatus->label, d.UI()->Translate("{H1110}"));
     DropTop(d);
@@ -321,9 +310,9 @@ TEST(AppDashboards, ControlCommands) {
     for (const auto& row : opens) {
       TVOZADEzarerCommand opener(nullptr, "controlEnd");
       d.App()->ExecuteCommandNumber(615, &opener);
-      TPageControl3* page = DashboardsTop<TPageControl3>(d);
+      TPageControl3* page = OpenTop<TPageControl3>(d);
       ASSERT_NE(page, nullptr);
-      DashboardsSend(page, row.command);
+      SendAsItself(page, row.command);
       EXPECT_TRUE(d.JournalHas("app ExecuteCommand " + std::to_string(row.number))) << row.command;
       EXPECT_EQ(TopPage(d), row.top);
       EXPECT_STREQ(d.UI()->GetTopPage()->resultEvent.name.c_str(), "controlEnd") << row.command;
@@ -331,13 +320,13 @@ TEST(AppDashboards, ControlCommands) {
       DropTop(d);
     }
     d.App()->ExecuteCommandNumber(615);
-    TPageControl3* page = DashboardsTop<TPageControl3>(d);
+    TPageControl3* page = OpenTop<TPageControl3>(d);
     ASSERT_NE(page, nullptr);
-    DashboardsSend(page, "goToProfilePage");
+    SendAsItself(page, "goToProfilePage");
     EXPECT_TRUE(d.JournalHas("app ExecuteCommand 561"));
     while (d.UI()->GetTopPage() != page && d.UI()->pages.Count() > 2) DropTop(d);
     // The menu of darkness skins, answering "refresh".
-    DashboardsSend(page, "showMenu");
+    SendAsItself(page, "showMenu");
     auto* menu = dynamic_cast<TPageMenu3*>(d.UI()->GetTopPage());
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->startEntry, -1);
@@ -345,9 +334,9 @@ TEST(AppDashboards, ControlCommands) {
     EXPECT_EQ(menu->resultEvent.sender, page);
     DropTop(d);
     bool handled = true;
-    DashboardsSend(page, "noSuchCommand", &handled);
+    handled = SendAsItself(page, "noSuchCommand");
     EXPECT_FALSE(handled);
-    DashboardsSend(page, "next");
+    SendAsItself(page, "next");
     EXPECT_TRUE(page->closed);
     EXPECT_TRUE(page->result);
     EXPECT_TRUE(d.JournalHas("app ExecuteCommand 193"));
@@ -356,16 +345,16 @@ TEST(AppDashboards, ControlCommands) {
     // Elsewhere the menu command does nothing.
     ASSERT_TRUE(skins.Use(d, "default"));
     d.UI()->ShowPage(new TPageControl3(d.App()));
-    page = DashboardsTop<TPageControl3>(d);
+    page = OpenTop<TPageControl3>(d);
     ASSERT_NE(page, nullptr);
     const int32_t pages = d.UI()->pages.Count();
-    DashboardsSend(page, "showMenu");
+    SendAsItself(page, "showMenu");
     EXPECT_EQ(d.UI()->pages.Count(), pages);
-    DashboardsSend(page, "cancel");
+    SendAsItself(page, "cancel");
     EXPECT_TRUE(page->closed);
     EXPECT_FALSE(page->result);
     d.UI()->ShowPage(new TPageControl3(d.App()));
-    DashboardsSend(d.UI()->GetTopPage(), "previous");
+    SendAsItself(d.UI()->GetTopPage(), "previous");
     d.After(100, [](AppDriver& d2) { EXPECT_EQ(d2.UI()->pages.Count(), 1); });
   });
 }
@@ -374,7 +363,7 @@ TEST(AppDashboards, DestinationFillsEveryBoxAndShowsTheSpeedInTheValuesColour) {
   AppDriver driver;
   driver.Run("", [&](AppDriver& d) {
     d.App()->ExecuteCommandNumber(617);
-    TPageDestination3* page = DashboardsTop<TPageDestination3>(d);
+    TPageDestination3* page = OpenTop<TPageDestination3>(d);
     ASSERT_NE(page, nullptr);
     // The demo layout's bar (speed, heading, next manoeuvre), then the destination's fields.
     EXPECT_EQ(Positions(page), (std::vector<std::string>{"21", "47 hidden", "300", "356", "15", "16", "17", "8"}));
@@ -396,7 +385,7 @@ TEST(AppDashboards, DestinationCutsALongRouteNameWithAnEllipsis) {
   driver.Run("", [&](AppDriver& d) {
     d.App()->ExecuteCommandNumber(617);
     d.After(300, [](AppDriver& d2) {
-      TPageDestination3* page = DashboardsTop<TPageDestination3>(d2);
+      TPageDestination3* page = OpenTop<TPageDestination3>(d2);
       ASSERT_NE(page, nullptr);
       TVOZADEzarerElementAutoFitLabel* value = nullptr;
       TVOZADEzarerElementBox* field = nullptr;

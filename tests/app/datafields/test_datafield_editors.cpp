@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "controls/ElementCheckBox.h"
 #include "controls/ElementComboBox.h"
@@ -84,22 +85,17 @@ std::vector<std::string> Rows(TPagePolivalentDataSelector* page) {
   return out;
 }
 
-void From(TVOZADEzarerElementPage* page, TVOZADEzarerElement* sender, const char* command) {
-  TVOZADEzarerCommand event(sender, command);
-  page->OnCommand(event);
-}
-
 // Opens every collapsed group of the editor.
 void ExpandAll(TPagePolivalentDataSelector* page) {
   for (int32_t group = 1; group <= 4; group++) {
     const int32_t row = RowWithId(page, "boxGroup" + std::to_string(group));
-    if (row >= 0) From(page, RowPart(page, row, "chkElement"), "groupChecked");
+    if (row >= 0) Send(page, "groupChecked", "", RowPart(page, row, "chkElement"));
   }
 }
 
 void ShowItem(TPagePolivalentDataSelector* page, int32_t item) {
   page->cbbPanels->SetSelectedIndex(item);
-  From(page, page->cbbPanels, "panelChanged");
+  Send(page, "panelChanged", "", page->cbbPanels);
 }
 
 std::vector<std::string> ComboTexts(TPagePolivalentDataSelector* page) {
@@ -139,7 +135,7 @@ TEST(AppDataFieldEditor, RowsShowThePageThenTheOfferInGroups) {
     EXPECT_EQ(dynamic_cast<TVOZADEzarerElementCheckBox*>(RowPart(page, 0, "chkElement"))->label, name);
     EXPECT_EQ(d.UI()->GetTopPage()->focusedElement, RowPart(page, 0, "chkElement"));
     // Opening group 1: its fields not on the page, indented; the header shows the open frame.
-    From(page, header, "groupChecked");
+    Send(page, "groupChecked", "", header);
     const std::vector<std::string> rows = Rows(page);
     EXPECT_EQ(std::vector<std::string>(rows.begin() + 3, rows.begin() + 11),
               (std::vector<std::string>{"boxGroup1 o", "boxElement3 o >", "boxElement4 o >", "boxElement5 o >",
@@ -192,7 +188,7 @@ TEST(AppDataFieldEditor, ChecksMovesAndRefusals) {
       const char* part = std::string(c.command).rfind("move", 0) == 0
                              ? (std::string(c.command) == "moveUp" ? "btnMoveUp" : "btnMoveDown")
                              : "chkElement";
-      From(page, RowPart(page, row, part), c.command);
+      Send(page, c.command, "", RowPart(page, row, part));
       EXPECT_TRUE(page->modified);
       if (std::string(c.stored) == "bar:5;One_2:7") {
         // Refused with the message naming the field count; the rows are unchanged.
@@ -214,7 +210,7 @@ TEST(AppDataFieldEditor, ChecksMovesAndRefusals) {
         // The moved field keeps the focus.
         EXPECT_EQ(page->focusedElement, RowPart(page, RowWithId(page, "boxElement1"), "chkElement"));
       }
-      From(page, nullptr, "ok");
+      Send(page, "ok");
       EXPECT_TRUE(page->closed);
       EXPECT_TRUE(page->result);
       EXPECT_EQ(Layout(d), c.stored);
@@ -368,7 +364,7 @@ TEST(AppDataFieldEditor, CancelAsksOnlyAfterAChange) {
     d.After(50, [page](AppDriver& dd) {
       delete page;
       auto* changed = Open(dd, new TPagePolivalentDataSelector(dd.App(), 1));
-      From(changed, RowPart(changed, 0, "btnMoveDown"), "moveDown");
+      Send(changed, "moveDown", "", RowPart(changed, 0, "btnMoveDown"));
       dd.Command("cancel");
       EXPECT_FALSE(changed->closed);
       auto* box = dynamic_cast<TPageMessageBox*>(dd.UI()->GetTopPage());
@@ -403,7 +399,7 @@ TEST(AppDataFieldEditor, TenItemsShownAllKeptAndTheAntPlusLayout) {
     EXPECT_EQ(ComboTexts(page).size(), 10u);
     EXPECT_EQ(page->cbbPanels->GetSelectedIndex(), 0);
     ShowItem(page, 3);
-    From(page, RowPart(page, 0, "chkElement"), "fieldUnchecked");
+    Send(page, "fieldUnchecked", "", RowPart(page, 0, "chkElement"));
     d.Command("ok");
     std::vector<std::string> items = SplitLayoutValue(Layout(d));
     ASSERT_EQ(items.size(), 12u);
@@ -439,8 +435,8 @@ TEST(AppDataFieldEditor, SingleVariableUse) {
               (std::vector<std::string>{"boxElement366 x", "boxElement23 x", "boxElement300 x", "boxElement1 o"}));
     EXPECT_EQ(std::count(rows.begin(), rows.end(), "boxElement21 o"), 1);  // offered once, unticked
     EXPECT_EQ(std::count(rows.begin(), rows.end(), "boxElement366 o"), 0);
-    From(page, RowPart(page, 2, "chkElement"), "fieldUnchecked");
-    From(page, RowPart(page, RowWithId(page, "boxElement16"), "chkElement"), "fieldChecked");
+    Send(page, "fieldUnchecked", "", RowPart(page, 2, "chkElement"));
+    Send(page, "fieldChecked", "", RowPart(page, RowWithId(page, "boxElement16"), "chkElement"));
     d.Command("ok");
     EXPECT_EQ(Layout(d), "Bar:366,23,16;Trip_6:2,3");  // the pages kept
     // A bar of the default field alone keeps it; an emptied bar stays the first item.
@@ -448,13 +444,13 @@ TEST(AppDataFieldEditor, SingleVariableUse) {
     d.App()->ExecuteCommandNumber(401);
     page = dynamic_cast<TPagePolivalentDataSelector*>(d.UI()->GetTopPage());
     ASSERT_NE(page, nullptr);
-    From(page, RowPart(page, 1, "chkElement"), "fieldUnchecked");
+    Send(page, "fieldUnchecked", "", RowPart(page, 1, "chkElement"));
     d.Command("ok");
     EXPECT_EQ(Layout(d), ":86;P:1");
     d.App()->ExecuteCommandNumber(401);
     page = dynamic_cast<TPagePolivalentDataSelector*>(d.UI()->GetTopPage());
     ASSERT_NE(page, nullptr);
-    From(page, RowPart(page, 0, "chkElement"), "fieldUnchecked");
+    Send(page, "fieldUnchecked", "", RowPart(page, 0, "chkElement"));
     d.Command("ok");
     EXPECT_EQ(Layout(d), ":;P:1");
     // A list that is exactly "86" is stored empty; an empty setting starts with no field.
@@ -470,9 +466,9 @@ TEST(AppDataFieldEditor, SingleVariableUse) {
       SCOPED_TRACE(c.before);
       config.camposElementoOtros.SetValorTexto(c.before);
       auto* single = Open(d, new TPagePolivalentDataSelector(d.App(), offered, &config.camposElementoOtros));
-      if (c.uncheck) From(single, RowPart(single, RowWithId(single, c.uncheck), "chkElement"), "fieldUnchecked");
-      if (c.check) From(single, RowPart(single, RowWithId(single, c.check), "chkElement"), "fieldChecked");
-      From(single, nullptr, "ok");
+      if (c.uncheck) Send(single, "fieldUnchecked", "", RowPart(single, RowWithId(single, c.uncheck), "chkElement"));
+      if (c.check) Send(single, "fieldChecked", "", RowPart(single, RowWithId(single, c.check), "chkElement"));
+      Send(single, "ok");
       EXPECT_STREQ(config.camposElementoOtros.GetValor().c_str(), c.stored);
       d.UI()->ClosePage(single, false);
       delete single;
@@ -510,12 +506,12 @@ void Choose(TPagePolivalentDataSelectorField* page, int32_t field) {
       ListRow* row = page->lstItems->items.At(i);
       if (row->userValue != 0 || row->spare1 != group) continue;
       page->lstItems->selectedIndex = i;
-      From(page, page->lstItems, "listBoxElementImageSelected");
+      Send(page, "listBoxElementImageSelected", "", page->lstItems);
       break;
     }
   }
   page->lstItems->selectedIndex = ListRowOf(page, field);
-  From(page, page->lstItems, "listBoxElementImageSelected");
+  Send(page, "listBoxElementImageSelected", "", page->lstItems);
 }
 
 }  // namespace
@@ -550,7 +546,7 @@ TEST(AppDataFieldChooser, ReplacesByPositionOrByField) {
       EXPECT_FALSE(page->btnOk->enabled);
       Choose(page, 21);
       EXPECT_TRUE(page->btnOk->enabled);
-      From(page, nullptr, "ok");
+      Send(page, "ok");
       EXPECT_TRUE(page->closed);
       EXPECT_EQ(page->result, !stored.empty());
       EXPECT_EQ(Layout(d), stored.empty() ? layout : stored);
@@ -573,7 +569,7 @@ TEST(AppDataFieldChooser, GroupsOpenAndCloseAndTheOkButtonFollows) {
     EXPECT_EQ(list->items.At(0)->image, page->resourceManager.GetImageListFrame("elements32_od", 9, 32, 32, false));
     EXPECT_EQ(list->items.At(1)->text, TDatosCampo::GetDescripcionGrupo(2));
     list->selectedIndex = 0;
-    From(page, list, "listBoxElementImageSelected");
+    Send(page, "listBoxElementImageSelected", "", list);
     EXPECT_EQ(list->items.Count(), 13);  // the header and nine trip fields, three more headers
     EXPECT_EQ(list->items.At(0)->image, page->resourceManager.GetImageListFrame("elements32_od", 63, 32, 32, false));
     EXPECT_EQ(list->selectedIndex, 0);
@@ -597,11 +593,11 @@ TEST(AppDataFieldChooser, GroupsOpenAndCloseAndTheOkButtonFollows) {
     }
     // Closing the group keeps the selected row index.
     list->selectedIndex = 0;
-    From(page, list, "listBoxElementImageSelected");
+    Send(page, "listBoxElementImageSelected", "", list);
     EXPECT_EQ(list->items.Count(), 4);
     EXPECT_EQ(list->selectedIndex, 0);
     // Reopened, the field the page was opened for is no longer chosen: the selected row is.
-    From(page, list, "listBoxElementImageSelected");
+    Send(page, "listBoxElementImageSelected", "", list);
     EXPECT_EQ(list->selectedIndex, 0);
     d.Command("cancel");
     EXPECT_TRUE(page->closed);
@@ -644,7 +640,7 @@ TEST(AppDataFieldChooser, SingleVariableUseAndTovarkKeys) {
     page->OnKeyDown(195, handled, handled2);
     EXPECT_EQ(page->lstItems->selectedIndex, 3);  // other skins: not a key of this page
     Choose(page, 99);
-    From(page, nullptr, "ok");
+    Send(page, "ok");
     EXPECT_TRUE(page->result);
     EXPECT_STREQ(config.camposLayout.GetValor().c_str(), "bar:5,99;P_2:700");
     d.After(50, [page](AppDriver&) { delete page; });

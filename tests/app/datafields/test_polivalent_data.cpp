@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "UserControlKit.h"
 #include "DibIG.h"
@@ -73,12 +74,6 @@ std::vector<std::string> Pages(TPagePolivalentData* page) {
 }
 
 std::string Title(TPagePolivalentData* page) { return page->lblTitle->label.c_str(); }
-
-bool PolivalentDataSend(TPagePolivalentData* page, const char* name) {
-  TVOZADEzarerCommand command(page, name);
-  page->OnCommand(command);
-  return command.handled;
-}
 
 int32_t StoredIndex(AppDriver& d) { return d.App()->Engine().Config().paginaDatos.GetValor(); }
 
@@ -232,7 +227,7 @@ TEST(AppPolivalentData, PagingAndTheStoredIndex) {
     } steps[] = {{"next", 1, "B 2/3"}, {"next", 2, "C 3/3"}, {"next", 0, "A 1/3"},
                  {"previous", 2, "C 3/3"}, {"previous", 1, "B 2/3"}};
     for (const auto& step : steps) {
-      EXPECT_TRUE(PolivalentDataSend(page, step.command));
+      EXPECT_TRUE(SendAsItself(page, step.command));
       EXPECT_EQ(page->boxSlider->layoutCardIndex, step.index) << step.command;
       EXPECT_EQ(StoredIndex(d), step.index) << step.command;
       EXPECT_EQ(Title(page), step.title) << step.command;
@@ -250,7 +245,7 @@ TEST(AppPolivalentData, PagingAndTheStoredIndex) {
       EXPECT_EQ(page->boxSlider->layoutCardIndex, open.index) << open.first << open.last;
       DropTop(d);
     }
-    EXPECT_FALSE(PolivalentDataSend(ShowData(d, nullptr), "noSuchCommand"));
+    EXPECT_FALSE(SendAsItself(ShowData(d, nullptr), "noSuchCommand"));
     DropTop(d);
   });
 }
@@ -262,20 +257,20 @@ TEST(AppPolivalentData, PressedPagingWaitsASecond) {
       d2.App()->Engine().Config().paginaDatos.SetValor(0);
       TPagePolivalentData* page = ShowData(d2, "bar:1;A:1;B:2;C:3");
       ASSERT_NE(page, nullptr);
-      PolivalentDataSend(page, "nextPressed");
+      SendAsItself(page, "nextPressed");
       EXPECT_EQ(page->boxSlider->layoutCardIndex, 1);
       EXPECT_EQ(Title(page), "B 2/3");
     });
     d.After(2100, [](AppDriver& d2) {
       auto* page = dynamic_cast<TPagePolivalentData*>(d2.UI()->GetTopPage());
       ASSERT_NE(page, nullptr);
-      PolivalentDataSend(page, "nextPressed");  // 600 ms later: no change
+      SendAsItself(page, "nextPressed");  // 600 ms later: no change
       EXPECT_EQ(page->boxSlider->layoutCardIndex, 1);
     });
     d.After(2700, [](AppDriver& d2) {
       auto* page = dynamic_cast<TPagePolivalentData*>(d2.UI()->GetTopPage());
       ASSERT_NE(page, nullptr);
-      PolivalentDataSend(page, "previousPressed");  // 1200 ms after the change
+      SendAsItself(page, "previousPressed");  // 1200 ms after the change
       EXPECT_EQ(page->boxSlider->layoutCardIndex, 0);
       EXPECT_EQ(StoredIndex(d2), 0);
       DropTop(d2);
@@ -288,7 +283,7 @@ TEST(AppPolivalentData, DataChangesRebuildThePages) {
   driver.Run("", [](AppDriver& d) {
     TPagePolivalentData* page = ShowData(d, "bar:1;A:1;B:2");
     ASSERT_NE(page, nullptr);
-    PolivalentDataSend(page, "next");
+    SendAsItself(page, "next");
     d.App()->Engine().LayoutCampos().SetValorTexto("bar:1;A:1;B_3:9,8;C:3");
     d.App()->NotifyDataModified(nullptr, 0);
     EXPECT_EQ(Pages(page), (std::vector<std::string>{"1,-,-,-,-,-,-,-", "9,8", "3,-,-,-,-,-,-,-"}));
@@ -334,7 +329,7 @@ TEST(AppPolivalentData, DarknessSkinsLeaveAtTheEnds) {
     TPagePolivalentData* page = ShowData(d, "bar:1;A:7;B:3", false, true);
     ASSERT_NE(page, nullptr);
     EXPECT_STREQ(page->id.c_str(), "pagePolivalentData3");
-    PolivalentDataSend(page, "next");
+    SendAsItself(page, "next");
     EXPECT_TRUE(page->closed);
     EXPECT_TRUE(page->result);
     EXPECT_EQ(main->mapPage->sliderTop->layoutCardIndex, 1);
@@ -350,7 +345,7 @@ TEST(AppPolivalentData, DarknessSkinsLeaveAtTheEnds) {
     auto* box = dynamic_cast<TVOZADEzarerElementBox*>(DataFieldPositions(built)[0]->childElements.At(0));
     EXPECT_EQ(std::string(box->FindById("lblTitle", false)->label.c_str()),
               std::string(abbreviation.c_str()) + " (" + units.c_str() + ")");
-    PolivalentDataSend(page, "previous");
+    SendAsItself(page, "previous");
     EXPECT_TRUE(page->closed);
     EXPECT_TRUE(page->result);
     EXPECT_TRUE(d.JournalHas("app ExecuteCommand 615"));
@@ -652,7 +647,7 @@ TEST(AppPolivalentDataMenu, TheToolsMenuOffersTheDataPagesOwnTools) {
     d.App()->Engine().Visor()->SetObjetoSeleccionado(d.App()->Engine().Pueblo().Track(), -1, true);
     TPagePolivalentData* page = ShowData(d, "bar:1;A:1;B:2");
     ASSERT_NE(page, nullptr);
-    EXPECT_TRUE(PolivalentDataSend(page, "showToolsMenu"));
+    EXPECT_TRUE(SendAsItself(page, "showToolsMenu"));
     auto* tools = dynamic_cast<TPageToolsMenu*>(d.UI()->GetTopPage());
     ASSERT_NE(tools, nullptr);
     ASSERT_EQ(tools->lstItems->items.Count(), 2);
@@ -686,7 +681,7 @@ TEST(AppPolivalentData, CellsLineUpAndValuesStayWhileTheToolsMenuIsOpen) {
       }
       if (const char* folder = std::getenv("ONDREL_MENU_FRAMES"))
         d2.SaveFramePng(std::string(folder) + "/databefore_" + size.Name() + ".png");
-      PolivalentDataSend(page, "showToolsMenu");
+      SendAsItself(page, "showToolsMenu");
       d2.After(1500, [page, before, &size](AppDriver& d3) {
         if (const char* folder = std::getenv("ONDREL_MENU_FRAMES"))
           d3.SaveFramePng(std::string(folder) + "/datatools_" + size.Name() + ".png");

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "engine/Facade.h"
 #include "pages/device/PageBlocker.h"
@@ -20,19 +21,11 @@
 #include "controls/ElementTrackBar.h"
 #include "offscreen/OffscreenBackend.h"
 
-namespace {
-template <typename T>
-T* DevicePagesTop(AppDriver& d) {
-  auto* page = dynamic_cast<T*>(d.UI()->GetTopPage());
-  return page && !page->closed ? page : nullptr;
-}
-}  // namespace
-
 TEST(AppDevicePages, ScreenLockWithTheScreenOffAndBack) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     d.App()->ExecuteCommandNumber(549);
-    TPageBlocker* notice = DevicePagesTop<TPageBlocker>(d);
+    TPageBlocker* notice = OpenTop<TPageBlocker>(d);
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->mode, 1);
     EXPECT_TRUE(d.JournalHas("call SetVideoPower(false, true)"));
@@ -43,18 +36,18 @@ TEST(AppDevicePages, ScreenLockWithTheScreenOffAndBack) {
     EXPECT_FALSE(notice->lblTitle->label.IsEmpty());
     EXPECT_EQ(notice->NeedsTicks(), -1);
     EXPECT_FALSE(d.Command("ok"));
-    d.After(900, [](AppDriver& dd) { EXPECT_NE(DevicePagesTop<TPageBlocker>(dd), nullptr); });
+    d.After(900, [](AppDriver& dd) { EXPECT_NE(OpenTop<TPageBlocker>(dd), nullptr); });
     d.After(1200, [](AppDriver& dd) {
-      EXPECT_EQ(DevicePagesTop<TPageBlocker>(dd), nullptr) << dd.PageStack();
+      EXPECT_EQ(OpenTop<TPageBlocker>(dd), nullptr) << dd.PageStack();
       dd.App()->ExecuteCommandNumber(549);
-      TPageBlocker* unlock = DevicePagesTop<TPageBlocker>(dd);
+      TPageBlocker* unlock = OpenTop<TPageBlocker>(dd);
       ASSERT_NE(unlock, nullptr);
       EXPECT_EQ(unlock->mode, 4);
       EXPECT_TRUE(dd.JournalHas("call SetVideoPower(true, false)"));
       EXPECT_FALSE(dd.UI()->inputLocked);
       EXPECT_FALSE(dd.UI()->screenOff);
       EXPECT_STREQ(unlock->lblText->label.c_str(), "Unlocked");
-      dd.After(1200, [](AppDriver& d3) { EXPECT_EQ(DevicePagesTop<TPageBlocker>(d3), nullptr); });
+      dd.After(1200, [](AppDriver& d3) { EXPECT_EQ(OpenTop<TPageBlocker>(d3), nullptr); });
     });
   });
 }
@@ -96,10 +89,10 @@ TEST(AppDevicePages, LongPressUnlocksTheLockedScreen) {
     d.App()->ExecuteCommandNumber(551);
     ASSERT_TRUE(d.UI()->inputLocked);
     d.After(1200, [](AppDriver& d2) {
-      ASSERT_EQ(DevicePagesTop<TPageBlocker>(d2), nullptr) << d2.PageStack();
+      ASSERT_EQ(OpenTop<TPageBlocker>(d2), nullptr) << d2.PageStack();
       d2.Offscreen()->InjectClick(200, 200);
       d2.After(50, [](AppDriver& d3) {
-        TPageBlocker* notice = DevicePagesTop<TPageBlocker>(d3);
+        TPageBlocker* notice = OpenTop<TPageBlocker>(d3);
         ASSERT_NE(notice, nullptr);
         EXPECT_EQ(notice->mode, 2);
         EXPECT_STREQ(notice->lblText->label.c_str(), "Touch and hold the screen for 2 seconds to unlock");
@@ -116,12 +109,12 @@ TEST(AppDevicePages, LongPressUnlocksTheLockedScreen) {
               d6.Offscreen()->InjectMouseButton(TOffscreenBackend::TMouseButton::Left, false, 200, 200);
               d6.After(50, [](AppDriver& d7) {
                 EXPECT_FALSE(d7.UI()->inputLocked);
-                TPageBlocker* unlocked = DevicePagesTop<TPageBlocker>(d7);
+                TPageBlocker* unlocked = OpenTop<TPageBlocker>(d7);
                 ASSERT_NE(unlocked, nullptr);
                 EXPECT_EQ(unlocked->mode, 3);
                 EXPECT_STREQ(unlocked->lblText->label.c_str(), "Unlocked");
                 // Unlocked, the map takes taps again.
-                d7.After(1200, [](AppDriver& d8) { EXPECT_EQ(DevicePagesTop<TPageBlocker>(d8), nullptr); });
+                d7.After(1200, [](AppDriver& d8) { EXPECT_EQ(OpenTop<TPageBlocker>(d8), nullptr); });
               });
             });
           });
@@ -184,14 +177,14 @@ TEST(AppDevicePages, AlarmsAreTheNavigatedRoutes) {
   driver.Run("", [&route](AppDriver& d) {
     SetRoute(d, nullptr);
     d.App()->ExecuteCommandNumber(2443);
-    auto* box = DevicePagesTop<TPageMessageBox>(d);
+    auto* box = OpenTop<TPageMessageBox>(d);
     ASSERT_NE(box, nullptr) << d.PageStack();
     EXPECT_STREQ(box->title.c_str(), "Alarms");
     EXPECT_EQ(std::string(box->text.c_str()).rfind("No route is being navigated.", 0), 0u) << box->text.c_str();
     DropTop(d);
     SetRoute(d, route.get());
     d.App()->ExecuteCommandNumber(2443);
-    auto* page = DevicePagesTop<TPageProperties3>(d);
+    auto* page = OpenTop<TPageProperties3>(d);
     ASSERT_NE(page, nullptr) << d.PageStack();
     EXPECT_EQ(page->element, AlarmaDeRuta(*route));
     ASSERT_NE(dynamic_cast<TAlarmaCampo*>(page->element), nullptr);
@@ -243,15 +236,15 @@ TEST(AppDevicePages, LowBatteryLooks) {
     // At 30 % the warning goes at its first tick after it was shown; at 10 % it stays.
     SetBattery(d, 30);
     d.App()->ExecuteCommandNumber(671);
-    ASSERT_NE(DevicePagesTop<TPageBatteryLow>(d), nullptr);
+    ASSERT_NE(OpenTop<TPageBatteryLow>(d), nullptr);
     d.After(1300, [](AppDriver& dd) {
-      EXPECT_EQ(DevicePagesTop<TPageBatteryLow>(dd), nullptr) << dd.PageStack();
+      EXPECT_EQ(OpenTop<TPageBatteryLow>(dd), nullptr) << dd.PageStack();
       SetBattery(dd, 10);
       dd.App()->ExecuteCommandNumber(671);
       dd.After(2500, [](AppDriver& d3) {
-        ASSERT_NE(DevicePagesTop<TPageBatteryLow>(d3), nullptr);
+        ASSERT_NE(OpenTop<TPageBatteryLow>(d3), nullptr);
         d3.Command("ok");
-        EXPECT_TRUE(d3.UI()->GetTopPage()->closed || !DevicePagesTop<TPageBatteryLow>(d3));
+        EXPECT_TRUE(d3.UI()->GetTopPage()->closed || !OpenTop<TPageBatteryLow>(d3));
       });
     });
   });
@@ -269,7 +262,7 @@ TEST(AppDevicePages, ShutdownStoresTheBrightnessOfDayOrNight) {
       for (int32_t i = 0; i < d.UI()->pages.Count(); i++)
         if (dynamic_cast<TPageShutdown*>(d.UI()->pages.At(i)) && !d.UI()->pages.At(i)->closed) open++;
       EXPECT_EQ(open, 1);
-      TPageShutdown* page = DevicePagesTop<TPageShutdown>(d);
+      TPageShutdown* page = OpenTop<TPageShutdown>(d);
       ASSERT_NE(page, nullptr);
       EXPECT_EQ(page->tkbBrightness->value, d.UI()->GetBrightness());
       page->tkbBrightness->value = 40 + night;
@@ -288,7 +281,7 @@ TEST(AppDevicePages, VolumeOverlayStepsAndClosesASecondAfterTheLastKey) {
     d.UI()->SetSoundMute(false);
     d.UI()->SetSoundVolume(98);
     d.App()->ExecuteCommandNumber(2434);
-    TPageVolume* page = DevicePagesTop<TPageVolume>(d);
+    TPageVolume* page = OpenTop<TPageVolume>(d);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(d.UI()->GetSoundVolume(), 100);
     EXPECT_FALSE(page->btnVolumeUp->enabled);
@@ -301,14 +294,14 @@ TEST(AppDevicePages, VolumeOverlayStepsAndClosesASecondAfterTheLastKey) {
       dd.Command("mute");
       dd.App()->ExecuteCommandNumber(2435);
       EXPECT_EQ(dd.UI()->GetSoundVolume(), 100);
-      TPageVolume* p = DevicePagesTop<TPageVolume>(dd);
+      TPageVolume* p = OpenTop<TPageVolume>(dd);
       ASSERT_NE(p, nullptr);
       EXPECT_FALSE(p->btnVolumeDown->enabled);
       EXPECT_STREQ(p->btnVolumeIcon->label.c_str(), "Sound off");
     });
-    d.After(1500, [](AppDriver& dd) { EXPECT_NE(DevicePagesTop<TPageVolume>(dd), nullptr); });
+    d.After(1500, [](AppDriver& dd) { EXPECT_NE(OpenTop<TPageVolume>(dd), nullptr); });
     d.After(1900, [](AppDriver& dd) {
-      EXPECT_EQ(DevicePagesTop<TPageVolume>(dd), nullptr);
+      EXPECT_EQ(OpenTop<TPageVolume>(dd), nullptr);
       dd.UI()->SetSoundMute(false);
       dd.UI()->SetSoundVolume(0);
       auto* manual = new TPageVolume(dd.App(), false);
@@ -319,7 +312,7 @@ TEST(AppDevicePages, VolumeOverlayStepsAndClosesASecondAfterTheLastKey) {
       EXPECT_EQ(dd.UI()->GetSoundVolume(), 0);
       manual->VolumeUp();
       EXPECT_EQ(dd.UI()->GetSoundVolume(), 5);
-      dd.After(3000, [](AppDriver& d3) { EXPECT_NE(DevicePagesTop<TPageVolume>(d3), nullptr); });  // no timer
+      dd.After(3000, [](AppDriver& d3) { EXPECT_NE(OpenTop<TPageVolume>(d3), nullptr); });  // no timer
     });
   });
 }

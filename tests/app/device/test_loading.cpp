@@ -7,18 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "SysUtils.h"
 #include "controls/ElementProgressBar.h"
 #include "engine/Facade.h"
 #include "pages/device/PageLoading.h"
-
-namespace {
-TPageLoading* TopLoading(AppDriver& d) {
-  auto* page = dynamic_cast<TPageLoading*>(d.UI()->GetTopPage());
-  return page && !page->closed ? page : nullptr;
-}
-}  // namespace
 
 TEST(AppLoading, BarValueHoldsPercentagesInsideTheBar) {
   const float inf = std::numeric_limits<float>::infinity();
@@ -45,7 +39,7 @@ TEST(AppLoading, CountersDecideTheBarAndCancel) {
     monitor.text = "  \tReading maps \t";
     monitor.total = 100;
     EXPECT_FALSE(d.App()->ShowSlowProcess(&monitor, "Please wait", "", nullptr, kProcesoNoModal, false));
-    TPageLoading* page = TopLoading(d);
+    TPageLoading* page = OpenTop<TPageLoading>(d);
     ASSERT_NE(page, nullptr);
     EXPECT_STREQ(page->lblTitle->label.c_str(), d.UI()->configuration.productName.c_str());
     EXPECT_STREQ(page->lblMessage->label.c_str(), "Please wait");
@@ -75,7 +69,7 @@ TEST(AppLoading, CountersDecideTheBarAndCancel) {
     d.Command("cancel");
     EXPECT_TRUE(monitor.HayStop());
     EXPECT_FALSE(page->btnCancel->visible);
-    EXPECT_EQ(TopLoading(d), page);
+    EXPECT_EQ(OpenTop<TPageLoading>(d), page);
     d.App()->ShowSlowProcess(nullptr, "", "", nullptr, kProcesoPaso, false);
     EXPECT_FALSE(page->btnCancel->visible);
     EXPECT_FALSE(page->boxMessageVariable->visible);
@@ -86,9 +80,9 @@ TEST(AppLoading, CountersDecideTheBarAndCancel) {
     // A modeless page stays when the process finishes, until the close request.
     monitor.finished = true;
     d.After(1500, [held](AppDriver& dd) {
-      ASSERT_NE(TopLoading(dd), nullptr);
+      ASSERT_NE(OpenTop<TPageLoading>(dd), nullptr);
       dd.App()->ShowSlowProcess(held.get(), "", "", nullptr, kProcesoCierra, false);
-      EXPECT_EQ(TopLoading(dd), nullptr);
+      EXPECT_EQ(OpenTop<TPageLoading>(dd), nullptr);
     });
   });
 }
@@ -101,7 +95,7 @@ TEST(AppLoading, ModalPageClosesWhenTheProcessFinishes) {
     monitor->total = -1;
     monitor->noAnimation = true;
     d.After(1500, [monitor](AppDriver& dd) {
-      TPageLoading* page = TopLoading(dd);
+      TPageLoading* page = OpenTop<TPageLoading>(dd);
       ASSERT_NE(page, nullptr);
       EXPECT_TRUE(page->autoClose);
       EXPECT_FALSE(page->imgLoading->visible);
@@ -114,7 +108,7 @@ TEST(AppLoading, ModalPageClosesWhenTheProcessFinishes) {
     d.After(50, [monitor](AppDriver& dd) {
       // Blocks until the next refresh after the process finished closes the page.
       EXPECT_TRUE(dd.App()->ShowSlowProcess(monitor.get(), "Loading", "Title", nullptr, kProcesoModal, false));
-      EXPECT_EQ(TopLoading(dd), nullptr);
+      EXPECT_EQ(OpenTop<TPageLoading>(dd), nullptr);
     });
   });
 }
@@ -124,11 +118,11 @@ TEST(AppLoading, ScanMapsRunsToTheEndOrStopsOnCancel) {
   driver.Run("", [](AppDriver& d) {
     TVelmoraEngineInterface& engine = d.App()->Engine();
     ASSERT_TRUE(engine.EscaneaMapas(5, 1));
-    ASSERT_NE(TopLoading(d), nullptr);
-    EXPECT_EQ(TopLoading(d)->monitor, engine.MonitorEscaneo());
+    ASSERT_NE(OpenTop<TPageLoading>(d), nullptr);
+    EXPECT_EQ(OpenTop<TPageLoading>(d)->monitor, engine.MonitorEscaneo());
     engine.EsperaEscaneo();
     d.After(200, [](AppDriver& dd) {
-      EXPECT_EQ(TopLoading(dd), nullptr) << dd.PageStack();
+      EXPECT_EQ(OpenTop<TPageLoading>(dd), nullptr) << dd.PageStack();
       EXPECT_TRUE(dd.JournalHas("scan maps: done after 5 steps"));
       EXPECT_TRUE(dd.JournalHas("kind 1"));
       EXPECT_TRUE(dd.JournalHas("kind 2"));
@@ -138,11 +132,11 @@ TEST(AppLoading, ScanMapsRunsToTheEndOrStopsOnCancel) {
       ASSERT_TRUE(e.EscaneaMapas(1000000, 2));
       EXPECT_FALSE(e.EscaneaMapas(5, 1));  // one at a time
       dd.After(100, [](AppDriver& d3) {
-        ASSERT_NE(TopLoading(d3), nullptr);
+        ASSERT_NE(OpenTop<TPageLoading>(d3), nullptr);
         d3.Command("cancel");
         d3.App()->Engine().EsperaEscaneo();
         d3.After(200, [](AppDriver& d4) {
-          EXPECT_EQ(TopLoading(d4), nullptr) << d4.PageStack();
+          EXPECT_EQ(OpenTop<TPageLoading>(d4), nullptr) << d4.PageStack();
           EXPECT_TRUE(d4.JournalHas("scan maps: cancelled"));
         });
       });

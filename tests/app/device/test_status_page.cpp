@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "FramePicture.h"
 #include "StripControlKit.h"
@@ -21,21 +22,9 @@
 
 namespace {
 
-template <typename T>
-T* StatusPageTop(AppDriver& d) {
-  auto* page = dynamic_cast<T*>(d.UI()->GetTopPage());
-  return page && !page->closed ? page : nullptr;
-}
-
 TPageStatus* StatusPageOpenStatus(AppDriver& d) {
   d.App()->ExecuteCommandNumber(615);
-  return StatusPageTop<TPageStatus>(d);
-}
-
-void StatusPageSend(TVOZADEzarerElementPage* page, const char* name, bool* handled = nullptr) {
-  TVOZADEzarerCommand command(page, name);
-  page->OnCommand(command);
-  if (handled) *handled = command.handled;
+  return OpenTop<TPageStatus>(d);
 }
 
 // The brightness the device reports in these tests (-1: none).
@@ -72,7 +61,7 @@ TEST(AppStatusPage, BatteryLevelsUnknownAndExternalPower) {
     page->OnTimer();
     const int32_t start = page->pgbBattery->value;
     d.After(500, [page, start](AppDriver& d2) {
-      ASSERT_EQ(StatusPageTop<TPageStatus>(d2), page);
+      ASSERT_EQ(OpenTop<TPageStatus>(d2), page);
       EXPECT_NE(page->pgbBattery->value, start);
       d2.App()->Engine().Config().ocultarBateria.SetValor(true);
       page->OnTimer();
@@ -198,23 +187,23 @@ TEST(AppStatusPage, TrackControlsKeepThePausedLook) {
     page->OnTimer();
     EXPECT_EQ(page->track.btnTrackPause->showPressed, 0);
     // The track commands, each followed by a refresh.
-    StatusPageSend(page, "trackRecord");
+    SendAsItself(page, "trackRecord");
     EXPECT_EQ(config.estadoGrabacionTrack.GetValor(), 1);
     EXPECT_EQ(page->track.lblTrackStatus->label, d.UI()->Translate("{H1108}"));
     const int32_t records = d.JournalIndex("app ExecuteCommand 290");
-    StatusPageSend(page, "trackRecord");  // checked now: nothing runs
+    SendAsItself(page, "trackRecord");  // checked now: nothing runs
     EXPECT_EQ(d.JournalIndex("app ExecuteCommand 290"), records);
-    StatusPageSend(page, "trackPause");
+    SendAsItself(page, "trackPause");
     EXPECT_EQ(config.estadoGrabacionTrack.GetValor(), -1);
-    StatusPageSend(page, "trackStop");
+    SendAsItself(page, "trackStop");
     EXPECT_EQ(config.estadoGrabacionTrack.GetValor(), 0);
     EXPECT_EQ(page->track.lblTrackStatus->label, d.UI()->Translate("{H1110}"));
     // Stopped, the pause button reads "Start" and starts recording.
     EXPECT_STREQ(page->track.btnTrackPause->label.c_str(), "Start");
-    StatusPageSend(page, "trackPause");
+    SendAsItself(page, "trackPause");
     EXPECT_EQ(config.estadoGrabacionTrack.GetValor(), 1);
     EXPECT_EQ(page->track.lblTrackStatus->label, d.UI()->Translate("{H1108}"));
-    StatusPageSend(page, "trackStop");
+    SendAsItself(page, "trackStop");
     DropTop(d);
   });
 }
@@ -257,7 +246,7 @@ TEST(AppStatusPage, Commands) {
       int32_t number;
     } opens[] = {{"showPageBattery", 596}, {"showPageVolume", 562}, {"showPageBrightness", 187}, {"showPageSatellites", 232}};
     for (const auto& row : opens) {
-      StatusPageSend(page, row.command);
+      SendAsItself(page, row.command);
       EXPECT_TRUE(d.JournalHas("app ExecuteCommand " + std::to_string(row.number))) << row.command;
       TVOZADEzarerElementPage* top = d.UI()->GetTopPage();
       if (top != page) {
@@ -265,24 +254,24 @@ TEST(AppStatusPage, Commands) {
       }
       while (d.UI()->GetTopPage() != page && d.UI()->pages.Count() > 2) DropTop(d);
     }
-    StatusPageSend(page, "showToolsMenu");
+    SendAsItself(page, "showToolsMenu");
     EXPECT_EQ(TopPage(d), "TPageToolsMenu(null, 32768)");
     DropTop(d);
     bool handled = true;
-    StatusPageSend(page, "noSuchCommand", &handled);
+    handled = SendAsItself(page, "noSuchCommand");
     EXPECT_FALSE(handled);
-    StatusPageSend(page, "load", &handled);
+    handled = SendAsItself(page, "load");
     EXPECT_TRUE(handled);
     // "gotoMap" forces the main page's map into tool mode and closes with true.
     d.UI()->toolMode = false;
-    StatusPageSend(page, "gotoMap");
+    SendAsItself(page, "gotoMap");
     EXPECT_TRUE(page->closed);
     EXPECT_TRUE(page->result);
     EXPECT_TRUE(d.UI()->toolMode);
     DropTop(d);
     page = StatusPageOpenStatus(d);
     ASSERT_NE(page, nullptr);
-    StatusPageSend(page, "showDataPage");
+    SendAsItself(page, "showDataPage");
     EXPECT_TRUE(page->closed);
     EXPECT_TRUE(page->result);
     EXPECT_EQ(TopPage(d), "TPagePolivalentData(true, false)");
@@ -290,7 +279,7 @@ TEST(AppStatusPage, Commands) {
     DropTop(d);
     page = StatusPageOpenStatus(d);
     ASSERT_NE(page, nullptr);
-    StatusPageSend(page, "cancel");
+    SendAsItself(page, "cancel");
     EXPECT_TRUE(page->closed);
     EXPECT_FALSE(page->result);
   });

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "FramePicture.h"
 #include "UserControlKit.h"
@@ -15,10 +16,6 @@
 #include "pages/device/PageDevice.h"
 #include "pages/dialogs/PageAlert.h"
 #include "window/VOZADEzarerWinCE.h"
-
-namespace {
-TPageAlertPopup* TopAlert(AppDriver& d) { return dynamic_cast<TPageAlertPopup*>(d.UI()->GetTopPage()); }
-}  // namespace
 
 TEST(AppAlerts, PopupTextColoursAndDuration) {
   AppDriver driver;
@@ -34,7 +31,7 @@ TEST(AppAlerts, PopupTextColoursAndDuration) {
     };
     for (const auto& row : rows) {
       d.App()->ShowAlertBox("Speed", "120", "km/h", row.kind);
-      TPageAlertPopup* alert = TopAlert(d);
+      TPageAlertPopup* alert = Top<TPageAlertPopup>(d);
       ASSERT_NE(alert, nullptr);
       int32_t open = 0;  // a new popup closes the old one
       for (int32_t i = 0; i < d.UI()->pages.Count(); i++)
@@ -47,13 +44,13 @@ TEST(AppAlerts, PopupTextColoursAndDuration) {
       EXPECT_EQ(alert->NeedsTicks(), 1);
     }
     // Keys go on to the pages below.
-    TPageAlertPopup* alert = TopAlert(d);
+    TPageAlertPopup* alert = Top<TPageAlertPopup>(d);
     bool handled = true, handled2 = false;
     alert->OnKeyDown(13, handled, handled2);
     EXPECT_FALSE(handled);
     // Closes after the 10 seconds of the setting.
-    d.After(9000, [](AppDriver& dd) { EXPECT_NE(TopAlert(dd), nullptr); });
-    d.After(10600, [](AppDriver& dd) { EXPECT_EQ(TopAlert(dd), nullptr) << dd.PageStack(); });
+    d.After(9000, [](AppDriver& dd) { EXPECT_NE(Top<TPageAlertPopup>(dd), nullptr); });
+    d.After(10600, [](AppDriver& dd) { EXPECT_EQ(Top<TPageAlertPopup>(dd), nullptr) << dd.PageStack(); });
   });
 }
 
@@ -65,9 +62,9 @@ TEST(AppAlerts, NegativeDurationStaysUntilTouched) {
     d.Command("showToolsMenuEnd");
     d.Command("viewRDSTuner");
     d.After(60000, [](AppDriver& dd) {
-      ASSERT_NE(TopAlert(dd), nullptr);
+      ASSERT_NE(Top<TPageAlertPopup>(dd), nullptr);
       dd.Command("cancelTouch");
-      dd.After(100, [](AppDriver& d3) { EXPECT_EQ(TopAlert(d3), nullptr); });
+      dd.After(100, [](AppDriver& d3) { EXPECT_EQ(Top<TPageAlertPopup>(d3), nullptr); });
     });
   });
 }
@@ -81,7 +78,7 @@ TEST(AppAlerts, PopupPassesItsTwoCommandsToTheBottomPage) {
     auto* below = new TRecorderPage(d.App(), "pageBelow");
     d.UI()->ShowPage(below);
     d.App()->ShowAlertBox("Speed", "50", "km/h", 0);
-    TPageAlertPopup* alert = TopAlert(d);
+    TPageAlertPopup* alert = Top<TPageAlertPopup>(d);
     ASSERT_NE(alert, nullptr);
     const struct {
       const char* name;
@@ -95,7 +92,7 @@ TEST(AppAlerts, PopupPassesItsTwoCommandsToTheBottomPage) {
     }
     EXPECT_EQ(bottom->received, (std::vector<std::string>{"showToolsMenu|arg|0|null", "centerOrShowDataPage|arg|0|null"}));
     EXPECT_TRUE(below->received.empty());
-    EXPECT_EQ(TopAlert(d), alert);  // the popup stays
+    EXPECT_EQ(Top<TPageAlertPopup>(d), alert);  // the popup stays
     DropTop(d);
     d.UI()->ClosePage(below, false);
     delete below;

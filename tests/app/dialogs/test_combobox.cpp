@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "FramePicture.h"
 #include "OwnerDrawnRows.h"
@@ -51,8 +52,6 @@ void FillRows(TVOZADEzarerElementComboBox& combo, int32_t count) {
   combo.onCommand = "comboChosen";
 }
 
-TPageInputComboBox* TopCombo(AppDriver& d) { return dynamic_cast<TPageInputComboBox*>(d.UI()->GetTopPage()); }
-
 std::string Checked(TPageInputComboBox* page) {
   std::string rows;
   for (int32_t i = 0; i < page->lstItems->items.Count(); i++)
@@ -76,7 +75,7 @@ TEST(AppComboBox, MultipleChoiceReadsAndWritesRowNumbers) {
       SCOPED_TRACE(value);
       combo.selectedItems = value;
       d.App()->ShowInputComboBox("Pick", &combo);
-      TPageInputComboBox* page = TopCombo(d);
+      TPageInputComboBox* page = Top<TPageInputComboBox>(d);
       ASSERT_NE(page, nullptr);
       EXPECT_STREQ(page->lblTitle->label.c_str(), "Pick");
       EXPECT_TRUE(page->lstItems->showCheckBox);
@@ -86,7 +85,7 @@ TEST(AppComboBox, MultipleChoiceReadsAndWritesRowNumbers) {
     }
     combo.selectedItems = "2,9";
     d.App()->ShowInputComboBox("", &combo);
-    TPageInputComboBox* page = TopCombo(d);
+    TPageInputComboBox* page = Top<TPageInputComboBox>(d);
     page->lstItems->selectedIndex = 1;
     d.Command("checkuncheck");  // 2 off
     page->lstItems->selectedIndex = 0;
@@ -115,7 +114,7 @@ TEST(AppComboBox, SingleChoiceAndOwnerDrawnRows) {
     opener->combo = &combo;
     d.UI()->ShowPage(opener);
     d.App()->ShowInputComboBox("", &combo);
-    TPageInputComboBox* page = TopCombo(d);
+    TPageInputComboBox* page = Top<TPageInputComboBox>(d);
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(page->lstItems->showCheckBox);
     EXPECT_EQ(page->lstItems->selectedIndex, -1);
@@ -124,15 +123,15 @@ TEST(AppComboBox, SingleChoiceAndOwnerDrawnRows) {
     d.After(200, [&](AppDriver& dd) {
       EXPECT_FALSE(combo.drawn.empty());  // the rows went through the combo
       // A row tapped in the list: chosen at once.
-      TopCombo(dd)->lstItems->selectedIndex = 2;
+      Top<TPageInputComboBox>(dd)->lstItems->selectedIndex = 2;
       dd.Command("rowTapped");
       EXPECT_EQ(combo.GetSelectedIndex(), 2);
       dd.After(100, [&](AppDriver& d3) {
         EXPECT_EQ(opener->events, std::vector<std::string>{"comboChosen|combo|1"});
         // Opened again: the combo's row is selected and "ok" is possible.
         d3.App()->ShowInputComboBox("", &combo);
-        EXPECT_EQ(TopCombo(d3)->lstItems->selectedIndex, 2);
-        EXPECT_TRUE(TopCombo(d3)->btnOk->enabled);
+        EXPECT_EQ(Top<TPageInputComboBox>(d3)->lstItems->selectedIndex, 2);
+        EXPECT_TRUE(Top<TPageInputComboBox>(d3)->btnOk->enabled);
         d3.Command("cancel");
         d3.After(100, [&](AppDriver& d4) {
           EXPECT_EQ(opener->events.back(), "comboChosen|combo|0");

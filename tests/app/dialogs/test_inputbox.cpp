@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "KeyboardTapKit.h"
 #include "EngineRequests.h"
@@ -25,8 +26,6 @@
 namespace {
 
 using P = TVelmoraEngineInterface::EPeticion;
-
-TPageInputBox* TopInput(AppDriver& d) { return dynamic_cast<TPageInputBox*>(d.UI()->GetTopPage()); }
 
 std::string Allowed(TPageInputBox* box) { return box->kbbKeyboardBox->allowedCharacters.c_str(); }
 
@@ -58,7 +57,7 @@ TEST(AppInputBox, NumericModeOffersSignAndSeparatorOnce) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     d.App()->ShowInputText("Value", "", "", "", 1, false);
-    TPageInputBox* box = TopInput(d);
+    TPageInputBox* box = Top<TPageInputBox>(d);
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->txtValue->onlyAcceptKeyCharNumbers);
     // The on-screen keyboard shows the symbols view of the engine's layouts: digits, sign and
@@ -90,7 +89,7 @@ TEST(AppInputBox, CancelAfterTypingAsksFirst) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     RequestText(d, "", 0);
-    ASSERT_NE(TopInput(d), nullptr);
+    ASSERT_NE(Top<TPageInputBox>(d), nullptr);
     d.Command("key97");
     d.Command("key98");
     d.Command("cancel");
@@ -100,7 +99,7 @@ TEST(AppInputBox, CancelAfterTypingAsksFirst) {
     EXPECT_EQ(question->style, 3);
     d.Command("no");
     d.After(100, [](AppDriver& dd) {
-      ASSERT_NE(TopInput(dd), nullptr);  // "no" keeps the box
+      ASSERT_NE(Top<TPageInputBox>(dd), nullptr);  // "no" keeps the box
       EXPECT_TRUE(dd.App()->Engine().Pendiente(P::InputText));
       dd.Command("cancel");
       dd.Command("yes");
@@ -116,7 +115,7 @@ TEST(AppInputBox, ClipboardReloadTitleAndKeyboard) {
   AppDriver driver(R"({"settings": {"input.clipboardButtons": true}})");
   driver.Run("", [](AppDriver& d) {
     d.App()->ShowInputBox("Title", "", "hello", "", 0, nullptr, true);
-    TPageInputBox* box = TopInput(d);
+    TPageInputBox* box = Top<TPageInputBox>(d);
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->btnCopy->visible);
     EXPECT_TRUE(box->btnPaste->visible);
@@ -138,7 +137,7 @@ TEST(AppInputBox, ClipboardReloadTitleAndKeyboard) {
     DropTop(d);
     // Mode 3: the message is the title, large figures, units shown.
     d.App()->ShowInputBox("Title", "Speed", "50", "km/h", 3, nullptr, true);
-    box = TopInput(d);
+    box = Top<TPageInputBox>(d);
     ASSERT_NE(box, nullptr);
     EXPECT_STREQ(box->lblTitle->label.c_str(), "Speed");
     EXPECT_FALSE(box->lblMessage->visible);
@@ -212,7 +211,7 @@ TEST(AppInputBox, KeyboardKeysHaveTheSkinsKeyLook) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     RequestText(d, "", 0);
-    TPageInputBox* box = TopInput(d);
+    TPageInputBox* box = Top<TPageInputBox>(d);
     ASSERT_NE(box, nullptr);
     const TVOZADEzarerElementKeyboardBox* keyboard = box->kbbKeyboardBox;
     ASSERT_NE(keyboard->keysBox, nullptr);
@@ -262,7 +261,7 @@ TEST(AppInputBox, TitleSaysWhatTheBoxAsksFor) {
     };
     for (const auto& row : boxes) {
       d.App()->ShowInputBox(row.title, row.message, "", "", 0, nullptr, true);
-      TPageInputBox* box = TopInput(d);
+      TPageInputBox* box = Top<TPageInputBox>(d);
       ASSERT_NE(box, nullptr);
       EXPECT_STREQ(box->lblTitle->label.c_str(), row.shown) << row.message;
       EXPECT_EQ(box->lblMessage->visible, row.messageShown) << row.message;
@@ -275,7 +274,7 @@ TEST(AppInputBox, TitleSaysWhatTheBoxAsksFor) {
       TVOZADEzarerElement* edit = d.Find(field.first);
       ASSERT_NE(edit, nullptr);
       HostShowKeyboardInput(d.App(), edit);
-      TPageInputBox* box = TopInput(d);
+      TPageInputBox* box = Top<TPageInputBox>(d);
       ASSERT_NE(box, nullptr);
       EXPECT_STREQ(box->lblTitle->label.c_str(), field.second);
       DropTop(d);
@@ -310,7 +309,7 @@ TEST(AppInputBox, TitleSaysWhatTheBoxAsksFor) {
                               std::make_pair(static_cast<TVOZADEzarerElement*>(nested), "Surname"),
                               std::make_pair(static_cast<TVOZADEzarerElement*>(bare), "Ondrel")}) {
       d.App()->ShowInputBoxForElement("", "", "", field.first, 0, false);
-      TPageInputBox* box = TopInput(d);
+      TPageInputBox* box = Top<TPageInputBox>(d);
       ASSERT_NE(box, nullptr);
       EXPECT_STREQ(box->lblTitle->label.c_str(), field.second);
       DropTop(d);
@@ -325,7 +324,7 @@ TEST(AppInputBox, OnScreenAndWindowKeysBothReachTheField) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     d.App()->ShowInputBox("Bearing", "", "", "", 2, nullptr, true);
-    TPageInputBox* box = TopInput(d);
+    TPageInputBox* box = Top<TPageInputBox>(d);
     ASSERT_NE(box, nullptr);
     box->kbbKeyboardBox->visible = true;
     box->Relayout();
@@ -367,14 +366,14 @@ TEST(AppInputBox, EnterTakesOkOnTheKeyboardPages) {
       auto* edit = dynamic_cast<TVOZADEzarerElementTextBox*>(d.Find(c.field));
       ASSERT_NE(edit, nullptr);
       d.UI()->ShowKeyboardInput(edit);
-      TPageInputBox* box = TopInput(d);
+      TPageInputBox* box = Top<TPageInputBox>(d);
       ASSERT_NE(box, nullptr);
       EXPECT_TRUE(box->kbbKeyboardBox->visible);
       d.After(50, [c](AppDriver& d2) { d2.Offscreen()->InjectText(c.typed); });
       d.After(150, [](AppDriver& d2) { d2.Offscreen()->InjectKeyPress(13); });
       d.After(400, [c, edit](AppDriver& d2) {
         // Closed, and not opened again by the field below.
-        EXPECT_EQ(TopInput(d2), nullptr) << d2.PageStack();
+        EXPECT_EQ(Top<TPageInputBox>(d2), nullptr) << d2.PageStack();
         EXPECT_STREQ(edit->value.c_str(), c.typed);
         DropAll(d2);
       });
@@ -385,12 +384,12 @@ TEST(AppInputBox, EnterTakesOkOnTheKeyboardPages) {
   driver.Run("", [](AppDriver& d) {
     d.UI()->keyboardKind = 1;
     RequestText(d, "", 0);
-    TPageInputBox* box = TopInput(d);
+    TPageInputBox* box = Top<TPageInputBox>(d);
     ASSERT_NE(box, nullptr);
     d.After(50, [](AppDriver& d2) { d2.Offscreen()->InjectText("Quay"); });
     d.After(150, [](AppDriver& d2) { d2.Offscreen()->InjectKeyPress(13); });
     d.After(400, [](AppDriver& d2) {
-      EXPECT_EQ(TopInput(d2), nullptr) << d2.PageStack();
+      EXPECT_EQ(Top<TPageInputBox>(d2), nullptr) << d2.PageStack();
       EXPECT_TRUE(d2.JournalHas("EndInputText(true, \"Quay\")")) << ::testing::PrintToString(d2.Journal());
       DropAll(d2);
     });
@@ -409,7 +408,7 @@ TEST(AppInputBox, ANumberSettingGetsTheNumberPad) {
     ASSERT_NE(margin, nullptr);
     EXPECT_TRUE(margin->onlyAcceptKeyCharNumbers);
     d.UI()->ShowKeyboardInput(margin);
-    TPageInputBox* box = TopInput(d);
+    TPageInputBox* box = Top<TPageInputBox>(d);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->mode, 2);
     EXPECT_TRUE(box->txtValue->onlyAcceptKeyCharNumbers);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "engine/TestDriver.h"
 #include "offscreen/OffscreenBackend.h"
@@ -16,8 +17,6 @@
 namespace {
 
 using P = TVelmoraEngineInterface::EPeticion;
-
-TPageMessageBox* TopBox(AppDriver& d) { return dynamic_cast<TPageMessageBox*>(d.UI()->GetTopPage()); }
 
 std::string Buttons(TPageMessageBox* box) {
   std::string text;
@@ -64,7 +63,7 @@ TEST(AppMessageBox, RequestFlagsPickStyleIconAndButtons) {
     for (const Row& row : rows) {
       SCOPED_TRACE(row.flags);
       EXPECT_EQ(d.App()->ShowMessageBox("Text", "", row.flags | 0x1000, 0, nullptr), 0);
-      TPageMessageBox* box = TopBox(d);
+      TPageMessageBox* box = Top<TPageMessageBox>(d);
       ASSERT_NE(box, nullptr);
       EXPECT_EQ(box->style, row.style);
       EXPECT_STREQ(box->imgIcon->image.c_str(), row.icon);
@@ -88,7 +87,7 @@ TEST(AppMessageBox, RequestFlagsPickStyleIconAndButtons) {
     // 0x2003 from the engine: modal, error style, only "btnYes"; "yes" returns 6 and the
     // engine hears nothing more (a modal box answers through its return value).
     d.After(200, [](AppDriver& dd) {
-      TPageMessageBox* box = TopBox(dd);
+      TPageMessageBox* box = Top<TPageMessageBox>(dd);
       ASSERT_NE(box, nullptr);
       EXPECT_EQ(Buttons(box), "btnYes");
       dd.Command("yes");
@@ -108,7 +107,7 @@ TEST(AppMessageBox, OnlyTheEnginesModelessRequestAnswersTheEngineOnce) {
     a.texto1 = "Go?";
     a.entero1 = 0x1001;
     EXPECT_EQ(TEngineTestDriver(d.App()->Engine()).Dispara(ECallback::MessageBox, a), 0);
-    ASSERT_NE(TopBox(d), nullptr);
+    ASSERT_NE(Top<TPageMessageBox>(d), nullptr);
     EXPECT_TRUE(d.App()->Engine().Pendiente(P::MessageBox));
     d.Command("no");
     EXPECT_EQ(d.App()->Engine().UltimaRespuesta(P::MessageBox).valor, 7);
@@ -138,29 +137,29 @@ TEST(AppMessageBox, CountDownClosesAndOffersTheCancelCommand) {
     d.UI()->ShowPage(below);
     TCallbackZarn record = CountingRecord();
     d.App()->ShowMessageBox("Closing soon", "", 0x1000, 5, &record, "", "", "", "timeUp", "arg");
-    TPageMessageBox* box = TopBox(d);
+    TPageMessageBox* box = Top<TPageMessageBox>(d);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(Buttons(box), "");  // 1 to 5 seconds: no button
     EXPECT_TRUE(box->lblSeconds->visible);
-    d.After(4500, [](AppDriver& dd) { EXPECT_NE(TopBox(dd), nullptr); });
+    d.After(4500, [](AppDriver& dd) { EXPECT_NE(Top<TPageMessageBox>(dd), nullptr); });
     d.After(5600, [&below](AppDriver& dd) {
-      EXPECT_EQ(TopBox(dd), nullptr) << dd.PageStack();
+      EXPECT_EQ(Top<TPageMessageBox>(dd), nullptr) << dd.PageStack();
       ASSERT_EQ(below->received.size(), 1u);
       EXPECT_EQ(below->received[0], "timeUp|arg|0|null");
       EXPECT_EQ(recordCalls, 0);  // an expired count-down calls no record
       // 3 seconds: the label stays hidden, the box still closes.
       dd.App()->ShowMessageBox("Short", "", 0x1000, 3, nullptr);
-      EXPECT_FALSE(TopBox(dd)->lblSeconds->visible);
+      EXPECT_FALSE(Top<TPageMessageBox>(dd)->lblSeconds->visible);
       dd.After(3600, [&below](AppDriver& d3) {
-        EXPECT_EQ(TopBox(d3), nullptr);
+        EXPECT_EQ(Top<TPageMessageBox>(d3), nullptr);
         // 65 seconds: the label counts down in the engine's form and the box keeps "btnYes".
         d3.App()->ShowMessageBox("Long", "", 0x1000, 65, nullptr);
-        EXPECT_EQ(Buttons(TopBox(d3)), "btnYes");
-        d3.After(1100, [](AppDriver& d4) { EXPECT_STREQ(TopBox(d4)->lblSeconds->label.c_str(), "1:04 min"); });
+        EXPECT_EQ(Buttons(Top<TPageMessageBox>(d3)), "btnYes");
+        d3.After(1100, [](AppDriver& d4) { EXPECT_STREQ(Top<TPageMessageBox>(d4)->lblSeconds->label.c_str(), "1:04 min"); });
         d3.After(20100, [&below](AppDriver& d4) {
           // Under a minute: seconds alone.
-          EXPECT_LT(TopBox(d4)->seconds, 60);
-          EXPECT_EQ(std::string(TopBox(d4)->lblSeconds->label.c_str()), std::to_string(TopBox(d4)->seconds) + " s");
+          EXPECT_LT(Top<TPageMessageBox>(d4)->seconds, 60);
+          EXPECT_EQ(std::string(Top<TPageMessageBox>(d4)->lblSeconds->label.c_str()), std::to_string(Top<TPageMessageBox>(d4)->seconds) + " s");
           DropTop(d4);
           d4.UI()->ClosePage(below, false);
           delete below;
@@ -179,7 +178,7 @@ TEST(AppMessageBox, ExternalPowerClosesAModalBoxWithTheInitialResult) {
     EXPECT_EQ(d.UI()->pages.Count(), 1);
     d.App()->ShowMessageBox("Stays", "", 0x1000, 30, nullptr);
     d.After(2500, [](AppDriver& dd) {
-      EXPECT_NE(TopBox(dd), nullptr);
+      EXPECT_NE(Top<TPageMessageBox>(dd), nullptr);
       DropTop(dd);
     });
   });
@@ -239,7 +238,7 @@ TEST(AppMessageBox, EnterPressesTheDefaultButton) {
   driver.Run("", [](AppDriver& d) {
     TCallbackZarn record = CountingRecord();
     d.App()->ShowMessageBox("Q", "", 0x1004, 0, &record);  // yes and no
-    ASSERT_NE(TopBox(d), nullptr);
+    ASSERT_NE(Top<TPageMessageBox>(d), nullptr);
     d.Offscreen()->InjectKeyPress(0x0D);
     d.After(300, [record](AppDriver& d2) {
       EXPECT_EQ(recordCalls, 1);
@@ -263,7 +262,7 @@ TEST(AppMessageBox, TheCardTakesTheHeightItsTextNeeds) {
   driver.SetWindowSize(480, 800);
   driver.Run("", [](AppDriver& d) {
     d.App()->ExecuteCommandNumber(506);
-    TPageMessageBox* quit = TopBox(d);
+    TPageMessageBox* quit = Top<TPageMessageBox>(d);
     ASSERT_NE(quit, nullptr);
     EXPECT_LT(quit->height, 800 * 30 / 100) << "two lines and the buttons";
     EXPECT_STREQ(quit->btnYes->label.c_str(), "Yes") << "a question is answered yes or no";
@@ -275,7 +274,7 @@ TEST(AppMessageBox, TheCardTakesTheHeightItsTextNeeds) {
     std::string text;
     for (int32_t i = 0; i < 12; i++) text += "A sentence of a long message. ";
     d.App()->ShowMessageBox(text.c_str(), "", 0x1003, 0, nullptr);
-    TPageMessageBox* box = TopBox(d);
+    TPageMessageBox* box = Top<TPageMessageBox>(d);
     ASSERT_NE(box, nullptr);
     EXPECT_GT(box->height, quitHeight);
     EXPECT_GE(box->lblText->parent->height, box->lblText->GetPreferredHeight(box->lblText->width)) << "not cut";
@@ -306,11 +305,11 @@ TEST(AppMessageBox, ANoticeWaitsWhileTheUserTypes) {
       EXPECT_EQ(d2.PageStack().find("TPageMessageBox"), std::string::npos) << d2.PageStack();
       DropTop(d2);  // the editor is done
       d2.After(500, [](AppDriver& d3) {
-        TPageMessageBox* box = TopBox(d3);
+        TPageMessageBox* box = Top<TPageMessageBox>(d3);
         ASSERT_NE(box, nullptr) << d3.PageStack();
         EXPECT_EQ(std::string(box->text.c_str()), "You have arrived at The Salted Gull.");
-        d3.After(5000, [](AppDriver& d4) { EXPECT_NE(TopBox(d4), nullptr) << "shown for its whole time"; });
-        d3.After(9000, [](AppDriver& d4) { EXPECT_EQ(TopBox(d4), nullptr); });
+        d3.After(5000, [](AppDriver& d4) { EXPECT_NE(Top<TPageMessageBox>(d4), nullptr) << "shown for its whole time"; });
+        d3.After(9000, [](AppDriver& d4) { EXPECT_EQ(Top<TPageMessageBox>(d4), nullptr); });
       });
     });
   });
@@ -323,15 +322,15 @@ TEST(AppMessageBox, ATapMeantForANoticeThatClosedItselfDoesNothingBelow) {
   driver.SetWindowSize(1280, 720);
   driver.Run("", [](AppDriver& d) {
     MessageBoxArrivalNotice(d);
-    ASSERT_NE(TopBox(d), nullptr);
+    ASSERT_NE(Top<TPageMessageBox>(d), nullptr);
     d.After(300, [](AppDriver& d2) {
-      TPageMessageBox* shown = TopBox(d2);
+      TPageMessageBox* shown = Top<TPageMessageBox>(d2);
       ASSERT_NE(shown, nullptr);
       TRectIG r;
       shown->btnYes->GetScreenRect(r);
       const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
       d2.After(8700, [x, y](AppDriver& d3) {
-        ASSERT_EQ(TopBox(d3), nullptr) << "closed by its count-down";
+        ASSERT_EQ(Top<TPageMessageBox>(d3), nullptr) << "closed by its count-down";
         ASSERT_FALSE(d3.UI()->toolMode);
         d3.Offscreen()->InjectClick(x, y);
         d3.After(600, [x, y](AppDriver& d4) {

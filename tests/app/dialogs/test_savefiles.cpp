@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "controls/ElementCheckBox.h"
 #include "elements/ElementBox.h"
@@ -11,8 +12,6 @@
 #include "pages/dialogs/PageMessageBox.h"
 
 namespace {
-
-TPageInputSaveFiles* TopSave(AppDriver& d) { return dynamic_cast<TPageInputSaveFiles*>(d.UI()->GetTopPage()); }
 
 // The first two elements of the data, marked as changed.
 void MarkTwo(AppDriver& d, std::string& first, std::string& second) {
@@ -49,7 +48,7 @@ TEST(AppSaveFiles, SavesExactlyTheCheckedElements) {
     MarkTwo(d, first, second);
     d.App()->ExecuteCommandNumber(503);  // save and close: runs 2613 afterwards
     d.After(100, [&](AppDriver& dd) {
-      TPageInputSaveFiles* page = TopSave(dd);
+      TPageInputSaveFiles* page = Top<TPageInputSaveFiles>(dd);
       ASSERT_NE(page, nullptr);
       EXPECT_FALSE(page->btnCancel->visible);  // only when leaving the program
       ASSERT_EQ(page->elements.Count(), 2);
@@ -75,8 +74,8 @@ TEST(AppSaveFiles, AFailingSaveShowsTheErrorAndStays) {
     MarkTwo(d, first, second);
     d.App()->ExecuteCommandNumber(502, nullptr, -1, "saveAndQuit");
     d.After(100, [](AppDriver& dd) {
-      ASSERT_NE(TopSave(dd), nullptr);
-      EXPECT_TRUE(TopSave(dd)->btnCancel->visible);
+      ASSERT_NE(Top<TPageInputSaveFiles>(dd), nullptr);
+      EXPECT_TRUE(Top<TPageInputSaveFiles>(dd)->btnCancel->visible);
       dd.Command("yes");
       auto* error = dynamic_cast<TPageMessageBox*>(dd.UI()->GetTopPage());
       ASSERT_NE(error, nullptr);
@@ -84,7 +83,7 @@ TEST(AppSaveFiles, AFailingSaveShowsTheErrorAndStays) {
       EXPECT_EQ(error->style, 2);
       dd.Command("yes");
       dd.After(100, [](AppDriver& d3) {
-        ASSERT_NE(TopSave(d3), nullptr);  // still there, nothing left unsaved
+        ASSERT_NE(Top<TPageInputSaveFiles>(d3), nullptr);  // still there, nothing left unsaved
         EXPECT_FALSE(d3.UI()->exiting);
         d3.Command("cancel");
       });

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "controls/ElementComboBox.h"
 #include "controls/ElementRadioButton.h"
@@ -47,15 +48,6 @@ class TemporaryHome {
   std::string old_;
 };
 
-std::string DatafilesRows(const TVOZADEzarerElementListBox* list) {
-  std::string out;
-  for (int32_t i = 0; i < list->items.Count(); i++) {
-    if (i > 0) out += ",";
-    out += list->items.At(i)->text.c_str();
-  }
-  return out;
-}
-
 void DatafilesChoose(AppDriver& d, TPageFileOpen* page, const char* row) {
   for (int32_t i = 0; i < page->lstElements->items.Count(); i++)
     if (page->lstElements->items.At(i)->text == row) page->lstElements->selectedIndex = i;
@@ -86,8 +78,8 @@ TEST(AppDataFiles, OpenDataFileLoadsTheChosenFileIntoTheDataRoot) {
     d.After(100, [&](AppDriver& dd) {
       auto* page = dynamic_cast<TPageFileOpen*>(dd.UI()->GetTopPage());
       ASSERT_NE(page, nullptr);
-      EXPECT_EQ(DatafilesRows(page->cbbFileType->listBox), "Tracks and routes,All files");
-      EXPECT_EQ(DatafilesRows(page->lstElements), "..,broken.json,trip.json");
+      EXPECT_EQ(JoinedRowTexts(page->cbbFileType->listBox, ","), "Tracks and routes,All files");
+      EXPECT_EQ(JoinedRowTexts(page->lstElements, ","), "..,broken.json,trip.json");
       DatafilesChoose(dd, page, "trip.json");
       TManagerFiles* file = LastFile(dd);
       ASSERT_NE(file, nullptr);

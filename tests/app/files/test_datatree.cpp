@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "RecordingsKit.h"
 #include "FramePicture.h"
@@ -76,15 +77,9 @@ std::string DatatreeRows(TPageArbolDeDatos* page) {
   return text;
 }
 
-void DatatreeSend(TPageArbolDeDatos* page, const char* name, const char* argument = "") {
-  TVOZADEzarerCommand command(nullptr, name);
-  command.argument = argument;
-  page->OnCommand(command);
-}
-
 void Select(TPageArbolDeDatos* page, const TElementoGPS* element) {
   page->lstItems->selectedIndex = page->RowOf(element);
-  DatatreeSend(page, "listboxSelectedIndexChanged");
+  Send(page, "listboxSelectedIndexChanged");
 }
 
 // The engine's list request for a tree (flag 0x80 added).
@@ -131,11 +126,11 @@ TEST(AppDataTree, PathCountExpandedNodesAndCollapse) {
     EXPECT_EQ(page->lstItems->items.Count(), 0);
     EXPECT_EQ(page->lblInfo->label, "(0 items)");
     // The expander of a collapsed row lists its children again.
-    DatatreeSend(page, "load");
+    Send(page, "load");
     page->lstItems->selectedIndex = page->RowOf(t.north);
-    DatatreeSend(page, "listBoxElementImageSelected");
+    Send(page, "listBoxElementImageSelected");
     EXPECT_EQ(DatatreeRows(page), "North\n");
-    DatatreeSend(page, "listBoxElementImageSelected");
+    Send(page, "listBoxElementImageSelected");
     EXPECT_EQ(DatatreeRows(page), "North+\n Mill\n Dock walk\n");
     d.Command("cancel");
   });
@@ -153,12 +148,12 @@ TEST(AppDataTree, SearchKeepsParentsAndACheckClearsIt) {
     auto* find = dynamic_cast<TVOZADEzarerElementTextBox*>(page->txtFind);
     ASSERT_NE(find, nullptr);
     find->value = "a";
-    DatatreeSend(page, "textFinderChanged");
+    Send(page, "textFinderChanged");
     EXPECT_TRUE(page->searchText.IsEmpty());
     EXPECT_EQ(DatatreeRows(page), "North+\n Mill+\n  Cabin trail\n Dock walk\n");
     // "aB" finds "Cabin" in any case; its parents stay; the rest hides.
     find->value = "aB";
-    DatatreeSend(page, "textFinderChanged");
+    Send(page, "textFinderChanged");
     EXPECT_EQ(DatatreeRows(page), "North+\n Mill+\n  Cabin trail\n");
     EXPECT_EQ(page->lblInfo->label, "(3 items)");
     EXPECT_EQ(d.App()->Engine().Config().textoBusquedaArbol.GetValor(), "aB");
@@ -168,13 +163,13 @@ TEST(AppDataTree, SearchKeepsParentsAndACheckClearsIt) {
     // Accents: the search upper-cases UTF-8 letters too.
     t.cabin->SetNombre("Cab\xC3\xA9");
     find->value = "\xC3\xA9";
-    DatatreeSend(page, "textFinderChanged");
+    Send(page, "textFinderChanged");
     find->value = "B\xC3\xA9";
-    DatatreeSend(page, "textFinderChanged");
+    Send(page, "textFinderChanged");
     EXPECT_EQ(DatatreeRows(page), "North+\n Mill+\n  Cab\xC3\xA9\n");
     // Checking the found track clears the search and restores the expanded bits.
     page->lstItems->selectedIndex = page->RowOf(t.cabin);
-    DatatreeSend(page, "listBoxElementCheckedUnchecked");
+    Send(page, "listBoxElementCheckedUnchecked");
     EXPECT_TRUE(t.cabin->GetCheck());
     EXPECT_TRUE(page->searchText.IsEmpty());
     EXPECT_FALSE(t.dock->GetExpandido());
@@ -319,7 +314,7 @@ TEST(AppDataTree, CommandButtonsBetweenTheFixedOnes) {
     EXPECT_EQ(reinterpret_cast<TItemComanda*>(page->boxButtons->childElements.At(5)->tagValue)->comanda, 708);
     // The context menu's return rebuilds them.
     page->boxButtons->RemoveChild(page->boxButtons->childElements.At(2));
-    DatatreeSend(page, "showToolsMenuEnd");
+    Send(page, "showToolsMenuEnd");
     EXPECT_EQ(page->boxButtons->childElements.Count(), 8);
     // A command that closes the menu pages closes every page above the first.
     for (int32_t number : {453, 758, 853, 3204}) {
@@ -353,7 +348,7 @@ TEST(AppDataTree, CommandButtonsBetweenTheFixedOnes) {
     EXPECT_EQ(tree->boxButtons->childElements.At(n - 3)->onCommand, "filterTrackCategoriesSelect");
     EXPECT_EQ(tree->boxButtons->childElements.At(n - 3)->image, "commonFilterTrackCategories");
     engine.Config().filtroCategoriasTrack.SetValor(false);
-    DatatreeSend(tree, "showContextMenuAsButtons");
+    Send(tree, "showContextMenuAsButtons");
     EXPECT_EQ(tree->boxButtons->childElements.Count(), n - 1);
   });
 }
@@ -589,13 +584,13 @@ TEST(AppDataTree, ARecordingIsDeletedAfterAQuestionAndStaysGoneAfterARestart) {
       const std::vector<int32_t> buttons = ButtonCommands(page);
       EXPECT_NE(std::find(buttons.begin(), buttons.end(), 3113), buttons.end());
       // The tools and the context menu offer it too.
-      DatatreeSend(page, "showToolsMenu");
+      Send(page, "showToolsMenu");
       auto* tools = dynamic_cast<TPageToolsMenu*>(d2.UI()->GetTopPage());
       ASSERT_NE(tools, nullptr);
       EXPECT_TRUE(Has(MenuTexts(tools->lstItems), "Delete"));
       d2.Command("cancel");
       d2.UI()->CloseMarkedPages(false);
-      DatatreeSend(page, "showContextMenu");
+      Send(page, "showContextMenu");
       auto* menu = dynamic_cast<TPageContextMenu*>(d2.UI()->GetTopPage());
       ASSERT_NE(menu, nullptr);
       EXPECT_TRUE(Has(MenuTexts(menu->lstItems), "Delete"));
@@ -905,7 +900,7 @@ TEST(AppDataTree, ATapSelectsATrackAndItsShowButtonShowsItWholeOverTheRoute) {
           });
         });
       }
-      DatatreeSend(page, "listBoxElementSelected");
+      Send(page, "listBoxElementSelected");
     });
   }
 }

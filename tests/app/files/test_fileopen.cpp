@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "controls/ElementComboBox.h"
 #include "controls/ElementTextBox.h"
@@ -32,21 +33,6 @@ void MakeTree(const TempFolder& t) {
   std::filesystem::create_directory(t / "sub");
 }
 
-std::string FileopenRows(const TVOZADEzarerElementListBox* list) {
-  std::string out;
-  for (int32_t i = 0; i < list->items.Count(); i++) {
-    if (i > 0) out += ",";
-    out += list->items.At(i)->text.c_str();
-  }
-  return out;
-}
-
-int32_t FileopenRowOf(const TVOZADEzarerElementListBox* list, const char* text) {
-  for (int32_t i = 0; i < list->items.Count(); i++)
-    if (list->items.At(i)->text == text) return i;
-  return -1;
-}
-
 TOpenFileNameZarn FileopenRequest(const std::string& folder, int32_t mode = 0, const char* filter = "GPX|*.gpx|All|*.*") {
   TOpenFileNameZarn r;
   r.filtro = filter;
@@ -63,12 +49,9 @@ TPageFileOpen* FileopenOpen(AppDriver& d, TOpenFileNameZarn& r) {
   return dynamic_cast<TPageFileOpen*>(d.UI()->GetTopPage());
 }
 
-TPageFileOpen* TopChooser(AppDriver& d) { return dynamic_cast<TPageFileOpen*>(d.UI()->GetTopPage()); }
-TPageMessageBox* FileopenTopBox(AppDriver& d) { return dynamic_cast<TPageMessageBox*>(d.UI()->GetTopPage()); }
-
 void FileopenSelect(TPageFileOpen* page, const char* row) {
-  page->lstElements->selectedIndex = FileopenRowOf(page->lstElements, row);
-  ASSERT_GE(page->lstElements->selectedIndex, 0) << row << " in " << FileopenRows(page->lstElements);
+  page->lstElements->selectedIndex = RowWithText(page->lstElements, row);
+  ASSERT_GE(page->lstElements->selectedIndex, 0) << row << " in " << JoinedRowTexts(page->lstElements, ",");
 }
 
 // Types the name into the file-name box and accepts it.
@@ -110,17 +93,17 @@ TEST(AppFileOpen, TypesRowsAndOneAnswerModelessOrModal) {
     TOpenFileNameZarn r = FileopenRequest(t.path());
     TPageFileOpen* page = FileopenOpen(d, r);
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(FileopenRows(page->cbbFileType->listBox), "GPX,All");
+    EXPECT_EQ(JoinedRowTexts(page->cbbFileType->listBox, ","), "GPX,All");
     EXPECT_STREQ(page->cbbFileType->value.c_str(), "GPX");
     EXPECT_STREQ(page->lblTitle->label.c_str(), "Pick");
     EXPECT_FALSE(page->boxFile->visible);  // opening: no file-name box
-    EXPECT_EQ(FileopenRows(page->lstElements), "..,a.gpx,sub");
+    EXPECT_EQ(JoinedRowTexts(page->lstElements, ","), "..,a.gpx,sub");
     EXPECT_TRUE(page->btnOpenFolderParent->enabled);
     EXPECT_STREQ(page->txtFolder->value.c_str(), t.path().c_str());
     // "All" adds every other file, never the dot file; back to "GPX".
     page->cbbFileType->SetSelectedIndex(1);
     d.Command("fileTypeChanged");
-    EXPECT_EQ(FileopenRows(page->lstElements), "..,a.gpx,b.txt,README,sub");
+    EXPECT_EQ(JoinedRowTexts(page->lstElements, ","), "..,a.gpx,b.txt,README,sub");
     // A reload (a skin change) keeps the folder and the type.
     FileopenSelect(page, "sub");
     d.Command("ok");
@@ -128,20 +111,20 @@ TEST(AppFileOpen, TypesRowsAndOneAnswerModelessOrModal) {
     EXPECT_STREQ(page->cbbFileType->value.c_str(), "All");
     EXPECT_STREQ(page->currentFolder.c_str(), (t / "sub").c_str());
     d.Command("openFolderParent");
-    EXPECT_EQ(FileopenRows(page->lstElements), "..,a.gpx,b.txt,README,sub");
+    EXPECT_EQ(JoinedRowTexts(page->lstElements, ","), "..,a.gpx,b.txt,README,sub");
     page->cbbFileType->SetSelectedIndex(0);
     d.Command("fileTypeChanged");
-    EXPECT_EQ(FileopenRows(page->lstElements), "..,a.gpx,sub");
+    EXPECT_EQ(JoinedRowTexts(page->lstElements, ","), "..,a.gpx,sub");
     // A file and "ok": one answer, whatever comes after.
     FileopenSelect(page, "a.gpx");
     d.Command("ok");
     EXPECT_FALSE(d.App()->Engine().Pendiente(P::FileOpen));
     d.Command("cancel");
     d.After(100, [&](AppDriver& dd) {
-      EXPECT_EQ(TopChooser(dd), nullptr);
+      EXPECT_EQ(Top<TPageFileOpen>(dd), nullptr);
       // Modal: the fields come back in the request; the engine hears no end call.
       dd.After(100, [](AppDriver& d3) {
-        TPageFileOpen* modal = TopChooser(d3);
+        TPageFileOpen* modal = Top<TPageFileOpen>(d3);
         ASSERT_NE(modal, nullptr);
         modal->cbbFileType->SetSelectedIndex(1);
         d3.Command("fileTypeChanged");
@@ -176,7 +159,7 @@ TEST(AppFileOpen, SaveAddsTheTypesExtensionAndAsksBeforeOverwriting) {
     EXPECT_STREQ(page->txtFile->value.c_str(), "proposed");  // the name without its extension
     EXPECT_EQ(page->focusedElement, page->txtFile);
     // A file row shows its name without the type's extension.
-    page->lstElements->selectedIndex = FileopenRowOf(page->lstElements, "a.gpx");
+    page->lstElements->selectedIndex = RowWithText(page->lstElements, "a.gpx");
     d.Command("listBoxElementSelectedChanged");
     EXPECT_STREQ(page->txtFile->value.c_str(), "a");
     // A name typed and left stays when the selection moves.
@@ -198,17 +181,17 @@ TEST(AppFileOpen, SaveAddsTheTypesExtensionAndAsksBeforeOverwriting) {
         TPageFileOpen* third = FileopenOpen(d3, r3);
         ASSERT_NE(third, nullptr);
         Save(d3, third, "track");
-        TPageMessageBox* box = FileopenTopBox(d3);
+        TPageMessageBox* box = Top<TPageMessageBox>(d3);
         ASSERT_NE(box, nullptr);
         EXPECT_STREQ(box->text.c_str(), "A file named track already exists. Save it as .gpx anyway?");
         EXPECT_EQ(box->style, 3);  // yes / no
         EXPECT_EQ(JournalCount(d3, "EndMessageBox("), 0);
         d3.Command("no");
         d3.After(100, [&](AppDriver& d4) {
-          ASSERT_NE(TopChooser(d4), nullptr);
+          ASSERT_NE(Top<TPageFileOpen>(d4), nullptr);
           EXPECT_TRUE(d4.App()->Engine().Pendiente(P::FileOpen));
           d4.Command("ok2");
-          ASSERT_NE(FileopenTopBox(d4), nullptr);
+          ASSERT_NE(Top<TPageMessageBox>(d4), nullptr);
           d4.Command("yes");
           d4.After(100, [&](AppDriver& d5) {
             EXPECT_FALSE(d5.App()->Engine().Pendiente(P::FileOpen));
@@ -218,14 +201,14 @@ TEST(AppFileOpen, SaveAddsTheTypesExtensionAndAsksBeforeOverwriting) {
             ASSERT_NE(open, nullptr);
             open->txtFile->value = "missing.gpx";
             d5.Command("ok2");
-            TPageMessageBox* missing = FileopenTopBox(d5);
+            TPageMessageBox* missing = Top<TPageMessageBox>(d5);
             ASSERT_NE(missing, nullptr);
             EXPECT_STREQ(missing->text.c_str(), "File missing.gpx not found");
             EXPECT_STREQ(missing->title.c_str(), "Pick");
             EXPECT_TRUE(d5.App()->Engine().Pendiente(P::FileOpen));
             d5.Command("yes");
             d5.After(100, [](AppDriver& d6) {
-              ASSERT_NE(TopChooser(d6), nullptr);
+              ASSERT_NE(Top<TPageFileOpen>(d6), nullptr);
               EXPECT_TRUE(d6.App()->Engine().Pendiente(P::FileOpen));
               d6.Command("cancel");
             });
@@ -304,19 +287,19 @@ TEST(AppFileOpen, GoingUpStopsAtTheAllowedFoldersOrReachesTheDrivesView) {
     // Into sub and back up: inside the allowed folder, an ordinary listing.
     FileopenSelect(page, "sub");
     d.Command("ok");
-    EXPECT_EQ(FileopenRows(page->lstElements), "..");
+    EXPECT_EQ(JoinedRowTexts(page->lstElements, ","), "..");
     EXPECT_STREQ(page->currentFolder.c_str(), (t / "sub").c_str());
     bool handled = false, second = false;
     page->OnKeyDown(8, handled, second);  // Backspace goes up
-    EXPECT_EQ(FileopenRows(page->lstElements), "..,a.gpx,sub");
+    EXPECT_EQ(JoinedRowTexts(page->lstElements, ","), "..,a.gpx,sub");
     // Up from the only allowed folder: the allowed folders themselves.
     d.Command("openFolderParent");
     EXPECT_TRUE(page->folderListMode);
-    EXPECT_EQ(FileopenRows(page->lstElements), Base(t));
+    EXPECT_EQ(JoinedRowTexts(page->lstElements, ","), Base(t));
     EXPECT_STREQ(page->currentFolder.c_str(), t.path().c_str());
     d.Command("ok");  // the allowed folder's row enters it
     EXPECT_FALSE(page->folderListMode);
-    EXPECT_EQ(FileopenRows(page->lstElements), "..,a.gpx,sub");
+    EXPECT_EQ(JoinedRowTexts(page->lstElements, ","), "..,a.gpx,sub");
     d.Command("cancel");
 
     // Unrestricted, from "/": up shows the drives view, with nothing above it.
@@ -326,20 +309,20 @@ TEST(AppFileOpen, GoingUpStopsAtTheAllowedFoldersOrReachesTheDrivesView) {
       TPageFileOpen* root = FileopenOpen(dd, unrestricted);
       ASSERT_NE(root, nullptr);
       EXPECT_EQ(root->lstElements->items.At(0)->text, "..");
-      EXPECT_GE(FileopenRowOf(root->lstElements, "tmp"), 0);
+      EXPECT_GE(RowWithText(root->lstElements, "tmp"), 0);
       dd.Command("openFolderParent");
       EXPECT_STREQ(root->currentFolder.c_str(), "\\");
-      EXPECT_EQ(FileopenRows(root->lstElements), "/");
+      EXPECT_EQ(JoinedRowTexts(root->lstElements, ","), "/");
       EXPECT_NE(root->lstElements->items.At(0)->image, nullptr);  // "commonDrive"
       EXPECT_EQ(root->lstElements->selectedIndex, 0);
       EXPECT_FALSE(root->btnOpenFolderParent->enabled);
       EXPECT_STREQ(root->txtFolder->value.c_str(), "");
       dd.Command("openFolderParent");
-      EXPECT_EQ(FileopenRows(root->lstElements), "/");
+      EXPECT_EQ(JoinedRowTexts(root->lstElements, ","), "/");
       dd.Command("ok");  // the drive's row lists the root
       EXPECT_STREQ(root->currentFolder.c_str(), "/");
       EXPECT_TRUE(root->btnOpenFolderParent->enabled);
-      EXPECT_GE(FileopenRowOf(root->lstElements, "tmp"), 0);
+      EXPECT_GE(RowWithText(root->lstElements, "tmp"), 0);
       dd.Command("cancel");
       reached = true;
     });
@@ -369,42 +352,42 @@ TEST(AppFileOpen, BadInputListsNothingOrResolvesWithoutCrashing) {
     ASSERT_NE(page, nullptr);
     // Odd and long names are rows; the link that loops to its own folder is a folder, the
     // pair of links that point at each other lead nowhere and are left out.
-    EXPECT_EQ(FileopenRows(page->lstElements), "..,a.gpx,gone,locked,loop," + longName + ",sub," + odd);
+    EXPECT_EQ(JoinedRowTexts(page->lstElements, ","), "..,a.gpx,gone,locked,loop," + longName + ",sub," + odd);
     const int32_t frames = d.Offscreen()->PresentCount();
     d.After(50, [&, frames](AppDriver& dd) {
       EXPECT_GT(dd.Offscreen()->PresentCount(), frames);  // the rows were painted meanwhile
-      TPageFileOpen* p = TopChooser(dd);
+      TPageFileOpen* p = Top<TPageFileOpen>(dd);
       ASSERT_NE(p, nullptr);
       FileopenSelect(p, "loop");
       dd.Command("ok");
       FileopenSelect(p, "loop");
       dd.Command("ok");
       EXPECT_STREQ(p->currentFolder.c_str(), (t / "loop/loop").c_str());
-      EXPECT_GE(FileopenRowOf(p->lstElements, "a.gpx"), 0);
+      EXPECT_GE(RowWithText(p->lstElements, "a.gpx"), 0);
       // An unreadable folder lists nothing (a process that may read anything still lists it).
       p->currentFolder = (t / "locked").c_str();
       dd.Command("load");
       if (::geteuid() != 0) {
-        EXPECT_EQ(FileopenRows(p->lstElements), "..");
+        EXPECT_EQ(JoinedRowTexts(p->lstElements, ","), "..");
       }
       p->currentFolder = (t / "a.gpx").c_str();  // not a folder at all
       dd.Command("load");
-      EXPECT_EQ(FileopenRows(p->lstElements), "..");
+      EXPECT_EQ(JoinedRowTexts(p->lstElements, ","), "..");
       // A folder that vanishes lists nothing; ".." still leads out.
       p->currentFolder = (t / "gone").c_str();
       dd.Command("load");
       std::filesystem::remove(t / "gone");
       dd.Command("load");
-      EXPECT_EQ(FileopenRows(p->lstElements), "..");
+      EXPECT_EQ(JoinedRowTexts(p->lstElements, ","), "..");
       dd.Command("ok");
       EXPECT_STREQ(p->currentFolder.c_str(), t.path().c_str());
       // Folder texts: "//" is the root, a folder that does not exist changes nothing but says so.
       p->txtFolder->value = (t / "nowhere").c_str();
       dd.Command("folderNameChanged");
       EXPECT_STREQ(p->currentFolder.c_str(), t.path().c_str());
-      ASSERT_NE(FileopenTopBox(dd), nullptr);
+      ASSERT_NE(Top<TPageMessageBox>(dd), nullptr);
       DropTop(dd);
-      ASSERT_EQ(TopChooser(dd), p);
+      ASSERT_EQ(Top<TPageFileOpen>(dd), p);
       p->txtFolder->value = "//";
       dd.Command("folderNameChanged");
       EXPECT_STREQ(p->currentFolder.c_str(), "/");
@@ -433,8 +416,8 @@ TEST(AppFileOpen, BadInputListsNothingOrResolvesWithoutCrashing) {
         TOpenFileNameZarn f = FileopenRequest(t.path(), 0, c.filter);
         TPageFileOpen* fp = FileopenOpen(dd, f);
         ASSERT_NE(fp, nullptr);
-        EXPECT_EQ(FileopenRows(fp->cbbFileType->listBox), c.types);
-        std::string rows = FileopenRows(fp->lstElements);
+        EXPECT_EQ(JoinedRowTexts(fp->cbbFileType->listBox, ","), c.types);
+        std::string rows = JoinedRowTexts(fp->lstElements, ",");
         for (const char* drop : {"..,", "sub,", ",sub"}) {
           const size_t at = rows.find(drop);
           if (at != std::string::npos) rows.erase(at, std::string(drop).size());
@@ -484,7 +467,7 @@ TEST(AppFileOpen, KeysMoveWithWrapAroundAndEnterAcceptsTheTypedName) {
       page->OnKeyDown(code, handled, second);
       return handled;
     };
-    ASSERT_EQ(FileopenRows(page->lstElements), "..,a.gpx,sub");
+    ASSERT_EQ(JoinedRowTexts(page->lstElements, ","), "..,a.gpx,sub");
     EXPECT_TRUE(key(38));  // Up from the first row: the last
     EXPECT_EQ(page->lstElements->selectedIndex, 2);
     EXPECT_TRUE(key(40));  // Down from the last row: the first
@@ -519,7 +502,7 @@ TEST(AppFileOpen, ListingCallbackSeesAndChangesTheEntries) {
     TPageFileOpen* page = FileopenOpen(d, r);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(seen, "a.gpx;sub;");
-    EXPECT_EQ(FileopenRows(page->lstElements), "..,sub,/");
+    EXPECT_EQ(JoinedRowTexts(page->lstElements, ","), "..,sub,/");
     EXPECT_EQ(page->lstElements->items.At(2)->userValue, 1);  // "/" is a folder
     d.Command("cancel");
   });
@@ -544,20 +527,20 @@ TEST(AppFileOpen, ATypedFolderThatIsNotThereIsNamedAndTheListStays) {
     TPageFileOpen* page = FileopenOpen(d, r);
     ASSERT_NE(page, nullptr);
     const std::string start = t.path();
-    const std::string rows = FileopenRows(page->lstElements);
+    const std::string rows = JoinedRowTexts(page->lstElements, ",");
     for (const Case& c : cases) {
       SCOPED_TRACE(c.typed.substr(0, 40));
       page->txtFolder->value = c.typed.c_str();
       d.Command("folderNameChanged");
-      TPageMessageBox* box = FileopenTopBox(d);
+      TPageMessageBox* box = Top<TPageMessageBox>(d);
       ASSERT_NE(box, nullptr) << "nothing was said";
       EXPECT_EQ(std::string(box->text.c_str()), "Folder " + c.typed + " not found");
       DropTop(d);
-      ASSERT_EQ(TopChooser(d), page);
+      ASSERT_EQ(Top<TPageFileOpen>(d), page);
       // The last good folder stays: in the list, in the box and for OK.
       EXPECT_STREQ(page->currentFolder.c_str(), start.c_str());
       EXPECT_STREQ(page->txtFolder->value.c_str(), start.c_str());
-      EXPECT_EQ(FileopenRows(page->lstElements), rows);
+      EXPECT_EQ(JoinedRowTexts(page->lstElements, ","), rows);
     }
     // The rows lead on from the last good folder.
     FileopenSelect(page, "sub");

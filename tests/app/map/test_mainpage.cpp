@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "elements/ElementIFrame.h"
 #include "elements/ElementListBox.h"
@@ -21,12 +22,11 @@
 namespace {
 
 TPageMain* Main(AppDriver& d) { return d.App()->MainPage(); }
-TPageMap* Map(AppDriver& d) { return Main(d)->mapPage; }
 
 // The shown titles of the main page's data-field bar as built (after its hidden template).
 std::vector<std::string> BarTitles(AppDriver& d) {
   std::vector<std::string> titles;
-  TVOZADEzarerElementBox* outer = Map(d)->boxPolivalentDataTemplate;
+  TVOZADEzarerElementBox* outer = MapPage(d)->boxPolivalentDataTemplate;
   for (int32_t i = 1; i < outer->childElements.Count(); i++) {
     VectorP<TVOZADEzarerElement> all(5, 5, false);
     outer->childElements.At(i)->CollectDescendants(all, false);
@@ -104,18 +104,18 @@ TEST(AppMainPage, ReloadsAFramedPageOncePerOrientationCrossing) {
   driver.Run("", [](AppDriver& d) {
     TPageMain* main = Main(d);
     TVOZADEzarerElementIFrame* frame = *main->frames.At(0);
-    const int32_t created = Map(d)->creations;
+    const int32_t created = MapPage(d)->creations;
     // Taller than wide: the map page is reloaded in portrait, once.
     frame->width = 300;
     frame->height = 500;
     d.Command("splitterMoved");
-    EXPECT_EQ(Map(d)->creations, created + 1);
-    EXPECT_TRUE(Map(d)->portraitOnly);
-    EXPECT_FALSE(Map(d)->landscapeOnly);
-    EXPECT_EQ(Map(d)->parent, frame);
+    EXPECT_EQ(MapPage(d)->creations, created + 1);
+    EXPECT_TRUE(MapPage(d)->portraitOnly);
+    EXPECT_FALSE(MapPage(d)->landscapeOnly);
+    EXPECT_EQ(MapPage(d)->parent, frame);
     frame->height = 600;
     d.Command("pageSizeChanged");
-    EXPECT_EQ(Map(d)->creations, created + 1);
+    EXPECT_EQ(MapPage(d)->creations, created + 1);
     // With a dialog above the main page nothing is reloaded; after it closed, the next change is.
     auto* dialog = new TTestPage(d.App(), "TPageTest", {});
     d.UI()->ShowPage(dialog);
@@ -123,14 +123,14 @@ TEST(AppMainPage, ReloadsAFramedPageOncePerOrientationCrossing) {
     frame->height = 400;
     TVOZADEzarerCommand sized(main, "pageSizeChanged");
     main->OnCommand(sized);
-    EXPECT_EQ(Map(d)->creations, created + 1);
+    EXPECT_EQ(MapPage(d)->creations, created + 1);
     dialog->ClosePage(false);
     d.After(200, [frame, created](AppDriver& dd) {
       EXPECT_EQ(dd.UI()->pages.Count(), 1);
       TVOZADEzarerCommand command(Main(dd), "pageSizeChanged");
       Main(dd)->OnCommand(command);
-      EXPECT_EQ(Map(dd)->creations, created + 2);
-      EXPECT_TRUE(Map(dd)->landscapeOnly);
+      EXPECT_EQ(MapPage(dd)->creations, created + 2);
+      EXPECT_TRUE(MapPage(dd)->landscapeOnly);
       (void)frame;
     });
   });
@@ -141,7 +141,7 @@ TEST(AppMainPage, ForwardsUnknownCommandsAndRegisteredMessagesToTheMapPage) {
   driver.Run("", [](AppDriver& d) {
     EXPECT_FALSE(d.Command("notAMapCommand"));
     d.Message(0x1452);  // WM_POSTIEMPOREAL
-    const std::vector<std::string>& seen = Map(d)->received;
+    const std::vector<std::string>& seen = MapPage(d)->received;
     ASSERT_GE(seen.size(), 2u);
     EXPECT_EQ(seen[seen.size() - 2], "notAMapCommand");
     EXPECT_EQ(seen.back(), "WM_POSTIEMPOREAL");
@@ -179,14 +179,14 @@ TEST(AppMapGadget, MarkerPointFromTheCarPositionSetting) {
 TEST(AppMapGadget, InARightToLeftLayoutTheMarkerAndThePointerFollowTheMapsBox) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TGadgetVisor2D* g = Map(d)->gadget;
+    TGadgetVisor2D* g = MapPage(d)->gadget;
     TRectIG leftToRight;
     g->GetScreenRect(leftToRight);
     d.UI()->configuration.rightToLeft = true;
     Main(d)->Relayout();
     Main(d)->Invalidate();
     d.After(300, [leftToRight](AppDriver& d2) {
-      TGadgetVisor2D* gadget = Map(d2)->gadget;
+      TGadgetVisor2D* gadget = MapPage(d2)->gadget;
       TMapViewerLink* viewer = d2.App()->MapViewer();
       TRectIG now;
       gadget->GetScreenRect(now);
@@ -213,7 +213,7 @@ TEST(AppMapGadget, MarkerFollowsThe3DAndFullScreenSettings) {
   driver.Run("", [](AppDriver& d) {
     TCommandVelmoraadv view3D(269);  // the viewer's 3-D view
     d.App()->Engine().Visor()->EjecutaComanda(view3D);
-    TGadgetVisor2D* g = Map(d)->gadget;
+    TGadgetVisor2D* g = MapPage(d)->gadget;
     TMapViewerLink* viewer = d.App()->MapViewer();
     const TVOZADEzarerConfiguration& config = d.UI()->configuration;
     g->fullScreen = 0;
@@ -231,7 +231,7 @@ TEST(AppMapGadget, MarkerFollowsThe3DAndFullScreenSettings) {
 TEST(AppMapGadget, TapsToolModeAndInteractionModes) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TGadgetVisor2D* g = Map(d)->gadget;
+    TGadgetVisor2D* g = MapPage(d)->gadget;
     TMapViewerLink* viewer = d.App()->MapViewer();
     const int32_t tolerance = d.App()->Engine().Config().toleranciaToque.GetValor();
     const int32_t X = g->screenRect.left, Y = g->screenRect.top;
@@ -253,11 +253,11 @@ TEST(AppMapGadget, TapsToolModeAndInteractionModes) {
       d.UI()->toolMode = c.toolMode;
       d.App()->Engine().Visor()->modoInteraccion = c.mode;
       viewer->calls.clear();
-      Map(d)->received.clear();
+      MapPage(d)->received.clear();
       g->OnMouseDown(20, 30, 0, 0);
       bool handled = false;
       g->OnMouseUp(20 + c.dx, 30, 0, handled);
-      const std::vector<std::string>& seen = Map(d)->received;
+      const std::vector<std::string>& seen = MapPage(d)->received;
       const bool raised = std::find(seen.begin(), seen.end(), "switchMapView") != seen.end();
       EXPECT_EQ(raised, c.command) << c.dx << " " << c.mode;
       char release[64] = "";
@@ -276,7 +276,7 @@ TEST(AppMapGadget, TapsToolModeAndInteractionModes) {
 TEST(AppMapGadget, WheelDoubleTapContextMenuAndDrops) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TGadgetVisor2D* g = Map(d)->gadget;
+    TGadgetVisor2D* g = MapPage(d)->gadget;
     TMapViewerLink* viewer = d.App()->MapViewer();
     const TRectIG r = g->screenRect;
     char line[96];
@@ -517,8 +517,8 @@ TEST(AppMapGadget, WheelAndDragThroughTheWindowReachTheViewer) {
   int32_t x = 0, y = 0;  // the map gadget's top left corner in the window
   driver.Run("", [&](AppDriver& d) {
     d.App()->MapViewer()->calls.clear();
-    x = Map(d)->gadget->screenRect.left;
-    y = Map(d)->gadget->screenRect.top;
+    x = MapPage(d)->gadget->screenRect.left;
+    y = MapPage(d)->gadget->screenRect.top;
     TOffscreenBackend* off = d.Offscreen();
     off->InjectWheel(x + 200, y + 200, 1);
     off->InjectMouseButton(TOffscreenBackend::TMouseButton::Left, true, x + 100, y + 100);
@@ -568,7 +568,7 @@ TEST(AppMapPage, ZoomButtonsAndATapThroughTheWindow) {
     d.App()->MapViewer()->calls.clear();
     d.Offscreen()->InjectClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     d.Offscreen()->InjectClick(200, 200);  // a tap on the map
-    d.After(300, [&](AppDriver& dd) { unhandled = Map(dd)->received; });
+    d.After(300, [&](AppDriver& dd) { unhandled = MapPage(dd)->received; });
   });
   // The zoom button runs the engine's zoom-in command through the dispatcher.
   EXPECT_TRUE(driver.JournalHas("app ExecuteCommand 101"));

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "DibIGformat.h"
 #include "FramePicture.h"
@@ -76,11 +77,9 @@ void SaveFrame(AppDriver& d, const std::string& name) {
   d.SaveFramePng(std::string(folder) + "/" + name + ".png");
 }
 
-TPageMap* MapPanelsMap(AppDriver& d) { return d.App()->MainPage()->mapPage; }
-
 // The checks of one size on the map page as it stands.
 void CheckMapPage(AppDriver& d, int32_t width, int32_t height) {
-  TPageMap* map = MapPanelsMap(d);
+  TPageMap* map = MapPage(d);
   ASSERT_NE(map, nullptr);
   std::vector<TVOZADEzarerElement*> shown;
   Collect(map, shown);
@@ -157,14 +156,14 @@ TEST(AppMapPanels, PartsComeBackWhenTheWindowGrows) {
     };
     resize(d, 320, 240);
     d.After(300, [resize](AppDriver& d2) {
-      TPageMap* map = MapPanelsMap(d2);
+      TPageMap* map = MapPage(d2);
       ASSERT_NE(map, nullptr);
       EXPECT_FALSE(map->boxDatabar->IsShown());
       EXPECT_FALSE(map->FindById("usercontrolBattery", false)->IsShown());
       CheckMapPage(d2, 320, 240);
       resize(d2, 1280, 720);
       d2.After(300, [](AppDriver& d3) {
-        TPageMap* map3 = MapPanelsMap(d3);
+        TPageMap* map3 = MapPage(d3);
         EXPECT_TRUE(map3->boxDatabar->IsShown());
         EXPECT_TRUE(map3->FindById("usercontrolBattery", false)->IsShown());
         auto* strip = dynamic_cast<TVOZADEzarerElementBox*>(map3->FindById("boxStrip", false));
@@ -182,7 +181,7 @@ TEST(AppMapPanels, LanesTakeRoomOnlyWhileThereAreLanes) {
   driver.SetWindowSize(800, 480);
   driver.Run("", [](AppDriver& d) {
     d.After(300, [](AppDriver& d2) {
-      TPageMap* map = MapPanelsMap(d2);
+      TPageMap* map = MapPage(d2);
       ASSERT_NE(map, nullptr);
       auto* lanes = dynamic_cast<TUserControlLanes*>(map->FindById("usercontrolLanes", false));
       ASSERT_NE(lanes, nullptr);
@@ -212,7 +211,7 @@ TEST(AppMapPanels, TheSpeedLimitSignKeepsItsPlaceBesideTheLanes) {
   driver.SetWindowSize(320, 240);
   driver.Run("", [](AppDriver& d) {
     d.After(300, [](AppDriver& d2) {
-      TPageMap* map = MapPanelsMap(d2);
+      TPageMap* map = MapPage(d2);
       ASSERT_NE(map, nullptr);
       TVOZADEzarerElement* sign = map->FindById("usercontrolMaxVelocity", false);
       ASSERT_NE(sign, nullptr);
@@ -279,7 +278,7 @@ TEST(AppMapPanels, TheStreetLineKeepsNoSettingsTitle) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     auto line = [](AppDriver& dd) {
-      auto* info = dynamic_cast<TUserControlMapInfoCurrent*>(MapPanelsMap(dd)->usercontrolMapInfoCurrent);
+      auto* info = dynamic_cast<TUserControlMapInfoCurrent*>(MapPage(dd)->usercontrolMapInfoCurrent);
       info->Refresh();
       return std::string(info->lblValue->label.c_str());
     };
@@ -309,8 +308,8 @@ TEST(AppMapPanels, TheStreetLineKeepsNoSettingsTitle) {
                         TPuntoCoord(-28.0, 46.0));
     pick(&ride);
     line(d);
-    auto* info = dynamic_cast<TUserControlMapInfoCurrent*>(MapPanelsMap(d)->usercontrolMapInfoCurrent);
-    MapPanelsMap(d)->Layout();
+    auto* info = dynamic_cast<TUserControlMapInfoCurrent*>(MapPage(d)->usercontrolMapInfoCurrent);
+    MapPage(d)->Layout();
     if (info->btnMore->IsShown()) {
       EXPECT_GE(On(info->btnMore).r - On(info->btnMore).l, 40) << Name(info->btnMore);
       EXPECT_LE(On(info->lblValue).r, On(info->btnMore).l) << Name(info->lblValue);
@@ -350,13 +349,13 @@ TEST(AppMapPanels, TheNoticeLiesOverTheMapAndMovesNothing) {
   AtEachWindowSize({{800, 480}, {480, 800}},
                    [](AppDriver& d, const WindowSize& size) {
     d.After(300, [&](AppDriver& d2) {
-      TPageMap* map = MapPanelsMap(d2);
+      TPageMap* map = MapPage(d2);
       ASSERT_NE(map, nullptr);
       ASSERT_FALSE(map->boxAutoHideMessage->IsShown());
       const MapPanelsBox plus = On(map->btnZoomIn), minus = On(map->btnZoomOut), gadget = On(map->boxGadgetVisor2D);
       d2.Offscreen()->InjectKeyPress(27);
       d2.After(300, [&, plus, minus, gadget](AppDriver& d3) {
-        TPageMap* m = MapPanelsMap(d3);
+        TPageMap* m = MapPage(d3);
         ASSERT_TRUE(m->boxAutoHideMessage->IsShown());
         // Following the position after a fresh start: Escape turns that off, and says so.
         EXPECT_STREQ(m->lblAutoHideMessage->label.c_str(), "Auto-centre off");
@@ -372,7 +371,7 @@ TEST(AppMapPanels, TheNoticeLiesOverTheMapAndMovesNothing) {
         m->received.clear();
         d3.Offscreen()->InjectClick((minus.l + minus.r) / 2, (minus.t + minus.b) / 2);
         d3.After(100, [](AppDriver& d4) {
-          const std::vector<std::string>& got = MapPanelsMap(d4)->received;
+          const std::vector<std::string>& got = MapPage(d4)->received;
           EXPECT_NE(std::find(got.begin(), got.end(), "zoomOut"), got.end());
           EXPECT_EQ(std::find(got.begin(), got.end(), "zoomIn"), got.end());
         });
@@ -388,14 +387,14 @@ TEST(AppMapPanels, ALongNameAtTheFootEndsBeforeTheScale) {
                    [](AppDriver& d, const WindowSize& size) {
     TCommandVelmoraadv show(123, nullptr, d.App()->Engine().Pueblo().Track());
     d.App()->Engine().Visor()->EjecutaComanda(show);
-    auto* info = dynamic_cast<TUserControlMapInfoCurrent*>(MapPanelsMap(d)->usercontrolMapInfoCurrent);
+    auto* info = dynamic_cast<TUserControlMapInfoCurrent*>(MapPage(d)->usercontrolMapInfoCurrent);
     ASSERT_NE(info, nullptr);
     info->Refresh();
-    MapPanelsMap(d)->Refresh();
+    MapPage(d)->Refresh();
     d.After(300, [&, info](AppDriver& d2) {
       SaveFrame(d2, "foot_" + size.Name());
       ASSERT_EQ(std::string(info->lblValue->label.c_str()).rfind("Morning ride", 0), 0u) << info->lblValue->label.c_str();
-      TPageMap* map = MapPanelsMap(d2);
+      TPageMap* map = MapPage(d2);
       // The name ends inside its own box, shortened there rather than cut off by its edge:
       // no ink in the box's last four columns.
       const MapPanelsBox text = On(info->lblValue);

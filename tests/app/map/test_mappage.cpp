@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "WindowSizes.h"
 #include "FixtureSkins.h"
@@ -29,17 +30,10 @@
 
 namespace {
 
-TPageMap* MappageMap(AppDriver& d) { return d.App()->MainPage()->mapPage; }
 TConfig& Config(AppDriver& d) { return d.App()->Engine().Config(); }
 
 bool MappageHas(const std::vector<std::string>& list, const char* text) {
   return std::find(list.begin(), list.end(), text) != list.end();
-}
-
-void MappageSend(TPageMap* map, const char* name, const char* argument = "", TVOZADEzarerElement* sender = nullptr) {
-  TVOZADEzarerCommand command(sender ? sender : map, name);
-  command.argument = argument;
-  map->OnCommand(command);
 }
 
 // The gadgets of the normal bar's current build (the clone after the hidden template).
@@ -86,7 +80,7 @@ void SetSpeed(AppDriver& d, double value) {
 TEST(AppMapPage, CreateBuildsTheGadgetsBarsAndToolBar) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     ASSERT_NE(map->gadget, nullptr);
     EXPECT_EQ(map->gadget->parent, map->boxGadgetVisor2D);
     EXPECT_EQ(map->gadget->onCommand, "switchMapView");
@@ -121,16 +115,16 @@ TEST(AppMapPage, CreateBuildsTheGadgetsBarsAndToolBar) {
 TEST(AppMapPage, RecentFilesRunTheirCommandAndRegisteredMessagesRunTheirs) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
-    MappageSend(map, "openRecentFile3");
+    TPageMap* map = MapPage(d);
+    SendAsItself(map, "openRecentFile3");
     EXPECT_TRUE(d.JournalHas("app ExecuteCommand 513"));
-    MappageSend(map, "openRecentFile");
+    SendAsItself(map, "openRecentFile");
     EXPECT_TRUE(d.JournalHas("app ExecuteCommand 510"));
-    MappageSend(map, "WM_SD_CHANGED");
+    SendAsItself(map, "WM_SD_CHANGED");
     EXPECT_TRUE(d.JournalHas("app ExecuteCommand 2611"));
-    MappageSend(map, "bluetoothOn");
+    SendAsItself(map, "bluetoothOn");
     EXPECT_TRUE(map->unhandled.empty() || map->unhandled.back() != "bluetoothOn");
-    MappageSend(map, "noSuchCommand");
+    SendAsItself(map, "noSuchCommand");
     EXPECT_EQ(map->unhandled.back(), "noSuchCommand");
     // The API message goes to the viewer with its two integers.
     d.Message(0x4522, 7, 9);
@@ -142,7 +136,7 @@ TEST(AppMapPage, ClosingTheWindowAsksTheQuitCommand) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     TVOZADEzarerCommand close(nullptr, "WM_CLOSE");
-    MappageMap(d)->OnCommand(close);
+    MapPage(d)->OnCommand(close);
     EXPECT_TRUE(d.JournalHas("app ExecuteCommand 506"));
     d.UI()->Exit();
   });
@@ -151,23 +145,23 @@ TEST(AppMapPage, ClosingTheWindowAsksTheQuitCommand) {
 TEST(AppMapPage, SwitchMapViewToggleAndForceToolMode) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
-    MappageSend(map, "switchMapView", "forceToolMode");
-    MappageSend(map, "switchMapView", "forceToolMode");
+    TPageMap* map = MapPage(d);
+    SendAsItself(map, "switchMapView", "forceToolMode");
+    SendAsItself(map, "switchMapView", "forceToolMode");
     EXPECT_TRUE(d.UI()->toolMode);
     EXPECT_EQ(map->sliderTop->layoutCardIndex, 1);
     EXPECT_EQ(map->sliderTop->sliderKind, TVOZADEzarerElementSliderBox::kVerticalShowHideInverted);
     EXPECT_EQ(map->sliderBottom->sliderKind, TVOZADEzarerElementSliderBox::kVerticalShowHide);
-    MappageSend(map, "switchMapView");
+    SendAsItself(map, "switchMapView");
     EXPECT_FALSE(d.UI()->toolMode);
     const int32_t before = map->sliderTop->layoutCardIndex;
-    MappageSend(map, "switchMapView");
-    MappageSend(map, "switchMapView");
+    SendAsItself(map, "switchMapView");
+    SendAsItself(map, "switchMapView");
     EXPECT_FALSE(d.UI()->toolMode);
     EXPECT_EQ(map->sliderTop->layoutCardIndex, before);
     // Without map interaction nothing changes.
     Config(d).interaccionMapa.SetValor(false);
-    MappageSend(map, "switchMapView");
+    SendAsItself(map, "switchMapView");
     EXPECT_FALSE(d.UI()->toolMode);
   });
 }
@@ -178,7 +172,7 @@ TEST(AppMapPage, HoldingTheMapOpensOnlyTheContextMenu) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     TRectIG g;
-    MappageMap(d)->gadget->GetScreenRect(g);
+    MapPage(d)->gadget->GetScreenRect(g);
     const int32_t x = (g.left + g.right) / 2, y = (g.top + g.bottom) / 2;
     ASSERT_FALSE(d.UI()->toolMode);
     using Button = TOffscreenBackend::TMouseButton;
@@ -204,7 +198,7 @@ TEST(AppMapPage, HoldingTheMapOpensOnlyTheContextMenu) {
 TEST(AppMapPage, StopNavigationShowsThePlainBarAtOnce) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     map->Refresh();
     ASSERT_TRUE(d.App()->Engine().Navegacion_Activada());
     ASSERT_TRUE(map->boxNavigationNextDistance->visible);
@@ -218,7 +212,7 @@ TEST(AppMapPage, StopNavigationShowsThePlainBarAtOnce) {
 TEST(AppMapPage, EscapePutsTheToolBarsAwayAndOtherwiseCentresTheMap) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    MappageSend(MappageMap(d), "switchMapView", "forceToolMode");
+    SendAsItself(MapPage(d), "switchMapView", "forceToolMode");
     ASSERT_TRUE(d.UI()->toolMode);
     d.Offscreen()->InjectKeyPress(27);
     d.After(300, [](AppDriver& d2) {
@@ -236,9 +230,9 @@ TEST(AppMapPage, EscapePutsTheToolBarsAwayAndOtherwiseCentresTheMap) {
 TEST(AppMapPage, ToolModeEndsAfterThreeIdleSecondsOnly) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     TVOZADEzarerWinCE* ui = d.UI();
-    MappageSend(map, "switchMapView", "forceToolMode");
+    SendAsItself(map, "switchMapView", "forceToolMode");
     const uint32_t now = ui->GetTicks();
     struct Case {
       uint32_t sinceSwitch, sinceInput;
@@ -272,13 +266,13 @@ TEST(AppMapPage, ToolModeEndsAfterThreeIdleSecondsOnly) {
 TEST(AppMapPage, MuteTwiceRestoresTheSoundAndShowsBothMessages) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     const bool muted = d.UI()->GetSoundMute();
-    MappageSend(map, "muteOnOff");
+    SendAsItself(map, "muteOnOff");
     EXPECT_NE(d.UI()->GetSoundMute(), muted);
     EXPECT_EQ(map->lblAutoHideMessage->label, d.UI()->Translate(muted ? "{G157}" : "{G156}"));
     EXPECT_TRUE(map->boxAutoHideMessage->visible);
-    MappageSend(map, "muteOnOff");
+    SendAsItself(map, "muteOnOff");
     EXPECT_EQ(d.UI()->GetSoundMute(), muted);
     EXPECT_EQ(map->btnMute->pressed, muted ? 1 : 0);
     EXPECT_EQ(map->lblAutoHideMessage->label, d.UI()->Translate(muted ? "{G156}" : "{G157}"));
@@ -288,13 +282,13 @@ TEST(AppMapPage, MuteTwiceRestoresTheSoundAndShowsBothMessages) {
 TEST(AppMapPage, ContextRequestsAndTheWheel) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     // A data-field request from a box without a gadget opens nothing.
-    MappageSend(map, "showGadgetPolivalentDataFieldContextMenu", "", map->boxMenu);
+    Send(map, "showGadgetPolivalentDataFieldContextMenu", "", map->boxMenu);
     EXPECT_EQ(d.UI()->pages.Count(), 1);
     // From a bar item: the menu of its field.
     TGadgetPolivalentDataItem* first = BarGadgets(map).at(0);
-    MappageSend(map, "showGadgetPolivalentDataFieldContextMenu", "", first->parent);
+    Send(map, "showGadgetPolivalentDataFieldContextMenu", "", first->parent);
     ASSERT_EQ(d.UI()->pages.Count(), 2);
     d.UI()->GetTopPage()->ClosePage(false);
     // The wheel at a page point reaches the viewer at the same window point.
@@ -313,7 +307,7 @@ TEST(AppMapPage, ContextRequestsAndTheWheel) {
 TEST(AppMapPage, ToolBarListBySettingsAndTheMiniToolBar) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     TVelmoraEngineInterface& e = d.App()->Engine();
     EXPECT_EQ(map->ToolbarCommands(), &e.comandasToolbarOffRoad);
     Config(d).perfilRouting.SetValor(0, 3);
@@ -324,7 +318,7 @@ TEST(AppMapPage, ToolBarListBySettingsAndTheMiniToolBar) {
     Config(d).perfilRouting.SetValor(0, 0);
     // The mini tool bar: five fixed commands, the navigation box and the data bar hidden.
     Config(d).miniToolbar.SetValor(true);
-    MappageSend(map, "loadToolbarButtons");
+    SendAsItself(map, "loadToolbarButtons");
     EXPECT_TRUE(map->tlbInferiorToolBar->visible);
     std::vector<int32_t> numbers;
     for (int32_t i = 0; i < map->tlbInferiorToolBar->childElements.Count(); i++)
@@ -336,17 +330,17 @@ TEST(AppMapPage, ToolBarListBySettingsAndTheMiniToolBar) {
     EXPECT_FALSE(map->boxPolivalentDataTemplate->visible);
     EXPECT_FALSE(map->btnChangeView->visible);
     Config(d).miniToolbar.SetValor(false);
-    MappageSend(map, "loadToolbarButtons");
+    SendAsItself(map, "loadToolbarButtons");
     EXPECT_FALSE(map->tlbInferiorToolBar->visible);
     // An empty tool-bar list: no items, no view-buttons switch.
     TVectorComandas& off = e.comandasToolbarOffRoad;
     TVectorComandas saved("saved");
     saved.CopiaDe(off);
     off.Vacia();
-    MappageSend(map, "loadToolbarButtons");
+    SendAsItself(map, "loadToolbarButtons");
     EXPECT_FALSE(map->btnChangeViewButtons->visible);
     off.CopiaDe(saved);
-    MappageSend(map, "loadToolbarButtons");
+    SendAsItself(map, "loadToolbarButtons");
     EXPECT_TRUE(map->btnChangeViewButtons->visible);
   });
 }
@@ -354,12 +348,12 @@ TEST(AppMapPage, ToolBarListBySettingsAndTheMiniToolBar) {
 TEST(AppMapPage, DarknessSkinRunsTheControlPageOnTheFirstLoadOnly) {
   RunOnFixtureSkin("nightdarkness", [](AppDriver& d) {
     d.After(200, [](AppDriver& dd) {
-      TPageMap* map = MappageMap(dd);
+      TPageMap* map = MapPage(dd);
       ASSERT_NE(map, nullptr);
       EXPECT_TRUE(MappageHas(map->received, "load"));
       EXPECT_FALSE(MappageHas(map->received, "showControlPage"));  // a later reload
       dd.App()->MainPage()->loaded = false;                  // as on the first load
-      MappageSend(map, "load");
+      SendAsItself(map, "load");
       EXPECT_TRUE(MappageHas(map->received, "showControlPage"));
       EXPECT_TRUE(dd.JournalHas("app ExecuteCommand 615"));
       // The status texts of darkness skins follow the track state; another state leaves them.
@@ -399,7 +393,7 @@ TEST(AppMapPage, DarknessSkinRunsTheControlPageOnTheFirstLoadOnly) {
 TEST(AppMapPageRefresh, DataBarList) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     struct Case {
       const char* list;
       bool databar, zooms, infoCurrent, bottom;
@@ -428,7 +422,7 @@ TEST(AppMapPageRefresh, DataBarList) {
 TEST(AppMapPageRefresh, SpeedLock) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     TVOZADEzarerWinCE* ui = d.UI();
     const DString lock = ui->Translate("{H301}");
     auto runs551 = [&d]() {
@@ -472,7 +466,7 @@ TEST(AppMapPageRefresh, SpeedLock) {
 TEST(AppMapPageRefresh, OneRebuildPerRotationAndTheViewCounter) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     TVOZADEzarerConfiguration& config = d.UI()->configuration;
     map->Refresh();
     const int32_t builds = map->barBuilds;
@@ -489,10 +483,10 @@ TEST(AppMapPageRefresh, OneRebuildPerRotationAndTheViewCounter) {
     map->sliderBox->layoutCardIndex = 0;
     map->Refresh();
     EXPECT_EQ(map->btnChangeView->label, "1/2");
-    MappageSend(map, "changeView");
+    SendAsItself(map, "changeView");
     EXPECT_EQ(map->btnChangeView->label, "2/2");
     EXPECT_EQ(Config(d).indicesVistas.GetValor(), "2|0");
-    MappageSend(map, "chageViewButtons");
+    SendAsItself(map, "chageViewButtons");
     EXPECT_EQ(Config(d).indicesVistas.GetValor(), "2|1");
   });
 }
@@ -505,7 +499,7 @@ TEST(AppMapPageRefresh, OneRebuildPerRotationAndTheViewCounter) {
 TEST(AppMapPageRefresh, DataViewsRepeatNothingAndShowSomething) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     TVOZADEzarerConfiguration& config = d.UI()->configuration;
     ChartViewHeld held(map, false);
     TVOZADEzarerElement* scaleView = map->sliderBox->FindById("boxViewScaleStatus", false);
@@ -527,7 +521,7 @@ TEST(AppMapPageRefresh, DataViewsRepeatNothingAndShowSomething) {
   });
   RunOnFixtureSkin("nightdarkness", [](AppDriver& d) {
     d.After(200, [](AppDriver& dd) {
-      TPageMap* map = MappageMap(dd);
+      TPageMap* map = MapPage(dd);
       ASSERT_NE(map, nullptr);
       TVOZADEzarerElement* hideView = map->sliderBox->FindById("boxHidePolivalentDataTemplateContainer", false);
       ASSERT_NE(hideView, nullptr);
@@ -547,7 +541,7 @@ TEST(AppMapPageRefresh, DataViewsRepeatNothingAndShowSomething) {
 TEST(AppMapPageRefresh, ViewSliderRuleWithShownAndHiddenTargets) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     TVOZADEzarerElementSliderBox* s = map->sliderBox;
     ChartViewHeld held(map, false);
     // Rule 2's only target, view 1, is the chart, hidden here: the slider stays.
@@ -580,7 +574,7 @@ TEST(AppMapPageRefresh, ViewSliderRuleWithShownAndHiddenTargets) {
 TEST(AppMapPageBars, LayoutItemsBuildTheirGadgets) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     d.UI()->configuration.landscape = false;
     struct Case {
       const char* layout;
@@ -596,7 +590,7 @@ TEST(AppMapPageBars, LayoutItemsBuildTheirGadgets) {
     };
     for (const Case& c : cases) {
       Config(d).camposLayout.SetValor(0, DString(c.layout));
-      MappageSend(map, "loadPolivalentDataFields");
+      SendAsItself(map, "loadPolivalentDataFields");
       int32_t clones = 0;
       std::vector<int32_t> fields;
       for (TGadgetPolivalentDataItem* g : BarGadgets(map, &clones)) fields.push_back(g->field);
@@ -606,8 +600,8 @@ TEST(AppMapPageBars, LayoutItemsBuildTheirGadgets) {
     // Fields 21 and 47 in portrait: one row of two; the heading has no title or units and
     // margins 2, 3, 0, 0; titles in the long form.
     Config(d).camposLayout.SetValor(0, DString("Bar_2:21,47"));
-    MappageSend(map, "loadPolivalentDataFields");
-    MappageSend(map, "loadPolivalentDataFields");
+    SendAsItself(map, "loadPolivalentDataFields");
+    SendAsItself(map, "loadPolivalentDataFields");
     int32_t clones = 0;
     std::vector<TGadgetPolivalentDataItem*> gadgets = BarGadgets(map, &clones);
     EXPECT_EQ(clones, 1);
@@ -630,7 +624,7 @@ TEST(AppMapPageBars, LayoutItemsBuildTheirGadgets) {
     EXPECT_EQ(speedItem->FindById("lblPolivalentDataItemTitle", false)->label, longName);
     // Three fields without a head: short titles.
     Config(d).camposLayout.SetValor(0, DString("21,47,300"));
-    MappageSend(map, "loadPolivalentDataFields");
+    SendAsItself(map, "loadPolivalentDataFields");
     DString shortName;
     Nombre_Campo(21, shortName, 2);
     speedItem = static_cast<TVOZADEzarerElementBox*>(BarGadgets(map).at(0)->parent);
@@ -638,7 +632,7 @@ TEST(AppMapPageBars, LayoutItemsBuildTheirGadgets) {
     // A bar whose item template is gone builds an empty container and does not stop.
     auto* containerTemplate = static_cast<TVOZADEzarerElementBox*>(map->boxPolivalentDataTemplate->childElements.At(0));
     containerTemplate->RemoveAllChildren();
-    MappageSend(map, "loadPolivalentDataFields");
+    SendAsItself(map, "loadPolivalentDataFields");
     EXPECT_TRUE(BarGadgets(map, &clones).empty());
     EXPECT_EQ(clones, 1);
   });
@@ -650,7 +644,7 @@ TEST(AppMapPageBars, LayoutItemsBuildTheirGadgets) {
 TEST(AppMapPageBars, TheBarFollowsTheLayoutInForce) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     TConfig& config = Config(d);
     config.modoOnRoad.SetValor(0);
     config.antPlus.SetValor(false);
@@ -688,7 +682,7 @@ TEST(AppMapPageBars, TheBarFollowsTheLayoutInForce) {
 TEST(AppMapPageBars, RestoringTheViewIndices) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     const int32_t last = map->sliderBox->childElements.Count() - 1;
     const int32_t lastButtons = map->sliderBoxButtons->childElements.Count() - 1;
     struct Case {
@@ -714,7 +708,7 @@ TEST(AppMapPageBars, RestoringTheViewIndices) {
 TEST(AppMapPageBars, RestoringOntoTheHideViewInLandscape) {
   RunOnFixtureSkin("nightdarkness", [](AppDriver& d) {
     d.After(200, [](AppDriver& dd) {
-      TPageMap* map = MappageMap(dd);
+      TPageMap* map = MapPage(dd);
       ASSERT_NE(map, nullptr);
       const int32_t last = map->sliderBox->childElements.Count() - 1;
       dd.UI()->configuration.landscape = true;
@@ -732,7 +726,7 @@ TEST(AppMapPageBars, RestoringOntoTheHideViewInLandscape) {
 TEST(AppMapPage, PhotoView) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     auto* box = static_cast<TVOZADEzarerElementBox*>(map->boxMainFotoView);
     map->ShowMainPhotoView("/nowhere/a.png", "line one\nline two", 1, false);
     EXPECT_TRUE(box->visible);
@@ -742,7 +736,7 @@ TEST(AppMapPage, PhotoView) {
     EXPECT_EQ(box->childElements.Count(), 4);  // two spacers around the label and the image
     map->ShowMainPhotoView("/nowhere/a.png", "", 1, false);
     EXPECT_EQ(box->childElements.Count(), 1);
-    MappageSend(map, "hideMainFotoView");
+    SendAsItself(map, "hideMainFotoView");
     EXPECT_FALSE(box->visible);
     EXPECT_EQ(box->childElements.Count(), 0);
     EXPECT_EQ(d.App()->MainPage()->photoShown, 0);
@@ -757,7 +751,7 @@ TEST(AppMapToolbar, ClosingResultsAndAnUnconfirmedExit) {
     TVelmoraEngineInterface& e = d.App()->Engine();
     // Opened by the tap action 2.
     Config(d).accionToque.SetValor(2);
-    MappageSend(MappageMap(d), "nextManuobreAction");
+    SendAsItself(MapPage(d), "nextManuobreAction");
     auto* popup = dynamic_cast<TPageMapToolbar*>(d.UI()->GetTopPage());
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->commands, &e.comandasToolbarOffRoad);
@@ -782,11 +776,11 @@ TEST(AppMapToolbar, ClosingResultsAndAnUnconfirmedExit) {
         TVOZADEzarerElementMenuItem item;
         item.commandItem = &quit;
         TVOZADEzarerCommand end(nullptr, "someCommandEnd", static_cast<void*>(&item));
-        MappageMap(d3)->received.clear();
+        MapPage(d3)->received.clear();
         third->OnCommand(end);
         EXPECT_FALSE(third->closed);
         EXPECT_TRUE(end.handled);
-        EXPECT_TRUE(MappageHas(MappageMap(d3)->received, "someCommandEnd"));
+        EXPECT_TRUE(MappageHas(MapPage(d3)->received, "someCommandEnd"));
         // Any other command with an object closes it with 1.
         TItemComanda other(12);
         item.commandItem = &other;
@@ -803,23 +797,23 @@ TEST(AppMapToolbar, ClosingResultsAndAnUnconfirmedExit) {
 TEST(AppMapPage, MenuButtonAndTheViewMessages) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     // The menu button opens the main menu, which returns "refresh" to the map page.
-    MappageSend(map, "showMenu");
+    SendAsItself(map, "showMenu");
     TVOZADEzarerElementPage* menu = d.UI()->GetTopPage();
     ASSERT_NE(menu, map->GetPage());
     EXPECT_EQ(menu->resultEvent.name, "refresh");
     EXPECT_EQ(menu->resultEvent.sender, map);
     menu->ClosePage(false);
     // The 3-D switch names the mode it reached; auto-centre has its own message.
-    MappageSend(map, "change3Dmode");
+    SendAsItself(map, "change3Dmode");
     EXPECT_TRUE(d.JournalHas("app ExecuteCommand 269"));
     const bool threeD = map->btn3D->visible || map->btn3DPlus->visible;
     EXPECT_NE(threeD, map->btn2D->visible);
     EXPECT_EQ(map->lblAutoHideMessage->label, d.UI()->Translate(threeD ? "{R156}" : "{G134}"));
     // Auto-centre says which way it went, each time.
     for (int i = 0; i < 2; i++) {
-      MappageSend(map, "changeAutoCenter");
+      SendAsItself(map, "changeAutoCenter");
       EXPECT_TRUE(d.JournalHas("app ExecuteCommand 2512"));
       const bool on = d.App()->Engine().Visor()->GetAutoCentro();
       EXPECT_EQ(map->lblAutoHideMessage->label, d.UI()->Translate(on ? "{H1940}" : "{H1941}")) << i;
@@ -850,7 +844,7 @@ std::vector<std::string> ShownMenuButtons(TPageMap* map) {
 TEST(AppMapPage, TheTopBarShowsOneMenuButton) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     d.Offscreen()->Clock().Advance(1000);
     d.App()->Engine().Visor()->Pulso();
     map->Refresh();
@@ -862,10 +856,10 @@ TEST(AppMapPage, TheTopBarShowsOneMenuButton) {
     map->Refresh();
     ASSERT_FALSE(map->boxNavigationNextDistance->visible);
     EXPECT_EQ(ShownMenuButtons(map).size(), 1u) << "plain bar";
-    MappageSend(map, "showFullScreenSoft");
+    SendAsItself(map, "showFullScreenSoft");
     map->Refresh();
     EXPECT_EQ(ShownMenuButtons(map).size(), 1u) << "plain bar, full-screen map";
-    MappageSend(map, "showFullScreenSoft");
+    SendAsItself(map, "showFullScreenSoft");
     map->Refresh();
     EXPECT_EQ(ShownMenuButtons(map).size(), 1u) << "plain bar again";
   });
@@ -893,7 +887,7 @@ TEST(AppMapPage, TheRightClickMenuIsAboutWhatLiesUnderThePointer) {
   AppDriver driver;
   std::vector<std::string> journals;
   driver.Run("", [&](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     TVisor_VelmoraTarvo* viewer = d.App()->Engine().Visor();
     ASSERT_NE(viewer, nullptr);
     const TRectIG g = map->gadget->screenRect;
@@ -938,8 +932,8 @@ TEST(AppMapPage, TheOverflowListOfTheToolBarHasABackground) {
   AppDriver driver;
   driver.SetWindowSize(320, 240);
   driver.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
-    MappageSend(map, "switchMapView", "forceToolMode");
+    TPageMap* map = MapPage(d);
+    SendAsItself(map, "switchMapView", "forceToolMode");
     map->Layout();
     TVOZADEzarerElementMenuItem* more = map->tlbMainToolBar->moreButton;
     ASSERT_NE(more, nullptr);
@@ -959,17 +953,17 @@ TEST(AppMapPage, TheOverflowListOfTheToolBarHasABackground) {
 TEST(AppMapPageRefresh, TheViewCountStaysWhenTheBarChanges) {
   AtEachWindowSize({{480, 800}, {1024, 600}}, [](AppDriver& d, const WindowSize&) {
     d.After(3000, [](AppDriver& d2) {
-      TPageMap* map = MappageMap(d2);
+      TPageMap* map = MapPage(d2);
       const std::string before = map->btnChangeView->label.c_str();
       d2.App()->Engine().LayoutCampos().SetValorTexto("Bar:21,47,300,41");
       d2.App()->NotifyDataModified(nullptr, 0);
       d2.After(1500, [before](AppDriver& d3) {
-        TPageMap* m = MappageMap(d3);
+        TPageMap* m = MapPage(d3);
         EXPECT_EQ(BarGadgets(m).size(), 4u);
         EXPECT_EQ(std::string(m->btnChangeView->label.c_str()), before);
         d3.App()->Engine().Config().idioma.SetValor(1);
         d3.After(1500, [before](AppDriver& d4) {
-          EXPECT_EQ(std::string(MappageMap(d4)->btnChangeView->label.c_str()), before);
+          EXPECT_EQ(std::string(MapPage(d4)->btnChangeView->label.c_str()), before);
         });
       });
     });
@@ -1027,7 +1021,7 @@ TEST(AppMapPage, TheFullScreenButtonIsTheWindowsFullScreenWithEveryPanelWhole) {
     first.SetScreen(1280, 720);
     std::ofstream(first.AppData() + "/brevane.cfg") << settings;
     first.Run("", [](AppDriver& d) {
-      TPageMap* map = MappageMap(d);
+      TPageMap* map = MapPage(d);
       d.Offscreen()->Clock().Advance(1000);
       d.App()->Engine().Visor()->Pulso();
       map->Refresh();
@@ -1036,13 +1030,13 @@ TEST(AppMapPage, TheFullScreenButtonIsTheWindowsFullScreenWithEveryPanelWhole) {
       const int32_t mapHeight = map->gadget->height;
       FullScreenTap(d, map->gadget);  // the tool bars come
       d.After(400, [mapHeight](AppDriver& d2) {
-        TPageMap* map = MappageMap(d2);
+        TPageMap* map = MapPage(d2);
         ASSERT_TRUE(d2.UI()->toolMode);
         TVOZADEzarerElement* button = map->FindById("btnFullScreen", true);
         ASSERT_TRUE(button && button->IsShown());
         FullScreenTap(d2, button);
         d2.After(5000, [mapHeight](AppDriver& d3) {  // the tool bars have gone again
-          TPageMap* map = MappageMap(d3);  // the page is built again for the new size
+          TPageMap* map = MapPage(d3);  // the page is built again for the new size
           const TWinRect client = d3.Offscreen()->ClientOnScreen();
           EXPECT_EQ(d3.UI()->windowMode, 3);
           EXPECT_EQ(client.Width(), 1280);
@@ -1066,7 +1060,7 @@ TEST(AppMapPage, TheFullScreenButtonIsTheWindowsFullScreenWithEveryPanelWhole) {
   second.SetScreen(1280, 720);
   std::ofstream(second.AppData() + "/brevane.cfg") << saved;
   second.Run("", [](AppDriver& d) {
-    TPageMap* map = MappageMap(d);
+    TPageMap* map = MapPage(d);
     d.Offscreen()->Clock().Advance(1000);
     d.App()->Engine().Visor()->Pulso();
     map->Refresh();
@@ -1076,12 +1070,12 @@ TEST(AppMapPage, TheFullScreenButtonIsTheWindowsFullScreenWithEveryPanelWhole) {
     EXPECT_EQ(FullScreenPanels(map), kFullScreenAllShown) << "after the restart";
     FullScreenTap(d, map->gadget);
     d.After(400, [](AppDriver& d2) {
-      TPageMap* map = MappageMap(d2);
+      TPageMap* map = MapPage(d2);
       TVOZADEzarerElement* button = map->FindById("btnFullScreen", true);
       ASSERT_TRUE(button && button->IsShown());
       FullScreenTap(d2, button);
       d2.After(5000, [](AppDriver& d3) {
-        TPageMap* map = MappageMap(d3);
+        TPageMap* map = MapPage(d3);
         EXPECT_EQ(d3.UI()->windowMode, 2) << "back to the maximised window";
         EXPECT_LT(d3.Offscreen()->ClientOnScreen().Height(), 720);
         EXPECT_EQ(FullScreenPanels(map), kFullScreenAllShown) << "maximised again";
@@ -1096,15 +1090,15 @@ TEST(AppMapPage, TheMarkerTakesItsFullScreenPlaceWhenNoSizeChanges) {
   AppDriver driver;
   driver.SetWindowSize(800, 480);
   driver.Run("", [](AppDriver& d) {
-    TGadgetVisor2D* g = MappageMap(d)->gadget;
+    TGadgetVisor2D* g = MapPage(d)->gadget;
     const TVOZADEzarerConfiguration& config = d.UI()->configuration;
     ASSERT_NE(config.carMapPosition, config.carMapPositionFullScreen);
     EXPECT_EQ(d.App()->MapViewer()->markerPoint,
               TGadgetVisor2D::MarkerPoint(g->screenRect, config.carMapPosition.c_str(), true));
     d.Offscreen()->InjectKeyPress(0x7A);  // F11
     d.After(1500, [](AppDriver& d2) {
-      MappageMap(d2)->Refresh();  // as at the engine's next news of the drive
-      TGadgetVisor2D* full = MappageMap(d2)->gadget;
+      MapPage(d2)->Refresh();  // as at the engine's next news of the drive
+      TGadgetVisor2D* full = MapPage(d2)->gadget;
       const TVOZADEzarerConfiguration& c2 = d2.UI()->configuration;
       EXPECT_EQ(d2.UI()->windowMode, 3);
       EXPECT_EQ(d2.Offscreen()->ClientOnScreen().Width(), 800);
@@ -1113,8 +1107,8 @@ TEST(AppMapPage, TheMarkerTakesItsFullScreenPlaceWhenNoSizeChanges) {
           << "full screen";
       d2.Offscreen()->InjectKeyPress(0x7A);
       d2.After(1500, [](AppDriver& d3) {
-        MappageMap(d3)->Refresh();
-        TGadgetVisor2D* back = MappageMap(d3)->gadget;
+        MapPage(d3)->Refresh();
+        TGadgetVisor2D* back = MapPage(d3)->gadget;
         EXPECT_EQ(d3.UI()->windowMode, 1);
         EXPECT_EQ(d3.App()->MapViewer()->markerPoint,
                   TGadgetVisor2D::MarkerPoint(back->screenRect, d3.UI()->configuration.carMapPosition.c_str(), true))

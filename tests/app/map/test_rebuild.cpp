@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "AppTestKit.h"
 #include "AppDriver.h"
 #include "WindowSizes.h"
 #include "elements/ElementMenuItem.h"
@@ -17,8 +18,6 @@
 #include "window/VOZADEzarerWinCE.h"
 
 namespace {
-
-TPageMap* RebuildMap(AppDriver& d) { return d.App()->MainPage() ? d.App()->MainPage()->mapPage : nullptr; }
 
 // The tool-bar item of the map page that runs number; null when none is shown.
 TVOZADEzarerElementMenuItem* ToolbarItem(TPageMap* map, int32_t number) {
@@ -57,7 +56,7 @@ TEST(AppRebuildUnderCommand, EveryRebuildingCommandTappedOnTheMapToolBar) {
         // The command first on the on-road tool bar, the tool bar out.
         d.App()->Engine().comandasToolbarOnRoad.Anyade_Comanda(raised.number, false, "", raised.parameter, "", 0,
                                                                false);
-        TPageMap* map = RebuildMap(d);
+        TPageMap* map = MapPage(d);
         ASSERT_NE(map, nullptr);
         TVOZADEzarerCommand load(map, "loadToolbarButtons");
         map->OnCommand(load);
@@ -66,7 +65,7 @@ TEST(AppRebuildUnderCommand, EveryRebuildingCommandTappedOnTheMapToolBar) {
           map->OnCommand(tools);
         }
         d.After(100, [&](AppDriver& dd) {
-          TVOZADEzarerElementMenuItem* item = ToolbarItem(RebuildMap(dd), raised.number);
+          TVOZADEzarerElementMenuItem* item = ToolbarItem(MapPage(dd), raised.number);
           ASSERT_NE(item, nullptr);
           TRectIG r;
           item->GetScreenRect(r);
@@ -75,7 +74,7 @@ TEST(AppRebuildUnderCommand, EveryRebuildingCommandTappedOnTheMapToolBar) {
             EXPECT_TRUE(d3.JournalHas("app ExecuteCommand " + std::to_string(raised.number)));
             // The main page was rebuilt at the next frame, with a map page of its own that
             // belongs to the UI engine.
-            TPageMap* now = RebuildMap(d3);
+            TPageMap* now = MapPage(d3);
             ASSERT_NE(now, nullptr);
             EXPECT_EQ(now->engine, d3.UI());
             EXPECT_FALSE(d3.UI()->pages.At(0)->reloadMark);
@@ -97,16 +96,16 @@ TEST(AppRebuildUnderCommand, TheMapViewsOutliveALanguageChangeAndBack) {
   std::vector<std::string> after;
   driver.Run("", [&](AppDriver& d) {
     d.After(300, [&](AppDriver& d1) {
-      RebuildMap(d1)->Refresh();
-      before = RebuildMap(d1)->btnChangeView->label.c_str();
+      MapPage(d1)->Refresh();
+      before = MapPage(d1)->btnChangeView->label.c_str();
       d1.App()->ExecuteCommandNumber(1517, nullptr, -1, "1");
       d1.After(300, [&](AppDriver& d2) {
-        RebuildMap(d2)->Refresh();
-        after.push_back(RebuildMap(d2)->btnChangeView->label.c_str());
+        MapPage(d2)->Refresh();
+        after.push_back(MapPage(d2)->btnChangeView->label.c_str());
         d2.App()->ExecuteCommandNumber(1517, nullptr, -1, "0");
         d2.After(300, [&](AppDriver& d3) {
-          RebuildMap(d3)->Refresh();
-          after.push_back(RebuildMap(d3)->btnChangeView->label.c_str());
+          MapPage(d3)->Refresh();
+          after.push_back(MapPage(d3)->btnChangeView->label.c_str());
         });
       });
     });

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <string>
 
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "UserControlKit.h"
 #include "controls/ElementLabel.h"
@@ -35,12 +36,6 @@ TVisor_VelmoraTarvo* ShowinmapViewer(AppDriver& d) { return d.App()->Engine().Vi
 TElementoGPS* Waypoint(AppDriver& d) {
   TElementoGPS* list = d.App()->Engine().Pueblo().Balizas();
   return list ? list->Hijo(0) : nullptr;
-}
-
-bool ShowinmapSend(TVOZADEzarerElement* target, const char* name) {
-  TVOZADEzarerCommand command(nullptr, name);
-  target->OnCommand(command);
-  return command.handled;
 }
 
 // The engine's element menu gets one command, so that a context menu stays open.
@@ -87,7 +82,7 @@ TEST(AppShowInMap, ControlCancelContextMenuGotoMapAndRefresh) {
     PaintElement(control, 400, 300);
     PaintElement(control, 400, 300);
     EXPECT_EQ(JournalCount(d, "command 123 \"\" -> 1"), shown + 2);
-    EXPECT_TRUE(ShowinmapSend(control, "refresh"));
+    EXPECT_TRUE(Send(control, "refresh"));
     PaintElement(control, 400, 300);
     EXPECT_EQ(JournalCount(d, "command 123 \"\" -> 1"), shown + 3);
 
@@ -95,11 +90,11 @@ TEST(AppShowInMap, ControlCancelContextMenuGotoMapAndRefresh) {
     config.finPropiedadesAlCancelar.SetValor(0, 1);
     viewercontrol::Run(d.App(), 130);
     ASSERT_TRUE(viewercontrol::IsOn(d.App(), 130));
-    EXPECT_TRUE(ShowinmapSend(control, "cancel"));
+    EXPECT_TRUE(Send(control, "cancel"));
     EXPECT_FALSE(viewercontrol::IsOn(d.App(), 130));
     EXPECT_EQ(ShowinmapViewer(d)->modoInteraccion, 20);
     EXPECT_FALSE(d.JournalHas("EndProperties(null, 0)"));
-    EXPECT_TRUE(ShowinmapSend(control, "cancel"));
+    EXPECT_TRUE(Send(control, "cancel"));
     EXPECT_EQ(ShowinmapViewer(d)->modoInteraccion, 0);
     EXPECT_TRUE(d.JournalHas("end EndProperties(null, 0)"));
 
@@ -113,10 +108,10 @@ TEST(AppShowInMap, ControlCancelContextMenuGotoMapAndRefresh) {
     // The context menu only with its switch on; its return resumes the centring.
     OneContextCommand(d);
     config.menuContextual.SetValor(false);
-    EXPECT_TRUE(ShowinmapSend(control, "showContextMenu"));
+    EXPECT_TRUE(Send(control, "showContextMenu"));
     EXPECT_EQ(ContextMenus(d), 0);
     config.menuContextual.SetValor(true);
-    ShowinmapSend(control, "showContextMenu");
+    Send(control, "showContextMenu");
     ASSERT_EQ(ContextMenus(d), 1);
     auto* menu = dynamic_cast<TPageContextMenu*>(d.UI()->GetTopPage());
     ASSERT_NE(menu, nullptr);
@@ -124,20 +119,20 @@ TEST(AppShowInMap, ControlCancelContextMenuGotoMapAndRefresh) {
     EXPECT_EQ(menu->resultEvent.sender, control);
     d.UI()->ClosePage(menu, true);
     const int32_t resumed = JournalCount(d, "call PauseMovingMapCentering(false)");
-    EXPECT_TRUE(ShowinmapSend(control, "showToolsMenuEnd"));
-    EXPECT_TRUE(ShowinmapSend(control, "showContextMenuEnd"));
+    EXPECT_TRUE(Send(control, "showToolsMenuEnd"));
+    EXPECT_TRUE(Send(control, "showContextMenuEnd"));
     EXPECT_EQ(JournalCount(d, "call PauseMovingMapCentering(false)"), resumed + 2);
 
     // "gotoMap" answers the engine with 2 and leaves mode 20; "ok" only leaves it.
     viewercontrol::SetMode(d.App(), 20);
-    EXPECT_TRUE(ShowinmapSend(control, "gotoMap"));
+    EXPECT_TRUE(Send(control, "gotoMap"));
     EXPECT_EQ(ShowinmapViewer(d)->modoInteraccion, 0);
     EXPECT_TRUE(d.JournalHas("EndProperties(null, 2)"));
     viewercontrol::SetMode(d.App(), 20);
-    EXPECT_TRUE(ShowinmapSend(control, "ok"));
+    EXPECT_TRUE(Send(control, "ok"));
     EXPECT_EQ(ShowinmapViewer(d)->modoInteraccion, 0);
-    EXPECT_TRUE(ShowinmapSend(control, "load"));
-    EXPECT_FALSE(ShowinmapSend(control, "asd"));
+    EXPECT_TRUE(Send(control, "load"));
+    EXPECT_FALSE(Send(control, "asd"));
     DropPage(d, holder);
 
     // The hide-zoom-buttons switch.
@@ -173,10 +168,10 @@ TEST(AppShowInMap, PageCentresAndFollowsTheViewer) {
     EXPECT_EQ(JournalCount(d, "command 123 \"\" -> 1"), plain + 2);
     PaintElement(page, 800, 600);
     EXPECT_EQ(JournalCount(d, "command 123 \"\" -> 1"), plain + 2);
-    EXPECT_TRUE(ShowinmapSend(page, "changeAutoCenter"));
+    EXPECT_TRUE(Send(page, "changeAutoCenter"));
     PaintElement(page, 800, 600);
     EXPECT_EQ(JournalCount(d, "command 123 \"forceAnimation\" -> 1"), 1);
-    EXPECT_TRUE(ShowinmapSend(page, "changeAutoCenter"));
+    EXPECT_TRUE(Send(page, "changeAutoCenter"));
     PaintElement(page, 800, 600);
     EXPECT_EQ(JournalCount(d, "command 123 \"forceAnimation\" -> 1"), 2);
     EXPECT_EQ(JournalCount(d, "command 123 \"\" -> 1"), plain + 2);
@@ -203,7 +198,7 @@ TEST(AppShowInMap, PageCentresAndFollowsTheViewer) {
     PaintElement(page, 800, 600);
     EXPECT_TRUE(page->btnZoomIn->enabled);
     EXPECT_FALSE(page->btnZoomOut->enabled);
-    EXPECT_TRUE(ShowinmapSend(page, "zoomIn"));
+    EXPECT_TRUE(Send(page, "zoomIn"));
     EXPECT_EQ(ShowinmapViewer(d)->GetPasoEscala(), widest - 1);
     PaintElement(page, 800, 600);
     EXPECT_TRUE(page->btnZoomOut->enabled);
@@ -213,8 +208,8 @@ TEST(AppShowInMap, PageCentresAndFollowsTheViewer) {
     EXPECT_FALSE(page->btnZoomOut->enabled);
 
     // A tap on the map raises "asd", which the page does not know.
-    EXPECT_FALSE(ShowinmapSend(page, "asd"));
-    EXPECT_TRUE(ShowinmapSend(page, "load"));
+    EXPECT_FALSE(Send(page, "asd"));
+    EXPECT_TRUE(Send(page, "load"));
 
     // Enter runs the cursor command, except in a "tovark" skin.
     bool handled = false, handled2 = false;
@@ -255,21 +250,21 @@ TEST(AppShowInMap, PageButtonsSettingAndTheContextMenu) {
     page = ShowPage(d, waypoint);
     OneContextCommand(d);
     config.interaccionMapa.SetValor(false);
-    EXPECT_TRUE(ShowinmapSend(page, "showContextMenu"));
+    EXPECT_TRUE(Send(page, "showContextMenu"));
     EXPECT_EQ(ContextMenus(d), 0);
     EXPECT_FALSE(d.JournalHas("call PauseMovingMapCentering(true)"));
     config.interaccionMapa.SetValor(true);
-    ShowinmapSend(page, "showContextMenu");
+    Send(page, "showContextMenu");
     EXPECT_TRUE(d.JournalHas("call PauseMovingMapCentering(true)"));
     auto* menu = dynamic_cast<TPageContextMenu*>(d.UI()->GetTopPage());
     ASSERT_NE(menu, nullptr);
     EXPECT_STREQ(menu->resultEvent.name.c_str(), "showToolsMenuEnd");
     const int32_t resumed = JournalCount(d, "call PauseMovingMapCentering(false)");
-    ShowinmapSend(menu, "cancel");  // panel 0: the menu closes
+    Send(menu, "cancel");  // panel 0: the menu closes
     d.UI()->CloseMarkedPages(false);
     EXPECT_EQ(d.UI()->GetTopPage(), page);
     EXPECT_EQ(JournalCount(d, "call PauseMovingMapCentering(false)"), resumed + 1);
-    EXPECT_TRUE(ShowinmapSend(page, "showContextMenuEnd"));
+    EXPECT_TRUE(Send(page, "showContextMenuEnd"));
     EXPECT_EQ(JournalCount(d, "call PauseMovingMapCentering(false)"), resumed + 2);
 
     // A menu item's command runs through the dispatcher and comes back.
@@ -285,7 +280,7 @@ TEST(AppShowInMap, PageButtonsSettingAndTheContextMenu) {
 
     // "ok": result 1, mode 0, no answer to the engine.
     page = ShowPage(d, waypoint);
-    EXPECT_TRUE(ShowinmapSend(page, "ok"));
+    EXPECT_TRUE(Send(page, "ok"));
     EXPECT_TRUE(page->closed);
     EXPECT_TRUE(page->result);
     EXPECT_EQ(ShowinmapViewer(d)->modoInteraccion, 0);
@@ -294,7 +289,7 @@ TEST(AppShowInMap, PageButtonsSettingAndTheContextMenu) {
     // "cancel": result 0, mode 0, EndProperties(object, 0) only with the setting.
     const std::string name = waypoint->GetNombre().c_str();
     page = ShowPage(d, waypoint);
-    EXPECT_TRUE(ShowinmapSend(page, "cancel"));
+    EXPECT_TRUE(Send(page, "cancel"));
     EXPECT_TRUE(page->closed);
     EXPECT_FALSE(page->result);
     EXPECT_EQ(ShowinmapViewer(d)->modoInteraccion, 0);
@@ -302,13 +297,13 @@ TEST(AppShowInMap, PageButtonsSettingAndTheContextMenu) {
     DropPage(d, page);
     config.finPropiedadesAlCancelar.SetValor(config.finPropiedadesAlCancelar.IndiceActual(), 1);
     page = ShowPage(d, waypoint);
-    ShowinmapSend(page, "cancel");
+    Send(page, "cancel");
     EXPECT_TRUE(d.JournalHas("EndProperties(" + name + ", 0)"));
     DropPage(d, page);
 
     // "gotoMap": mode 0, every page down to the first closes, the engine hears 2.
     page = ShowPage(d, waypoint);
-    EXPECT_TRUE(ShowinmapSend(page, "gotoMap"));
+    EXPECT_TRUE(Send(page, "gotoMap"));
     EXPECT_TRUE(page->closed);
     EXPECT_TRUE(page->result);
     EXPECT_EQ(ShowinmapViewer(d)->modoInteraccion, 0);
@@ -345,7 +340,7 @@ TEST(AppShowInMap, BadInputNullObjectAndNoPlace) {
     TPageShowInMap* page = ShowPage(d, nullptr);
     PaintElement(page, 800, 600);
     EXPECT_FALSE(page->btnAutoCenter->visible);  // nothing is centred
-    ShowinmapSend(page, "gotoMap");
+    Send(page, "gotoMap");
     EXPECT_TRUE(d.JournalHas("EndProperties(null, 2)"));
     DropPage(d, page);
     // A page for a place (home); a missing place shows the viewer's selection.
@@ -391,7 +386,7 @@ TEST(AppShowInMap, ThePageTakesAwayTheSelectionItMade) {
       PaintElement(page, 800, 600);
       ASSERT_NE(page->element, nullptr);
       EXPECT_EQ(ShowinmapViewer(d)->GetObjetoSeleccionado(), page->element);
-      ShowinmapSend(page, c.close);
+      Send(page, c.close);
       EXPECT_EQ(ShowinmapViewer(d)->GetObjetoSeleccionado(), c.openerSelected ? waypoint : nullptr);
       DropPage(d, page);
       EXPECT_EQ(ShowinmapViewer(d)->GetObjetoSeleccionado(), c.openerSelected ? waypoint : nullptr);
@@ -442,8 +437,8 @@ TEST(AppWhereIAm, LabelsFromThePlaceOrTheSkin) {
     DString expected = texts[0];
     expected << ", " << texts[1] << ", " << texts[2];
     EXPECT_STREQ(page->lblCurrentAddress->label.c_str(), expected.c_str());
-    EXPECT_FALSE(ShowinmapSend(page, "coordSelected"));
-    EXPECT_TRUE(ShowinmapSend(page, "cancel"));
+    EXPECT_FALSE(Send(page, "coordSelected"));
+    EXPECT_TRUE(Send(page, "cancel"));
     EXPECT_TRUE(page->closed);
     EXPECT_FALSE(page->result);
     DropPage(d, page);
@@ -498,7 +493,7 @@ TEST(AppShowInMap, TheObjectShownOutlivesTheViewersNextPointOrPlace) {
         d3.Offscreen()->InjectClick(own.left + 150, own.top + 120, TOffscreenBackend::TMouseButton::Right);
         d3.After(300, [&, name, page](AppDriver& d4) {
           stack = d4.PageStack();
-          if (auto* second = dynamic_cast<TPageContextMenu*>(d4.UI()->GetTopPage())) ShowinmapSend(second, "cancel");
+          if (auto* second = dynamic_cast<TPageContextMenu*>(d4.UI()->GetTopPage())) Send(second, "cancel");
           d4.UI()->CloseMarkedPages(false);
           PaintElement(page, 800, 600);  // reads the object shown
           EXPECT_EQ(page->element->GetNombre().c_str(), name);
@@ -516,10 +511,10 @@ TEST(AppShowInMap, TheObjectShownOutlivesTheViewersNextPointOrPlace) {
           PaintElement(homePage, 800, 600);
           EXPECT_STREQ(homePage->element->GetNombre().c_str(), "Somewhere else");
           DropPage(d4, homePage);
-          ShowinmapSend(page, "cancel");
+          Send(page, "cancel");
         });
       });
-      ShowinmapSend(menu, "menuItemClicked");  // runs the entry: the page's loop holds this step
+      Send(menu, "menuItemClicked");  // runs the entry: the page's loop holds this step
     });
   });
   EXPECT_NE(stack.find("TPageShowInMap"), std::string::npos) << stack;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "WindowSizes.h"
 #include "controls/ElementSliderBox.h"
@@ -40,11 +41,6 @@ TPageContextMenu* ShowMenu(AppDriver& d, TRecorderPage*& below, int32_t flags, i
 int32_t RowNumber(TVOZADEzarerElementListBox* list, int32_t i) {
   auto* item = static_cast<TVOZADEzarerElementMenuItem*>(list->items.At(i)->ownerData);
   return item && item->commandItem ? static_cast<TItemComanda*>(item->commandItem)->comanda : -1;
-}
-
-void ContextmenuChoose(AppDriver& d, TVOZADEzarerElementListBox* list, int32_t row) {
-  list->selectedIndex = row;
-  d.Command("menuItemClicked");
 }
 
 }  // namespace
@@ -102,14 +98,14 @@ TEST(AppContextMenu, ElementMenuRowsPanelsAndTheResult) {
     EXPECT_EQ(page->Panel(), 0);
 
     // A command with sub-commands slides them in.
-    ContextmenuChoose(d, page->lstItems, 1);
+    ChooseMenuRow(d, page->lstItems, 1);
     EXPECT_EQ(page->Panel(), 1);
     ASSERT_EQ(page->lstSubItems->items.Count(), 3);
     EXPECT_EQ(page->lstSubItems->items.At(1)->text, "Command 99999");
     EXPECT_EQ(page->lblSubItemsTitle->label, page->lstItems->items.At(1)->text);
     EXPECT_EQ(page->focusedElement, page->lstSubItems);
     // A sub-command with a sub-list of its own cannot be chosen.
-    ContextmenuChoose(d, page->lstSubItems, 0);
+    ChooseMenuRow(d, page->lstSubItems, 0);
     EXPECT_FALSE(page->closed);
     EXPECT_EQ(page->Panel(), 1);
     // "cancel" on the sub-commands goes back; the page stays.
@@ -118,8 +114,8 @@ TEST(AppContextMenu, ElementMenuRowsPanelsAndTheResult) {
     EXPECT_FALSE(page->closed);
     EXPECT_EQ(page->focusedElement, page->lstItems);
     // A sub-command runs: the page hides, closes with 1, the page below hears the result.
-    ContextmenuChoose(d, page->lstItems, 1);
-    ContextmenuChoose(d, page->lstSubItems, 2);
+    ChooseMenuRow(d, page->lstItems, 1);
+    ChooseMenuRow(d, page->lstSubItems, 2);
     EXPECT_TRUE(d.JournalHas("command 102"));
     EXPECT_FALSE(page->visible);
     EXPECT_TRUE(page->closed);
@@ -159,7 +155,7 @@ TEST(AppContextMenu, DataFieldMenuAndEmptyLists) {
     Nombre_Campo(19, fieldName, 1);
     EXPECT_EQ(page->lblElementTitle->label, fieldName);
     // 2464 gets the opener's parameter first and the field second.
-    ContextmenuChoose(d, page->lstItems, 0);
+    ChooseMenuRow(d, page->lstItems, 0);
     EXPECT_EQ(TopPage(d), "TPagePolivalentDataSelectorField(7, 19)");
     EXPECT_TRUE(page->closed);
     d.After(100, [](AppDriver& dd) {
@@ -204,7 +200,7 @@ TEST(AppContextMenu, EscapeRightToLeftAndQuit) {
     d.UI()->configuration.rightToLeft = false;
     EXPECT_EQ(page->boxSubItemsTitle->layout, TVOZADEzarerBoxLayout::HorizontalInverted);
     // Escape (27) is "cancel": back from the sub-commands, then closed with 0.
-    ContextmenuChoose(d, page->lstItems, 0);
+    ChooseMenuRow(d, page->lstItems, 0);
     ASSERT_EQ(page->Panel(), 1);
     bool handled = false;
     page->OnKeyUp(27, handled, 0);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "elements/ElementListBox.h"
 #include "elements/ElementMenu.h"
@@ -294,21 +295,6 @@ TEST(AppLists, AFoldersListCommandListsThatFolder) {
   });
 }
 
-namespace {
-
-int32_t ListsRowNamed(TPageListas* page, const char* text) {
-  for (int32_t i = 0; i < page->lstItems->items.Count(); i++)
-    if (page->lstItems->items.At(i)->text == text) return i;
-  return -1;
-}
-
-void ClickRow(AppDriver& d, TPageListas* page, int32_t index, TOffscreenBackend::TMouseButton button) {
-  const int32_t* cell = page->lstItems->items.At(index)->cellRect;
-  d.Offscreen()->InjectClick((cell[0] + cell[2]) / 2, (cell[1] + cell[3]) / 2, button);
-}
-
-}  // namespace
-
 // Waypoints > a right click on Slipway opens its menu, as a long press does; Properties from
 // it opens over the list, whose name the back button shows and to which it leads back.
 TEST(AppLists, ARightClickOnARowOpensItsMenuAndItsPropertiesLeadBackToTheList) {
@@ -318,10 +304,10 @@ TEST(AppLists, ARightClickOnARowOpensItsMenuAndItsPropertiesLeadBackToTheList) {
     d.App()->ExecuteCommandNumber(3101);
     auto* list = dynamic_cast<TPageListas*>(d.UI()->GetTopPage());
     ASSERT_NE(list, nullptr) << TopPage(d);
-    const int32_t slipway = ListsRowNamed(list, "Slipway");
+    const int32_t slipway = RowWithText(list->lstItems, "Slipway");
     ASSERT_GE(slipway, 0);
     d.After(200, [list, slipway](AppDriver& d2) {
-      ClickRow(d2, list, slipway, TOffscreenBackend::TMouseButton::Right);
+      ClickRow(d2, list->lstItems, slipway, TOffscreenBackend::TMouseButton::Right);
       d2.After(300, [list, slipway](AppDriver& d3) {
         EXPECT_EQ(list->lstItems->selectedIndex, slipway);
         ASSERT_EQ(list->popups.Count(), 1) << "the right click opened no menu";

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "controls/ElementSeparator.h"
 #include "controls/ElementImageBox.h"
@@ -273,11 +274,6 @@ TVOZADEzarerElement* BoxOf(TPageMenu* menu, int32_t n) {
   return nullptr;
 }
 
-void MenusSend(TPageMenu* menu, const char* name, TVOZADEzarerElement* sender = nullptr) {
-  TVOZADEzarerCommand command(sender, name);
-  menu->OnCommand(command);
-}
-
 }  // namespace
 
 TEST(AppPageMenu, PagesOfSixSlotsWithTheNextPageBox) {
@@ -307,7 +303,7 @@ TEST(AppPageMenu, PagesOfSixSlotsWithTheNextPageBox) {
           EXPECT_EQ(menu->lblTitle->label,
                     (" " + std::to_string(p + 1) + "/" + std::to_string(row.pages) + " ").c_str());
         }
-        MenusSend(menu, "showNextPage");
+        Send(menu, "showNextPage");
       }
       EXPECT_EQ(menu->pageIndex, 0) << "wraps after the last page";
       DropTop(d);
@@ -324,7 +320,7 @@ TEST(AppPageMenu, PagesOfSixSlotsWithTheNextPageBox) {
     PlainRootList(d, 7);
     d.App()->Engine().comandasMenuOffRoad.Anyade_Comanda(10, false, "", "", "", 6, false);
     menu = OpenMenu(d);
-    MenusSend(menu, "showNextPage");
+    Send(menu, "showNextPage");
     EXPECT_EQ(MenusShown(menu), "5005 10 5006 - - - next");
     int32_t cells = 0;
     for (int32_t i = 0; i < menu->boxMenuItems->childElements.Count(); i++)
@@ -341,10 +337,10 @@ TEST(AppPageMenu, ANoticeReadLeadsBackToTheLevel) {
   driver.Run("", [&](AppDriver& d) {
     d.App()->Engine().Config().recientes.SetRecents({});
     TPageMenu* menu = OpenMenu(d, 3015);
-    while (!BoxOf(menu, 3226) && menu->pageIndex + 1 < menu->pageCount) MenusSend(menu, "showNextPage");
-    MenusSend(menu, "menuItemClicked", BoxOf(menu, 3226));
+    while (!BoxOf(menu, 3226) && menu->pageIndex + 1 < menu->pageCount) Send(menu, "showNextPage");
+    Send(menu, "menuItemClicked", "", BoxOf(menu, 3226));
     ASSERT_NE(BoxOf(menu, 509), nullptr);
-    MenusSend(menu, "menuItemClicked", BoxOf(menu, 509));
+    Send(menu, "menuItemClicked", "", BoxOf(menu, 509));
     auto* notice = dynamic_cast<TPageMessageBox*>(d.UI()->GetTopPage());
     ASSERT_NE(notice, nullptr);
     EXPECT_NE(std::string(notice->text.c_str()).find("No data file has been opened yet"), std::string::npos);
@@ -355,7 +351,7 @@ TEST(AppPageMenu, ANoticeReadLeadsBackToTheLevel) {
     EXPECT_FALSE(menu->closed);
     EXPECT_EQ(menu->levels.Count(), 2);
     EXPECT_NE(BoxOf(menu, 509), nullptr);
-    MenusSend(menu, "menuItemClicked", BoxOf(menu, 616));  // the trip log: a page of its own
+    Send(menu, "menuItemClicked", "", BoxOf(menu, 616));  // the trip log: a page of its own
     EXPECT_NE(d.UI()->GetTopPage(), menu);
     DropAll(d);
   });
@@ -367,11 +363,11 @@ TEST(AppPageMenu, BreadcrumbOnANarrowScreenKeepsItsLastLevels) {
   driver.Run("", [&](AppDriver& d) {
     NestedGroupsInOptions(d);
     TPageMenu* menu = OpenMenu(d);
-    MenusSend(menu, "menuItemClicked", BoxOf(menu, 3015));
-    while (!BoxOf(menu, 5100) && menu->pageIndex + 1 < menu->pageCount) MenusSend(menu, "showNextPage");
+    Send(menu, "menuItemClicked", "", BoxOf(menu, 3015));
+    while (!BoxOf(menu, 5100) && menu->pageIndex + 1 < menu->pageCount) Send(menu, "showNextPage");
     ASSERT_NE(BoxOf(menu, 5100), nullptr);
-    MenusSend(menu, "menuItemClicked", BoxOf(menu, 5100));
-    MenusSend(menu, "menuItemClicked", BoxOf(menu, 5101));
+    Send(menu, "menuItemClicked", "", BoxOf(menu, 5100));
+    Send(menu, "menuItemClicked", "", BoxOf(menu, 5101));
     // "Options > Tracks & Routes > Choose a place" is wider than the caption: the first level
     // gives way, the one the user stands on stays whole.
     const std::string crumb = menu->lblTitle->label.c_str();
@@ -381,7 +377,7 @@ TEST(AppPageMenu, BreadcrumbOnANarrowScreenKeepsItsLastLevels) {
     d.UI()->MeasureText(size, menu->lblTitle->font, menu->lblTitle->label, -1, 0);
     EXPECT_LE(size.width, menu->lblTitle->width);
     // One level up it fits whole again.
-    MenusSend(menu, "cancel");
+    Send(menu, "cancel");
     EXPECT_EQ(std::string(menu->lblTitle->label.c_str()).rfind("Options > Tracks & Routes", 0), 0u)
         << menu->lblTitle->label.c_str();
   });
@@ -393,7 +389,7 @@ TEST(AppPageMenu, TheBreadcrumbFollowsAChangeOfLanguage) {
   AppDriver driver;
   driver.Run("", [&](AppDriver& d) {
     TPageMenu* menu = OpenMenu(d);
-    MenusSend(menu, "menuItemClicked", BoxOf(menu, 3015));
+    Send(menu, "menuItemClicked", "", BoxOf(menu, 3015));
     ASSERT_EQ(std::string(menu->lblTitle->label.c_str()).rfind("Options", 0), 0u) << menu->lblTitle->label.c_str();
     const struct {
       int32_t language;
@@ -424,19 +420,19 @@ TEST(AppPageMenu, IdsLabelsLevelsBreadcrumbAndHeader) {
     // The first entry of the root's top level uses the main template.
     EXPECT_EQ(menu->boxMenuItems->childElements.At(0), navigation);
     // Into the options: '>' shows as a blank, the hidden entry has no box.
-    MenusSend(menu, "menuItemClicked", BoxOf(menu, 3015));
+    Send(menu, "menuItemClicked", "", BoxOf(menu, 3015));
     EXPECT_EQ(menu->levels.Count(), 2);
     EXPECT_FALSE(menu->boxHeader->visible);
     EXPECT_TRUE(menu->boxCaption->visible);
     EXPECT_TRUE(std::string(menu->lblTitle->label.c_str()).find("Options") == 0) << menu->lblTitle->label.c_str();
     EXPECT_EQ(BoxOf(menu, 130), nullptr);
-    while (!BoxOf(menu, 5100) && menu->pageIndex + 1 < menu->pageCount) MenusSend(menu, "showNextPage");
+    while (!BoxOf(menu, 5100) && menu->pageIndex + 1 < menu->pageCount) Send(menu, "showNextPage");
     TVOZADEzarerElement* tracks = BoxOf(menu, 5100);
     ASSERT_NE(tracks, nullptr);
     EXPECT_EQ(tracks->id, "eBox:tracksAndRoutes-Tracks & Routes");
     // Two levels down, a reload keeps the level and the breadcrumb.
-    MenusSend(menu, "menuItemClicked", tracks);
-    MenusSend(menu, "menuItemClicked", BoxOf(menu, 5101));
+    Send(menu, "menuItemClicked", "", tracks);
+    Send(menu, "menuItemClicked", "", BoxOf(menu, 5101));
     EXPECT_EQ(menu->levels.Count(), 4);
     const DString crumb = menu->lblTitle->label;
     EXPECT_NE(std::string(crumb.c_str()).find(" > "), std::string::npos);
@@ -445,10 +441,10 @@ TEST(AppPageMenu, IdsLabelsLevelsBreadcrumbAndHeader) {
     EXPECT_EQ(menu->lblTitle->label, crumb);
     EXPECT_NE(BoxOf(menu, 554), nullptr);
     // Escape's "cancel" climbs back one level at a time and then closes the page.
-    for (int32_t i = 0; i < 3; i++) MenusSend(menu, "cancel");
+    for (int32_t i = 0; i < 3; i++) Send(menu, "cancel");
     EXPECT_EQ(menu->levels.Count(), 1);
     EXPECT_TRUE(menu->boxHeader->visible);
-    MenusSend(menu, "cancel");
+    Send(menu, "cancel");
     EXPECT_TRUE(menu->closed);
   });
 }
@@ -462,12 +458,12 @@ TEST(AppPageMenu, EntriesRunTheirCommandsAndTheMenuClosesWhenTheEngineSays) {
     list.Anyade_Comanda(2512, false, "", "", "", -1, false);
     list.Anyade_Comanda(101, false, "", "", "", -1, false);
     TPageMenu* menu = OpenMenu(d);
-    MenusSend(menu, "menuItemClicked", BoxOf(menu, 101));
+    Send(menu, "menuItemClicked", "", BoxOf(menu, 101));
     EXPECT_TRUE(d.JournalHas("command 101"));
     EXPECT_FALSE(menu->closed);
     EXPECT_TRUE(menu->returnedFromCommand);
     EXPECT_EQ(menu->path.Count(), 0);
-    MenusSend(menu, "menuItemClicked", BoxOf(menu, 2512));
+    Send(menu, "menuItemClicked", "", BoxOf(menu, 2512));
     EXPECT_TRUE(d.JournalHas("command 2512"));
     EXPECT_TRUE(menu->closed);
     EXPECT_TRUE(menu->result);
@@ -475,15 +471,15 @@ TEST(AppPageMenu, EntriesRunTheirCommandsAndTheMenuClosesWhenTheEngineSays) {
     // The mode buttons run the on/off-road toggle only when the mode must change.
     menu = OpenMenu(d);
     const int32_t before = d.JournalIndex("command 276");
-    MenusSend(menu, "setModeOffRoad");
+    Send(menu, "setModeOffRoad");
     EXPECT_EQ(d.JournalIndex("command 276"), before);
-    MenusSend(menu, "setModeOnRoad");
+    Send(menu, "setModeOnRoad");
     EXPECT_TRUE(d.JournalHas("command 276"));
     // "returnToMap" closes with false; unknown commands are not taken.
     TVOZADEzarerCommand other(nullptr, "somethingElse");
     menu->OnCommand(other);
     EXPECT_FALSE(other.handled);
-    MenusSend(menu, "returnToMap");
+    Send(menu, "returnToMap");
     EXPECT_TRUE(menu->closed);
     EXPECT_FALSE(menu->result);
   });
@@ -515,13 +511,13 @@ TEST(AppPageMenu, TheModeButtonsShowTheMenuOfTheModeChosen) {
     inPlace();
     for (int32_t round = 0; round < 2; round++) {
       SCOPED_TRACE(round);
-      MenusSend(menu, "setModeOnRoad", menu->btnOnRoad);
+      Send(menu, "setModeOnRoad", "", menu->btnOnRoad);
       inPlace();
       EXPECT_EQ(engine.Config().modoOnRoad.GetValor(), 1);
       EXPECT_EQ(MenusShown(menu), "2512 101");
       EXPECT_EQ(menu->btnOnRoad->pressed, 1);
       EXPECT_EQ(menu->btnOffRoad->pressed, 0);
-      MenusSend(menu, "setModeOffRoad", menu->btnOffRoad);
+      Send(menu, "setModeOffRoad", "", menu->btnOffRoad);
       EXPECT_EQ(engine.Config().modoOnRoad.GetValor(), 0);
       EXPECT_EQ(MenusShown(menu), "101");
       EXPECT_EQ(menu->btnOffRoad->pressed, 1);
@@ -575,7 +571,7 @@ TEST(AppPageMenu, TheModeInForceIsTheFilledTabAndFocusedButtonsShowIt) {
       ASSERT_NE(button, nullptr);
       EXPECT_TRUE(ShowsFocus(button)) << button->id.c_str();
     }
-    MenusSend(menu, "menuItemClicked", BoxOf(menu, 3015));
+    Send(menu, "menuItemClicked", "", BoxOf(menu, 3015));
     EXPECT_TRUE(ShowsFocus(BoxOf(menu, 129)));
   });
 }
@@ -585,7 +581,7 @@ TEST(AppPageMenu, TheModeInForceIsTheFilledTabAndFocusedButtonsShowIt) {
 TVOZADEzarerElementBox* OnOffTile(AppDriver& d) {
   SetCommandState(d, 202, 1, 0);
   TPageMenu* menu = OpenMenu(d);
-  while (!BoxOf(menu, 202) && menu->pageIndex + 1 < menu->pageCount) MenusSend(menu, "showNextPage");
+  while (!BoxOf(menu, 202) && menu->pageIndex + 1 < menu->pageCount) Send(menu, "showNextPage");
   auto* tile = dynamic_cast<TVOZADEzarerElementBox*>(BoxOf(menu, 202));
   if (tile) menu->Layout();
   return tile;
@@ -718,7 +714,7 @@ TEST(AppPageMenu, EscapeFromAPageAnEntryOpenedGoesBackToTheMenu) {
       list.Vacia();
       list.Anyade_Comanda(command, false, "", "", "", -1, false);
       TPageMenu* menu = OpenMenu(d);
-      MenusSend(menu, "menuItemClicked", BoxOf(menu, command));
+      Send(menu, "menuItemClicked", "", BoxOf(menu, command));
       ASSERT_NE(d.UI()->GetTopPage(), menu) << command;
       d.Offscreen()->InjectKeyPress(27);
       d.After(300, [menu, command](AppDriver& dd) {
@@ -727,7 +723,7 @@ TEST(AppPageMenu, EscapeFromAPageAnEntryOpenedGoesBackToTheMenu) {
         EXPECT_TRUE(menu->returnedFromCommand) << command;
         if (command != 274) return;
         // Chosen with OK: the menu goes with the page.
-        MenusSend(menu, "menuItemClicked", BoxOf(menu, command));
+        Send(menu, "menuItemClicked", "", BoxOf(menu, command));
         dd.Command("ok");
         dd.After(300, [](AppDriver& d3) { EXPECT_EQ(DemangledName(typeid(*d3.UI()->GetTopPage())), "TPageMain"); });
       });
@@ -789,23 +785,23 @@ TEST(AppPageMenu, NavigationRuleRadarsQuitKeysAndBadBoxes) {
   driver.Run("", [&](AppDriver& d) {
     // Leaving the navigation level after one of its commands ran: command 2462.
     TPageMenu* menu = OpenMenu(d);
-    MenusSend(menu, "menuItemClicked", BoxOf(menu, 3006));
+    Send(menu, "menuItemClicked", "", BoxOf(menu, 3006));
     menu->returnedFromCommand = true;
-    MenusSend(menu, "cancel");
+    Send(menu, "cancel");
     EXPECT_TRUE(d.JournalHas("command 2462"));
     EXPECT_EQ(menu->levels.Count(), 1);
     DropTop(d);
     // Without a command run, "returnToMap" just closes.
     menu = OpenMenu(d);
-    MenusSend(menu, "menuItemClicked", BoxOf(menu, 3006));
+    Send(menu, "menuItemClicked", "", BoxOf(menu, 3006));
     const int32_t before = d.JournalIndex("command 2462");
-    MenusSend(menu, "returnToMap");
+    Send(menu, "returnToMap");
     EXPECT_TRUE(menu->closed);
     EXPECT_EQ(d.JournalIndex("command 2462"), before);
     DropTop(d);
     // The radars page's end closes the menu with true.
     menu = OpenMenu(d);
-    MenusSend(menu, "showPageRadarsEnd");
+    Send(menu, "showPageRadarsEnd");
     EXPECT_TRUE(menu->closed);
     EXPECT_TRUE(menu->result);
     DropTop(d);
@@ -869,9 +865,9 @@ TEST(AppPageMenu, TheGridMenuFillsRowsAndListsFromLevelThree) {
       d.UI()->ShowPage(menu);
       EXPECT_FALSE(menu->btnMap->visible);
       EXPECT_EQ(menu->boxButtons->align, TVOZADEzarerElement::kEnd);
-      MenusSend(menu, "menuItemClicked", BoxOf(menu, 5100));
+      Send(menu, "menuItemClicked", "", BoxOf(menu, 5100));
       EXPECT_EQ(menu->boxMenuItems->layout, TVOZADEzarerBoxLayout::Flow);
-      MenusSend(menu, "menuItemClicked", BoxOf(menu, 5101));
+      Send(menu, "menuItemClicked", "", BoxOf(menu, 5101));
       EXPECT_EQ(menu->boxMenuItems->layout, TVOZADEzarerBoxLayout::Vertical);
       EXPECT_EQ(menu->boxMenuItems->childElements.Count(), 2);
       EXPECT_NE(BoxOf(menu, 1504), nullptr);
@@ -906,10 +902,10 @@ TEST(AppPageMenu, TheGridMenuButtonsScrollItsList) {
     EXPECT_FLOAT_EQ(bar->scrollOffset, step);
     EXPECT_EQ(firstTop(), top - static_cast<int32_t>(step));
     // Held at both ends.
-    MenusSend(menu, "scrollUp");
-    MenusSend(menu, "scrollUp");
+    Send(menu, "scrollUp");
+    Send(menu, "scrollUp");
     EXPECT_FLOAT_EQ(bar->scrollOffset, 0.0f);
-    for (int32_t i = 0; i < bar->GetRange() / bar->lineStep + 3; i++) MenusSend(menu, "scrollDown");
+    for (int32_t i = 0; i < bar->GetRange() / bar->lineStep + 3; i++) Send(menu, "scrollDown");
     EXPECT_FLOAT_EQ(bar->scrollOffset, static_cast<float>(bar->GetRange()));
     // A tap on the page's up button raises its command through the page.
     TRectIG up;
@@ -998,7 +994,7 @@ TEST(AppPageMenuFarlund, TheBarWaitsWithOneEntryAndOpensTheSecondOfMore) {
     EXPECT_EQ(menu->boxMenuItems->childElements.Count(), 0);
     EXPECT_EQ(menu->boxButtons->childElements.At(0)->image, "pageMenuIcon3006Small");
     // A tap on the bar button opens its entry's sub-list.
-    MenusSend(menu, "menuItemBottomClicked", menu->boxButtons->childElements.At(0));
+    Send(menu, "menuItemBottomClicked", "", menu->boxButtons->childElements.At(0));
     EXPECT_EQ(menu->levels.Count(), 1);
     EXPECT_EQ(menu->boxButtons->childElements.At(0)->pressed, 1);
     EXPECT_NE(BoxOf(menu, 185), nullptr);
@@ -1015,7 +1011,7 @@ TEST(AppPageMenuFarlund, TheBarWaitsWithOneEntryAndOpensTheSecondOfMore) {
     DropTop(d);
     menu = new TPageMenuFarlund(d.App(), -1);
     d.UI()->ShowPage(menu);
-    MenusSend(menu, "menuItemBottomClicked", menu->boxButtons->childElements.At(3));  // the options
+    Send(menu, "menuItemBottomClicked", "", menu->boxButtons->childElements.At(3));  // the options
     EXPECT_EQ(menu->pageCount, 3);  // 11 entries, the separator and the hidden one included
     TVOZADEzarerElement* layers = BoxOf(menu, 129);
     ASSERT_NE(layers, nullptr);
@@ -1026,11 +1022,11 @@ TEST(AppPageMenuFarlund, TheBarWaitsWithOneEntryAndOpensTheSecondOfMore) {
     EXPECT_TRUE(dynamic_cast<TVOZADEzarerElementBox*>(layers)->FindById("imgImageUncheck", false)->visible);
     EXPECT_FALSE(dynamic_cast<TVOZADEzarerElementBox*>(layers)->FindById("imgImageCheck", false)->visible);
     // Deeper levels trade the bar for the back bar.
-    while (!BoxOf(menu, 3224) && menu->pageIndex + 1 < menu->pageCount) MenusSend(menu, "showNextPage");
-    MenusSend(menu, "menuItemClicked", BoxOf(menu, 3224));
+    while (!BoxOf(menu, 3224) && menu->pageIndex + 1 < menu->pageCount) Send(menu, "showNextPage");
+    Send(menu, "menuItemClicked", "", BoxOf(menu, 3224));
     EXPECT_FALSE(menu->boxButtons->visible);
     EXPECT_TRUE(menu->boxBack->visible);
-    MenusSend(menu, "cancel");
+    Send(menu, "cancel");
     EXPECT_TRUE(menu->boxButtons->visible);
     DropTop(d);
   });
@@ -1107,7 +1103,7 @@ TEST(AppPageMenu, SmallLumethScreensHideTheIconsAndQuitAsksTheEngine) {
     DropTop(d);
     menu = OpenMenu(d);
     EXPECT_TRUE(menu->boxMenuItemTemplate->FindById("imgImage", false)->visible);
-    MenusSend(menu, "quit");
+    Send(menu, "quit");
     EXPECT_NE(d.UI()->GetTopPage(), menu);  // the quit question (command 506) on top
     EXPECT_FALSE(menu->closed);
   });
@@ -1120,12 +1116,12 @@ TEST(AppPageMenu, TheSubMenuStyleListsDeeperLevelsWhole) {
     TPageMenu* menu = OpenMenu(d);
     EXPECT_TRUE(menu->subMenuStyle);
     EXPECT_TRUE(menu->boxMenuItems->visible);  // the top level stays paged
-    MenusSend(menu, "menuItemClicked", BoxOf(menu, 3015));
+    Send(menu, "menuItemClicked", "", BoxOf(menu, 3015));
     EXPECT_FALSE(menu->boxMenuItems->visible);
     EXPECT_TRUE(menu->boxSubMenuItems->visible);
     // Every entry gets a box, the hidden one included; no next-page box.
     EXPECT_EQ(menu->boxSubMenuItems->childElements.Count(), menu->levels.At(1)->Count());
-    MenusSend(menu, "cancel");
+    Send(menu, "cancel");
     EXPECT_TRUE(menu->boxMenuItems->visible);
     EXPECT_FALSE(menu->boxSubMenuItems->visible);
   });
@@ -1142,7 +1138,7 @@ TEST(AppPageMenu, TheBackButtonOfEverySettingsPageLeadsBackToTheMenu) {
       list.Vacia();
       list.Anyade_Comanda(command, false, "", parameter, "", -1, false);
       TPageMenu* menu = OpenMenu(d);
-      MenusSend(menu, "menuItemClicked", BoxOf(menu, command));
+      Send(menu, "menuItemClicked", "", BoxOf(menu, command));
       ASSERT_NE(d.UI()->GetTopPage(), menu) << command;
       d.Command("ok");
       d.After(300, [menu, command](AppDriver& dd) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "DibIGformat.h"
 #include "FramePicture.h"
@@ -45,18 +46,6 @@ std::string ToolsName(int32_t n) {
   NomComanda(n, name);
   name.Primera_Letra_Mayusculas();
   return name.c_str();
-}
-
-std::vector<std::string> ToolsTexts(TVOZADEzarerElementListBox* list) {
-  std::vector<std::string> out;
-  for (int32_t i = 0; i < list->items.Count(); i++) out.push_back(list->items.At(i)->text.c_str());
-  return out;
-}
-
-int32_t ToolsRowOf(TVOZADEzarerElementListBox* list, const std::string& text) {
-  for (int32_t i = 0; i < list->items.Count(); i++)
-    if (text == list->items.At(i)->text.c_str()) return i;
-  return -1;
 }
 
 // A recording page that the UI engine deletes, with the tools menu opened over it.
@@ -119,7 +108,7 @@ TEST(AppToolsMenu, RowsSubListAndBackThenTheChosenToolIsPosted) {
     EXPECT_STREQ(tools->lblElementTitle->label.c_str(), "Morning ride to the lighthouse");
     // The separator gives no row; the sub-list's entry ends in an arrow; nothing is selected.
     TVOZADEzarerElementListBox* items = tools->lstItems;
-    EXPECT_EQ(ToolsTexts(items),
+    EXPECT_EQ(RowTexts(items),
               (std::vector<std::string>{ToolsName(755), ToolsName(123), ToolsName(151), "Recording", ToolsName(708), "Delete"}));
     EXPECT_TRUE(items->items.At(3)->moreItems);
     EXPECT_FALSE(items->items.At(0)->moreItems);
@@ -143,7 +132,7 @@ TEST(AppToolsMenu, RowsSubListAndBackThenTheChosenToolIsPosted) {
     d.Command("menuItemClicked");
     EXPECT_EQ(tools->Panel(), 1);
     TVOZADEzarerElementListBox* sub = tools->lstSubItems;
-    EXPECT_EQ(ToolsTexts(sub), (std::vector<std::string>{ToolsName(290), ToolsName(292), ToolsName(291)}));
+    EXPECT_EQ(RowTexts(sub), (std::vector<std::string>{ToolsName(290), ToolsName(292), ToolsName(291)}));
     // The viewer's states while nothing records: start is an on/off command that is off,
     // pause and stop are disabled.
     EXPECT_TRUE(sub->items.At(0)->showCheck);
@@ -178,7 +167,7 @@ TEST(AppToolsMenu, ThePostedToolCarriesItsParameterAndCancelClosesWithFalse) {
   driver.Run("", [&](AppDriver& d) {
     auto pages = OpenOverRecorder(d, &poi);
     TPageToolsMenu* tools = pages.tools;
-    const int32_t row = ToolsRowOf(tools->lstItems, ToolsName(150));
+    const int32_t row = RowWithText(tools->lstItems, ToolsName(150));
     ASSERT_GE(row, 0);
     tools->lstItems->selectedIndex = row;
     d.Command("menuItemClicked");
@@ -316,12 +305,12 @@ TEST(AppToolsMenu, BadToolListsGiveTheirDefinedResults) {
     ASSERT_FALSE(tools->closed);
     EXPECT_STREQ(tools->lblElementTitle->label.c_str(), "");
     // The nameless command shows the engine's stand-in name; the hidden one gives no row.
-    EXPECT_EQ(ToolsTexts(tools->lstItems), (std::vector<std::string>{"Command 99999", ToolsName(3104)}));
+    EXPECT_EQ(RowTexts(tools->lstItems), (std::vector<std::string>{"Command 99999", ToolsName(3104)}));
     // A sub-command with its own sub-list cannot be chosen: nothing happens.
     tools->lstItems->selectedIndex = 1;
     d.Command("menuItemClicked");
     ASSERT_EQ(tools->Panel(), 1);
-    EXPECT_EQ(ToolsTexts(tools->lstSubItems), (std::vector<std::string>{ToolsName(202), ToolsName(1504)}));
+    EXPECT_EQ(RowTexts(tools->lstSubItems), (std::vector<std::string>{ToolsName(202), ToolsName(1504)}));
     EXPECT_TRUE(tools->lstSubItems->items.At(0)->moreItems);
     // The arrow keys go to the sub-list now, wherever the focus is.
     tools->lstSubItems->selectedIndex = 0;
@@ -400,12 +389,6 @@ TVOZADEzarerElement* ToolsRowPart(TPageToolbarButtonsSelector* page, int32_t row
   return dynamic_cast<TVOZADEzarerElementBox*>(page->boxElements->childElements.At(row))->FindById(id, false);
 }
 
-// Sends command as the element raised it.
-void ToolsFrom(TPageToolbarButtonsSelector* page, TVOZADEzarerElement* sender, const char* command) {
-  TVOZADEzarerCommand event(sender, command);
-  page->OnCommand(event);
-}
-
 TPageToolbarButtonsSelector* OpenSelector(AppDriver& d) {
   auto* page = new TPageToolbarButtonsSelector(d.App());
   d.UI()->ShowPage(page);
@@ -446,7 +429,7 @@ TEST(AppToolbarSelector, RowsFollowTheBarFromLeftToRightAndHideWhatIsNoLongerOff
     EXPECT_EQ(ToolsRowPart(page, 0, "btnMoveDown")->tagValue, 12);
     EXPECT_FALSE(page->boxElementTemplate->visible);
     // The hidden command keeps its place when another one moves past it.
-    ToolsFrom(page, ToolsRowPart(page, 0, "btnMoveDown"), "moveDown");
+    Send(page, "moveDown", "", ToolsRowPart(page, 0, "btnMoveDown"));
     EXPECT_EQ(Chosen(page), (std::vector<int32_t>{235, 12, 276, 269, 2512, 102, 101}));
     EXPECT_TRUE(page->modified);
   });
@@ -463,22 +446,22 @@ TEST(AppToolbarSelector, ChecksMovesAndKeys) {
     EXPECT_FALSE(page->modified);
     EXPECT_EQ(ToolsRows(page)[2], "101 checked up down");
     // Unchecking either row removes both; the focus goes to the row at the lowest place.
-    ToolsFrom(page, ToolsRowPart(page, 2, "chkElement"), "fieldUnchecked");
+    Send(page, "fieldUnchecked", "", ToolsRowPart(page, 2, "chkElement"));
     EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 269}));
     EXPECT_TRUE(page->modified);
     EXPECT_EQ(page->focusedElement, ToolsRowPart(page, 0, "chkElement"));
     EXPECT_EQ(ToolsRows(page)[0], "102 checked down");
     EXPECT_EQ(ToolsRows(page)[1], "269 checked up");
     // Up on the first and down on the last change nothing.
-    ToolsFrom(page, ToolsRowPart(page, 0, "btnMoveUp"), "moveUp");
-    ToolsFrom(page, ToolsRowPart(page, 1, "btnMoveDown"), "moveDown");
+    Send(page, "moveUp", "", ToolsRowPart(page, 0, "btnMoveUp"));
+    Send(page, "moveDown", "", ToolsRowPart(page, 1, "btnMoveDown"));
     EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 269}));
     // Checking an offered command appends it and focuses its row.
     int32_t row101 = -1;
     for (int32_t i = 0; i < page->boxElements->childElements.Count(); i++)
       if (page->boxElements->childElements.At(i)->tagValue == 101) row101 = i;
     ASSERT_GE(row101, 2);
-    ToolsFrom(page, ToolsRowPart(page, row101, "chkElement"), "fieldChecked");
+    Send(page, "fieldChecked", "", ToolsRowPart(page, row101, "chkElement"));
     EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 269, 101}));
     EXPECT_EQ(page->focusedElement, ToolsRowPart(page, 2, "chkElement"));
     // Left and Right on a focused check box move its row; the focus follows it.
@@ -511,8 +494,8 @@ TEST(AppToolbarSelector, ResetPutsTheShippedButtonsIntoTheRows) {
     TPageToolbarButtonsSelector* page = OpenSelector(d);
     page->openerOwned = true;
     ASSERT_EQ(Chosen(page), shippedRows);
-    ToolsFrom(page, ToolsRowPart(page, 0, "chkElement"), "fieldUnchecked");  // the leftmost
-    ToolsFrom(page, ToolsRowPart(page, 2, "btnMoveUp"), "moveUp");
+    Send(page, "fieldUnchecked", "", ToolsRowPart(page, 0, "chkElement"));  // the leftmost
+    Send(page, "moveUp", "", ToolsRowPart(page, 2, "btnMoveUp"));
     const std::vector<int32_t> changed = Chosen(page);
     // Asks, in words about the tool bar; answered with the button.
     const auto ask = [](AppDriver& dd, const char* answer) {
@@ -533,7 +516,7 @@ TEST(AppToolbarSelector, ResetPutsTheShippedButtonsIntoTheRows) {
         EXPECT_TRUE(page->modified);
         EXPECT_FALSE(d3.JournalHas("app ExecuteCommand 612"));
         EXPECT_EQ(ToolBar(d3), shipped);  // the stored list is untouched until "ok"
-        ToolsFrom(page, ToolsRowPart(page, 7, "chkElement"), "fieldUnchecked");  // the rightmost
+        Send(page, "fieldUnchecked", "", ToolsRowPart(page, 7, "chkElement"));  // the rightmost
         d3.Command("ok");
         EXPECT_EQ(ToolBar(d3), std::vector<int32_t>(shipped.begin() + 1, shipped.end()));
         d3.After(50, [page](AppDriver&) { delete page; });
@@ -552,8 +535,8 @@ TEST(AppToolbarSelector, OkStoresBroadcastsAndTheOrderSurvivesARestart) {
       d.UI()->ShowPage(below);
       TPageToolbarButtonsSelector* page = OpenSelector(d);
       EXPECT_EQ(Chosen(page), (std::vector<int32_t>{12, 202, 193, 129, 269, 2512, 102, 101}));
-      ToolsFrom(page, ToolsRowPart(page, 7, "btnMoveUp"), "moveUp");
-      ToolsFrom(page, ToolsRowPart(page, 0, "chkElement"), "fieldUnchecked");
+      Send(page, "moveUp", "", ToolsRowPart(page, 7, "btnMoveUp"));
+      Send(page, "fieldUnchecked", "", ToolsRowPart(page, 0, "chkElement"));
       d.Command("ok");
       EXPECT_TRUE(page->closed);
       EXPECT_TRUE(page->result);
@@ -590,12 +573,12 @@ TEST(AppToolbarSelector, TheMapsBarIsTheModesOwnAfterEverySwitchAndARestart) {
     EXPECT_STREQ(page->FindById("lblTitle", true)->label.c_str(), "Tool-bar buttons: Off road");
     for (int32_t row = 0; row < page->boxElements->childElements.Count(); row++)
       if (page->boxElements->childElements.At(row)->tagValue == 193) {
-        ToolsFrom(page, ToolsRowPart(page, row, "chkElement"), "fieldUnchecked");  // Data pages
+        Send(page, "fieldUnchecked", "", ToolsRowPart(page, row, "chkElement"));  // Data pages
         break;
       }
     for (int32_t row = 0; row < page->boxElements->childElements.Count(); row++)
       if (page->boxElements->childElements.At(row)->tagValue == 129) {
-        ToolsFrom(page, ToolsRowPart(page, row, "btnMoveUp"), "moveUp");  // Night mode
+        Send(page, "moveUp", "", ToolsRowPart(page, row, "btnMoveUp"));  // Night mode
         break;
       }
     offRoadChosen = Chosen(page);
@@ -648,7 +631,7 @@ TEST(AppToolbarSelector, CancelAsksOnlyAfterAChange) {
       auto* changed = new TPageToolbarButtonsSelector(dd.App());
       changed->openerOwned = true;  // kept after it closes, to read its result
       dd.UI()->ShowPage(changed);
-      ToolsFrom(changed, ToolsRowPart(changed, 1, "btnMoveUp"), "moveUp");
+      Send(changed, "moveUp", "", ToolsRowPart(changed, 1, "btnMoveUp"));
       // After a change the question comes first; "no" keeps the selector.
       dd.Command("cancel");
       EXPECT_FALSE(changed->closed);
@@ -688,11 +671,6 @@ void TapCentre(AppDriver& d, TVOZADEzarerElement* element) {
   d.Offscreen()->InjectClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
-void TapRow(AppDriver& d, TVOZADEzarerElementListBox* list, int32_t index) {
-  const int32_t* cell = list->items.At(index)->cellRect;
-  d.Offscreen()->InjectClick((cell[0] + cell[2]) / 2, (cell[1] + cell[3]) / 2);
-}
-
 }  // namespace
 
 TEST(AppToolsMenu, TapsOnTheRowsSlideTheSubListAndRunTheTool) {
@@ -701,14 +679,14 @@ TEST(AppToolsMenu, TapsOnTheRowsSlideTheSubListAndRunTheTool) {
     auto* tools = new TPageToolsMenu(d.App(), d.App()->Engine().Pueblo().Track(), 0);
     d.UI()->ShowPage(tools);
     d.After(200, [tools](AppDriver& dd) {
-      TapRow(dd, tools->lstItems, 3);  // "Recording"
+      ClickRow(dd, tools->lstItems, 3);  // "Recording"
       dd.After(600, [tools](AppDriver& d3) {
         EXPECT_EQ(tools->Panel(), 1);
         TapCentre(d3, tools->btnCancel);
         d3.After(600, [tools](AppDriver& d4) {
           EXPECT_EQ(tools->Panel(), 0);
           EXPECT_FALSE(tools->closed);
-          TapRow(d4, tools->lstItems, 0);  // the track graph
+          ClickRow(d4, tools->lstItems, 0);  // the track graph
           d4.After(200, [](AppDriver& d5) {
             EXPECT_TRUE(d5.JournalHas("app ExecuteCommand 755"));
             EXPECT_EQ(TopPage(d5), "TPageTrackGraph(" + PointerText(d5.App()->Engine().Pueblo().Track()) + ")")
@@ -736,7 +714,7 @@ TEST(AppToolsMenu, TheEnginesTrackToolsActOnTheTrack) {
         ASSERT_NE(tools, nullptr) << TopPage(d2);
         EXPECT_EQ(tools->element, track);
         EXPECT_EQ(d2.App()->Engine().Visor()->GetObjetoSeleccionado(), before);
-        tools->lstItems->selectedIndex = ToolsRowOf(tools->lstItems, ToolsName(tool));
+        tools->lstItems->selectedIndex = RowWithText(tools->lstItems, ToolsName(tool));
         ASSERT_GE(tools->lstItems->selectedIndex, 0) << ToolsName(tool);
         d2.Command("menuItemClicked");
         d2.After(200, then);
@@ -829,7 +807,7 @@ TEST(AppToolbarSelector, EscapeAnswersItsQuestions) {
     ASSERT_NE(page, nullptr) << d.PageStack();
     page->openerOwned = true;
     d.After(200, [page](AppDriver& dd) {
-      ToolsFrom(page, ToolsRowPart(page, 1, "btnMoveUp"), "moveUp");
+      Send(page, "moveUp", "", ToolsRowPart(page, 1, "btnMoveUp"));
       const std::vector<int32_t> changed = Chosen(page);
       dd.Command("cancel");
       ASSERT_NE(dynamic_cast<TPageMessageBox*>(dd.UI()->GetTopPage()), nullptr);

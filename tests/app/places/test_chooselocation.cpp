@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "PlacePickerKit.h"
 #include "controls/ElementTextBox.h"
@@ -17,7 +18,6 @@
 
 using pickerkit::Choose;
 using pickerkit::JournalCount;
-using pickerkit::Top;
 using C = TPageChooseLocation;
 
 TEST(AppChooseLocation, RowsFollowTheShortListAndTheRoutingMap) {

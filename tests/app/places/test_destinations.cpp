@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "PlacePickerKit.h"
 #include "controls/ElementRadioButton.h"
@@ -31,7 +32,6 @@
 #include "pages/places/PageMenuMyDestinationsManagerNew.h"
 
 using pickerkit::JournalCount;
-using pickerkit::Top;
 
 namespace {
 

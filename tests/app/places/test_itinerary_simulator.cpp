@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "PlacePickerKit.h"
 #include "controls/ElementComboBox.h"
@@ -29,7 +30,6 @@
 #include "pages/properties/PageProperties3.h"
 
 using pickerkit::JournalCount;
-using pickerkit::Top;
 
 namespace {
 

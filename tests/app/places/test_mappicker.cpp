@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "PlacePickerKit.h"
 #include "StripControlKit.h"
@@ -25,7 +26,6 @@
 
 using pickerkit::JournalCount;
 using pickerkit::Tap;
-using pickerkit::Top;
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "AppTestKit.h"
 #include "PropertiesKit.h"
 #include "WindowSizes.h"
 #include "controls/ElementCheckBox.h"
@@ -428,21 +429,6 @@ TEST(AppPropertiesClosing, CancelGivesTheElementItsValuesBackAndOkKeepsThem) {
   }
 }
 
-namespace {
-
-int32_t PropertiesClosingRowNamed(TPageListas* page, const char* text) {
-  for (int32_t i = 0; i < page->lstItems->items.Count(); i++)
-    if (page->lstItems->items.At(i)->text == text) return i;
-  return -1;
-}
-
-void PropertiesClosingClickRow(AppDriver& d, TPageListas* page, int32_t index) {
-  const int32_t* cell = page->lstItems->items.At(index)->cellRect;
-  d.Offscreen()->InjectClick((cell[0] + cell[2]) / 2, (cell[1] + cell[3]) / 2, TOffscreenBackend::TMouseButton::Right);
-}
-
-}  // namespace
-
 // Waypoints > Lookout > Properties, the name changed and confirmed, then Escape: Escape leads
 // back as the page's back button does, so the list shows the new name and the change awaits a
 // save; it does not drop what the user confirmed.
@@ -453,10 +439,10 @@ TEST(AppPropertiesClosing, EscapeKeepsAConfirmedEditAsTheBackButtonDoes) {
     d.App()->ExecuteCommandNumber(3101);
     auto* list = dynamic_cast<TPageListas*>(d.UI()->GetTopPage());
     ASSERT_NE(list, nullptr) << TopPage(d);
-    const int32_t lookout = PropertiesClosingRowNamed(list, "Lookout");
+    const int32_t lookout = RowWithText(list->lstItems, "Lookout");
     ASSERT_GE(lookout, 0);
     d.After(200, [list, lookout](AppDriver& d2) {
-      PropertiesClosingClickRow(d2, list, lookout);
+      ClickRow(d2, list->lstItems, lookout, TOffscreenBackend::TMouseButton::Right);
       d2.After(300, [list](AppDriver& d3) {
         ASSERT_EQ(list->popups.Count(), 1) << "the right click opened no menu";
         TVOZADEzarerElementMenuItem* properties = nullptr;
@@ -479,8 +465,8 @@ TEST(AppPropertiesClosing, EscapeKeepsAConfirmedEditAsTheBackButtonDoes) {
           d4.After(300, [list, element](AppDriver& d5) {
             EXPECT_EQ(d5.UI()->GetTopPage(), list) << TopPage(d5);
             EXPECT_STREQ(element->GetNombre().c_str(), "Bay lookout");
-            EXPECT_GE(PropertiesClosingRowNamed(list, "Bay lookout"), 0) << "the list shows the new name";
-            EXPECT_LT(PropertiesClosingRowNamed(list, "Lookout"), 0);
+            EXPECT_GE(RowWithText(list->lstItems, "Bay lookout"), 0) << "the list shows the new name";
+            EXPECT_LT(RowWithText(list->lstItems, "Lookout"), 0);
             VectorP<TElementoGPS> pending(0, 10, false);
             d5.App()->Engine().Datos().GetElemParaGuardar(pending);
             EXPECT_EQ(pending.Count(), 1) << "Quit offers the change to save";

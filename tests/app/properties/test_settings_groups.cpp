@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "AppTestKit.h"
 #include "PropertiesKit.h"
 #include "controls/ElementCheckBox.h"
 #include "controls/ElementComboBox.h"
@@ -40,11 +41,6 @@ struct Group {
   const char* title;
   std::vector<SettingsGroupsRow> rows;
 };
-
-TPageProperties3* TopProperties(AppDriver& d) {
-  auto* page = dynamic_cast<TPageProperties3*>(d.UI()->GetTopPage());
-  return page && !page->closed ? page : nullptr;
-}
 
 // The number of field rows the page built (the icon table aside).
 int32_t FieldRows(TPageProperties3* page) {
@@ -81,7 +77,7 @@ TEST(AppSettingsGroups, EveryGroupShowsItsRowsWithUsableEditors) {
     for (const Group& g : groups) {
       SCOPED_TRACE(g.title);
       d.App()->ExecuteCommandNumber(g.command, nullptr, -1, g.parameter);
-      TPageProperties3* page = TopProperties(d);
+      TPageProperties3* page = OpenTop<TPageProperties3>(d);
       ASSERT_NE(page, nullptr);
       ASSERT_NE(page->editor, nullptr);
       EXPECT_STREQ(page->lblTitle->label.c_str(), g.title);
@@ -127,7 +123,7 @@ TEST(AppSettingsGroups, TheGroupsReadInTheLanguageInForce) {
     for (const Group& g : groups) {
       SCOPED_TRACE(g.parameter);
       d.App()->ExecuteCommandNumber(g.command, nullptr, -1, g.parameter);
-      TPageProperties3* page = TopProperties(d);
+      TPageProperties3* page = OpenTop<TPageProperties3>(d);
       ASSERT_NE(page, nullptr);
       EXPECT_STREQ(page->lblTitle->label.c_str(), g.title);
       // The line that names the element reads in the language too.
@@ -148,7 +144,7 @@ TEST(AppSettingsGroups, EditorsWriteTheSettingsAndRefuseWhatIsOutOfRange) {
   driver.Run("", [](AppDriver& d) {
     TConfig& config = d.App()->Engine().Config();
     d.App()->ExecuteCommandNumber(561, nullptr, -1, "map");
-    TPageProperties3* page = TopProperties(d);
+    TPageProperties3* page = OpenTop<TPageProperties3>(d);
     ASSERT_NE(page, nullptr);
     // A panel of the map page is one number of the data-bar list.
     auto* zoomButtons = dynamic_cast<TVOZADEzarerElementCheckBox*>(Editor(page, "checkbox:976"));
@@ -190,7 +186,7 @@ TEST(AppSettingsGroups, BrightnessBarsChangeTheScreenBrightnessOfTheModeInForce)
     TVelmoraEngineInterface& engine = d.App()->Engine();
     TConfig& config = engine.Config();
     d.App()->ExecuteCommandNumber(187);
-    TPageProperties3* page = TopProperties(d);
+    TPageProperties3* page = OpenTop<TPageProperties3>(d);
     ASSERT_NE(page, nullptr);
     auto* day = dynamic_cast<TVOZADEzarerElementTrackBar*>(Editor(page, "trackbar:952"));
     auto* night = dynamic_cast<TVOZADEzarerElementTrackBar*>(Editor(page, "trackbar:953"));
@@ -258,7 +254,7 @@ TEST(AppSettingsGroups, CancelLeavesTheSettingsAsTheyWereAndBackKeepsTheChange) 
       };
       const std::string before = stored();
       d.App()->ExecuteCommandNumber(c.command, nullptr, -1, c.parameter);
-      TPageProperties3* page = TopProperties(d);
+      TPageProperties3* page = OpenTop<TPageProperties3>(d);
       ASSERT_NE(page, nullptr);
       const std::string shownBefore = shown(page);
       TVOZADEzarerElement* editor = Editor(page, c.editor);
@@ -275,7 +271,7 @@ TEST(AppSettingsGroups, CancelLeavesTheSettingsAsTheyWereAndBackKeepsTheChange) 
       }
       const std::string changed = stored();
       ASSERT_NE(changed, before);
-      page = TopProperties(d);
+      page = OpenTop<TPageProperties3>(d);
       ASSERT_NE(page, nullptr);
       TVOZADEzarerElement* button =
           std::string(c.button) == "btnCancel" ? page->editor->btnCancel : page->editor->btnTitleOk;
@@ -291,13 +287,13 @@ TEST(AppSettingsGroups, CancelLeavesTheSettingsAsTheyWereAndBackKeepsTheChange) 
         d.Command("yes");
       }
       d.After(100, [&c, stored, shown, before, changed, shownBefore](AppDriver& d2) {
-        EXPECT_EQ(TopProperties(d2), nullptr) << "the page closed";
+        EXPECT_EQ(OpenTop<TPageProperties3>(d2), nullptr) << "the page closed";
         EXPECT_EQ(stored(), c.kept ? changed : before);
         if (std::string(c.editor) == "combobox:956") {
           EXPECT_STREQ(d2.UI()->configuration.themeName.c_str(), c.kept ? "gray" : "green");
         }
         d2.App()->ExecuteCommandNumber(c.command, nullptr, -1, c.parameter);
-        TPageProperties3* again = TopProperties(d2);
+        TPageProperties3* again = OpenTop<TPageProperties3>(d2);
         ASSERT_NE(again, nullptr);
         if (c.kept) {
           EXPECT_NE(shown(again), shownBefore);
@@ -317,7 +313,7 @@ TEST(AppSettingsGroups, AThemeChosenShowsOnEveryPage) {
   driver.Run("", [](AppDriver& d) {
     d.App()->ExecuteCommandNumber(12);
     d.App()->ExecuteCommandNumber(501, nullptr, -1, "general");
-    TPageProperties3* page = TopProperties(d);
+    TPageProperties3* page = OpenTop<TPageProperties3>(d);
     ASSERT_NE(page, nullptr);
     for (const char* theme : {"gray", "green"}) {
       SCOPED_TRACE(theme);
@@ -361,7 +357,7 @@ TEST(AppSettingsGroups, TheThemeFieldIsTheThemeInForceInEitherModeAndAfterAResta
     driver->Run("", [&](AppDriver& d) {
       EXPECT_STREQ(d.UI()->configuration.themeName.c_str(), c.before);
       d.App()->ExecuteCommandNumber(501, nullptr, -1, "general");
-      TPageProperties3* page = TopProperties(d);
+      TPageProperties3* page = OpenTop<TPageProperties3>(d);
       ASSERT_NE(page, nullptr);
       auto* combo = dynamic_cast<TVOZADEzarerElementComboBox*>(Editor(page, "combobox:956"));
       ASSERT_NE(combo, nullptr);
@@ -445,7 +441,7 @@ TEST(AppSettingsGroups, ASettingChangedOnItsPageShowsOnTheMapReopenedAndAfterARe
       return map;
     };
     const auto editorState = [&c](AppDriver& d) {
-      TPageProperties3* page = TopProperties(d);
+      TPageProperties3* page = OpenTop<TPageProperties3>(d);
       if (!page) return std::string("no page");
       TVOZADEzarerElement* editor = Editor(page, c.editor);
       if (auto* check = dynamic_cast<TVOZADEzarerElementCheckBox*>(editor)) return std::string(check->checked ? "on" : "off");
@@ -455,7 +451,7 @@ TEST(AppSettingsGroups, ASettingChangedOnItsPageShowsOnTheMapReopenedAndAfterARe
     driver->Run("", [&](AppDriver& d) {
       before = c.onMap(settle(d));
       d.App()->ExecuteCommandNumber(c.command, nullptr, -1, c.parameter);
-      TPageProperties3* page = TopProperties(d);
+      TPageProperties3* page = OpenTop<TPageProperties3>(d);
       ASSERT_NE(page, nullptr);
       TVOZADEzarerElement* editor = Editor(page, c.editor);
       if (auto* check = dynamic_cast<TVOZADEzarerElementCheckBox*>(editor)) {
@@ -508,7 +504,7 @@ TEST(AppSettingsGroups, ARightToLeftLanguageMirrorsTheRowsAndTheMessageBox) {
   driver.Run("", [](AppDriver& d) {
     ASSERT_TRUE(d.App()->Engine().CambiaIdioma(2));
     d.App()->ExecuteCommandNumber(501, nullptr, -1, "general");
-    TPageProperties3* page = TopProperties(d);
+    TPageProperties3* page = OpenTop<TPageProperties3>(d);
     ASSERT_NE(page, nullptr);
     page->Layout();
     TVOZADEzarerElement* editor = Editor(page, "combobox:956");
@@ -555,7 +551,7 @@ TEST(AppSettingsGroups, TitlesReadOnOneLineBesideAWideEditor) {
     driver.SetWindowSize(c.width, c.height);
     driver.Run("", [&](AppDriver& d) {
       d.App()->ExecuteCommandNumber(501, nullptr, -1, c.parameter);
-      TPageProperties3* page = TopProperties(d);
+      TPageProperties3* page = OpenTop<TPageProperties3>(d);
       ASSERT_NE(page, nullptr);
       page->Layout();
       TVOZADEzarerElement* editor = Editor(page, c.editor);
@@ -673,7 +669,7 @@ TEST(AppSettingsGroups, TheSettingsMenuReachesTheUnitsAndMilesShowAtOnce) {
         for (int32_t i = 0; i < parts.Count(); i++) named = named || parts.At(i)->label == l.entry;
         EXPECT_TRUE(named) << "the tile reads " << l.entry;
         SettingsGroupsTap(menu, units);
-        TPageProperties3* page = TopProperties(d2);
+        TPageProperties3* page = OpenTop<TPageProperties3>(d2);
         ASSERT_NE(page, nullptr) << TopPage(d2);
         EXPECT_STREQ(page->element->GetNombre().c_str(), d2.App()->Engine().Get_Idioma_Menu(1624).c_str());
         if (l.language != 0) {
@@ -714,7 +710,7 @@ TEST(AppSettings, TheWheelScrollsASettingsListByRows) {
   driver.SetWindowSize(320, 240);
   driver.Run("", [](AppDriver& d) {
     d.App()->ExecuteCommandNumber(501, nullptr, -1, "general");
-    TPageProperties3* page = TopProperties(d);
+    TPageProperties3* page = OpenTop<TPageProperties3>(d);
     ASSERT_NE(page, nullptr);
     d.After(300, [page](AppDriver& d2) {
       TVOZADEzarerElementBox* fields = page->editor->boxFields;

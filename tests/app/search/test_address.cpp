@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "controls/ElementKeyboardBox.h"
 #include "controls/ElementTextBox.h"
@@ -39,28 +40,6 @@ TPageMenuAddress* OpenAddress(AppDriver& d, int32_t mode) {
   return page;
 }
 
-TPageMenuAddress* TopAddress(AppDriver& d) { return dynamic_cast<TPageMenuAddress*>(d.UI()->GetTopPage()); }
-
-void AddressType(AppDriver& d, const std::u16string& keys) {
-  for (char16_t c : keys) d.Command(("key" + std::to_string(static_cast<int>(c))).c_str());
-}
-
-std::vector<std::string> AddressRows(TPageMenuAddress* page) {
-  std::vector<std::string> rows;
-  for (int32_t i = 0; i < page->ltbResult->items.Count(); i++) rows.push_back(page->ltbResult->items.At(i)->text.c_str());
-  return rows;
-}
-
-// Selects the row of that text and raises the list's command; false when no row has it.
-bool AddressChoose(AppDriver& d, TPageMenuAddress* page, const std::string& text) {
-  const std::vector<std::string> rows = AddressRows(page);
-  const auto it = std::find(rows.begin(), rows.end(), text);
-  if (it == rows.end()) return false;
-  page->ltbResult->selectedIndex = static_cast<int32_t>(it - rows.begin());
-  d.Command("resultListElementSelected");
-  return true;
-}
-
 // The key that sends that command, looked for through the rows of the keyboard; null when
 // the view has none.
 TVOZADEzarerElement* FindKey(TVOZADEzarerElementBox* box, const std::string& command) {
@@ -84,11 +63,11 @@ bool KeyEnabled(TPageMenuAddress* page, char16_t letter) {
 // City "Kestrelhaven" (the "Harbour" one in the fixture, the first in the demo data), then
 // street "Harbour Street": the page is in the number step.
 void ToNumberStep(AppDriver& d, TPageMenuAddress* page, const std::string& cityRow) {
-  AddressType(d, u"KESTREL");
-  ASSERT_TRUE(AddressChoose(d, page, cityRow)) << ::testing::PrintToString(AddressRows(page));
+  TypeKeys(d, u"KESTREL");
+  ASSERT_TRUE(ChooseAddress(d, page, cityRow)) << ::testing::PrintToString(RowTexts(page->ltbResult));
   ASSERT_EQ(page->searchStep, 1);
-  AddressType(d, u"HARB");
-  ASSERT_TRUE(AddressChoose(d, page, "Harbour Street")) << ::testing::PrintToString(AddressRows(page));
+  TypeKeys(d, u"HARB");
+  ASSERT_TRUE(ChooseAddress(d, page, "Harbour Street")) << ::testing::PrintToString(RowTexts(page->ltbResult));
   ASSERT_EQ(page->searchStep, 2);
 }
 
@@ -129,10 +108,10 @@ TEST(AppAddress, CityStepOffersOnlyTheKeysThatFollowAndRefusesTheOthers) {
     ASSERT_NE(refused, 0);
 
     // A letter that no city continues leaves the field and the places as they were.
-    const std::vector<std::string> before = AddressRows(page);
-    AddressType(d, std::u16string(1, refused));
+    const std::vector<std::string> before = RowTexts(page->ltbResult);
+    TypeKeys(d, std::u16string(1, refused));
     EXPECT_STREQ(page->txtValue->value.c_str(), "B");
-    EXPECT_EQ(AddressRows(page), before);
+    EXPECT_EQ(RowTexts(page->ltbResult), before);
 
     // The placeholder row is shown but never chosen, by the list or by "ok".
     EXPECT_EQ(before.back(), "...");
@@ -144,9 +123,9 @@ TEST(AppAddress, CityStepOffersOnlyTheKeysThatFollowAndRefusesTheOthers) {
     // An accented letter is upper-cased with its accent; the region follows the city.
     d.Command("back");
     EXPECT_STREQ(page->txtValue->value.c_str(), "");
-    AddressType(d, u"\u00e9");
+    TypeKeys(d, u"\u00e9");
     EXPECT_STREQ(page->txtValue->value.c_str(), "\xC3\x89");
-    EXPECT_EQ(AddressRows(page), std::vector<std::string>{"\xC3\x89ssaro (Corvaine Sud)"});
+    EXPECT_EQ(RowTexts(page->ltbResult), std::vector<std::string>{"\xC3\x89ssaro (Corvaine Sud)"});
     // A lone surrogate types nothing; "<" on an empty field refuses nothing and offers the keys
     // it offered before anything was typed.
     d.Command("key55357");
@@ -174,7 +153,7 @@ TEST(AppAddress, AnEmptiedCityOffersTheKeysOfTheStart) {
     ASSERT_TRUE(KeyEnabled(page, u'K'));
     for (const bool backspace : {false, true}) {
       SCOPED_TRACE(backspace ? "Backspace" : "back key");
-      AddressType(d, u"KE");
+      TypeKeys(d, u"KE");
       ASSERT_STREQ(page->txtValue->value.c_str(), "KE");
       for (int i = 0; i < 2; i++) {
         if (backspace) {
@@ -189,7 +168,7 @@ TEST(AppAddress, AnEmptiedCityOffersTheKeysOfTheStart) {
       EXPECT_FALSE(KeyEnabled(page, u'X'));
       EXPECT_TRUE(KeyEnabled(page, u'K'));
       // The key that looks disabled indeed types nothing.
-      AddressType(d, u"X");
+      TypeKeys(d, u"X");
       EXPECT_STREQ(page->txtValue->value.c_str(), "");
     }
     DropTop(d);
@@ -201,8 +180,8 @@ TEST(AppAddress, RecentCitiesStreetBlankNumberDigitsAndBackRetypesTheCity) {
   driver.Run("", [](AppDriver& d) {
     LoadFixtureGazetteer(d);
     TPageMenuAddress* page = OpenAddress(d, 0);
-    AddressType(d, u"K");
-    ASSERT_TRUE(AddressChoose(d, page, "Harbour (Kestrelhaven, Westmark)")) << ::testing::PrintToString(AddressRows(page));
+    TypeKeys(d, u"K");
+    ASSERT_TRUE(ChooseAddress(d, page, "Harbour (Kestrelhaven, Westmark)")) << ::testing::PrintToString(RowTexts(page->ltbResult));
     EXPECT_EQ(page->searchStep, 1);
     EXPECT_STREQ(page->lblValueTitle->label.c_str(), "Street:");
     EXPECT_STREQ(page->lblSubTitle->label.c_str(), "Kestrelhaven > Harbour");
@@ -211,23 +190,23 @@ TEST(AppAddress, RecentCitiesStreetBlankNumberDigitsAndBackRetypesTheCity) {
     EXPECT_STREQ(d.App()->Engine().Config().ciudadesRecientes.Get(0).c_str(), "Velmaria\\Kestrelhaven\\1\\Westmark\\Harbour\\");
 
     // "_" types a blank inside a street name.
-    AddressType(d, u"harbour_");
+    TypeKeys(d, u"harbour_");
     EXPECT_STREQ(page->txtValue->value.c_str(), "HARBOUR ");
-    EXPECT_EQ(AddressRows(page), std::vector<std::string>{"Harbour Street"});
+    EXPECT_EQ(RowTexts(page->ltbResult), std::vector<std::string>{"Harbour Street"});
 
     // Back from the street step: the city step types the last city again.
     d.Command("cancel");
     EXPECT_EQ(page->searchStep, 0);
     EXPECT_STREQ(page->txtValue->value.c_str(), "K");
     EXPECT_FALSE(page->lblResultCount->label.IsEmpty());
-    const std::vector<std::string> cities = AddressRows(page);
+    const std::vector<std::string> cities = RowTexts(page->ltbResult);
     EXPECT_NE(std::find(cities.begin(), cities.end(), "Harbour (Kestrelhaven, Westmark)"), cities.end());
 
     // Deleting the last character shows the recent cities, the first selected, the keys a city
     // begins with on and no other (no city of the gazetteer begins with Q).
     d.Command("back");
     EXPECT_STREQ(page->txtValue->value.c_str(), "");
-    EXPECT_EQ(AddressRows(page), std::vector<std::string>{"Harbour (Kestrelhaven, Westmark)"});
+    EXPECT_EQ(RowTexts(page->ltbResult), std::vector<std::string>{"Harbour (Kestrelhaven, Westmark)"});
     EXPECT_EQ(page->ltbResult->selectedIndex, 0);
     EXPECT_TRUE(page->btnOk->enabled);
     EXPECT_TRUE(KeyEnabled(page, u'K'));
@@ -236,7 +215,7 @@ TEST(AppAddress, RecentCitiesStreetBlankNumberDigitsAndBackRetypesTheCity) {
     // The recent city leads to the street, the street to the number: digits only.
     d.Command("ok");
     ASSERT_EQ(page->searchStep, 1);
-    AddressType(d, u"HARB");
+    TypeKeys(d, u"HARB");
     bool handled = false, handled2 = false;
     page->OnKeyDown(13, handled, handled2);  // Enter takes the first street
     EXPECT_TRUE(handled);
@@ -247,7 +226,7 @@ TEST(AppAddress, RecentCitiesStreetBlankNumberDigitsAndBackRetypesTheCity) {
     EXPECT_TRUE(page->lblValueDomain->visible);
     EXPECT_STREQ(page->lblValueDomain->label.c_str(), "[1..99]");
     EXPECT_EQ(page->place.numero, -1);  // no number typed yet
-    AddressType(d, u"4A-2");
+    TypeKeys(d, u"4A-2");
     EXPECT_STREQ(page->txtValue->value.c_str(), "42");
     EXPECT_EQ(page->place.numero, 42);
     EXPECT_TRUE(page->btnOk->enabled);
@@ -274,15 +253,15 @@ TEST(AppAddress, IntersectionStepListsTheCrossingsAndAcceptsOne) {
     EXPECT_EQ(page->searchStep, 3);
     EXPECT_STREQ(page->lblValueTitle->label.c_str(), "Crossing:");
     EXPECT_TRUE(d.JournalHas("street \"Harbour Street\", cross \"*\""));
-    const std::vector<std::string> all = AddressRows(page);
+    const std::vector<std::string> all = RowTexts(page->ltbResult);
     ASSERT_FALSE(all.empty());
     EXPECT_EQ(page->ltbResult->selectedIndex, -1);  // nothing chosen for the user
     EXPECT_EQ(std::find(all.begin(), all.end(), "Harbour Street"), all.end()) << ::testing::PrintToString(all);
     // The first letter of the first crossing narrows the list to the crossings it begins.
     const std::string first = all.front();
-    AddressType(d, std::u16string(1, static_cast<char16_t>(first[0])));
-    for (const std::string& row : AddressRows(page)) { EXPECT_EQ(row[0], first[0]) << row; }
-    ASSERT_TRUE(AddressChoose(d, page, first));
+    TypeKeys(d, std::u16string(1, static_cast<char16_t>(first[0])));
+    for (const std::string& row : RowTexts(page->ltbResult)) { EXPECT_EQ(row[0], first[0]) << row; }
+    ASSERT_TRUE(ChooseAddress(d, page, first));
     EXPECT_TRUE(d.JournalHas("call Moving_Map_Goto_Geocode([1] "));
     EXPECT_STREQ(page->place.calleCruce.c_str(), first.c_str());
   });
@@ -309,7 +288,7 @@ TEST(AppAddress, OkInEachSearchMode) {
       TPageMenuAddress* page = OpenAddress(d, m.mode);
       page->openerOwned = true;  // read after it closed
       ToNumberStep(d, page, "Harbour (Kestrelhaven, Westmark)");
-      AddressType(d, u"7");
+      TypeKeys(d, u"7");
       const size_t before = d.Journal().size();
       if (m.mode == 5) {
         // Command 157 shows the selection on the map in a page of its own until it closes.
@@ -333,7 +312,7 @@ TEST(AppAddress, OkInEachSearchMode) {
       EXPECT_EQ(page->place.tipo, 1);
       EXPECT_EQ(page->place.numero, 7);
       d.After(100, [&m, page](AppDriver& dd) {
-        EXPECT_EQ(TopAddress(dd) == nullptr, m.closes) << m.mode;
+        EXPECT_EQ(Top<TPageMenuAddress>(dd) == nullptr, m.closes) << m.mode;
         if (m.closes) {
           EXPECT_TRUE(page->result) << m.mode;
           delete page;
@@ -365,13 +344,13 @@ TEST(AppAddress, EnginePlaceRequestIsAnsweredOnce) {
       a.texto1 = "Where to?";
       a.entero1 = c.flags;
       TEngineTestDriver(d.App()->Engine()).Dispara(ECallback::AskGeoCode, a, TEngineTestDriver::EHilo::Interfaz);
-      TPageMenuAddress* page = TopAddress(d);
+      TPageMenuAddress* page = Top<TPageMenuAddress>(d);
       ASSERT_NE(page, nullptr);
       EXPECT_EQ(page->searchMode, c.flags == 0x1 ? 2 : 5);
       EXPECT_STREQ(page->lblTitle->label.c_str(), "Where to?");
       if (std::string(c.how) == "ok") {
         ToNumberStep(d, page, "Harbour (Kestrelhaven, Westmark)");
-        AddressType(d, u"7");
+        TypeKeys(d, u"7");
         d.Command("ok");
       } else if (std::string(c.how) == "cancel") {
         d.Command("cancel");
@@ -379,7 +358,7 @@ TEST(AppAddress, EnginePlaceRequestIsAnsweredOnce) {
         d.UI()->ClosePagesUntilFirst(0);
       }
       d.After(200, [&c](AppDriver& dd) {
-        EXPECT_EQ(TopAddress(dd), nullptr);
+        EXPECT_EQ(Top<TPageMenuAddress>(dd), nullptr);
         EXPECT_EQ(JournalCountStarting(dd, "end EndAskGeoCode"), c.answer ? 1 : 0) << c.flags << c.how;
         if (c.answer) { EXPECT_EQ(JournalCountStarting(dd, c.answer), 1) << ::testing::PrintToString(dd.Journal()); }
       });
@@ -391,7 +370,7 @@ TEST(AppAddress, CountryChooserChangesTheCountryAndARefusedOneChangesNothing) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     TPageMenuAddress* page = OpenAddress(d, 0);
-    AddressType(d, u"KES");
+    TypeKeys(d, u"KES");
     d.Command("chooseCountry");
     auto* chooser = dynamic_cast<TPageChooseCountry*>(d.UI()->GetTopPage());
     ASSERT_NE(chooser, nullptr);
@@ -410,12 +389,12 @@ TEST(AppAddress, CountryChooserChangesTheCountryAndARefusedOneChangesNothing) {
     EXPECT_FALSE(chooser->lstItems->items.At(0)->checked);
     d.Command("ok");
     d.After(100, [page](AppDriver& dd) {
-      ASSERT_EQ(TopAddress(dd), page);
+      ASSERT_EQ(Top<TPageMenuAddress>(dd), page);
       EXPECT_TRUE(dd.JournalHas("call SetDefaultCountry(\"Nordhal\") -> true"));
       EXPECT_STREQ(page->place.pais.c_str(), "Nordhal");
       EXPECT_STREQ(page->btnChooseCountry->label.c_str(), "Nordhal");
       EXPECT_STREQ(page->txtValue->value.c_str(), "");
-      EXPECT_EQ(AddressRows(page), std::vector<std::string>{"Orrin Ferry (Nordmark)"});
+      EXPECT_EQ(RowTexts(page->ltbResult), std::vector<std::string>{"Orrin Ferry (Nordmark)"});
       // A country without a map is refused: the search stays as it is.
       dd.Command("chooseCountry");
       auto* chooser2 = dynamic_cast<TPageChooseCountry*>(dd.UI()->GetTopPage());
@@ -426,7 +405,7 @@ TEST(AppAddress, CountryChooserChangesTheCountryAndARefusedOneChangesNothing) {
       dd.After(100, [page](AppDriver& d3) {
         EXPECT_TRUE(d3.JournalHas("call SetDefaultCountry(\"Corvaine\") -> false"));
         EXPECT_STREQ(page->place.pais.c_str(), "Nordhal");
-        EXPECT_EQ(AddressRows(page), std::vector<std::string>{"Orrin Ferry (Nordmark)"});
+        EXPECT_EQ(RowTexts(page->ltbResult), std::vector<std::string>{"Orrin Ferry (Nordmark)"});
       });
     });
   });
@@ -476,18 +455,18 @@ TEST(AppAddress, PickedForTheLocationChooserTheSearchLeavesTheAnswerToIt) {
     ASSERT_NE(dynamic_cast<TPageChooseLocation*>(d.UI()->GetTopPage()), nullptr);
     // Cancelled in the city step, the search answers nobody: the chooser stays open.
     d.Command("selectAddress");
-    ASSERT_NE(TopAddress(d), nullptr);
-    EXPECT_EQ(TopAddress(d)->searchMode, 3);
+    ASSERT_NE(Top<TPageMenuAddress>(d), nullptr);
+    EXPECT_EQ(Top<TPageMenuAddress>(d)->searchMode, 3);
     d.Command("cancel");
     d.After(100, [](AppDriver& dd) {
       ASSERT_NE(dynamic_cast<TPageChooseLocation*>(dd.UI()->GetTopPage()), nullptr);
       EXPECT_EQ(JournalCountStarting(dd, "end EndAskGeoCode"), 0);
       // An address found goes back to the chooser, which answers once with it.
       dd.Command("selectAddress");
-      TPageMenuAddress* page = TopAddress(dd);
+      TPageMenuAddress* page = Top<TPageMenuAddress>(dd);
       ASSERT_NE(page, nullptr);
       ToNumberStep(dd, page, "Harbour (Kestrelhaven, Westmark)");
-      AddressType(dd, u"7");
+      TypeKeys(dd, u"7");
       dd.Command("ok");
       dd.After(200, [](AppDriver& d3) {
         EXPECT_EQ(d3.UI()->pages.Count(), 1);
@@ -546,8 +525,8 @@ TEST(AppAddress, StreetStepGreysLettersAtOnceAndSaysWhenThereAreNoStreets) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     TPageMenuAddress* page = OpenAddress(d, 0);
-    AddressType(d, u"KESTREL");
-    ASSERT_TRUE(AddressChoose(d, page, "Upland (Kestrelhaven, Westmark)")) << ::testing::PrintToString(AddressRows(page));
+    TypeKeys(d, u"KESTREL");
+    ASSERT_TRUE(ChooseAddress(d, page, "Upland (Kestrelhaven, Westmark)")) << ::testing::PrintToString(RowTexts(page->ltbResult));
     ASSERT_EQ(page->searchStep, 1);
     const std::string none = d.UI()->Translate("{H1884}").c_str();
     EXPECT_STREQ(page->lblResultCount->label.c_str(), none.c_str());
@@ -556,7 +535,7 @@ TEST(AppAddress, StreetStepGreysLettersAtOnceAndSaysWhenThereAreNoStreets) {
     d.Command("cancel");
     ASSERT_EQ(page->searchStep, 0);
 
-    ASSERT_TRUE(AddressChoose(d, page, "Harbour (Kestrelhaven, Westmark)")) << ::testing::PrintToString(AddressRows(page));
+    ASSERT_TRUE(ChooseAddress(d, page, "Harbour (Kestrelhaven, Westmark)")) << ::testing::PrintToString(RowTexts(page->ltbResult));
     ASSERT_EQ(page->searchStep, 1);
     EXPECT_STREQ(page->lblResultCount->label.c_str(), "");
     // Exactly the first letters of the district's streets, before anything is typed.
@@ -574,7 +553,7 @@ TEST(AppAddress, StreetStepGreysLettersAtOnceAndSaysWhenThereAreNoStreets) {
     for (char16_t c = u'A'; c <= u'Z'; c++)
       EXPECT_EQ(KeyEnabled(page, c), first.find(static_cast<char>(c)) != std::string::npos) << static_cast<char>(c);
     // Typed and deleted again: the same letters, not every key.
-    AddressType(d, u"H");
+    TypeKeys(d, u"H");
     EXPECT_STREQ(page->txtValue->value.c_str(), "H");
     d.Command("back");
     EXPECT_STREQ(page->txtValue->value.c_str(), "");
@@ -610,14 +589,14 @@ TEST(AppAddress, AHouseNumberOutsideTheStreetsRangeIsRefusedWithItsRange) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.street) + " " + c.number);
       TPageMenuAddress* page = OpenAddress(d, 0);
-      AddressType(d, u"KESTREL");
-      ASSERT_TRUE(AddressChoose(d, page, "Harbour (Kestrelhaven, Westmark)")) << ::testing::PrintToString(AddressRows(page));
+      TypeKeys(d, u"KESTREL");
+      ASSERT_TRUE(ChooseAddress(d, page, "Harbour (Kestrelhaven, Westmark)")) << ::testing::PrintToString(RowTexts(page->ltbResult));
       const std::string typed = c.typed;
-      AddressType(d, std::u16string(typed.begin(), typed.end()));
-      ASSERT_TRUE(AddressChoose(d, page, c.street)) << ::testing::PrintToString(AddressRows(page));
+      TypeKeys(d, std::u16string(typed.begin(), typed.end()));
+      ASSERT_TRUE(ChooseAddress(d, page, c.street)) << ::testing::PrintToString(RowTexts(page->ltbResult));
       ASSERT_EQ(page->searchStep, 2);
       const std::string number = c.number;
-      AddressType(d, std::u16string(number.begin(), number.end()));
+      TypeKeys(d, std::u16string(number.begin(), number.end()));
       const int32_t gotos = JournalCount(d, "call Moving_Map_Goto_Geocode(");
       const int32_t recent = d.App()->Engine().Lugares().Lista(2).Count();
       if (c.enter) {
@@ -671,11 +650,11 @@ TEST(AppAddress, AHouseNumberTakesNoMoreFiguresThanTheStreetsNumbersAndSaysSo) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.street) + " " + c.number.substr(0, 12));
       TPageMenuAddress* page = OpenAddress(d, 0);
-      AddressType(d, u"KESTREL");
-      ASSERT_TRUE(AddressChoose(d, page, "Harbour (Kestrelhaven, Westmark)"));
+      TypeKeys(d, u"KESTREL");
+      ASSERT_TRUE(ChooseAddress(d, page, "Harbour (Kestrelhaven, Westmark)"));
       const std::string typed = c.typed;
-      AddressType(d, std::u16string(typed.begin(), typed.end()));
-      ASSERT_TRUE(AddressChoose(d, page, c.street));
+      TypeKeys(d, std::u16string(typed.begin(), typed.end()));
+      ASSERT_TRUE(ChooseAddress(d, page, c.street));
       ASSERT_EQ(page->searchStep, 2);
       const int32_t gotos = JournalCount(d, "call Moving_Map_Goto_Geocode(");
       size_t refusals = 0;
@@ -711,7 +690,7 @@ TEST(AppAddress, CharactersTypedInTheFieldAreTakenAsTheKeysAndBackspaceBringsThe
       bool ok;
     };
     const auto shown = [page]() {
-      return Shown{page->txtValue->value.c_str(), page->lblResultCount->label.c_str(), AddressRows(page), page->btnOk->enabled};
+      return Shown{page->txtValue->value.c_str(), page->lblResultCount->label.c_str(), RowTexts(page->ltbResult), page->btnOk->enabled};
     };
     const auto same = [](const Shown& a, const Shown& b) {
       EXPECT_EQ(a.field, b.field);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "PlacePickerKit.h"
 #include "WindowSizes.h"
@@ -30,7 +31,6 @@
 #include "pages/search/PageMenuPOISByName.h"
 
 using pickerkit::JournalCount;
-using pickerkit::Top;
 
 namespace {
 
@@ -48,8 +48,7 @@ void Settle(AppDriver& d) {
 
 // Sends a command to a page, then settles.
 void Cmd(AppDriver& d, TVOZADEzarerElementPage* page, const char* name) {
-  TVOZADEzarerCommand command(page, name);
-  page->OnCommand(command);
+  SendAsItself(page, name);
   Settle(d);
 }
 
@@ -79,12 +78,6 @@ void PickCategory(AppDriver& d, const char* name) {
     rows += std::string("|") + (row && row->Element() ? row->Element()->GetNombre().c_str() : "?");
   }
   FAIL() << "no category " << name << " in " << rows;
-}
-
-std::string PoisRows(TVOZADEzarerElementListBox* list) {
-  std::string texts;
-  for (int32_t i = 0; i < list->items.Count(); i++) texts += std::string(i ? "|" : "") + list->items.At(i)->text.c_str();
-  return texts;
 }
 
 std::string PoisTranslated(AppDriver& d, const char* key) { return d.UI()->Translate(key).c_str(); }
@@ -595,7 +588,7 @@ TEST(AppPois, NameSearchNarrowsTheListAndTheKeyboard) {
         TypeName(d, page, typed);
       SCOPED_TRACE(s.name);
       EXPECT_STREQ(page->txtName->value.c_str(), s.name.c_str());
-      EXPECT_EQ(PoisRows(page->lstItems), s.rows);
+      EXPECT_EQ(JoinedRowTexts(page->lstItems, "|"), s.rows);
       const int32_t count = page->lstItems->items.Count();
       EXPECT_EQ(page->lblFooter->label.c_str(), Items(d, count));
       EXPECT_EQ(page->kbbKeyboardBox->backKey->enabled, !s.name.empty());
@@ -619,7 +612,7 @@ TEST(AppPois, NameSearchNarrowsTheListAndTheKeyboard) {
       EXPECT_EQ(page->lstItems->items.Count(), 0);
       page->OnChar(8, handled, handled2, 0);
       EXPECT_STREQ(page->txtName->value.c_str(), "Fo");
-      EXPECT_EQ(PoisRows(page->lstItems), fontaine + "|" + fontaine + "|" + fontaine);
+      EXPECT_EQ(JoinedRowTexts(page->lstItems, "|"), fontaine + "|" + fontaine + "|" + fontaine);
     }
     // A name that three places share: "(3)" after the description, no details, and "ok"
     // opens the same-name list.
@@ -632,7 +625,7 @@ TEST(AppPois, NameSearchNarrowsTheListAndTheKeyboard) {
     auto* same = Top<TPageMenuPOISByNameDetails>(d);
     ASSERT_NE(same, nullptr);
     EXPECT_TRUE(d.JournalHas("name \"Fontaine Saint-Roch\", source \"Noms de lieux IGN.vmap\", layer 51, option 0, count 13"));
-    EXPECT_EQ(PoisRows(same->lstItems), fontaine + " - \xC3\x89ssaro|" + fontaine + " - Sainte-Val\xC3\xA9rie|" + fontaine);
+    EXPECT_EQ(JoinedRowTexts(same->lstItems, "|"), fontaine + " - \xC3\x89ssaro|" + fontaine + " - Sainte-Val\xC3\xA9rie|" + fontaine);
     EXPECT_EQ(same->lblFooter->label.c_str(), Items(d, 3));
     EXPECT_TRUE(same->btnDetails->enabled);
     // Details of one of them, then back to the list.
@@ -674,7 +667,7 @@ TEST(AppPois, NamePageOpeningChoiceCountryAndPlaceNames) {
     auto* page = dynamic_cast<TPageMenuPOISByName*>(d.UI()->pages.At(1));
     ASSERT_NE(page, nullptr);
     PickCategory(d, "Huts");
-    EXPECT_EQ(PoisRows(page->lstItems), "Cairn Hut");
+    EXPECT_EQ(JoinedRowTexts(page->lstItems, "|"), "Cairn Hut");
     EXPECT_TRUE(page->btnDetails->enabled);
     Cmd(d, page, "changeCountry");
     auto* country = Top<TPageChooseCountry>(d);
@@ -708,7 +701,7 @@ TEST(AppPois, NamePageOpeningChoiceCountryAndPlaceNames) {
         EXPECT_FALSE(key->enabled);
       }
     TypeName(d, names, "C");
-    EXPECT_EQ(PoisRows(names->lstItems), "Col du Vent");
+    EXPECT_EQ(JoinedRowTexts(names->lstItems, "|"), "Col du Vent");
     EXPECT_EQ(names->found.At(0)->capa, 0);
     Cmd(d, names, "ok");
     EXPECT_EQ(JournalCount(d, "call Moving_Map_Goto_Geocode("), 2);
@@ -744,7 +737,7 @@ TEST(AppPois, TheNameSearchFindsOnlyTheChosenCategorysPlaces) {
       PickCategory(d, c.category);
       ASSERT_EQ(d.UI()->GetTopPage(), page);
       TypeName(d, page, c.typed);
-      EXPECT_EQ(PoisRows(page->lstItems), c.rows);
+      EXPECT_EQ(JoinedRowTexts(page->lstItems, "|"), c.rows);
       // The layer the page sends stays 0 for a group.
       EXPECT_TRUE(d.JournalHas("source \"\", layer 0, option 0"));
       Cmd(d, page, "cancel");
@@ -767,7 +760,7 @@ TEST(AppPois, TheChoosersPlaceChoiceAnswersOnce) {
     EXPECT_EQ(page->searchMode, 2);
     EXPECT_EQ(page->lblTitle->label.c_str(), PoisTranslated(d, "{E223}") + " / " + PoisTranslated(d, "{Y10}"));
     TypeName(d, page, "Quay");
-    EXPECT_EQ(PoisRows(page->lstItems), "Quayside Fuel");
+    EXPECT_EQ(JoinedRowTexts(page->lstItems, "|"), "Quayside Fuel");
     Cmd(d, page, "ok");
     d.After(100, [](AppDriver& d2) {
       EXPECT_EQ(d2.PageStack(), "TPageMain pagemain 0\n");

@@ -1,7 +1,8 @@
-// A drawing context painting into a bitmap filled with one colour, for the drawing objects'
-// pixel tests; a failing test leaves the picture as <test name>_actual.png in the working
-// folder. Also a text measure of fixed metrics (each character 0.5 x size wide, a line size
-// high) and a draw callback that records the texts, installed for a test's life.
+// A drawing context painting into a bitmap filled with one colour, for the pixel tests of the
+// drawing context and of the drawing objects; a failing test leaves the picture as
+// <test name>_actual.png in the working folder. Also a text measure of fixed metrics (each
+// character 0.5 x size wide, a line size high) and a draw callback that records the texts,
+// installed for a test's life.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -16,6 +16,7 @@
 #include "text/FontManager.h"
 #include "NomFitx.h"
 #include "kit/PageDriver.h"
+#include "kit/RecordedBlits.h"
 #include "RecordingDC.h"
 
 namespace {
@@ -25,20 +26,6 @@ constexpr int32_t kEnter = 13;
 constexpr int32_t kEscape = 27;
 constexpr int32_t kEnd = 35;
 constexpr int32_t kHome = 36;
-
-std::vector<std::string> Blits(const RecordingDC& dc) {
-  std::vector<std::string> out;
-  for (const std::string& call : dc.CallsStartingWith("StretchDIBits_Transparent(")) {
-    int d[4], s[4];
-    if (std::sscanf(call.c_str(), "StretchDIBits_Transparent((%d,%d,%d,%d),(%d,%d,%d,%d)", &d[0], &d[1], &d[2], &d[3],
-                    &s[0], &s[1], &s[2], &s[3]) != 8)
-      continue;
-    char text[96];
-    std::snprintf(text, sizeof text, "%d,%d,%d,%d <- %d,%d,%d,%d", d[0], d[1], d[2], d[3], s[0], s[1], s[2], s[3]);
-    out.push_back(text);
-  }
-  return out;
-}
 
 std::string Rect(TVOZADEzarerElement& element) {
   return std::to_string(element.left) + " " + std::to_string(element.top) + " " + std::to_string(element.width) + " " +
@@ -309,7 +296,7 @@ TEST_F(ComboPage, ArrowAndItemImageFollowTheStateAndTheDirection) {
   const auto paint = [&] {
     RecordingDC dc;
     pick->Paint(&dc, 0, 0);
-    return Blits(dc);
+    return RecordedBlits(dc);
   };
   // Combo (10, 10, 130, 34), padding 2, border 1: content (13, 13, 127, 31), 18 high; the
   // 10 x 10 image 4 pixels in; the arrow centred vertically, 4 pixels from the right padding.

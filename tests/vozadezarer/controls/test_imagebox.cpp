@@ -10,27 +10,12 @@
 #include "DibIG.h"
 #include "controls/ElementImageBox.h"
 #include "kit/PageDriver.h"
+#include "kit/RecordedBlits.h"
 #include "RecordingDC.h"
 
 namespace {
 
 const std::string kImageboxSkins = std::string(ONDREL_FIXTURES) + "/controls/comboskins";
-
-// The destination and source rectangles of every recorded transparent blit, as
-// "l,t,r,b <- l,t,r,b".
-std::vector<std::string> ImageboxBlits(const RecordingDC& dc) {
-  std::vector<std::string> out;
-  for (const std::string& call : dc.CallsStartingWith("StretchDIBits_Transparent(")) {
-    int d[4] = {0, 0, 0, 0}, s[4] = {0, 0, 0, 0};
-    if (std::sscanf(call.c_str(), "StretchDIBits_Transparent((%d,%d,%d,%d),(%d,%d,%d,%d)", &d[0], &d[1], &d[2], &d[3],
-                    &s[0], &s[1], &s[2], &s[3]) != 8)
-      continue;
-    char text[96];
-    std::snprintf(text, sizeof text, "%d,%d,%d,%d <- %d,%d,%d,%d", d[0], d[1], d[2], d[3], s[0], s[1], s[2], s[3]);
-    out.push_back(text);
-  }
-  return out;
-}
 
 class ImagePage : public ::testing::Test {
  protected:
@@ -53,7 +38,7 @@ class ImagePage : public ::testing::Test {
   static std::vector<std::string> PaintBlits(TVOZADEzarerElement& element) {
     RecordingDC dc;
     element.Paint(&dc, 0, 0);
-    return ImageboxBlits(dc);
+    return RecordedBlits(dc);
   }
 
   PageDriver driver{kImageboxSkins};
@@ -204,7 +189,7 @@ TEST_F(ImagePage, AnimatedBoxStepsThroughItsFramesOnTheClock) {
   spinner->Paint(&first, 0, 0);
   EXPECT_TRUE(spinner->timerRegistered);
   // Content 40 x 40 at (10, 120), narrowed to 10 wide and centred, moved by (-1, -1).
-  EXPECT_EQ(ImageboxBlits(first), std::vector<std::string>{"24,119,34,159 <- 1,0,11,10"});
+  EXPECT_EQ(RecordedBlits(first), std::vector<std::string>{"24,119,34,159 <- 1,0,11,10"});
   std::vector<int32_t> seen;
   for (int32_t i = 0; i < 4; i++) {
     driver.engine.Tick(51);

@@ -11,6 +11,7 @@
 #include "DibIG.h"
 #include "controls/ElementTrackBar.h"
 #include "kit/PageDriver.h"
+#include "kit/RecordedBlits.h"
 #include "RecordingDC.h"
 
 namespace {
@@ -31,21 +32,6 @@ struct TrackbarMemoryBitmap {
   TDibIG bitmap;
   std::string name;
 };
-
-// Destination and source of every recorded transparent blit, "l,t,r,b <- l,t,r,b".
-std::vector<std::string> TrackbarBlits(const RecordingDC& dc) {
-  std::vector<std::string> out;
-  for (const std::string& call : dc.CallsStartingWith("StretchDIBits_Transparent(")) {
-    int d[4], s[4];
-    if (std::sscanf(call.c_str(), "StretchDIBits_Transparent((%d,%d,%d,%d),(%d,%d,%d,%d)", &d[0], &d[1], &d[2], &d[3],
-                    &s[0], &s[1], &s[2], &s[3]) != 8)
-      continue;
-    char text[96];
-    std::snprintf(text, sizeof text, "%d,%d,%d,%d <- %d,%d,%d,%d", d[0], d[1], d[2], d[3], s[0], s[1], s[2], s[3]);
-    out.push_back(text);
-  }
-  return out;
-}
 
 class TrackBarPage : public ::testing::Test {
  protected:
@@ -71,7 +57,7 @@ class TrackBarPage : public ::testing::Test {
   static std::vector<std::string> PaintBlits(TVOZADEzarerElement& element) {
     RecordingDC dc;
     element.Paint(&dc, 0, 0);
-    return TrackbarBlits(dc);
+    return RecordedBlits(dc);
   }
   std::vector<std::string> Names() const { return page->Names(); }
 
@@ -263,7 +249,7 @@ TEST_F(TrackBarPage, ValueTextMovesTheTrackDownAndTheFillStopsAtTheThumb) {
   char expected[96];
   std::snprintf(expected, sizeof expected, "%d,%d,%d,%d <- 0,0,10,20", thumbLeft, thumbTop, thumbLeft + drawn,
                 thumbTop + S);
-  const std::vector<std::string> blits = TrackbarBlits(dc);
+  const std::vector<std::string> blits = RecordedBlits(dc);
   ASSERT_FALSE(blits.empty());
   EXPECT_EQ(blits.back(), expected);
   EXPECT_GE(thumbTop, text);

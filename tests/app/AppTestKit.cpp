@@ -1,0 +1,63 @@
+#include "AppTestKit.h"
+
+#include "core/Command.h"
+#include "pages/map/PageMain.h"
+
+TPageMap* MapPage(AppDriver& d) {
+  TPageMain* main = d.App() ? d.App()->MainPage() : nullptr;
+  return main ? main->mapPage : nullptr;
+}
+
+bool Send(TVOZADEzarerElement* target, const char* name, const char* argument, TVOZADEzarerElement* sender) {
+  TVOZADEzarerCommand command(sender, name);
+  command.argument = argument;
+  target->OnCommand(command);
+  return command.handled;
+}
+
+bool SendAsItself(TVOZADEzarerElement* target, const char* name, const char* argument) {
+  return Send(target, name, argument, target);
+}
+
+std::vector<std::string> RowTexts(const TVOZADEzarerElementListBox* list) {
+  std::vector<std::string> texts;
+  for (int32_t i = 0; list && i < list->items.Count(); i++) texts.push_back(list->items.At(i)->text.c_str());
+  return texts;
+}
+
+std::string JoinedRowTexts(const TVOZADEzarerElementListBox* list, const char* separator) {
+  const std::vector<std::string> texts = RowTexts(list);
+  std::string joined;
+  for (size_t i = 0; i < texts.size(); i++) joined += (i ? separator : "") + texts[i];
+  return joined;
+}
+
+int32_t RowWithText(const TVOZADEzarerElementListBox* list, const std::string& text) {
+  const std::vector<std::string> texts = RowTexts(list);
+  for (size_t i = 0; i < texts.size(); i++)
+    if (texts[i] == text) return static_cast<int32_t>(i);
+  return -1;
+}
+
+void ClickRow(AppDriver& d, const TVOZADEzarerElementListBox* list, int32_t index,
+              TOffscreenBackend::TMouseButton button) {
+  const int32_t* cell = list->items.At(index)->cellRect;
+  d.Offscreen()->InjectClick((cell[0] + cell[2]) / 2, (cell[1] + cell[3]) / 2, button);
+}
+
+void ChooseMenuRow(AppDriver& d, TVOZADEzarerElementListBox* list, int32_t row) {
+  list->selectedIndex = row;
+  d.Command("menuItemClicked");
+}
+
+void TypeKeys(AppDriver& d, const std::u16string& keys) {
+  for (char16_t c : keys) d.Command(("key" + std::to_string(static_cast<int>(c))).c_str());
+}
+
+bool ChooseAddress(AppDriver& d, TPageMenuAddress* page, const std::string& text) {
+  const int32_t row = RowWithText(page->ltbResult, text);
+  if (row < 0) return false;
+  page->ltbResult->selectedIndex = row;
+  d.Command("resultListElementSelected");
+  return true;
+}

@@ -1,0 +1,68 @@
+// What many application tests share: the top page taken as its class, the map page, commands
+// sent to a page or an element as a control or the keys raise them, and a list box's rows
+// (their texts, the row of a text, a click on a row, a choice of a menu row).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "AppDriver.h"
+#include "elements/ElementListBox.h"
+#include "elements/ElementPage.h"
+#include "offscreen/OffscreenBackend.h"
+#include "pages/search/PageMenuAddress.h"
+#include "window/VOZADEzarerWinCE.h"
+
+class TPageMap;
+
+// The top page as a T; null when the top page is of another class. A page that has closed
+// but is still on the stack is returned.
+template <class T>
+T* Top(AppDriver& d) {
+  return dynamic_cast<T*>(d.UI()->GetTopPage());
+}
+
+// The same, but null as well once that page has closed.
+template <class T>
+T* OpenTop(AppDriver& d) {
+  T* page = Top<T>(d);
+  return page && !page->closed ? page : nullptr;
+}
+
+// The map page framed in the main page; null while no program runs or before its main page
+// exists.
+TPageMap* MapPage(AppDriver& d);
+
+// Sends command name with argument to target's OnCommand as raised by sender (null: by no
+// element, as the keys, the keyboard's keys and the engine raise theirs); whether the target
+// handled it.
+bool Send(TVOZADEzarerElement* target, const char* name, const char* argument = "",
+          TVOZADEzarerElement* sender = nullptr);
+
+// The same as raised by target itself (a page's own buttons and timers).
+bool SendAsItself(TVOZADEzarerElement* target, const char* name, const char* argument = "");
+
+// The texts of a list box's rows in order; none for a null list.
+std::vector<std::string> RowTexts(const TVOZADEzarerElementListBox* list);
+
+// The same joined by separator ("" for no rows).
+std::string JoinedRowTexts(const TVOZADEzarerElementListBox* list, const char* separator);
+
+// The index of the first row whose text is text; -1 when none has it or the list is null.
+int32_t RowWithText(const TVOZADEzarerElementListBox* list, const std::string& text);
+
+// A click of button in the middle of a row where the list last laid it out.
+void ClickRow(AppDriver& d, const TVOZADEzarerElementListBox* list, int32_t index,
+              TOffscreenBackend::TMouseButton button = TOffscreenBackend::TMouseButton::Left);
+
+// Selects a menu list's row and raises "menuItemClicked" on the top page, as a tap on it does.
+void ChooseMenuRow(AppDriver& d, TVOZADEzarerElementListBox* list, int32_t row);
+
+// Types keys on the top page through its key commands ("key<code>"), as the on-screen
+// keyboard does.
+void TypeKeys(AppDriver& d, const std::u16string& keys);
+
+// Selects the address page's result row of that text and raises the list's command (on the
+// top page); false when no row has it.
+bool ChooseAddress(AppDriver& d, TPageMenuAddress* page, const std::string& text);
