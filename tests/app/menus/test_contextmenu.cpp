@@ -277,7 +277,7 @@ TEST(AppContextMenu, TheSubCommandsShowThreeRowsInAnyWindow) {
       d.After(500, [&size](AppDriver& d2) {
         auto* page = dynamic_cast<TPageContextMenu*>(d2.UI()->GetTopPage());
         ASSERT_NE(page, nullptr) << d2.PageStack();
-        ContextmenuChoose(d2, page->lstItems, 1);
+        ChooseMenuRow(d2, page->lstItems, 1);
         d2.After(600, [&size](AppDriver& d3) {
           auto* menu = dynamic_cast<TPageContextMenu*>(d3.UI()->GetTopPage());
           ASSERT_NE(menu, nullptr) << d3.PageStack();
