@@ -143,6 +143,17 @@ TRectIG TVOZADEzarerElementTrackBar::TrackRect(const TRectIG& A) {
   return C;
 }
 
+DString TVOZADEzarerElementTrackBar::ValueText() const {
+  DString text;
+  if (!valueAsPercentage) {
+    text << static_cast<int>(value);
+    return text;
+  }
+  const int64_t range = static_cast<int64_t>(maximumValue) - minimumValue;
+  text << static_cast<int>(range != 0 ? VOZADEzarerSaturateInt32(static_cast<int64_t>(value) * 100 / range) : 0) << " %";
+  return text;
+}
+
 void TVOZADEzarerElementTrackBar::Paint(IDC* idc, int32_t originX, int32_t originY) {
   value = Bound(value, minimumValue, maximumValue);
   if (!idc) return;
@@ -159,8 +170,7 @@ void TVOZADEzarerElementTrackBar::Paint(IDC* idc, int32_t originX, int32_t origi
   // The value text above the bar, centred over the thumb; the frame and the track start below it.
   TRectIG frame = A;
   if (showValueAsText && hasThumb && horizontal) {
-    DString text;
-    text << static_cast<int>(range != 0 ? VOZADEzarerSaturateInt32(static_cast<int64_t>(value) * 100 / range) : 0) << " %";
+    const DString text = ValueText();
     TVOZADEzarerTextSize size;
     if (engine) engine->MeasureText(size, font, text, 100, 0);
     const TRectIG whole = C;
@@ -362,6 +372,7 @@ void TVOZADEzarerElementTrackBar::CopyFrom(const TVOZADEzarerElement* source) {
   pressY = other->pressY;
   pressX = other->pressX;
   dragState = other->dragState;
+  valueAsPercentage = other->valueAsPercentage;
 }
 
 void TVOZADEzarerElementTrackBar::Save(TFicheroUMB& stream) {

@@ -56,6 +56,9 @@ class TVOZADEzarerElementTrackBar : public TVOZADEzarerElement {
   TRectIG ThumbRect(const TRectIG& C);
   // The track of the bar drawn at A: its content box, below the value text when it shows one.
   TRectIG TrackRect(const TRectIG& A);
+  // The text shown above the bar: the value's share of the range ("45 %"), or the value itself
+  // where valueAsPercentage is off (a line's width is no share of anything).
+  DString ValueText() const;
 
   // ---- members, in order ----
   DString imagePressedName;
@@ -69,6 +72,7 @@ class TVOZADEzarerElementTrackBar : public TVOZADEzarerElement {
   int32_t pressY = 0;
   int32_t pressX = 0;
   int32_t dragState = kDragPressed;
+  bool valueAsPercentage = true;  // set by the code that gives the bar its meaning
 
  private:
   void LoadPressedThumb();

@@ -431,13 +431,15 @@ TVOZADEzarerElement* TUserControlProperties::MakeEditor(TVOZADEzarerElementBox* 
     if (c) c->value = value.texto;
     editor = c;
   } else if (kind == kPropBarra || kind == kPropBarra255 || kind == kPropTransparencia) {
-    // Every level (volume, brightness, a line's width, its opacity) shows its percentage above
-    // the bar, so the user sees the value being set.
+    // Every level (volume, brightness, a line's width, its opacity) shows its value above the
+    // bar, so the user sees the value being set: a share of the range, but a line's width as
+    // the width itself.
     auto* t = dynamic_cast<TVOZADEzarerElementTrackBar*>(tkbTrackBarVolume->Clone());
     if (t) {
       const int32_t v = usercontrol::Whole(value.numero);
       if (kind == kPropBarra255 || kind == kPropTransparencia) t->maximumValue = 255;
       t->value = kind == kPropTransparencia ? t->maximumValue - v : v;
+      t->valueAsPercentage = field != kPropCampoAncho;
       t->onCommand = "trackBarValueChanged";
       word = "trackbar:";
     }

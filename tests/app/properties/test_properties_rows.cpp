@@ -96,8 +96,8 @@ TEST(AppProperties, TransparencyShowsOpacityAndWritesThroughTheElement) {
 }
 
 // A route's line width and opacity show their value above the bar as the sound and
-// brightness levels do, and the bar's knob stays inside its row, in the smallest window and
-// the gray theme.
+// brightness levels do (the width as a width, the opacity as a share), and the bar's knob stays
+// inside its row, in the smallest window and the gray theme.
 TEST(AppProperties, ARoutesLevelsShowTheirValueAndKeepTheKnobInTheRow) {
   AppDriver driver(R"({"settings": {"mode.onRoad": 1}})");
   driver.SetWindowSize(320, 240);
@@ -121,13 +121,21 @@ TEST(AppProperties, ARoutesLevelsShowTheirValueAndKeepTheKnobInTheRow) {
         d2.SaveFramePng(std::string(folder) + "/route_levels_320x240.png");
       VectorP<TVOZADEzarerElement> all(8, 8, false);
       page->editor->boxFields->CollectDescendants(all, false);
-      int32_t bars = 0;
+      int32_t bars = 0, widths = 0;
       for (int32_t i = 0; i < all.Count(); i++) {
         auto* bar = dynamic_cast<TVOZADEzarerElementTrackBar*>(all.At(i));
         if (!bar) continue;
         bars++;
         SCOPED_TRACE(bar->name.c_str());
         EXPECT_TRUE(bar->showValueAsText);
+        // The width reads as a width (the route's 4), the opacity as a share ("… %").
+        const std::string text = bar->ValueText().c_str();
+        if (bar->name == "trackbar:941") {
+          widths++;
+          EXPECT_EQ(text, "4");
+        } else {
+          EXPECT_EQ(text.substr(text.size() - 2), " %") << text;
+        }
         TVOZADEzarerRect b, row;
         bar->GetAbsoluteRect(b);
         RowOf(bar)->GetAbsoluteRect(row);
@@ -140,6 +148,7 @@ TEST(AppProperties, ARoutesLevelsShowTheirValueAndKeepTheKnobInTheRow) {
       }
       all.Clear(false);
       EXPECT_EQ(bars, 2) << "line width and opacity";
+      EXPECT_EQ(widths, 1);
       DropAll(d2);
     });
   });
