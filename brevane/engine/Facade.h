@@ -223,6 +223,13 @@ class TVelmoraEngineInterface {
   DString Get_Idioma_Movingmap(int32_t numero) const { return Texto('R', numero); }
   // Any group: "{<group><number>}" keys.
   DString Texto(char grupo, int32_t numero) const;
+  // A file chooser's filter in the language in force: the files of key E<nombre> by their
+  // patterns ("*.svg;*.json"), then all files.
+  DString FiltroArchivos(int32_t nombre, const char* patrones) const {
+    DString filtro = Get_Idioma_GPS(nombre);
+    filtro << "|" << patrones << "|" << Get_Idioma_GPS(912) << "|*.*";
+    return filtro;
+  }
   void Sustituye_Id_Idioma(DString& text) const;
   bool GetIdioma_IsRightToLeft() const;
   // A duration for people: "45 s" under a minute, else "m:ss min" (with hours "h:mm:ss h").

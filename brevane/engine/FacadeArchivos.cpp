@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr const char* kFiltroDatos = "Tracks and routes|*.json|All files|*.*";
-
 // Whether two paths name the same file: compared as the file system resolves them (links, "."
 // and "..", doubled separators), as written when one does not exist.
 bool MismoArchivo(const TStringNomFitx& a, const TStringNomFitx& b) {
@@ -319,7 +317,7 @@ bool TVelmoraEngineInterface::ComandaDatos(const DString& peticion, TCommandVelm
   TElementoGPS* element = command.elemento;
   if (peticion == "openDataFile") {
     peticionDatos_ = TOpenFileNameZarn();
-    peticionDatos_.filtro = kFiltroDatos;
+    peticionDatos_.filtro = FiltroArchivos(913, "*.json");
     peticionDatos_.titulo = Get_Idioma_GPS(907);
     DString docs, display;
     if (TStringNomFitx::GetMyDocsPath(docs, display)) peticionDatos_.carpeta = docs;
@@ -338,7 +336,7 @@ bool TVelmoraEngineInterface::ComandaDatos(const DString& peticion, TCommandVelm
     }
     peticionDatos_ = TOpenFileNameZarn();
     peticionDatos_.modo = 3;
-    peticionDatos_.filtro = kFiltroDatos;
+    peticionDatos_.filtro = FiltroArchivos(913, "*.json");
     peticionDatos_.titulo = Get_Idioma_GPS(908);
     peticionDatos_.archivo = file->GetRuta().nom_fitx_ext();
     peticionDatos_.carpeta = file->GetRuta().npath();

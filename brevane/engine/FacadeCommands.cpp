@@ -478,7 +478,7 @@ int32_t TVelmoraEngineInterface::EjecutaComanda(TCommandVelmoraadv& command) {
     DisparaEnInterfaz(ECallback::MessageBox, args);
   } else if (def->peticion == "fileOpen") {
     peticionArchivo_ = TOpenFileNameZarn();
-    peticionArchivo_.filtro = "Maps and tracks|*.svg;*.rmtx;*.json|All files|*.*";
+    peticionArchivo_.filtro = FiltroArchivos(911, "*.svg;*.rmtx;*.json");
     peticionArchivo_.titulo = Get_Idioma_GPS(901);
     TStringNomFitx docs;
     DString display;

@@ -61,7 +61,7 @@ bool TVelmoraEngineInterface::Modifica_Campo_Global3(TElementoGPS* element, TEnu
 bool TVelmoraEngineInterface::GetOpenDataCampo(TElementoGPS* element, TEnumCampo field, TOpenFileNameZarn& request) {
   const int32_t kind = element ? element->TipoCampo(field) : -1;
   if (kind != kPropArchivo && kind != kPropArchivo2) return false;
-  request.filtro = "Images|*.jpg;*.jpeg;*.png|All|*.*";
+  request.filtro = FiltroArchivos(914, "*.jpg;*.jpeg;*.png");
   const std::vector<TStringNomFitx> folders = config_.Carpetas();
   if (!folders.empty()) request.carpeta = folders.front();
   return true;

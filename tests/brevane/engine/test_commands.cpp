@@ -409,3 +409,31 @@ TEST_F(DemoMapCommandsTest, RoutingShowsTheRouteInForceOnTheMap) {
 }
 
 }  // namespace
+
+// A file chooser's filters name their files in the language in force, and the last one
+// always offers every file.
+TEST_F(CommandsTest, FileFiltersAreInTheLanguageInForce) {
+  struct Case {
+    int32_t language;
+    const char* maps;
+    const char* data;
+    const char* images;
+  } const cases[] = {
+      {0, "Maps and tracks|*.svg;*.rmtx;*.json|All files|*.*", "Tracks and routes|*.json|All files|*.*",
+       "Images|*.jpg;*.jpeg;*.png|All files|*.*"},
+      {1, "Mapas y recorridos|*.svg;*.rmtx;*.json|Todos los archivos|*.*",
+       "Recorridos y rutas|*.json|Todos los archivos|*.*", "Im\xC3\xA1genes|*.jpg;*.jpeg;*.png|Todos los archivos|*.*"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    ASSERT_TRUE(engine_->CambiaIdioma(c.language));
+    EXPECT_STREQ(engine_->FiltroArchivos(911, "*.svg;*.rmtx;*.json").c_str(), c.maps);
+    EXPECT_STREQ(engine_->FiltroArchivos(913, "*.json").c_str(), c.data);
+    EXPECT_STREQ(engine_->FiltroArchivos(914, "*.jpg;*.jpeg;*.png").c_str(), c.images);
+  }
+  // Hebrew: the names come from its own file, not the English one.
+  ASSERT_TRUE(engine_->CambiaIdioma(2));
+  const std::string hebrew = engine_->FiltroArchivos(911, "*.svg").c_str();
+  EXPECT_EQ(hebrew.find("Maps"), std::string::npos) << hebrew;
+  EXPECT_NE(hebrew.find("|*.svg|"), std::string::npos) << hebrew;
+}
