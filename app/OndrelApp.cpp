@@ -102,11 +102,6 @@ void HookWindowPlacement(void* user, int32_t mode, int32_t x, int32_t y, int32_t
 }
 void HookScreenRotation(void* user, int32_t degrees) { HostScreenRotation(OndrelAppApp(user), degrees); }
 
-std::string JoinPath(const std::string& folder, const char* name) {
-  if (folder.empty() || folder.back() == '/') return folder + name;
-  return folder + "/" + name;
-}
-
 }  // namespace
 
 // The user-control factory; the user data is the application (null in the skin compiler).
@@ -199,7 +194,7 @@ bool TOndrelApp::InitUI() {
   }
   // 6. The key map: the user's, else the default beside the program. A user without a key map
   //    of their own is the usual case and no fault; one that is there and does not read is.
-  const DString userKeys(JoinPath(appData.c_str(), "OlKeys.cxml").c_str());
+  const DString userKeys(JoinPath(std::string(appData.c_str()), "OlKeys.cxml").c_str());
   struct stat keysInfo;
   const bool ownKeys = stat(userKeys.c_str(), &keysInfo) == 0;
   if (!ownKeys || !ui.keysManager.Load(userKeys)) {
@@ -357,7 +352,7 @@ DString TOndrelApp::GetSplashImagePath() {
   else if (uiEngine && uiEngine->configuration.landscape)
     name += "Landscape";
   name += ".cbmp";
-  const std::string path = JoinPath(JoinPath(JoinPath(ProgramFolder().c_str(), "symbols"), "internal"), name.c_str());
+  const std::string path = JoinPath(JoinPath(JoinPath(std::string(ProgramFolder().c_str()), "symbols"), "internal"), name);
   if (!TFitxUtils::Verifica_Existencia_Archivo(TStringNomFitx(path.c_str()))) return DString();
   return DString(path.c_str());
 }
@@ -369,7 +364,7 @@ void TOndrelApp::Clean_And_Refresh_System_Files() {
   // a link of that name is left alone, and the removal never follows links inside it.
   TStringNomFitx folder;
   folder.Set_Path_AppData();
-  const std::string path = JoinPath(folder.npath().c_str(), "Ondrel_1E3F03B");
+  const std::string path = JoinPath(std::string(folder.npath().c_str()), "Ondrel_1E3F03B");
   struct stat info;
   if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return;
   engine.Log(kBackupFolderLogBegin, true);

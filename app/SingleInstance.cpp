@@ -10,14 +10,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "NomFitx.h"
+
 namespace {
 
 constexpr char kRequest[] = "raise";
-
-std::string Join(const std::string& folder, const char* name) {
-  if (folder.empty() || folder.back() == '/') return folder + name;
-  return folder + "/" + name;
-}
 
 bool FillAddress(const std::string& path, sockaddr_un& address) {
   std::memset(&address, 0, sizeof(address));
@@ -47,8 +44,8 @@ TSingleInstance::TResult TSingleInstance::Acquire(const std::string& folder) {
   Release();
   reason_.clear();
   askedOther_ = false;
-  const std::string lockPath = Join(folder, kLockName);
-  socketPath_ = Join(folder, kSocketName);
+  const std::string lockPath = JoinPath(folder, kLockName);
+  socketPath_ = JoinPath(folder, kSocketName);
   const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
     reason_ = "Cannot open the lock file " + lockPath + ": " + std::strerror(errno);

@@ -20,6 +20,7 @@
 #include "FicheroUMBdatos.h"
 #include "Services.h"
 #include "SysUtils.h"
+#include "TextHelpers.h"
 
 namespace {
 
@@ -39,10 +40,7 @@ const char* NombreDeRuta(const char* path) {
 
 // The key under which a name is unique: ASCII letters lower-cased.
 std::string Clave(const char* name) {
-  std::string key(name);
-  for (char& c : key)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return key;
+  return LowerAscii(std::string(name));
 }
 
 void PonError(DString* error, const char* text, const char* path) {

@@ -8,14 +8,13 @@
 #include "FicheroUMB.h"
 #include "Services.h"
 #include "SysUtils.h"
+#include "TextHelpers.h"
 
 namespace {
 
 bool EmpiezaSinCaso(const char* text, const char* prefix) {
   for (; *prefix; text++, prefix++) {
-    char c = *text;
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != *prefix) return false;
+    if (LowerAscii(*text) != *prefix) return false;
   }
   return true;
 }

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-namespace {
+#include "TextHelpers.h"
 
-char Minuscula(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+namespace {
 
 bool FileWalkEsSeparador(char c) { return c == '/' || c == '\\'; }
 
@@ -95,7 +95,7 @@ bool Coincide_Patron_Fitx(const char* name, const char* pattern) {
     if (*p == '*') {
       star = p++;
       retry = n;
-    } else if (*p == '?' || (*p && Minuscula(*p) == Minuscula(*n))) {
+    } else if (*p == '?' || (*p && LowerAscii(*p) == LowerAscii(*n))) {
       p++;
       n++;
     } else if (star) {

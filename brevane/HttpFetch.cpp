@@ -13,6 +13,7 @@
 
 #include "NomFitx.h"
 #include "SysUtils.h"
+#include "TextHelpers.h"
 #include "ZarnPlugIn.h"
 
 namespace {
@@ -240,12 +241,7 @@ bool Transfiere(const std::string& url, TDestino& d, const THttpFetchOpciones& o
 std::string HttpTipoMime(const std::string& contentType) {
   size_t fin = contentType.find(';');
   if (fin == std::string::npos) fin = contentType.size();
-  size_t ini = 0;
-  while (ini < fin && (contentType[ini] == ' ' || contentType[ini] == '\t')) ++ini;
-  while (fin > ini && (contentType[fin - 1] == ' ' || contentType[fin - 1] == '\t')) --fin;
-  std::string t = contentType.substr(ini, fin - ini);
-  for (char& ch : t) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return t;
+  return LowerAscii(Trimmed(contentType.substr(0, fin)));
 }
 
 bool HttpFetchMemoria(const std::string& url, std::string& cuerpo, const THttpFetchOpciones& opciones,
@@ -307,7 +303,7 @@ bool HttpDireccionLoopback(const std::string& url) {
     host = url.substr(inicio, fin - inicio);
     inicio = fin;
   }
-  for (char& ch : host) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  host = LowerAscii(host);
   if (inicio < url.size() && url[inicio] != ':' && url[inicio] != '/' && url[inicio] != '?' && url[inicio] != '#')
     return false;
   return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
@@ -315,7 +311,7 @@ bool HttpDireccionLoopback(const std::string& url) {
 
 bool HttpDireccionSegura(const std::string& url) {
   std::string esquema = url.substr(0, std::min<size_t>(url.size(), 8));
-  for (char& ch : esquema) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  esquema = LowerAscii(esquema);
   if (esquema == "https://" && url.size() > 8) return true;
   return esquema.compare(0, 7, "http://") == 0 && HttpDireccionLoopback(url);
 }

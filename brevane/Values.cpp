@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "TextHelpers.h"
+
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -15,13 +17,11 @@ int HexDigit(char c) {
   return -1;
 }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool EqualsNoCase(const char* a, size_t na, const char* b) {
   size_t nb = std::strlen(b);
   if (na != nb) return false;
   for (size_t i = 0; i < na; ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
   }
   return true;
 }
@@ -148,7 +148,7 @@ DString TColorIG::EncodeToString() const {
 bool TColoresIG::FindByName(const char* name, TColorIG& colour) {
   if (name == nullptr) return false;
   size_t n = std::strlen(name);
-  if (n > 2 && Lower(name[0]) == 'f' && name[1] == '_') {
+  if (n > 2 && LowerAscii(name[0]) == 'f' && name[1] == '_') {
     name += 2;
     n -= 2;
   }

@@ -1222,3 +1222,24 @@ TFicheroUMB& TFicheroUMB::operator>>(int64_t& value) {
 }
 
 #undef FICHUMB_READ_TOKEN
+
+bool ReadWholeFile(const TStringNomFitx& path, std::vector<uint8_t>& bytes, int64_t maxBytes) {
+  bytes.clear();
+  TFicheroUMB file;
+  if (!file.Abre(path, FICHUMB_READ | FICHUMB_BINARY)) return false;
+  const int64_t size = file.FileSize64();
+  if (size < 0 || size > maxBytes) return false;
+  bytes.resize(static_cast<size_t>(size));
+  if (size == 0 || file.Lee(bytes.data(), size)) return true;
+  bytes.clear();
+  return false;
+}
+
+bool ReadWholeText(const TStringNomFitx& path, DString& text) {
+  TFicheroUMB file;
+  if (!file.Abre(path, FICHUMB_READ | FICHUMB_TEXT)) return false;
+  text = "";
+  file.Lee_Todo_Str(text);
+  file.CierraEx(false);
+  return true;
+}

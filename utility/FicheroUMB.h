@@ -16,8 +16,10 @@
 // A failed typed read gives 0 (or an empty string) and sets the flag that Fallo() answers.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "DString.h"
 #include "NomFitx.h"
@@ -364,3 +366,11 @@ class TFicheroUMB {
 void Formatea_Progreso_Bytes(TMonitorProc* monitor, const char* format, DString& out, bool countsInKB);
 // Sets the monitor's text (under the library lock) from its byte counts.
 void Actualiza_Progreso_Bytes(TMonitorProc* monitor);
+
+// The whole file as bytes (binary mode; a member of a container file too). An empty file
+// gives true and no bytes; false, with no bytes, when the file does not open or read or is
+// larger than maxBytes.
+bool ReadWholeFile(const TStringNomFitx& path, std::vector<uint8_t>& bytes, int64_t maxBytes = INT32_MAX);
+// The whole text file, converted to UTF-8 as Lee_Todo_Str converts it; false, with text
+// untouched, when the file does not open.
+bool ReadWholeText(const TStringNomFitx& path, DString& text);

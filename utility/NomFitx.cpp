@@ -462,15 +462,20 @@ DString FindEntryNoCase(const char* folder, const DString& name) {
   return best;
 }
 
+}  // namespace
+
 DString JoinPath(const DString& folder, const DString& name) {
   DString out(folder);
   const int n = folder.Strlen();
-  if (n > 0 && folder[n - 1] != '/') out << '/';
+  if (n > 0 && folder[n - 1] != '/' && folder[n - 1] != '\\') out << '/';
   out << name;
   return out;
 }
 
-}  // namespace
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  if (folder.empty() || folder.back() == '/' || folder.back() == '\\') return folder + name;
+  return folder + "/" + name;
+}
 
 DString Path_Sistema(const CDString& path) {
   DString p(path);

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "DString.h"
 #include "Vectors.h"
@@ -121,6 +122,11 @@ class TStringNomFitx : public DString {
   // and its name where the home has no documents folder; false when the home is unknown.
   static bool GetMyDocsPath(DString& path, DString& displayName);
 };
+
+// name after folder, with '/' between them unless folder is empty or already ends with a
+// separator ('/' or '\\'). Nothing is resolved or checked.
+DString JoinPath(const DString& folder, const DString& name);
+std::string JoinPath(const std::string& folder, const std::string& name);
 
 // The one function at the boundary to the operating system: converts the path to UTF-8 when
 // it is tagged with another code page, maps '\' to '/' and, when the path does not exist as

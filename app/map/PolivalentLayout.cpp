@@ -2,6 +2,7 @@
 #include "map/PolivalentLayout.h"
 
 #include "DString.h"
+#include "TextHelpers.h"
 
 namespace {
 
@@ -9,7 +10,7 @@ namespace {
 // separator too), and a separator between two double quotes does not split. A quote without
 // a partner (the last one of an odd count) is an ordinary character, so that one stray quote
 // cannot join the rest of the text into a single word.
-std::vector<std::string> Split(const std::string& text, char separator) {
+std::vector<std::string> LayoutWords(const std::string& text, char separator) {
   std::vector<std::string> out;
   size_t quotes = 0;
   for (char c : text) quotes += c == '"';
@@ -32,35 +33,11 @@ std::vector<std::string> Split(const std::string& text, char separator) {
   return out;
 }
 
-std::string PolivalentLayoutJoin(const std::vector<std::string>& parts, char separator) {
-  std::string out;
-  for (size_t i = 0; i < parts.size(); i++) {
-    if (i > 0) out += separator;
-    out += parts[i];
-  }
-  return out;
-}
-
-// The raw pieces of text between separators, empty ones included.
-std::vector<std::string> Pieces(const std::string& text, char separator) {
-  std::vector<std::string> out;
-  size_t from = 0;
-  for (;;) {
-    const size_t at = text.find(separator, from);
-    if (at == std::string::npos) {
-      out.push_back(text.substr(from));
-      return out;
-    }
-    out.push_back(text.substr(from, at - from));
-    from = at + 1;
-  }
-}
-
 }  // namespace
 
 int32_t LayoutAtoi(const std::string& text) { return DString(text.c_str()).atoi(); }
 
-std::vector<std::string> SplitLayoutValue(const std::string& value) { return Split(value, ';'); }
+std::vector<std::string> SplitLayoutValue(const std::string& value) { return LayoutWords(value, ';'); }
 
 std::string LayoutItemHead(const std::string& item) {
   const size_t colon = item.find(':');
@@ -82,7 +59,7 @@ int32_t LayoutHeadTemplate(const std::string& head) {
   return underscore == std::string::npos ? 1 : LayoutAtoi(head.substr(underscore + 1));
 }
 
-std::vector<std::string> LayoutIdTexts(const std::string& idList) { return Split(idList, ','); }
+std::vector<std::string> LayoutIdTexts(const std::string& idList) { return LayoutWords(idList, ','); }
 
 std::vector<int32_t> LayoutIds(const std::string& idList) {
   std::vector<int32_t> ids;
@@ -146,7 +123,7 @@ std::string WriteLayoutPages(const std::vector<TLayoutItem>& items, const std::s
     const std::vector<std::string> old = SplitLayoutValue(previous);
     for (size_t i = static_cast<size_t>(itemsRead); i < old.size(); i++) parts.push_back(old[i]);
   }
-  const std::string out = PolivalentLayoutJoin(parts, ';');
+  const std::string out = Join(parts, ';');
   return out.empty() ? kLayoutEmptyValue : out;
 }
 
@@ -154,7 +131,7 @@ std::string WriteLayoutSingle(const std::vector<TLayoutItem>& items) {
   std::vector<std::string> parts;
   for (const TLayoutItem& item : items) parts.push_back(item.idList);
   if (parts.size() == 1 && parts[0] == "86") parts[0].clear();
-  const std::string out = PolivalentLayoutJoin(parts, ';');
+  const std::string out = Join(parts, ';');
   return out.empty() ? kLayoutEmptyValue : out;
 }
 
@@ -189,25 +166,25 @@ std::string ReplaceLayoutField(const std::string& value, int32_t positionCode, i
         break;
       }
     }
-    if (done) items[i] = head.empty() ? PolivalentLayoutJoin(ids, ',') : head + ":" + PolivalentLayoutJoin(ids, ',');
+    if (done) items[i] = head.empty() ? Join(ids, ',') : head + ":" + Join(ids, ',');
   }
   if (replaced) *replaced = done;
-  return done ? PolivalentLayoutJoin(items, ';') : value;
+  return done ? Join(items, ';') : value;
 }
 
 std::string RemoveLayoutField(const std::string& value, int32_t field) {
   const std::string id = std::to_string(field);
-  std::vector<std::string> items = Pieces(value, ';');
+  std::vector<std::string> items = Split(value, ';');
   for (std::string& item : items) {
     const size_t colon = item.find(':');
     const std::string head = colon == std::string::npos ? std::string() : item.substr(0, colon + 1);
-    std::vector<std::string> ids = Pieces(colon == std::string::npos ? item : item.substr(colon + 1), ',');
+    std::vector<std::string> ids = Split(colon == std::string::npos ? item : item.substr(colon + 1), ',');
     std::vector<std::string> kept;
     for (const std::string& each : ids)
       if (each != id) kept.push_back(each);
-    if (kept.size() != ids.size()) item = head + PolivalentLayoutJoin(kept, ',');
+    if (kept.size() != ids.size()) item = head + Join(kept, ',');
   }
-  std::string out = PolivalentLayoutJoin(items, ';');
+  std::string out = Join(items, ';');
   // A list left empty shows the default field.
   for (size_t at = out.find(";;"); at != std::string::npos; at = out.find(";;", at + 2)) out.replace(at, 2, ";86;");
   return out;

@@ -8,6 +8,7 @@
 #include "HttpFetch.h"
 #include "Services.h"
 #include "SysUtils.h"
+#include "TextHelpers.h"
 #include "engine/Credentials.h"
 #include "engine/Facade.h"
 #include "engine/Journal.h"
@@ -234,7 +235,7 @@ int32_t TServicioAmigos::TipoAdjunto(const char* name) {
   const size_t dot = n.rfind('.');
   if (dot == std::string::npos || dot == 0) return 0;
   std::string ext = n.substr(dot + 1);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  ext = LowerAscii(ext);
   if (ext == "txt") return 1;
   for (const char* image : {"png", "jpg", "jpeg", "gif", "bmp", "svg"})
     if (ext == image) return 2;

@@ -11,6 +11,7 @@
 
 #include "DibIG.h"
 #include "FileWalk.h"
+#include "TextHelpers.h"
 #include "engine/ArchivoDatos.h"
 #include "engine/ElementosDatos.h"
 #include "engine/Facade.h"
@@ -35,7 +36,7 @@ bool EsMapa(const TStringNomFitx& file) {
   std::string ext = file.nom_fitx_ext();
   const size_t dot = ext.rfind('.');
   ext = dot == std::string::npos ? std::string() : ext.substr(dot + 1);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  ext = LowerAscii(ext);
   return ext == "svg" || ext == "rmtx";
 }
 

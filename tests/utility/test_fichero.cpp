@@ -1087,4 +1087,54 @@ TEST_F(FicheroContainerTest, ExistenceCopyAndSplit) {
   EXPECT_FALSE(TFitxUtils::Verifica_Existencia_Archivo((container + "!\\a.txt").c_str()));
 }
 
+// ---- Whole-file reads -------------------------------------------------------------------------
+
+// A file that is not there, or larger than asked, gives false and no bytes, whatever the
+// vector held before; an empty file is read (true, no bytes).
+TEST_F(FicheroTest, ReadWholeFileGivesAllBytesOrNone) {
+  WriteAll(tmp / "three.bin", std::string("\x00\xFF\x7F", 3));
+  WriteAll(tmp / "empty.bin", "");
+  struct Case {
+    const char* name;
+    int64_t maxBytes;
+    bool read;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"three.bin", INT32_MAX, true, {0x00, 0xFF, 0x7F}},
+      {"three.bin", 3, true, {0x00, 0xFF, 0x7F}},
+      {"three.bin", 2, false, {}},
+      {"empty.bin", INT32_MAX, true, {}},
+      {"missing.bin", INT32_MAX, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " max " + std::to_string(c.maxBytes));
+    std::vector<uint8_t> bytes{9, 9};
+    EXPECT_EQ(ReadWholeFile(TStringNomFitx((tmp / c.name).c_str()), bytes, c.maxBytes), c.read);
+    EXPECT_EQ(bytes, c.bytes);
+  }
+}
+
+// A text is read whole into UTF-8; a missing file leaves the text as it was.
+TEST_F(FicheroTest, ReadWholeTextReadsOrLeavesTheTextAlone) {
+  WriteAll(tmp / "skin.xml", "\xEF\xBB\xBF<skin title=\"\xC3\xA9\"/>\r\n");
+  WriteAll(tmp / "ansi.txt", "caf\xE9");
+  WriteAll(tmp / "empty.txt", "");
+  struct Case {
+    const char* name;
+    bool read;
+    std::string text;
+  } cases[] = {
+      {"skin.xml", true, "<skin title=\"\xC3\xA9\"/>\r\n"},
+      {"ansi.txt", true, "caf\xC3\xA9"},
+      {"empty.txt", true, ""},
+      {"missing.txt", false, "before"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DString text("before");
+    EXPECT_EQ(ReadWholeText(TStringNomFitx((tmp / c.name).c_str()), text), c.read);
+    EXPECT_EQ(std::string(text.c_str()), c.text);
+  }
+}
+
 }  // namespace

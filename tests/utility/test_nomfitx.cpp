@@ -607,3 +607,24 @@ TEST(FitxUtils, StaleTemporariesOfEndedProcessesAreRemoved) {
   const std::string own = TFitxUtils::Nombre_Temporal_Proceso("x/doc.txt", ".$$$").c_str();
   EXPECT_EQ(own, "x/doc.txt." + me + ".$$$");
 }
+
+// A '/' goes between folder and name unless the folder is empty or already ends with either
+// separator; nothing else is touched.
+TEST(NomFitxJoinPath, AddsOneSeparatorWhereNoneIs) {
+  struct Case {
+    std::string folder, name, joined;
+  } cases[] = {
+      {"", "a.txt", "a.txt"},
+      {"/data", "a.txt", "/data/a.txt"},
+      {"/data/", "a.txt", "/data/a.txt"},
+      {"skins\\", "a.txt", "skins\\a.txt"},
+      {"/", "a.txt", "/a.txt"},
+      {"/data", "", "/data/"},
+      {"/data", "sub/a.txt", "/data/sub/a.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder + " + " + c.name);
+    EXPECT_EQ(JoinPath(c.folder, c.name), c.joined);
+    EXPECT_EQ(S(JoinPath(DString(c.folder.c_str()), DString(c.name.c_str()))), c.joined);
+  }
+}

@@ -10,12 +10,7 @@
 #include "IDC.h"
 #include "core/Units.h"
 #include "core/VOZADEzarer.h"
-
-namespace {
-
-bool Contains(const DString& text, char c) { return std::strchr(text.c_str(), c) != nullptr; }
-
-}  // namespace
+#include "TextHelpers.h"
 
 TVOZADEzarerElementAutoFitLabel::TVOZADEzarerElementAutoFitLabel() {
   tag = "autofitlabel";

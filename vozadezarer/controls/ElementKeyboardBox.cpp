@@ -12,11 +12,9 @@
 #include "elements/ElementPage.h"
 #include "FicheroUMB.h"
 #include "core/VOZADEzarer.h"
+#include "TextHelpers.h"
 
 namespace {
-
-
-bool ElementKeyboardBoxContains(const DString& text, const char* part) { return std::strstr(text.c_str(), part) != nullptr; }
 
 // The UTF-16 units of a UTF-8 text.
 std::u16string ToUtf16(const DString& text) {
@@ -39,23 +37,8 @@ DString ToUtf8(const std::u16string& units) {
 
 bool IsSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
-// c lower-cased through the string's own lower-casing, when the result is one UTF-16 unit.
-char16_t LowerChar(char16_t c) {
-  if (IsSurrogate(c)) return c;
-  DString text = ToUtf8(std::u16string(1, c));
-  text.A_Minusculas(true);
-  const std::u16string lowered = ToUtf16(text);
-  return lowered.size() == 1 ? lowered[0] : c;
-}
-
-// Lower-cases UTF-16 units one by one (LowerChar).
-std::u16string Lower(std::u16string units) {
-  for (char16_t& c : units) c = LowerChar(c);
-  return units;
-}
-
 // The typewriter letter views are built as rows.
-bool IsTypewriterView(const DString& view) { return ElementKeyboardBoxContains(view, "QWERTY") || ElementKeyboardBoxContains(view, "AZERTY"); }
+bool IsTypewriterView(const DString& view) { return Contains(view, "QWERTY") || Contains(view, "AZERTY"); }
 
 }  // namespace
 
@@ -91,7 +74,7 @@ void TVOZADEzarerElementKeyboardBox::Create(TVOZADEzarer* engine_, TVOZADEzarerE
   if (stream) *stream >> showBackKey >> view >> showCapitalLettersAsDefault;
   if (!engine) return;
   const TVOZADEzarerConfiguration& settings = engine->configuration;
-  if (settings.screenWidth == 240 && settings.screenHeight == 240 && ElementKeyboardBoxContains(settings.skinName, "lumeth")) {
+  if (settings.screenWidth == 240 && settings.screenHeight == 240 && Contains(settings.skinName, "lumeth")) {
     minimumHeight = 80;
     maximumHeight = 80;
   }
@@ -233,9 +216,9 @@ void TVOZADEzarerElementKeyboardBox::SetViews(const DString& text) {
   for (int32_t i = views.Count() - 1; i >= 0; i--) {
     const DString& v = *views.At(i);
     if (v[0] != '@') continue;
-    const bool alphabet = ElementKeyboardBoxContains(v, "ABCDEF");
-    const bool qwerty = ElementKeyboardBoxContains(v, "QWERTY");
-    const bool azerty = ElementKeyboardBoxContains(v, "AZERTY");
+    const bool alphabet = Contains(v, "ABCDEF");
+    const bool qwerty = Contains(v, "QWERTY");
+    const bool azerty = Contains(v, "AZERTY");
     bool remove = false;
     if (type == 0) remove = !alphabet && (qwerty || azerty);
     if (type == 1) remove = alphabet || (azerty && !qwerty);
@@ -276,7 +259,7 @@ void TVOZADEzarerElementKeyboardBox::ShowView(int32_t n) {
       continue;
     }
     if (IsSurrogate(unit)) continue;
-    const char16_t c = capitals ? unit : LowerChar(unit);
+    const char16_t c = capitals ? unit : Lower(unit);
     auto* key = new TVOZADEzarerElementButton();
     key->CopyFrom(&keyTemplate);
     key->label = ToUtf8(std::u16string(1, c));
@@ -379,7 +362,7 @@ void TVOZADEzarerElementKeyboardBox::ShowLettersView() {
   if (language == 14) {
     for (int32_t i = views.Count() - 1; i >= 0 && index < 0; i--) {
       const DString& v = *views.At(i);
-      if (v[0] == '@' && !ElementKeyboardBoxContains(v, "@ABC") && !ElementKeyboardBoxContains(v, "@QWE") && !ElementKeyboardBoxContains(v, "@AZER")) index = i;
+      if (v[0] == '@' && !Contains(v, "@ABC") && !Contains(v, "@QWE") && !Contains(v, "@AZER")) index = i;
     }
   }
   if (index < 0) index = LastViewOfKind('@');
@@ -417,7 +400,7 @@ void TVOZADEzarerElementKeyboardBox::SetAllowedCharacters(const DString& text) {
       key->enabled = IsAllowed(text, key->tagValue);
     }
   }
-  if (spaceKey) spaceKey->enabled = ElementKeyboardBoxContains(text, " ") || ElementKeyboardBoxContains(text, "_") || ElementKeyboardBoxContains(text, "*");
+  if (spaceKey) spaceKey->enabled = Contains(text, " ") || Contains(text, "_") || Contains(text, "*");
 
   TVOZADEzarerElementPage* focusPage = page ? page->GetOutermostPage() : nullptr;
   TVOZADEzarerElement* focused = focusPage ? focusPage->focusedElement : nullptr;

@@ -18,6 +18,7 @@
 #include "records/MarginPadding.h"
 #include "core/VOZADEzarer.h"
 #include "skin/VOZADEzarerXml.h"
+#include "TextHelpers.h"
 
 const char* const TVOZADEzarerElementBox::kLayoutNames[17] = {
     "Vertical",   "VerticalInverted", "Horizontal",   "HorizontalInverted", "HorizontalAutoLeftToRight",
@@ -60,9 +61,7 @@ void AbandonStream(TFicheroUMB& stream) {
 }
 
 bool NameContainsScroll(const DString& name) {
-  std::string lower(name.c_str());
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower.find("scroll") != std::string::npos;
+  return Contains(LowerAscii(name), "scroll");
 }
 
 }  // namespace

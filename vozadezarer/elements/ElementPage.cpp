@@ -11,18 +11,13 @@
 #include "elements/ElementVScrollBar.h"
 #include "SysUtils.h"
 #include "core/VOZADEzarer.h"
+#include "TextHelpers.h"
 
 namespace {
 
 constexpr int32_t kPageMemoryUsage = 1372;
 // Limits below this centre the page on the screen.
 constexpr int32_t kPageLimit = 2048;
-
-DString LowerCased(const char* text) {
-  DString lower(text ? text : "");
-  lower.A_Minusculas(true);
-  return lower;
-}
 
 }  // namespace
 
@@ -31,7 +26,7 @@ TVOZADEzarerElementPage::TVOZADEzarerElementPage(TVOZADEzarer* engine_, const ch
   tag = "page";
   id = pageName ? pageName : "";
   // Until a description is loaded the page answers to its own name.
-  lowerName = LowerCased(pageName);
+  lowerName = Lower(DString(pageName));
   page = this;
   engine = engine_;
   flex = 1;

@@ -10,25 +10,12 @@
 #include "IDC.h"
 #include "records/MarginPadding.h"
 #include "skin/ResourceManager.h"
+#include "TextHelpers.h"
 #include "Vectors.h"
 
 namespace {
 
 unsigned char ToByte(int32_t v) { return static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
-
-// The parts of text between separators (empty parts kept: "a**b" has three).
-std::vector<DString> SplitAt(const DString& text, char separator) {
-  std::vector<DString> parts;
-  const int len = text.Strlen();
-  int start = 0;
-  for (int i = 0; i <= len; i++) {
-    if (i == len || text[i] == separator) {
-      parts.push_back(text.SubString(start, i));
-      start = i + 1;
-    }
-  }
-  return parts;
-}
 
 // The numbers of a "(...)" list: the text between the first "(" and the following ")", split
 // at blanks into at most five parts. False when there is no ")".
@@ -128,7 +115,7 @@ void TVOZADEzarerBackground::Parse(const char* text, TVOZADEzarerResourceManager
     const char mark = kind == Gradient ? '*' : '@';
     const int first = t.strchr(0, mark);
     if (t.strchr(first + 1, mark) < 0) return;  // a single mark: nothing more to read
-    const std::vector<DString> parts = SplitAt(t.SubString(first + 1), mark);
+    const std::vector<DString> parts = Split(t.SubString(first + 1), mark);
     if (parts.size() != (kind == Gradient ? 2u : 3u)) return;
     // Each colour keeps the alpha that its own text gives.
     if (colour2.DecodeFromString(parts[0].c_str(), &alpha)) colour2.SetAlpha(alpha);

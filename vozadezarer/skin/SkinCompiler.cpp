@@ -25,6 +25,7 @@
 #include "FicheroUMB.h"
 #include "FileWalk.h"
 #include "NomFitx.h"
+#include "TextHelpers.h"
 #include "skin/Theme.h"
 #include "core/VOZADEzarer.h"
 #include "skin/VOZADEzarerXml.h"
@@ -45,22 +46,9 @@ namespace fs = std::filesystem;
 constexpr const char* kVersionMacro = "VOZADEZARER_CONFIGURATION_SKINREQUIREDVERSION";
 constexpr const char* kVersionPrefix = "SKINREQUIREDVERSION";
 
-std::string Join(const std::string& folder, const std::string& name) {
-  if (folder.empty()) return name;
-  const char last = folder.back();
-  if (last == '/' || last == '\\') return folder + name;
-  return folder + "/" + name;
-}
-
-std::string SkinCompilerLower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
 std::string Extension(const std::string& name) {
   const size_t dot = name.rfind('.');
-  return dot == std::string::npos ? std::string() : SkinCompilerLower(name.substr(dot + 1));
+  return dot == std::string::npos ? std::string() : LowerAscii(name.substr(dot + 1));
 }
 
 std::string Stem(const std::string& name) {
@@ -129,16 +117,6 @@ bool WriteBytes(const std::string& path, const std::string& bytes, bool safe, DS
   return written;
 }
 
-// A text file read whole as UTF-8 (the way skin loading reads "skin.xml").
-bool ReadText(const std::string& path, DString& text) {
-  TFicheroUMB file;
-  if (!file.Abre(TStringNomFitx(path.c_str()), FICHUMB_READ | FICHUMB_TEXT)) return false;
-  text = "";
-  file.Lee_Todo_Str(text);
-  file.CierraEx(false);
-  return true;
-}
-
 bool ParseXml(TVOZADEzarerXml& document, const std::string& text) {
   std::string copy(text);
   return document.Parse(&copy[0]);
@@ -157,7 +135,7 @@ class TTemporaryFolder {
     // A compile killed part-way never reaches its own clean-up: the folders of ended
     // processes go first. Those of running processes (other compiles) stay.
     TFitxUtils::Borra_Temporales_Huerfanos(TStringNomFitx(base.c_str()), kTemporaryPrefix, "_", true);
-    std::string pattern = Join(base, kTemporaryPrefix + std::to_string(getpid()) + "_XXXXXX");
+    std::string pattern = JoinPath(base, kTemporaryPrefix + std::to_string(getpid()) + "_XXXXXX");
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (mkdtemp(buffer.data())) path_ = buffer.data();
@@ -202,19 +180,19 @@ bool IsSkinExtension(const std::string& ext) {
 // override: earlier entries of the same name (case ignored) are removed first.
 void AddFolder(std::vector<TEntry>& list, const std::string& folder, bool skipSkinXml, bool restrict, bool override) {
   TIteradorFitx it;
-  if (!it.Inicia(TStringNomFitx(Join(folder, "*").c_str()))) return;
+  if (!it.Inicia(TStringNomFitx(JoinPath(folder, "*").c_str()))) return;
   while (it.Siguiente()) {
     if (it.EsCarpeta() || IsSkipped(it.Nombre())) continue;
     const std::string name(it.Nombre().c_str());
-    if (skipSkinXml && SkinCompilerLower(name) == "skin.xml") continue;
+    if (skipSkinXml && LowerAscii(name) == "skin.xml") continue;
     const std::string ext = Extension(name);
     if (restrict && !IsSkinExtension(ext)) continue;
     if (override) {
-      const std::string lower = SkinCompilerLower(name);
+      const std::string lower = LowerAscii(name);
       for (size_t i = list.size(); i-- > 0;)
-        if (SkinCompilerLower(list[i].name) == lower) list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+        if (LowerAscii(list[i].name) == lower) list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
     }
-    list.push_back(TEntry{Join(folder, name), name, ext});
+    list.push_back(TEntry{JoinPath(folder, name), name, ext});
   }
 }
 
@@ -414,7 +392,7 @@ bool TVOZADEzarer::CompileSkins(const DString& skinsFolder, bool bumpVersion) {
   }
   if (!CompileSplashes()) return false;
   TIteradorFitx it;
-  if (!it.Inicia(TStringNomFitx(Join(skinsFolder.c_str(), "*").c_str()))) {
+  if (!it.Inicia(TStringNomFitx(JoinPath(std::string(skinsFolder.c_str()), "*").c_str()))) {
     skinCompilerError = "Can't read the skins folder ";
     skinCompilerError << skinsFolder;
     return false;
@@ -449,8 +427,8 @@ bool TVOZADEzarer::CompileSkin(const DString& skinsFolderArg, const DString& ski
   if (skinName == "base") return true;
   TCompileMode mode(*this, skinsFolder);
   const std::string skins(skinsFolder.c_str());
-  const std::string skinFolder = Join(skins, skinName.c_str());
-  const std::string skinXml = Join(skinFolder, "skin.xml");
+  const std::string skinFolder = JoinPath(skins, skinName.c_str());
+  const std::string skinXml = JoinPath(skinFolder, "skin.xml");
   DString reason;
 
   // The source "skin.xml" gets the new version first, so loading sees what is stored.
@@ -480,8 +458,8 @@ bool TVOZADEzarer::CompileSkin(const DString& skinsFolderArg, const DString& ski
   // The file list: base, then the default skin, then the skin's own files, a later file of
   // a name replacing an earlier one.
   std::vector<TEntry> list;
-  AddFolder(list, Join(skins, "base"), true, false, false);
-  if (defaultSkin != "base") AddFolder(list, Join(skins, defaultSkin.c_str()), true, true, true);
+  AddFolder(list, JoinPath(skins, "base"), true, false, false);
+  if (defaultSkin != "base") AddFolder(list, JoinPath(skins, defaultSkin.c_str()), true, true, true);
   AddFolder(list, skinFolder, false, true, true);
   for (size_t i = list.size(); i-- > 0;) {
     const TEntry& entry = list[i];
@@ -494,7 +472,7 @@ bool TVOZADEzarer::CompileSkin(const DString& skinsFolderArg, const DString& ski
     skinCompilerError = "Can't create a temporary folder";
     return false;
   }
-  const std::string archivePath = Join(skins, (std::string(skinName.c_str()) + ".cskin"));
+  const std::string archivePath = JoinPath(skins, (std::string(skinName.c_str()) + ".cskin"));
   TArchivoMultipleWrite archive;
   reason = "";
   if (!archive.Create(TStringNomFitx(archivePath.c_str()), &reason)) {
@@ -515,11 +493,11 @@ bool TVOZADEzarer::CompileSkin(const DString& skinsFolderArg, const DString& ski
     const std::string stem = Stem(entry.name);
     if (entry.ext == "png" || entry.ext == "bmp") {
       const std::string member = stem + ".cbmp";
-      const std::string target = Join(temporary.Path(), member);
+      const std::string target = JoinPath(temporary.Path(), member);
       if (!ConvertBitmap(entry.path, target, skinCompilerError) || !add(target, member)) return false;
-    } else if (SkinCompilerLower(entry.name) == "skin.xml") {
+    } else if (LowerAscii(entry.name) == "skin.xml") {
       DString text;
-      if (!ReadText(entry.path, text)) {
+      if (!ReadWholeText(TStringNomFitx(entry.path.c_str()), text)) {
         skinCompilerError = "Can't read ";
         skinCompilerError << entry.path.c_str();
         return false;
@@ -535,7 +513,7 @@ bool TVOZADEzarer::CompileSkin(const DString& skinsFolderArg, const DString& ski
       if (themes && themes->GetAttributeBool("inheritsFromDefaultSkin", false)) {
         DString defaultText;
         TVOZADEzarerXml defaults;
-        if (ReadText(Join(Join(skins, defaultSkin.c_str()), "skin.xml"), defaultText) &&
+        if (ReadWholeText(TStringNomFitx(JoinPath(JoinPath(skins, defaultSkin.c_str()), "skin.xml").c_str()), defaultText) &&
             ParseXml(defaults, defaultText.c_str())) {
           if (const TVOZADEzarerXml* defaultThemes = defaults.GetChild("themes")) {
             TVOZADEzarerTheme::MergeThemes(themes, defaultThemes);
@@ -543,7 +521,7 @@ bool TVOZADEzarer::CompileSkin(const DString& skinsFolderArg, const DString& ski
           }
         }
       }
-      const std::string target = Join(temporary.Path(), "skin.xml");
+      const std::string target = JoinPath(temporary.Path(), "skin.xml");
       std::string bytes("\xEF\xBB\xBF");  // a UTF-8 text file, as text files are written
       bytes += out;
       if (!WriteBytes(target, bytes, false, &reason)) {
@@ -584,7 +562,7 @@ bool TVOZADEzarer::CompileSkin(const DString& skinsFolderArg, const DString& ski
           skinCompilerError << fileName << " (from " << entry.path.c_str() << ")";
           return false;
         }
-        const std::string target = Join(temporary.Path(), member);
+        const std::string target = JoinPath(temporary.Path(), member);
         TFicheroUMB output;
         reason = "";
         if (!output.Abre(TStringNomFitx(target.c_str()), FICHUMB_WRITE | FICHUMB_BINARY, &reason)) {
@@ -650,10 +628,10 @@ bool TVOZADEzarer::UnpackSkin(const DString& archiveName) {
   if (given.find('/') != std::string::npos || given.find('\\') != std::string::npos)
     archive = archiveName;
   else
-    archive = Join(skinsPath.c_str(), given).c_str();
+    archive = JoinPath(skinsPath.c_str(), given).c_str();
   std::string name(archive.nom_fitx_ext());
   ReplaceAll(name, ".cskin", "");
-  const std::string folder = Join(Join(archive.npath().c_str(), name), "decompiled");
+  const std::string folder = JoinPath(JoinPath(archive.npath().c_str(), name), "decompiled");
   // Unpacked privately first: a broken archive leaves no half of itself in the folder.
   TTemporaryFolder temporary;
   if (!temporary.Ok()) {
@@ -669,10 +647,10 @@ bool TVOZADEzarer::UnpackSkin(const DString& archiveName) {
   std::error_code failure;
   fs::create_directories(folder, failure);
   TIteradorFitx it;
-  it.Inicia(TStringNomFitx(Join(temporary.Path(), "*").c_str()));
+  it.Inicia(TStringNomFitx(JoinPath(temporary.Path(), "*").c_str()));
   while (it.Siguiente()) {
     if (it.EsCarpeta()) continue;
-    const std::string target = Join(folder, it.Nombre().c_str());
+    const std::string target = JoinPath(folder, it.Nombre().c_str());
     DString copyError;
     if (!TFitxUtils::Copy_File(it.Path(), TStringNomFitx(target.c_str()), copyError, true, nullptr)) {
       skinCompilerError = "Can't unpack into ";

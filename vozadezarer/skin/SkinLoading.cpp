@@ -12,17 +12,6 @@
 
 namespace {
 
-constexpr int32_t kSkinLoadingModeReadText = FICHUMB_READ | FICHUMB_TEXT;
-
-// Reads a text file whole (UTF-8; without a byte-order mark it is taken as Windows-1252).
-bool ReadWholeText(const TStringNomFitx& path, DString& text) {
-  TFicheroUMB file;
-  if (!file.Abre(path, kSkinLoadingModeReadText)) return false;
-  text = "";
-  file.Lee_Todo_Str(text);
-  return true;
-}
-
 // Parses text into root (the reader works on a writable copy).
 void SkinLoadingParseXml(const DString& text, TVOZADEzarerXml& root) {
   std::vector<char> buffer(text.c_str(), text.c_str() + text.Strlen() + 1);

@@ -5,15 +5,9 @@
 #include <utility>
 #include <vector>
 
-namespace {
+#include "TextHelpers.h"
 
-// Trims the given characters at both ends.
-std::string Trim(const std::string& s, const char* blanks) {
-  const size_t first = s.find_first_not_of(blanks);
-  if (first == std::string::npos) return std::string();
-  const size_t last = s.find_last_not_of(blanks);
-  return s.substr(first, last - first + 1);
-}
+namespace {
 
 // Splits at sep, except where sep stands inside double quotes. Empty parts are kept unless
 // dropEmpty is set.
@@ -45,19 +39,6 @@ void RemoveAll(std::string& s, const char* what) {
   }
   out.append(s, from, std::string::npos);
   s.swap(out);
-}
-
-// Lines at line feeds, empty ones dropped.
-std::vector<std::string> SplitLines(const std::string& s) {
-  std::vector<std::string> lines;
-  size_t from = 0;
-  while (from <= s.size()) {
-    size_t end = s.find('\n', from);
-    if (end == std::string::npos) end = s.size();
-    if (end > from) lines.push_back(s.substr(from, end - from));
-    from = end + 1;
-  }
-  return lines;
 }
 
 // The text with line breaks and tabs as spaces, '{' as '=', '}' as a line feed, and the
@@ -115,10 +96,10 @@ void TVOZADEzarerStyleSheet::Parse(const char* text) {
   if (!text) return;
 
   const std::string prepared = Prepare(text);
-  std::vector<std::string> lines = SplitLines(prepared);
+  std::vector<std::string> lines = SplitDroppingEmpty(prepared, '\n');
   // Selector groups append lines while the loop runs; index, never iterators.
   for (size_t lineIndex = 0; lineIndex < lines.size(); lineIndex++) {
-    const std::string line = Trim(lines[lineIndex], " \t");
+    const std::string line = Trimmed(lines[lineIndex]);
     const size_t equals = line.find('=');
     if (equals == std::string::npos) continue;
     std::string selectorText = line.substr(0, equals);
@@ -130,8 +111,8 @@ void TVOZADEzarerStyleSheet::Parse(const char* text) {
       selectorText = group.empty() ? std::string() : group[0];
     }
 
-    selectorText = Trim(selectorText, " \t");
-    declarations = Trim(declarations, " \t");
+    selectorText = Trimmed(selectorText);
+    declarations = Trimmed(declarations);
     if (selectorText.empty()) continue;
 
     Rule* rule = new Rule();
@@ -198,22 +179,22 @@ void TVOZADEzarerStyleSheet::Apply(TVOZADEzarerXml* node) const {
     const Rule& rule = *rules.Get(r);
     if (!Matches(rule, node)) continue;
     for (const std::string& part : SplitOutsideQuotes(rule.declarations.c_str(), ';', false)) {
-      const std::string declaration = Trim(part, " ");
+      const std::string declaration = Trimmed(part);
       const size_t colon = declaration.find(':');
       if (declaration.empty() || colon == std::string::npos) continue;
       // Blanks around the name and the value are layout, not content: "background: #FFFFFF"
       // is a colour, not an image whose name starts with a blank.
-      std::string name = Trim(declaration.substr(0, colon), " ");
+      std::string name = Trimmed(declaration.substr(0, colon));
       std::string value = declaration.substr(colon + 1);
       if (name.empty()) continue;
       if (value.find("!important") != std::string::npos) {
         RemoveAll(value, " !important");
         RemoveAll(value, "!important");
-        important.emplace_back(std::move(name), Trim(value, " "));
+        important.emplace_back(std::move(name), Trimmed(value));
       } else if (!node->HasAttribute(name.c_str())) {
         // The node's own attributes are unchanged until every rule has been seen, so only
         // they count here, not what this application collects.
-        ordinary.emplace_back(std::move(name), Trim(value, " "));
+        ordinary.emplace_back(std::move(name), Trimmed(value));
       }
     }
   }

@@ -3,22 +3,11 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#include "TextHelpers.h"
 
 namespace {
-
-// Splits text at every sep, dropping empty pieces (no quoting, no trimming).
-void SplitPieces(const CDString& text, char sep, VectorS<DString>& pieces) {
-  const char* p = text.c_str();
-  while (*p) {
-    const char* end = p;
-    while (*end && *end != sep) end++;
-    if (end > p) {
-      DString* piece = pieces.AddNew();
-      *piece = DString(p).SubString(0, static_cast<int>(end - p));
-    }
-    p = *end ? end + 1 : end;
-  }
-}
 
 // C atoi, with numbers beyond the int32 range clamped instead of left undefined.
 int32_t ReadInt(const char* text) {
@@ -93,16 +82,13 @@ void TVOZADEzarerTheme::AddRule(const TVOZADEzarerXml* node) {
     text.Sustituye('(', ',');
     text.Sustituye(')', ' ');
     text.Sustituye(" ", "");
-    VectorS<DString> pieces;
-    SplitPieces(text, ';', pieces);
-    for (int32_t i = 0; i < pieces.Count(); i++) {
-      VectorS<DString> words;
-      SplitPieces(*pieces.Get(i), ',', words);
-      if (words.Count() == 0) continue;
+    for (const DString& piece : SplitDroppingEmpty(text, ';')) {
+      const std::vector<DString> words = SplitDroppingEmpty(piece, ',');
+      if (words.empty()) continue;
       int32_t p[4] = {0, 0, 0, -1};
-      for (int32_t k = 1; k < words.Count() && k <= 4; k++) p[k - 1] = ReadInt(words.Get(k)->c_str());
+      for (size_t k = 1; k < words.size() && k <= 4; k++) p[k - 1] = ReadInt(words[k].c_str());
       TVOZADEzarerImageFilter* filter =
-          TVOZADEzarerImageFilter::CreateFromThemeText(words.Get(0)->c_str(), p[0], p[1], p[2], p[3]);
+          TVOZADEzarerImageFilter::CreateFromThemeText(words[0].c_str(), p[0], p[1], p[2], p[3]);
       if (filter) rule->filters.Add(filter);
     }
   } else if (type == "color") {

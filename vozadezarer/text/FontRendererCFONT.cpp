@@ -17,15 +17,6 @@ namespace {
 
 using TFontRenderer = TVOZADEzarerFontManager::TFontRenderer;
 
-bool ReadWholeFile(const TStringNomFitx& path, std::vector<uint8_t>& bytes) {
-  TFicheroUMB file;
-  if (!file.Abre(path, FICHUMB_READ | FICHUMB_BINARY)) return false;
-  const int64_t size = file.FileSize64();
-  if (size < 0 || size > INT32_MAX) return false;
-  bytes.resize(static_cast<size_t>(size));
-  return size == 0 || file.Lee(bytes.data(), size);
-}
-
 // Whether only line-end characters follow position from (a newline there adds no line).
 bool OnlyLineEndsFrom(const std::u16string& text, size_t from) {
   for (size_t i = from; i < text.size(); i++)

@@ -16,15 +16,6 @@ namespace {
 // Pixel sizes beyond this are drawn at this size: nothing larger fits any screen.
 constexpr int32_t kLargestPixelSize = 1000;
 
-bool FontRendererGDIReadWholeFile(const TStringNomFitx& path, std::vector<uint8_t>& bytes) {
-  TFicheroUMB file;
-  if (!file.Abre(path, FICHUMB_READ | FICHUMB_BINARY)) return false;
-  const int64_t size = file.FileSize64();
-  if (size < 0 || size > INT32_MAX) return false;
-  bytes.resize(static_cast<size_t>(size));
-  return size == 0 || file.Lee(bytes.data(), size);
-}
-
 bool WriteWholeFile(const TStringNomFitx& path, const std::vector<uint8_t>& bytes) {
   TFicheroUMB file;
   if (!file.Abre(path, FICHUMB_WRITE | FICHUMB_BINARY)) return false;
@@ -91,7 +82,7 @@ TVOZADEzarerFontRendererGDI::TVOZADEzarerFontRendererGDI(const char* file, const
   std::vector<uint8_t> bytes;
   bool opened = false;
   for (const TStringNomFitx& candidate : candidates) {
-    if (FontRendererGDIReadWholeFile(candidate, bytes)) {
+    if (ReadWholeFile(candidate, bytes)) {
       path = candidate;
       opened = true;
       break;

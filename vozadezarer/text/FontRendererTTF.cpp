@@ -17,27 +17,14 @@ namespace {
 constexpr FT_UInt kProbeGlyph = 65;
 constexpr int32_t kFirstProbeSize = 9;
 constexpr int32_t kLastProbeSize = 300;
+// Font files beyond this size are not read; an empty one holds no face either.
+constexpr int64_t kLargestFontFileBytes = int64_t(1) << 30;
 
 // Smallest power of two >= n, at least 2.
 int32_t PowerOfTwo(int32_t n) {
   int32_t p = 2;
   while (p < n && p < (1 << 30)) p <<= 1;
   return p;
-}
-
-// Reads a whole file into data; false when it cannot be opened or read, or is empty.
-bool FontRendererTTFReadWholeFile(const char* path, std::vector<uint8_t>& data) {
-  data.clear();
-  TFicheroUMB file;
-  if (!file.Abre(TStringNomFitx(path), FICHUMB_READ | FICHUMB_BINARY)) return false;
-  const int64_t size = file.FileSize64();
-  if (size <= 0 || size > (int64_t(1) << 30)) return false;
-  data.resize(static_cast<size_t>(size));
-  if (!file.Lee(data.data(), size)) {
-    data.clear();
-    return false;
-  }
-  return true;
 }
 
 // Whether the file opens through the file object: on disk or as a member of a skin archive.
@@ -132,7 +119,7 @@ TVOZADEzarerFontRendererTTF::~TVOZADEzarerFontRendererTTF() {
 
 bool TVOZADEzarerFontRendererTTF::OpenFace(const char* file, std::vector<uint8_t>& data, FT_Face& face) {
   face = nullptr;
-  if (!library || !FontRendererTTFReadWholeFile(file, data)) return false;
+  if (!library || !ReadWholeFile(TStringNomFitx(file), data, kLargestFontFileBytes) || data.empty()) return false;
   if (FT_New_Memory_Face(library, data.data(), static_cast<FT_Long>(data.size()), 0, &face) != 0) {
     face = nullptr;
     std::vector<uint8_t>().swap(data);

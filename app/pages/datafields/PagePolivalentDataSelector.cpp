@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "OndrelApp.h"
+#include "TextHelpers.h"
 #include "controls/ElementCheckBox.h"
 #include "controls/ElementComboBox.h"
 #include "core/Command.h"
@@ -33,12 +34,6 @@ DString FieldName(TEnumCampo field) {
   DString name;
   Nombre_Campo(field, name, 1);
   return name;
-}
-
-std::string JoinIds(const std::vector<std::string>& ids) {
-  std::string out;
-  for (size_t i = 0; i < ids.size(); i++) out += (i ? "," : "") + ids[i];
-  return out;
 }
 
 }  // namespace
@@ -226,7 +221,7 @@ int32_t TPagePolivalentDataSelector::ShownTemplate() const {
 
 void TPagePolivalentDataSelector::SetShownIds(const std::vector<std::string>& ids) {
   const int32_t s = cbbPanels ? cbbPanels->GetSelectedIndex() : 0;
-  if (s >= 0 && s < idLists.Count()) *idLists.At(s) = JoinIds(ids).c_str();
+  if (s >= 0 && s < idLists.Count()) *idLists.At(s) = Join(ids, ',').c_str();
 }
 
 TVOZADEzarerElementBox* TPagePolivalentDataSelector::CloneRow(const char* rowId) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "OndrelApp.h"
+#include "TextHelpers.h"
 #include "controls/ElementComboBox.h"
 #include "elements/ElementBox.h"
 #include "elements/ElementListBox.h"
@@ -29,10 +30,6 @@ std::vector<TKeyDefinition*> EditableDefinitions(TVOZADEzarerKeysManager& keys) 
   for (int32_t i = 0; i < keys.keyDefinitions.Count(); i++)
     if (keys.keyDefinitions.At(i)->editable) list.push_back(keys.keyDefinitions.At(i));
   return list;
-}
-
-bool Contains(const DString& text, const char* part) {
-  return std::string(text.c_str()).find(part) != std::string::npos;
 }
 
 bool IsRepeating(TComandasVelmora command) { return command >= 0 && ComandaRepetitiva(command); }

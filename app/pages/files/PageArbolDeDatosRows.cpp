@@ -5,6 +5,7 @@
 #include "OndrelApp.h"
 #include "Services.h"
 #include "SysUtils.h"
+#include "TextHelpers.h"
 #include "elements/ElementBox.h"
 #include "engine/ElementosDatos.h"
 #include "engine/Elements.h"
@@ -19,15 +20,6 @@ namespace {
 
 constexpr int32_t kIconSize = 32;
 const char* const kIconStrip = "elements32_od";
-
-// The text without blanks and tabs at either end.
-DString Trimmed(const DString& text) {
-  const char* s = text.c_str();
-  int32_t begin = 0, end = static_cast<int32_t>(std::strlen(s));
-  while (begin < end && (s[begin] == ' ' || s[begin] == '\t')) begin++;
-  while (end > begin && (s[end - 1] == ' ' || s[end - 1] == '\t')) end--;
-  return begin == 0 && end == static_cast<int32_t>(std::strlen(s)) ? text : text.SubString(begin, end);
-}
 
 }  // namespace
 

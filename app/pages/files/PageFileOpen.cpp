@@ -5,6 +5,7 @@
 #include "CommandArgs.h"
 #include "FileWalk.h"
 #include "OndrelApp.h"
+#include "TextHelpers.h"
 #include "controls/ElementComboBox.h"
 #include "controls/ElementTextBox.h"
 #include "elements/ElementListBox.h"
@@ -20,30 +21,6 @@ constexpr int32_t kPageFileOpenKeyUp = 38;
 constexpr int32_t kPageFileOpenKeyDown = 40;
 
 bool IsSep(char c) { return c == '/' || c == '\\'; }
-
-// Splits text at sep, empty parts kept; an empty text has no parts.
-std::vector<DString> PageFileOpenSplit(const DString& text, char sep) {
-  std::vector<DString> parts;
-  if (text.IsEmpty()) return parts;
-  const char* s = text.c_str();
-  int32_t start = 0;
-  for (int32_t i = 0;; i++) {
-    if (s[i] == sep || !s[i]) {
-      parts.push_back(text.SubString(start, i));
-      if (!s[i]) break;
-      start = i + 1;
-    }
-  }
-  return parts;
-}
-
-DString PageFileOpenTrimmed(const DString& text) {
-  const char* s = text.c_str();
-  int32_t begin = 0, end = text.Strlen();
-  while (begin < end && (s[begin] == ' ' || s[begin] == '\t')) begin++;
-  while (end > begin && (s[end - 1] == ' ' || s[end - 1] == '\t')) end--;
-  return text.SubString(begin, end);
-}
 
 // A folder path without its trailing separators (the root stays "/").
 DString WithoutTrailingSeparator(const DString& folder) {
@@ -128,8 +105,8 @@ void TPageFileOpen::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_
     return;
   }
 
-  // The type combo: the names at the filter's even positions.
-  const std::vector<DString> parts = PageFileOpenSplit(request.filtro, '|');
+  // The type combo: the names at the filter's even positions (an empty filter has none).
+  const std::vector<DString> parts = request.filtro.IsEmpty() ? std::vector<DString>() : Split(request.filtro, '|');
   cbbFileType->listBox->items.Clear(true);
   for (size_t i = 0; i < parts.size(); i += 2)
     cbbFileType->listBox->items.Add(
@@ -142,7 +119,7 @@ void TPageFileOpen::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_
     const TStringNomFitx proposed(request.archivo);
     request.archivo = proposed.nom_fitx_ext();
     DString folders = request.carpeta;
-    if (PageFileOpenTrimmed(folders).IsEmpty()) {
+    if (Trimmed(folders).IsEmpty()) {
       TStringNomFitx exe;
       folders = exe.Set_Path_Exe() ? exe.npath() : DString("/");
     }
@@ -170,12 +147,12 @@ void TPageFileOpen::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_
 
 std::vector<DString> TPageFileOpen::PatternsOf(int32_t type) const {
   std::vector<DString> patterns;
-  const std::vector<DString> parts = PageFileOpenSplit(request.filtro, '|');
+  const std::vector<DString> parts = Split(request.filtro, '|');
   const int32_t at = 2 * type + 1;
   if (type < 0 || at >= static_cast<int32_t>(parts.size())) return patterns;
-  const std::vector<DString> list = PageFileOpenSplit(parts[static_cast<size_t>(at)], ';');
+  const std::vector<DString> list = Split(parts[static_cast<size_t>(at)], ';');
   for (const DString& item : list) {
-    const DString pattern = PageFileOpenTrimmed(item);
+    const DString pattern = Trimmed(item);
     if (!pattern.IsEmpty()) patterns.push_back(pattern);
   }
   return patterns;
@@ -188,9 +165,9 @@ DString TPageFileOpen::EntryName(int32_t row) const {
 
 void TPageFileOpen::SetAllowedFolders(const DString& folders) {
   allowedFolders.Clear(true);
-  const std::vector<DString> list = PageFileOpenSplit(folders, ';');
+  const std::vector<DString> list = Split(folders, ';');
   for (const DString& item : list) {
-    const DString folder = PageFileOpenTrimmed(item);
+    const DString folder = Trimmed(item);
     if (!folder.IsEmpty()) allowedFolders.Add(WithoutTrailingSeparator(folder));
   }
 }
@@ -467,9 +444,9 @@ void TPageFileOpen::OnCommand(TVOZADEzarerCommand& command) {
     cbbFileType->SetSelectedIndex(type);
     request.indiceFiltro = type;  // kept across a reload of the page
     // The type's own folders; a type without any keeps the request's folders.
-    const std::vector<DString> perType = PageFileOpenSplit(request.carpetasPorTipo, '|');
+    const std::vector<DString> perType = Split(request.carpetasPorTipo, '|');
     const bool hasPart = type >= 0 && type < static_cast<int32_t>(perType.size());
-    const DString part = hasPart ? PageFileOpenTrimmed(perType[static_cast<size_t>(type)]) : DString();
+    const DString part = hasPart ? Trimmed(perType[static_cast<size_t>(type)]) : DString();
     SetAllowedFolders(part.IsEmpty() ? request.carpeta : part);
     if (allowedFolders.Count() > 0 && !InsideAllowedFolder(currentFolder)) {
       currentFolder = *allowedFolders.At(0);

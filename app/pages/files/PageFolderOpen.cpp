@@ -8,6 +8,7 @@
 #include "FileWalk.h"
 #include "NomFitx.h"
 #include "OndrelApp.h"
+#include "TextHelpers.h"
 #include "elements/ElementListBox.h"
 #include "pages/files/PageFileOpen.h"
 #include "window/VOZADEzarerWinCE.h"
@@ -19,12 +20,10 @@ constexpr int32_t kMaxDepth = 256;
 
 bool PageFolderOpenIsSep(char c) { return c == '/' || c == '\\'; }
 
-char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool SameIgnoringCase(const DString& a, const DString& b) {
   if (a.Strlen() != b.Strlen()) return false;
   for (int32_t i = 0; i < a.Strlen(); i++)
-    if (Fold(a[i]) != Fold(b[i])) return false;
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
   return true;
 }
 
@@ -52,13 +51,6 @@ DString Normal(const DString& folder) {
   if (path.IsEmpty()) return DString("/");
   path.Set_Final_Slash();
   return path;
-}
-
-DString PageFolderOpenJoin(const DString& base, const DString& name) {
-  DString out(base);
-  if (!out.IsEmpty() && !PageFolderOpenIsSep(out[out.Strlen() - 1])) out << "/";
-  out << name;
-  return out;
 }
 
 DString NearestExistingFolder(const DString& path) {
@@ -167,7 +159,7 @@ void TPageFolderOpen::SetBounds(int32_t left_, int32_t top_, int32_t width_, int
 }
 
 void TPageFolderOpen::ListTree(const DString& base, const std::vector<DString>& path, int32_t depth, int32_t indent) {
-  TStringNomFitx pattern(PageFolderOpenJoin(base, "*"));
+  TStringNomFitx pattern(JoinPath(base, "*"));
   TIteradorFitx it;
   if (!it.Inicia(pattern)) return;  // an unreadable folder lists nothing
   TDibIG* image = resourceManager.GetBitmap("elements32_od[9,32,32]");
@@ -192,7 +184,7 @@ void TPageFolderOpen::ListTree(const DString& base, const std::vector<DString>& 
     auto* row = new TVOZADEzarerElementListBox::ListBoxItem(*names.At(i), image, 0);
     row->level = indent;
     lstItems->items.Add(row);
-    const DString folder = PageFolderOpenJoin(base, *names.At(i));
+    const DString folder = JoinPath(base, *names.At(i));
     entries.Add(TStringNomFitx(Normal(folder)));
     if (i == onPath) {
       lstItems->selectedIndex = lstItems->items.Count() - 1;

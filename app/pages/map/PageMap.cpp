@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "OndrelApp.h"
+#include "TextHelpers.h"
 #include "controls/ElementAutoFitLabel.h"
 #include "controls/ElementImageBox.h"
 #include "controls/ElementLabel.h"
@@ -33,8 +34,6 @@ namespace {
 constexpr int32_t kFieldNextDistance = 300;
 constexpr int32_t kFieldNextManoeuvre = 314;
 constexpr int32_t kPageMapCommandQuit = 506;
-
-bool PageMapContains(const DString& text, const char* part) { return std::strstr(text.c_str(), part) != nullptr; }
 
 // The lower tool bar's fixed commands; made once, kept until the program ends.
 TVectorComandas& MiniToolbarCommands() {
@@ -130,7 +129,7 @@ void TPageMap::Bind() {
   btnPage = Need("btnPage");
   lblStatusTriplog = Optional("lblStatusTriplog");
   lblStatusHour = Optional("lblStatusHour");
-  imgStatusItemIcon = PageMapContains(engine->configuration.skinName, "darkness") ? Optional("imgStatusItemIcon") : nullptr;
+  imgStatusItemIcon = Contains(engine->configuration.skinName, "darkness") ? Optional("imgStatusItemIcon") : nullptr;
 }
 
 void TPageMap::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
@@ -270,7 +269,7 @@ void TPageMap::OnCommand(TVOZADEzarerCommand& command) {
     // At the first start the engine's own news brings it.
     if (hostPage && hostPage->loaded) engine->PostEvent(TVOZADEzarerCommand(this, "zarnEngine_loadGraphData"));
     Refresh();
-    if (PageMapContains(engine->configuration.skinName, "darkness") && hostPage && !hostPage->loaded)
+    if (Contains(engine->configuration.skinName, "darkness") && hostPage && !hostPage->loaded)
       RunOnSelf("showControlPage");
   } else if (name == "showPageRadars") {
     TVOZADEzarerElementPage* outer = GetPage();
@@ -392,11 +391,11 @@ void TPageMap::OnCommand(TVOZADEzarerCommand& command) {
   } else if (name == "showMenu") {
     const DString& skin = engine->configuration.skinName;
     TVOZADEzarerElementPage* menu;
-    if (PageMapContains(skin, "farlund"))
+    if (Contains(skin, "farlund"))
       menu = new TPageMenuFarlund(app, -1);
-    else if (PageMapContains(skin, "android"))
+    else if (Contains(skin, "android"))
       menu = new TPageMenuRaw(app, nullptr);
-    else if (PageMapContains(skin, "darkness"))
+    else if (Contains(skin, "darkness"))
       menu = new TPageMenu3(app, -1);
     else
       menu = new TPageMenu(app, -1);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "OndrelApp.h"
+#include "TextHelpers.h"
 #include "controls/ElementSliderBox.h"
 #include "elements/BoxLayout.h"
 #include "elements/ElementBox.h"
@@ -26,20 +27,6 @@ constexpr int32_t kFieldSpeed = 21;
 constexpr int32_t kFieldHeading = 47;
 constexpr int32_t kPageMapRefreshFieldTime = 86;
 constexpr int32_t kFieldFriends = 391;
-
-bool PageMapRefreshContains(const DString& text, const char* part) { return std::strstr(text.c_str(), part) != nullptr; }
-
-std::vector<std::string> PageMapRefreshSplit(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    const size_t at = text.find(separator, start);
-    parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-    if (at == std::string::npos) break;
-    start = at + 1;
-  }
-  return parts;
-}
 
 // A page transition runs while a page on the stack holds its transition picture.
 bool TransitionRunning(TVOZADEzarer* ui) {
@@ -251,7 +238,7 @@ void TPageMap::Refresh() {
                                    boxInfocurrent, boxInfoNext, boxNextEvent, boxScalebar, btnZoomIn, btnZoomOut,
                                    boxBottomBar})
     SetShown(bar, false);
-  for (const std::string& item : PageMapRefreshSplit(config.barrasDatos.GetValor().c_str(), ',')) {
+  for (const std::string& item : Split(std::string(config.barrasDatos.GetValor().c_str()), ',')) {
     switch (DString(item.c_str()).atoi()) {
       case 500:
         SetShown(boxDatabar, true);
@@ -283,7 +270,7 @@ void TPageMap::Refresh() {
   // 26
   if (boxChangeView) {
     const int32_t bottom = boxInfocurrent && boxInfocurrent->visible
-                               ? static_cast<int32_t>((PageMapRefreshContains(engine->configuration.skinName, "brisca") ? 37 : 25) * scale)
+                               ? static_cast<int32_t>((Contains(engine->configuration.skinName, "brisca") ? 37 : 25) * scale)
                                : 0;
     boxChangeView->margin.bottom = bottom;
   }
@@ -302,7 +289,7 @@ void TPageMap::Refresh() {
     }
   }
   // 29
-  if (PageMapRefreshContains(engine->configuration.skinName, "darkness")) {
+  if (Contains(engine->configuration.skinName, "darkness")) {
     TValCampo hour;
     if (lblStatusHour && e.Retorna_Val_Campo_Global(kPageMapRefreshFieldTime, hour)) lblStatusHour->label = hour.texto;
     const char* key = nullptr;
@@ -444,7 +431,7 @@ void TPageMap::SaveViewIndices() {
 void TPageMap::RestoreViewIndices() {
   const std::string saved = app->Engine().Config().indicesVistas.GetValor().c_str();
   if (!saved.empty()) {
-    const std::vector<std::string> parts = PageMapRefreshSplit(saved, '|');
+    const std::vector<std::string> parts = Split(saved, '|');
     // A negative index leaves the skin's initial view.
     if (sliderBox && !parts.empty()) {
       const int32_t index = DString(parts[0].c_str()).atoi();
@@ -468,7 +455,7 @@ void TPageMap::RestoreViewIndices() {
     const int32_t count = sliderBoxButtons->childElements.Count();
     if (count > 0 && sliderBoxButtons->layoutCardIndex >= count) sliderBoxButtons->layoutCardIndex = count - 1;
   }
-  if (sliderBox && PageMapRefreshContains(engine->configuration.title, "Wiskel")) sliderBox->layoutCardIndex = 1;
+  if (sliderBox && Contains(engine->configuration.title, "Wiskel")) sliderBox->layoutCardIndex = 1;
   if (engine->configuration.landscape && sliderBox) {
     const int32_t index = sliderBox->layoutCardIndex;
     TVOZADEzarerElement* current =

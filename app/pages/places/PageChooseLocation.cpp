@@ -2,6 +2,7 @@
 
 #include "EngineCalls.h"
 #include "OndrelApp.h"
+#include "TextHelpers.h"
 #include "engine/drawing/DatosVelmora.h"
 #include "elements/ElementListBox.h"
 #include "engine/Commands.h"
@@ -192,7 +193,7 @@ void TPageChooseLocation::OnCommand(TVOZADEzarerCommand& command) {
     if (command.result) {
       place = TGeoCode();
       place.punto = scratchWaypoint->GetPunto();
-      place.nombre = placetexts::Trimmed(scratchWaypoint->GetSubString(0));
+      place.nombre = Trimmed(scratchWaypoint->GetSubString(0));
       // Unnamed by the user: named by where it lies, so that a list of places can tell it.
       if (place.nombre.IsEmpty() || place.nombre == engine->Translate("{H180}"))
         place.nombre = placetexts::PointName(motor, place.punto);

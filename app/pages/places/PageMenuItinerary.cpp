@@ -1,6 +1,7 @@
 #include "pages/places/PageMenuItinerary.h"
 
 #include "OndrelApp.h"
+#include "TextHelpers.h"
 #include "controls/ElementRepeater.h"
 #include "elements/ElementBox.h"
 #include "elements/ElementVScrollBar.h"
@@ -24,8 +25,8 @@ void Enable(TVOZADEzarerElement* element, bool enabled) {
 }
 
 // The text with blanks and tabs at either end removed, in place.
-void Trim(TVOZADEzarerElement* label) {
-  if (label) label->label = placetexts::Trimmed(label->label);
+void TrimLabel(TVOZADEzarerElement* label) {
+  if (label) label->label = Trimmed(label->label);
 }
 }  // namespace
 
@@ -86,7 +87,7 @@ void TPageMenuItinerary::Fill(int32_t select) {
       } else {
         // Each part after one blank; an empty part leaves no double blank behind.
         text << (i + 1);
-        for (const DString& part : {placetexts::Trimmed(place.nombre), placetexts::Trimmed(place.ciudad)})
+        for (const DString& part : {Trimmed(place.nombre), Trimmed(place.ciudad)})
           if (!part.IsEmpty()) text << " " << part;
       }
       title->label = text;
@@ -125,9 +126,9 @@ void TPageMenuItinerary::Fill(int32_t select) {
       }
       distance->label = text;
     }
-    Trim(title);
-    Trim(description);
-    Trim(distance);
+    TrimLabel(title);
+    TrimLabel(description);
+    TrimLabel(distance);
     rptRepeater->AddChild(box, nullptr, nullptr);
   }
   rptRepeater->SetSelectedIndex(select);

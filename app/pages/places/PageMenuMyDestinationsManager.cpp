@@ -1,6 +1,7 @@
 #include "pages/places/PageMenuMyDestinationsManager.h"
 
 #include "OndrelApp.h"
+#include "TextHelpers.h"
 #include "controls/ElementTextBox.h"
 #include "elements/ElementListBox.h"
 #include "pages/dialogs/PageInputBox.h"
@@ -185,7 +186,7 @@ void TPageMenuMyDestinationsManager::OnCommand(TVOZADEzarerCommand& command) {
     auto* box = dynamic_cast<TPageInputBox*>(command.sender);
     if (!command.result || !box || pendingIndex_ < 0 || pendingIndex_ >= list.Count()) return;
     // A name of blanks only would leave a row without a text: the old name stays.
-    const DString typed = placetexts::Trimmed(box->resultText);
+    const DString typed = Trimmed(box->resultText);
     if (typed.IsEmpty()) return;
     TGeoCode* entry = list.At(pendingIndex_);
     entry->nombre = typed;

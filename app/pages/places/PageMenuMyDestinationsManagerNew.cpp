@@ -3,6 +3,7 @@
 #include <string>
 
 #include "OndrelApp.h"
+#include "TextHelpers.h"
 #include "controls/ElementRadioButton.h"
 #include "controls/ElementTextBox.h"
 #include "pages/places/PlaceListTexts.h"
@@ -34,7 +35,7 @@ void TPageMenuMyDestinationsManagerNew::RefreshButtons(bool focusName) {
     btnOk->enabled = true;
   } else {
     boxName->visible = true;
-    btnOk->enabled = !placetexts::Trimmed(txtName->value).IsEmpty();
+    btnOk->enabled = !Trimmed(txtName->value).IsEmpty();
     if (focusName) SetFocusedElement(txtName);
   }
   Relayout();
@@ -70,7 +71,7 @@ void TPageMenuMyDestinationsManagerNew::OnCommand(TVOZADEzarerCommand& command) 
   }
   if (name == "ok") {
     if (!txtName || !btnOk->enabled) return;
-    chosenName = rdbIsHome->checked ? DString(kHomeName) : placetexts::Trimmed(txtName->value);
+    chosenName = rdbIsHome->checked ? DString(kHomeName) : Trimmed(txtName->value);
     if (mode == kModeReturnName) {
       ClosePage(true);
       return;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "CommandArgs.h"
+#include "TextHelpers.h"
 #include "core/VOZADEzarer.h"
 #include "elements/ElementListBox.h"
 #include "engine/CoordenadasTexto.h"
@@ -13,13 +14,6 @@ namespace placetexts {
 namespace {
 constexpr int32_t kPlaceListTextsKeyUp = 38;
 constexpr int32_t kPlaceListTextsKeyDown = 40;
-
-// Appends part after ", " (or alone at the start); nothing for an empty part.
-void PlaceListTextsJoin(DString& text, const DString& part) {
-  if (part.IsEmpty()) return;
-  if (!text.IsEmpty()) text << ", ";
-  text << part;
-}
 
 DString PlaceListTextsNumber(int32_t number) { return DString(std::to_string(number).c_str()); }
 
@@ -37,18 +31,18 @@ void HistoryRow(TVOZADEzarer* ui, const TGeoCode& place, DString& text, DString&
       !place.nombre.IsEmpty() && (isHome || !(place.nombre == "HOME" || place.nombre == home.c_str()));
   if (nameCounts) {
     text = place.nombre;
-    PlaceListTextsJoin(description, place.pais);
-    PlaceListTextsJoin(description, place.ciudad);
-    PlaceListTextsJoin(description, place.calle);
-    if (place.numero >= 0) PlaceListTextsJoin(description, PlaceListTextsNumber(place.numero));
+    AppendPart(description, place.pais, ", ");
+    AppendPart(description, place.ciudad, ", ");
+    AppendPart(description, place.calle, ", ");
+    if (place.numero >= 0) AppendPart(description, PlaceListTextsNumber(place.numero), ", ");
   } else if (!place.descripcion.IsEmpty()) {
     text = place.descripcion;
     if (HasPoint(place)) description = place.punto.Coord_a_String();
   } else if (!place.calle.IsEmpty()) {
     text = place.calle;
     if (place.numero >= 0) text << ", " << PlaceListTextsNumber(place.numero);
-    PlaceListTextsJoin(description, place.pais);
-    PlaceListTextsJoin(description, place.ciudad);
+    AppendPart(description, place.pais, ", ");
+    AppendPart(description, place.ciudad, ", ");
   } else if (!place.ciudad.IsEmpty()) {
     text = place.ciudad;
     const DString number = place.numero >= 0 ? PlaceListTextsNumber(place.numero) : DString();
@@ -66,7 +60,7 @@ void SavedRow(TVOZADEzarer* ui, const TGeoCode& place, DString& text, DString& d
   description = DString();
   if (!place.ciudad.IsEmpty()) {
     description = place.ciudad;
-    PlaceListTextsJoin(description, place.calle);
+    AppendPart(description, place.calle, ", ");
     if (!place.calle.IsEmpty() && place.numero > 0) description << ", " << PlaceListTextsNumber(place.numero);
   } else {
     description = place.descripcion;
@@ -116,12 +110,6 @@ DString PointName(TVelmoraEngineInterface& engine, const TPuntoCoord& point) {
   DString name = EscribeCoordenada(point.y, true);
   name << ", " << EscribeCoordenada(point.x, false);
   return name;
-}
-
-DString Trimmed(const DString& text) {
-  DString trimmed = text;
-  trimmed.Saca_EspaciosTabs_AntesDespues();
-  return trimmed;
 }
 
 void AddPlaceRow(TVOZADEzarer* ui, TVOZADEzarerElementListBox* list, const TGeoCode& place, int32_t index,

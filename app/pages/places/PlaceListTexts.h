@@ -31,8 +31,6 @@ DString UpperFilter(const DString& text);
 // Down (40) and Up (38) move the selection by one row, wrapping at both ends, and scroll it
 // into view; true when the key was one of them and the list has rows.
 bool MoveSelection(TVOZADEzarerElementListBox* list, int32_t key);
-// The text without blanks and tabs at either end.
-DString Trimmed(const DString& text);
 // The place a waypoint chosen in the data tree stands for, of the given kind: its point, its
 // name as the place's name (a stop of an itinerary is listed by it) and its description as
 // the place's description. False, with place untouched, when element is not a waypoint at a

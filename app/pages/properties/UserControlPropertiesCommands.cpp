@@ -7,6 +7,7 @@
 
 #include "NomFitx.h"
 #include "OndrelApp.h"
+#include "TextHelpers.h"
 #include "controls/ElementCheckBox.h"
 #include "controls/ElementComboBox.h"
 #include "controls/ElementTextBox.h"
@@ -38,25 +39,13 @@ namespace {
 constexpr int32_t kFlagStripSize = 32;
 constexpr int32_t kLanguageItemHeight = 140;
 
-DString Lower(const DString& text) {
-  DString t(text);
-  t.A_Minusculas(false);
-  return t;
-}
-
-DString UserControlPropertiesCommandsTrimmed(const DString& text) {
-  DString t(text);
-  t.Saca_EspaciosTabs_AntesDespues();
-  return t;
-}
-
 // The combo row's text of an icon option: trimmed, cut after its last separator, with a
 // leading blank, lower-cased.
 DString IconKey(const DString& text) {
-  const TStringNomFitx path(UserControlPropertiesCommandsTrimmed(text));
+  const TStringNomFitx path(Trimmed(text));
   DString key(" ");
   key << path.nom_fitx_ext();
-  return Lower(key);
+  return LowerAscii(key);
 }
 
 // The decimal number a text begins with (0 when it begins with none), read without the

@@ -8,6 +8,7 @@
 
 #include "NomFitx.h"
 #include "OndrelApp.h"
+#include "TextHelpers.h"
 #include "controls/ElementCheckBox.h"
 #include "controls/ElementComboBox.h"
 #include "controls/ElementLabel.h"
@@ -36,12 +37,6 @@ constexpr int32_t kUserControlPropertiesRowsKeyUp = 38;
 constexpr int32_t kUserControlPropertiesRowsKeyRight = 39;
 constexpr int32_t kUserControlPropertiesRowsKeyDown = 40;
 constexpr int32_t kCommandCentred = 684;
-
-DString UserControlPropertiesRowsTrimmed(const DString& text) {
-  DString t(text);
-  t.Saca_EspaciosTabs_AntesDespues();
-  return t;
-}
 
 // The text up to its first c (all of it without one).
 DString UpTo(const DString& text, char c) {
@@ -271,7 +266,7 @@ void TUserControlProperties::BuildRows(int32_t) {
       continue;
     }
 
-    DString label = UserControlPropertiesRowsTrimmed(fieldName);
+    DString label = Trimmed(fieldName);
     if (!EndsWith(label, ':')) label << ":";
     fieldTitle->label = label;
     // The device's identifier is long, and a narrow screen leaves the editors no room beside
@@ -398,7 +393,7 @@ TVOZADEzarerElement* TUserControlProperties::MakeEditor(TVOZADEzarerElementBox* 
     if (!b) return b;
     DString caption;
     Nombre_Campo(field, caption, 0);
-    b->label = UserControlPropertiesRowsTrimmed(caption);
+    b->label = Trimmed(caption);
     b->onCommand = command;
     b->flex = 1;
     if (fieldTitle) fieldTitle->label = "";
@@ -447,9 +442,9 @@ TVOZADEzarerElement* TUserControlProperties::MakeEditor(TVOZADEzarerElementBox* 
   } else if (kind == kPropBitmap && !hasNested) {
     c = dynamic_cast<TVOZADEzarerElementComboBox*>(cbbTemplateIconized->Clone());
     if (c) {
-      TStringNomFitx file(UserControlPropertiesRowsTrimmed(value.texto));
+      TStringNomFitx file(Trimmed(value.texto));
       DString shown(" ");
-      shown << UserControlPropertiesRowsTrimmed(file.nom_fitx_sinext());
+      shown << Trimmed(file.nom_fitx_sinext());
       c->value = shown;
       if (value.bitmap)
         c->imageBitmap = const_cast<TDibIG*>(value.bitmap);
@@ -478,7 +473,7 @@ TVOZADEzarerElement* TUserControlProperties::MakeEditor(TVOZADEzarerElementBox* 
   } else if (selfDrawn) {
     auto* g = new TGadgetElementoGPSAutoPintable(this, element, field);
     g->CopyFrom(cbbTemplateAutoPintable);
-    g->value = UserControlPropertiesRowsTrimmed(value.texto);
+    g->value = Trimmed(value.texto);
     g->beforeShowListCommand = "fillElementFieldOptionsComboAutoPintable";
     g->onCommand = "comboBoxValueChanged";
     word = "combobox:";
@@ -662,8 +657,8 @@ void TUserControlProperties::ShowHead() {
   auto split = [&]() {
     DString after = title.SubString(last + 1);
     DString before = title.SubString(0, last);
-    lblElementTitle->label = UserControlPropertiesRowsTrimmed(after);
-    back = UserControlPropertiesRowsTrimmed(before);
+    lblElementTitle->label = Trimmed(after);
+    back = Trimmed(before);
     btnTitleOk->label = DString("< ") << back;
     DString shown = title.SubString(last + 1);
     if (shown.Strlen() > 0 && shown.c_str()[0] == ' ') shown = shown.SubString(1);

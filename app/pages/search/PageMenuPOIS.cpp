@@ -4,6 +4,7 @@
 #include <string>
 
 #include "OndrelApp.h"
+#include "TextHelpers.h"
 #include "core/VOZADEzarer.h"
 #include "elements/ElementListBox.h"
 #include "engine/Elements.h"
@@ -22,7 +23,6 @@ constexpr int32_t kSearchCategoryRoot = 20;
 constexpr int32_t kPlaceOfInterest = 3;
 constexpr int32_t kTreePick = 1;
 
-bool PageMenuPOISContains(const DString& text, const char* part) { return std::string(text.c_str()).find(part) != std::string::npos; }
 }  // namespace
 
 TPageMenuPOIS::TPageMenuPOIS(TOndrelApp* app_, const char* title_, int32_t searchMode_, const char* categoryText_,
@@ -174,9 +174,9 @@ void TPageMenuPOIS::OnCommand(TVOZADEzarerCommand& command) {
       Raise("changeReference");
     }
     if (btnCategory) {
-      if (PageMenuPOISContains(categoryList, "4619") || PageMenuPOISContains(categoryList, "4620"))
+      if (Contains(categoryList, "4619") || Contains(categoryList, "4620"))
         btnCategory->label = engine->Translate("{R217}");
-      else if (PageMenuPOISContains(categoryList, "4613"))
+      else if (Contains(categoryList, "4613"))
         btnCategory->label = engine->Translate("{U85}");
     }
     return;

@@ -7,6 +7,7 @@
 #include "DibIGformat.h"
 #include "FicheroUMB.h"
 #include "FileWalk.h"
+#include "TextHelpers.h"
 
 namespace {
 
@@ -21,12 +22,6 @@ bool CabeceraPng(const TStringNomFitx& file, DString& why) {
                   (b[16] | b[17] | b[18] | b[19]) != 0 && (b[20] | b[21] | b[22] | b[23]) != 0;
   if (!ok) why = "not a PNG picture";
   return ok;
-}
-
-std::string BitmapsMotorLower(const char* s) {
-  std::string out = s ? s : "";
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
 }
 
 }  // namespace
@@ -54,7 +49,7 @@ bool TBitmapsMotor::Carga(const TStringNomFitx& folder, DString& error) {
       error = error + (error.IsEmpty() ? "" : "; ") + it.Path().c_str() + ": " + why.c_str();
       continue;
     }
-    std::string name = BitmapsMotorLower(it.Nombre().c_str());
+    std::string name = LowerAscii(std::string(it.Nombre().c_str()));
     name = name.substr(0, name.size() - 4);  // the ".png"
     loaded[name].archivo = it.Path();
   }
@@ -76,7 +71,7 @@ int32_t TBitmapsMotor::Count() const {
 }
 
 const TDibIG* TBitmapsMotor::Get(const char* name) const {
-  const std::string key = BitmapsMotorLower(name);
+  const std::string key = LowerAscii(std::string(name ? name : ""));
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = bitmaps_.find(key);
   if (it == bitmaps_.end()) return nullptr;

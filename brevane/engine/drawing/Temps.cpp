@@ -28,7 +28,7 @@ TTemps FromTm(const std::tm& tm, int64_t ms) {
 }
 
 // Whole seconds and the milliseconds left over (0-999) of a moment.
-void Split(int64_t ms, std::time_t& seconds, int64_t& rest) {
+void SplitMilliseconds(int64_t ms, std::time_t& seconds, int64_t& rest) {
   int64_t s = ms / 1000;
   rest = ms % 1000;
   if (rest < 0) {
@@ -129,7 +129,7 @@ TTemps64_UTC TTemps64_UTC::DeSegs1970(double seconds) {
 TTemps TTemps64_UTC::ALocal() const {
   std::time_t s;
   int64_t rest;
-  Split(ms, s, rest);
+  SplitMilliseconds(ms, s, rest);
   std::tm tm{};
   if (!localtime_r(&s, &tm)) return TTemps();
   return FromTm(tm, rest);
@@ -138,7 +138,7 @@ TTemps TTemps64_UTC::ALocal() const {
 TTemps TTemps64_UTC::AUTC() const {
   std::time_t s;
   int64_t rest;
-  Split(ms, s, rest);
+  SplitMilliseconds(ms, s, rest);
   std::tm tm{};
   if (!gmtime_r(&s, &tm)) return TTemps();
   return FromTm(tm, rest);

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <sys/stat.h>
 
+#include "TextHelpers.h"
 #include "engine/JsonReader.h"
 #include "engine/Languages.h"
 #include "engine/Town.h"
@@ -298,9 +299,7 @@ std::vector<std::string> NombresPueblos(int32_t count, uint32_t seed, const std:
     if (prefix.empty()) {
       name = std::string(kInicio[a]) + kMedio[b] + kFinal[c];
     } else {
-      std::string start = kInicio[a];
-      for (char& ch : start) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-      name = prefix + start + kMedio[b] + kFinal[c];
+      name = prefix + LowerAscii(std::string(kInicio[a])) + kMedio[b] + kFinal[c];
     }
     if (seen.size() > 0 && seen.count(name)) {
       // All combinations tried often: add a second word.
