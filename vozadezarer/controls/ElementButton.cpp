@@ -301,14 +301,11 @@ void TVOZADEzarerElementButton::Paint(IDC* idc, int32_t originX, int32_t originY
 // ---- attributes ----
 
 void TVOZADEzarerElementButton::SetAttribute(const char* name_, const char* value) {
-  if (!VOZADEzarerTableSetAttribute(*this, kElementButtonAttributes, name_, value))
-    TVOZADEzarerElement::SetAttribute(name_, value);
+  VOZADEzarerTableOrBaseSetAttribute<TVOZADEzarerElement>(*this, kElementButtonAttributes, name_, value);
 }
 
 DString TVOZADEzarerElementButton::GetAttribute(const char* name_) {
-  DString text;
-  if (VOZADEzarerTableGetAttribute(*this, kElementButtonAttributes, name_, text)) return text;
-  return TVOZADEzarerElement::GetAttribute(name_);
+  return VOZADEzarerTableOrBaseGetAttribute<TVOZADEzarerElement>(*this, kElementButtonAttributes, name_);
 }
 
 // ---- pointer and keys ----

@@ -236,14 +236,11 @@ void TVOZADEzarerElementCheckBox::Paint(IDC* idc, int32_t originX, int32_t origi
 // ---- attributes ----
 
 void TVOZADEzarerElementCheckBox::SetAttribute(const char* name_, const char* value) {
-  if (!VOZADEzarerTableSetAttribute(*this, kElementCheckBoxAttributes, name_, value))
-    TVOZADEzarerElement::SetAttribute(name_, value);
+  VOZADEzarerTableOrBaseSetAttribute<TVOZADEzarerElement>(*this, kElementCheckBoxAttributes, name_, value);
 }
 
 DString TVOZADEzarerElementCheckBox::GetAttribute(const char* name_) {
-  DString text;
-  if (VOZADEzarerTableGetAttribute(*this, kElementCheckBoxAttributes, name_, text)) return text;
-  return TVOZADEzarerElement::GetAttribute(name_);
+  return VOZADEzarerTableOrBaseGetAttribute<TVOZADEzarerElement>(*this, kElementCheckBoxAttributes, name_);
 }
 
 // ---- pointer and keys ----

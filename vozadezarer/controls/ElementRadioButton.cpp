@@ -180,14 +180,11 @@ void TVOZADEzarerElementRadioButton::Paint(IDC* idc, int32_t originX, int32_t or
 // ---- attributes ----
 
 void TVOZADEzarerElementRadioButton::SetAttribute(const char* name_, const char* value) {
-  if (!VOZADEzarerTableSetAttribute(*this, kElementRadioButtonAttributes, name_, value))
-    TVOZADEzarerElement::SetAttribute(name_, value);
+  VOZADEzarerTableOrBaseSetAttribute<TVOZADEzarerElement>(*this, kElementRadioButtonAttributes, name_, value);
 }
 
 DString TVOZADEzarerElementRadioButton::GetAttribute(const char* name_) {
-  DString text;
-  if (VOZADEzarerTableGetAttribute(*this, kElementRadioButtonAttributes, name_, text)) return text;
-  return TVOZADEzarerElement::GetAttribute(name_);
+  return VOZADEzarerTableOrBaseGetAttribute<TVOZADEzarerElement>(*this, kElementRadioButtonAttributes, name_);
 }
 
 // ---- selection, pointer and keys ----

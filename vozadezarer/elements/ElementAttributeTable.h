@@ -7,7 +7,11 @@
 //       {"imageScale", &TVOZADEzarerElementButton::imageScale},  // a number
 //   };
 //
-// A name that no row holds goes on to the base class, as before the table.
+// A name that no row holds goes on to the base class:
+//
+//   void TVOZADEzarerElementButton::SetAttribute(const char* name_, const char* value) {
+//     VOZADEzarerTableOrBaseSetAttribute<TVOZADEzarerElement>(*this, kButtonAttributes, name_, value);
+//   }
 #pragma once
 
 #include <cstddef>
@@ -133,6 +137,21 @@ bool VOZADEzarerTableGetAttribute(const T& element, const TVOZADEzarerAttributeR
     return true;
   }
   return false;
+}
+
+// A class's SetAttribute through its table: the row called name, else Base's SetAttribute.
+template <class Base, class T, size_t N>
+void VOZADEzarerTableOrBaseSetAttribute(T& element, const TVOZADEzarerAttributeRow<T> (&rows)[N], const char* name,
+                                        const char* value) {
+  if (!VOZADEzarerTableSetAttribute(element, rows, name, value)) element.Base::SetAttribute(name, value);
+}
+
+// A class's GetAttribute through its table: the row called name, else Base's GetAttribute.
+template <class Base, class T, size_t N>
+DString VOZADEzarerTableOrBaseGetAttribute(T& element, const TVOZADEzarerAttributeRow<T> (&rows)[N], const char* name) {
+  DString text;
+  if (VOZADEzarerTableGetAttribute(element, rows, name, text)) return text;
+  return element.Base::GetAttribute(name);
 }
 
 // Copies every row's member from source (an image row's bitmap too).
