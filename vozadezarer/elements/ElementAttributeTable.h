@@ -39,7 +39,8 @@ struct TVOZADEzarerAttributeRow {
   constexpr TVOZADEzarerAttributeRow(const char* name_, int32_t T::*member)
       : name(name_), kind(kInteger), integer(member) {}
   // float: C atof (0 for a text that is no number); reads back with one decimal.
-  constexpr TVOZADEzarerAttributeRow(const char* name_, float T::*member) : name(name_), kind(kNumber), number(member) {}
+  constexpr TVOZADEzarerAttributeRow(const char* name_, float T::*member)
+      : name(name_), kind(kNumber), number(member) {}
   // DString: the text as given.
   constexpr TVOZADEzarerAttributeRow(const char* name_, DString T::*member) : name(name_), kind(kText), text(member) {}
   // A bitmap name and its bitmap: a non-empty name also looks the bitmap up in the page's
