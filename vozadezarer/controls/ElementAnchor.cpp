@@ -51,9 +51,7 @@ DString TVOZADEzarerElementAnchor::GetAttribute(const char* name_) {
 }
 
 void TVOZADEzarerElementAnchor::CopyFrom(const TVOZADEzarerElement* source) {
-  TVOZADEzarerElementLabel::CopyFrom(source);
-  const auto* other = dynamic_cast<const TVOZADEzarerElementAnchor*>(source);
-  if (other && other != this) VOZADEzarerTableCopyAttributes(*this, *other, kElementAnchorAttributes);
+  VOZADEzarerTableOrBaseCopyFrom<TVOZADEzarerElementLabel>(*this, source, kElementAnchorAttributes);
 }
 
 void TVOZADEzarerElementAnchor::Save(TFicheroUMB& stream) {

@@ -437,10 +437,8 @@ void TVOZADEzarerElementButton::OnTimer() {
 // ---- copying and the compiled record ----
 
 void TVOZADEzarerElementButton::CopyFrom(const TVOZADEzarerElement* source) {
-  TVOZADEzarerElement::CopyFrom(source);
-  const auto* other = dynamic_cast<const TVOZADEzarerElementButton*>(source);
-  if (!other || other == this) return;
-  VOZADEzarerTableCopyAttributes(*this, *other, kElementButtonAttributes);
+  const auto* other = VOZADEzarerTableOrBaseCopyFrom<TVOZADEzarerElement>(*this, source, kElementButtonAttributes);
+  if (!other) return;
   pressed = other->pressed;
   showPressed = other->showPressed;
 }

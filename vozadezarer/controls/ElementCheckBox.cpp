@@ -303,10 +303,7 @@ void TVOZADEzarerElementCheckBox::OnKeyUp(int32_t key, bool& handled, int32_t he
 // ---- copying and the compiled record ----
 
 void TVOZADEzarerElementCheckBox::CopyFrom(const TVOZADEzarerElement* source) {
-  TVOZADEzarerElement::CopyFrom(source);
-  const auto* other = dynamic_cast<const TVOZADEzarerElementCheckBox*>(source);
-  if (!other || other == this) return;
-  VOZADEzarerTableCopyAttributes(*this, *other, kElementCheckBoxAttributes);
+  VOZADEzarerTableOrBaseCopyFrom<TVOZADEzarerElement>(*this, source, kElementCheckBoxAttributes);
 }
 
 void TVOZADEzarerElementCheckBox::Save(TFicheroUMB& stream) {

@@ -226,10 +226,7 @@ void TVOZADEzarerElementImageBox::OnMouseUp(int32_t x, int32_t y, int32_t button
 }
 
 void TVOZADEzarerElementImageBox::CopyFrom(const TVOZADEzarerElement* source) {
-  TVOZADEzarerElement::CopyFrom(source);
-  const auto* other = dynamic_cast<const TVOZADEzarerElementImageBox*>(source);
-  if (!other || other == this) return;
-  VOZADEzarerTableCopyAttributes(*this, *other, kElementImageBoxAttributes);
+  VOZADEzarerTableOrBaseCopyFrom<TVOZADEzarerElement>(*this, source, kElementImageBoxAttributes);
 }
 
 void TVOZADEzarerElementImageBox::Save(TFicheroUMB& stream) {
@@ -320,10 +317,7 @@ void TVOZADEzarerElementImageAnimatedBox::OnTimer() {
 }
 
 void TVOZADEzarerElementImageAnimatedBox::CopyFrom(const TVOZADEzarerElement* source) {
-  TVOZADEzarerElementImageBox::CopyFrom(source);
-  const auto* other = dynamic_cast<const TVOZADEzarerElementImageAnimatedBox*>(source);
-  if (!other || other == this) return;
-  VOZADEzarerTableCopyAttributes(*this, *other, kElementImageAnimatedBoxAttributes);
+  VOZADEzarerTableOrBaseCopyFrom<TVOZADEzarerElementImageBox>(*this, source, kElementImageAnimatedBoxAttributes);
 }
 
 void TVOZADEzarerElementImageAnimatedBox::Save(TFicheroUMB& stream) {
@@ -396,10 +390,7 @@ void TVOZADEzarerElementImageList::SetSelectedIndex(int32_t index) {
 }
 
 void TVOZADEzarerElementImageList::CopyFrom(const TVOZADEzarerElement* source) {
-  TVOZADEzarerElementImageBox::CopyFrom(source);
-  const auto* other = dynamic_cast<const TVOZADEzarerElementImageList*>(source);
-  if (!other || other == this) return;
-  VOZADEzarerTableCopyAttributes(*this, *other, kElementImageListAttributes);
+  VOZADEzarerTableOrBaseCopyFrom<TVOZADEzarerElementImageBox>(*this, source, kElementImageListAttributes);
 }
 
 void TVOZADEzarerElementImageList::Save(TFicheroUMB& stream) {

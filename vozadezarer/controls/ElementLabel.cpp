@@ -93,10 +93,7 @@ void TVOZADEzarerElementLabel::Create(TVOZADEzarer* engine_, TVOZADEzarerElement
 }
 
 void TVOZADEzarerElementLabel::CopyFrom(const TVOZADEzarerElement* source) {
-  TVOZADEzarerElement::CopyFrom(source);
-  const auto* other = dynamic_cast<const TVOZADEzarerElementLabel*>(source);
-  if (!other || other == this) return;
-  VOZADEzarerTableCopyAttributes(*this, *other, kElementLabelAttributes);
+  VOZADEzarerTableOrBaseCopyFrom<TVOZADEzarerElement>(*this, source, kElementLabelAttributes);
 }
 
 void TVOZADEzarerElementLabel::Save(TFicheroUMB& stream) {

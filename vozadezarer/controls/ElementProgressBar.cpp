@@ -79,10 +79,7 @@ void TVOZADEzarerElementProgressBar::Save(TFicheroUMB& stream) {
 }
 
 void TVOZADEzarerElementProgressBar::CopyFrom(const TVOZADEzarerElement* source) {
-  TVOZADEzarerElement::CopyFrom(source);
-  const auto* other = dynamic_cast<const TVOZADEzarerElementProgressBar*>(source);
-  if (!other || other == this) return;
-  VOZADEzarerTableCopyAttributes(*this, *other, kElementProgressBarAttributes);
+  VOZADEzarerTableOrBaseCopyFrom<TVOZADEzarerElement>(*this, source, kElementProgressBarAttributes);
 }
 
 void TVOZADEzarerElementProgressBar::SetAttribute(const char* name_, const char* value_) {

@@ -223,10 +223,7 @@ void TVOZADEzarerElementRadioButton::OnKeyDown(int32_t key, bool& handled, bool&
 // ---- copying and the compiled record ----
 
 void TVOZADEzarerElementRadioButton::CopyFrom(const TVOZADEzarerElement* source) {
-  TVOZADEzarerElement::CopyFrom(source);
-  const auto* other = dynamic_cast<const TVOZADEzarerElementRadioButton*>(source);
-  if (!other || other == this) return;
-  VOZADEzarerTableCopyAttributes(*this, *other, kElementRadioButtonAttributes);
+  VOZADEzarerTableOrBaseCopyFrom<TVOZADEzarerElement>(*this, source, kElementRadioButtonAttributes);
 }
 
 void TVOZADEzarerElementRadioButton::Save(TFicheroUMB& stream) {

@@ -140,9 +140,7 @@ DString TVOZADEzarerElementSliderLabel::GetAttribute(const char* name_) {
 }
 
 void TVOZADEzarerElementSliderLabel::CopyFrom(const TVOZADEzarerElement* source) {
-  TVOZADEzarerElementLabel::CopyFrom(source);
-  const auto* other = dynamic_cast<const TVOZADEzarerElementSliderLabel*>(source);
-  if (other && other != this) VOZADEzarerTableCopyAttributes(*this, *other, kElementSliderLabelAttributes);
+  VOZADEzarerTableOrBaseCopyFrom<TVOZADEzarerElementLabel>(*this, source, kElementSliderLabelAttributes);
 }
 
 void TVOZADEzarerElementSliderLabel::Save(TFicheroUMB& stream) {

@@ -329,12 +329,10 @@ void TVOZADEzarerElementTrackBar::OnKeyDown(int32_t key, bool& handled, bool& ha
 // ---- copying and the compiled record ----
 
 void TVOZADEzarerElementTrackBar::CopyFrom(const TVOZADEzarerElement* source) {
-  TVOZADEzarerElement::CopyFrom(source);
-  const auto* other = dynamic_cast<const TVOZADEzarerElementTrackBar*>(source);
-  if (!other || other == this) return;
+  const auto* other = VOZADEzarerTableOrBaseCopyFrom<TVOZADEzarerElement>(*this, source, kElementTrackBarAttributes);
+  if (!other) return;
   imagePressedName = other->imagePressedName;
   pressedThumbBitmap = other->pressedThumbBitmap;
-  VOZADEzarerTableCopyAttributes(*this, *other, kElementTrackBarAttributes);
   pressY = other->pressY;
   pressX = other->pressX;
   dragState = other->dragState;

@@ -180,3 +180,16 @@ void VOZADEzarerTableCopyAttributes(T& element, const T& source, const TVOZADEza
     }
   }
 }
+
+// A class's CopyFrom through its table: Base's CopyFrom, then, when source is another element
+// of the class, every row's member. Returns that other element (for the members that are no
+// attributes), else null.
+template <class Base, class T, size_t N>
+const T* VOZADEzarerTableOrBaseCopyFrom(T& element, const TVOZADEzarerElement* source,
+                                        const TVOZADEzarerAttributeRow<T> (&rows)[N]) {
+  element.Base::CopyFrom(source);
+  const auto* other = dynamic_cast<const T*>(source);
+  if (!other || other == &element) return nullptr;
+  VOZADEzarerTableCopyAttributes(element, *other, rows);
+  return other;
+}
