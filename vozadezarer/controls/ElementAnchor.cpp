@@ -4,6 +4,16 @@
 #include <cstring>
 
 #include "FicheroUMB.h"
+#include "elements/ElementAttributeTable.h"
+
+namespace {
+
+// The anchor's own attributes; other names go to the label.
+const TVOZADEzarerAttributeRow<TVOZADEzarerElementAnchor> kElementAnchorAttributes[] = {
+    {"href", &TVOZADEzarerElementAnchor::href},
+};
+
+}  // namespace
 
 TVOZADEzarerElementAnchor::TVOZADEzarerElementAnchor() {
   tag = "anchor";
@@ -33,22 +43,15 @@ void TVOZADEzarerElementAnchor::Paint(IDC* idc, int32_t originX, int32_t originY
 }
 
 void TVOZADEzarerElementAnchor::SetAttribute(const char* name_, const char* value) {
-  if (name_ && std::strcmp(name_, "href") == 0) {
-    href = value ? value : "";
-    return;
-  }
-  TVOZADEzarerElementLabel::SetAttribute(name_, value);
+  VOZADEzarerTableOrBaseSetAttribute<TVOZADEzarerElementLabel>(*this, kElementAnchorAttributes, name_, value);
 }
 
 DString TVOZADEzarerElementAnchor::GetAttribute(const char* name_) {
-  if (name_ && std::strcmp(name_, "href") == 0) return href;
-  return TVOZADEzarerElementLabel::GetAttribute(name_);
+  return VOZADEzarerTableOrBaseGetAttribute<TVOZADEzarerElementLabel>(*this, kElementAnchorAttributes, name_);
 }
 
 void TVOZADEzarerElementAnchor::CopyFrom(const TVOZADEzarerElement* source) {
-  TVOZADEzarerElementLabel::CopyFrom(source);
-  const auto* other = dynamic_cast<const TVOZADEzarerElementAnchor*>(source);
-  if (other && other != this) href = other->href;
+  VOZADEzarerTableOrBaseCopyFrom<TVOZADEzarerElementLabel>(*this, source, kElementAnchorAttributes);
 }
 
 void TVOZADEzarerElementAnchor::Save(TFicheroUMB& stream) {

@@ -7,6 +7,7 @@
 
 #include "skin/Configuration.h"
 #include "DibIG.h"
+#include "elements/ElementAttributeTable.h"
 #include "elements/ElementBox.h"
 #include "elements/ElementPage.h"
 #include "elements/ElementVScrollBar.h"
@@ -72,6 +73,22 @@ constexpr int32_t kSingleLine = 0x20;
 constexpr int32_t kWordEllipsis = 0x40000;
 
 int32_t ScaledLength(double value, double scale) { return static_cast<int32_t>(value * scale); }
+
+// The button's own attributes; other names go to the element.
+const TVOZADEzarerAttributeRow<TVOZADEzarerElementButton> kElementButtonAttributes[] = {
+    {"imagePressed", &TVOZADEzarerElementButton::imagePressed, &TVOZADEzarerElementButton::pressedBitmap},
+    {"imageFocus", &TVOZADEzarerElementButton::imageFocus, &TVOZADEzarerElementButton::focusBitmap},
+    {"imageDisabled", &TVOZADEzarerElementButton::imageDisabled, &TVOZADEzarerElementButton::disabledBitmap},
+    {"autoPress", &TVOZADEzarerElementButton::autoPress},
+    {"raiseMultipleCommandsWhenPressed", &TVOZADEzarerElementButton::raiseMultipleCommandsWhenPressed},
+    {"wordEllipsis", &TVOZADEzarerElementButton::wordEllipsis},
+    {"mix", &TVOZADEzarerElementButton::mix},
+    {"onMultipleCommandEnd", &TVOZADEzarerElementButton::onMultipleCommandEnd},
+    {"imageScale", &TVOZADEzarerElementButton::imageScale},
+    {"imageAlign", &TVOZADEzarerElementButton::imageAlign, kAlignNames},
+    {"imageOffsetX", &TVOZADEzarerElementButton::imageOffsetX},
+    {"imageOffsetY", &TVOZADEzarerElementButton::imageOffsetY},
+};
 
 }  // namespace
 
@@ -284,97 +301,11 @@ void TVOZADEzarerElementButton::Paint(IDC* idc, int32_t originX, int32_t originY
 // ---- attributes ----
 
 void TVOZADEzarerElementButton::SetAttribute(const char* name_, const char* value) {
-  if (!name_) return;
-  if (!value) value = "";
-  struct NamedImage {
-    const char* name;
-    DString* text;
-    TDibIG** bitmap;
-  };
-  const NamedImage images[] = {{"imagePressed", &imagePressed, &pressedBitmap},
-                               {"imageFocus", &imageFocus, &focusBitmap},
-                               {"imageDisabled", &imageDisabled, &disabledBitmap}};
-  for (const NamedImage& entry : images) {
-    if (std::strcmp(name_, entry.name) == 0) {
-      *entry.text = value;
-      if (*value) *entry.bitmap = page ? page->resourceManager.GetBitmap(value) : nullptr;
-      return;
-    }
-  }
-  const struct {
-    const char* name;
-    bool* flag;
-  } flags[] = {{"autoPress", &autoPress},
-               {"raiseMultipleCommandsWhenPressed", &raiseMultipleCommandsWhenPressed},
-               {"wordEllipsis", &wordEllipsis},
-               {"mix", &mix}};
-  for (const auto& entry : flags) {
-    if (std::strcmp(name_, entry.name) == 0) {
-      *entry.flag = IsTrue(value);
-      return;
-    }
-  }
-  if (std::strcmp(name_, "onMultipleCommandEnd") == 0) {
-    onMultipleCommandEnd = value;
-    return;
-  }
-  if (std::strcmp(name_, "imageScale") == 0) {
-    imageScale = static_cast<float>(std::atof(value));
-    return;
-  }
-  if (std::strcmp(name_, "imageAlign") == 0) {
-    for (int32_t i = 0; i < 6; i++)
-      if (std::strcmp(value, kAlignNames[i]) == 0) imageAlign = i;
-    return;
-  }
-  if (std::strcmp(name_, "imageOffsetX") == 0) {
-    imageOffsetX = AtoiInt32(value);
-    return;
-  }
-  if (std::strcmp(name_, "imageOffsetY") == 0) {
-    imageOffsetY = AtoiInt32(value);
-    return;
-  }
-  TVOZADEzarerElement::SetAttribute(name_, value);
+  VOZADEzarerTableOrBaseSetAttribute<TVOZADEzarerElement>(*this, kElementButtonAttributes, name_, value);
 }
 
 DString TVOZADEzarerElementButton::GetAttribute(const char* name_) {
-  DString text;
-  if (!name_) return text;
-  if (std::strcmp(name_, "imagePressed") == 0) return imagePressed;
-  if (std::strcmp(name_, "imageFocus") == 0) return imageFocus;
-  if (std::strcmp(name_, "imageDisabled") == 0) return imageDisabled;
-  if (std::strcmp(name_, "onMultipleCommandEnd") == 0) return onMultipleCommandEnd;
-  const struct {
-    const char* name;
-    bool flag;
-  } flags[] = {{"autoPress", autoPress},
-               {"raiseMultipleCommandsWhenPressed", raiseMultipleCommandsWhenPressed},
-               {"wordEllipsis", wordEllipsis},
-               {"mix", mix}};
-  for (const auto& entry : flags) {
-    if (std::strcmp(name_, entry.name) == 0) {
-      text = entry.flag ? "true" : "false";
-      return text;
-    }
-  }
-  if (std::strcmp(name_, "imageScale") == 0) {
-    text << imageScale;
-    return text;
-  }
-  if (std::strcmp(name_, "imageAlign") == 0) {
-    text = imageAlign >= 0 && imageAlign < 6 ? kAlignNames[imageAlign] : "";
-    return text;
-  }
-  if (std::strcmp(name_, "imageOffsetX") == 0) {
-    text << static_cast<int>(imageOffsetX);
-    return text;
-  }
-  if (std::strcmp(name_, "imageOffsetY") == 0) {
-    text << static_cast<int>(imageOffsetY);
-    return text;
-  }
-  return TVOZADEzarerElement::GetAttribute(name_);
+  return VOZADEzarerTableOrBaseGetAttribute<TVOZADEzarerElement>(*this, kElementButtonAttributes, name_);
 }
 
 // ---- pointer and keys ----
@@ -506,26 +437,10 @@ void TVOZADEzarerElementButton::OnTimer() {
 // ---- copying and the compiled record ----
 
 void TVOZADEzarerElementButton::CopyFrom(const TVOZADEzarerElement* source) {
-  TVOZADEzarerElement::CopyFrom(source);
-  const auto* other = dynamic_cast<const TVOZADEzarerElementButton*>(source);
-  if (!other || other == this) return;
-  imagePressed = other->imagePressed;
-  pressedBitmap = other->pressedBitmap;
-  imageFocus = other->imageFocus;
-  focusBitmap = other->focusBitmap;
-  imageDisabled = other->imageDisabled;
-  disabledBitmap = other->disabledBitmap;
-  autoPress = other->autoPress;
-  raiseMultipleCommandsWhenPressed = other->raiseMultipleCommandsWhenPressed;
+  const auto* other = VOZADEzarerTableOrBaseCopyFrom<TVOZADEzarerElement>(*this, source, kElementButtonAttributes);
+  if (!other) return;
   pressed = other->pressed;
   showPressed = other->showPressed;
-  onMultipleCommandEnd = other->onMultipleCommandEnd;
-  imageScale = other->imageScale;
-  wordEllipsis = other->wordEllipsis;
-  mix = other->mix;
-  imageAlign = other->imageAlign;
-  imageOffsetX = other->imageOffsetX;
-  imageOffsetY = other->imageOffsetY;
 }
 
 void TVOZADEzarerElementButton::Save(TFicheroUMB& stream) {

@@ -7,6 +7,7 @@
 
 #include "skin/Configuration.h"
 #include "DibIG.h"
+#include "elements/ElementAttributeTable.h"
 #include "elements/ElementBox.h"
 #include "controls/ElementButton.h"
 #include "elements/ElementPage.h"
@@ -35,6 +36,19 @@ constexpr int32_t kScrollAncestors = 4;
 bool AtEnd(int32_t alignment) {
   return alignment != TVOZADEzarerElement::kStart && alignment != TVOZADEzarerElement::kCenter;
 }
+
+// The check box's own attributes; other names go to the element.
+const TVOZADEzarerAttributeRow<TVOZADEzarerElementCheckBox> kElementCheckBoxAttributes[] = {
+    {"imageCheck", &TVOZADEzarerElementCheckBox::imageCheck, &TVOZADEzarerElementCheckBox::checkBitmap},
+    {"imageFocus", &TVOZADEzarerElementCheckBox::imageFocus, &TVOZADEzarerElementCheckBox::focusBitmap},
+    {"imageHover", &TVOZADEzarerElementCheckBox::imageHover, &TVOZADEzarerElementCheckBox::hoverBitmap},
+    {"checked", &TVOZADEzarerElementCheckBox::checked},
+    {"wordBreak", &TVOZADEzarerElementCheckBox::wordBreak},
+    {"wordEllipsis", &TVOZADEzarerElementCheckBox::wordEllipsis},
+    {"onlyUncheckOnImageClick", &TVOZADEzarerElementCheckBox::onlyUncheckOnImageClick},
+    {"imageScale", &TVOZADEzarerElementCheckBox::imageScale},
+    {"maxLines", &TVOZADEzarerElementCheckBox::maxLines},
+};
 
 }  // namespace
 
@@ -222,74 +236,11 @@ void TVOZADEzarerElementCheckBox::Paint(IDC* idc, int32_t originX, int32_t origi
 // ---- attributes ----
 
 void TVOZADEzarerElementCheckBox::SetAttribute(const char* name_, const char* value) {
-  if (!name_) return;
-  if (!value) value = "";
-  const struct {
-    const char* name;
-    DString* text;
-    TDibIG** bitmap;
-  } images[] = {{"imageCheck", &imageCheck, &checkBitmap},
-                {"imageFocus", &imageFocus, &focusBitmap},
-                {"imageHover", &imageHover, &hoverBitmap}};
-  for (const auto& entry : images) {
-    if (std::strcmp(name_, entry.name) == 0) {
-      *entry.text = value;
-      if (*value) *entry.bitmap = page ? page->resourceManager.GetBitmap(value) : nullptr;
-      return;
-    }
-  }
-  const struct {
-    const char* name;
-    bool* flag;
-  } flags[] = {{"checked", &checked},
-               {"wordBreak", &wordBreak},
-               {"wordEllipsis", &wordEllipsis},
-               {"onlyUncheckOnImageClick", &onlyUncheckOnImageClick}};
-  for (const auto& entry : flags) {
-    if (std::strcmp(name_, entry.name) == 0) {
-      *entry.flag = IsTrue(value);
-      return;
-    }
-  }
-  if (std::strcmp(name_, "imageScale") == 0) {
-    imageScale = static_cast<float>(std::atof(value));
-    return;
-  }
-  if (std::strcmp(name_, "maxLines") == 0) {
-    maxLines = AtoiInt32(value);
-    return;
-  }
-  TVOZADEzarerElement::SetAttribute(name_, value);
+  VOZADEzarerTableOrBaseSetAttribute<TVOZADEzarerElement>(*this, kElementCheckBoxAttributes, name_, value);
 }
 
 DString TVOZADEzarerElementCheckBox::GetAttribute(const char* name_) {
-  DString text;
-  if (!name_) return text;
-  if (std::strcmp(name_, "imageCheck") == 0) return imageCheck;
-  if (std::strcmp(name_, "imageFocus") == 0) return imageFocus;
-  if (std::strcmp(name_, "imageHover") == 0) return imageHover;
-  const struct {
-    const char* name;
-    bool flag;
-  } flags[] = {{"checked", checked},
-               {"wordBreak", wordBreak},
-               {"wordEllipsis", wordEllipsis},
-               {"onlyUncheckOnImageClick", onlyUncheckOnImageClick}};
-  for (const auto& entry : flags) {
-    if (std::strcmp(name_, entry.name) == 0) {
-      text = entry.flag ? "true" : "false";
-      return text;
-    }
-  }
-  if (std::strcmp(name_, "imageScale") == 0) {
-    text << imageScale;
-    return text;
-  }
-  if (std::strcmp(name_, "maxLines") == 0) {
-    text << static_cast<int>(maxLines);
-    return text;
-  }
-  return TVOZADEzarerElement::GetAttribute(name_);
+  return VOZADEzarerTableOrBaseGetAttribute<TVOZADEzarerElement>(*this, kElementCheckBoxAttributes, name_);
 }
 
 // ---- pointer and keys ----
@@ -352,21 +303,7 @@ void TVOZADEzarerElementCheckBox::OnKeyUp(int32_t key, bool& handled, int32_t he
 // ---- copying and the compiled record ----
 
 void TVOZADEzarerElementCheckBox::CopyFrom(const TVOZADEzarerElement* source) {
-  TVOZADEzarerElement::CopyFrom(source);
-  const auto* other = dynamic_cast<const TVOZADEzarerElementCheckBox*>(source);
-  if (!other || other == this) return;
-  checked = other->checked;
-  imageCheck = other->imageCheck;
-  checkBitmap = other->checkBitmap;
-  imageFocus = other->imageFocus;
-  focusBitmap = other->focusBitmap;
-  imageHover = other->imageHover;
-  hoverBitmap = other->hoverBitmap;
-  wordBreak = other->wordBreak;
-  wordEllipsis = other->wordEllipsis;
-  onlyUncheckOnImageClick = other->onlyUncheckOnImageClick;
-  imageScale = other->imageScale;
-  maxLines = other->maxLines;
+  VOZADEzarerTableOrBaseCopyFrom<TVOZADEzarerElement>(*this, source, kElementCheckBoxAttributes);
 }
 
 void TVOZADEzarerElementCheckBox::Save(TFicheroUMB& stream) {

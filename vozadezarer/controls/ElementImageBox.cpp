@@ -8,6 +8,7 @@
 #include "skin/Configuration.h"
 #include "DibIG.h"
 #include "controls/ElementButton.h"
+#include "elements/ElementAttributeTable.h"
 #include "FicheroUMB.h"
 #include "IDC.h"
 #include "core/Units.h"
@@ -15,23 +16,28 @@
 namespace {
 
 
-// Truncates a pixel length toward zero, held far inside the int32 range so that absurd
-// scales or sizes cannot overflow the sums they take part in.
-DString FloatText(float value) {
-  DString text;
-  text << value;
-  return text;
-}
-
-DString IntText(int32_t value) {
-  DString text;
-  text << static_cast<int>(value);
-  return text;
-}
-
+// The colour the image boxes draw as transparent.
 TColorIG TransparentColour(const TVOZADEzarerElement& element) {
   return VOZADEzarerControlConfiguration(element).transparentColour;
 }
+
+// Each image box's own attributes; other names go to the class it derives from. The strips
+// keep an image scale of their own.
+const TVOZADEzarerAttributeRow<TVOZADEzarerElementImageBox> kElementImageBoxAttributes[] = {
+    {"maintainAspect", &TVOZADEzarerElementImageBox::maintainAspect},
+    {"maximizeImageSize", &TVOZADEzarerElementImageBox::maximizeImageSize},
+    {"avoidAutoCalculateMinimumSize", &TVOZADEzarerElementImageBox::avoidAutoCalculateMinimumSize},
+    {"imageScale", &TVOZADEzarerElementImageBox::imageScale},
+};
+const TVOZADEzarerAttributeRow<TVOZADEzarerElementImageAnimatedBox> kElementImageAnimatedBoxAttributes[] = {
+    {"repeat", &TVOZADEzarerElementImageAnimatedBox::repeat},
+    {"frames", &TVOZADEzarerElementImageAnimatedBox::frames},
+    {"imageScale", &TVOZADEzarerElementImageAnimatedBox::imageScale},
+};
+const TVOZADEzarerAttributeRow<TVOZADEzarerElementImageList> kElementImageListAttributes[] = {
+    {"selectedIndex", &TVOZADEzarerElementImageList::selectedIndex},
+    {"imageScale", &TVOZADEzarerElementImageList::imageScale},
+};
 
 }  // namespace
 
@@ -196,29 +202,11 @@ void TVOZADEzarerElementImageBox::Paint(IDC* idc, int32_t originX, int32_t origi
 }
 
 void TVOZADEzarerElementImageBox::SetAttribute(const char* name_, const char* value) {
-  if (!name_) return;
-  if (!value) value = "";
-  if (std::strcmp(name_, "maintainAspect") == 0) {
-    maintainAspect = IsTrue(value);
-  } else if (std::strcmp(name_, "maximizeImageSize") == 0) {
-    maximizeImageSize = IsTrue(value);
-  } else if (std::strcmp(name_, "avoidAutoCalculateMinimumSize") == 0) {
-    avoidAutoCalculateMinimumSize = IsTrue(value);
-  } else if (std::strcmp(name_, "imageScale") == 0) {
-    imageScale = static_cast<float>(std::atof(value));
-  } else {
-    TVOZADEzarerElement::SetAttribute(name_, value);
-  }
+  VOZADEzarerTableOrBaseSetAttribute<TVOZADEzarerElement>(*this, kElementImageBoxAttributes, name_, value);
 }
 
 DString TVOZADEzarerElementImageBox::GetAttribute(const char* name_) {
-  if (!name_) return DString();
-  if (std::strcmp(name_, "maintainAspect") == 0) return DString(maintainAspect ? "true" : "false");
-  if (std::strcmp(name_, "maximizeImageSize") == 0) return DString(maximizeImageSize ? "true" : "false");
-  if (std::strcmp(name_, "avoidAutoCalculateMinimumSize") == 0)
-    return DString(avoidAutoCalculateMinimumSize ? "true" : "false");
-  if (std::strcmp(name_, "imageScale") == 0) return FloatText(imageScale);
-  return TVOZADEzarerElement::GetAttribute(name_);
+  return VOZADEzarerTableOrBaseGetAttribute<TVOZADEzarerElement>(*this, kElementImageBoxAttributes, name_);
 }
 
 void TVOZADEzarerElementImageBox::OnMouseDown(int32_t x, int32_t y, int32_t button, uint32_t time) {
@@ -238,13 +226,7 @@ void TVOZADEzarerElementImageBox::OnMouseUp(int32_t x, int32_t y, int32_t button
 }
 
 void TVOZADEzarerElementImageBox::CopyFrom(const TVOZADEzarerElement* source) {
-  TVOZADEzarerElement::CopyFrom(source);
-  const auto* other = dynamic_cast<const TVOZADEzarerElementImageBox*>(source);
-  if (!other || other == this) return;
-  maintainAspect = other->maintainAspect;
-  maximizeImageSize = other->maximizeImageSize;
-  avoidAutoCalculateMinimumSize = other->avoidAutoCalculateMinimumSize;
-  imageScale = other->imageScale;
+  VOZADEzarerTableOrBaseCopyFrom<TVOZADEzarerElement>(*this, source, kElementImageBoxAttributes);
 }
 
 void TVOZADEzarerElementImageBox::Save(TFicheroUMB& stream) {
@@ -318,24 +300,13 @@ void TVOZADEzarerElementImageAnimatedBox::Paint(IDC* idc, int32_t originX, int32
 }
 
 void TVOZADEzarerElementImageAnimatedBox::SetAttribute(const char* name_, const char* value) {
-  if (!name_) return;
-  if (!value) value = "";
-  if (std::strcmp(name_, "repeat") == 0)
-    repeat = IsTrue(value);
-  else if (std::strcmp(name_, "frames") == 0)
-    frames = AtoiInt32(value);
-  else if (std::strcmp(name_, "imageScale") == 0)
-    imageScale = static_cast<float>(std::atof(value));
-  else
-    TVOZADEzarerElementImageBox::SetAttribute(name_, value);
+  VOZADEzarerTableOrBaseSetAttribute<TVOZADEzarerElementImageBox>(*this, kElementImageAnimatedBoxAttributes,
+                                                                  name_, value);
 }
 
 DString TVOZADEzarerElementImageAnimatedBox::GetAttribute(const char* name_) {
-  if (!name_) return DString();
-  if (std::strcmp(name_, "repeat") == 0) return DString(repeat ? "true" : "false");
-  if (std::strcmp(name_, "frames") == 0) return IntText(frames);
-  if (std::strcmp(name_, "imageScale") == 0) return FloatText(imageScale);
-  return TVOZADEzarerElementImageBox::GetAttribute(name_);
+  return VOZADEzarerTableOrBaseGetAttribute<TVOZADEzarerElementImageBox>(*this, kElementImageAnimatedBoxAttributes,
+                                                                         name_);
 }
 
 void TVOZADEzarerElementImageAnimatedBox::OnTimer() {
@@ -346,12 +317,7 @@ void TVOZADEzarerElementImageAnimatedBox::OnTimer() {
 }
 
 void TVOZADEzarerElementImageAnimatedBox::CopyFrom(const TVOZADEzarerElement* source) {
-  TVOZADEzarerElementImageBox::CopyFrom(source);
-  const auto* other = dynamic_cast<const TVOZADEzarerElementImageAnimatedBox*>(source);
-  if (!other || other == this) return;
-  repeat = other->repeat;
-  frames = other->frames;
-  imageScale = other->imageScale;
+  VOZADEzarerTableOrBaseCopyFrom<TVOZADEzarerElementImageBox>(*this, source, kElementImageAnimatedBoxAttributes);
 }
 
 void TVOZADEzarerElementImageAnimatedBox::Save(TFicheroUMB& stream) {
@@ -410,21 +376,11 @@ void TVOZADEzarerElementImageList::Paint(IDC* idc, int32_t originX, int32_t orig
 }
 
 void TVOZADEzarerElementImageList::SetAttribute(const char* name_, const char* value) {
-  if (!name_) return;
-  if (!value) value = "";
-  if (std::strcmp(name_, "selectedIndex") == 0)
-    selectedIndex = AtoiInt32(value);
-  else if (std::strcmp(name_, "imageScale") == 0)
-    imageScale = static_cast<float>(std::atof(value));
-  else
-    TVOZADEzarerElementImageBox::SetAttribute(name_, value);
+  VOZADEzarerTableOrBaseSetAttribute<TVOZADEzarerElementImageBox>(*this, kElementImageListAttributes, name_, value);
 }
 
 DString TVOZADEzarerElementImageList::GetAttribute(const char* name_) {
-  if (!name_) return DString();
-  if (std::strcmp(name_, "selectedIndex") == 0) return IntText(selectedIndex);
-  if (std::strcmp(name_, "imageScale") == 0) return FloatText(imageScale);
-  return TVOZADEzarerElementImageBox::GetAttribute(name_);
+  return VOZADEzarerTableOrBaseGetAttribute<TVOZADEzarerElementImageBox>(*this, kElementImageListAttributes, name_);
 }
 
 void TVOZADEzarerElementImageList::SetSelectedIndex(int32_t index) {
@@ -434,11 +390,7 @@ void TVOZADEzarerElementImageList::SetSelectedIndex(int32_t index) {
 }
 
 void TVOZADEzarerElementImageList::CopyFrom(const TVOZADEzarerElement* source) {
-  TVOZADEzarerElementImageBox::CopyFrom(source);
-  const auto* other = dynamic_cast<const TVOZADEzarerElementImageList*>(source);
-  if (!other || other == this) return;
-  selectedIndex = other->selectedIndex;
-  imageScale = other->imageScale;
+  VOZADEzarerTableOrBaseCopyFrom<TVOZADEzarerElementImageBox>(*this, source, kElementImageListAttributes);
 }
 
 void TVOZADEzarerElementImageList::Save(TFicheroUMB& stream) {

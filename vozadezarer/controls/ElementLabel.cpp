@@ -8,6 +8,7 @@
 
 #include "skin/Configuration.h"
 #include "DibIG.h"
+#include "elements/ElementAttributeTable.h"
 #include "elements/ElementBox.h"
 #include "elements/ElementPage.h"
 #include "FicheroUMB.h"
@@ -21,7 +22,18 @@ namespace {
 // Measurements of texts that do not wrap are taken at this width.
 constexpr int32_t kSingleLineWidth = 1024;
 
-const char* BoolName(bool value) { return value ? "true" : "false"; }
+// The label's own attributes; other names go to the element.
+const TVOZADEzarerAttributeRow<TVOZADEzarerElementLabel> kElementLabelAttributes[] = {
+    {"wordBreak", &TVOZADEzarerElementLabel::wordBreak},
+    {"wordEllipsis", &TVOZADEzarerElementLabel::wordEllipsis},
+    {"wordReverse", &TVOZADEzarerElementLabel::wordReverse},
+    {"onlyCaps", &TVOZADEzarerElementLabel::onlyCaps},
+    {"showImage", &TVOZADEzarerElementLabel::showImage},
+    {"imageReverse", &TVOZADEzarerElementLabel::imageReverse},
+    {"resizeFontToEnsureAllTextFits", &TVOZADEzarerElementLabel::resizeFontToEnsureAllTextFits},
+    {"for", &TVOZADEzarerElementLabel::forId},
+    {"maxLines", &TVOZADEzarerElementLabel::maxLines},
+};
 
 // The result of the size-cache entry for (forWidth, forHeight); false when there is none.
 bool FindCached(VectorS<TVOZADEzarerElement::cacheData>& cache, int32_t forWidth, int32_t forHeight,
@@ -81,18 +93,7 @@ void TVOZADEzarerElementLabel::Create(TVOZADEzarer* engine_, TVOZADEzarerElement
 }
 
 void TVOZADEzarerElementLabel::CopyFrom(const TVOZADEzarerElement* source) {
-  TVOZADEzarerElement::CopyFrom(source);
-  const auto* other = dynamic_cast<const TVOZADEzarerElementLabel*>(source);
-  if (!other || other == this) return;
-  wordBreak = other->wordBreak;
-  wordEllipsis = other->wordEllipsis;
-  wordReverse = other->wordReverse;
-  onlyCaps = other->onlyCaps;
-  imageReverse = other->imageReverse;
-  forId = other->forId;
-  showImage = other->showImage;
-  maxLines = other->maxLines;
-  resizeFontToEnsureAllTextFits = other->resizeFontToEnsureAllTextFits;
+  VOZADEzarerTableOrBaseCopyFrom<TVOZADEzarerElement>(*this, source, kElementLabelAttributes);
 }
 
 void TVOZADEzarerElementLabel::Save(TFicheroUMB& stream) {
@@ -104,50 +105,11 @@ void TVOZADEzarerElementLabel::Save(TFicheroUMB& stream) {
 // ---- attributes ----
 
 void TVOZADEzarerElementLabel::SetAttribute(const char* name_, const char* value) {
-  if (!name_) return;
-  const char* text = value ? value : "";
-  const struct {
-    const char* name;
-    bool* flag;
-  } flags[] = {
-      {"wordBreak", &wordBreak},       {"wordEllipsis", &wordEllipsis}, {"wordReverse", &wordReverse},
-      {"onlyCaps", &onlyCaps},         {"showImage", &showImage},       {"imageReverse", &imageReverse},
-      {"resizeFontToEnsureAllTextFits", &resizeFontToEnsureAllTextFits},
-  };
-  for (const auto& flag : flags) {
-    if (std::strcmp(name_, flag.name) == 0) {
-      *flag.flag = IsTrue(text);
-      return;
-    }
-  }
-  if (std::strcmp(name_, "for") == 0) {
-    forId = text;
-  } else if (std::strcmp(name_, "maxLines") == 0) {
-    maxLines = AtoiInt32(text);
-  } else {
-    TVOZADEzarerElement::SetAttribute(name_, value);
-  }
+  VOZADEzarerTableOrBaseSetAttribute<TVOZADEzarerElement>(*this, kElementLabelAttributes, name_, value);
 }
 
 DString TVOZADEzarerElementLabel::GetAttribute(const char* name_) {
-  if (!name_) return DString("");
-  const struct {
-    const char* name;
-    bool flag;
-  } flags[] = {
-      {"wordBreak", wordBreak},       {"wordEllipsis", wordEllipsis}, {"wordReverse", wordReverse},
-      {"onlyCaps", onlyCaps},         {"showImage", showImage},       {"imageReverse", imageReverse},
-      {"resizeFontToEnsureAllTextFits", resizeFontToEnsureAllTextFits},
-  };
-  for (const auto& flag : flags)
-    if (std::strcmp(name_, flag.name) == 0) return DString(BoolName(flag.flag));
-  if (std::strcmp(name_, "for") == 0) return forId;
-  if (std::strcmp(name_, "maxLines") == 0) {
-    DString text;
-    text << static_cast<int>(maxLines);
-    return text;
-  }
-  return TVOZADEzarerElement::GetAttribute(name_);
+  return VOZADEzarerTableOrBaseGetAttribute<TVOZADEzarerElement>(*this, kElementLabelAttributes, name_);
 }
 
 // ---- format ----

@@ -8,6 +8,7 @@
 
 #include "skin/Configuration.h"
 #include "DibIG.h"
+#include "elements/ElementAttributeTable.h"
 #include "elements/ElementPage.h"
 #include "FicheroUMB.h"
 #include "IDC.h"
@@ -27,6 +28,17 @@ int32_t MulDiv(int64_t a, int64_t b, int64_t c) {
 }
 
 TColorIG ElementProgressBarTransparentKey() { return VOZADEzarerRecordsConfiguration().transparentColour; }
+
+// The progress bar's own attributes; other names go to the element.
+const TVOZADEzarerAttributeRow<TVOZADEzarerElementProgressBar> kElementProgressBarAttributes[] = {
+    {"value", &TVOZADEzarerElementProgressBar::value},
+    {"minimumValue", &TVOZADEzarerElementProgressBar::minimumValue},
+    {"maximumValue", &TVOZADEzarerElementProgressBar::maximumValue},
+    {"increment", &TVOZADEzarerElementProgressBar::increment},
+    {"imageCardsCount", &TVOZADEzarerElementProgressBar::imageCardsCount},
+    {"direction", &TVOZADEzarerElementProgressBar::direction, TVOZADEzarerElementProgressBar::kDirectionNames},
+    {"imageScale", &TVOZADEzarerElementProgressBar::imageScale},
+};
 
 }  // namespace
 
@@ -67,63 +79,15 @@ void TVOZADEzarerElementProgressBar::Save(TFicheroUMB& stream) {
 }
 
 void TVOZADEzarerElementProgressBar::CopyFrom(const TVOZADEzarerElement* source) {
-  TVOZADEzarerElement::CopyFrom(source);
-  const auto* other = dynamic_cast<const TVOZADEzarerElementProgressBar*>(source);
-  if (!other || other == this) return;
-  value = other->value;
-  minimumValue = other->minimumValue;
-  maximumValue = other->maximumValue;
-  direction = other->direction;
-  increment = other->increment;
-  imageCardsCount = other->imageCardsCount;
-  imageScale = other->imageScale;
+  VOZADEzarerTableOrBaseCopyFrom<TVOZADEzarerElement>(*this, source, kElementProgressBarAttributes);
 }
 
 void TVOZADEzarerElementProgressBar::SetAttribute(const char* name_, const char* value_) {
-  if (!name_) return;
-  const char* text = value_ ? value_ : "";
-  const struct {
-    const char* name;
-    int32_t* number;
-  } numbers[] = {{"value", &value},         {"minimumValue", &minimumValue},      {"maximumValue", &maximumValue},
-                 {"increment", &increment}, {"imageCardsCount", &imageCardsCount}};
-  for (const auto& entry : numbers) {
-    if (std::strcmp(name_, entry.name) == 0) {
-      *entry.number = AtoiInt32(text);
-      return;
-    }
-  }
-  if (std::strcmp(name_, "direction") == 0) {
-    for (int32_t i = 0; i < 5; i++)
-      if (std::strcmp(text, kDirectionNames[i]) == 0) direction = i;
-  } else if (std::strcmp(name_, "imageScale") == 0) {
-    imageScale = static_cast<float>(std::atof(text));
-  } else {
-    TVOZADEzarerElement::SetAttribute(name_, value_);
-  }
+  VOZADEzarerTableOrBaseSetAttribute<TVOZADEzarerElement>(*this, kElementProgressBarAttributes, name_, value_);
 }
 
 DString TVOZADEzarerElementProgressBar::GetAttribute(const char* name_) {
-  if (!name_) return DString("");
-  const struct {
-    const char* name;
-    int32_t number;
-  } numbers[] = {{"value", value},         {"minimumValue", minimumValue},      {"maximumValue", maximumValue},
-                 {"increment", increment}, {"imageCardsCount", imageCardsCount}};
-  DString text;
-  for (const auto& entry : numbers) {
-    if (std::strcmp(name_, entry.name) == 0) {
-      text << static_cast<int>(entry.number);
-      return text;
-    }
-  }
-  if (std::strcmp(name_, "direction") == 0)
-    return DString(direction >= 0 && direction < 5 ? kDirectionNames[direction] : "");
-  if (std::strcmp(name_, "imageScale") == 0) {
-    text << imageScale;
-    return text;
-  }
-  return TVOZADEzarerElement::GetAttribute(name_);
+  return VOZADEzarerTableOrBaseGetAttribute<TVOZADEzarerElement>(*this, kElementProgressBarAttributes, name_);
 }
 
 // ---- sizes ----

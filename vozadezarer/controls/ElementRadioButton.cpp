@@ -7,6 +7,7 @@
 
 #include "skin/Configuration.h"
 #include "DibIG.h"
+#include "elements/ElementAttributeTable.h"
 #include "elements/ElementBox.h"
 #include "controls/ElementButton.h"
 #include "elements/ElementPage.h"
@@ -36,6 +37,14 @@ void DrawCentred(IDC* idc, const TDibIG* bitmap, float s, int32_t x, int32_t y, 
   const TRectIG target(x - w / 2, y - h / 2, x - w / 2 + w, y - h / 2 + h);
   idc->StretchDIBits_Transparent(target, TRectIG(0, 0, bitmap->GetWidth(), bitmap->GetAbsHeight()), bitmap, key);
 }
+
+// The radio button's own attributes; other names go to the element.
+const TVOZADEzarerAttributeRow<TVOZADEzarerElementRadioButton> kElementRadioButtonAttributes[] = {
+    {"checked", &TVOZADEzarerElementRadioButton::checked},
+    {"wordBreak", &TVOZADEzarerElementRadioButton::wordBreak},
+    {"imageScale", &TVOZADEzarerElementRadioButton::imageScale},
+    {"maxLines", &TVOZADEzarerElementRadioButton::maxLines},
+};
 
 }  // namespace
 
@@ -171,43 +180,11 @@ void TVOZADEzarerElementRadioButton::Paint(IDC* idc, int32_t originX, int32_t or
 // ---- attributes ----
 
 void TVOZADEzarerElementRadioButton::SetAttribute(const char* name_, const char* value) {
-  if (!name_) return;
-  if (!value) value = "";
-  if (std::strcmp(name_, "checked") == 0) {
-    checked = IsTrue(value);
-    return;
-  }
-  if (std::strcmp(name_, "wordBreak") == 0) {
-    wordBreak = IsTrue(value);
-    return;
-  }
-  if (std::strcmp(name_, "imageScale") == 0) {
-    imageScale = static_cast<float>(std::atof(value));
-    return;
-  }
-  if (std::strcmp(name_, "maxLines") == 0) {
-    maxLines = AtoiInt32(value);
-    return;
-  }
-  TVOZADEzarerElement::SetAttribute(name_, value);
+  VOZADEzarerTableOrBaseSetAttribute<TVOZADEzarerElement>(*this, kElementRadioButtonAttributes, name_, value);
 }
 
 DString TVOZADEzarerElementRadioButton::GetAttribute(const char* name_) {
-  DString text;
-  if (!name_) return text;
-  if (std::strcmp(name_, "checked") == 0 || std::strcmp(name_, "wordBreak") == 0) {
-    text = (name_[0] == 'c' ? checked : wordBreak) ? "true" : "false";
-    return text;
-  }
-  if (std::strcmp(name_, "imageScale") == 0) {
-    text << imageScale;
-    return text;
-  }
-  if (std::strcmp(name_, "maxLines") == 0) {
-    text << static_cast<int>(maxLines);
-    return text;
-  }
-  return TVOZADEzarerElement::GetAttribute(name_);
+  return VOZADEzarerTableOrBaseGetAttribute<TVOZADEzarerElement>(*this, kElementRadioButtonAttributes, name_);
 }
 
 // ---- selection, pointer and keys ----
@@ -246,13 +223,7 @@ void TVOZADEzarerElementRadioButton::OnKeyDown(int32_t key, bool& handled, bool&
 // ---- copying and the compiled record ----
 
 void TVOZADEzarerElementRadioButton::CopyFrom(const TVOZADEzarerElement* source) {
-  TVOZADEzarerElement::CopyFrom(source);
-  const auto* other = dynamic_cast<const TVOZADEzarerElementRadioButton*>(source);
-  if (!other || other == this) return;
-  checked = other->checked;
-  imageScale = other->imageScale;
-  wordBreak = other->wordBreak;
-  maxLines = other->maxLines;
+  VOZADEzarerTableOrBaseCopyFrom<TVOZADEzarerElement>(*this, source, kElementRadioButtonAttributes);
 }
 
 void TVOZADEzarerElementRadioButton::Save(TFicheroUMB& stream) {

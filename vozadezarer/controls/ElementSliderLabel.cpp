@@ -6,6 +6,7 @@
 
 #include "skin/Configuration.h"
 #include "DibIG.h"
+#include "elements/ElementAttributeTable.h"
 #include "FicheroUMB.h"
 #include "text/FontRenderer.h"
 #include "IDC.h"
@@ -15,6 +16,11 @@ namespace {
 
 // The text is measured on one line at this width.
 constexpr int32_t kElementSliderLabelSingleLineWidth = 1024;
+
+// The slider label's own attributes; other names go to the label.
+const TVOZADEzarerAttributeRow<TVOZADEzarerElementSliderLabel> kElementSliderLabelAttributes[] = {
+    {"sliderVelocity", &TVOZADEzarerElementSliderLabel::sliderVelocity},
+};
 
 }  // namespace
 
@@ -126,26 +132,15 @@ void TVOZADEzarerElementSliderLabel::OnTimer() {
 }
 
 void TVOZADEzarerElementSliderLabel::SetAttribute(const char* name_, const char* value) {
-  if (name_ && std::strcmp(name_, "sliderVelocity") == 0) {
-    sliderVelocity = AtoiInt32(value);
-    return;
-  }
-  TVOZADEzarerElementLabel::SetAttribute(name_, value);
+  VOZADEzarerTableOrBaseSetAttribute<TVOZADEzarerElementLabel>(*this, kElementSliderLabelAttributes, name_, value);
 }
 
 DString TVOZADEzarerElementSliderLabel::GetAttribute(const char* name_) {
-  if (name_ && std::strcmp(name_, "sliderVelocity") == 0) {
-    DString text;
-    text << static_cast<int>(sliderVelocity);
-    return text;
-  }
-  return TVOZADEzarerElementLabel::GetAttribute(name_);
+  return VOZADEzarerTableOrBaseGetAttribute<TVOZADEzarerElementLabel>(*this, kElementSliderLabelAttributes, name_);
 }
 
 void TVOZADEzarerElementSliderLabel::CopyFrom(const TVOZADEzarerElement* source) {
-  TVOZADEzarerElementLabel::CopyFrom(source);
-  const auto* other = dynamic_cast<const TVOZADEzarerElementSliderLabel*>(source);
-  if (other && other != this) sliderVelocity = other->sliderVelocity;
+  VOZADEzarerTableOrBaseCopyFrom<TVOZADEzarerElementLabel>(*this, source, kElementSliderLabelAttributes);
 }
 
 void TVOZADEzarerElementSliderLabel::Save(TFicheroUMB& stream) {

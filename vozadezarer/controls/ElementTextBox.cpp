@@ -6,6 +6,7 @@
 
 #include "skin/Configuration.h"
 #include "controls/ElementButton.h"
+#include "elements/ElementAttributeTable.h"
 #include "elements/ElementPage.h"
 #include "FicheroUMB.h"
 #include "text/FontManager.h"
@@ -386,11 +387,8 @@ void TVOZADEzarerElementTextBox::Paint(IDC* idc, int32_t originX, int32_t origin
 // ---- attributes ----
 
 namespace {
-struct TFlagAttribute {
-  const char* name;
-  bool TVOZADEzarerElementTextBox::*member;
-};
-const TFlagAttribute kFlags[] = {
+// The text box's own attributes; other names go to the element.
+const TVOZADEzarerAttributeRow<TVOZADEzarerElementTextBox> kElementTextBoxAttributes[] = {
     {"showVirtualKeyboardOnlyOnClick", &TVOZADEzarerElementTextBox::showVirtualKeyboardOnlyOnClick},
     {"showVirtualKeyboard", &TVOZADEzarerElementTextBox::showVirtualKeyboard},
     {"onlyAllowAppend", &TVOZADEzarerElementTextBox::onlyAllowAppend},
@@ -400,43 +398,19 @@ const TFlagAttribute kFlags[] = {
     {"alwaysShowCursor", &TVOZADEzarerElementTextBox::alwaysShowCursor},
     {"useUpDownKeysToUpdateNumericValue", &TVOZADEzarerElementTextBox::useUpDownKeysToUpdateNumericValue},
     {"showAsteriscs", &TVOZADEzarerElementTextBox::showAsteriscs},
+    {"value", &TVOZADEzarerElementTextBox::value},
+    {"onCommandValueChanged", &TVOZADEzarerElementTextBox::onCommandValueChanged},
+    {"onCommandCursorChanged", &TVOZADEzarerElementTextBox::onCommandCursorChanged},
+    {"maxLength", &TVOZADEzarerElementTextBox::maxLength},
 };
 }  // namespace
 
 void TVOZADEzarerElementTextBox::SetAttribute(const char* name_, const char* value_) {
-  if (!name_) return;
-  if (!value_) value_ = "";
-  for (const auto& flag : kFlags) {
-    if (std::strcmp(name_, flag.name) == 0) {
-      this->*flag.member = IsTrue(value_);
-      return;
-    }
-  }
-  if (std::strcmp(name_, "value") == 0)
-    value = value_;
-  else if (std::strcmp(name_, "onCommandValueChanged") == 0)
-    onCommandValueChanged = value_;
-  else if (std::strcmp(name_, "onCommandCursorChanged") == 0)
-    onCommandCursorChanged = value_;
-  else if (std::strcmp(name_, "maxLength") == 0)
-    maxLength = AtoiInt32(value_);
-  else
-    TVOZADEzarerElement::SetAttribute(name_, value_);
+  VOZADEzarerTableOrBaseSetAttribute<TVOZADEzarerElement>(*this, kElementTextBoxAttributes, name_, value_);
 }
 
 DString TVOZADEzarerElementTextBox::GetAttribute(const char* name_) {
-  if (!name_) return DString();
-  for (const auto& flag : kFlags)
-    if (std::strcmp(name_, flag.name) == 0) return DString(this->*flag.member ? "true" : "false");
-  if (std::strcmp(name_, "value") == 0) return value;
-  if (std::strcmp(name_, "onCommandValueChanged") == 0) return onCommandValueChanged;
-  if (std::strcmp(name_, "onCommandCursorChanged") == 0) return onCommandCursorChanged;
-  if (std::strcmp(name_, "maxLength") == 0) {
-    DString text;
-    text << static_cast<int>(maxLength);
-    return text;
-  }
-  return TVOZADEzarerElement::GetAttribute(name_);
+  return VOZADEzarerTableOrBaseGetAttribute<TVOZADEzarerElement>(*this, kElementTextBoxAttributes, name_);
 }
 
 // ---- pointer ----

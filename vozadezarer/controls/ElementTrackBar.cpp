@@ -8,6 +8,7 @@
 #include "skin/Configuration.h"
 #include "DibIG.h"
 #include "controls/ElementButton.h"
+#include "elements/ElementAttributeTable.h"
 #include "elements/ElementPage.h"
 #include "FicheroUMB.h"
 #include "text/FontManager.h"
@@ -26,6 +27,17 @@ int32_t Bound(int64_t value, int32_t low, int32_t high) {
 
 constexpr int32_t kElementTrackBarVkLeft = 0x25;
 constexpr int32_t kElementTrackBarVkRight = 0x27;
+
+// The track bar's own attributes; other names go to the element. imagePressedName stands
+// apart: without a page it keeps the pressed thumb found before (a bitmap row clears it).
+const TVOZADEzarerAttributeRow<TVOZADEzarerElementTrackBar> kElementTrackBarAttributes[] = {
+    {"value", &TVOZADEzarerElementTrackBar::value},
+    {"minimumValue", &TVOZADEzarerElementTrackBar::minimumValue},
+    {"maximumValue", &TVOZADEzarerElementTrackBar::maximumValue},
+    {"smallStep", &TVOZADEzarerElementTrackBar::smallStep},
+    {"showValueAsText", &TVOZADEzarerElementTrackBar::showValueAsText},
+    {"showBackgroundPressedAsProgress", &TVOZADEzarerElementTrackBar::showBackgroundPressedAsProgress},
+};
 
 }  // namespace
 
@@ -232,49 +244,18 @@ void TVOZADEzarerElementTrackBar::Paint(IDC* idc, int32_t originX, int32_t origi
 // ---- attributes ----
 
 void TVOZADEzarerElementTrackBar::SetAttribute(const char* name_, const char* value_) {
-  if (!name_) return;
-  if (!value_) value_ = "";
-  const struct {
-    const char* name;
-    int32_t* number;
-  } numbers[] = {{"value", &value}, {"minimumValue", &minimumValue}, {"maximumValue", &maximumValue},
-                 {"smallStep", &smallStep}};
-  for (const auto& entry : numbers) {
-    if (std::strcmp(name_, entry.name) == 0) {
-      *entry.number = AtoiInt32(value_);
-      return;
-    }
-  }
-  if (std::strcmp(name_, "showValueAsText") == 0) {
-    showValueAsText = IsTrue(value_);
-  } else if (std::strcmp(name_, "showBackgroundPressedAsProgress") == 0) {
-    showBackgroundPressedAsProgress = IsTrue(value_);
-  } else if (std::strcmp(name_, "imagePressedName") == 0) {
-    imagePressedName = value_;
+  if (name_ && std::strcmp(name_, "imagePressedName") == 0) {
+    imagePressedName = value_ ? value_ : "";
     LoadPressedThumb();
-  } else {
-    TVOZADEzarerElement::SetAttribute(name_, value_);
+    return;
   }
+  VOZADEzarerTableOrBaseSetAttribute<TVOZADEzarerElement>(*this, kElementTrackBarAttributes, name_, value_);
 }
 
 DString TVOZADEzarerElementTrackBar::GetAttribute(const char* name_) {
   DString text;
-  if (!name_) return text;
-  const struct {
-    const char* name;
-    int32_t number;
-  } numbers[] = {{"value", value}, {"minimumValue", minimumValue}, {"maximumValue", maximumValue},
-                 {"smallStep", smallStep}};
-  for (const auto& entry : numbers) {
-    if (std::strcmp(name_, entry.name) == 0) {
-      text << static_cast<int>(entry.number);
-      return text;
-    }
-  }
-  if (std::strcmp(name_, "showValueAsText") == 0) return DString(showValueAsText ? "true" : "false");
-  if (std::strcmp(name_, "showBackgroundPressedAsProgress") == 0)
-    return DString(showBackgroundPressedAsProgress ? "true" : "false");
-  if (std::strcmp(name_, "imagePressedName") == 0) return imagePressedName;
+  if (VOZADEzarerTableGetAttribute(*this, kElementTrackBarAttributes, name_, text)) return text;
+  if (name_ && std::strcmp(name_, "imagePressedName") == 0) return imagePressedName;
   return TVOZADEzarerElement::GetAttribute(name_);
 }
 
@@ -358,17 +339,10 @@ void TVOZADEzarerElementTrackBar::OnKeyDown(int32_t key, bool& handled, bool& ha
 // ---- copying and the compiled record ----
 
 void TVOZADEzarerElementTrackBar::CopyFrom(const TVOZADEzarerElement* source) {
-  TVOZADEzarerElement::CopyFrom(source);
-  const auto* other = dynamic_cast<const TVOZADEzarerElementTrackBar*>(source);
-  if (!other || other == this) return;
+  const auto* other = VOZADEzarerTableOrBaseCopyFrom<TVOZADEzarerElement>(*this, source, kElementTrackBarAttributes);
+  if (!other) return;
   imagePressedName = other->imagePressedName;
   pressedThumbBitmap = other->pressedThumbBitmap;
-  value = other->value;
-  minimumValue = other->minimumValue;
-  maximumValue = other->maximumValue;
-  smallStep = other->smallStep;
-  showValueAsText = other->showValueAsText;
-  showBackgroundPressedAsProgress = other->showBackgroundPressedAsProgress;
   pressY = other->pressY;
   pressX = other->pressX;
   dragState = other->dragState;

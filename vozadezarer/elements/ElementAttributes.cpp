@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "elements/Element.h"
+#include "elements/ElementAttributeTable.h"
 #include "elements/ElementPage.h"
 #include "core/VOZADEzarer.h"
 
@@ -35,6 +36,10 @@ int32_t PackAlignOfName(const char* value) {
 const char* ElementAttributesBoolName(bool value) { return value ? "true" : "false"; }
 
 }  // namespace
+
+TDibIG* VOZADEzarerAttributeBitmap(TVOZADEzarerElement& element, const char* name) {
+  return element.page ? element.page->resourceManager.GetBitmap(name) : nullptr;
+}
 
 void TVOZADEzarerElement::SetAttributeInt(const char* name_, int32_t value) {
   DString text;

@@ -310,6 +310,50 @@ TEST_F(ButtonPage, AttributesReadBackAsWritten) {
   EXPECT_FALSE(styled->mix);
 }
 
+// Every attribute of the button, set on a loose button in turn and read back: the text each
+// kind of value gives (flags, numbers, names, the alignment), what a null, an unknown or a
+// malformed value gives, and that a copy reads back the same.
+TEST_F(ButtonPage, EveryButtonAttributeReadsBackAndCopies) {
+  TVOZADEzarerElementButton loose;
+  const struct {
+    const char* name;
+    const char* value;
+    const char* readBack;
+  } cases[] = {
+      {"imagePressed", "down", "down"},
+      {"imageFocus", "lit", "lit"},
+      {"imageDisabled", "grey", "grey"},
+      {"imageDisabled", nullptr, ""},
+      {"onMultipleCommandEnd", "stop", "stop"},
+      {"autoPress", "true", "true"},
+      {"autoPress", "TRUE", "false"},
+      {"raiseMultipleCommandsWhenPressed", "true", "true"},
+      {"wordEllipsis", "true", "true"},
+      {"mix", "true", "true"},
+      {"mix", nullptr, "false"},
+      {"mix", "true", "true"},
+      {"imageScale", "2", "2.0"},
+      {"imageScale", "x", "0.0"},
+      {"imageScale", "1.5", "1.5"},
+      {"imageAlign", "End", "End"},
+      {"imageAlign", "Middle", "End"},
+      {"imageAlign", "AutoInvert", "AutoInvert"},
+      {"imageOffsetX", "3", "3"},
+      {"imageOffsetX", "-7px", "-7"},
+      {"imageOffsetY", "99999999999", "2147483647"},
+      {"label", "Go", "Go"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + "=" + (c.value ? c.value : "(null)"));
+    loose.SetAttribute(c.name, c.value);
+    EXPECT_STREQ(loose.GetAttribute(c.name).c_str(), c.readBack);
+  }
+  EXPECT_EQ(loose.GetAttribute(nullptr), "");
+  TVOZADEzarerElementButton copy;
+  copy.CopyFrom(&loose);
+  for (const auto& c : cases) EXPECT_EQ(copy.GetAttribute(c.name), loose.GetAttribute(c.name)) << c.name;
+}
+
 TEST_F(ButtonPage, ImageAttributeLoadsTheBitmapThroughThePage) {
   MemoryBitmap pressedImage(driver.engine, 8, 8, TColorIG(0x0000FF));
   TVOZADEzarerElementButton* plain = Button("plain");

@@ -282,6 +282,56 @@ TEST_F(CheckPage, RadioSizesFollowTheLabelAndTheFont) {
   EXPECT_EQ(r2->GetPreferredHeight(100), std::max(r2->font.size, measured.height));
 }
 
+// ---- attributes ----
+
+// Every attribute of the check box and of the radio button, set on a loose element in turn
+// and read back (names the other control does not know read back empty), then copied.
+TEST_F(CheckPage, EveryCheckAndRadioAttributeReadsBackAndCopies) {
+  const struct {
+    const char* name;
+    const char* value;
+    const char* check;
+    const char* radio;
+  } cases[] = {
+      {"imageCheck", "mark", "mark", ""},
+      {"imageCheck", nullptr, "", ""},
+      {"imageFocus", "ring", "ring", ""},
+      {"imageHover", "", "", ""},
+      {"checked", "true", "true", "true"},
+      {"checked", "True", "false", "false"},
+      {"checked", "true", "true", "true"},
+      {"wordBreak", "false", "false", "false"},
+      {"wordBreak", "true", "true", "true"},
+      {"wordEllipsis", "true", "true", ""},
+      {"onlyUncheckOnImageClick", "true", "true", ""},
+      {"imageScale", "2", "2.0", "2.0"},
+      {"imageScale", "-", "0.0", "0.0"},
+      {"imageScale", "0.5", "0.5", "0.5"},
+      {"maxLines", "3", "3", "3"},
+      {"maxLines", "x", "0", "0"},
+      {"maxLines", "-1", "-1", "-1"},
+      {"label", "Pick", "Pick", "Pick"},
+  };
+  TVOZADEzarerElementCheckBox check;
+  TVOZADEzarerElementRadioButton radio;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + "=" + (c.value ? c.value : "(null)"));
+    check.SetAttribute(c.name, c.value);
+    radio.SetAttribute(c.name, c.value);
+    EXPECT_STREQ(check.GetAttribute(c.name).c_str(), c.check);
+    EXPECT_STREQ(radio.GetAttribute(c.name).c_str(), c.radio);
+  }
+  TVOZADEzarerElementCheckBox checkCopy;
+  checkCopy.CopyFrom(&check);
+  TVOZADEzarerElementRadioButton radioCopy;
+  radioCopy.SetAttribute("maxLines", "7");
+  radioCopy.CopyFrom(&radio);
+  for (const auto& c : cases) {
+    EXPECT_EQ(checkCopy.GetAttribute(c.name), check.GetAttribute(c.name)) << c.name;
+    EXPECT_EQ(radioCopy.GetAttribute(c.name), radio.GetAttribute(c.name)) << c.name;
+  }
+}
+
 // ---- records ----
 
 TEST_F(CheckPage, CompiledPageKeepsEveryCheckAndRadioField) {

@@ -127,6 +127,39 @@ TEST(ProgressBar, TimerRunsTheValueRoundAndWraps) {
   EXPECT_EQ(values, expected);
 }
 
+// Every attribute of the progress bar, set on a loose bar in turn and read back (numbers,
+// the direction's names, null and malformed values), then copied.
+TEST(ProgressBar, EveryAttributeReadsBackAndCopies) {
+  TVOZADEzarerElementProgressBar bar;
+  const struct {
+    const char* name;
+    const char* value;
+    const char* readBack;
+  } cases[] = {
+      {"value", "30", "30"},
+      {"value", nullptr, "0"},
+      {"value", "12abc", "12"},
+      {"minimumValue", "-5", "-5"},
+      {"maximumValue", "99999999999", "2147483647"},
+      {"increment", "3", "3"},
+      {"imageCardsCount", "7", "7"},
+      {"direction", "BottomToTop", "BottomToTop"},
+      {"direction", "bottomtotop", "BottomToTop"},
+      {"direction", "RightToLeft", "RightToLeft"},
+      {"imageScale", "x", "0.0"},
+      {"imageScale", "1.5", "1.5"},
+      {"label", "Busy", "Busy"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + "=" + (c.value ? c.value : "(null)"));
+    bar.SetAttribute(c.name, c.value);
+    EXPECT_STREQ(bar.GetAttribute(c.name).c_str(), c.readBack);
+  }
+  TVOZADEzarerElementProgressBar copy;
+  copy.CopyFrom(&bar);
+  for (const auto& c : cases) EXPECT_EQ(copy.GetAttribute(c.name), bar.GetAttribute(c.name)) << c.name;
+}
+
 TEST(ProgressBar, AttributesAndCompiledRecord) {
   BlockPageDriver driver;
   driver.SetScreen(240, 320, 1.5f);

@@ -443,6 +443,39 @@ TEST_F(TextBoxPage, LongTextsScrollToKeepTheCursorVisible) {
 
 // ---- attributes and record ----
 
+// Every attribute of the text box, set on a loose box in turn and read back.
+TEST_F(TextBoxPage, EveryAttributeReadsBack) {
+  TVOZADEzarerElementTextBox loose;
+  const struct {
+    const char* name;
+    const char* value;
+    const char* readBack;
+  } cases[] = {
+      {"showVirtualKeyboardOnlyOnClick", "true", "true"},
+      {"showVirtualKeyboard", "true", "true"},
+      {"showVirtualKeyboard", nullptr, "false"},
+      {"onlyAllowAppend", "true", "true"},
+      {"onlyAcceptKeyCharNumbers", "true", "true"},
+      {"overwriteSimple", "true", "true"},
+      {"overwrite", "on", "false"},
+      {"alwaysShowCursor", "true", "true"},
+      {"useUpDownKeysToUpdateNumericValue", "true", "true"},
+      {"showAsteriscs", "true", "true"},
+      {"value", "  42 ", "  42 "},
+      {"value", nullptr, ""},
+      {"onCommandValueChanged", "changed", "changed"},
+      {"onCommandCursorChanged", "moved", "moved"},
+      {"maxLength", "12", "12"},
+      {"maxLength", "-", "0"},
+      {"label", "Name", "Name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + "=" + (c.value ? c.value : "(null)"));
+    loose.SetAttribute(c.name, c.value);
+    EXPECT_STREQ(loose.GetAttribute(c.name).c_str(), c.readBack);
+  }
+}
+
 TEST_F(TextBoxPage, AttributesAndCompiledRecordRoundTrip) {
   auto* counter = Box("counter");
   EXPECT_EQ(counter->GetAttribute("overwrite"), "true");
