@@ -1,9 +1,102 @@
 #include "engine/JsonReader.h"
 
 #include <cmath>
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "FicheroUMB.h"
+
+namespace {
+
+// Builds the document from the parser's events as the library's own reader does (objects in
+// document order; a key given twice keeps its first place and takes its last value), but
+// finds a key in a large object through an index instead of comparing it with every key
+// before it: the language files' objects hold about a thousand texts each.
+class JsonReaderDomBuilder {
+ public:
+  explicit JsonReaderDomBuilder(TJson& root) : root_(root) {}
+
+  bool null() { return Add(nullptr) != nullptr; }
+  bool boolean(bool v) { return Add(v) != nullptr; }
+  bool number_integer(TJson::number_integer_t v) { return Add(v) != nullptr; }
+  bool number_unsigned(TJson::number_unsigned_t v) { return Add(v) != nullptr; }
+  bool number_float(TJson::number_float_t v, const std::string&) { return Add(v) != nullptr; }
+  bool string(std::string& v) { return Add(std::move(v)) != nullptr; }
+  bool binary(TJson::binary_t& v) { return Add(std::move(v)) != nullptr; }
+  bool start_object(std::size_t) {
+    open_.push_back({Add(TJson::value_t::object), {}});
+    return true;
+  }
+  bool start_array(std::size_t) {
+    open_.push_back({Add(TJson::value_t::array), {}});
+    return true;
+  }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+  bool key(std::string& k) {
+    // The members as the list they are kept in (the map's own operator[] takes a key).
+    TJson::object_t::Container& members = open_.back().node->get_ref<TJson::object_t&>();
+    std::unordered_map<std::string, size_t>& index = open_.back().index;
+    // Small objects are searched; from kIndexFrom members on, an object is indexed.
+    if (index.empty() && members.size() >= kIndexFrom) {
+      index.reserve(members.size() * 2);
+      for (size_t i = 0; i < members.size(); i++) index.emplace(members[i].first, i);
+    }
+    size_t at = members.size();
+    if (index.empty()) {
+      for (size_t i = 0; i < members.size() && at == members.size(); i++)
+        if (members[i].first == k) at = i;
+    } else {
+      auto found = index.find(k);
+      if (found != index.end()) at = found->second;
+    }
+    if (at == members.size()) {
+      if (!index.empty()) index.emplace(k, at);
+      members.emplace_back(std::move(k), nullptr);
+    }
+    member_ = &members[at].second;
+    return true;
+  }
+  // The parser's error is thrown as the library's own reader throws it.
+  template <class TException>
+  bool parse_error(std::size_t, const std::string&, const TException& error) {
+    throw error;
+  }
+
+ private:
+  static constexpr size_t kIndexFrom = 16;
+  struct Open {
+    TJson* node;
+    std::unordered_map<std::string, size_t> index;  // an object's keys -> their places
+  };
+
+  template <class TValue>
+  TJson* Add(TValue&& v) {
+    if (open_.empty()) {
+      root_ = TJson(std::forward<TValue>(v));
+      return &root_;
+    }
+    TJson* parent = open_.back().node;
+    if (parent->is_array()) {
+      parent->get_ref<TJson::array_t&>().emplace_back(std::forward<TValue>(v));
+      return &parent->get_ref<TJson::array_t&>().back();
+    }
+    *member_ = TJson(std::forward<TValue>(v));
+    return member_;
+  }
+  bool Close() {
+    open_.pop_back();
+    return true;
+  }
+
+  TJson& root_;
+  std::vector<Open> open_;
+  TJson* member_ = nullptr;  // the value of the key just read
+};
+
+}  // namespace
 
 bool TJsonReader::Load(const TStringNomFitx& path) {
   name_ = path.c_str();
@@ -53,7 +146,9 @@ bool TJsonReader::Parse(const std::string& text, const char* name) {
   if (!JsonNestingWithin(text, kJsonAnidamientoMaximo, tooDeep, tooDeepLine))
     return fail(tooDeep + 1, "nested too deeply");
   try {
-    root_ = TJson::parse(text);
+    root_ = TJson();
+    JsonReaderDomBuilder builder(root_);
+    TJson::sax_parse(text, &builder);
   } catch (const nlohmann::json::parse_error& e) {
     std::string reason = e.what();
     // The library's message starts with its own error code and position; keep the reason.

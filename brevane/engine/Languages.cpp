@@ -70,6 +70,7 @@ bool TIdiomas::Carga(const TStringNomFitx& folder, DString& error) {
       error = r.Error();
       return false;
     }
+    idioma.textos.reserve(texts->size());
     for (auto it = texts->begin(); it != texts->end(); ++it) {
       const std::string& key = it.key();
       bool keyOk = key.size() >= 2 && key[0] >= 'A' && key[0] <= 'Z';

@@ -264,39 +264,23 @@ void TVOZADEzarer::RunClosingTransition(TVOZADEzarerElementPage* page) {
 
 // ---- Rebuilds while a command runs -----------------------------------------------------------
 
-namespace {
-
-// The engine whose command runs or ran in the handler still running, the nesting of its
-// commands, the stack size when the outermost began (the pages below are held) and whether
-// a rebuild was held since.
-const TVOZADEzarer* g_commandEngine = nullptr;
-int32_t g_commandDepth = 0;
-int32_t g_commandFloor = 0;
-bool g_rebuildsHeld = false;
-
-}  // namespace
-
 TVOZADEzarerCommandScope::TVOZADEzarerCommandScope(TVOZADEzarer* engine_) : engine(engine_) {
   if (!engine) return;
-  if (g_commandEngine != engine) {
-    // A command of another engine (tests run several in turn) starts afresh.
-    g_commandEngine = engine;
-    g_commandDepth = 0;
-    g_rebuildsHeld = false;
-  }
+  TVOZADEzarerRebuildHold& hold = engine->rebuildHold;
   // The pages already there when the outermost command begins: one of them may be running
   // the handler that raised it.
-  if (g_commandDepth++ == 0 && !g_rebuildsHeld) g_commandFloor = engine->pages.Count();
+  if (hold.depth++ == 0 && !hold.held) hold.floor = engine->pages.Count();
 }
 
 TVOZADEzarerCommandScope::~TVOZADEzarerCommandScope() {
-  if (!engine || g_commandEngine != engine) return;
+  if (!engine) return;
+  TVOZADEzarerRebuildHold& hold = engine->rebuildHold;
   // Inside a handler the marks hold until the outermost handler has returned.
-  if (--g_commandDepth == 0 && g_rebuildsHeld && engine->eventDepth == 0) VOZADEzarerReleaseHeldRebuilds(*engine);
+  if (--hold.depth == 0 && hold.held && engine->eventDepth == 0) VOZADEzarerReleaseHeldRebuilds(*engine);
 }
 
 bool VOZADEzarerRebuildsHeld(const TVOZADEzarer& engine) {
-  return g_commandEngine == &engine && (g_commandDepth > 0 || g_rebuildsHeld);
+  return engine.rebuildHold.depth > 0 || engine.rebuildHold.held;
 }
 
 bool VOZADEzarerHoldRebuild(TVOZADEzarer& engine, TVOZADEzarerElementPage* page) {
@@ -305,26 +289,19 @@ bool VOZADEzarerHoldRebuild(TVOZADEzarer& engine, TVOZADEzarerElementPage* page)
   int32_t at = -1;
   for (int32_t i = 0; i < engine.pages.Count() && at < 0; i++)
     if (engine.pages.At(i) == outer) at = i;
-  if (at < 0 || at >= g_commandFloor) return false;
+  if (at < 0 || at >= engine.rebuildHold.floor) return false;
   // Marked once: a frame painted while the rebuild waits asks for no further frame.
   if (!page->reloadMark) page->MarkForReload();
-  g_rebuildsHeld = true;
+  engine.rebuildHold.held = true;
   return true;
 }
 
 void VOZADEzarerReleaseHeldRebuilds(TVOZADEzarer& engine) {
-  if (g_commandEngine != &engine || g_commandDepth > 0 || !g_rebuildsHeld) return;
-  g_rebuildsHeld = false;
-  g_commandFloor = 0;
+  TVOZADEzarerRebuildHold& hold = engine.rebuildHold;
+  if (hold.depth > 0 || !hold.held) return;
+  hold.held = false;
+  hold.floor = 0;
   engine.Invalidate(0);
-}
-
-void VOZADEzarerForgetHeldRebuilds(const TVOZADEzarer& engine) {
-  if (g_commandEngine != &engine) return;
-  g_commandEngine = nullptr;
-  g_commandDepth = 0;
-  g_commandFloor = 0;
-  g_rebuildsHeld = false;
 }
 
 // ---- Closing -------------------------------------------------------------------------------

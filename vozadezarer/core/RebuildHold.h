@@ -8,10 +8,23 @@
 // returned (or, outside any handler, until the command has); the next frame then rebuilds
 // the marked pages, or a page is rebuilt when it comes to the top. Pages that the command
 // itself opens rebuild as usual. Only the user-interface thread runs commands.
+//
+// Each engine keeps its own hold (TVOZADEzarer::rebuildHold): the commands of one engine
+// neither hold nor let go the rebuilds of another.
 #pragma once
+
+#include <cstdint>
 
 class TVOZADEzarer;
 class TVOZADEzarerElementPage;
+
+// The state of an engine's hold: the nesting of the commands running, the stack size when
+// the outermost began (the pages below it are held) and whether a rebuild was held since.
+struct TVOZADEzarerRebuildHold {
+  int32_t depth = 0;
+  int32_t floor = 0;
+  bool held = false;
+};
 
 // Marks a command being run: the application's dispatcher opens one for each command.
 class TVOZADEzarerCommandScope {
@@ -33,5 +46,3 @@ bool VOZADEzarerRebuildsHeld(const TVOZADEzarer& engine);
 // The safe point: engine's outermost handler has returned. Held rebuilds are let go and a
 // frame is asked for, which rebuilds the marked pages.
 void VOZADEzarerReleaseHeldRebuilds(TVOZADEzarer& engine);
-// engine goes away: its held rebuilds are forgotten without asking for a frame.
-void VOZADEzarerForgetHeldRebuilds(const TVOZADEzarer& engine);

@@ -42,7 +42,6 @@ TVOZADEzarer::TVOZADEzarer()
 }
 
 TVOZADEzarer::~TVOZADEzarer() {
-  VOZADEzarerForgetHeldRebuilds(*this);
   FlushDisposedElements();
   // The download work posts into the queue from its own thread: it must be gone before the
   // queue and its lock are destroyed (they are declared after the download manager).

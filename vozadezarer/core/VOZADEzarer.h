@@ -37,6 +37,7 @@
 #include "core/DownloadManager.h"
 #include "text/FontManager.h"
 #include "core/HostHooks.h"
+#include "core/RebuildHold.h"
 #include "IDC.h"
 #include "input/KeysManager.h"
 #include "NomFitx.h"
@@ -338,6 +339,8 @@ class TVOZADEzarer {
   // Elements waiting to be destroyed.
   int32_t GetDisposedElementCount() const { return static_cast<int32_t>(disposedElements.size()); }
   int32_t eventDepth = 0;  // nesting of the handlers running (TVOZADEzarerEventScope)
+  // The rebuilds held while this engine's commands run (TVOZADEzarerCommandScope).
+  TVOZADEzarerRebuildHold rebuildHold;
   // Posts refused since construction because the queue was full, and because a thread other
   // than the user-interface thread posted a record with a sender. Any thread.
   int64_t GetPostsRefusedFull() const;

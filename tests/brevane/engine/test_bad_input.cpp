@@ -152,6 +152,42 @@ TEST_F(BadInputTest, TheJsonReaderRefusesWholeNumbersOutOfRangeAndDeepNesting) {
   EXPECT_STREQ(r.Error().c_str(), "deep.json, line 1: nested too deeply");
 }
 
+// The reader builds the document the library's own reader builds: members in document order,
+// and a key given twice keeps its first place and takes its last value, in small objects and
+// in large ones alike (a language file holds about a thousand texts).
+TEST_F(BadInputTest, TheJsonReaderKeepsDocumentOrderAndTheLastValueOfAKeyGivenTwice) {
+  std::string large = "{";
+  for (int i = 0; i < 40; i++) large += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+  large += "\"k3\": \"late\", \"k30\": {\"x\": 1},\n \"k30\": [true]}";
+  const struct {
+    std::string text;
+    const char* first;   // the first member's key after reading
+    const char* member;  // a key (given twice but in the first case)
+    const char* value;   // its value after reading
+  } cases[] = {
+      {"{\"b\": 1, \"a\": 2}", "b", "a", "2"},
+      {"{\"a\": 1, \"b\": 2, \"a\": 3}", "a", "a", "3"},
+      {"{\"a\": {\"x\": 1}, \"b\": null, \"a\": [2, {\"y\": \"z\"}]}", "a", "a", "[2,{\"y\":\"z\"}]"},
+      {large, "k0", "k3", "\"late\""},
+      {large, "k0", "k30", "[true]"},
+  };
+  for (const auto& c : cases) {
+    TJsonReader r;
+    ASSERT_TRUE(r.Parse(c.text, "d.json")) << r.Error().c_str();
+    EXPECT_EQ(r.Root().dump(), TJson::parse(c.text).dump()) << c.text;
+    EXPECT_EQ(r.Root().begin().key(), c.first) << c.text;
+    EXPECT_EQ(r.Root()[c.member].dump(), c.value) << c.text;
+  }
+  // The members of a large object in document order, and the lines of the objects read.
+  TJsonReader r;
+  ASSERT_TRUE(r.Parse(large, "d.json"));
+  ASSERT_EQ(r.Root().size(), 40u);
+  EXPECT_EQ(std::next(r.Root().begin(), 30).key(), "k30");
+  const std::string text = "[{\"a\": 1},\n{\"b\": 2}]";
+  ASSERT_TRUE(r.Parse(text, "d.json"));
+  EXPECT_EQ(r.Line(r.Root()[1]), 2);
+}
+
 TEST_F(BadInputTest, StartUpFailuresOfAScenarioAreReported) {
   DString error;
   ASSERT_TRUE(engine_->AplicaEscenario(R"({"startup": {"inicializa2": "The map data is damaged"}})", error));

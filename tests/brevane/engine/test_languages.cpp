@@ -33,6 +33,30 @@ TEST_F(EngineTest, BothLanguagesGiveTheTextsThePagesAskFor) {
   EXPECT_TRUE(Journal("call CambiaIdioma(9) -> false"));
 }
 
+// A text key given twice in a language file: the later text is the one shown.
+TEST_F(EngineTest, ATextKeyGivenTwiceInALanguageFileShowsTheLaterText) {
+  TempFolder data("langs");
+  Escribe(data / "languages.json", "{\"languages\": [\"one.json\"]}");
+  std::string texts;
+  for (int i = 1; i <= 40; i++) texts += "\"H" + std::to_string(i) + "\": \"menu " + std::to_string(i) + "\", ";
+  Escribe(data / "one.json", "{\"name\": \"One\", \"short\": \"on\", \"texts\": {\"E1\": \"first\", \"E1\": \"second\", " + texts +
+                                 "\"H7\": \"menu seven\"}}");
+  TIdiomas idiomas;
+  DString error;
+  ASSERT_TRUE(idiomas.Carga(TStringNomFitx(data.path().c_str()), error)) << error.c_str();
+  const struct {
+    char group;
+    int32_t number;
+    const char* text;
+  } cases[] = {{'E', 1, "second"}, {'H', 7, "menu seven"}, {'H', 8, "menu 8"}, {'H', 40, "menu 40"}};
+  for (const auto& c : cases) {
+    DString out;
+    EXPECT_TRUE(idiomas.Texto(0, c.group, c.number, out)) << c.group << c.number;
+    EXPECT_STREQ(out.c_str(), c.text) << c.group << c.number;
+  }
+  EXPECT_EQ(idiomas.Get(0)->textos.size(), 41u);
+}
+
 TEST_F(EngineTest, AChangeOfLanguageTellsTheProgramOnce) {
   engine_->Inicializa0();
   int told = 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/RebuildHold.h"
 #include "kit/TestEngine.h"
 
 namespace {
@@ -361,6 +362,44 @@ TEST_F(PageStack, HostPathMakesThePageAChildWithoutStackingIt) {
   engine.pages.Clear(false);
   delete main;  // the box owns and deletes its child
   EXPECT_EQ(deletions, 2);
+}
+
+// A command holds the rebuilds of the pages that were there when it began, and only those of
+// its own engine: another engine's command, even one run inside it, neither lets them go nor
+// takes them over.
+TEST_F(PageStack, ACommandHoldsTheRebuildsOfItsOwnEnginesPagesOnly) {
+  TestPage* main = Push("main");
+  EXPECT_FALSE(VOZADEzarerHoldRebuild(engine, main)) << "no command runs";
+  int32_t framesAsked = 0;
+  {
+    TVOZADEzarerCommandScope command(&engine);
+    TestPage* opened = Push("opened");
+    EXPECT_FALSE(VOZADEzarerHoldRebuild(engine, opened)) << "the command opened it";
+    EXPECT_TRUE(VOZADEzarerHoldRebuild(engine, main));
+    EXPECT_TRUE(main->reloadMark);
+    {
+      TestEngine other;
+      int32_t otherDeletions = 0;
+      auto* otherMain = new TestPage(&other, "main", &otherDeletions);
+      other.ShowPage(otherMain, nullptr, false);
+      {
+        TVOZADEzarerCommandScope otherCommand(&other);
+        EXPECT_TRUE(VOZADEzarerHoldRebuild(other, otherMain));
+        EXPECT_TRUE(VOZADEzarerRebuildsHeld(engine));
+      }
+      EXPECT_FALSE(VOZADEzarerRebuildsHeld(other)) << "let go when its command ended";
+      other.pages.Clear(false);
+      delete otherMain;
+    }
+    EXPECT_TRUE(VOZADEzarerRebuildsHeld(engine));
+    engine.pages.Remove(1);
+    delete opened;
+    framesAsked = engine.invalidateCalls[0];
+  }
+  EXPECT_FALSE(VOZADEzarerRebuildsHeld(engine));
+  EXPECT_EQ(engine.invalidateCalls[0], framesAsked + 1) << "a frame is asked for to rebuild the marked page";
+  engine.pages.Clear(false);
+  delete main;
 }
 
 // ---- Transitions ---------------------------------------------------------------------------
