@@ -6,6 +6,7 @@
 #include "OndrelApp.h"
 #include "engine/Journal.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "CommandNumbers.h"
 
 namespace {
 // Process-wide ticks of the last light reading, battery check and disk check (0: never).
@@ -85,14 +86,14 @@ void TOndrelApp::CheckBattery() {
       batteryLow = true;
       if (batteryLowTick == 0 || Since(now, static_cast<uint32_t>(batteryLowTick)) > 120000) {
         batteryLowTick = static_cast<int32_t>(now == 0 ? 1 : now);
-        ExecuteCommandNumber(671, nullptr, -1);
+        ExecuteCommandNumber(kCommandBatteryLow, nullptr, -1);
       }
     }
   } else {
     externalPower = false;
     batteryLow = false;
   }
-  if (wasExternal && !externalPower && config.avisoPerdidaCorriente.GetValor()) ExecuteCommandNumber(672, nullptr, -1);
+  if (wasExternal && !externalPower && config.avisoPerdidaCorriente.GetValor()) ExecuteCommandNumber(kCommandExternalPowerLost, nullptr, -1);
 }
 
 void TOndrelApp::CheckDiskSpace() {
@@ -124,6 +125,6 @@ void TOndrelApp::CheckDiskSpace() {
   diskLow = true;
   if (diskLowTick == 0 || Since(now, static_cast<uint32_t>(diskLowTick)) > 3600000) {
     diskLowTick = static_cast<int32_t>(now == 0 ? 1 : now);
-    ExecuteCommandNumber(680, nullptr, -1, message.c_str());
+    ExecuteCommandNumber(kCommandLowDiskSpace, nullptr, -1, message.c_str());
   }
 }

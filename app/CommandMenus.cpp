@@ -11,14 +11,11 @@
 #include "engine/Commands.h"
 #include "map/MapViewerLink.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "CommandNumbers.h"
 
 namespace {
 
 constexpr int32_t kSeparator = 10;
-constexpr int32_t kCommand3D = 269;
-constexpr int32_t kCommandTrackPause = 292;
-constexpr int32_t kCommandRecentFiles = 509;
-constexpr int32_t kCommandCheckBox = 3015;
 
 bool SkinHas(TVOZADEzarer* ui, const char* part) {
   return ui && std::string(ui->configuration.skinName.c_str()).find(part) != std::string::npos;
@@ -127,7 +124,7 @@ static void SetItemImages(TVOZADEzarerElementMenuItem* item, TVOZADEzarerElement
   if (index == -1) return;
   TVOZADEzarerElementPage* page = menu->GetPage();
   if (page) item->imageBitmap = page->resourceManager.GetImageListFrame("toolbar_zarn_ol", index, 16, 16, false);
-  if (!item->imageBitmap && entry->comanda == kCommandCheckBox) {
+  if (!item->imageBitmap && entry->comanda == kCommandOptionsMenu) {
     item->image = "commonCheckBoxSmall";
     item->imageBitmap = PageBitmap(menu, "commonCheckBoxSmall");
   }
@@ -286,13 +283,13 @@ void TOndrelApp::RefreshMenuItems(TVOZADEzarerElementBox* menu, bool* changed) {
         recent->font.size = firstChild->font.size;
       }
       firstChild->SetBounds(firstChild->left, firstChild->top, firstChild->width, firstChild->height);
-    } else if (entry->comanda == kCommand3D) {
+    } else if (entry->comanda == kCommand3DView) {
       const int32_t mode = Get3DMode();
       if (mode == 1 || mode == 2) {
         item->imagePressedName = (base + (mode == 1 ? "Pressed" : "Pressed2")).c_str();
         item->imagePressed = PageBitmap(menu, item->imagePressedName.c_str());
       }
-    } else if (entry->comanda == kCommandTrackPause) {
+    } else if (entry->comanda == kCommandPauseRecording) {
       const bool recording = engine.Config().estadoGrabacionTrack.GetValor() != 0;
       item->image = (recording ? base : base + "Pressed2").c_str();
       item->imageBitmap = PageBitmap(menu, item->image.c_str());

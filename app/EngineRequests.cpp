@@ -48,6 +48,7 @@
 #include "pages/search/PageMenuPOISByName.h"
 #include "pages/menus/PageToolsMenu.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "CommandNumbers.h"
 
 namespace {
 
@@ -333,7 +334,7 @@ void Invalidate(void* user, bool now) {
 void Quit(void* user) {
   TOndrelApp* app = App(user);
   const auto leave = [](TOndrelApp* a) {
-    if (a->UI()) a->ExecuteCommandNumber(502, nullptr, -1, "saveAndQuit");
+    if (a->UI()) a->ExecuteCommandNumber(kCommandSaveFiles, nullptr, -1, "saveAndQuit");
   };
   if (!Verify(app, "Quit", leave)) return;
   leave(app);
@@ -442,11 +443,11 @@ void CPU100mode(void* user, bool keepAlive) {
 
 void ZoomToItModal(void* user, bool* failed) {
   TOndrelApp* app = App(user);
-  if (!Verify(app, "ZoomToItModal", [](TOndrelApp* a) { a->ExecuteCommandNumber(157); })) {
+  if (!Verify(app, "ZoomToItModal", [](TOndrelApp* a) { a->ExecuteCommandNumber(kCommandZoomToSelected); })) {
     if (failed) *failed = true;
     return;
   }
-  const bool ok = app->ExecuteCommandNumber(157);
+  const bool ok = app->ExecuteCommandNumber(kCommandZoomToSelected);
   if (failed) *failed = !ok;
 }
 

@@ -14,6 +14,7 @@
 #include "pages/dialogs/PageMessageBox.h"
 #include "pages/map/PageMain.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "CommandNumbers.h"
 
 int32_t gSavedScreenRotation = 0;
 const char* const kBackupFolderLogBegin =
@@ -50,7 +51,7 @@ bool HookWakeUpClick(void* user) {
   TOndrelApp* app = OndrelAppApp(user);
   if (TPageMessageBox::TakeLateAnswer(app, GetTickCountAdv())) return true;
   if (!app->Engine().WakeUpClick()) return false;
-  if (app->UI() && app->UI()->screenOff) app->ExecuteCommandNumber(547);
+  if (app->UI() && app->UI()->screenOff) app->ExecuteCommandNumber(kCommandWakeUp);
   return true;
 }
 void HookExitModal(void* user) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DString.h"
+#include "KeyCodes.h"
 
 // ---- Message ids (the Windows values) ------------------------------------------------------
 constexpr uint32_t WM_NULL = 0x0000;
@@ -70,54 +71,7 @@ constexpr int32_t WHEEL_DELTA = 120;
 // Message box result: the box was shown and closed.
 constexpr int32_t IDOK = 1;
 
-// Virtual-key codes the layer produces (the Windows values). Letters are 'A'..'Z' (65-90),
-// digits '0'..'9' (48-57).
-constexpr uint32_t VK_BACK = 0x08;
-constexpr uint32_t VK_TAB = 0x09;
-constexpr uint32_t VK_RETURN = 0x0D;
-constexpr uint32_t VK_SHIFT = 0x10;
-constexpr uint32_t VK_CONTROL = 0x11;
-constexpr uint32_t VK_MENU = 0x12;  // Alt
-constexpr uint32_t VK_PAUSE = 0x13;
-constexpr uint32_t VK_CAPITAL = 0x14;
-constexpr uint32_t VK_ESCAPE = 0x1B;
-constexpr uint32_t VK_SPACE = 0x20;
-constexpr uint32_t VK_PRIOR = 0x21;
-constexpr uint32_t VK_NEXT = 0x22;
-constexpr uint32_t VK_END = 0x23;
-constexpr uint32_t VK_HOME = 0x24;
-constexpr uint32_t VK_LEFT = 0x25;
-constexpr uint32_t VK_UP = 0x26;
-constexpr uint32_t VK_RIGHT = 0x27;
-constexpr uint32_t VK_DOWN = 0x28;
-constexpr uint32_t VK_SNAPSHOT = 0x2C;
-constexpr uint32_t VK_INSERT = 0x2D;
-constexpr uint32_t VK_DELETE = 0x2E;
-constexpr uint32_t VK_LWIN = 0x5B;
-constexpr uint32_t VK_RWIN = 0x5C;
-constexpr uint32_t VK_APPS = 0x5D;
-constexpr uint32_t VK_NUMPAD0 = 0x60;  // to VK_NUMPAD9 0x69
-constexpr uint32_t VK_MULTIPLY = 0x6A;
-constexpr uint32_t VK_ADD = 0x6B;
-constexpr uint32_t VK_SUBTRACT = 0x6D;
-constexpr uint32_t VK_DECIMAL = 0x6E;
-constexpr uint32_t VK_DIVIDE = 0x6F;
-constexpr uint32_t VK_F1 = 0x70;  // to VK_F24 0x87
-constexpr uint32_t VK_F10 = 0x79;
-constexpr uint32_t VK_F11 = 0x7A;
-constexpr uint32_t VK_NUMLOCK = 0x90;
-constexpr uint32_t VK_SCROLL = 0x91;
-constexpr uint32_t VK_OEM_1 = 0xBA;  // ;
-constexpr uint32_t VK_OEM_PLUS = 0xBB;
-constexpr uint32_t VK_OEM_COMMA = 0xBC;
-constexpr uint32_t VK_OEM_MINUS = 0xBD;
-constexpr uint32_t VK_OEM_PERIOD = 0xBE;
-constexpr uint32_t VK_OEM_2 = 0xBF;  // /
-constexpr uint32_t VK_OEM_3 = 0xC0;  // `
-constexpr uint32_t VK_OEM_4 = 0xDB;  // [
-constexpr uint32_t VK_OEM_5 = 0xDC;  // backslash
-constexpr uint32_t VK_OEM_6 = 0xDD;  // ]
-constexpr uint32_t VK_OEM_7 = 0xDE;  // '
+// Virtual-key codes the layer produces: the Windows values, in KeyCodes.h.
 
 // ---- Handles, messages, rectangles ---------------------------------------------------------
 // A window handle: 0 none; the main window is kMainWindow. A message with window 0 belongs to

@@ -63,10 +63,10 @@ TGadgetVisor2D* AddMapGadget(TOndrelApp* app, TVOZADEzarerElementBox* box) {
 
 void StartShowing(TOndrelApp* app, TVOZADEzarer* ui, TElementoGPS* object, bool cursorUnlessOn) {
   SetMode(app, kModeShowObject);
-  Run(app, kCommandShowObject, object);
+  Run(app, kCommandShowOnMap, object);
   if (ui && !ui->HasHardwareMouse() && !ui->HasHardwareMouseTouchScreen() &&
-      !(cursorUnlessOn && IsOn(app, kCommandCursor)))
-    Run(app, kCommandCursor, object);
+      !(cursorUnlessOn && IsOn(app, kCommandMapCursor)))
+    Run(app, kCommandMapCursor, object);
 }
 
 void UpdateZoomButtons(TOndrelApp* app, TVOZADEzarerElement* zoomIn, TVOZADEzarerElement* zoomOut) {

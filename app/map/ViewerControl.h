@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "CommandNumbers.h"
+
 class TOndrelApp;
 class TElementoGPS;
 class TExtraArg;
@@ -19,10 +21,6 @@ class TVOZADEzarerElementBox;
 namespace viewercontrol {
 
 constexpr int32_t kModeShowObject = 20;  // the interaction mode while a form is shown
-constexpr int32_t kCommandZoomIn = 101;
-constexpr int32_t kCommandZoomOut = 102;
-constexpr int32_t kCommandShowObject = 123;
-constexpr int32_t kCommandCursor = 130;
 
 // The viewer's interaction mode: 20 while a show-in-map form is open, 0 normal.
 void SetMode(TOndrelApp* app, int32_t mode);

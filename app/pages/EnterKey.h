@@ -4,20 +4,21 @@
 // not go on to the page below once this one has closed.
 #include <cstdint>
 
+#include "KeyCodes.h"
+
 class TEnterKey {
  public:
-  static constexpr int32_t kEnter = 13;
 
   // True when the key down is Enter's, taken here: the page stops there.
   bool Down(int32_t key, bool& handled) {
-    if (key != kEnter) return false;
+    if (key != VK_RETURN) return false;
     down_ = true;
     handled = true;
     return true;
   }
   // True when the key up ends an Enter taken here: the page runs its default.
   bool Up(int32_t key, bool& handled) {
-    if (key != kEnter || !down_) return false;
+    if (key != VK_RETURN || !down_) return false;
     down_ = false;
     handled = true;
     return true;

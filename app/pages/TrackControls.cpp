@@ -6,12 +6,10 @@
 #include "elements/ElementPage.h"
 #include "engine/Settings.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "CommandNumbers.h"
 
 namespace {
 
-constexpr int32_t kCommandRecord = 290;
-constexpr int32_t kCommandStop = 291;
-constexpr int32_t kCommandPause = 292;
 constexpr int32_t kTrackSettingNoRecording = 3;
 
 struct TStateLook {
@@ -59,7 +57,7 @@ void TTrackControls::Refresh(TOndrelApp* app, TVOZADEzarerElementPage* page) {
     return;
   }
   if (boxTrack) boxTrack->visible = true;
-  if (btnTrackStop) btnTrackStop->enabled = Unchecked(app, kCommandStop);
+  if (btnTrackStop) btnTrackStop->enabled = Unchecked(app, kCommandStopRecording);
   if (btnTrackPause) {
     btnTrackPause->image = "";
     btnTrackPause->imageBitmap = nullptr;
@@ -88,7 +86,7 @@ void TTrackControls::Refresh(TOndrelApp* app, TVOZADEzarerElementPage* page) {
 
 bool TTrackControls::Run(TOndrelApp* app, const DString& name) {
   if (name == "trackRecord" || name == "trackStop") {
-    const int32_t number = name == "trackRecord" ? kCommandRecord : kCommandStop;
+    const int32_t number = name == "trackRecord" ? kCommandStartRecording : kCommandStopRecording;
     if (Unchecked(app, number)) app->ExecuteCommandNumber(number);
     return true;
   }
@@ -96,10 +94,10 @@ bool TTrackControls::Run(TOndrelApp* app, const DString& name) {
     // While nothing is recorded the pause button reads "Start": it starts recording as the
     // record button does (pausing has nothing to pause then).
     if (app->Engine().Config().estadoGrabacionTrack.GetValor() == 0) {
-      if (Unchecked(app, kCommandRecord)) app->ExecuteCommandNumber(kCommandRecord);
+      if (Unchecked(app, kCommandStartRecording)) app->ExecuteCommandNumber(kCommandStartRecording);
       return true;
     }
-    app->ExecuteCommandNumber(kCommandPause);
+    app->ExecuteCommandNumber(kCommandPauseRecording);
     return true;
   }
   return false;

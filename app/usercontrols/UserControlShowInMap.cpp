@@ -9,10 +9,8 @@
 #include "map/GadgetVisor2D.h"
 #include "map/MapViewerLink.h"
 #include "map/ViewerControl.h"
-
-namespace {
-constexpr int32_t kUserControlShowInMapKeyEnter = 13;
-}  // namespace
+#include "KeyCodes.h"
+#include "CommandNumbers.h"
 
 TUserControlShowInMap::TUserControlShowInMap(TOndrelApp* app_, TElementoGPS* element_) : app(app_), element(element_) {
   tag = "usercontrol/usercontrolShowInMap";
@@ -44,7 +42,7 @@ void TUserControlShowInMap::Paint(IDC* idc, int32_t originX, int32_t originY) {
   }
   TVOZADEzarerElementUserControl::Paint(idc, originX, originY);
   if (gadget && refresh) {
-    viewercontrol::Run(app, viewercontrol::kCommandShowObject, element);
+    viewercontrol::Run(app, kCommandShowOnMap, element);
     refresh = false;
   }
 }
@@ -54,8 +52,8 @@ void TUserControlShowInMap::OnMouseWheel(int32_t x, int32_t y, int32_t delta) {
 }
 
 void TUserControlShowInMap::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if (key == kUserControlShowInMapKeyEnter && gadget && !viewercontrol::IsOn(app, viewercontrol::kCommandCursor)) {
-    viewercontrol::Run(app, viewercontrol::kCommandCursor, element);
+  if (key == VK_RETURN && gadget && !viewercontrol::IsOn(app, kCommandMapCursor)) {
+    viewercontrol::Run(app, kCommandMapCursor, element);
     handled = true;
     return;
   }
@@ -105,8 +103,8 @@ void TUserControlShowInMap::OnCommand(TVOZADEzarerCommand& command) {
     return;
   }
   if (name == "cancel") {
-    if (viewercontrol::IsOn(app, viewercontrol::kCommandCursor)) {
-      viewercontrol::Run(app, viewercontrol::kCommandCursor, element);
+    if (viewercontrol::IsOn(app, kCommandMapCursor)) {
+      viewercontrol::Run(app, kCommandMapCursor, element);
       return;
     }
     viewercontrol::SetMode(app, 0);

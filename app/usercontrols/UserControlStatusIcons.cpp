@@ -12,6 +12,7 @@
 #include "core/VOZADEzarer.h"
 #include "engine/drawing/AppIcon.h"
 #include "usercontrols/UserControlCommon.h"
+#include "CommandNumbers.h"
 
 using namespace usercontrol;
 
@@ -21,7 +22,6 @@ constexpr int32_t kBatteryField = 98;
 constexpr int32_t kGpsStateField = 330;
 constexpr int32_t kFriendsField = 391;
 constexpr int32_t kNewMessagesField = 394;
-constexpr int32_t kFriendsCommand = 3203;
 
 bool UserControlStatusIconsSkinIsDarkness(const TVOZADEzarer* engine) {
   return engine && engine->configuration.skinName.strstr("darkness") >= 0;
@@ -156,5 +156,5 @@ void TUserControlFriends::OnMouseUp(int32_t x, int32_t y, int32_t button, bool& 
     return;
   }
   handled = true;
-  app->ExecuteCommandNumber(kFriendsCommand);
+  app->ExecuteCommandNumber(kCommandFriendChat);
 }

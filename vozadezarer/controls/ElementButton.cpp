@@ -15,6 +15,7 @@
 #include "IDC.h"
 #include "records/MarginPadding.h"
 #include "core/VOZADEzarer.h"
+#include "KeyCodes.h"
 
 // ---- helpers shared by the simple controls ----
 
@@ -382,7 +383,7 @@ void TVOZADEzarerElementButton::OnMouseLeave(int32_t, int32_t, int32_t) {
 void TVOZADEzarerElementButton::OnContextMenu(int32_t, int32_t, bool&) {}
 
 void TVOZADEzarerElementButton::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if (key == 13 || key == 32) {
+  if (key == VK_RETURN || key == VK_SPACE) {
     pressed = 1;
     Invalidate();
     handled = true;
@@ -400,7 +401,7 @@ void TVOZADEzarerElementButton::OnChar(int32_t character, bool& handled, bool& h
 }
 
 void TVOZADEzarerElementButton::OnKeyUp(int32_t key, bool& handled, int32_t heldMs) {
-  if (key == 13 || key == 32) {
+  if (key == VK_RETURN || key == VK_SPACE) {
     pressed = 0;
     Invalidate();
     handled = true;

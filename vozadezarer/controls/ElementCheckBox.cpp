@@ -16,6 +16,7 @@
 #include "IDC.h"
 #include "records/MarginPadding.h"
 #include "core/VOZADEzarer.h"
+#include "KeyCodes.h"
 
 namespace {
 
@@ -278,7 +279,7 @@ void TVOZADEzarerElementCheckBox::OnMouseUp(int32_t x, int32_t y, int32_t button
 }
 
 void TVOZADEzarerElementCheckBox::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if (enabled && (key == 13 || key == 32)) {
+  if (enabled && (key == VK_RETURN || key == VK_SPACE)) {
     pressed = 1;
     Invalidate();
     handled = true;
@@ -288,7 +289,7 @@ void TVOZADEzarerElementCheckBox::OnKeyDown(int32_t key, bool& handled, bool& ha
 }
 
 void TVOZADEzarerElementCheckBox::OnKeyUp(int32_t key, bool& handled, int32_t heldMs) {
-  if (enabled && (key == 13 || key == 32)) {
+  if (enabled && (key == VK_RETURN || key == VK_SPACE)) {
     pressed = 0;
     checked = !checked;
     Invalidate();

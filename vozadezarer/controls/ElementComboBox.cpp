@@ -18,6 +18,7 @@
 #include "NomFitx.h"
 #include "core/Units.h"
 #include "core/VOZADEzarer.h"
+#include "KeyCodes.h"
 
 namespace {
 
@@ -29,12 +30,6 @@ constexpr int32_t kDtVCenter = 0x4;
 constexpr int32_t kDtWordBreak = 0x10;
 constexpr int32_t kDtSingleLine = 0x20;
 constexpr int32_t kDtWordEllipsis = 0x40000;
-
-constexpr int32_t kKeyEnter = 13;
-constexpr int32_t kKeyEscape = 27;
-constexpr int32_t kKeySpace = 32;
-constexpr int32_t kKeyEnd = 35;
-constexpr int32_t kKeyHome = 36;
 
 const char kChosen[] = "selectedIndexChanged";
 
@@ -415,14 +410,14 @@ void TVOZADEzarerElementComboBox::OnMouseUp(int32_t x, int32_t y, int32_t button
 
 void TVOZADEzarerElementComboBox::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
   if (enabled) {
-    if (key == kKeyEnter || key == kKeySpace || (key == kKeyEscape && ListOpen())) {
+    if (key == VK_RETURN || key == VK_SPACE || (key == VK_ESCAPE && ListOpen())) {
       pressed = 1;
       Invalidate();
       handled = true;
       return;
     }
-    if (key == kKeyEnd || key == kKeyHome) {
-      SetSelectedIndex(key == kKeyEnd ? listBox->items.Count() - 1 : 0);
+    if (key == VK_END || key == VK_HOME) {
+      SetSelectedIndex(key == VK_END ? listBox->items.Count() - 1 : 0);
       handled = true;
       handled2 = true;
       Invalidate();
@@ -434,14 +429,14 @@ void TVOZADEzarerElementComboBox::OnKeyDown(int32_t key, bool& handled, bool& ha
 
 void TVOZADEzarerElementComboBox::OnKeyUp(int32_t key, bool& handled, int32_t heldMs) {
   if (enabled) {
-    if (key == kKeyEnter || key == kKeySpace) {
+    if (key == VK_RETURN || key == VK_SPACE) {
       pressed = 0;
       handled = true;
       Invalidate();
       ShowList();
       return;
     }
-    if (key == kKeyEscape && ListOpen()) {
+    if (key == VK_ESCAPE && ListOpen()) {
       pressed = 0;
       handled = true;
       Invalidate();

@@ -16,6 +16,7 @@
 #include "IDC.h"
 #include "core/Units.h"
 #include "core/VOZADEzarer.h"
+#include "KeyCodes.h"
 
 namespace {
 
@@ -348,7 +349,7 @@ void TVOZADEzarerElementLabel::OnMouseUp(int32_t x, int32_t y, int32_t button, b
 }
 
 void TVOZADEzarerElementLabel::OnKeyUp(int32_t key, bool& handled, int32_t heldMs) {
-  if (key == 13 && enabled && !onCommand.IsEmpty()) {
+  if (key == VK_RETURN && enabled && !onCommand.IsEmpty()) {
     const DString command = onCommand;
     RaiseCommand(command.c_str(), 0, 0, true);
     handled = true;

@@ -15,6 +15,7 @@
 #include "IDC.h"
 #include "records/MarginPadding.h"
 #include "core/VOZADEzarer.h"
+#include "KeyCodes.h"
 
 namespace {
 
@@ -212,7 +213,7 @@ void TVOZADEzarerElementRadioButton::OnMouseUp(int32_t x, int32_t y, int32_t but
 }
 
 void TVOZADEzarerElementRadioButton::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if (enabled && (key == 13 || key == 32) && !checked) {
+  if (enabled && (key == VK_RETURN || key == VK_SPACE) && !checked) {
     Select();
     handled = handled2 = true;
     return;

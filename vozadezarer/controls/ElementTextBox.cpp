@@ -13,22 +13,13 @@
 #include "text/FontRenderer.h"
 #include "IDC.h"
 #include "core/VOZADEzarer.h"
+#include "KeyCodes.h"
 
 namespace {
 
 
 bool IsContinuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
-constexpr int32_t kVkBack = 8;
-constexpr int32_t kVkEnter = 13;
-constexpr int32_t kVkEscape = 27;
-constexpr int32_t kVkEnd = 35;
-constexpr int32_t kVkHome = 36;
-constexpr int32_t kVkLeft = 37;
-constexpr int32_t kVkUp = 38;
-constexpr int32_t kVkRight = 39;
-constexpr int32_t kVkDown = 40;
-constexpr int32_t kVkDelete = 46;
 constexpr int32_t kGreyBorder = 6579300;  // 100, 100, 100
 
 // Smallest index in [low, high] for which pred holds, pred being false then true along the
@@ -467,11 +458,11 @@ void TVOZADEzarerElementTextBox::OnKeyDown(int32_t key, bool& handled, bool& han
   const bool rtl = VOZADEzarerControlConfiguration(*this).rightToLeft;
   const bool rtlNumeric = IsRtlNumeric();
   int32_t arrow = key;
-  if (rtl && key == kVkLeft) arrow = kVkRight;
-  if (rtl && key == kVkRight) arrow = kVkLeft;
+  if (rtl && key == VK_LEFT) arrow = VK_RIGHT;
+  if (rtl && key == VK_RIGHT) arrow = VK_LEFT;
   const int32_t length = Length();
 
-  if (arrow == kVkLeft) {
+  if (arrow == VK_LEFT) {
     if (ctrl) {
       SelectionByShift(shift);
       ClampCursor();
@@ -498,7 +489,7 @@ void TVOZADEzarerElementTextBox::OnKeyDown(int32_t key, bool& handled, bool& han
     AfterCursorMove(handled);
     return;
   }
-  if (arrow == kVkRight) {
+  if (arrow == VK_RIGHT) {
     if (ctrl) {
       SelectionByShift(shift);
       ClampCursor();
@@ -524,17 +515,17 @@ void TVOZADEzarerElementTextBox::OnKeyDown(int32_t key, bool& handled, bool& han
   }
 
   switch (key) {
-    case kVkHome:
+    case VK_HOME:
       SelectionByShift(shift);
       cursorPos = 0;
       AfterCursorMove(handled);
       return;
-    case kVkEnd:
+    case VK_END:
       SelectionByShift(shift);
       cursorPos = length;
       AfterCursorMove(handled);
       return;
-    case kVkBack: {
+    case VK_BACK: {
       if (onlyAllowAppend) cursorPos = length;
       ClampCursor();
       if (selectionStart >= 0) {
@@ -558,7 +549,7 @@ void TVOZADEzarerElementTextBox::OnKeyDown(int32_t key, bool& handled, bool& han
       handled = true;
       return;
     }
-    case kVkDelete: {
+    case VK_DELETE: {
       if (onlyAllowAppend) cursorPos = length;
       ClampCursor();
       bool deleted = false;
@@ -587,10 +578,10 @@ void TVOZADEzarerElementTextBox::OnKeyDown(int32_t key, bool& handled, bool& han
       handled = true;
       return;
     }
-    case kVkUp:
-    case kVkDown: {
+    case VK_UP:
+    case VK_DOWN: {
       if (!useUpDownKeysToUpdateNumericValue) break;
-      const int64_t number = static_cast<int64_t>(AtoiInt32(value.c_str())) + (key == kVkUp ? 1 : -1);
+      const int64_t number = static_cast<int64_t>(AtoiInt32(value.c_str())) + (key == VK_UP ? 1 : -1);
       DString text;
       text << number;
       if (overwrite && text.Strlen() < maxLength) {
@@ -605,7 +596,7 @@ void TVOZADEzarerElementTextBox::OnKeyDown(int32_t key, bool& handled, bool& han
       handled = true;
       return;
     }
-    case kVkEnter:
+    case VK_RETURN:
       if (parent)
         parent->OnKeyDown(key, handled, handled2);
       else
@@ -734,7 +725,7 @@ void TVOZADEzarerElementTextBox::PutCharacter(const DString& bytes) {
 void TVOZADEzarerElementTextBox::OnChar(int32_t character, bool& handled, bool&, int32_t) {
   if (!enabled) return;
   userEdited = true;
-  if (character == kVkEnter) {
+  if (character == VK_RETURN) {
     modified = false;
     if (engine && !engine->HasHardwareKeyboard() && showVirtualKeyboard) {
       if (showVirtualKeyboardOnlyOnClick) engine->ShowKeyboardInput(this);
@@ -745,7 +736,7 @@ void TVOZADEzarerElementTextBox::OnChar(int32_t character, bool& handled, bool&,
     handled = true;
     return;
   }
-  if (character == kVkEscape) {
+  if (character == VK_ESCAPE) {
     handled = true;
     return;
   }
@@ -799,7 +790,7 @@ void TVOZADEzarerElementTextBox::OnChar(int32_t character, bool& handled, bool&,
 void TVOZADEzarerElementTextBox::OnKeyUp(int32_t key, bool& handled, int32_t heldMs) {
   if (enabled) {
     userEdited = true;
-    if (key == kVkEnter && engine && !engine->HasHardwareKeyboard() && showVirtualKeyboard) {
+    if (key == VK_RETURN && engine && !engine->HasHardwareKeyboard() && showVirtualKeyboard) {
       modified = false;
       if (showVirtualKeyboardOnlyOnClick) engine->ShowKeyboardInput(this);
       handled = true;

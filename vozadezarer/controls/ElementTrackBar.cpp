@@ -15,6 +15,7 @@
 #include "IDC.h"
 #include "core/Units.h"
 #include "core/VOZADEzarer.h"
+#include "KeyCodes.h"
 
 namespace {
 
@@ -24,9 +25,6 @@ namespace {
 int32_t Bound(int64_t value, int32_t low, int32_t high) {
   return VOZADEzarerSaturateInt32(std::min<int64_t>(high, std::max<int64_t>(low, value)));
 }
-
-constexpr int32_t kElementTrackBarVkLeft = 0x25;
-constexpr int32_t kElementTrackBarVkRight = 0x27;
 
 // The track bar's own attributes; other names go to the element. imagePressedName stands
 // apart: without a page it keeps the pressed thumb found before (a bitmap row clears it).
@@ -324,9 +322,9 @@ void TVOZADEzarerElementTrackBar::OnMouseUp(int32_t, int32_t y, int32_t button, 
 
 void TVOZADEzarerElementTrackBar::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
   if (!enabled) return;
-  if (key == kElementTrackBarVkLeft)
+  if (key == VK_LEFT)
     value = VOZADEzarerSaturateInt32(std::max<int64_t>(static_cast<int64_t>(value) - smallStep, minimumValue));
-  else if (key == kElementTrackBarVkRight)
+  else if (key == VK_RIGHT)
     value = VOZADEzarerSaturateInt32(std::min<int64_t>(static_cast<int64_t>(value) + smallStep, maximumValue));
   else
     return;

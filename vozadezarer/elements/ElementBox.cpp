@@ -19,6 +19,7 @@
 #include "core/VOZADEzarer.h"
 #include "skin/VOZADEzarerXml.h"
 #include "TextHelpers.h"
+#include "KeyCodes.h"
 
 const char* const TVOZADEzarerElementBox::kLayoutNames[17] = {
     "Vertical",   "VerticalInverted", "Horizontal",   "HorizontalInverted", "HorizontalAutoLeftToRight",
@@ -36,10 +37,6 @@ namespace {
 constexpr int32_t kMaxStreamDepth = 400;
 // Nesting of box records being read on this thread.
 thread_local int32_t streamDepth = 0;
-
-// Key codes of the keys that press a box with a command.
-constexpr int32_t kElementBoxKeyEnter = 13;
-constexpr int32_t kElementBoxKeySpace = 32;
 
 int32_t IndexOfName(const char* value, const char* const* names, int32_t count) {
   for (int32_t i = 0; i < count; i++)
@@ -594,7 +591,7 @@ void TVOZADEzarerElementBox::OnMouseWheel(int32_t x, int32_t y, int32_t delta) {
 }
 
 void TVOZADEzarerElementBox::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if ((key == kElementBoxKeyEnter || key == kElementBoxKeySpace) && !onCommand.IsEmpty()) {
+  if ((key == VK_RETURN || key == VK_SPACE) && !onCommand.IsEmpty()) {
     pressed = 1;
     handled = true;
     Invalidate();
@@ -604,7 +601,7 @@ void TVOZADEzarerElementBox::OnKeyDown(int32_t key, bool& handled, bool& handled
 }
 
 void TVOZADEzarerElementBox::OnKeyUp(int32_t key, bool& handled, int32_t heldMs) {
-  if ((key == kElementBoxKeyEnter || key == kElementBoxKeySpace) && !onCommand.IsEmpty()) {
+  if ((key == VK_RETURN || key == VK_SPACE) && !onCommand.IsEmpty()) {
     pressed = 0;
     handled = true;
     Invalidate();

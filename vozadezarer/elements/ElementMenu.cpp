@@ -7,17 +7,7 @@
 #include "elements/ElementPage.h"
 #include "FicheroUMB.h"
 #include "core/VOZADEzarer.h"
-
-namespace {
-
-constexpr int32_t kKeyTab = 9;
-constexpr int32_t kElementMenuKeyEnter = 13;
-constexpr int32_t kElementMenuKeyEscape = 27;
-constexpr int32_t kElementMenuKeySpace = 32;
-constexpr int32_t kKeyLeft = 37;
-constexpr int32_t kKeyDown = 40;
-
-}  // namespace
+#include "KeyCodes.h"
 
 TVOZADEzarerElementMenu::TVOZADEzarerElementMenu() {
   tag = "menu";
@@ -81,7 +71,7 @@ DString TVOZADEzarerElementMenu::GetAttribute(const char* name_) {
 }
 
 void TVOZADEzarerElementMenu::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if ((key >= kKeyLeft && key <= kKeyDown) || key == kKeyTab) {
+  if ((key >= VK_LEFT && key <= VK_DOWN) || key == VK_TAB) {
     handled = true;
     return;
   }
@@ -89,11 +79,11 @@ void TVOZADEzarerElementMenu::OnKeyDown(int32_t key, bool& handled, bool& handle
 }
 
 void TVOZADEzarerElementMenu::OnKeyUp(int32_t key, bool& handled, int32_t heldMs) {
-  if (key == kElementMenuKeyEnter || key == kElementMenuKeySpace) {
+  if (key == VK_RETURN || key == VK_SPACE) {
     handled = true;
     return;
   }
-  if (key == kElementMenuKeyEscape && IsPopup()) {
+  if (key == VK_ESCAPE && IsPopup()) {
     handled = true;
     if (TVOZADEzarerElementPage* owner = GetPage()) owner->ClosePopup(this);
     return;

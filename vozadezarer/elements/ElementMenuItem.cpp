@@ -14,17 +14,9 @@
 #include "IDC.h"
 #include "core/VOZADEzarer.h"
 #include "skin/VOZADEzarerXml.h"
+#include "KeyCodes.h"
 
 namespace {
-
-constexpr int32_t kElementMenuItemKeyTab = 9;
-constexpr int32_t kElementMenuItemKeyEnter = 13;
-constexpr int32_t kElementMenuItemKeyEscape = 27;
-constexpr int32_t kElementMenuItemKeySpace = 32;
-constexpr int32_t kElementMenuItemKeyLeft = 37;
-constexpr int32_t kKeyUp = 38;
-constexpr int32_t kKeyRight = 39;
-constexpr int32_t kElementMenuItemKeyDown = 40;
 
 // The label of the tool bar's overflow button, drawn as an arrow.
 constexpr const char* kOverflowLabel = "AAA";
@@ -472,19 +464,19 @@ void TVOZADEzarerElementMenuItem::OpenSubMenu(int32_t, int32_t y) {
 void TVOZADEzarerElementMenuItem::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
   if (!IsEnabled()) return;
   switch (key) {
-    case kElementMenuItemKeyLeft:
-    case kKeyRight:
-    case kElementMenuItemKeyTab:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_TAB:
       handled = true;
       return;
-    case kElementMenuItemKeyEnter:
-    case kElementMenuItemKeySpace: {
+    case VK_RETURN:
+    case VK_SPACE: {
       handled = true;
       bool ignored = false;
       OnMouseUp(0, 0, 1, ignored);  // may delete the item
       return;
     }
-    case kElementMenuItemKeyEscape:
+    case VK_ESCAPE:
       // The menu's key-up closes it.
       if (parent && parent->IsPopup()) {
         handled = true;
@@ -492,13 +484,13 @@ void TVOZADEzarerElementMenuItem::OnKeyDown(int32_t key, bool& handled, bool& ha
       }
       TVOZADEzarerElementBox::OnKeyDown(key, handled, handled2);
       return;
-    case kKeyUp:
-    case kElementMenuItemKeyDown: {
+    case VK_UP:
+    case VK_DOWN: {
       handled = true;
       auto* box = dynamic_cast<TVOZADEzarerElementBox*>(parent);
       TVOZADEzarerElementPage* owner = GetPage();
       if (!box || !owner) return;
-      const int32_t step = key == kKeyUp ? -1 : 1;
+      const int32_t step = key == VK_UP ? -1 : 1;
       const int32_t count = box->childElements.Count();
       for (int32_t i = box->childElements.Find(this) + step; i >= 0 && i < count; i += step) {
         TVOZADEzarerElement* sibling = box->childElements.Get(i);
@@ -516,11 +508,11 @@ void TVOZADEzarerElementMenuItem::OnKeyDown(int32_t key, bool& handled, bool& ha
 
 void TVOZADEzarerElementMenuItem::OnKeyUp(int32_t key, bool& handled, int32_t heldMs) {
   if (!IsEnabled()) return;
-  if (key == kElementMenuItemKeyEnter || key == kElementMenuItemKeySpace) {
+  if (key == VK_RETURN || key == VK_SPACE) {
     handled = true;
     return;
   }
-  if (key == kElementMenuItemKeyEscape && parent && parent->IsPopup()) {
+  if (key == VK_ESCAPE && parent && parent->IsPopup()) {
     handled = true;
     if (TVOZADEzarerElementPage* owner = GetPage()) owner->ClosePopup(parent);
     return;

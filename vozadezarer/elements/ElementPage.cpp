@@ -12,6 +12,7 @@
 #include "SysUtils.h"
 #include "core/VOZADEzarer.h"
 #include "TextHelpers.h"
+#include "KeyCodes.h"
 
 namespace {
 
@@ -260,7 +261,7 @@ bool TVOZADEzarerElementPage::RaiseCommand(const char* command, int32_t, int32_t
 }
 
 void TVOZADEzarerElementPage::OnKeyUp(int32_t key, bool& handled, int32_t) {
-  if (key != 27) return;
+  if (key != VK_ESCAPE) return;
   TVOZADEzarerCommand record(this, "cancel");
   OnCommand(record);
   handled = record.handled;
@@ -269,14 +270,14 @@ void TVOZADEzarerElementPage::OnKeyUp(int32_t key, bool& handled, int32_t) {
 void TVOZADEzarerElementPage::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
   if (!avoidChangeFocus) {
     switch (key) {
-      case 37: FocusPrevious(); handled = handled2 = true; break;
-      case 39: FocusNext(); handled = handled2 = true; break;
-      case 38: FocusUp(); handled = handled2 = true; break;
-      case 40: FocusDown(); handled = handled2 = true; break;
+      case VK_LEFT: FocusPrevious(); handled = handled2 = true; break;
+      case VK_RIGHT: FocusNext(); handled = handled2 = true; break;
+      case VK_UP: FocusUp(); handled = handled2 = true; break;
+      case VK_DOWN: FocusDown(); handled = handled2 = true; break;
       default: break;
     }
   }
-  if (key == 9) {
+  if (key == VK_TAB) {
     if (engine && engine->keysManager.shiftHeld)
       FocusPrevious();
     else

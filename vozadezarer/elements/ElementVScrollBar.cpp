@@ -17,6 +17,7 @@
 #include "IDC.h"
 #include "core/Units.h"
 #include "core/VOZADEzarer.h"
+#include "KeyCodes.h"
 
 const char* const TVOZADEzarerElementVScrollBar::kModeNames[kModeCount] = {
     "auto", "default", "simple", "simpleupdown", "iscroll", "iscroll3", "images", "defaultSimpleTrackBar"};
@@ -25,8 +26,6 @@ namespace {
 
 using Bar = TVOZADEzarerElementVScrollBar;
 
-constexpr int32_t kElementVScrollBarKeyUp = 38;
-constexpr int32_t kElementVScrollBarKeyDown = 40;
 // Distance a content press must travel before it becomes a drag.
 constexpr int32_t kDragThreshold = 15;
 // A release later than this after the press never flings.
@@ -783,8 +782,8 @@ void TVOZADEzarerElementVScrollBar::WheelByRows(int32_t delta, int32_t row) {
 }
 
 void TVOZADEzarerElementVScrollBar::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if (enabled && (key == kElementVScrollBarKeyUp || key == kElementVScrollBarKeyDown)) {
-    scrollOffset += static_cast<float>(key == kElementVScrollBarKeyUp ? -lineStep : lineStep);
+  if (enabled && (key == VK_UP || key == VK_DOWN)) {
+    scrollOffset += static_cast<float>(key == VK_UP ? -lineStep : lineStep);
     ClampOffset();
     handled = true;
     handled2 = true;

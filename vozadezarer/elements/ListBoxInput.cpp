@@ -8,19 +8,11 @@
 #include "elements/ElementListBox.h"
 #include "elements/ElementPage.h"
 #include "core/VOZADEzarer.h"
+#include "KeyCodes.h"
 
 namespace {
 
 using Bar = TVOZADEzarerElementVScrollBar;
-
-constexpr int32_t kListBoxInputKeyEnter = 13;
-constexpr int32_t kListBoxInputKeySpace = 32;
-constexpr int32_t kKeyPageUp = 33;
-constexpr int32_t kKeyPageDown = 34;
-constexpr int32_t kListBoxInputKeyLeft = 37;
-constexpr int32_t kListBoxInputKeyUp = 38;
-constexpr int32_t kListBoxInputKeyRight = 39;
-constexpr int32_t kListBoxInputKeyDown = 40;
 
 // A press that moves this far (pixels, not scaled) along either axis is a drag.
 constexpr int32_t kMoveThreshold = 15;
@@ -256,7 +248,7 @@ void TVOZADEzarerElementListBox::OnKeyDown(int32_t key, bool& handled, bool& han
     return row->visible && row->enabled;
   };
   switch (key) {
-    case kListBoxInputKeyUp: {
+    case VK_UP: {
       handled = true;
       int32_t i = selectedIndex;
       bool skipToThree = false;
@@ -295,7 +287,7 @@ void TVOZADEzarerElementListBox::OnKeyDown(int32_t key, bool& handled, bool& han
       Invalidate();
       break;
     }
-    case kListBoxInputKeyDown: {
+    case VK_DOWN: {
       handled = true;
       int32_t i = selectedIndex;
       bool past = false;
@@ -328,7 +320,7 @@ void TVOZADEzarerElementListBox::OnKeyDown(int32_t key, bool& handled, bool& han
       Invalidate();
       break;
     }
-    case kKeyPageUp: {
+    case VK_PRIOR: {
       handled = true;
       if (itemHeight <= 0) break;
       int32_t n = PageItems(columns) - columns;
@@ -354,7 +346,7 @@ void TVOZADEzarerElementListBox::OnKeyDown(int32_t key, bool& handled, bool& han
       Invalidate();
       break;
     }
-    case kKeyPageDown: {
+    case VK_NEXT: {
       handled = true;
       if (itemHeight <= 0) break;
       int32_t n = PageItems(columns) - columns;
@@ -381,7 +373,7 @@ void TVOZADEzarerElementListBox::OnKeyDown(int32_t key, bool& handled, bool& han
       Invalidate();
       break;
     }
-    case kListBoxInputKeyLeft: {
+    case VK_LEFT: {
       if (IsPopup()) {
         handled = true;
         break;
@@ -409,7 +401,7 @@ void TVOZADEzarerElementListBox::OnKeyDown(int32_t key, bool& handled, bool& han
       if (i < 0 && noPopup && page) page->FocusPrevious();
       break;
     }
-    case kListBoxInputKeyRight: {
+    case VK_RIGHT: {
       if (IsPopup()) {
         handled = true;
         break;
@@ -437,7 +429,7 @@ void TVOZADEzarerElementListBox::OnKeyDown(int32_t key, bool& handled, bool& han
       if (i >= count && noPopup && page) page->FocusNext();
       break;
     }
-    case kListBoxInputKeyEnter:
+    case VK_RETURN:
       handled = true;
       pressed = 1;
       Invalidate();
@@ -450,14 +442,14 @@ void TVOZADEzarerElementListBox::OnKeyDown(int32_t key, bool& handled, bool& han
 
 void TVOZADEzarerElementListBox::OnKeyUp(int32_t key, bool& handled, int32_t heldMs) {
   const bool valid = selectedIndex >= 0 && selectedIndex < items.Count();
-  if (key == kListBoxInputKeySpace && valid) {
+  if (key == VK_SPACE && valid) {
     ListBoxItem* row = items.At(selectedIndex);
     if ((row->showCheck || row->checked) && !onSelectedCheckedUncheckedCommand.IsEmpty() && row->enabled)
       RaiseCommand(onSelectedCheckedUncheckedCommand.c_str(), 0, 0, false);
     else
       RaiseCommand(onCommand.c_str(), 0, 0, true);
     handled = true;
-  } else if (key == kListBoxInputKeyEnter && valid) {
+  } else if (key == VK_RETURN && valid) {
     pressed = 0;
     ListBoxItem* row = items.At(selectedIndex);
     if (row->enabled) {
@@ -466,12 +458,12 @@ void TVOZADEzarerElementListBox::OnKeyUp(int32_t key, bool& handled, int32_t hel
         RaiseCommand(onSelectedCheckedUncheckedCommand.c_str(), 0, 0, false);
       } else {
         const bool tovark = engine && std::strstr(engine->configuration.skinName.c_str(), "tovark");
-        RaiseCommand(onCommand.c_str(), tovark ? -kListBoxInputKeyEnter : 0, 0, true);
+        RaiseCommand(onCommand.c_str(), tovark ? -VK_RETURN : 0, 0, true);
       }
     }
     handled = true;
     Invalidate();
-  } else if (pressed && (key == kListBoxInputKeyEnter || key == kListBoxInputKeySpace)) {
+  } else if (pressed && (key == VK_RETURN || key == VK_SPACE)) {
     pressed = 0;
     handled = true;
     Invalidate();

@@ -5,16 +5,10 @@
 #include "core/Command.h"
 #include "elements/ElementPage.h"
 #include "core/VOZADEzarer.h"
+#include "KeyCodes.h"
 
 namespace {
 
-constexpr int32_t kKeyShift = 16;
-constexpr int32_t kKeyCtrl = 17;
-constexpr int32_t kKeyAlt = 18;
-constexpr int32_t kKeysManagerKeyLeft = 37;
-constexpr int32_t kKeysManagerKeyUp = 38;
-constexpr int32_t kKeysManagerKeyDown = 40;
-constexpr int32_t kKeyF11 = 122;
 
 
 // Marks a page as handling input for the duration of a hand-over, so that a handler that asks
@@ -77,7 +71,7 @@ void TVOZADEzarerKeysManager::MapKey(int32_t& key) {
       break;
     }
   }
-  if (!engine || key < kKeysManagerKeyLeft || key > kKeysManagerKeyDown) return;
+  if (!engine || key < VK_LEFT || key > VK_DOWN) return;
   // The arrows in the order left, up, right, down: each quarter turn moves one step on.
   int32_t steps = 0;
   switch (engine->configuration.screenRotation) {
@@ -86,7 +80,7 @@ void TVOZADEzarerKeysManager::MapKey(int32_t& key) {
     case 270: steps = 3; break;
     default: return;
   }
-  key = kKeysManagerKeyLeft + (key - kKeysManagerKeyLeft + steps) % 4;
+  key = VK_LEFT + (key - VK_LEFT + steps) % 4;
 }
 
 bool TVOZADEzarerKeysManager::PassesInputLock(const DString& command) {
@@ -113,9 +107,9 @@ bool TVOZADEzarerKeysManager::OnKeyDown(int32_t& key) {
   if (!engine || !engine->keysEnabled) return false;
   MapKey(key);
   switch (key) {
-    case kKeyShift: shiftHeld = true; return true;
-    case kKeyCtrl: ctrlHeld = true; return true;
-    case kKeyAlt: altHeld = true; return true;
+    case VK_SHIFT: shiftHeld = true; return true;
+    case VK_CONTROL: ctrlHeld = true; return true;
+    case VK_MENU: altHeld = true; return true;
     default: break;
   }
   if (engine->callbackWakeUpClick && engine->callbackWakeUpClick(engine->callbackUserData)) return true;
@@ -186,9 +180,9 @@ bool TVOZADEzarerKeysManager::OnKeyUp(int32_t& key) {
   if (!engine || !engine->keysEnabled) return false;
   MapKey(key);
   switch (key) {
-    case kKeyShift: shiftHeld = false; return true;
-    case kKeyCtrl: ctrlHeld = false; return true;
-    case kKeyAlt: altHeld = false; return true;
+    case VK_SHIFT: shiftHeld = false; return true;
+    case VK_CONTROL: ctrlHeld = false; return true;
+    case VK_MENU: altHeld = false; return true;
     default: break;
   }
 
@@ -215,7 +209,7 @@ bool TVOZADEzarerKeysManager::OnKeyUp(int32_t& key) {
     if (handled) return true;
   }
 
-  if (!engine->inputLocked && key == kKeyF11) {
+  if (!engine->inputLocked && key == VK_F11) {
     engine->ToggleFullScreen();
     return true;
   }
@@ -231,11 +225,11 @@ bool TVOZADEzarerKeysManager::RunCommand(const DString& command, const DString& 
     if (command == "scrollUp" || command == "scrollDown") {
       if (TVOZADEzarerElement* bar = page->FindByTag("vscrollbar")) {
         InputBusyScope busy(page);
-        bar->OnKeyDown(command == "scrollUp" ? kKeysManagerKeyUp : kKeysManagerKeyDown, handled, second);
+        bar->OnKeyDown(command == "scrollUp" ? VK_UP : VK_DOWN, handled, second);
       }
     } else if (command == "keyUp" || command == "keyDown") {
       InputBusyScope busy(page);
-      page->OnKeyDown(command == "keyUp" ? kKeysManagerKeyUp : kKeysManagerKeyDown, handled, second);
+      page->OnKeyDown(command == "keyUp" ? VK_UP : VK_DOWN, handled, second);
     }
     if (!handled) {
       // Taken again: a key handler above may have run a modal page.

@@ -4,6 +4,7 @@
 
 #include "FicheroUMB.h"
 #include "Vectors.h"
+#include "KeyCodes.h"
 
 namespace {
 
@@ -13,16 +14,19 @@ struct KeyName {
 };
 
 const KeyName kKeyNames[] = {
-    {"VK_ADD", 0x6B},     {"VK_SUBTRACT", 0x6D}, {"VK_MULTIPLY", 0x6A}, {"VK_DECIMAL", 0x6E},
-    {"VK_RETURN", 0x0D},  {"VK_ESCAPE", 0x1B},   {"VK_CANCEL", 0x1B},   {"VK_CLEAR", 0x0C},
-    {"VK_ACCEPT", 0x1E},  {"VK_RIGHT", 0x27},    {"VK_LEFT", 0x25},     {"VK_UP", 0x26},
-    {"VK_DOWN", 0x28},    {"VK_END", 0x23},      {"VK_HOME", 0x24},     {"VK_PRIOR", 0x21},
-    {"VK_NEXT", 0x22},    {"VK_NUMPAD0", 0x60},  {"VK_NUMPAD1", 0x61},  {"VK_NUMPAD2", 0x62},
-    {"VK_NUMPAD3", 0x63}, {"VK_NUMPAD4", 0x64},  {"VK_NUMPAD5", 0x65},  {"VK_NUMPAD6", 0x66},
-    {"VK_NUMPAD7", 0x67}, {"VK_NUMPAD8", 0x68},  {"VK_NUMPAD9", 0x69},  {"VK_F1", 0x70},
-    {"VK_F2", 0x71},      {"VK_F3", 0x72},       {"VK_F4", 0x73},       {"VK_F5", 0x74},
-    {"VK_F6", 0x75},      {"VK_F7", 0x76},       {"VK_F8", 0x77},       {"VK_F9", 0x78},
-    {"VK_F10", 0x79},     {"VK_F11", 0x7A},
+    {"VK_ADD", VK_ADD}, {"VK_SUBTRACT", VK_SUBTRACT}, {"VK_MULTIPLY", VK_MULTIPLY},
+    {"VK_DECIMAL", VK_DECIMAL}, {"VK_RETURN", VK_RETURN}, {"VK_ESCAPE", VK_ESCAPE},
+    {"VK_CANCEL", VK_ESCAPE}, {"VK_CLEAR", VK_CLEAR}, {"VK_ACCEPT", VK_ACCEPT},
+    {"VK_RIGHT", VK_RIGHT}, {"VK_LEFT", VK_LEFT}, {"VK_UP", VK_UP},
+    {"VK_DOWN", VK_DOWN}, {"VK_END", VK_END}, {"VK_HOME", VK_HOME},
+    {"VK_PRIOR", VK_PRIOR}, {"VK_NEXT", VK_NEXT}, {"VK_NUMPAD0", VK_NUMPAD0},
+    {"VK_NUMPAD1", VK_NUMPAD1}, {"VK_NUMPAD2", VK_NUMPAD2}, {"VK_NUMPAD3", VK_NUMPAD3},
+    {"VK_NUMPAD4", VK_NUMPAD4}, {"VK_NUMPAD5", VK_NUMPAD5}, {"VK_NUMPAD6", VK_NUMPAD6},
+    {"VK_NUMPAD7", VK_NUMPAD7}, {"VK_NUMPAD8", VK_NUMPAD8}, {"VK_NUMPAD9", VK_NUMPAD9},
+    {"VK_F1", VK_F1}, {"VK_F2", VK_F2}, {"VK_F3", VK_F3},
+    {"VK_F4", VK_F4}, {"VK_F5", VK_F5}, {"VK_F6", VK_F6},
+    {"VK_F7", VK_F7}, {"VK_F8", VK_F8}, {"VK_F9", VK_F9},
+    {"VK_F10", VK_F10}, {"VK_F11", VK_F11},
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "pages/menus/PageContextMenu.h"
 #include "usercontrols/UserControlFriendChat.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "KeyCodes.h"
 
 TPageChat::TPageChat(TOndrelApp* app_, TElementoGPS* element_, const char* title_)
     : TVOZADEzarerElementPage(app_->UI(), "pageChat"), app(app_), element(element_), title(title_ ? title_ : "") {
@@ -102,7 +103,7 @@ void TPageChat::Paint(IDC* idc, int32_t originX, int32_t originY) {
 
 void TPageChat::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
   TVOZADEzarerElementPage::OnKeyDown(key, handled, handled2);
-  if (key == 13) {
+  if (key == VK_RETURN) {
     TVOZADEzarerCommand send(this, "send");
     OnCommand(send);
   }

@@ -13,6 +13,7 @@
 #include "engine/Facade.h"
 #include "engine/viewer/Visor.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "KeyCodes.h"
 
 namespace {
 
@@ -243,7 +244,7 @@ void TPageLoginPasswordInputBox::ShowForgotPasswordForm() {
 }
 
 void TPageLoginPasswordInputBox::OnKeyUp(int32_t key, bool& handled, int32_t heldMs) {
-  if (key == 13) {
+  if (key == VK_RETURN) {
     for (size_t i = 0; i + 1 < enterChain.size(); i++) {
       if (enterChain[i] != focusedElement || !dynamic_cast<TVOZADEzarerElementTextBox*>(focusedElement)) continue;
       SetFocusedElement(enterChain[i + 1]);
@@ -272,7 +273,7 @@ void TPageLoginPasswordInputBox::OnCommand(TVOZADEzarerCommand& command) {
     // nothing
   } else if (name == "left" || name == "right") {
     TVOZADEzarerElementTextBox* box = FocusedBox();
-    const int32_t key = name == "left" ? 37 : 39;
+    const int32_t key = name == "left" ? VK_LEFT : VK_RIGHT;
     box->OnKeyDown(key, handled, handled2);
     handled = false;
     box->OnKeyUp(key, handled, 0);
@@ -285,9 +286,9 @@ void TPageLoginPasswordInputBox::OnCommand(TVOZADEzarerCommand& command) {
     SendSelf("refreshButtons");
   } else if (name == "back") {
     TVOZADEzarerElementTextBox* box = FocusedBox();
-    box->OnKeyDown(8, handled, handled2);
+    box->OnKeyDown(VK_BACK, handled, handled2);
     handled = false;
-    box->OnKeyUp(8, handled, 0);
+    box->OnKeyUp(VK_BACK, handled, 0);
     SendSelf("refreshButtons");
   } else if (name == "refreshButtons") {
     RefreshButtons();

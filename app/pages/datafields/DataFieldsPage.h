@@ -12,15 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "CommandNumbers.h"
+
 class TOndrelApp;
 class TVOZADEzarer;
 class TVOZADEzarerCommand;
 class TVOZADEzarerElementBox;
 class TVOZADEzarerElementPage;
-
-// The commands that open the trip-log and the destination dashboards.
-constexpr int32_t kCommandTriplog = 616;
-constexpr int32_t kCommandDestination = 617;
 
 // The class of the field positions inside a page template.
 constexpr const char* kDataFieldPositionClass = "fieldContainer";

@@ -7,6 +7,7 @@
 #include "pages/datafields/DataFieldsPage.h"
 #include "pages/menus/PageMenu.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "CommandNumbers.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ void TPageControl3::OnCommand(TVOZADEzarerCommand& command) {
   if (name == "next") {
     TOndrelApp* owner = app;
     ClosePage(true);
-    owner->ExecuteCommandNumber(193, nullptr, -1, "", 1);
+    owner->ExecuteCommandNumber(kCommandDataPages, nullptr, -1, "", 1);
     return;
   }
   if (TTrackControls::Run(app, name)) {

@@ -16,6 +16,7 @@
 #include "pages/menus/PageToolsMenu.h"
 #include "usercontrols/UserControlGraficas.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "CommandNumbers.h"
 
 namespace {
 
@@ -26,13 +27,6 @@ constexpr uint32_t kPressedPauseMs = 1000;
 constexpr int32_t kTemplates = 13;
 constexpr int32_t kToolsMenuFlags = 1024;
 constexpr int32_t kContextFlags = 1;
-constexpr int32_t kCommandEditPage = 230;
-constexpr int32_t kCommandChangeField = 2464;
-constexpr int32_t kCommandAxesBoth = 3500;
-constexpr int32_t kCommandAxesVertical = 3502;
-constexpr int32_t kCommandZoomReset = 3504;
-constexpr int32_t kCommandViewMode4 = 3505;
-constexpr int32_t kCommandViewMode5 = 3506;
 constexpr const char* kChartTag = "usercontrol/usercontrolGraficas_2011B";
 
 }  // namespace
@@ -215,29 +209,29 @@ void TPagePolivalentData::MenuItemClicked(TVOZADEzarerCommand& command) {
   if (!entry) return;
   const int32_t number = entry->comanda;
   DString parameter = entry->parametro;
-  if (number >= kCommandAxesBoth && number <= kCommandAxesVertical) {
-    const int32_t mode = number - kCommandAxesBoth;
+  if (number >= kCommandZoomBothAxes && number <= kCommandZoomAltitudeAxis) {
+    const int32_t mode = number - kCommandZoomBothAxes;
     for (TUserControlGraficas_2011B* chart : ShownCharts(item->commandData2)) {
       app->Engine().Config().ejesGrafica.SetValor(mode);
       chart->SetViewMode(mode);
     }
     return;
   }
-  if (number == kCommandZoomReset) {
+  if (number == kCommandWholeTrack) {
     for (TUserControlGraficas_2011B* chart : ShownCharts(item->commandData2)) chart->ZoomReset();
     return;
   }
-  if (number == kCommandViewMode4 || number == kCommandViewMode5) {
+  if (number == kCommandChartZoomMode4 || number == kCommandChartZoomMode5) {
     for (TUserControlGraficas_2011B* chart : ShownCharts(item->commandData2))
-      chart->SetViewMode(number == kCommandViewMode4 ? 4 : 5);
+      chart->SetViewMode(number == kCommandChartZoomMode4 ? 4 : 5);
     return;
   }
-  if (number == kCommandEditPage) {
+  if (number == kCommandFieldLayout) {
     // The editor opens on the page shown: its item index as the count and as the parameter.
     item->commandData1 = CurrentIndex() + 1;
     parameter = DString();
     parameter << item->commandData1;
-  } else if (number == kCommandChangeField) {
+  } else if (number == kCommandChooseField) {
     // The field whose menu this is: its position was taken when the menu opened.
     item->commandData1 = contextPosition;
   }

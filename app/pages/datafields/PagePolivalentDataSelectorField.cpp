@@ -9,11 +9,10 @@
 #include "engine/Propiedades.h"
 #include "map/PolivalentLayout.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "KeyCodes.h"
 
 namespace {
 
-constexpr int32_t kKeyUp = 38;
-constexpr int32_t kKeyDown = 40;
 constexpr int32_t kTovarkKeyUp = 194;
 constexpr int32_t kTovarkKeyDown = 195;
 
@@ -162,7 +161,7 @@ void TPagePolivalentDataSelectorField::OnCommand(TVOZADEzarerCommand& command) {
 void TPagePolivalentDataSelectorField::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
   const bool tovark = engine && DString(engine->configuration.skinName).search("tovark") >= 0;
   if (tovark && lstItems && (key == kTovarkKeyDown || key == kTovarkKeyUp)) {
-    lstItems->OnKeyDown(key == kTovarkKeyDown ? kKeyDown : kKeyUp, handled, handled2);
+    lstItems->OnKeyDown(key == kTovarkKeyDown ? VK_DOWN : VK_UP, handled, handled2);
     return;
   }
   TVOZADEzarerElementPage::OnKeyDown(key, handled, handled2);

@@ -9,14 +9,12 @@
 #include "map/GadgetPolivalentDataItem.h"
 #include "pages/menus/PageMenu.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "CommandNumbers.h"
 
 namespace {
 
 constexpr int32_t kFieldCameraAhead = 319;
 constexpr uint32_t kPageRadarsRefreshMs = 500;
-constexpr int32_t kCommandStatusPage = 600;
-constexpr int32_t kCommandQuit = 506;
-constexpr int32_t kOptionsMenuEntry = 3059;
 
 }  // namespace
 
@@ -152,7 +150,7 @@ void TPageRadars::OnCommand(TVOZADEzarerCommand& command) {
     return;
   }
   if (name == "options") {
-    engine->ShowPage(new TPageMenu(app, kOptionsMenuEntry));
+    engine->ShowPage(new TPageMenu(app, kCommandSpeedCameras));
     return;
   }
   if (name == "cancel") {

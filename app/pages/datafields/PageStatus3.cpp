@@ -12,11 +12,11 @@
 #include "pages/datafields/PageRadars.h"
 #include "pages/menus/PageToolsMenu.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "KeyCodes.h"
+#include "CommandNumbers.h"
 
 namespace {
 
-constexpr int32_t kPageStatus3KeyUp = 38;
-constexpr int32_t kPageStatus3KeyDown = 40;
 constexpr int32_t kPageStatus3ToolsMenuFlags = 0x8000;
 constexpr int32_t kBatteryUnknown = 255;
 
@@ -193,7 +193,7 @@ void TPageStatus3::OnCommand(TVOZADEzarerCommand& command) {
   if (name == "scrollUp" || name == "scrollDown") {
     if (boxContainer && boxContainer->scrollBar) {
       bool handled = false, handled2 = false;
-      boxContainer->scrollBar->OnKeyDown(name == "scrollUp" ? kPageStatus3KeyUp : kPageStatus3KeyDown, handled, handled2);
+      boxContainer->scrollBar->OnKeyDown(name == "scrollUp" ? VK_UP : VK_DOWN, handled, handled2);
       if (handled) boxContainer->Invalidate();
     }
     return;
@@ -207,7 +207,7 @@ void TPageStatus3::OnCommand(TVOZADEzarerCommand& command) {
   if (name == "trackRecord") return RunWhenUnchecked(290);
   if (name == "trackStop") return RunWhenUnchecked(291);
   if (name == "trackPause") {
-    app->ExecuteCommandNumber(292);
+    app->ExecuteCommandNumber(kCommandPauseRecording);
     return;
   }
   if (name == "returnToMap") {

@@ -3,6 +3,7 @@
 #include "OndrelApp.h"
 #include "input/KeysManager.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "KeyCodes.h"
 
 namespace {
 const char* Text(const char* text) { return text ? text : ""; }
@@ -15,8 +16,8 @@ bool TPageBlocker::PressUnlocks(TVOZADEzarer* ui) {
 
 DString TPageBlocker::KeyName(int32_t key) {
   DString name;
-  if (key >= 112 && key <= 135) {
-    name << "F" << static_cast<int>(key - 111);
+  if (key >= VK_F1 && key <= VK_F24) {
+    name << "F" << static_cast<int>(key - VK_F1 + 1);
   } else if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) {
     const char text[2] = {static_cast<char>(key), 0};
     name = text;
@@ -24,9 +25,10 @@ DString TPageBlocker::KeyName(int32_t key) {
     static const struct {
       int32_t key;
       const char* name;
-    } kNames[] = {{8, "Backspace"}, {9, "Tab"},   {13, "Enter"},     {27, "Esc"},   {32, "Space"},
-                  {33, "Page Up"},  {34, "Page Down"}, {35, "End"}, {36, "Home"}, {37, "Left"},
-                  {38, "Up"},       {39, "Right"}, {40, "Down"},      {45, "Insert"}, {46, "Delete"}};
+    } kNames[] = {{VK_BACK, "Backspace"}, {VK_TAB, "Tab"},        {VK_RETURN, "Enter"}, {VK_ESCAPE, "Esc"},
+                  {VK_SPACE, "Space"},    {VK_PRIOR, "Page Up"},  {VK_NEXT, "Page Down"}, {VK_END, "End"},
+                  {VK_HOME, "Home"},      {VK_LEFT, "Left"},      {VK_UP, "Up"},          {VK_RIGHT, "Right"},
+                  {VK_DOWN, "Down"},      {VK_INSERT, "Insert"},  {VK_DELETE, "Delete"}};
     for (const auto& entry : kNames)
       if (entry.key == key) name = entry.name;
     if (name.IsEmpty()) name << "Key " << static_cast<int>(key);

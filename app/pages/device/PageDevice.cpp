@@ -10,6 +10,7 @@
 #include "controls/ElementProgressBar.h"
 #include "controls/ElementTrackBar.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "CommandNumbers.h"
 
 namespace {
 // The battery level in percent (field 98): 0 or below on external power, 255 unknown. A value
@@ -96,7 +97,7 @@ void TPageShutdown::OnCommand(TVOZADEzarerCommand& command) {
   } else if (name == "cancel") {
     ClosePage(false);
   } else if (name == "block") {
-    app->ExecuteCommandNumber(549);
+    app->ExecuteCommandNumber(kCommandScreenOff);
   } else if (name == "brightnessChanged") {
     if (!tkbBrightness || !engine) return;
     const int32_t level = tkbBrightness->value;
@@ -108,7 +109,7 @@ void TPageShutdown::OnCommand(TVOZADEzarerCommand& command) {
       config.brilloDia.SetValor(level);
     Invalidate();
   } else if (name == "shutdown") {
-    app->ExecuteCommandNumber(506);
+    app->ExecuteCommandNumber(kCommandQuit);
   } else {
     command.handled = false;
   }

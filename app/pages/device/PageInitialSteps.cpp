@@ -13,6 +13,7 @@
 #include "pages/dialogs/PageHelpAbout.h"
 #include "pages/dialogs/PageMessageBox.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "CommandNumbers.h"
 
 namespace {
 
@@ -267,7 +268,7 @@ void TPageInitialSteps::OnCommand(TVOZADEzarerCommand& command) {
     }
   } else if (name == "stepLoginMyOndrel") {
     if (config.loginAlInicio.GetValor() && viewer && !viewer->IsPushStart()) {
-      app->ExecuteCommandNumber(200, nullptr, -1);
+      app->ExecuteCommandNumber(kCommandSignIn, nullptr, -1);
       WaitForPageAbove("stepLoginMyOndrelEnd");
     } else {
       NextStep();
@@ -279,7 +280,7 @@ void TPageInitialSteps::OnCommand(TVOZADEzarerCommand& command) {
     NextStep();
   } else if (name == "stepShowSelectCategoriesFilter") {
     TVOZADEzarerCommand end(nullptr, "stepShowSelectCategoriesFilterEnd");
-    app->ExecuteCommandNumber(561, &end, -1, "catfilters");
+    app->ExecuteCommandNumber(kCommandMapSettings, &end, -1, "catfilters");
     WaitForPageAbove(end.name.c_str());
   } else if (name == "stepShowSelectCategoriesFilterEnd") {
     NextStep();
@@ -290,7 +291,7 @@ void TPageInitialSteps::OnCommand(TVOZADEzarerCommand& command) {
       NextStep();
     } else {
       TVOZADEzarerCommand end(this, "stepNavigateToEnd");
-      app->ExecuteCommandNumber(2480, &end, -1, target.c_str());
+      app->ExecuteCommandNumber(kCommandStart, &end, -1, target.c_str());
     }
   } else if (name == "stepNavigateToEnd") {
     const auto* tree = dynamic_cast<TPageArbolDeDatos*>(command.sender);

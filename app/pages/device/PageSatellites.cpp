@@ -17,6 +17,7 @@
 #include "engine/viewer/Visor.h"
 #include "gadgets/GadgetMapaSatelites.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "CommandNumbers.h"
 
 namespace {
 
@@ -27,8 +28,6 @@ constexpr int32_t kFieldGpsState = 330;
 constexpr int32_t kFieldDate = 349;
 constexpr int32_t kFieldSignal = 363;
 constexpr int32_t kFieldTime = 366;
-constexpr int32_t kCommandConnect = 201;
-constexpr int32_t kCommandSettings = 1013;
 constexpr int32_t kStateFixed = 5;
 constexpr int32_t kStatus1Other = 7;
 constexpr const char* kStateStrip = "pageMainSatelliteImageList";
@@ -307,7 +306,7 @@ void TPageSatellites::OnCommand(TVOZADEzarerCommand& command) {
     return;
   }
   if (name == "connectGPS") {
-    if (!btnConnectGPS || !btnConnectGPS->showPressed) app->ExecuteCommandNumber(kCommandConnect);
+    if (!btnConnectGPS || !btnConnectGPS->showPressed) app->ExecuteCommandNumber(kCommandConnectGps);
     Refresh();
     return;
   }

@@ -11,6 +11,7 @@
 #include "pages/device/PageSatellites.h"
 #include "pages/menus/PageToolsMenu.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "CommandNumbers.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ void TPageStatus::OnCommand(TVOZADEzarerCommand& command) {
   if (name == "showDataPage") {
     TOndrelApp* owner = app;
     ClosePage(true);
-    owner->ExecuteCommandNumber(193, nullptr, -1, "", 1);
+    owner->ExecuteCommandNumber(kCommandDataPages, nullptr, -1, "", 1);
     return;
   }
   if (name == "cancel") {

@@ -14,6 +14,7 @@
 #include "pages/menus/PageToolsMenu.h"
 #include "usercontrols/UserControlGraficas.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "CommandNumbers.h"
 
 namespace {
 
@@ -84,15 +85,15 @@ void TPageTrackGraph::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* pag
 
 bool TPageTrackGraph::ChartCommand(int32_t number) {
   switch (number) {
-    case kCommandAxisBoth:
-    case kCommandAxisDistance:
-    case kCommandAxisAltitude: {
-      const int32_t axis = number - kCommandAxisBoth;
+    case kCommandZoomBothAxes:
+    case kCommandZoomDistanceAxis:
+    case kCommandZoomAltitudeAxis: {
+      const int32_t axis = number - kCommandZoomBothAxes;
       app->Engine().Config().ejesGrafica.SetValor(axis);
       if (chart) chart->SetViewMode(axis);
       return true;
     }
-    case kCommandZoomReset:
+    case kCommandWholeTrack:
       if (chart) chart->ZoomReset();
       return true;
     default:

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "elements/ElementPage.h"
+#include "CommandNumbers.h"
 
 class TElementoGPS;
 class TOndrelApp;
@@ -25,12 +26,6 @@ class TPageTrackGraph : public TVOZADEzarerElementPage {
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   void OnCommand(TVOZADEzarerCommand& command) override;
-
-  // The command numbers of the tools menu.
-  static constexpr int32_t kCommandAxisBoth = 3500;
-  static constexpr int32_t kCommandAxisDistance = 3501;
-  static constexpr int32_t kCommandAxisAltitude = 3502;
-  static constexpr int32_t kCommandZoomReset = 3504;
 
   TOndrelApp* app;
   TElementoGPS* element;  // the engine's

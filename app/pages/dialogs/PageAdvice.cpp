@@ -4,10 +4,7 @@
 #include "controls/ElementCheckBox.h"
 #include "pages/ResourcePack.h"
 #include "window/VOZADEzarerWinCE.h"
-
-namespace {
-constexpr int32_t kKeyEscape = 27;
-}  // namespace
+#include "KeyCodes.h"
 
 TPageAdvice::TPageAdvice(TOndrelApp* app_) : TVOZADEzarerElementPage(app_->UI(), "pageAdvice"), app(app_) {}
 
@@ -49,7 +46,7 @@ void TPageAdvice::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
 
 void TPageAdvice::OnKeyUp(int32_t key, bool& handled, int32_t heldMs) {
   // Enter takes OK; Escape closes the tip as OK does.
-  if (enter_.Up(key, handled) || key == kKeyEscape) {
+  if (enter_.Up(key, handled) || key == VK_ESCAPE) {
     handled = true;
     TVOZADEzarerCommand ok(this, "ok");
     OnCommand(ok);

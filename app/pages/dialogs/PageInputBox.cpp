@@ -10,6 +10,7 @@
 #include "controls/ElementTextBox.h"
 #include "pages/dialogs/PageMessageBox.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "KeyCodes.h"
 
 namespace {
 const char* PageInputBoxText(const char* text) { return text ? text : ""; }
@@ -281,7 +282,7 @@ void TPageInputBox::OnCommand(TVOZADEzarerCommand& command) {
     kbbKeyboardBox->OnCommand(key);
   } else if (name == "back") {
     FocusValue();
-    PressKey(8);
+    PressKey(VK_BACK);
     RefreshKeys();
     SaveText();
   } else if (name == "space" || (name.strncmp("key", 3) == 0 && name.Strlen() > 3)) {
@@ -293,7 +294,7 @@ void TPageInputBox::OnCommand(TVOZADEzarerCommand& command) {
     SaveText();
   } else if (name == "left" || name == "right") {
     FocusValue();
-    PressKey(name == "left" ? 37 : 39);
+    PressKey(name == "left" ? VK_LEFT : VK_RIGHT);
     RefreshKeys();
   } else if (name == "copy") {
     if (engine && !masked) engine->SetClipboardText(txtValue->GetSelectedText().c_str());

@@ -7,6 +7,7 @@
 #include "elements/ElementListBox.h"
 #include "pages/dialogs/PageInputBox.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "KeyCodes.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ void TPageInputComboBox::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* 
 }
 
 void TPageInputComboBox::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if ((key == 38 || key == 40) && lstItems) {
+  if ((key == VK_UP || key == VK_DOWN) && lstItems) {
     lstItems->OnKeyDown(key, handled, handled2);
     return;
   }

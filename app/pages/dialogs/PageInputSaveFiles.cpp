@@ -5,6 +5,7 @@
 #include "elements/ElementBox.h"
 #include "engine/Elements.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "CommandNumbers.h"
 
 TPageInputSaveFiles::TPageInputSaveFiles(TOndrelApp* app_, int32_t mode_, const char* title_, const char* message_)
     : TVOZADEzarerElementPage(app_->UI(), "pageInputSaveFiles"),
@@ -34,8 +35,8 @@ void TPageInputSaveFiles::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage*
 }
 
 void TPageInputSaveFiles::ClosingStep() {
-  if (mode == 1) app->ExecuteCommandNumber(2613);
-  else if (mode == 2) app->ExecuteCommandNumber(675);
+  if (mode == 1) app->ExecuteCommandNumber(kCommandAfterSaveAndClose);
+  else if (mode == 2) app->ExecuteCommandNumber(kCommandLeaveProgram);
   ClosePage(true);
 }
 

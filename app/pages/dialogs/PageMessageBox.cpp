@@ -6,6 +6,7 @@
 #include "SysUtils.h"
 #include "pages/dialogs/PageInputSaveFiles.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "KeyCodes.h"
 
 TPageMessageBox::TPageMessageBox(TOndrelApp* app_, int32_t seconds_)
     : TVOZADEzarerElementPage(app_->UI(), "pageMessageBox"),
@@ -167,7 +168,7 @@ void TPageMessageBox::FitHeightToContents() {
 
 void TPageMessageBox::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
   TVOZADEzarerElementPage::OnKeyDown(key, handled, handled2);
-  if (handled || key != 13) return;
+  if (handled || key != VK_RETURN) return;
   const char* press = btnYes && btnYes->visible && btnYes->enabled  ? "yes"
                       : btnNo && btnNo->visible && btnNo->enabled   ? "no"
                       : btnCancel && btnCancel->visible             ? "cancel"

@@ -7,6 +7,7 @@
 #include "controls/ElementKeyboardBox.h"
 #include "controls/ElementTextBox.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "KeyCodes.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ void TPageTimeInputBox::RefreshButtons() {
 
 void TPageTimeInputBox::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
   const int32_t focused = FocusedField();
-  if (key == 37 && focused >= 1 && FieldVisible(focused - 1)) {
+  if (key == VK_LEFT && focused >= 1 && FieldVisible(focused - 1)) {
     FocusField(focused - 1, LastPosition(focused - 1));
     RefreshButtons();
     handled = true;
@@ -180,9 +181,9 @@ void TPageTimeInputBox::OnCommand(TVOZADEzarerCommand& command) {
       FocusField(focused - 1, LastPosition(focused - 1));
     } else if (field) {
       bool handled = false, handled2 = false;
-      field->OnKeyDown(8, handled, handled2);
+      field->OnKeyDown(VK_BACK, handled, handled2);
       handled = false;
-      field->OnKeyUp(8, handled, 0);
+      field->OnKeyUp(VK_BACK, handled, 0);
     }
     RefreshButtons();
   } else if (name == "left") {

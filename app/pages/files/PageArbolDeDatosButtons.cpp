@@ -12,6 +12,7 @@
 #include "engine/viewer/Visor.h"
 #include "pages/files/PageArbolDeDatos.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "CommandNumbers.h"
 
 namespace {
 constexpr int32_t kSingleLine = 0x20;
@@ -19,7 +20,6 @@ constexpr int32_t kVCenter = 0x4;
 constexpr int32_t kWordEllipsis = 0x40000;
 constexpr int32_t kPageArbolDeDatosButtonsSeparator = 10;
 constexpr int32_t kRight = 0x2;
-constexpr int32_t kDelete = 3113;
 // Narrower than this, the bar has no room for Delete beside the other buttons: it stays in the
 // tools, the context menu and the Delete key.
 constexpr int32_t kNarrowPage = 400;
@@ -73,7 +73,7 @@ void TPageArbolDeDatos::ShowCommandsAsButtons() {
   for (int32_t i = 0; i < toolCommands.Count(); i++) {
     TItemComanda* entry = toolCommands.At(i);
     if (!entry || entry->comanda == kPageArbolDeDatosButtonsSeparator) continue;
-    if (entry->comanda == kDelete && width > 0 && width < kNarrowPage) continue;
+    if (entry->comanda == kCommandDelete && width > 0 && width < kNarrowPage) continue;
     TVOZADEzarerElement* button = btnItemButtonTemplate->Clone();
     if (!button) continue;
     button->enabled = true;

@@ -17,13 +17,8 @@
 #include "pages/dialogs/PageMessageBox.h"
 #include "pages/menus/PageToolsMenu.h"
 #include "window/VOZADEzarerWinCE.h"
-
-namespace {
-constexpr int32_t kPageArbolDeDatosCommandsKeyUp = 38;
-constexpr int32_t kPageArbolDeDatosCommandsKeyDown = 40;
-constexpr int32_t kKeyDelete = 46;
-constexpr int32_t kCommandDelete = 3113;
-}  // namespace
+#include "KeyCodes.h"
+#include "CommandNumbers.h"
 
 TPageArbolDeDatos::TPageArbolDeDatos(TOndrelApp* app_, TElementoGPS* root_, int32_t mode_, const int32_t* typeFilter_,
                                      bool pickOnly_, const char* pathText_, bool rootRow_)
@@ -136,11 +131,11 @@ void TPageArbolDeDatos::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* p
 }
 
 void TPageArbolDeDatos::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if ((key == kPageArbolDeDatosCommandsKeyUp || key == kPageArbolDeDatosCommandsKeyDown) && lstItems && lstItems->items.Count() > 0) {
+  if ((key == VK_UP || key == VK_DOWN) && lstItems && lstItems->items.Count() > 0) {
     lstItems->OnKeyDown(key, handled, handled2);
     return;
   }
-  if (key == kKeyDelete && !pickOnly) {
+  if (key == VK_DELETE && !pickOnly) {
     // The selected element's delete, when its commands offer one (the engine asks first).
     TTreeItem* row = SelectedRow();
     bool offered = false;
@@ -356,7 +351,7 @@ void TPageArbolDeDatos::Answer() {
   if (mode == 2 && !element->GetCheck()) return;
   if (contextFlags & 0x10) {
     SelectInViewer(element);
-    app->ExecuteCommandNumber(157);
+    app->ExecuteCommandNumber(kCommandZoomToSelected);
   } else {
     chosen = element;
     bool keepOpen = false;
@@ -496,7 +491,7 @@ void TPageArbolDeDatos::OnCommand(TVOZADEzarerCommand& command) {
     }
   } else if (name == "filterTrackCategoriesSelect") {
     TVOZADEzarerCommand end(this, "filterTrackCategoriesSelectEnd");
-    app->ExecuteCommandNumber(561, &end, -1, "catfilters");
+    app->ExecuteCommandNumber(kCommandMapSettings, &end, -1, "catfilters");
   } else if (name == "filterTrackCategoriesSelectEnd" || name == "menuItemSingleClick") {
   } else if (name == "ok") {
     Answer();

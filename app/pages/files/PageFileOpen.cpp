@@ -11,14 +11,11 @@
 #include "elements/ElementListBox.h"
 #include "pages/dialogs/PageMessageBox.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "KeyCodes.h"
 
 namespace {
 
 constexpr const char* kDrivesView = "\\";
-constexpr int32_t kKeyBackspace = 8;
-constexpr int32_t kKeyEnter = 13;
-constexpr int32_t kPageFileOpenKeyUp = 38;
-constexpr int32_t kPageFileOpenKeyDown = 40;
 
 bool IsSep(char c) { return c == '/' || c == '\\'; }
 
@@ -401,22 +398,22 @@ void TPageFileOpen::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
     TVOZADEzarerElementPage::OnKeyDown(key, handled, handled2);
     return;
   }
-  if (key == kKeyBackspace) {
+  if (key == VK_BACK) {
     RunCommand("openFolderParent");
     handled = handled2 = true;
     return;
   }
-  if (key == kKeyEnter) {
+  if (key == VK_RETURN) {
     // The folder box applies its own Enter; in the file-name box Enter accepts the name.
     if (focusedElement == txtFolder) return;
     RunCommand(focusedElement == txtFile ? "ok2" : btnOk->onCommand.c_str());
     handled = handled2 = true;
     return;
   }
-  if (key == kPageFileOpenKeyUp || key == kPageFileOpenKeyDown) {
+  if (key == VK_UP || key == VK_DOWN) {
     const int32_t count = lstElements->items.Count();
     if (count > 0) {
-      int32_t row = lstElements->selectedIndex + (key == kPageFileOpenKeyDown ? 1 : -1);
+      int32_t row = lstElements->selectedIndex + (key == VK_DOWN ? 1 : -1);
       if (row >= count) row = 0;
       if (row < 0) row = count - 1;
       lstElements->selectedIndex = row;

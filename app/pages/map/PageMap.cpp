@@ -28,12 +28,12 @@
 #include "pages/menus/PageToolsMenu.h"
 #include "usercontrols/UserControlGraficas.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "CommandNumbers.h"
 
 namespace {
 
 constexpr int32_t kFieldNextDistance = 300;
 constexpr int32_t kFieldNextManoeuvre = 314;
-constexpr int32_t kPageMapCommandQuit = 506;
 
 // The lower tool bar's fixed commands; made once, kept until the program ends.
 TVectorComandas& MiniToolbarCommands() {
@@ -291,7 +291,7 @@ void TPageMap::OnCommand(TVOZADEzarerCommand& command) {
       Invalidate();
     }
   } else if (name == "change3Dmode") {
-    if (Run(269)) {
+    if (Run(kCommand3DView)) {
       Refresh();
       if ((btn3D && btn3D->visible) || (btn3DPlus && btn3DPlus->visible))
         ShowAutoHideMessage(engine->Translate("{R156}"));
@@ -300,7 +300,7 @@ void TPageMap::OnCommand(TVOZADEzarerCommand& command) {
       Invalidate();
     }
   } else if (name == "changeNightDay") {
-    if (Run(129)) Reload();
+    if (Run(kCommandNightMode)) Reload();
   } else if (name == "changePanningRotating") {
     int32_t on = 0;
     app->CommandState(105, "", nullptr, &on, nullptr, nullptr);
@@ -311,7 +311,7 @@ void TPageMap::OnCommand(TVOZADEzarerCommand& command) {
     if (Run(142)) Message("{H169}");
   } else if (name == "changeAutoCenter") {
     // The notice says which way it went.
-    if (Run(2512)) Message(viewercontrol::IsOn(app, 2512) ? "{H1940}" : "{H1941}");
+    if (Run(kCommandAutoCentre)) Message(viewercontrol::IsOn(app, kCommandAutoCentre) ? "{H1940}" : "{H1941}");
   } else if (name == "changeMovingMapArrows") {
     CloseAllPopups();
     if (viewer) {
@@ -339,13 +339,13 @@ void TPageMap::OnCommand(TVOZADEzarerCommand& command) {
   } else if (name == "goHome") {
     if (Run(271)) Message("{R109}");
   } else if (name == "showPolivalentDatePage" || (name == "centerOrShowDataPage" && !(btnAutoCenter && btnAutoCenter->visible))) {
-    app->ExecuteCommandNumber(193, nullptr, -1, "", 0, 0);
+    app->ExecuteCommandNumber(kCommandDataPages, nullptr, -1, "", 0, 0);
   } else if (name == "centerOrShowDataPage") {
     RunOnSelf("changeAutoCenter");
   } else if (name == "showPolivalentDatePageFirst") {
-    app->ExecuteCommandNumber(193, nullptr, -1, "", 1, 0);
+    app->ExecuteCommandNumber(kCommandDataPages, nullptr, -1, "", 1, 0);
   } else if (name == "showPolivalentDatePageLast") {
-    app->ExecuteCommandNumber(193, nullptr, -1, "", 0, 1);
+    app->ExecuteCommandNumber(kCommandDataPages, nullptr, -1, "", 0, 1);
   } else if (name == "viewTMCEvents" || name == "viewRDSTuner" || name == "showToolsMenuEnd" ||
              name == "WM_ACTU_FRAME_GRAFICAS" || name == "WM_ACTU_PINTA_POLIVALENTE" ||
              name.strncmp("bluetooth", 9) == 0) {
@@ -359,7 +359,7 @@ void TPageMap::OnCommand(TVOZADEzarerCommand& command) {
     Message(mute ? "{G156}" : "{G157}");
     Relayout();
   } else if (name == "changeOnRoadOffRoad") {
-    if (Run(276)) {
+    if (Run(kCommandOnOffRoad)) {
       ShowAutoHideMessage(engine->Translate(config.modoOnRoad.GetValor() != 0 ? "{G166}" : "{G167}"));
       Reload();
     }
@@ -384,7 +384,7 @@ void TPageMap::OnCommand(TVOZADEzarerCommand& command) {
     if (action == 0) {
       RunOnSelf("showMenu");
     } else if (action == 1) {
-      app->ExecuteCommandNumber(193, nullptr, -1, "", 0, 0);
+      app->ExecuteCommandNumber(kCommandDataPages, nullptr, -1, "", 0, 0);
     } else if (action == 2) {
       engine->ShowPage(new TPageMapToolbar(app, ToolbarCommands()));
     }
@@ -416,7 +416,7 @@ void TPageMap::OnCommand(TVOZADEzarerCommand& command) {
   } else if (name == "showStatusPage") {
     if (!config.bloqueoPaginaEstado.GetValor()) {
       TVOZADEzarerCommand end(this, "showStatusPageEnd");
-      Run(600, &end);
+      Run(kCommandStatusPage, &end);
     }
   } else if (name == "showControlPage") {
     TVOZADEzarerCommand end = resultEvent;
@@ -459,7 +459,7 @@ void TPageMap::OnCommand(TVOZADEzarerCommand& command) {
     const int32_t number = command.firstValue;
     if (engine->shuttingDown) {
       ClosePage(true);
-    } else if (number == kPageMapCommandQuit && viewer && viewer->ConfirmaSalida(1)) {
+    } else if (number == kCommandQuit && viewer && viewer->ConfirmaSalida(1)) {
       e.RegistraGPS2("----> SHUTDOWN TPageMap::OnCommand menuItemClickedEnd", true);
       engine->Exit();
       ClosePage(true);
@@ -474,7 +474,7 @@ void TPageMap::OnCommand(TVOZADEzarerCommand& command) {
       Invalidate();
     }
   } else if (name == "trackPause") {
-    Run(292);
+    Run(kCommandPauseRecording);
     int32_t on = 0;
     app->CommandState(292, "0", nullptr, &on, nullptr, nullptr);
     if (btnTrackPause) {
@@ -514,14 +514,14 @@ void TPageMap::OnCommand(TVOZADEzarerCommand& command) {
     e.ReloadMenus();
   } else if (name == "WM_CLOSE") {
     if (e.SetVideoPowerOnIfOff())
-      Run(kPageMapCommandQuit);
+      Run(kCommandQuit);
     else
       e.CancelPowerOff(command.firstValue, command.secondValue);
   } else if (name == "WM_CLOSE_FORCE") {
     // Without the quit question, but not without the save page: nothing unsaved is lost.
-    app->ExecuteCommandNumber(502, nullptr, 0, "saveAndQuit", command.firstValue, command.secondValue);
+    app->ExecuteCommandNumber(kCommandSaveFiles, nullptr, 0, "saveAndQuit", command.firstValue, command.secondValue);
   } else if (name == "WM_SD_CHANGED") {
-    app->ExecuteCommandNumber(2611, nullptr, 0, "", command.firstValue, command.secondValue);
+    app->ExecuteCommandNumber(kCommandStorageChanged, nullptr, 0, "", command.firstValue, command.secondValue);
   } else if (name == "switchMapView") {
     if (!config.interaccionMapa.GetValor()) return;
     for (TVOZADEzarerElementSliderBox* s : {sliderTop, sliderBottom}) {

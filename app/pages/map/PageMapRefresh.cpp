@@ -20,6 +20,7 @@
 #include "map/PolivalentLayout.h"
 #include "usercontrols/UserControlLanes.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "CommandNumbers.h"
 
 namespace {
 
@@ -111,12 +112,12 @@ void TPageMap::Refresh() {
     const DString lock = engine->Translate("{H301}");
     if (read && speedInt > 0 && limitInt > 0 && speedInt >= limitInt) {
       if (!engine->inputLocked) {
-        app->ExecuteCommandNumber(551, nullptr, 0, engine->Translate("{R232}").c_str(), lock,
+        app->ExecuteCommandNumber(kCommandLockInput, nullptr, 0, engine->Translate("{R232}").c_str(), lock,
                                   engine->Translate("{R214}"), nullptr, engine->Translate("{R204}"));
         engine->lockText = lock;
       }
     } else if (engine->inputLocked && engine->lockText == lock) {
-      app->ExecuteCommandNumber(547, nullptr, -1);
+      app->ExecuteCommandNumber(kCommandWakeUp, nullptr, -1);
     }
   }
   // 9

@@ -6,10 +6,9 @@
 #include "engine/viewer/Visor.h"
 #include "map/MapViewerLink.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "CommandNumbers.h"
 
 namespace {
-
-constexpr int32_t kPageMapToolbarCommandQuit = 506;
 
 TItemComanda* EntryOf(void* object) {
   auto* item = static_cast<TVOZADEzarerElementMenuItem*>(object);
@@ -73,7 +72,7 @@ void TPageMapToolbar::OnCommand(TVOZADEzarerCommand& command) {
     command.handled = false;
   } else if (command.handled) {
     TItemComanda* entry = EntryOf(command.object);
-    if (!engine->shuttingDown && entry && entry->comanda == kPageMapToolbarCommandQuit) {
+    if (!engine->shuttingDown && entry && entry->comanda == kCommandQuit) {
       TVisor_VelmoraTarvo* viewer = app->MapViewer()->Visor();
       if (viewer && viewer->ConfirmaSalida(1)) {
         app->Engine().RegistraGPS2("----> SHUTDOWN TPageContextMenu::OnLoad", true);

@@ -12,10 +12,10 @@
 #include "map/MapViewerLink.h"
 #include "map/ViewerControl.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "KeyCodes.h"
+#include "CommandNumbers.h"
 
 namespace {
-constexpr int32_t kPageShowInMapKeyEnter = 13;
-
 bool SkinNameHas(TVOZADEzarer* ui, const char* word) {
   return ui && std::string(ui->configuration.skinName.c_str()).find(word) != std::string::npos;
 }
@@ -104,7 +104,7 @@ void TPageShowInMap::Paint(IDC* idc, int32_t originX, int32_t originY) {
   }
   TVOZADEzarerElementPage::Paint(idc, originX, originY);
   if (recenter) {
-    viewercontrol::Run(app, viewercontrol::kCommandShowObject, element, forceAnimation ? "forceAnimation" : "");
+    viewercontrol::Run(app, kCommandShowOnMap, element, forceAnimation ? "forceAnimation" : "");
     recenter = 0;
   }
 }
@@ -174,8 +174,8 @@ void TPageShowInMap::OnCommand(TVOZADEzarerCommand& command) {
 }
 
 void TPageShowInMap::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if (key == kPageShowInMapKeyEnter && !SkinNameHas(engine, "tovark")) {
-    viewercontrol::Run(app, viewercontrol::kCommandCursor, element);
+  if (key == VK_RETURN && !SkinNameHas(engine, "tovark")) {
+    viewercontrol::Run(app, kCommandMapCursor, element);
     handled = true;
     return;
   }

@@ -8,11 +8,10 @@
 #include "elements/ElementMenuItem.h"
 #include "engine/viewer/Visor.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "CommandNumbers.h"
 
 namespace {
 
-constexpr int32_t kCommandSeparator = 10;
-constexpr int32_t kPageCommandMenuCommandQuit = 506;
 constexpr const char* kShutdownLogLine = "----> SHUTDOWN TPageContextMenu::OnLoad";
 constexpr const char* kResultEvent = "toolsMenuItemClickedEnd";
 
@@ -222,7 +221,7 @@ void TPageCommandMenu::OnCommandResult(TVOZADEzarerCommand& command) {
   if (command.handled) {
     // Only a command's own result event is known to carry its entry.
     const auto* entry = command.name == kResultEvent ? static_cast<const TItemComanda*>(command.object) : nullptr;
-    if (entry && entry->comanda == kPageCommandMenuCommandQuit) {
+    if (entry && entry->comanda == kCommandQuit) {
       // Without a viewer nobody can agree to leave.
       TVisor_VelmoraTarvo* viewer = app->Engine().Visor();
       if (engine && !engine->exiting && viewer && viewer->ConfirmaSalida(1)) {

@@ -6,14 +6,7 @@
 #include "elements/ElementMenuItem.h"
 #include "engine/viewer/Visor.h"
 #include "window/VOZADEzarerWinCE.h"
-
-namespace {
-
-constexpr int32_t kCommandFieldLayout = 230;
-constexpr int32_t kCommandRemoveField = 240;
-constexpr int32_t kCommandChooseField = 2464;
-
-}  // namespace
+#include "CommandNumbers.h"
 
 TPageContextMenu::TPageContextMenu(TOndrelApp* app_, void*, int32_t contextFlags_, int32_t dataField_,
                                    int32_t commandParameter_)

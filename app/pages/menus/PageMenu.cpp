@@ -13,20 +13,11 @@
 #include "elements/ElementVScrollBar.h"
 #include "engine/Commands.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "KeyCodes.h"
+#include "CommandNumbers.h"
 
 namespace {
 
-constexpr int32_t kPageMenuKeyEnter = 13;
-constexpr int32_t kKeySpace = 32;
-constexpr int32_t kKeyLeft = 37;
-constexpr int32_t kPageMenuKeyUp = 38;
-constexpr int32_t kPageMenuKeyDown = 40;
-constexpr int32_t kPageMenuCommand3D = 269;
-constexpr int32_t kCommandOnOffRoad = 276;
-constexpr int32_t kPageMenuCommandQuit = 506;
-constexpr int32_t kCommandRoutingMenu = 566;
-constexpr int32_t kCommandNavigationMenu = 3006;
-constexpr int32_t kCommandAfterNavigation = 2462;
 constexpr const char* kRoutingMenuParameter = "Windows|WindowsMenus_Rtng";
 
 TVOZADEzarerElementBox* PageMenuAsBox(TVOZADEzarerElement* element) { return dynamic_cast<TVOZADEzarerElementBox*>(element); }
@@ -206,7 +197,7 @@ void TPageMenu::FillItemBox(const DString& label, const DString& icon, const DSt
       image->imageBitmap = checked;
     }
   }
-  if (entry && entry->comanda == kPageMenuCommand3D && image) {
+  if (entry && entry->comanda == kCommand3DView && image) {
     const int32_t mode = app->Get3DMode();
     if (mode == 1 || mode == 2) {
       image->image = icon + (mode == 1 ? "Checked" : "Checked2");
@@ -418,7 +409,7 @@ TVOZADEzarerElement* TPageMenu::FirstTile() {
 }
 
 void TPageMenu::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if (key >= kKeyLeft && key <= kPageMenuKeyDown && !focusedElement && !avoidChangeFocus) {
+  if (key >= VK_LEFT && key <= VK_DOWN && !focusedElement && !avoidChangeFocus) {
     // Nothing focused yet (a pointer opened the menu): the first arrow starts on the first
     // tile, where the user looks, rather than on a button at either end of the page.
     if (TVOZADEzarerElement* tile = FirstTile()) {
@@ -427,7 +418,7 @@ void TPageMenu::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
       return;
     }
   }
-  if (key == kPageMenuKeyEnter || key == kKeySpace) {
+  if (key == VK_RETURN || key == VK_SPACE) {
     TVOZADEzarerElement* focus = focusedElement;
     if (focus && !focus->onCommand.IsEmpty()) {
       focus->RaiseCommand(focus->onCommand.c_str(), 0, 0, false);
@@ -456,7 +447,7 @@ void TPageMenu::RunEntry(TItemComanda* entry) {
 void TPageMenu::Rule3006() {
   if (path.Count() == 0) return;
   TItemComanda* last = path.At(path.Count() - 1);
-  if (last->comanda == kCommandNavigationMenu && returnedFromCommand) app->ExecuteCommandNumber(kCommandAfterNavigation);
+  if (last->comanda == kCommandNavigationMenu && returnedFromCommand) app->ExecuteCommandNumber(kCommandReturnToMap);
 }
 
 bool TPageMenu::HandleMenuCommand(TVOZADEzarerCommand& command) {
@@ -490,8 +481,8 @@ bool TPageMenu::HandleMenuCommand(TVOZADEzarerCommand& command) {
     noticeOpened = false;
     if (command.handled && entry && !leftWithoutChoice) {
       const int32_t n = entry->comanda;
-      if (n == 129 || n == kCommandOnOffRoad || n == 595 ||
-          (n == kCommandRoutingMenu && entry->parametro == kRoutingMenuParameter))
+      if (n == kCommandNightMode || n == kCommandOnOffRoad || n == kCommandResetSettings ||
+          (n == kCommandMenus && entry->parametro == kRoutingMenuParameter))
         Reload();
       if (ComandaCierraMenu(n)) {
         ClosePage(true);
@@ -545,7 +536,7 @@ bool TPageMenu::HandleMenuCommand(TVOZADEzarerCommand& command) {
     return true;
   }
   if (name == "quit") {
-    app->ExecuteCommandNumber(kPageMenuCommandQuit);
+    app->ExecuteCommandNumber(kCommandQuit);
     return true;
   }
   if (name == "returnToMap") {
@@ -613,7 +604,7 @@ void TPageMenu3::OnCommand(TVOZADEzarerCommand& command) {
     // The buttons stand in for the scroll bar's arrows, whose own bar is hidden.
     if (boxContainer && boxContainer->scrollBar) {
       bool handled = false, handled2 = false;
-      boxContainer->scrollBar->OnKeyDown(command.name == "scrollUp" ? kPageMenuKeyUp : kPageMenuKeyDown, handled, handled2);
+      boxContainer->scrollBar->OnKeyDown(command.name == "scrollUp" ? VK_UP : VK_DOWN, handled, handled2);
       if (handled) boxContainer->Invalidate();
     }
     return;
@@ -645,7 +636,7 @@ void TPageMenu3::FillItemBox(const DString& label, const DString& icon, const DS
       image->imageBitmap = checked;
     }
   }
-  if (entry->comanda == kPageMenuCommand3D && image) {
+  if (entry->comanda == kCommand3DView && image) {
     const int32_t mode = app->Get3DMode();
     if (mode == 1 || mode == 2) {
       image->image = icon + (mode == 1 ? "Checked" : "Checked2");

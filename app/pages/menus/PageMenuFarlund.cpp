@@ -10,11 +10,9 @@
 #include "elements/ElementListBox.h"
 #include "engine/Commands.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "CommandNumbers.h"
 
 namespace {
-
-constexpr int32_t kPageMenuFarlundCommandOnOffRoad = 276;
-constexpr int32_t kCommandStatus = 600;
 
 std::vector<TItemComanda*> PageMenuFarlundEntries(TVectorComandas* list) {
   std::vector<TItemComanda*> out;
@@ -215,14 +213,14 @@ void TPageMenuFarlund::OnCommand(TVOZADEzarerCommand& command) {
   }
   if (name == "menuItemClickedEnd") {
     auto* entry = static_cast<TItemComanda*>(command.object);
-    const bool status = path.Count() > 0 && entry && entry->comanda == kCommandStatus;
+    const bool status = path.Count() > 0 && entry && entry->comanda == kCommandStatusPage;
     HandleMenuCommand(command);
     if (status && !closed) Reload();
     return;
   }
   if (name == "setModeOnRoad" || name == "setModeOffRoad") {
     const bool wanted = name == "setModeOnRoad";
-    if (OnRoad() != wanted) app->ExecuteCommandNumber(kPageMenuFarlundCommandOnOffRoad);
+    if (OnRoad() != wanted) app->ExecuteCommandNumber(kCommandOnOffRoad);
     if (levels.Count() == 1) {
       levels.Clear(false);
       levels.Add(ModeList());
@@ -282,7 +280,7 @@ void TPageMenuRaw::FillList() {
     item->showCheck = kind == 1;
     item->checked = (row->invertido ? on == 0 : on != 0);
     DString icon = TPageMenu::IconName(row);
-    if (row->comanda == 269) {
+    if (row->comanda == kCommand3DView) {
       const int32_t mode = app->Get3DMode();
       if (mode == 1 || mode == 2) icon = icon + (mode == 1 ? "Checked" : "Checked2");
     }

@@ -9,11 +9,10 @@
 #include "engine/Commands.h"
 #include "pages/dialogs/PageMessageBox.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "KeyCodes.h"
 
 namespace {
 
-constexpr int32_t kPageToolbarButtonsSelectorKeyLeft = 37;
-constexpr int32_t kKeyRight = 39;
 constexpr int32_t kPageToolbarButtonsSelectorMessageBoxYes = 6;
 // A modeless yes/no question.
 constexpr int32_t kPageToolbarButtonsSelectorCancelQuestionFlags = 4100;
@@ -228,8 +227,8 @@ void TPageToolbarButtonsSelector::OnCommand(TVOZADEzarerCommand& command) {
 
 void TPageToolbarButtonsSelector::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
   auto* check = dynamic_cast<TVOZADEzarerElementCheckBox*>(focusedElement);
-  if (check && (key == kPageToolbarButtonsSelectorKeyLeft || key == kKeyRight)) {
-    TVOZADEzarerCommand move(check, key == kPageToolbarButtonsSelectorKeyLeft ? "moveUp" : "moveDown");
+  if (check && (key == VK_LEFT || key == VK_RIGHT)) {
+    TVOZADEzarerCommand move(check, key == VK_LEFT ? "moveUp" : "moveDown");
     OnCommand(move);
     handled = handled2 = true;
     return;

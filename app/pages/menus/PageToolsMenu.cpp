@@ -7,17 +7,8 @@
 #include "engine/viewer/Visor.h"
 #include "map/ViewerControl.h"
 #include "window/VOZADEzarerWinCE.h"
-
-namespace {
-
-constexpr int32_t kPageToolsMenuKeyUp = 38;
-constexpr int32_t kPageToolsMenuKeyDown = 40;
-constexpr int32_t kPageToolsMenuCommandRecord = 290;
-constexpr int32_t kCommandStopRecording = 291;
-constexpr int32_t kPageToolsMenuCommandPause = 292;
-constexpr int32_t kPageToolsMenuCommandTrackTools = 3102;
-
-}  // namespace
+#include "KeyCodes.h"
+#include "CommandNumbers.h"
 
 TPageToolsMenu::TPageToolsMenu(TOndrelApp* app_, TElementoGPS* element_, int32_t toolsFlags_)
     : TPageCommandMenu(app_, "pageToolsMenu"), element(element_), toolsFlags(toolsFlags_) {}
@@ -55,8 +46,8 @@ void TPageToolsMenu::RunEntry(TVOZADEzarerElementMenuItem*, TItemComanda* entry)
   // recording commands are about the recorder, not about the element.
   // Another track's tools (the main menu's track tools) are not about this element either.
   const int32_t n = entry->comanda;
-  const bool recorder = n == kPageToolsMenuCommandRecord || n == kCommandStopRecording || n == kPageToolsMenuCommandPause;
-  const bool otherTrack = n == kPageToolsMenuCommandTrackTools;
+  const bool recorder = n == kCommandStartRecording || n == kCommandStopRecording || n == kCommandPauseRecording;
+  const bool otherTrack = n == kCommandTrackTools;
   TVisor_VelmoraTarvo* viewer = app->Engine().Visor();
   if (!recorder && !otherTrack && element && viewer && viewer->AceptaElemento(element) &&
       viewer->GetObjetoSeleccionado() != element)
@@ -73,7 +64,7 @@ void TPageToolsMenu::OnCommand(TVOZADEzarerCommand& command) {
 
 void TPageToolsMenu::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
   TVOZADEzarerElementListBox* list = Panel() == 0 ? lstItems : lstSubItems;
-  if ((key == kPageToolsMenuKeyUp || key == kPageToolsMenuKeyDown) && list && !routingKey) {
+  if ((key == VK_UP || key == VK_DOWN) && list && !routingKey) {
     // A list that cannot use the key hands it back up to this page: the page's own
     // handling takes it then.
     routingKey = true;

@@ -16,10 +16,10 @@
 #include "pages/places/PageMenuGotoByCourseAndDistance.h"
 #include "pages/places/PlaceListTexts.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "KeyCodes.h"
+#include "CommandNumbers.h"
 
 namespace {
-constexpr int32_t kPageChooseLocationKeyUp = 38;
-constexpr int32_t kPageChooseLocationKeyDown = 40;
 constexpr int32_t kRoutingMapKind = 3;
 constexpr int32_t kKindCurrentPosition = 0;
 constexpr int32_t kKindViewCentre = 6;
@@ -28,7 +28,6 @@ constexpr int32_t kKindTypedCoordinates = 10;
 constexpr int32_t kNewWaypoint = 2;
 constexpr int32_t kPropertiesPickPlace = 5;
 constexpr int32_t kTreePickMode = 2;
-constexpr int32_t kCommandWaypoints = 405;
 
 struct TChoiceRow {
   const char* text;
@@ -260,10 +259,10 @@ void TPageChooseLocation::OnCommand(TVOZADEzarerCommand& command) {
 }
 
 void TPageChooseLocation::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if ((key == kPageChooseLocationKeyDown || key == kPageChooseLocationKeyUp) && lstItems && lstItems->items.Count() > 0) {
+  if ((key == VK_DOWN || key == VK_UP) && lstItems && lstItems->items.Count() > 0) {
     const int32_t count = lstItems->items.Count();
     int32_t index = lstItems->selectedIndex;
-    if (key == kPageChooseLocationKeyDown)
+    if (key == VK_DOWN)
       index = index < 0 || index >= count - 1 ? 0 : index + 1;
     else
       index = index <= 0 || index >= count ? count - 1 : index - 1;

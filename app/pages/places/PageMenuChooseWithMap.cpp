@@ -8,16 +8,13 @@
 #include "map/MapViewerLink.h"
 #include "map/ViewerControl.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "KeyCodes.h"
+#include "CommandNumbers.h"
 
 namespace {
 constexpr int32_t kModePickPoint = 19;
 constexpr int32_t kModePickHeading = 24;
-constexpr int32_t kCommandZoomIn = 101;
-constexpr int32_t kCommandZoomOut = 102;
-constexpr int32_t kCommandCursor = 130;
-constexpr int32_t kCommandAutoCenter = 2512;
 constexpr int32_t kPageMenuChooseWithMapFieldHeading = 47;
-constexpr int32_t kPageMenuChooseWithMapKeyEnter = 13;
 constexpr int32_t kKindChosenPoint = 2;
 // A message box that only tells: it does not wait for an answer.
 constexpr int32_t kNoticeFlags = 0x1000;
@@ -75,7 +72,7 @@ void TPageMenuChooseWithMap::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPa
     viewercontrol::SetMode(app, kModePickPoint);
   }
   if (!engine_->HasHardwareMouse() && !engine_->HasHardwareMouseTouchScreen())
-    viewercontrol::Run(app, kCommandCursor);
+    viewercontrol::Run(app, kCommandMapCursor);
 
   const bool hide = app->Engine().Config().ocultarBotonesMapa.GetValor();
   btnZoomIn->visible = !hide;
@@ -90,7 +87,7 @@ void TPageMenuChooseWithMap::Paint(IDC* idc, int32_t originX, int32_t originY) {
       int32_t on = 0;
       if (engine->HasHardwareMouse() || engine->HasHardwareMouseTouchScreen()) {
         uint8_t shownByte = 0, enabledByte = 0;
-        app->CommandState(kCommandAutoCenter, "", nullptr, &on, &shownByte, &enabledByte);
+        app->CommandState(kCommandAutoCentre, "", nullptr, &on, &shownByte, &enabledByte);
         shown = shownByte != 0;
         enabled = enabledByte != 0;
       }
@@ -206,15 +203,15 @@ void TPageMenuChooseWithMap::OnCommand(TVOZADEzarerCommand& command) {
     return;
   }
   if (name == "changeAutoCenter") {
-    if (app->ExecuteCommandNumber(kCommandAutoCenter)) Invalidate();
+    if (app->ExecuteCommandNumber(kCommandAutoCentre)) Invalidate();
     return;
   }
   command.handled = false;
 }
 
 void TPageMenuChooseWithMap::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if (key == kPageMenuChooseWithMapKeyEnter) {
-    viewercontrol::Run(app, kCommandCursor);
+  if (key == VK_RETURN) {
+    viewercontrol::Run(app, kCommandMapCursor);
     handled = true;
     return;
   }

@@ -12,6 +12,7 @@
 #include "map/MapViewerLink.h"
 #include "pages/places/PageMenuChooseWithMap.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "KeyCodes.h"
 
 namespace {
 constexpr int32_t kPageMenuGotoByCourseAndDistanceFieldHeading = 47;
@@ -119,7 +120,7 @@ void TPageMenuGotoByCourseAndDistance::Accept() {
 }
 
 void TPageMenuGotoByCourseAndDistance::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if (key == TEnterKey::kEnter) {
+  if (key == VK_RETURN) {
     Refresh();  // a field typed straight into has not said so yet
     if (btnOk && btnOk->enabled) {
       // OK's: the second flag keeps the key's character and key up from the field (which

@@ -11,12 +11,12 @@
 #include "pages/places/PageChooseLocation.h"
 #include "pages/places/PlaceListTexts.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "CommandNumbers.h"
 
 namespace {
 constexpr int32_t kPageMenuItineraryNoticeFlags = 0x1000;
 constexpr int32_t kQuestionFlags = 0x1004;
 constexpr int32_t kAnswerYes = 6;
-constexpr int32_t kCommandShowSelected = 157;
 constexpr int32_t kNoRoad = -1;
 constexpr int32_t kOutsideMap = -2;
 
@@ -231,7 +231,7 @@ void TPageMenuItinerary::OnCommand(TVOZADEzarerCommand& command) {
     const TGeoCode place = *list.At(selected);
     if (TVisor_VelmoraTarvo* viewer = app->MapViewer() ? app->MapViewer()->Visor() : nullptr)
       viewer->SetObjetoSeleccionado(place, -1, true);
-    app->ExecuteCommandNumber(kCommandShowSelected);
+    app->ExecuteCommandNumber(kCommandZoomToSelected);
     return;
   }
   if (name == "go") {

@@ -6,10 +6,7 @@
 #include "pages/ItemCount.h"
 #include "pages/places/PlaceListTexts.h"
 #include "window/VOZADEzarerWinCE.h"
-
-namespace {
-constexpr int32_t kCommandManager = 2519;
-}  // namespace
+#include "CommandNumbers.h"
 
 TPageMenuMyDestinations::TPageMenuMyDestinations(TOndrelApp* app_, int32_t mode_)
     : TVOZADEzarerElementPage(app_->UI(), "pageMenuMyDestinations"), app(app_), mode(mode_) {}
@@ -66,7 +63,7 @@ void TPageMenuMyDestinations::OnCommand(TVOZADEzarerCommand& command) {
   }
   if (name == "edit") {
     TVOZADEzarerCommand end(this, "refresh");
-    app->ExecuteCommandNumber(kCommandManager, &end);
+    app->ExecuteCommandNumber(kCommandDestinations, &end);
     return;
   }
   if (name == "ok") {

@@ -18,10 +18,10 @@
 #include "pages/search/PageMenuPOISByName.h"
 #include "pages/places/PlaceListTexts.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "CommandNumbers.h"
 
 namespace {
 constexpr int32_t kPageRouteSimulatorNoticeFlags = 0x1000;
-constexpr int32_t kPageRouteSimulatorCommandWaypoints = 405;
 constexpr int32_t kPageRouteSimulatorTreePickMode = 2;
 constexpr int32_t kPickerMode = 2;
 constexpr const char* kRoutingCategory = "/routingmap";
@@ -164,7 +164,7 @@ void TPageRouteSimulator::SourceChosen(bool isStart) {
     case kWaypoint: {
       auto* tree = new TPageArbolDeDatos(app, EngineCalls::RootElement(app->Engine()), kPageRouteSimulatorTreePickMode, nullptr, true,
                                          "", false);
-      NomComanda(kPageRouteSimulatorCommandWaypoints, tree->title);
+      NomComanda(kCommandWaypoints, tree->title);
       picker = tree;
       break;
     }

@@ -9,11 +9,10 @@
 #include "engine/CoordenadasTexto.h"
 #include "engine/Elements.h"
 #include "engine/Facade.h"
+#include "KeyCodes.h"
 
 namespace placetexts {
 namespace {
-constexpr int32_t kPlaceListTextsKeyUp = 38;
-constexpr int32_t kPlaceListTextsKeyDown = 40;
 
 DString PlaceListTextsNumber(int32_t number) { return DString(std::to_string(number).c_str()); }
 
@@ -82,10 +81,10 @@ bool Matches(const TGeoCode& place, const DString& upperFilter) {
 }
 
 bool MoveSelection(TVOZADEzarerElementListBox* list, int32_t key) {
-  if ((key != kPlaceListTextsKeyDown && key != kPlaceListTextsKeyUp) || !list || list->items.Count() == 0) return false;
+  if ((key != VK_DOWN && key != VK_UP) || !list || list->items.Count() == 0) return false;
   const int32_t count = list->items.Count();
   int32_t index = list->selectedIndex;
-  if (key == kPlaceListTextsKeyDown)
+  if (key == VK_DOWN)
     index = index < 0 || index >= count - 1 ? 0 : index + 1;
   else
     index = index <= 0 || index >= count ? count - 1 : index - 1;

@@ -8,6 +8,7 @@
 #include "engine/Settings.h"
 #include "pages/properties/UserControlProperties.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "KeyCodes.h"
 
 TPageProperties3::TPageProperties3(TOndrelApp* app_, TElementoGPS* element_, int32_t mode_)
     : TVOZADEzarerElementPage(app_ ? app_->UI() : nullptr, "pageProperties3"),
@@ -106,7 +107,7 @@ void TPageProperties3::OnCommand(TVOZADEzarerCommand& command) {
 }
 
 void TPageProperties3::OnKeyUp(int32_t key, bool& handled, int32_t heldMs) {
-  if (key != 27) {
+  if (key != VK_ESCAPE) {
     TVOZADEzarerElementPage::OnKeyUp(key, handled, heldMs);
     return;
   }

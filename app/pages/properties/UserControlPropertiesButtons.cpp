@@ -16,12 +16,12 @@
 #include "pages/dialogs/PageMessageBox.h"
 #include "pages/properties/PageProperties3.h"
 #include "pages/properties/UserControlProperties.h"
+#include "CommandNumbers.h"
 
 namespace {
 constexpr int32_t kUserControlPropertiesButtonsSeparator = 10;
 constexpr int32_t kOwnButtons = 5;  // the buttons box's own children; commands go in from 2
 constexpr int32_t kFirstCommandButton = 2;
-constexpr int32_t kCloseToFirst = 758;
 constexpr int32_t kMapContextFlags = 128;
 constexpr int32_t kModelessBox = 4096;
 constexpr int32_t kDiscardQuestionFlags = kModelessBox | 4;  // a modeless yes/no question
@@ -90,7 +90,7 @@ void TUserControlProperties::CommandEnded(TVOZADEzarerCommand& command) {
   const auto* entry = static_cast<const TItemComanda*>(command.object);
   bool known = false;
   for (int32_t i = 0; entry && i < commandList.Count(); i++) known = known || commandList.At(i) == entry;
-  if (known && entry->comanda == kCloseToFirst) {
+  if (known && entry->comanda == kCommandClosesToFirstPage) {
     if (engine) engine->ClosePagesUntilFirst(0);
     return;
   }

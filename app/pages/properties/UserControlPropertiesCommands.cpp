@@ -33,6 +33,7 @@
 #include "pages/properties/UserControlProperties.h"
 #include "pages/menus/PageToolsMenu.h"
 #include "skin/Configuration.h"
+#include "CommandNumbers.h"
 
 namespace {
 
@@ -280,7 +281,7 @@ void TUserControlProperties::HandleCommand(TVOZADEzarerCommand& command) {
     TElementoGPS* element = currentElement;
     AnswerEngine(1);
     if (TVisor_VelmoraTarvo* viewer = eng.Visor()) viewer->SetObjetoSeleccionado(element, -1, true);
-    app->ExecuteCommandNumber(157);
+    app->ExecuteCommandNumber(kCommandZoomToSelected);
   } else if (name == "zarnEngine_datosModificados") {
     DataModified();
   } else if (name == "ok" || name == "cancel") {

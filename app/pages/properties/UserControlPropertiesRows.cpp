@@ -28,15 +28,10 @@
 #include "pages/properties/UserControlProperties.h"
 #include "skin/Configuration.h"
 #include "usercontrols/UserControlCommon.h"
+#include "KeyCodes.h"
+#include "CommandNumbers.h"
 
 namespace {
-
-constexpr int32_t kKeyTab = 9;
-constexpr int32_t kUserControlPropertiesRowsKeyLeft = 37;
-constexpr int32_t kUserControlPropertiesRowsKeyUp = 38;
-constexpr int32_t kUserControlPropertiesRowsKeyRight = 39;
-constexpr int32_t kUserControlPropertiesRowsKeyDown = 40;
-constexpr int32_t kCommandCentred = 684;
 
 // The text up to its first c (all of it without one).
 DString UpTo(const DString& text, char c) {
@@ -832,28 +827,28 @@ void TUserControlProperties::OnKeyDown(int32_t key, bool& handled, bool& handled
     return;
   }
   switch (key) {
-    case kUserControlPropertiesRowsKeyUp:
+    case VK_UP:
       page->FocusUp();
       handled = true;
       return;
-    case kUserControlPropertiesRowsKeyDown:
+    case VK_DOWN:
       page->FocusDown();
       handled = true;
       return;
-    case kKeyTab:
+    case VK_TAB:
       if (engine && engine->keysManager.shiftHeld)
         page->FocusPrevious();
       else
         page->FocusNext();
       handled = true;
       return;
-    case kUserControlPropertiesRowsKeyLeft:
+    case VK_LEFT:
       if (btnElementPrevious && btnElementPrevious->visible) {
         handled = true;
         return;
       }
       break;
-    case kUserControlPropertiesRowsKeyRight:
+    case VK_RIGHT:
       if (btnElementNext && btnElementNext->visible) {
         handled = true;
         return;

@@ -12,6 +12,7 @@
 #include "elements/ElementListBox.h"
 #include "pages/dialogs/PageMessageBox.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "KeyCodes.h"
 
 namespace {
 
@@ -310,9 +311,9 @@ void TPageCoordinatesInputBox::OnCommand(TVOZADEzarerCommand& command) {
       FocusField(focused - 1, true);
     } else if (focused >= 0) {
       bool handled = false, handled2 = false;
-      txtValue[focused]->OnKeyDown(8, handled, handled2);
+      txtValue[focused]->OnKeyDown(VK_BACK, handled, handled2);
       handled = false;
-      txtValue[focused]->OnKeyUp(8, handled, 0);
+      txtValue[focused]->OnKeyUp(VK_BACK, handled, 0);
     }
     RefreshButtons();
   } else if (name == "directionChanged") {
@@ -373,7 +374,7 @@ void TPageCoordinatesInputBox::OnFocusChanged(TVOZADEzarerElement* element) {
 }
 
 void TPageCoordinatesInputBox::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if (key == 13 && Bound()) {
+  if (key == VK_RETURN && Bound()) {
     RefreshButtons();
     if (btnOk->enabled) {
       // The second flag keeps the key's character from the field and the page below.
@@ -384,7 +385,7 @@ void TPageCoordinatesInputBox::OnKeyDown(int32_t key, bool& handled, bool& handl
     }
   }
   const int32_t focused = FocusedField();
-  if (key == 37 && focused >= 1 && FieldShown(focused - 1)) {
+  if (key == VK_LEFT && focused >= 1 && FieldShown(focused - 1)) {
     FocusField(focused - 1, true);
     RefreshButtons();
     handled = true;

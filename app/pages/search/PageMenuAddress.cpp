@@ -12,6 +12,8 @@
 #include "engine/viewer/Visor.h"
 #include "pages/search/PageChooseCountry.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "KeyCodes.h"
+#include "CommandNumbers.h"
 
 namespace {
 
@@ -660,7 +662,7 @@ void TPageMenuAddress::Accept() {
     case 5:
       if (searchStep != 3) e.ReCalcula_Coord_Geocode(place);
       if (TVisor_VelmoraTarvo* viewer = e.Visor()) viewer->SetObjetoSeleccionado(place, -1, true);
-      app->ExecuteCommandNumber(157);
+      app->ExecuteCommandNumber(kCommandZoomToSelected);
       ClosePage(true);
       break;
     default:
@@ -789,15 +791,15 @@ void TPageMenuAddress::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
     TVOZADEzarerElementPage::OnKeyDown(key, handled, handled2);
     return;
   }
-  if (key == 13 && (searchStep == 0 || searchStep == 1) && ltbResult->items.Count() > 0) {
+  if (key == VK_RETURN && (searchStep == 0 || searchStep == 1) && ltbResult->items.Count() > 0) {
     if (focusedElement != ltbResult) ltbResult->selectedIndex = 0;
     ltbResult->RaiseCommand(ltbResult->onCommand.c_str(), 0, 0, true);
     handled = true;
-  } else if (key == 13 && searchStep == 2) {
+  } else if (key == VK_RETURN && searchStep == 2) {
     TVOZADEzarerCommand ok(this, "ok");
     OnCommand(ok);
     handled = true;
-  } else if (key == 8) {
+  } else if (key == VK_BACK) {
     txtValue->OnKeyDown(key, handled, handled2);
   } else {
     TVOZADEzarerElementPage::OnKeyDown(key, handled, handled2);
@@ -809,7 +811,7 @@ void TPageMenuAddress::OnChar(int32_t character, bool& handled, bool& handled2, 
 }
 
 void TPageMenuAddress::OnKeyUp(int32_t key, bool& handled, int32_t heldMs) {
-  if (key == 27 && Bound()) {
+  if (key == VK_ESCAPE && Bound()) {
     TVOZADEzarerCommand cancel(this, "cancel");
     OnCommand(cancel);
     handled = true;

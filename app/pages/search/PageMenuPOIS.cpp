@@ -14,10 +14,9 @@
 #include "pages/ItemCount.h"
 #include "pages/search/PoiRows.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "KeyCodes.h"
 
 namespace {
-constexpr int32_t kPageMenuPOISKeyUp = 38;
-constexpr int32_t kPageMenuPOISKeyDown = 40;
 constexpr int32_t kSearchCategory = 4;
 constexpr int32_t kSearchCategoryRoot = 20;
 constexpr int32_t kPlaceOfInterest = 3;
@@ -255,11 +254,11 @@ void TPageMenuPOIS::OnCommand(TVOZADEzarerCommand& command) {
 
 void TPageMenuPOIS::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
   (void)handled2;
-  if ((key == kPageMenuPOISKeyDown || key == kPageMenuPOISKeyUp) && lstItems) {
+  if ((key == VK_DOWN || key == VK_UP) && lstItems) {
     const int32_t count = lstItems->items.Count();
     if (count > 0) {
       int32_t index = lstItems->selectedIndex;
-      if (key == kPageMenuPOISKeyDown)
+      if (key == VK_DOWN)
         index = index < 0 || index >= count - 1 ? 0 : index + 1;
       else
         index = index <= 0 || index >= count ? count - 1 : index - 1;

@@ -16,10 +16,9 @@
 #include "pages/ItemCount.h"
 #include "pages/search/PoiRows.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "KeyCodes.h"
 
 namespace {
-constexpr int32_t kBackspace = 8;
-constexpr int32_t kSpace = 32;
 constexpr int32_t kSearchNameCategoryRoot = 52;
 constexpr int32_t kPageMenuPOISByNamePlaceOfInterest = 3;
 constexpr int32_t kPageMenuPOISByNameTreePick = 1;
@@ -88,14 +87,14 @@ void TPageMenuPOISByName::Type(int32_t character) {
 void TPageMenuPOISByName::Backspace() {
   if (!txtName) return;
   bool handled = false, handled2 = false;
-  txtName->OnKeyDown(kBackspace, handled, handled2);
-  txtName->OnKeyUp(kBackspace, handled, 0);
+  txtName->OnKeyDown(VK_BACK, handled, handled2);
+  txtName->OnKeyUp(VK_BACK, handled, 0);
 }
 
 void TPageMenuPOISByName::OnChar(int32_t character, bool& handled, bool& handled2, int32_t extra) {
   if (!txtName) return;
-  if (character == kBackspace)
-    txtName->OnKeyDown(kBackspace, handled, handled2);
+  if (character == VK_BACK)
+    txtName->OnKeyDown(VK_BACK, handled, handled2);
   else
     txtName->OnChar(character, handled, handled2, extra);
 }
@@ -205,7 +204,7 @@ void TPageMenuPOISByName::OnCommand(TVOZADEzarerCommand& command) {
     return;
   }
   if (name == "space") {
-    Type(kSpace);
+    Type(' ');
     return;
   }
   if (name == "back") {

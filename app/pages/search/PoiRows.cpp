@@ -8,12 +8,9 @@
 #include "engine/Units.h"
 #include "engine/viewer/Visor.h"
 #include "pages/EngineAnswer.h"
+#include "CommandNumbers.h"
 
 namespace poirows {
-
-namespace {
-constexpr int32_t kCommandShowInMap = 157;
-}  // namespace
 
 DString DistanceText(double metres) {
   int32_t unit = 0;
@@ -83,7 +80,7 @@ void Finish(TOndrelApp* app, TVOZADEzarerElementPage& page, int32_t searchMode, 
       return;
     case 3:
       if (TVisor_VelmoraTarvo* viewer = motor.Visor()) viewer->SetObjetoSeleccionado(place, -1, true);
-      app->ExecuteCommandNumber(kCommandShowInMap);
+      app->ExecuteCommandNumber(kCommandZoomToSelected);
       return;
     default:
       page.ClosePage(true);

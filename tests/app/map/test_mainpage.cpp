@@ -549,7 +549,7 @@ TEST(AppMainPage, KeysReachTheMapPageWithoutLooping) {
   EXPECT_EQ(driver.Run("",
                        [&](AppDriver& d) {
                          TOffscreenBackend* off = d.Offscreen();
-                         for (uint32_t key : {uint32_t('A'), VK_LEFT, VK_DOWN, VK_TAB, VK_RETURN, VK_F1 + 4})
+                         for (int32_t key : {int32_t('A'), VK_LEFT, VK_DOWN, VK_TAB, VK_RETURN, VK_F1 + 4})
                            off->InjectKeyPress(key);
                          d.After(300, [&](AppDriver&) { reached = true; });
                        }),
