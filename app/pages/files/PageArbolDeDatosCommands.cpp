@@ -23,6 +23,7 @@ constexpr int32_t kPageArbolDeDatosCommandsKeyUp = 38;
 constexpr int32_t kPageArbolDeDatosCommandsKeyDown = 40;
 constexpr int32_t kKeyDelete = 46;
 constexpr int32_t kCommandDelete = 3113;
+constexpr int32_t kPageArbolDeDatosRowsShown = 3;
 }  // namespace
 
 TPageArbolDeDatos::TPageArbolDeDatos(TOndrelApp* app_, TElementoGPS* root_, int32_t mode_, const int32_t* typeFilter_,
@@ -79,8 +80,18 @@ void TPageArbolDeDatos::Detach() {
       boxFilter = nullptr;
   lstItems = nullptr;
   boxButtons = nullptr;
+  rowRoom.Forget();
   move.Reset();
   TVOZADEzarerElementPage::Detach();
+}
+
+void TPageArbolDeDatos::SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) {
+  rowRoom.Fit(
+      [&] {
+        ClearSizeCache();
+        TVOZADEzarerElementPage::SetBounds(left_, top_, width_, height_);
+      },
+      [&] { return RowRoomHolds(lstItems, kPageArbolDeDatosRowsShown); });
 }
 
 void TPageArbolDeDatos::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
@@ -101,6 +112,10 @@ void TPageArbolDeDatos::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* p
       !btnCancel || !btnToolsMenu || !txtFind || !boxFilter)
     return;  // reported; the engine is ending
   boxFilter->visible = filterBox;
+  rowRoom.Forget();
+  rowRoom.Add(FindById("boxHeader", true), 36, 0);
+  rowRoom.Add(boxButtons, 40, 1);
+  rowRoom.Add(FindById("boxHeader", true), 0, 2);
 
   DString choose = "{B30}";
   app->Engine().Sustituye_Id_Idioma(choose);

@@ -16,6 +16,7 @@ constexpr int32_t kPageToolsMenuCommandRecord = 290;
 constexpr int32_t kCommandStopRecording = 291;
 constexpr int32_t kPageToolsMenuCommandPause = 292;
 constexpr int32_t kPageToolsMenuCommandTrackTools = 3102;
+constexpr int32_t kPageToolsMenuRowsShown = 3;
 
 }  // namespace
 
@@ -36,12 +37,26 @@ void TPageToolsMenu::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page
     return;
   }
   BindElements();
+  rowRoom.Forget();
+  rowRoom.Add(FindById("boxCaption", true), 44, 0);
+  rowRoom.Add(FindById("boxButtons", true), 40, 0);
+  rowRoom.Add(FindById("boxCaption", true), 0, 1);
   ShowMenu();
+}
+
+void TPageToolsMenu::SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) {
+  rowRoom.Fit(
+      [&] {
+        ClearSizeCache();
+        TPageCommandMenu::SetBounds(left_, top_, width_, height_);
+      },
+      [&] { return RowRoomHolds(Panel() == 1 && lstSubItems ? lstSubItems : lstItems, kPageToolsMenuRowsShown); });
 }
 
 void TPageToolsMenu::Detach() {
   // The elements go with the page's tree.
   ForgetElements();
+  rowRoom.Forget();
   TVOZADEzarerElementPage::Detach();
   if (menu) {
     menu->Detach();
