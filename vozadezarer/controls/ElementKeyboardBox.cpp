@@ -474,20 +474,22 @@ int32_t TVOZADEzarerElementKeyboardBox::NaturalKeyFontSize(const TVOZADEzarerEle
 
 void TVOZADEzarerElementKeyboardBox::FitKeyFonts() {
   if (!engine) return;
-  // A key at its natural size when its label fits across it, else the largest size (not
-  // under kMinimumKeyFontSize) at which it does: narrow keys on a small screen keep their
-  // letters whole instead of cutting them.
+  // A key at its natural size when its label fits across it and within its height, else the
+  // largest size (not under kMinimumKeyFontSize) at which it does: narrow or low keys on a
+  // small screen keep their letters whole instead of cutting them.
   constexpr int32_t kMinimumKeyFontSize = 8;
   const auto fit = [&](TVOZADEzarerElement* element) {
     auto* key = dynamic_cast<TVOZADEzarerElementButton*>(element);
     if (!key || key->label.IsEmpty()) return;
     const int32_t b = key->borders[kStateNormal].width;
     const int32_t room = key->width - 2 * b - key->padding.GetLeft() - key->padding.GetRight();
+    const int32_t roomHigh = key->height - 2 * b - key->padding.GetTop() - key->padding.GetBottom();
     TVOZADEzarerFontStyle style = key->font;
     style.size = NaturalKeyFontSize(key);
     TVOZADEzarerTextSize measured;
     engine->MeasureText(measured, style, key->label, -1, 0);
-    while (room > 0 && measured.width > room && style.size > kMinimumKeyFontSize) {
+    while (((room > 0 && measured.width > room) || (roomHigh > 0 && measured.height > roomHigh)) &&
+           style.size > kMinimumKeyFontSize) {
       style.size--;
       engine->MeasureText(measured, style, key->label, -1, 0);
     }

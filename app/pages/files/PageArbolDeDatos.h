@@ -29,6 +29,7 @@
 #include "elements/ElementPage.h"
 #include "engine/Commands.h"
 #include "pages/EngineAnswer.h"
+#include "pages/RowRoom.h"
 
 class TOndrelApp;
 class TElementoGPS;
@@ -96,6 +97,9 @@ class TPageArbolDeDatos : public TVOZADEzarerElementPage {
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   void Detach() override;
+  // In a window too low for three rows, the header grows lower, then the button bar, then
+  // (with the search box shown) the header gives way.
+  void SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) override;
   void OnCommand(TVOZADEzarerCommand& command) override;
   void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
   void OnContextMenu(int32_t x, int32_t y, bool& handled) override;
@@ -165,6 +169,7 @@ class TPageArbolDeDatos : public TVOZADEzarerElementPage {
   TVOZADEzarerElement* lblInfo = nullptr;
   TVOZADEzarerElement* ctmContextMenu = nullptr;
   TVOZADEzarerElementBox* boxButtons = nullptr;
+  TRowRoom rowRoom;
   TVOZADEzarerElement* btnItemButtonTemplate = nullptr;
   TVOZADEzarerElement* btnOk = nullptr;
   TVOZADEzarerElement* btnCancel = nullptr;

@@ -20,6 +20,10 @@
 #include "KeyCodes.h"
 #include "CommandNumbers.h"
 
+namespace {
+constexpr int32_t kPageArbolDeDatosRowsShown = 3;
+}  // namespace
+
 TPageArbolDeDatos::TPageArbolDeDatos(TOndrelApp* app_, TElementoGPS* root_, int32_t mode_, const int32_t* typeFilter_,
                                      bool pickOnly_, const char* pathText_, bool rootRow_)
     : TVOZADEzarerElementPage(app_->UI(), "pageArbolDeDatos"),
@@ -74,8 +78,18 @@ void TPageArbolDeDatos::Detach() {
       boxFilter = nullptr;
   lstItems = nullptr;
   boxButtons = nullptr;
+  rowRoom.Forget();
   move.Reset();
   TVOZADEzarerElementPage::Detach();
+}
+
+void TPageArbolDeDatos::SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) {
+  rowRoom.Fit(
+      [&] {
+        ClearSizeCache();
+        TVOZADEzarerElementPage::SetBounds(left_, top_, width_, height_);
+      },
+      [&] { return RowRoomHolds(lstItems, kPageArbolDeDatosRowsShown); });
 }
 
 void TPageArbolDeDatos::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
@@ -96,6 +110,10 @@ void TPageArbolDeDatos::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* p
       !btnCancel || !btnToolsMenu || !txtFind || !boxFilter)
     return;  // reported; the engine is ending
   boxFilter->visible = filterBox;
+  rowRoom.Forget();
+  rowRoom.Add(FindById("boxHeader", true), 36, 0);
+  rowRoom.Add(boxButtons, 40, 1);
+  rowRoom.Add(FindById("boxHeader", true), 0, 2);
 
   DString choose = "{B30}";
   app->Engine().Sustituye_Id_Idioma(choose);

@@ -10,6 +10,12 @@
 #include "KeyCodes.h"
 #include "CommandNumbers.h"
 
+namespace {
+
+constexpr int32_t kPageToolsMenuRowsShown = 3;
+
+}  // namespace
+
 TPageToolsMenu::TPageToolsMenu(TOndrelApp* app_, TElementoGPS* element_, int32_t toolsFlags_)
     : TPageCommandMenu(app_, "pageToolsMenu"), element(element_), toolsFlags(toolsFlags_) {}
 
@@ -27,12 +33,26 @@ void TPageToolsMenu::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page
     return;
   }
   BindElements();
+  rowRoom.Forget();
+  rowRoom.Add(FindById("boxCaption", true), 44, 0);
+  rowRoom.Add(FindById("boxButtons", true), 40, 0);
+  rowRoom.Add(FindById("boxCaption", true), 0, 1);
   ShowMenu();
+}
+
+void TPageToolsMenu::SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) {
+  rowRoom.Fit(
+      [&] {
+        ClearSizeCache();
+        TPageCommandMenu::SetBounds(left_, top_, width_, height_);
+      },
+      [&] { return RowRoomHolds(Panel() == 1 && lstSubItems ? lstSubItems : lstItems, kPageToolsMenuRowsShown); });
 }
 
 void TPageToolsMenu::Detach() {
   // The elements go with the page's tree.
   ForgetElements();
+  rowRoom.Forget();
   TVOZADEzarerElementPage::Detach();
   if (menu) {
     menu->Detach();

@@ -19,6 +19,7 @@ constexpr int32_t kQuestionFlags = 0x1004;
 constexpr int32_t kAnswerYes = 6;
 constexpr int32_t kNoRoad = -1;
 constexpr int32_t kOutsideMap = -2;
+constexpr int32_t kPageMenuItineraryRowsShown = 3;
 
 void Enable(TVOZADEzarerElement* element, bool enabled) {
   if (element) element->enabled = enabled;
@@ -50,9 +51,36 @@ void TPageMenuItinerary::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* 
     return;  // reported; the UI engine is ending
   }
   rpiRepeaterItem->visible = false;
+  rowRoom.Forget();
+  rowRoom.Add(FindById("boxHeader", true), 32, 0);
+  rowRoom.Add(FindById("boxEdit", true), 36, 0);
+  rowRoom.Add(FindById("boxButtons", true), 38, 0);
+  rowRoom.Add(FindById("boxHeader", true), 0, 1);
+  rowRoom.Add(rpiRepeaterItem, 52, 1);
   Fill(-1);
   timerInterval = kRefreshMs;
   StartTimer();
+}
+
+void TPageMenuItinerary::SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) {
+  rowRoom.Fit(
+      [&] {
+        // The rows follow the template's height.
+        if (rptRepeater && rpiRepeaterItem)
+          for (int32_t i = 0; i < rptRepeater->childElements.Count(); i++)
+            rptRepeater->childElements.Get(i)->minimumHeight = rpiRepeaterItem->minimumHeight;
+        ClearSizeCache();
+        TVOZADEzarerElementPage::SetBounds(left_, top_, width_, height_);
+      },
+      [&] {
+        return !rptRepeater || !rpiRepeaterItem ||
+               rptRepeater->height >= kPageMenuItineraryRowsShown * rpiRepeaterItem->minimumHeight;
+      });
+}
+
+void TPageMenuItinerary::Detach() {
+  rowRoom.Forget();
+  TVOZADEzarerElementPage::Detach();
 }
 
 int32_t TPageMenuItinerary::RowCount() const { return rptRepeater ? rptRepeater->childElements.Count() : 0; }

@@ -25,6 +25,7 @@ constexpr int32_t kPageMenuPOISByNameTreePick = 1;
 constexpr int32_t kMaxPlaces = 10;
 constexpr int32_t kOptionSearch = 0;
 constexpr int32_t kPageMenuPOISByNameOptionFullRecord = 1;
+constexpr int32_t kPoisByNameRowsShown = 3;
 }  // namespace
 
 TPageMenuPOISByName::TPageMenuPOISByName(TOndrelApp* app_, const char* title_, int32_t searchMode_,
@@ -65,12 +66,32 @@ void TPageMenuPOISByName::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage*
   if (!lblTitle || !txtName || !lstItems || !lblFooter || !kbbKeyboardBox || !btnOk || !btnDetails || !btnCancel ||
       (!placeNames && (!btnCountry || !boxCountry || !btnCategory)))
     return;  // reported; the UI engine is ending
+  rowRoom.Forget();
+  rowRoom.Add(FindById("boxHeader", true), 28, 0);
+  rowRoom.Add(FindById("boxName", true), 30, 0);
+  rowRoom.Add(FindById("boxButtons", true), 32, 0);
+  rowRoom.Add(kbbKeyboardBox, 0, 1);
+  rowRoom.Add(FindById("boxHeader", true), 0, 2);
   if (placeNames) {
     btnDetails->enabled = false;
   } else {
     boxCountry->visible = false;
     if (!title.IsEmpty()) lblTitle->label = title;
   }
+}
+
+void TPageMenuPOISByName::SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) {
+  rowRoom.Fit(
+      [&] {
+        ClearSizeCache();
+        TVOZADEzarerElementPage::SetBounds(left_, top_, width_, height_);
+      },
+      [&] { return RowRoomHolds(lstItems, kPoisByNameRowsShown); });
+}
+
+void TPageMenuPOISByName::Detach() {
+  rowRoom.Forget();
+  TVOZADEzarerElementPage::Detach();
 }
 
 void TPageMenuPOISByName::Raise(const char* name) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "FramePicture.h"
 #include "RecordingDC.h"
 #include "SysUtils.h"
+#include "WindowSizes.h"
 #include "controls/ElementTextBox.h"
 #include "elements/ElementBox.h"
 #include "elements/ElementListBox.h"
@@ -771,6 +773,32 @@ TEST(AppDataTree, TrackRowsUseTheListsFont) {
       });
     });
   }
+}
+
+// The data (main menu > Data) shows three whole rows or more at every window size, between
+// the header and the button bar, whose buttons keep a height a finger can use.
+TEST(AppDataTree, TheDataShowsThreeRowsAtEverySize) {
+  AtEachWindowSize({{320, 240}, {480, 272}, {240, 320}, {800, 480}, {1920, 1080}},
+                   [](AppDriver& d, const WindowSize& size) {
+    TVOZADEzarerCommand event(nullptr, "answer");
+    d.App()->ExecuteCommandNumber(126, &event, -1, "");
+    auto* page = Top<TPageArbolDeDatos>(d);
+    ASSERT_NE(page, nullptr);
+    ASSERT_GE(page->lstItems->items.Count(), 3);
+    d.After(300, [page, &size](AppDriver& d2) {
+      if (const char* folder = std::getenv("ONDREL_MENU_FRAMES"))
+        d2.SaveFramePng(std::string(folder) + "/data_rows_" + size.Name() + ".png");
+      page->Layout();
+      const int32_t row = page->lstItems->GetItemHeight() + page->lstItems->padding.GetInner();
+      EXPECT_GE(page->lstItems->height, 3 * row) << "row " << row;
+      TVOZADEzarerRect list, cancel;
+      page->lstItems->GetAbsoluteRect(list);
+      page->btnCancel->GetAbsoluteRect(cancel);
+      EXPECT_LE(list.bottom, cancel.top);
+      EXPECT_LE(cancel.bottom, size.height);
+      EXPECT_GE(cancel.bottom - cancel.top, 32);
+    });
+  });
 }
 
 // At 320x240 a selected track's row and the bar stay whole: the row's long name ends in an

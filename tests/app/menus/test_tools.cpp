@@ -18,6 +18,7 @@
 #include "AppTestPages.h"
 #include "DibIGformat.h"
 #include "FramePicture.h"
+#include "WindowSizes.h"
 #include "controls/ElementCheckBox.h"
 #include "controls/ElementSliderBox.h"
 #include "elements/ElementListBox.h"
@@ -907,27 +908,68 @@ TEST(AppMenuRows, TextsStandClearOfCheckBoxesAndIconsAndTheSubListArrowShows) {
         for (int32_t i = 0; i < items->items.Count() && recording < 0; i++)
           if (items->items.At(i)->moreItems) recording = i;
         ASSERT_GE(recording, 0);
-        // The arrow: dark ink at the row's far end from its icon, inside the row's padding.
-        const int32_t* cell = items->items.At(recording)->cellRect;
-        const int32_t arrow = static_cast<int32_t>(16 * d2.UI()->configuration.skinScale);
-        const int32_t from = rtl ? cell[0] + items->paddingItem.GetLeft() : cell[2] - items->paddingItem.GetRight() - arrow;
-        EXPECT_TRUE(InkIn(d2, from, from + arrow, cell)) << "no sub-list arrow on the recording row";
-        items->selectedIndex = recording;
-        d2.Command("menuItemClicked");
-        d2.After(600, [&, tools, rtl](AppDriver& d3) {
-          ASSERT_EQ(tools->Panel(), 1);
-          if (const char* folder = std::getenv("ONDREL_MENU_FRAMES"))
-            d3.SaveFramePng(std::string(folder) + "/recording_" + name + ".png");
-          TVOZADEzarerElementListBox* sub = tools->lstSubItems;
-          ASSERT_GE(sub->items.Count(), 3);
-          bool checked = false;  // the check mark drawn over its box is one of the cases
-          for (int32_t i = 0; i < sub->items.Count(); i++) checked |= sub->items.At(i)->checked;
-          EXPECT_TRUE(checked);
-          CheckRowsClear(d3, sub, rtl, "recording");
+        // A low window shows the row once the list is scrolled to it.
+        items->EnsureItemVisible(recording);
+        d2.After(300, [&, tools, rtl, items, recording](AppDriver& d4) {
+          // The arrow: dark ink at the row's far end from its icon, inside the row's padding.
+          const int32_t* cell = items->items.At(recording)->cellRect;
+          const int32_t arrow = static_cast<int32_t>(16 * d4.UI()->configuration.skinScale);
+          const int32_t from = rtl ? cell[0] + items->paddingItem.GetLeft() : cell[2] - items->paddingItem.GetRight() - arrow;
+          EXPECT_TRUE(InkIn(d4, from, from + arrow, cell)) << "no sub-list arrow on the recording row";
+          items->selectedIndex = recording;
+          d4.Command("menuItemClicked");
+          d4.After(600, [&, tools, rtl](AppDriver& d3) {
+            ASSERT_EQ(tools->Panel(), 1);
+            if (const char* folder = std::getenv("ONDREL_MENU_FRAMES"))
+              d3.SaveFramePng(std::string(folder) + "/recording_" + name + ".png");
+            TVOZADEzarerElementListBox* sub = tools->lstSubItems;
+            ASSERT_GE(sub->items.Count(), 3);
+            bool checked = false;  // the check mark drawn over its box is one of the cases
+            for (int32_t i = 0; i < sub->items.Count(); i++) checked |= sub->items.At(i)->checked;
+            EXPECT_TRUE(checked);
+            CheckRowsClear(d3, sub, rtl, "recording");
+          });
         });
       });
     });
   }
+}
+
+// A track's tools and the sub-list of "Recording" show three whole rows or more at every
+// window size, the list inside the card above its button.
+TEST(AppToolsMenu, BothPanelsShowThreeRowsAtEverySize) {
+  const auto holdsThree = [](TPageToolsMenu* tools, TVOZADEzarerElementListBox* list, const WindowSize& size) {
+    const int32_t row = list->GetItemHeight() + list->padding.GetInner();
+    EXPECT_GE(list->height, 3 * row) << "row " << row;
+    TVOZADEzarerRect rows, cancel;
+    list->GetAbsoluteRect(rows);
+    tools->btnCancel->GetAbsoluteRect(cancel);
+    EXPECT_LE(rows.bottom, cancel.top);
+    EXPECT_LE(cancel.bottom, size.height);
+    EXPECT_GE(cancel.bottom - cancel.top, 32) << "the button keeps a height a finger can use";
+  };
+  AtEachWindowSize({{320, 240}, {480, 272}, {240, 320}, {800, 480}, {1920, 1080}},
+                   [&](AppDriver& d, const WindowSize& size) {
+    auto* tools = new TPageToolsMenu(d.App(), d.App()->Engine().Pueblo().Track(), 0);
+    d.UI()->ShowPage(tools);
+    d.After(300, [&, tools](AppDriver& d2) {
+      if (const char* folder = std::getenv("ONDREL_MENU_FRAMES"))
+        d2.SaveFramePng(std::string(folder) + "/tools_rows_" + size.Name() + ".png");
+      TVOZADEzarerElementListBox* items = tools->lstItems;
+      holdsThree(tools, items, size);
+      int32_t recording = -1;
+      for (int32_t i = 0; i < items->items.Count() && recording < 0; i++)
+        if (items->items.At(i)->moreItems) recording = i;
+      ASSERT_GE(recording, 0);
+      items->selectedIndex = recording;
+      d2.Command("menuItemClicked");
+      d2.After(600, [&, tools](AppDriver&) {
+        ASSERT_EQ(tools->Panel(), 1);
+        tools->Layout();
+        holdsThree(tools, tools->lstSubItems, size);
+      });
+    });
+  });
 }
 
 // The commands of a track's tools and of the tool bars each have a picture of their own, so a

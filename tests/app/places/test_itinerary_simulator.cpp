@@ -5,6 +5,7 @@
 // the navigation in force.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "PlacePickerKit.h"
+#include "WindowSizes.h"
 #include "controls/ElementComboBox.h"
 #include "controls/ElementRepeater.h"
 #include "engine/Units.h"
@@ -106,6 +108,49 @@ void OnEmptyItinerary(const std::function<void(AppDriver&, TPageMenuItinerary*, 
 }
 
 }  // namespace
+
+// The itinerary at every window size: room for three stops or more between the top and the
+// buttons, every stop's texts whole inside its row, the buttons inside the window.
+TEST(AppItinerary, ThreeStopsFitAtEverySize) {
+  AtEachWindowSize({{320, 240}, {480, 272}, {240, 320}, {800, 480}, {1920, 1080}},
+                   [](AppDriver& d, const WindowSize& size) {
+    auto* page = OpenItinerary(d);
+    ASSERT_NE(page, nullptr);
+    ASSERT_GE(page->rptRepeater->childElements.Count(), 2);
+    d.After(300, [page, &size](AppDriver& d2) {
+      if (const char* folder = std::getenv("ONDREL_MENU_FRAMES"))
+        d2.SaveFramePng(std::string(folder) + "/itinerary_" + size.Name() + ".png");
+      page->Layout();
+      TVOZADEzarerRect rows, go;
+      page->rptRepeater->GetAbsoluteRect(rows);
+      page->btnGo->GetAbsoluteRect(go);
+      EXPECT_LE(rows.bottom, go.top);
+      EXPECT_LE(go.bottom, size.height);
+      for (TVOZADEzarerElement* button : {page->btnAdd, page->btnGo}) {
+        TVOZADEzarerRect r;
+        button->GetAbsoluteRect(r);
+        EXPECT_GE(r.bottom - r.top, 30) << button->id.c_str();
+      }
+      for (int32_t i = 0; i < page->rptRepeater->childElements.Count(); i++) {
+        auto* row = dynamic_cast<TVOZADEzarerElementBox*>(page->rptRepeater->childElements.Get(i));
+        ASSERT_NE(row, nullptr);
+        EXPECT_GE(rows.bottom - rows.top, 3 * row->height) << "row " << i << " is " << row->height;
+        TVOZADEzarerRect own;
+        row->GetAbsoluteRect(own);
+        for (const char* id : {"lblElementTitle", "lblElementDescription", "lblElementDistance"}) {
+          TVOZADEzarerElement* label = row->FindById(id, false);
+          ASSERT_NE(label, nullptr) << id;
+          TVOZADEzarerTextSize text;
+          d2.UI()->MeasureText(text, label->font, DString("Ag"), 1000, 0);
+          TVOZADEzarerRect r;
+          label->GetAbsoluteRect(r);
+          EXPECT_GE(r.bottom - r.top, text.height) << "row " << i << " " << id;
+          EXPECT_LE(r.bottom, own.bottom) << "row " << i << " " << id;
+        }
+      }
+    });
+  });
+}
 
 TEST(AppItinerary, RowsMovesAndStoring) {
   OnEmptyItinerary([](AppDriver& d, TPageMenuItinerary* page, TListaGeoCodes& list) {

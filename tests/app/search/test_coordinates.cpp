@@ -363,3 +363,26 @@ TEST(AppCoordinates, TheReasonLeavesTheKeysTheirHeight) {
     });
   }
 }
+
+// In English the reason takes a row of its own at 320x240: the digit keys grow lower, and their
+// text follows them down instead of being cut at the top and the bottom.
+TEST(AppCoordinates, LowKeysKeepTheirTextWhole) {
+  AppDriver driver(R"({"settings": {"window.width": 320, "window.height": 240}})");
+  driver.Run("", [](AppDriver& d) {
+    for (const char* value : {"41\xC2\xBA 23.456' N", "95\xC2\xBA 00.000' N"}) {
+      TPageCoordinatesInputBox* page = CoordinatesOpen(d, value);
+      d.UI()->Invalidate(1);
+      for (TVOZADEzarerElementBox* row : {page->kbbKeyboardBox->keysBox, page->kbbKeyboardBox->bottomRow})
+        for (int32_t i = 0; i < row->childElements.Count(); i++) {
+          TVOZADEzarerElement* key = row->childElements.At(i);
+          if (!key->visible || key->label.IsEmpty()) continue;
+          TVOZADEzarerTextSize text;
+          d.UI()->MeasureText(text, key->font, key->label, -1, kTextSingleLine);
+          const int32_t room = key->GetHeight() - key->padding.GetTop() - key->padding.GetBottom() -
+                               2 * key->borders[TVOZADEzarerElement::kStateNormal].width;
+          EXPECT_GE(room, text.height) << value << " key '" << key->label.c_str() << "' " << key->GetHeight();
+        }
+      CoordinatesClose(d, page);
+    }
+  });
+}

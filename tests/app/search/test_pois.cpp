@@ -837,3 +837,58 @@ TEST(AppPois, NamePageButtonsKeepTheirHeightAtEverySize) {
     DropAll(d);
   });
 }
+
+// Services by name at every window size: three rows of places or more between the name and
+// OK/Details/Cancel, and a keyboard whose keys are as tall as their letters. A window too
+// low for both keeps the rows; a tap on the name then opens the input box.
+TEST(AppPois, NamePageShowsThreeRowsAndWholeKeysAtEverySize) {
+  AtEachWindowSize({{320, 240}, {240, 320}, {480, 272}, {800, 480}, {1920, 1080}},
+                   [](AppDriver& d, const WindowSize& size) {
+    TVOZADEzarerCommand event(nullptr, "answer");
+    d.App()->ExecuteCommandNumber(2528, &event, -1, "");
+    auto* page = dynamic_cast<TPageMenuPOISByName*>(d.UI()->pages.At(1));
+    ASSERT_NE(page, nullptr);
+    PickCategory(d, "Services");
+    ASSERT_EQ(d.UI()->GetTopPage(), page);
+    ASSERT_EQ(page->lstItems->items.Count(), 4);
+    d.After(300, [page, &size](AppDriver& d2) {
+      if (const char* folder = std::getenv("ONDREL_MENU_FRAMES"))
+        d2.SaveFramePng(std::string(folder) + "/pois_byname_" + size.Name() + ".png");
+      page->Layout();
+      const int32_t row = page->lstItems->GetItemHeight() + page->lstItems->padding.GetInner();
+      EXPECT_GE(page->lstItems->height, 3 * row) << "row " << row;
+      TVOZADEzarerRect list, name, ok;
+      page->lstItems->GetAbsoluteRect(list);
+      page->txtName->GetAbsoluteRect(name);
+      page->btnOk->GetAbsoluteRect(ok);
+      EXPECT_GE(list.top, name.bottom);
+      EXPECT_LE(list.bottom, ok.top);
+      EXPECT_LE(ok.bottom, size.height);
+      EXPECT_TRUE(page->btnCategory->IsShown());
+      TVOZADEzarerElementKeyboardBox* keyboard = page->kbbKeyboardBox;
+      if (size.height >= 480) {
+        EXPECT_TRUE(keyboard->IsShown()) << "a tall window has room for both";
+      }
+      if (!keyboard->IsShown()) {
+        EXPECT_TRUE(page->txtName->showVirtualKeyboard) << "the name still takes letters by touch";
+        DropAll(d2);
+        return;
+      }
+      TVOZADEzarerRect keys;
+      keyboard->GetAbsoluteRect(keys);
+      EXPECT_GE(keys.top, list.bottom);
+      EXPECT_LE(keys.bottom, ok.top);
+      for (TVOZADEzarerElementBox* box : {keyboard->keysBox, keyboard->bottomRow}) {
+        ASSERT_NE(box, nullptr);
+        for (int32_t i = 0; i < box->childElements.Count(); i++) {
+          TVOZADEzarerElement* key = box->childElements.At(i);
+          if (!key->visible) continue;
+          TVOZADEzarerTextSize text;
+          d2.UI()->MeasureText(text, key->font, DString("W"), 100, 0);
+          EXPECT_GE(key->height, text.height) << "key " << key->label.c_str();
+        }
+      }
+      DropAll(d2);
+    });
+  });
+}
