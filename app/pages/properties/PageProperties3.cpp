@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "CommandArgs.h"
+#include "EngineCalls.h"
 #include "OndrelApp.h"
 #include "engine/Elements.h"
 #include "engine/Settings.h"
@@ -117,6 +118,11 @@ TElementoGPS* TPageProperties3::BackList() const {
     return nullptr;
   TElementoGPS* parent = element->GetPadre();
   if (!TElementoGPS::EsValido(parent)) return nullptr;
+  // Only a list of the data tree (settings and the like have none).
+  const TElementoGPS* root = EngineCalls::RootElement(app->Engine());
+  const TElementoGPS* up = parent;
+  while (up && up != root) up = up->GetPadre();
+  if (!up) return nullptr;
   DString named("< ");
   named << parent->GetNombre();
   if (btnTitleOk->label != named) return nullptr;
