@@ -178,6 +178,15 @@ bool TGuardadoDatos::EsUnidad(const TElementoGPS* e) const {
   return false;
 }
 
+bool TGuardadoDatos::NadaQueGuardar(const TElementoGPS* unidad) const {
+  for (const TPropio& w : propios_) {
+    if (w.elemento != unidad) continue;
+    const auto* line = dynamic_cast<const TTrackRutaBase*>(unidad);
+    return line && line->Puntos().empty();
+  }
+  return false;
+}
+
 bool TGuardadoDatos::Guarda(TElementoGPS* unidad, DString& error) {
   error = "";
   if (!TElementoGPS::EsValido(unidad)) return true;
@@ -189,8 +198,7 @@ bool TGuardadoDatos::Guarda(TElementoGPS* unidad, DString& error) {
   for (const TPropio& w : propios_) {
     if (w.elemento != unidad) continue;
     // A line without points has nothing to read back: nothing is written for it yet.
-    const auto* line = dynamic_cast<const TTrackRutaBase*>(unidad);
-    if (line && line->Puntos().empty()) return true;
+    if (NadaQueGuardar(unidad)) return true;
     CreaCarpetaDe(w.archivo);
     if (!ArchivoDatos::EscribeTexto(w.archivo, ArchivoDatos::TextoElemento(*unidad), 1, error)) return false;
     if (w.guardado) w.guardado(unidad);

@@ -84,6 +84,9 @@ class TGuardadoDatos {
   TElementoGPS* Unidad(TElementoGPS* e) const;
   // Whether e is a whole that saving writes: a data file or a registered folder.
   bool EsUnidad(const TElementoGPS* e) const;
+  // Whether saving the whole would write nothing: a whole of its own that is a line without
+  // points yet (nothing of it could be read back).
+  bool NadaQueGuardar(const TElementoGPS* unidad) const;
   // Writes a whole (the data file's user copy or file, the folder's copy); true for an element
   // that has nothing to write. False with the reason in error.
   bool Guarda(TElementoGPS* unidad, DString& error);

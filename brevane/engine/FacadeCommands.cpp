@@ -1,5 +1,7 @@
 // The facade's command lists, tools and context menus, and the command side the map viewer
 // builds on (pre-run check, run, state query).
+#include <algorithm>
+
 #include "engine/ArchivoDatos.h"
 #include "engine/ElementosDatos.h"
 #include "engine/Facade.h"
@@ -451,23 +453,36 @@ int32_t TVelmoraEngineInterface::EjecutaComanda(TCommandVelmoraadv& command) {
     args.elemento = pueblo_.Balizas();
     args.entero1 = 0;  // a tap opens the row's commands
     DisparaEnInterfaz(ECallback::Listas, args);
-  } else if (def->peticion == "trackTools" && pueblo_.Track()) {
+  } else if (def->peticion == "trackTools") {
     // The tools of the track the parameter names (its index among the user's tracks), else of
     // the track selected (a recording, a track of a data file), else of the recording being
-    // made, else of the demo's own. The selection is left alone here: the tools page selects
-    // its track when one of its commands runs on it.
-    TElementoGPS* selected = visor_ ? visor_->GetObjetoSeleccionado() : nullptr;
-    const bool trackSelected = selected && visor_->AceptaElemento(selected) &&
-                               selected->GetTipo() == TElementoGPS::kTipoTrack;
-    TElementoGPS* track = trackSelected ? selected : grabador_.Actual() ? grabador_.Actual() : pueblo_.Track();
+    // made, else of the demo's own, else of the first track there is: only ever a track that
+    // is still in the data (a deleted one is not). Without any track the user is told so. The
+    // selection is left alone here: the tools page selects its track when one of its commands
+    // runs on it.
+    const std::vector<TElementoGPS*> tracks = TracksDelUsuario();
+    const auto there = [&tracks](TElementoGPS* e) {
+      return e && std::find(tracks.begin(), tracks.end(), e) != tracks.end();
+    };
+    TElementoGPS* track = visor_ ? visor_->GetObjetoSeleccionado() : nullptr;
+    if (!there(track)) track = grabador_.Actual();
+    if (!there(track)) track = pueblo_.Track();
+    if (!there(track)) track = tracks.empty() ? nullptr : tracks.front();
     if (!command.parametro.IsEmpty()) {
-      const std::vector<TElementoGPS*> tracks = TracksDelUsuario();
       const int32_t index = command.parametro.atoi();
       if (index >= 0 && static_cast<size_t>(index) < tracks.size()) track = tracks[static_cast<size_t>(index)];
     }
-    args.elemento = track;
-    args.entero1 = kToolsTracks;
-    DisparaEnInterfaz(ECallback::ShowTools, args);
+    if (track) {
+      args.elemento = track;
+      args.entero1 = kToolsTracks;
+      DisparaEnInterfaz(ECallback::ShowTools, args);
+    } else {
+      J().Add("trackTools: no track");
+      args.texto1 = TIdiomas::TextoActual('H', 2162, "There is no track.");
+      args.texto2 = Get_Idioma_GPS(1);
+      args.entero1 = 0x1000;  // a modeless notice
+      DisparaEnInterfaz(ECallback::MessageBox, args);
+    }
   } else if (def->peticion == "messageBox") {
     static TCallbackZarn record;
     record.funcion = &DemoMessageBoxAnswered;

@@ -265,6 +265,62 @@ TEST(AppRecording, ATrackRecordedThroughTheToolsIsOfferedOnQuitAndInTheTreeAfter
   });
 }
 
+// Quit while a recording is still going on: what the save page lists is what it saves. A
+// recording that has points is listed, saved and back after a restart; one that has no point yet
+// has nothing to keep and is not offered (the quit then asks nothing more).
+TEST(AppRecording, QuitWhileRecordingSavesEveryRecordingTheSavePageLists) {
+  struct Case {
+    const char* what;
+    double recordMs;  // how long it records before the quit
+    bool offered;
+  };
+  for (const Case& c : {Case{"no point yet", 1, false}, Case{"points", 30000, true}}) {
+    SCOPED_TRACE(c.what);
+    AppDriver first;
+    first.SetWindowSize(1024, 600);
+    std::string name;
+    size_t points = 0;
+    std::vector<std::string> listed;
+    bool exited = false;
+    first.Run("", [&](AppDriver& d) {
+      ASSERT_TRUE(RecordingChoose(d, "Start recording"));
+      d.After(c.recordMs, [&](AppDriver& d2) {
+        ASSERT_EQ(Recordings(d2).size(), 1u);
+        ASSERT_EQ(Recorder(d2).Estado(), 1) << "still recording at the quit";
+        name = Recordings(d2)[0]->GetNombre().c_str();
+        points = Recordings(d2)[0]->Puntos().size();
+        ASSERT_EQ(points > 0, c.offered);
+        d2.App()->ExecuteCommandNumber(506);
+        d2.Command("yes");
+        exited = d2.UI()->exiting;  // nothing to save: the program ends at once
+        if (exited) return;
+        d2.After(100, [&](AppDriver& d3) {
+          if (TPageInputSaveFiles* save = Top<TPageInputSaveFiles>(d3)) {
+            listed = SaveRows(save);
+            d3.Command("yes");
+          }
+          exited = d3.UI()->exiting;
+        });
+      });
+    });
+    EXPECT_TRUE(exited);
+    EXPECT_EQ(listed, c.offered ? std::vector<std::string>{name} : std::vector<std::string>{});
+    AppDriver again;
+    RecordingCarryOver(first, again);
+    again.Run("", [&](AppDriver& d) {
+      const std::vector<TTrack*> recs = Recordings(d);
+      if (!c.offered) {
+        EXPECT_TRUE(recs.empty());
+        return;
+      }
+      ASSERT_EQ(recs.size(), 1u) << "the recording ticked on the save page is kept";
+      EXPECT_EQ(recs[0]->GetNombre().c_str(), name);
+      EXPECT_GE(recs[0]->Puntos().size(), points);
+      EXPECT_FALSE(recs[0]->GetModificado());
+    });
+  }
+}
+
 // The program dropped while recording (the application-data folder taken as it is then, the
 // quit path never run): the next start has the recording up to its last minute, still to be
 // saved.

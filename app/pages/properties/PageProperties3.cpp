@@ -1,11 +1,14 @@
 #include "pages/properties/PageProperties3.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "CommandArgs.h"
+#include "EngineCalls.h"
 #include "OndrelApp.h"
 #include "engine/Elements.h"
 #include "engine/Settings.h"
+#include "pages/files/PageArbolDeDatos.h"
 #include "pages/properties/UserControlProperties.h"
 #include "window/VOZADEzarerWinCE.h"
 #include "KeyCodes.h"
@@ -95,7 +98,11 @@ void TPageProperties3::OnCommand(TVOZADEzarerCommand& command) {
     return;
   }
   if (editor && !editor->forwarding) {
+    // The back button names the list the element lies in; over the map (opened from the
+    // track tools or the map's menu) there is no such list below, so closing opens it.
+    TElementoGPS* backList = command.name == "ok" && btnTitleOk && command.sender == btnTitleOk ? BackList() : nullptr;
     editor->HandleCommand(command);
+    if (backList && closed) OpenBackList(backList);
     if (command.handled) return;
     command.handled = true;
   }
@@ -104,6 +111,34 @@ void TPageProperties3::OnCommand(TVOZADEzarerCommand& command) {
     return;
   }
   TVOZADEzarerElementPage::OnCommand(command);
+}
+
+TElementoGPS* TPageProperties3::BackList() const {
+  if (!app || !engine || !editor || editor->currentElement != element || editor->nested ||
+      !TElementoGPS::EsValido(element))
+    return nullptr;
+  TElementoGPS* parent = element->GetPadre();
+  if (!TElementoGPS::EsValido(parent)) return nullptr;
+  // Only a list of the data tree (settings and the like have none).
+  const TElementoGPS* root = EngineCalls::RootElement(app->Engine());
+  const TElementoGPS* up = parent;
+  while (up && up != root) up = up->GetPadre();
+  if (!up) return nullptr;
+  DString named("< ");
+  named << parent->GetNombre();
+  if (btnTitleOk->label != named) return nullptr;
+  // Only a page right over the main page leaves the user on the map.
+  const int32_t at = engine->pages.Find(const_cast<TPageProperties3*>(this));
+  return at == 1 ? parent : nullptr;
+}
+
+void TPageProperties3::OpenBackList(TElementoGPS* parent) {
+  // The list opens with the element chosen (a name with a "/" would read as a path: none then).
+  const DString name = element->GetNombre();
+  const bool path = strchr(name.c_str(), '/') == nullptr;
+  auto* list = new TPageArbolDeDatos(app, parent, 0, nullptr, false, path ? name.c_str() : "", false);
+  list->title = parent->GetNombre();
+  engine->ShowPage(list);
 }
 
 void TPageProperties3::OnKeyUp(int32_t key, bool& handled, int32_t heldMs) {

@@ -48,6 +48,10 @@ class TPageProperties3 : public TVOZADEzarerElementPage {
   // EndProperties(element, result) unless the page has answered already; true when it did now.
   bool Answer(TElementoGPS* element, int32_t result);
   bool Answered() const { return answered; }
+  // The list the back button leads to when closing would leave the user on the map instead:
+  // the element's parent, which the button names; null otherwise.
+  TElementoGPS* BackList() const;
+  void OpenBackList(TElementoGPS* parent);
 
   // What the element's editable fields held when the page opened (nested records included),
   // taken once: a reload keeps it. Cancel writes back every one that changed since.

@@ -31,8 +31,9 @@ namespace {
 void Modificados(TElementoGPS* elemento, const TGuardadoDatos& guardado, VectorP<TElementoGPS>& out) {
   if (!elemento) return;
   if (elemento->GetModificado()) {
+    // A whole that would write nothing (a recording without a point yet) is not offered.
     TElementoGPS* unidad = guardado.Unidad(elemento);
-    if (out.Find(unidad) < 0) out.Add(unidad);
+    if (out.Find(unidad) < 0 && !guardado.NadaQueGuardar(unidad)) out.Add(unidad);
   }
   for (int32_t i = 0; i < elemento->NumHijos(); i++) Modificados(elemento->Hijo(i), guardado, out);
 }

@@ -43,7 +43,8 @@ class TDatos_Velmora {
   // Saves the elements that save themselves automatically (here: none are; journaled).
   void Guarda_Elementos_autoguardar();
   // What awaits a save, in tree order (out is emptied first; not owning): for every element
-  // with a modified mark, the whole it is saved with (TGuardadoDatos::Unidad), once.
+  // with a modified mark, the whole it is saved with (TGuardadoDatos::Unidad), once; not a
+  // whole that would write nothing (TGuardadoDatos::NadaQueGuardar).
   void GetElemParaGuardar(VectorP<TElementoGPS>& out) const;
   // Saves the given wholes (their data files, TGuardadoDatos) and clears the marks in each
   // one saved; false with the reason in error when a save fails (the marks of that one and

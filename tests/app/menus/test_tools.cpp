@@ -1029,6 +1029,53 @@ TEST(AppToolsMenu, TheTrackToolsAreTheSelectedTracksAndLeaveNoSelectionBehind) {
   });
 }
 
+// More > Track tools > Delete > Yes takes the track away for good: the track tools then offer
+// a track that is there (another of the user's), and with none left they say so instead of
+// showing the tools of a track that is gone.
+TEST(AppToolsMenu, TheTrackToolsNeverOfferADeletedTrack) {
+  for (const bool another : {true, false}) {
+    SCOPED_TRACE(another ? "another track" : "no track left");
+    AppDriver driver;
+    driver.Run("", [another](AppDriver& d) {
+      TElementoGPS* demo = d.App()->Engine().Pueblo().Track();
+      TTrack* mine = nullptr;
+      if (another) {
+        mine = new TTrack("Evening loop");
+        d.App()->Engine().Pueblo().CarpetaTracks()->AnyadeHijo(mine);
+      }
+      d.App()->ExecuteCommandNumber(3102);
+      d.After(100, [=](AppDriver& d2) {
+        auto* tools = Top<TPageToolsMenu>(d2);
+        ASSERT_NE(tools, nullptr) << TopPage(d2);
+        ASSERT_EQ(tools->element, demo);
+        const int32_t row = RowWithText(tools->lstItems, "Delete");
+        ASSERT_GE(row, 0);
+        ChooseMenuRow(d2, tools->lstItems, row);
+        d2.After(200, [=](AppDriver& d3) {
+          ASSERT_NE(Top<TPageMessageBox>(d3), nullptr) << TopPage(d3);
+          d3.Command("yes");
+          d3.After(200, [=](AppDriver& d4) {
+            ASSERT_FALSE(TElementoGPS::EsValido(demo));
+            ASSERT_EQ(d4.UI()->pages.Count(), 1) << TopPage(d4);
+            d4.App()->ExecuteCommandNumber(3102);
+            d4.After(200, [=](AppDriver& d5) {
+              if (another) {
+                auto* again = Top<TPageToolsMenu>(d5);
+                ASSERT_NE(again, nullptr) << TopPage(d5);
+                EXPECT_EQ(again->element, mine);
+              } else {
+                auto* box = Top<TPageMessageBox>(d5);
+                ASSERT_NE(box, nullptr) << TopPage(d5);
+                EXPECT_STREQ(box->text.c_str(), "There is no track.");
+              }
+            });
+          });
+        });
+      });
+    });
+  }
+}
+
 // "Stop the track" shows a stop square, not the track graph's bars: white at the square's
 // corner where the bars leave the tile red, red at the foot of the first bar.
 TEST(AppToolsMenu, StopTheTrackHasAStopPicture) {

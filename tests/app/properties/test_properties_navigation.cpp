@@ -4,10 +4,14 @@
 
 #include <string>
 
+#include "AppTestKit.h"
 #include "PropertiesKit.h"
 #include "controls/ElementSliderBox.h"
 #include "controls/ElementTextBox.h"
 #include "engine/Propiedades.h"
+#include "engine/Town.h"
+#include "pages/files/PageArbolDeDatos.h"
+#include "pages/menus/PageToolsMenu.h"
 #include "window/VOZADEzarerWinCE.h"
 
 using namespace props;
@@ -242,5 +246,48 @@ TEST(AppPropertiesNavigation, ThePickersOwnWaypointClosesWithoutAnswering) {
       d.UI()->CloseMarkedPages(false);
     }
     EXPECT_EQ(Count(d, "EndProperties("), 0);
+  });
+}
+
+// The back button names the list the element lies in, and leads there whatever opened the
+// page: from the track tools over the map ("< Tracks") it opens the tracks with the track
+// chosen; from that list it goes back to it.
+TEST(AppPropertiesNavigation, TheBackButtonLeadsToTheListItNames) {
+  AppDriver driver;
+  driver.SetWindowSize(320, 240);
+  driver.Run("", [](AppDriver& d) {
+    TElementoGPS* track = d.App()->Engine().Pueblo().Track();
+    TElementoGPS* tracks = d.App()->Engine().Pueblo().CarpetaTracks();
+    d.App()->ExecuteCommandNumber(3102);  // More > Track tools
+    d.After(100, [=](AppDriver& d2) {
+      auto* tools = Top<TPageToolsMenu>(d2);
+      ASSERT_NE(tools, nullptr) << TopPage(d2);
+      const int32_t row = RowWithText(tools->lstItems, "Properties");
+      ASSERT_GE(row, 0);
+      ChooseMenuRow(d2, tools->lstItems, row);
+      d2.After(300, [=](AppDriver& d3) {
+        auto* page = Top<TPageProperties3>(d3);
+        ASSERT_NE(page, nullptr) << TopPage(d3);
+        EXPECT_STREQ(page->btnTitleOk->label.c_str(), "< Tracks");
+        Raise(page->btnTitleOk, "ok");
+        d3.After(300, [=](AppDriver& d4) {
+          auto* list = Top<TPageArbolDeDatos>(d4);
+          ASSERT_NE(list, nullptr) << TopPage(d4);
+          EXPECT_EQ(list->root, tracks);
+          ASSERT_NE(list->SelectedRow(), nullptr);
+          EXPECT_EQ(list->SelectedRow()->Element(), track);
+          // The list's own Properties, then back: the same list, no second one.
+          const int32_t pages = d4.UI()->pages.Count();
+          d4.UI()->ShowPage(new TPageProperties3(d4.App(), track, 0));
+          auto* again = Top<TPageProperties3>(d4);
+          ASSERT_NE(again, nullptr) << TopPage(d4);
+          Raise(again->btnTitleOk, "ok");
+          d4.After(300, [=](AppDriver& d5) {
+            EXPECT_EQ(Top<TPageArbolDeDatos>(d5), list) << TopPage(d5);
+            EXPECT_EQ(d5.UI()->pages.Count(), pages);
+          });
+        });
+      });
+    });
   });
 }
