@@ -86,6 +86,17 @@ bool TVOZADEzarerElementTextBox::IsRtlNumeric() {
   return onlyAcceptKeyCharNumbers && VOZADEzarerControlConfiguration(*this).rightToLeft;
 }
 
+TVOZADEzarerFontStyle TVOZADEzarerElementTextBox::TextStyle() {
+  TVOZADEzarerFontStyle style = font;
+  if (IsRtlNumeric()) style.leftToRight = true;
+  return style;
+}
+
+int32_t TVOZADEzarerElementTextBox::NumberOrigin(int32_t innerLeft, int32_t innerRight, int32_t shownWidth) {
+  // Against the right edge while it fits; a longer number scrolls as a left-to-right text.
+  return shownWidth <= innerRight - innerLeft ? innerRight - shownWidth : innerLeft;
+}
+
 bool TVOZADEzarerElementTextBox::IsUtf8() { return value.GetCodepage() == CODEPAGE_DEFAULT_ZARN; }
 
 int32_t TVOZADEzarerElementTextBox::Length() { return value.Strlen(); }
@@ -93,7 +104,7 @@ int32_t TVOZADEzarerElementTextBox::Length() { return value.Strlen(); }
 int32_t TVOZADEzarerElementTextBox::MeasureWidth(const DString& text) {
   if (!engine || text.IsEmpty()) return 0;
   TVOZADEzarerTextSize size;
-  engine->MeasureText(size, font, text, 10000, 0);
+  engine->MeasureText(size, TextStyle(), text, 10000, 0);
   return size.width;
 }
 
@@ -140,10 +151,7 @@ void TVOZADEzarerElementTextBox::DeleteSelection() {
   const int32_t cursor = std::max(0, std::min(cursorPos, length));
   const int32_t anchor = std::max(0, std::min(selectionStart, length));
   const int32_t lo = std::min(anchor, cursor), hi = std::max(anchor, cursor);
-  if (IsRtlNumeric())
-    value.Elimina(length - hi, hi - lo);
-  else
-    value.Elimina(lo, hi - lo);
+  value.Elimina(lo, hi - lo);
   cursorPos = lo;
   selectionStart = -1;
 }
@@ -229,7 +237,14 @@ int32_t TVOZADEzarerElementTextBox::CharIndexAt(int32_t x) {
   const int32_t length = Length();
   const int32_t first = std::max(0, std::min(firstVisibleChar, length));
   int64_t b = x;
-  if (VOZADEzarerControlConfiguration(*this).rightToLeft) b = static_cast<int64_t>(GetWidth()) - padding.GetRight() - x;
+  if (IsRtlNumeric()) {
+    const int32_t border = InnerBorder();
+    const int32_t origin = NumberOrigin(border + padding.GetLeft(), GetWidth() - border - padding.GetRight(),
+                                        MeasureWidth(value.SubString(first)));
+    b = static_cast<int64_t>(x) - origin;
+  } else if (VOZADEzarerControlConfiguration(*this).rightToLeft) {
+    b = static_cast<int64_t>(GetWidth()) - padding.GetRight() - x;
+  }
   b += MeasureWidth(value.SubString(0, first));
   if (b < 0) b = 0;
   int32_t result;
@@ -297,7 +312,6 @@ void TVOZADEzarerElementTextBox::Paint(IDC* idc, int32_t originX, int32_t origin
   if (horizontal == kAuto) horizontal = rtl ? kEnd : kStart;
   if (horizontal == kAutoInvert) horizontal = rtl ? kStart : kEnd;
   const bool alignEnd = horizontal == kEnd;
-  const int32_t flags = (alignEnd ? kTextRight : 0) | kTextVCenter;
   if (onlyAllowAppend) cursorPos = Length();
 
   TColorIG colour = foregrounds[kStateNormal];
@@ -315,10 +329,22 @@ void TVOZADEzarerElementTextBox::Paint(IDC* idc, int32_t originX, int32_t origin
   const DString shown = value.SubString(first);
   const TColorIG foreground = foregrounds[kStateNormal];
   const TColorIG background = backgrounds[kStateNormal].colour;
+  // A number reads left to right in any language: its characters are drawn in the order they
+  // are stored, placed against the box's end, so the caret goes where a left-to-right caret
+  // would, counted from where the number starts. Other right-to-left texts are measured from
+  // the right edge.
+  const TVOZADEzarerFontStyle style = TextStyle();
+  const bool number = IsRtlNumeric() && alignEnd;
+  const int32_t numberLeft = number ? NumberOrigin(C.left, C.right, MeasureWidth(shown)) : C.left;
+  const bool mirrored = alignEnd && !number;
+  const int32_t flags = (mirrored ? kTextRight : 0) | kTextVCenter;
+  // The left and right edges of the displayed text from its start up to width w of it.
+  const auto edge = [&](int32_t w) { return mirrored ? C.right - w : numberLeft + w; };
   idc->PushClipRect(C);
   if (engine) {
     TRectIG rect = C;
-    engine->DrawText(idc, font, colour, nullptr, shown, rect, flags, -1);
+    if (number) rect.left = numberLeft;
+    engine->DrawText(idc, style, colour, nullptr, shown, rect, flags, -1);
   }
 
   // Selection in inverse colours.
@@ -330,14 +356,14 @@ void TVOZADEzarerElementTextBox::Paint(IDC* idc, int32_t originX, int32_t origin
     if (lo != hi) {
       const int32_t wLo = MeasureWidth(shown.SubString(0, lo));
       const int32_t wHi = MeasureWidth(shown.SubString(0, hi));
-      TRectIG mark(C.left + wLo, C.top, std::min(C.right, C.left + wHi), C.bottom);
-      if (alignEnd) mark = TRectIG(std::max(C.left, C.right - wHi), C.top, C.right - wLo, C.bottom);
+      TRectIG mark(std::max(C.left, edge(wLo)), C.top, std::min(C.right, edge(wHi)), C.bottom);
+      if (mirrored) mark = TRectIG(std::max(C.left, edge(wHi)), C.top, edge(wLo), C.bottom);
       if (!mark.IsEmpty()) {
         idc->SetPen(foreground);
         idc->SetBrush(foreground);
         idc->Rectangle(mark.left, mark.top, mark.right, mark.bottom);
-        TRectIG rect = alignEnd ? TRectIG(C.left, C.top, mark.right, C.bottom) : TRectIG(mark.left, C.top, C.right, C.bottom);
-        engine->DrawText(idc, font, background, nullptr, shown.SubString(lo, hi), rect, flags, -1);
+        TRectIG rect = mirrored ? TRectIG(C.left, C.top, mark.right, C.bottom) : TRectIG(edge(wLo), C.top, C.right, C.bottom);
+        engine->DrawText(idc, style, background, nullptr, shown.SubString(lo, hi), rect, flags, -1);
       }
     }
   }
@@ -355,18 +381,18 @@ void TVOZADEzarerElementTextBox::Paint(IDC* idc, int32_t originX, int32_t origin
       }
       const DString under = end > cursor ? value.SubString(cursor, end) : DString(" ");
       const int32_t w = MeasureWidth(under);
-      TRectIG box(C.left + offset, C.top, C.left + offset + w, C.bottom);
-      if (alignEnd) box = TRectIG(C.right - offset - w, C.top, C.right - offset, C.bottom);
+      TRectIG box(edge(offset), C.top, edge(offset) + w, C.bottom);
+      if (mirrored) box = TRectIG(edge(offset) - w, C.top, edge(offset), C.bottom);
       if (overwriteSimple) {
         idc->Rectangle(box.left, C.bottom - 5, box.right, C.bottom - 3);
       } else {
         idc->SetPen(foreground);
         idc->SetBrush(foreground);
         idc->Rectangle(box.left, box.top, box.right, box.bottom);
-        engine->DrawText(idc, font, background, nullptr, under, box, kTextVCenter, -1);
+        engine->DrawText(idc, style, background, nullptr, under, box, kTextVCenter, -1);
       }
     } else if (cursorShown) {
-      const int32_t x = alignEnd ? C.right - offset - 1 : C.left + offset + 1;
+      const int32_t x = mirrored ? edge(offset) - 1 : std::min(C.right - 1, edge(offset) + 1);
       idc->SetPen(foreground, 2);
       idc->Line(x, C.top, x, C.bottom - 1);
     }
@@ -455,11 +481,12 @@ void TVOZADEzarerElementTextBox::OnKeyDown(int32_t key, bool& handled, bool& han
   if (onlyAllowAppend) selectionStart = -1;
   const bool ctrl = engine && engine->keysManager.ctrlHeld;
   const bool shift = engine && engine->keysManager.shiftHeld;
-  const bool rtl = VOZADEzarerControlConfiguration(*this).rightToLeft;
-  const bool rtlNumeric = IsRtlNumeric();
+  // Right to left the arrows step the other way through the text, except in a number, which
+  // is shown left to right.
+  const bool mirrored = VOZADEzarerControlConfiguration(*this).rightToLeft && !IsRtlNumeric();
   int32_t arrow = key;
-  if (rtl && key == VK_LEFT) arrow = VK_RIGHT;
-  if (rtl && key == VK_RIGHT) arrow = VK_LEFT;
+  if (mirrored && key == VK_LEFT) arrow = VK_RIGHT;
+  if (mirrored && key == VK_RIGHT) arrow = VK_LEFT;
   const int32_t length = Length();
 
   if (arrow == VK_LEFT) {
@@ -531,14 +558,9 @@ void TVOZADEzarerElementTextBox::OnKeyDown(int32_t key, bool& handled, bool& han
       if (selectionStart >= 0) {
         DeleteSelection();
       } else if (cursorPos > 0) {
-        if (rtlNumeric) {
-          value.Elimina(length - cursorPos, 1);
-          cursorPos = std::max(0, cursorPos - 1);
-        } else {
-          const int32_t end = cursorPos;
-          StepLeft();
-          value.Elimina(cursorPos, end - cursorPos);
-        }
+        const int32_t end = cursorPos;
+        StepLeft();
+        value.Elimina(cursorPos, end - cursorPos);
         EnsureCursorVisible();
       }
       cursorShown = true;
@@ -557,14 +579,10 @@ void TVOZADEzarerElementTextBox::OnKeyDown(int32_t key, bool& handled, bool& han
         DeleteSelection();
         deleted = true;
       } else if (cursorPos < length) {
-        if (rtlNumeric) {
-          value.Elimina(length - cursorPos - 1, 1);
-        } else {
-          int32_t end = cursorPos + 1;
-          if (IsUtf8())
-            while (end < length && IsContinuation(value[end])) end++;
-          value.Elimina(cursorPos, end - cursorPos);
-        }
+        int32_t end = cursorPos + 1;
+        if (IsUtf8())
+          while (end < length && IsContinuation(value[end])) end++;
+        value.Elimina(cursorPos, end - cursorPos);
         deleted = true;
         EnsureCursorVisible();
       }
@@ -649,11 +667,12 @@ bool TVOZADEzarerElementTextBox::Accepts(char16_t character) {
     if (character >= u'0' && character <= u'9') return true;
     if (character == u',' || character == u'.') return value.strchr(0, ',') < 0 && value.strchr(0, '.') < 0;
     if (character == u'-' && rejectedCharacters.strchr(0, '-') >= 0) return false;
-    if ((character == u'-' || character == u'+') && IsRtlNumeric()) {
-      // Right to left the caret rests at the number's right end while digits are typed; the
-      // sign is taken there or at the left end, once, and goes before the number (PutCharacter).
+    if ((character == u'-' || character == u'+') && IsRtlNumeric() && !overwrite) {
+      // A right-to-left reader may type the sign after the digits, where the sentence goes on:
+      // it is taken there or at the number's start, once, and goes before the number
+      // (PutCharacter).
       const bool hasSign = !value.IsEmpty() && (value[0] == '-' || value[0] == '+');
-      return !hasSign && (cursorPos == 0 || cursorPos >= Length());
+      return !hasSign && (cursorPos <= 0 || cursorPos >= Length());
     }
     if (character == u'-' || character == u'+') return cursorPos == 0;
     return false;
@@ -663,13 +682,14 @@ bool TVOZADEzarerElementTextBox::Accepts(char16_t character) {
 
 void TVOZADEzarerElementTextBox::PutCharacter(const DString& bytes) {
   const int32_t n = bytes.Strlen();
-  const bool rtlNumeric = IsRtlNumeric();
   modified = true;
-  if (rtlNumeric && selectionStart < 0 && (bytes == "-" || bytes == "+")) {
-    // A number's sign stays with it: in front of its digits, whichever end the caret was
-    // at, so that "5" then "-" is the value -5 and reads as such. The cursor counts from the
-    // right end: it stays.
+  if (IsRtlNumeric() && !overwrite && selectionStart < 0 && (bytes == "-" || bytes == "+")) {
+    // A number's sign stays with it: in front of its digits, whichever end the caret was at,
+    // so that "5" then "-" is the value -5 and reads as such. The caret keeps its place in
+    // the digits.
+    const int32_t cursor = cursorPos < 0 ? Length() : std::min(cursorPos, Length());
     value.Inserta(bytes.c_str(), 0);
+    cursorPos = cursor + n;
     clearCharIndex = cursorPos - 1;
     RaiseValueChanged();
     EnsureCursorVisible();
@@ -678,20 +698,11 @@ void TVOZADEzarerElementTextBox::PutCharacter(const DString& bytes) {
   int32_t length = Length();
   if (selectionStart >= 0) {
     DeleteSelection();
-    length = Length();
-    if (rtlNumeric) {
-      value.Inserta(bytes.c_str(), length - cursorPos);
-    } else {
-      value.Inserta(bytes.c_str(), cursorPos);
-      cursorPos += n;
-    }
+    value.Inserta(bytes.c_str(), cursorPos);
+    cursorPos += n;
   } else if (cursorPos < 0 || cursorPos >= length) {
-    if (rtlNumeric) {
-      value.Inserta(bytes.c_str(), 0);
-    } else {
-      value << bytes;
-      cursorPos = Length();
-    }
+    value << bytes;
+    cursorPos = Length();
   } else if (overwrite) {
     if (length < maxLength) {
       DString spaces;
@@ -699,23 +710,16 @@ void TVOZADEzarerElementTextBox::PutCharacter(const DString& bytes) {
       value << spaces;
       length = Length();
     }
-    const int32_t at = rtlNumeric ? length - cursorPos - 1 : cursorPos;
+    const int32_t at = cursorPos;
     int32_t end = at + 1;
     if (IsUtf8())
       while (end < length && IsContinuation(value[end])) end++;
     value.Elimina(at, end - at);
     value.Inserta(bytes.c_str(), at);
-    if (rtlNumeric)
-      cursorPos = std::max(0, cursorPos - n);
-    else
-      cursorPos += n;
+    cursorPos += n;
   } else {
-    if (rtlNumeric) {
-      value.Inserta(bytes.c_str(), length - cursorPos);
-    } else {
-      value.Inserta(bytes.c_str(), cursorPos);
-      cursorPos += n;
-    }
+    value.Inserta(bytes.c_str(), cursorPos);
+    cursorPos += n;
   }
   clearCharIndex = cursorPos - 1;
   RaiseValueChanged();

@@ -117,7 +117,14 @@ class TVOZADEzarerElementTextBox : public TVOZADEzarerElement {
   void RaiseValueChanged();
 
  private:
+  // A number box in a right-to-left language: the number is edited, stepped through and drawn
+  // left to right, as it is read, against the box's end.
   bool IsRtlNumeric();
+  // The element font, kept left to right for a number in a right-to-left language.
+  TVOZADEzarerFontStyle TextStyle();
+  // Where a number of the given width starts between the inner edges: against the right one
+  // while it fits, else at the left one (it then scrolls as a left-to-right text).
+  static int32_t NumberOrigin(int32_t innerLeft, int32_t innerRight, int32_t shownWidth);
   bool IsUtf8();
   int32_t Length();
   int32_t MeasureWidth(const DString& text);
@@ -125,7 +132,7 @@ class TVOZADEzarerElementTextBox : public TVOZADEzarerElement {
   void ClampCursor();
   void StepLeft();
   void StepRight();
-  // Deletes the selection (mirrored in RTL numeric mode); the cursor goes to its start.
+  // Deletes the selection; the cursor goes to its start.
   void DeleteSelection();
   void AfterCursorMove(bool& handled);
   void SelectionByShift(bool shift);

@@ -161,7 +161,15 @@ bool IsRightToLeftLetter(char16_t c) {
 bool IsLeftToRightLetterOrDigit(char16_t c) {
   if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')) return true;
   // Latin, Greek and Cyrillic letters (the multiplication and division signs are signs).
-  return c >= 0x00C0 && c < 0x0590 && c != 0x00D7 && c != 0x00F7;
+  if (c >= 0x00C0 && c < 0x0590) return c != 0x00D7 && c != 0x00F7;
+  // The scripts of South and East Asia written left to right: Indic, Thai, Georgian, Hangul
+  // and the rest up to the Greek extensions; kana, the CJK ideographs, Yi and Hangul
+  // syllables (after the CJK punctuation); the compatibility ideographs; full-width Latin
+  // letters and digits and half-width kana. The two halves of a character outside the basic
+  // plane stay in their order as well.
+  return (c >= 0x0900 && c < 0x2000) || (c >= 0x3040 && c < 0xD800) || (c >= 0xD800 && c < 0xE000) ||
+         (c >= 0xF900 && c < 0xFB00) || (c >= 0xFF10 && c <= 0xFF19) || (c >= 0xFF21 && c <= 0xFF3A) ||
+         (c >= 0xFF41 && c <= 0xFF5A) || (c >= 0xFF66 && c <= 0xFFDC);
 }
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }

@@ -728,3 +728,38 @@ TEST(AppAddress, CharactersTypedInTheFieldAreTakenAsTheKeysAndBackspaceBringsThe
     });
   });
 }
+
+// A house number reads left to right in every language: figures typed on the window's
+// keyboard go in after the ones before, Backspace takes the last one away, and the place
+// navigated to has the number typed, in a right-to-left language as in English.
+TEST(AppAddress, AHouseNumberTypedOnTheKeyboardKeepsItsOrderInEveryLanguage) {
+  for (const int language : {0, 2}) {
+    SCOPED_TRACE(language);
+    AppDriver driver(R"({"settings": {"language": )" + std::to_string(language) + "}}");
+    driver.Run("", [](AppDriver& d) {
+      d.App()->Engine().Config().direccionAbierta.SetValor(1);  // the page stays to be looked at
+      TPageMenuAddress* page = OpenAddress(d, 0);
+      TypeKeys(d, u"KESTREL");
+      ASSERT_TRUE(ChooseAddress(d, page, "Harbour (Kestrelhaven, Westmark)"))
+          << ::testing::PrintToString(RowTexts(page->ltbResult));
+      TypeKeys(d, u"CHAP");
+      ASSERT_TRUE(ChooseAddress(d, page, "Chapel Lane")) << ::testing::PrintToString(RowTexts(page->ltbResult));
+      ASSERT_EQ(page->searchStep, 2);
+      d.After(50, [](AppDriver& dd) { dd.Offscreen()->InjectText("12"); });
+      d.After(150, [page](AppDriver& dd) {
+        EXPECT_STREQ(page->txtValue->value.c_str(), "12");
+        dd.Offscreen()->InjectKeyPress(8);
+      });
+      d.After(250, [page](AppDriver& dd) {
+        EXPECT_STREQ(page->txtValue->value.c_str(), "1");
+        dd.Offscreen()->InjectText("9");
+      });
+      d.After(350, [page](AppDriver& dd) {
+        EXPECT_STREQ(page->txtValue->value.c_str(), "19");
+        dd.Command("ok");
+        EXPECT_TRUE(dd.JournalHas("call Moving_Map_Goto_Geocode([1] Chapel Lane 19,"));
+        DropAll(dd);
+      });
+    });
+  }
+}

@@ -288,6 +288,58 @@ TEST(AppCoordinates, TheWindowsKeyboardTypesOnAcrossTheFieldsAndEnterTakesAGoodV
   });
 }
 
+// In a right-to-left language the fields still hold their figures in the order they are
+// read: figures typed on the window's keyboard or tapped go in where the cursor stands and
+// move on across the fields, the back key takes away the figure before the cursor, and a
+// value out of range is refused with its reason, as in English.
+TEST(AppCoordinates, FiguresGoInInTheirOrderInARightToLeftLanguage) {
+  AppDriver driver(R"({"settings": {"language": 2}})");
+  driver.Run("", [](AppDriver& d) {
+    ASSERT_TRUE(d.UI()->configuration.rightToLeft);
+    TPageCoordinatesInputBox* page = CoordinatesOpen(d, "46\xC2\xBA 00.115' N");
+    page->kbbKeyboardBox->visible = true;
+    page->Relayout();
+    EXPECT_EQ(CoordinatesFields(page), "46|00|115");
+    d.After(100, [](AppDriver& dd) { dd.Offscreen()->InjectText("95"); });
+    d.After(300, [page](AppDriver& dd) {
+      EXPECT_EQ(CoordinatesFields(page), "95|00|115");
+      EXPECT_EQ(page->focusedElement, page->txtValue[1]);
+      EXPECT_EQ(page->txtValue[1]->cursorPos, 0);
+      EXPECT_TRUE(page->lblError->visible);
+      EXPECT_STREQ(page->lblError->label.c_str(), dd.UI()->Translate(DString("{H2361}")).c_str());
+      EXPECT_FALSE(page->btnOk->enabled);
+      TapKey(dd, page->kbbKeyboardBox, "key51");
+      TapKey(dd, page->kbbKeyboardBox, "key48");
+    });
+    d.After(400, [page](AppDriver& dd) {
+      EXPECT_EQ(CoordinatesFields(page), "95|30|115");
+      EXPECT_EQ(page->focusedElement, page->txtValue[2]);
+      // Back at the start of a field goes to the last figure of the one before; back there
+      // takes away the figure before the cursor.
+      TapKey(dd, page->kbbKeyboardBox, "back");
+      TapKey(dd, page->kbbKeyboardBox, "back");
+    });
+    d.After(500, [page](AppDriver& dd) {
+      EXPECT_EQ(page->focusedElement, page->txtValue[1]);
+      EXPECT_EQ(CoordinatesFields(page), "95|0|115");
+      EXPECT_EQ(page->txtValue[1]->cursorPos, 0);
+      CoordinatesClickFigure(dd, page->txtValue[0], 0);
+    });
+    d.After(600, [](AppDriver& dd) { dd.Offscreen()->InjectText("47"); });
+    d.After(800, [page](AppDriver& dd) {
+      EXPECT_EQ(CoordinatesFields(page), "47|0|115");
+      EXPECT_FALSE(page->lblError->visible);
+      EXPECT_TRUE(page->btnOk->enabled);
+      dd.Offscreen()->InjectKeyPress(13);
+    });
+    d.After(1000, [page](AppDriver& dd) {
+      EXPECT_NE(dd.UI()->GetTopPage(), page);
+      EXPECT_TRUE(page->result);
+      delete page;
+    });
+  });
+}
+
 // The reason is given in the language in force.
 TEST(AppCoordinates, TheReasonIsInTheLanguageInForce) {
   AppDriver driver(R"({"settings": {"language": 1}})");

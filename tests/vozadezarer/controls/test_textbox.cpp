@@ -132,14 +132,78 @@ TEST_F(TextBoxPage, NumericModeFiltersCharacters) {
   }
 }
 
-TEST_F(TextBoxPage, RightToLeftSkinTypesDigitsAtTheFront) {
-  auto* number = Box("number");
-  page->SetFocusedElement(number);
+// A number is written left to right in a right-to-left language too: typing, Backspace,
+// Delete, the arrows and a tap work in the order it is read, in an insert box and in a
+// fixed-width overwrite box, as in a left-to-right one.
+TEST_F(TextBoxPage, RightToLeftSkinEditsANumberInTheOrderItIsRead) {
   driver.engine.configuration.rightToLeft = true;
-  number->value = "12";
-  number->cursorPos = 2;
-  Char(u'3');
-  EXPECT_EQ(number->value, "312");
+  const struct {
+    const char* box;
+    const char* start;
+    int32_t cursor;
+    std::vector<int32_t> keys;  // pressed before typing
+    std::u16string typed;
+    const char* expected;
+    int32_t cursorAfter;
+  } cases[] = {
+      {"number", "", 0, {}, u"12", "12", 2},
+      {"number", "", 0, {}, u"123", "123", 3},
+      {"number", "12", 2, {}, u"3", "123", 3},
+      {"number", "123", 3, {kTextboxBack}, u"9", "129", 3},
+      {"number", "123", 3, {kTextboxLeft, kTextboxBack}, u"", "13", 1},
+      {"number", "123", 3, {kTextboxHome, kDelete}, u"", "23", 0},
+      {"number", "1", 1, {kTextboxLeft}, u"5", "51", 1},
+      {"number", "1,5", 3, {kTextboxLeft, kTextboxLeft, kTextboxRight}, u"0", "1,05", 3},
+      {"digits", "46", 0, {}, u"9", "96", 1},
+      {"digits", "46", 0, {}, u"95", "95", 1},
+      {"digits", "46", 0, {kTextboxRight}, u"0", "40", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.box) + " " + c.start + " cursor " + std::to_string(c.cursor));
+    auto* box = Box(c.box);
+    page->SetFocusedElement(box);
+    box->value = c.start;
+    box->cursorPos = c.cursor;
+    box->selectionStart = -1;
+    for (int32_t key : c.keys) driver.Key(key);
+    for (char16_t ch : c.typed) Char(ch);
+    EXPECT_EQ(box->value, c.expected);
+    EXPECT_EQ(box->cursorPos, c.cursorAfter);
+  }
+  // A tap on the "3" of "123", drawn against the right end (content 1..103, 5 pixels a byte),
+  // puts the caret before it.
+  auto* number = Box("number");
+  number->value = "123";
+  number->firstVisibleChar = 0;
+  EXPECT_EQ(number->CharIndexAt(103 - 15 + 12), 2);
+  driver.engine.configuration.rightToLeft = false;
+}
+
+// The block caret of an overwrite box shows the digit it stands on, where that digit is drawn.
+TEST_F(TextBoxPage, RightToLeftOverwriteCaretShowsTheDigitUnderIt) {
+  driver.engine.configuration.rightToLeft = true;
+  auto* digits = Box("digits");
+  page->SetFocusedElement(digits);
+  digits->value = "46";
+  for (int32_t cursor : {0, 1}) {
+    SCOPED_TRACE(cursor);
+    digits->cursorPos = cursor;
+    driver.renderer->draws.clear();
+    RecordingDC dc;
+    digits->Paint(&dc, 0, 0);
+    ASSERT_EQ(driver.renderer->draws.size(), 2u);
+    const auto& number = driver.renderer->draws[0];
+    const auto& block = driver.renderer->draws[1];
+    EXPECT_EQ(number.text, "46");
+    EXPECT_EQ(block.text, cursor == 0 ? "4" : "6");
+    // Where a draw's text starts: against the rectangle's right edge or its left one.
+    const auto drawnLeft = [](const BlockRenderer::Draw& d) {
+      return (d.flags & kTextRight) ? d.rect.right - 5 * static_cast<int32_t>(d.text.size()) : d.rect.left;
+    };
+    // The number ends at the right edge; the block stands on its digit.
+    EXPECT_EQ(drawnLeft(number), 103 - 10);
+    EXPECT_EQ(drawnLeft(block), 103 - 10 + 5 * cursor);
+  }
   driver.engine.configuration.rightToLeft = false;
 }
 

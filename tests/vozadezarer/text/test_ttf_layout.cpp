@@ -604,6 +604,14 @@ TEST(RightToLeftLine, KeepsPathsNumbersCoordinatesAndNamesInTheirOwnOrder) {
       {A + u" \"Harbour\" " + B, B + u" \"Harbour\" " + A},
       {A + u" Harbour.", u".Harbour " + A},
       {A + u" (Westmark)", u"(Westmark) " + A},
+      // Chinese, Japanese and Korean letters are written left to right as Latin ones are.
+      {u"\u6F22\u5B57", u"\u6F22\u5B57"},
+      {A + u" \u6F22\u5B57 " + B, B + u" \u6F22\u5B57 " + A},
+      {A + u" Harbour \u6F22\u5B57", u"Harbour \u6F22\u5B57 " + A},
+      {u"<>&\"'%s{}\\\u20AC\u6F22\u5B57", u"s{}\\\u20AC\u6F22\u5B57%'\"&<>"},
+      {A + u" \u3072\u3089\u304C\u306A \uD55C\uAE00", u"\u3072\u3089\u304C\u306A \uD55C\uAE00 " + A},
+      // A character outside the basic plane keeps its two halves in order.
+      {A + u" \U00020000", u"\U00020000 " + A},
   };
   for (const auto& c : cases) {
     std::u16string text = c.logical;
@@ -611,12 +619,20 @@ TEST(RightToLeftLine, KeepsPathsNumbersCoordinatesAndNamesInTheirOwnOrder) {
     for (size_t i = 0; i < origin.size(); i++) origin[i] = static_cast<int32_t>(i);
     TVOZADEzarerFontManager::TFontRenderer::RightToLeftLine(text.data(), origin.data(), text.size());
     EXPECT_TRUE(text == c.visual) << std::string(c.logical.begin(), c.logical.end());
-    // Every glyph keeps the position of the character it shows (a bracket outside the runs
-    // shows its partner).
+    // Every glyph keeps the position of the character it shows (a bracket or an arrow-like
+    // sign outside the runs shows its partner).
+    const auto partner = [](char16_t x) -> char16_t {
+      switch (x) {
+        case u'(': return u')';
+        case u')': return u'(';
+        case u'<': return u'>';
+        case u'>': return u'<';
+        default: return x;
+      }
+    };
     for (size_t i = 0; i < text.size(); i++) {
       const char16_t shown = c.logical[static_cast<size_t>(origin[i])];
-      EXPECT_TRUE(text[i] == shown || (text[i] == u'(' && shown == u')') || (text[i] == u')' && shown == u'('))
-          << i;
+      EXPECT_TRUE(text[i] == shown || text[i] == partner(shown)) << i;
     }
   }
 }
