@@ -77,11 +77,15 @@ TEST_F(RecordingTest, ARecordingIsATrackOfTheTreeFromItsStartWithItsLengthAndTim
   EXPECT_TRUE(t->GetActivo()) << "shown from the start";
   EXPECT_TRUE(t->GetModificado()) << "awaits a save";
   EXPECT_EQ(std::string(t->GetNombre().c_str()).rfind("Recorded track ", 0), 0u) << t->GetNombre().c_str();
-  // The save page's whole for it is the recording itself.
+  // The save page offers the recording itself, once it holds a point: before, there is
+  // nothing in it to keep.
+  VectorP<TElementoGPS> before(0, 10, false);
+  engine_->Datos().GetElemParaGuardar(before);
+  EXPECT_LT(before.Find(t), 0);
+  Conduce(30000);
   VectorP<TElementoGPS> pending(0, 10, false);
   engine_->Datos().GetElemParaGuardar(pending);
   EXPECT_GE(pending.Find(t), 0);
-  Conduce(30000);
   EXPECT_GT(t->Puntos().size(), 100u);
   EXPECT_GT(t->Longitud(), 50.0);
   TValCampo length;
