@@ -43,6 +43,17 @@ int32_t RowNumber(TVOZADEzarerElementListBox* list, int32_t i) {
   return item && item->commandItem ? static_cast<TItemComanda*>(item->commandItem)->comanda : -1;
 }
 
+// The list shows three rows or more, inside the window and above Cancel.
+void ExpectThreeRowsAboveCancel(TPageContextMenu* page, TVOZADEzarerElementListBox* items) {
+  const int32_t row = items->GetItemHeight() + items->padding.GetInner();
+  EXPECT_GE(items->height, 3 * row) << "row " << row;
+  TVOZADEzarerRect list, cancel;
+  items->GetAbsoluteRect(list);
+  page->btnCancel->GetAbsoluteRect(cancel);
+  EXPECT_GE(list.top, 0);
+  EXPECT_LE(list.bottom, cancel.top);
+}
+
 }  // namespace
 
 TEST(AppContextMenu, ElementMenuRowsPanelsAndTheResult) {
@@ -239,13 +250,9 @@ TEST(AppContextMenu, ARightClickShowsThreeRowsInAnyWindow) {
           d2.SaveFramePng(std::string(folder) + "/context_menu_" + c.size.Name() + ".png");
         auto* page = dynamic_cast<TPageContextMenu*>(d2.UI()->GetTopPage());
         ASSERT_NE(page, nullptr) << d2.PageStack();
-        const int32_t row = page->lstItems->GetItemHeight() + page->lstItems->padding.GetInner();
-        EXPECT_GE(page->lstItems->height, 3 * row) << "row " << row;
-        TVOZADEzarerRect list, cancel;
-        page->lstItems->GetAbsoluteRect(list);
+        ExpectThreeRowsAboveCancel(page, page->lstItems);
+        TVOZADEzarerRect cancel;
         page->btnCancel->GetAbsoluteRect(cancel);
-        EXPECT_GE(list.top, 0);
-        EXPECT_LE(list.bottom, cancel.top);
         EXPECT_LE(cancel.bottom, c.size.height);
         if (c.heading >= 0) {
           EXPECT_EQ(page->lblTitle->visible, c.heading == 1);
@@ -284,13 +291,7 @@ TEST(AppContextMenu, TheSubCommandsShowThreeRowsInAnyWindow) {
           ASSERT_EQ(menu->Panel(), 1);
           if (const char* folder = std::getenv("ONDREL_MENU_FRAMES"))
             d3.SaveFramePng(std::string(folder) + "/context_submenu_" + size.Name() + ".png");
-          const int32_t row = menu->lstSubItems->GetItemHeight() + menu->lstSubItems->padding.GetInner();
-          EXPECT_GE(menu->lstSubItems->height, 3 * row) << "row " << row;
-          TVOZADEzarerRect list, cancel;
-          menu->lstSubItems->GetAbsoluteRect(list);
-          menu->btnCancel->GetAbsoluteRect(cancel);
-          EXPECT_GE(list.top, 0);
-          EXPECT_LE(list.bottom, cancel.top);
+          ExpectThreeRowsAboveCancel(menu, menu->lstSubItems);
           EXPECT_TRUE(menu->lblSubItemsTitle->visible);
           // Back on the commands, the element's name is there again.
           d3.Command("cancel");
