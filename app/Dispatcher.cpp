@@ -68,6 +68,18 @@ std::string RemoveFieldFromLayout(const std::string& layout, int32_t field) {
   return RemoveLayoutField(layout, field);
 }
 
+std::string SettingsGroupOfCommand(int32_t number, const std::string& parameter) {
+  switch (number) {
+    case 187: return "brightness";
+    case 562: return "audio";
+    case 596: return "autonomy";
+    case 1013: return parameter.empty() ? "gps" : parameter;
+    case 501:
+    case 561: return parameter;
+    default: return std::string();
+  }
+}
+
 namespace {
 
 bool SkinIsDarkness(TVOZADEzarer* ui) { return std::string(ui->configuration.skinName.c_str()).find("darkness") != std::string::npos; }
@@ -335,9 +347,9 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
     case 187:
     case 562:
     case 596: {
-      const char* name = number == 187 ? "brightness" : number == 562 ? "audio" : "autonomy";
+      const std::string name = SettingsGroupOfCommand(number, "");
       DString error;
-      if (TElementoGPS* settings = engine.CreaConfigManager(number, name, error))
+      if (TElementoGPS* settings = engine.CreaConfigManager(number, name.c_str(), error))
         ShowProperties(settings, 2, resultEvent, "");
       else
         ui->ShowErrorMessage(error.c_str(), ui->errorBoxTitle.c_str());

@@ -26,6 +26,8 @@ namespace {
 
 constexpr const char* kVersionLiteral = "_Version__2.9";
 constexpr const char* kBuildLiteral = "554435";
+// Two presses on the map closer in time than this are a double tap (ms).
+constexpr int32_t kDoubleTapMs = 400;
 
 TOndrelApp* OndrelAppApp(void* user) { return static_cast<TOndrelApp*>(user); }
 
@@ -172,6 +174,7 @@ bool TOndrelApp::InitUI() {
   // 3. Drawing depth and interface sounds.
   ui.backBufferMode = config.profundidadDibujo.GetValor();
   ui.uiSoundsEnabled = config.sonidosInterfaz.GetValor();
+  ui.configuration.doubleTapInterval = kDoubleTapMs;
   // 4. The application-data folder.
   TStringNomFitx appData;
   if (!appData.Set_Path_AppData() || !engine.Crea_Carpetas(false)) {

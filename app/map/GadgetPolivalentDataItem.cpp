@@ -2,6 +2,7 @@
 #include "map/GadgetPolivalentDataItem.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "OndrelApp.h"
@@ -113,6 +114,7 @@ int32_t TGadgetPolivalentDataItem::UnknownValueFontSize(TVOZADEzarerElementAutoF
 
 DString TGadgetPolivalentDataItem::RegroupCoordinates(const DString& text) {
   const int32_t length = text.Strlen();
+  if (std::strchr(text.c_str(), ' ')) return text;
   // The groups start at 0, 3, 5 and 10; the last takes the rest.
   const int32_t starts[] = {0, 3, 5, 10};
   DString out;

@@ -53,6 +53,8 @@ class TGadgetPolivalentDataItem : public TVOZADEzarerElementBox {
   static bool HasDedicatedControl(int32_t field, bool big);
   // The position text of field 19 in coordinate format 32: characters 0-2, a space, 3-4, a
   // space, 5-9, a space, then the rest; only the groups the text has (never read past its end).
+  // A text with blanks (the engine's degrees and minutes, "46 deg 00.027' N, ...") is kept as
+  // it is.
   static DString RegroupCoordinates(const DString& text);
 
   // How the gadget reaches the chart object of the map page's chart control (fields 66 and

@@ -80,6 +80,7 @@ void TGadgetVisor2D::OnMouseDown(int32_t x, int32_t y, int32_t button, uint32_t)
   FollowScreenPosition();
   moved = 0;
   contextMenuOfPress = false;
+  doubleTapOfPress = false;
   const int32_t X = x + screenRect.left, Y = y + screenRect.top;
   TMapViewerLink* viewer = app->MapViewer();
   if (button == 0 && viewer->PressOpensContext()) {
@@ -121,11 +122,21 @@ void TGadgetVisor2D::OnMouseUp(int32_t x, int32_t y, int32_t button, bool& handl
   const auto near = [&](int32_t a, int32_t b) { return (a > b ? a - b : b - a) < 2 * tolerance; };
   // A long press has opened the context menu before its release arrives: the release then
   // belongs to the menu, and the tool bar stays as it was.
-  const bool tap = button == 0 && near(X, lastPressX) && near(Y, lastPressY) && !contextMenuOfPress;
+  const bool tap =
+      button == 0 && near(X, lastPressX) && near(Y, lastPressY) && !contextMenuOfPress && !doubleTapOfPress;
   contextMenuOfPress = false;
+  doubleTapOfPress = false;
   const bool toolMode = engine && engine->toolMode;
   if (tap && !onCommand.IsEmpty() && !toolMode && viewer->InteractionMode() != 26) {
-    RaiseCommand(onCommand.c_str(), X, Y, false);
+    if (WaitsForSecondTap()) {
+      tapPending = true;
+      pendingX = X;
+      pendingY = Y;
+      timerInterval = static_cast<uint32_t>(engine->configuration.doubleTapInterval);
+      StartTimer();
+    } else {
+      RaiseCommand(onCommand.c_str(), X, Y, false);
+    }
     viewer->MouseUp(X, Y, 1);
   } else if (viewer->InteractionMode() == 19) {
     RaiseCommand(onCommand.c_str(), X, Y, false);
@@ -140,8 +151,26 @@ void TGadgetVisor2D::OnMouseUp(int32_t x, int32_t y, int32_t button, bool& handl
 
 void TGadgetVisor2D::OnGesture(int32_t x, int32_t y, double) {
   FollowScreenPosition();
-  if (app->Engine().Config().dobleClick.GetValor())
-    app->MapViewer()->MouseDblClick(x + screenRect.left, y + screenRect.top);
+  if (!app->Engine().Config().dobleClick.GetValor()) return;
+  // The two presses are one zoom: the first one's tap is dropped, the second's release is no tap.
+  tapPending = false;
+  StopTimer();
+  doubleTapOfPress = true;
+  app->MapViewer()->MouseDblClick(x + screenRect.left, y + screenRect.top);
+}
+
+bool TGadgetVisor2D::WaitsForSecondTap() const {
+  return tapWaitsForDoubleTap && engine && engine->configuration.doubleTapInterval > 0 &&
+         app->Engine().Config().dobleClick.GetValor();
+}
+
+void TGadgetVisor2D::OnTimer() {
+  StopTimer();
+  if (!tapPending) return;
+  tapPending = false;
+  // Tool mode may have come meanwhile (a key, the viewer): the tap then belongs to it.
+  if (engine && engine->toolMode) return;
+  RaiseCommand(onCommand.c_str(), pendingX, pendingY, false);
 }
 
 void TGadgetVisor2D::OnContextMenu(int32_t x, int32_t y, bool& handled) {

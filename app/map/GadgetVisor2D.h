@@ -1,7 +1,10 @@
 // TGadgetVisor2D: the element the engine's map viewer draws into. It hands its inner
 // rectangle to the viewer, passes pointer, wheel and drop events on in screen coordinates,
 // places the vehicle marker from the skin's car-position settings, raises its onCommand on
-// a tap and its onContextMenuCommand on a long press.
+// a tap and its onContextMenuCommand on a long press. While a double tap zooms in (the map
+// settings' "Double tap zooms in"), a tap's onCommand on the map page waits for the
+// double-tap interval: a second press within it makes the pair a zoom and the tap raises
+// nothing.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +26,8 @@ class TGadgetVisor2D : public TVOZADEzarerElementCanvas {
   void OnMouseUp(int32_t x, int32_t y, int32_t button, bool& handled) override;
   void OnGesture(int32_t x, int32_t y, double factor) override;
   void OnContextMenu(int32_t x, int32_t y, bool& handled) override;
+  // Raises the tap that waited for a second press, once the double-tap interval has passed.
+  void OnTimer() override;
   bool OnDragDrop(int32_t x, int32_t y, const VectorS<TStringNomFitx>* files, const DString& text,
                   bool isDrop) override;
 
@@ -39,6 +44,15 @@ class TGadgetVisor2D : public TVOZADEzarerElementCanvas {
   bool contextMenuOfPress = false;
   uint8_t fullScreen = 0;
   TRectIG screenRect;
+  // Whether a tap's onCommand waits for a possible second press (set by the map page, whose
+  // tap opens a page or the tool bars; the pickers' taps act at once).
+  bool tapWaitsForDoubleTap = false;
+  // A tap waiting for the double-tap interval to pass (its screen position), and whether the
+  // press being released was the second of a double tap (its release is no tap either).
+  bool tapPending = false;
+  int32_t pendingX = 0;
+  int32_t pendingY = 0;
+  bool doubleTapOfPress = false;
   // The window went to full screen or back (1 or 0): the marker takes the matching place at
   // once, also when the gadget's size did not change.
   void SetFullScreen(uint8_t value) {
@@ -48,6 +62,9 @@ class TGadgetVisor2D : public TVOZADEzarerElementCanvas {
   }
 
  private:
+  // Whether a tap waits for a possible second press: the double tap zooms and the UI engine
+  // tells double taps apart.
+  bool WaitsForSecondTap() const;
   // Takes the gadget's screen rectangle anew and tells the viewer where the marker sits.
   void PlaceMarker();
   // A box may move the gadget after its SetBounds (a right-to-left layout mirrors it across

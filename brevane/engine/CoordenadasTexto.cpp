@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/Languages.h"
+#include "engine/Propiedades.h"
+#include "engine/Settings.h"
 
 namespace {
 
@@ -95,6 +97,25 @@ DString EscribeCoordenada(double grados, bool latitud) {
                 (milesimas % 60000) / 1000, milesimas % 1000, dir);
   return DString(buf);
 }
+
+int32_t FormatoPosicion() {
+  TConfig* config = ConfigPropiedades();
+  return config && config->formatoCoordenadas.GetValor() == kFormatoGradosMinutos ? kFormatoGradosMinutos
+                                                                                  : kFormatoGrados;
+}
+
+DString EscribePosicion(double latitud, double longitud, int32_t formato) {
+  if (formato == kFormatoGradosMinutos) {
+    DString texto = EscribeCoordenada(latitud, true);
+    texto << ", " << EscribeCoordenada(longitud, false);
+    return texto;
+  }
+  char buf[80];
+  std::snprintf(buf, sizeof buf, "%.5f, %.5f", latitud, longitud);
+  return DString(buf);
+}
+
+DString EscribePosicion(double latitud, double longitud) { return EscribePosicion(latitud, longitud, FormatoPosicion()); }
 
 bool LeeCoordenada(const char* texto, bool latitud, double& grados, DString& error) {
   const std::string s = SinBlancos(texto ? texto : "");

@@ -14,10 +14,25 @@
 // a latitude within 90 and a longitude within 180 degrees.
 #pragma once
 
+#include <cstdint>
+
 #include "DString.h"
 
 // The text of a coordinate in degrees (north and east positive).
 DString EscribeCoordenada(double grados, bool latitud);
+
+// The coordinate formats of the units settings ("units.coordinateFormat").
+constexpr int32_t kFormatoGrados = 0;           // decimal degrees
+constexpr int32_t kFormatoGradosMinutos = 32;   // degrees and decimal minutes
+
+// The format the engine's configuration has in force (decimal degrees without one).
+int32_t FormatoPosicion();
+// A position as the user reads it wherever a place has no other name (a point picked on the
+// map, a place without an address, the position field): in decimal degrees "46.00045,
+// -28.00000" (latitude first), or in degrees and minutes, each coordinate as EscribeCoordenada
+// writes it, joined by ", ".
+DString EscribePosicion(double latitud, double longitud, int32_t formato);
+DString EscribePosicion(double latitud, double longitud);
 
 // Reads texto into grados (north and east positive). On failure, returns false with a text
 // for the user in error and leaves grados alone.

@@ -10,6 +10,7 @@
 #include "engine/Journal.h"
 #include "engine/Languages.h"
 #include "engine/Propiedades.h"
+#include "engine/CoordenadasTexto.h"
 
 double DistanciaMetros(const TPuntoCoord& a, const TPuntoCoord& b) {
   constexpr double kRadio = 6371000.0;
@@ -275,8 +276,7 @@ bool TElementoPunto::Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor) const
   char buf[80];
   switch (campo) {
     case kCampoPosicion:
-      std::snprintf(buf, sizeof buf, "%.5f, %.5f", punto_.y, punto_.x);
-      valor.texto = buf;
+      valor.texto = EscribePosicion(punto_.y, punto_.x);
       return true;
     case kCampoAltitud:
       FormateaValorCampo(kMagAltitud, altitud_, valor);

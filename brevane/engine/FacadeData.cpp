@@ -6,6 +6,7 @@
 #include "engine/Facade.h"
 #include "engine/Journal.h"
 #include "engine/Scenario.h"
+#include "engine/CoordenadasTexto.h"
 
 namespace {
 
@@ -71,9 +72,7 @@ bool TVelmoraEngineInterface::Retorna_Val_Campo_Global(TEnumCampo field, TValCam
       }
       case kCampoPosicion:
         if (fix_) {
-          char buf[64];
-          std::snprintf(buf, sizeof buf, "%.5f, %.5f", posicion_.y, posicion_.x);
-          value.texto = buf;
+          value.texto = EscribePosicion(posicion_.y, posicion_.x);
           found = true;
           break;
         }

@@ -138,7 +138,7 @@ TConfig::TConfig(TConfigStore* store)
       perfilRouting("mode.routingProfile", 0, 0, &modoOnRoad, store_),
       temaUI("ui.theme", "green", "gray", &modoOnRoad, store_),
       interaccionMapa("map.interaction", true, store_),
-      accionToque("map.tapAction", 0, store_),
+      accionToque("map.tapAction", 2, store_),
       miniToolbar("map.miniToolbar", false, store_),
       pantallaCompleta("map.fullScreen", false, store_),
       bloqueoPaginaEstado("map.blockStatusPage", false, store_),

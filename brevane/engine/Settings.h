@@ -161,7 +161,7 @@ class TConfig {
   TstringConfigRtng temaUI;           // "ui.theme" | "green", "gray" | the themes of off-road (0) and on-road (1); the field edits the mode's
   // ---- Map page ----
   TvarConfigBool interaccionMapa;     // "map.interaction" | true | context menu, view switch
-  TvarConfigInt accionToque;          // "map.tapAction" | 0 | 0 menu, 1 data pages, 2 tool bar
+  TvarConfigInt accionToque;          // "map.tapAction" | 2 | what a tap on the map opens: 0 menu, 1 data pages, 2 tool bar
   TvarConfigBool miniToolbar;         // "map.miniToolbar" | false
   TvarConfigBool pantallaCompleta;    // "map.fullScreen" | false
   TvarConfigBool bloqueoPaginaEstado; // "map.blockStatusPage" | false

@@ -32,6 +32,10 @@
 
 namespace {
 
+// The map settings' "A tap on the map opens".
+constexpr int32_t kTapOpensMenu = 0;
+constexpr int32_t kTapOpensDataPages = 1;
+constexpr int32_t kTapOpensToolBar = 2;
 constexpr int32_t kFieldNextDistance = 300;
 constexpr int32_t kFieldNextManoeuvre = 314;
 
@@ -127,6 +131,9 @@ void TPageMap::Bind() {
   imlFriends = Optional("imlFriends");
   boxOndrelAds = Need("boxOndrelAds");
   btnPage = Need("btnPage");
+  boxMapCorner = Optional("boxMapCorner");
+  lblMapCornerTime = Optional("lblMapCornerTime");
+  btnMapCornerMenu = Optional("btnMapCornerMenu");
   lblStatusTriplog = Optional("lblStatusTriplog");
   lblStatusHour = Optional("lblStatusHour");
   imgStatusItemIcon = Contains(engine->configuration.skinName, "darkness") ? Optional("imgStatusItemIcon") : nullptr;
@@ -165,6 +172,7 @@ void TPageMap::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVO
     gadget->allowMouseDownAfterPopupClose = false;
     gadget->flex = 1;
     gadget->onCommand = "switchMapView";
+    gadget->tapWaitsForDoubleTap = true;
     gadget->onContextMenuCommand = "showGadgetVisor2DContextMenu";
     boxGadgetVisor2D->AddChild(gadget, nullptr, nullptr);
   }
@@ -199,9 +207,10 @@ void TPageMap::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVO
   RunOnSelf("loadPolivalentDataFields");
   RunOnSelf("loadPolivalentDataFieldsSuperior");
   RestoreViewIndices();
-  if (btnNavigationMenu) {
-    btnNavigationMenu->image = config.modoOnRoad.GetValor() != 0 ? "pageMainButtonMenuIconOn2" : "pageMainButtonMenuIcon2";
-    btnNavigationMenu->imageBitmap = resourceManager.GetBitmap(btnNavigationMenu->image.c_str());
+  for (TVOZADEzarerElement* menuButton : {btnNavigationMenu, btnMapCornerMenu}) {
+    if (!menuButton) continue;
+    menuButton->image = config.modoOnRoad.GetValor() != 0 ? "pageMainButtonMenuIconOn2" : "pageMainButtonMenuIcon2";
+    menuButton->imageBitmap = resourceManager.GetBitmap(menuButton->image.c_str());
   }
   timerInterval = interval;
   StartTimer();
@@ -381,11 +390,11 @@ void TPageMap::OnCommand(TVOZADEzarerCommand& command) {
   } else if (name == "nextManuobreAction" || name == "clickedAboveAction") {
     if (name == "clickedAboveAction") engine->PlaySound("soundButton", 1);
     const int32_t action = config.accionToque.GetValor();
-    if (action == 0) {
+    if (action == kTapOpensMenu) {
       RunOnSelf("showMenu");
-    } else if (action == 1) {
+    } else if (action == kTapOpensDataPages) {
       app->ExecuteCommandNumber(kCommandDataPages, nullptr, -1, "", 0, 0);
-    } else if (action == 2) {
+    } else if (action == kTapOpensToolBar) {
       engine->ShowPage(new TPageMapToolbar(app, ToolbarCommands()));
     }
   } else if (name == "showMenu") {
@@ -524,6 +533,19 @@ void TPageMap::OnCommand(TVOZADEzarerCommand& command) {
     app->ExecuteCommandNumber(kCommandStorageChanged, nullptr, 0, "", command.firstValue, command.secondValue);
   } else if (name == "switchMapView") {
     if (!config.interaccionMapa.GetValor()) return;
+    // A tap on the map opens what the map settings say: the menu, the data pages, or the tool
+    // bars (slid in, or out again).
+    if (gadget && command.sender == gadget) {
+      const int32_t action = config.accionToque.GetValor();
+      if (action == kTapOpensMenu) {
+        RunOnSelf("showMenu");
+        return;
+      }
+      if (action == kTapOpensDataPages) {
+        app->ExecuteCommandNumber(kCommandDataPages, nullptr, -1, "", 0, 0);
+        return;
+      }
+    }
     for (TVOZADEzarerElementSliderBox* s : {sliderTop, sliderBottom}) {
       if (!s) continue;
       s->sliderKind = s == sliderTop ? TVOZADEzarerElementSliderBox::kVerticalShowHideInverted
@@ -560,11 +582,10 @@ void TPageMap::LoadToolbarButtons() {
     mini.Anyade_Comanda(202, false, nullptr, nullptr, "miniMenuCommand202", -1, false);
     mini.Anyade_Comanda(12, false, nullptr, nullptr, "miniMenuCommand12", -1, false);
     tlbInferiorToolBar->ClearButtons();
+    // A tool-bar button shows its picture alone: the small bar's buttons have theirs. The bar
+    // comes in addition to the banner and the data bar, which keep what they show.
     app->FillMenuFromCommands(tlbInferiorToolBar, mniToolbarInferiorItemTemplate, &mini, 0, "menuItemClicked", 0, 0, 0,
-                              true, true);
-    SetShown(boxNavigation, false);
-    SetShown(boxPolivalentDataTemplate, false);
-    SetShown(btnChangeView, false);
+                              true, false);
   } else if (tlbInferiorToolBar) {
     tlbInferiorToolBar->visible = false;
   }

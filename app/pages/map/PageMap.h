@@ -110,6 +110,9 @@ class TPageMap : public TVOZADEzarerElementPage {
   TUserControlGraficas_2011B* chart = nullptr;  // "usercontrolGraficas_2011B" as the chart control
   TVOZADEzarerElement *boxOndrelAds = nullptr, *btnPage = nullptr;
   TVOZADEzarerElement *lblStatusTriplog = nullptr, *lblStatusHour = nullptr, *imgStatusItemIcon = nullptr;
+  // The banner's clock and menu button over the map's corner, while the banner is away
+  // (optional: a skin without them keeps its banner).
+  TVOZADEzarerElement *boxMapCorner = nullptr, *lblMapCornerTime = nullptr, *btnMapCornerMenu = nullptr;
 
   std::vector<TVOZADEzarerElement*> fitHidden;  // what the last fit hid (owned by the tree)
 
@@ -140,6 +143,9 @@ class TPageMap : public TVOZADEzarerElementPage {
   void Message(const char* key);
   void Bind();
   bool SetShown(TVOZADEzarerElement* element, bool shown);
+  // SetShown for what the settings show or hide, leaving alone what the fit hides for the
+  // window's size (Want of a fit-hidden element changes nothing while shown is asked).
+  bool Want(TVOZADEzarerElement* element, bool shown);
   void ShowContextMenu(int32_t dataField);
   bool ChartHasData();
   TVOZADEzarerElement* Need(const char* id);

@@ -120,16 +120,10 @@ void TPageMap::Refresh() {
       app->ExecuteCommandNumber(kCommandWakeUp, nullptr, -1);
     }
   }
-  // 9
-  if (!navigationBars && !fleet) {
-    changed |= SetShown(boxNavigationNextDistance, false);
-    changed |= SetShown(usercontrolMapInfoNext, false);
-    changed |= SetShown(boxMenu, true);
-  } else {
-    changed |= SetShown(boxNavigationNextDistance, true);
-    changed |= SetShown(usercontrolMapInfoNext, true);
-    changed |= SetShown(boxMenu, false);
-  }
+  // 9: the next distance and the next road while there is a route to show them of.
+  const bool route = navigationBars || fleet;
+  changed |= SetShown(boxNavigationNextDistance, route);
+  changed |= SetShown(usercontrolMapInfoNext, route);
   // 10-12
   if (!(hostPage && hostPage->avoidReload)) {
     if (landscape && boxPolivalentDataContainer) {
@@ -165,7 +159,7 @@ void TPageMap::Refresh() {
     }
   }
   // 13
-  const bool manoeuvre = fleet || navigationBars;
+  const bool manoeuvre = route;
   changed |= SetShown(boxNextManuobre, manoeuvre);
   SetShown(boxNextManuobreContainer, manoeuvre);
   SetShown(boxNextManuobreContainerHead, manoeuvre && dataTemplate);
@@ -212,7 +206,10 @@ void TPageMap::Refresh() {
   changed |= SetShown(btnTMCEventsOn, false);
   changed |= SetShown(btnTMCEventsOff, false);
   TValCampo time;
-  if (lblTime && e.Retorna_Val_Campo_Global(kPageMapRefreshFieldTime, time)) lblTime->label = time.texto;
+  if (e.Retorna_Val_Campo_Global(kPageMapRefreshFieldTime, time)) {
+    if (lblTime) lblTime->label = time.texto;
+    if (lblMapCornerTime) lblMapCornerTime->label = time.texto;
+  }
   SetShown(btnMute, true);
   // 21
   if (btnChangeView) btnChangeView->label = ViewCounter(sliderBox);
@@ -221,53 +218,53 @@ void TPageMap::Refresh() {
   {
     SetShown(btnChangeView, true);
     changed |= SetShown(boxNavigation, true);
-    // The plain bar's menu area has its own menu button: one menu button on the bar at a time.
-    const bool menuArea = boxMenu && boxMenu->visible;
-    changed |= SetShown(btnNavigationMenu, !config.menuNavegacionOculto.GetValor() && !menuArea);
+    // One menu button on the bar: the picture, or the plain one where a setting hides the
+    // picture, so that the bar keeps a way to the menu.
+    const bool menuHidden = config.menuNavegacionOculto.GetValor();
+    changed |= SetShown(btnNavigationMenu, !menuHidden);
+    changed |= SetShown(boxMenu, menuHidden);
   }
-  if (config.miniToolbar.GetValor()) {
-    SetShown(boxNavigation, false);
-    SetShown(boxPolivalentDataTemplate, false);
-    SetShown(btnChangeView, false);
-    SetShown(imlFriends, false);
-  }
+  // 23: the small tool bar (the lower one, loadToolbarButtons) comes in addition to the bars
+  // above; they keep what they show.
+  // The banner shows while it has the route's next manoeuvre to show, or tool mode its tool
+  // bar; otherwise its room goes to the map, and its clock and menu button stand over the
+  // map's corner.
+  const bool banner = manoeuvre || engine->toolMode || !boxMapCorner;
+  changed |= SetShown(sliderTop, banner);
+  changed |= SetShown(boxMapCorner, !banner);
   // 24: the marker takes the skin's full-screen place while the window is full screen.
   fullScreen = engine->windowMode == 3 ? 1 : 0;
   if (gadget) gadget->SetFullScreen(fullScreen);
-  // 25: the data-bar list.
-  for (TVOZADEzarerElement* bar : {boxDatabar, boxChangeView, static_cast<TVOZADEzarerElement*>(sliderBox),
-                                   boxInfocurrent, boxInfoNext, boxNextEvent, boxScalebar, btnZoomIn, btnZoomOut,
-                                   boxBottomBar})
-    SetShown(bar, false);
+  // 25: the data-bar list. What it leaves out gives its room to the map: a change lays the
+  // page out again.
+  bool panel[7] = {};
   for (const std::string& item : Split(std::string(config.barrasDatos.GetValor().c_str()), ',')) {
-    switch (DString(item.c_str()).atoi()) {
-      case 500:
-        SetShown(boxDatabar, true);
-        SetShown(boxChangeView, true);
-        SetShown(sliderBox, true);
-        break;
-      case 501: SetShown(boxInfocurrent, true); break;
-      case 502: SetShown(boxInfoNext, true); break;
-      case 503: SetShown(boxNextEvent, true); break;
-      case 504: SetShown(boxScalebar, true); break;
-      case 505:
-        SetShown(btnZoomIn, true);
-        SetShown(btnZoomOut, true);
-        break;
-      case 506: SetShown(boxBottomBar, true); break;
-      default: break;
-    }
+    const int32_t number = DString(item.c_str()).atoi();
+    if (number >= 500 && number <= 506) panel[number - 500] = true;
   }
-  if (boxChangeView && !(engine->toolMode == false && boxDatabar && boxDatabar->visible))
-    SetShown(boxChangeView, false);
+  changed |= Want(boxDatabar, panel[0]);
+  changed |= Want(sliderBox, panel[0]);
+  changed |= Want(boxChangeView, panel[0] && !engine->toolMode);
+  changed |= Want(boxInfocurrent, panel[1]);
+  // The next road's box holds nothing while there is no next road to show.
+  changed |= Want(boxInfoNext, panel[2] && usercontrolMapInfoNext && usercontrolMapInfoNext->visible);
+  changed |= Want(boxNextEvent, panel[3]);
   // While the slider shows its scale view, that view is the map's scale: the foot's scale bar
   // steps aside, so that one scale shows at a time.
-  if (sliderBox && sliderBox->IsShown()) {
+  bool scaleInSlider = false;
+  if (sliderBox && panel[0]) {
     const int32_t index = sliderBox->layoutCardIndex;
     TVOZADEzarerElement* current =
         index >= 0 && index < sliderBox->childElements.Count() ? sliderBox->childElements.At(index) : nullptr;
-    if (current && current->id == "boxViewScaleStatus") SetShown(boxScalebar, false);
+    scaleInSlider = current && current->id == "boxViewScaleStatus";
   }
+  changed |= Want(boxScalebar, panel[4] && !scaleInSlider);
+  changed |= Want(btnZoomIn, panel[5]);
+  changed |= Want(btnZoomOut, panel[5]);
+  changed |= Want(boxBottomBar, panel[6]);
+  // The bottom band holds the bottom bar, or in tool mode the track buttons: without either it
+  // leaves the map its room.
+  changed |= SetShown(sliderBottom, panel[6] || engine->toolMode);
   // 26
   if (boxChangeView) {
     const int32_t bottom = boxInfocurrent && boxInfocurrent->visible
@@ -333,6 +330,18 @@ void TPageMap::Refresh() {
   if (lowerChanged || changed) Layout();
   // 33
   if (e.IsOkToRepaint()) Invalidate();
+}
+
+bool TPageMap::Want(TVOZADEzarerElement* element, bool shown) {
+  if (!element) return false;
+  const auto fit = std::find(fitHidden.begin(), fitHidden.end(), element);
+  if (fit != fitHidden.end()) {
+    // The fit hides it for the window's size: it stays so while wanted, and the fit no longer
+    // brings it back once a setting hides it.
+    if (!shown) fitHidden.erase(fit);
+    return false;
+  }
+  return SetShown(element, shown);
 }
 
 // ---- Data-field bars -------------------------------------------------------------------------
@@ -560,9 +569,11 @@ void TPageMap::FitToSize(int32_t width_, int32_t height_) {
       columnWidth -= boxDatabar->minimumWidth;
     }
   }
-  if (lblTime && lblTime->visible && columnWidth < static_cast<int32_t>(400 * scale)) {
-    lblTime->visible = false;
-    fitHidden.push_back(lblTime);
+  for (TVOZADEzarerElement* clock : {lblTime, lblMapCornerTime}) {
+    if (clock && clock->visible && columnWidth < static_cast<int32_t>(400 * scale)) {
+      clock->visible = false;
+      fitHidden.push_back(clock);
+    }
   }
 }
 

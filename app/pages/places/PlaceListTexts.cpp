@@ -106,9 +106,7 @@ bool PlaceOfWaypoint(TElementoGPS* element, int32_t kind, TGeoCode& place) {
 DString PointName(TVelmoraEngineInterface& engine, const TPuntoCoord& point) {
   TGeoCode around;
   if (engine.Coords_a_Geocode(point, 0, around) && !Trimmed(around.calle).IsEmpty()) return Trimmed(around.calle);
-  DString name = EscribeCoordenada(point.y, true);
-  name << ", " << EscribeCoordenada(point.x, false);
-  return name;
+  return EscribePosicion(point.y, point.x);
 }
 
 void AddPlaceRow(TVOZADEzarer* ui, TVOZADEzarerElementListBox* list, const TGeoCode& place, int32_t index,

@@ -37,7 +37,7 @@ bool MoveSelection(TVOZADEzarerElementListBox* list, int32_t key);
 // point.
 bool PlaceOfWaypoint(TElementoGPS* element, int32_t kind, TGeoCode& place);
 // The name of a place given only by its point (typed coordinates): the street it lies on, as
-// the engine names it, else its coordinates ("46º 30.001' N, 2º 10.500' E").
+// the engine names it, else its coordinates in the format of the units settings.
 DString PointName(TVelmoraEngineInterface& engine, const TPuntoCoord& point);
 
 // How a row's text and description are made from its place (HistoryRow or SavedRow).

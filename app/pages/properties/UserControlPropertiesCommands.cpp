@@ -28,7 +28,6 @@
 #include "pages/dialogs/PageMessageBox.h"
 #include "pages/search/PageCoordinatesInputBox.h"
 #include "pages/datafields/PagePolivalentDataSelector.h"
-#include "pages/datafields/PagePolivalentDataSelectorField.h"
 #include "pages/properties/PropertiesValues.h"
 #include "pages/properties/UserControlProperties.h"
 #include "pages/menus/PageToolsMenu.h"
@@ -500,8 +499,9 @@ void TUserControlProperties::OpenDataFieldChooser(TVOZADEzarerCommand&, const TD
   chooserRecord = record;
   TVOZADEzarerElementPage* chooser = nullptr;
   if (layout) {
-    const int32_t first = std::atoi(setting->GetValor().c_str());
-    chooser = new TPagePolivalentDataSelectorField(app, first > 0 ? first : -1, offered, TDataFieldsTarget(setting));
+    // The layout holds the map's data bar and the data pages, as the row's text says: it is
+    // edited whole, by the editor of the data pages, starting at the data bar.
+    chooser = new TPagePolivalentDataSelector(app, 0);
     chooser->resultEvent = TVOZADEzarerCommand(nullptr, "showDataFieldChooser1End");
   } else {
     chooser = new TPagePolivalentDataSelector(app, offered, TDataFieldsTarget(setting));

@@ -8,6 +8,7 @@
 
 #include "engine/Units.h"
 #include "engine/places/TextoLugares.h"
+#include "engine/CoordenadasTexto.h"
 
 // ---- TPuntoCoord -----------------------------------------------------------------------------
 
@@ -63,11 +64,7 @@ DString TGeoCode::A_StrTot() const {
   add(street);
   add(ciudad);
   add(pais);
-  if (s.IsEmpty()) {
-    char buf[80];
-    std::snprintf(buf, sizeof buf, "%.5f, %.5f", punto.y, punto.x);
-    s = buf;
-  }
+  if (s.IsEmpty()) s = EscribePosicion(punto.y, punto.x);
   return s;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/Propiedades.h"
 #include "engine/places/Lugares.h"
 #include "engine/viewer/Visor.h"
+#include "engine/CoordenadasTexto.h"
 
 namespace {
 
@@ -143,11 +144,11 @@ bool TVisor_Velmora_Comun::AceptaElemento(const TElementoGPS* element) const {
 TElementoGPS* TVisor_Velmora_Comun::GetPuntoRegistro() {
   TPuntoCoord p;
   if (!GetCursorPos(p)) return puntoRegistro_.get();
-  if (!puntoRegistro_ || puntoRegistro_->GetPunto() != p) {
-    char nombre[64];
-    std::snprintf(nombre, sizeof nombre, "%.5f, %.5f", p.y, p.x);
+  // Named by its position in the format in force: a change of the format names it anew.
+  const DString nombre = EscribePosicion(p.y, p.x);
+  if (!puntoRegistro_ || puntoRegistro_->GetPunto() != p || puntoRegistro_->GetNombre() != nombre) {
     std::unique_ptr<TElementoPunto> viejo = std::move(puntoRegistro_);
-    puntoRegistro_.reset(new TElementoPunto(TElementoGPS::kTipoBaliza, nombre, p));
+    puntoRegistro_.reset(new TElementoPunto(TElementoGPS::kTipoBaliza, nombre.c_str(), p));
     if (retenido_ == viejo.get()) retenido_ = puntoRegistro_.get();
     if (seleccionado_ == viejo.get()) seleccionado_ = puntoRegistro_.get();
     if (elegidoEnMapa_ == viejo.get()) {

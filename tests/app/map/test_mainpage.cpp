@@ -232,6 +232,9 @@ TEST(AppMapGadget, TapsToolModeAndInteractionModes) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     TGadgetVisor2D* g = MapPage(d)->gadget;
+    // Without the double tap a tap raises its command at once (with it, see
+    // AppMapOptions.ADoubleTapZoomsInAndATapActsOnceNoSecondTapCame).
+    d.App()->Engine().Config().dobleClick.SetValor(false);
     TMapViewerLink* viewer = d.App()->MapViewer();
     const int32_t tolerance = d.App()->Engine().Config().toleranciaToque.GetValor();
     const int32_t X = g->screenRect.left, Y = g->screenRect.top;
@@ -567,8 +570,8 @@ TEST(AppMapPage, ZoomButtonsAndATapThroughTheWindow) {
     plus->GetScreenRect(r);
     d.App()->MapViewer()->calls.clear();
     d.Offscreen()->InjectClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    d.Offscreen()->InjectClick(200, 200);  // a tap on the map
-    d.After(300, [&](AppDriver& dd) { unhandled = MapPage(dd)->received; });
+    d.Offscreen()->InjectClick(200, 200);  // a tap on the map (acting once no second tap came)
+    d.After(700, [&](AppDriver& dd) { unhandled = MapPage(dd)->received; });
   });
   // The zoom button runs the engine's zoom-in command through the dispatcher.
   EXPECT_TRUE(driver.JournalHas("app ExecuteCommand 101"));

@@ -183,18 +183,18 @@ TEST(AppMapPage, HoldingTheMapOpensOnlyTheContextMenu) {
         EXPECT_NE(d3.PageStack().find("TPageContextMenu"), std::string::npos) << d3.PageStack();
         EXPECT_FALSE(d3.UI()->toolMode) << "the tool bars stayed away";
         DropAll(d3);
-        // A tap still brings them out.
+        // A tap still brings them out (once no second tap made it a double tap).
         d3.After(300, [x, y](AppDriver& d4) {
           d4.Offscreen()->InjectClick(x, y);
-          d4.After(300, [](AppDriver& d5) { EXPECT_TRUE(d5.UI()->toolMode) << d5.PageStack(); });
+          d4.After(700, [](AppDriver& d5) { EXPECT_TRUE(d5.UI()->toolMode) << d5.PageStack(); });
         });
       });
     });
   });
 }
 
-// Stop navigation puts the plain bar up at once: no empty manoeuvre banner waits for the
-// map's next refresh.
+// Stop navigation gives the banner's room to the map at once: no empty manoeuvre banner waits
+// for the map's next refresh, and the banner's clock and menu button stand over the map.
 TEST(AppMapPage, StopNavigationShowsThePlainBarAtOnce) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
@@ -205,7 +205,9 @@ TEST(AppMapPage, StopNavigationShowsThePlainBarAtOnce) {
     d.App()->ExecuteCommandNumber(235);
     EXPECT_FALSE(d.App()->Engine().Navegacion_Activada());
     EXPECT_FALSE(map->boxNavigationNextDistance->visible) << "the banner of no manoeuvre";
-    EXPECT_TRUE(map->boxMenu->visible);
+    EXPECT_FALSE(map->sliderTop->visible);
+    EXPECT_TRUE(map->boxMapCorner->visible);
+    EXPECT_TRUE(map->btnMapCornerMenu->visible);
   });
 }
 
@@ -316,7 +318,8 @@ TEST(AppMapPage, ToolBarListBySettingsAndTheMiniToolBar) {
     EXPECT_EQ(map->ToolbarCommands(), &e.comandasToolbarOnRoad);
     Config(d).modoOnRoad.SetValor(0);
     Config(d).perfilRouting.SetValor(0, 0);
-    // The mini tool bar: five fixed commands, the navigation box and the data bar hidden.
+    // The mini tool bar: five fixed commands, each with its picture; the navigation box and the
+    // data bar stay.
     Config(d).miniToolbar.SetValor(true);
     SendAsItself(map, "loadToolbarButtons");
     EXPECT_TRUE(map->tlbInferiorToolBar->visible);
@@ -326,9 +329,16 @@ TEST(AppMapPage, ToolBarListBySettingsAndTheMiniToolBar) {
         if (item->commandItem) numbers.push_back(static_cast<TItemComanda*>(item->commandItem)->comanda);
     std::sort(numbers.begin(), numbers.end());
     EXPECT_EQ(numbers, (std::vector<int32_t>{12, 193, 202, 2480, 3007}));
-    EXPECT_FALSE(map->boxNavigation->visible);
-    EXPECT_FALSE(map->boxPolivalentDataTemplate->visible);
-    EXPECT_FALSE(map->btnChangeView->visible);
+    for (int32_t i = 0; i < map->tlbInferiorToolBar->childElements.Count(); i++) {
+      auto* item = dynamic_cast<TVOZADEzarerElementMenuItem*>(map->tlbInferiorToolBar->childElements.At(i));
+      if (item && item->commandItem) {
+        EXPECT_NE(item->imageBitmap, nullptr) << item->label.c_str();
+      }
+    }
+    map->Refresh();
+    EXPECT_TRUE(map->boxNavigation->visible);
+    EXPECT_TRUE(map->boxPolivalentDataTemplate->visible);
+    EXPECT_TRUE(map->btnChangeView->visible);
     Config(d).miniToolbar.SetValor(false);
     SendAsItself(map, "loadToolbarButtons");
     EXPECT_FALSE(map->tlbInferiorToolBar->visible);
@@ -553,9 +563,9 @@ TEST(AppMapPageRefresh, ViewSliderRuleWithShownAndHiddenTargets) {
     // Rule 1 with both targets hidden: the slider stays where it is.
     Config(d).reglaSlider.SetValor(1);
     s->childElements.At(2)->visible = false;  // view 1 (the chart) is hidden already
-    s->layoutCardIndex = 3;
+    s->layoutCardIndex = 0;
     map->Refresh();
-    EXPECT_EQ(s->layoutCardIndex, 3);
+    EXPECT_EQ(s->layoutCardIndex, 0);
     // Rule 1 with view 2 shown: the slider goes to it.
     s->childElements.At(2)->visible = true;
     map->Refresh();
@@ -563,7 +573,7 @@ TEST(AppMapPageRefresh, ViewSliderRuleWithShownAndHiddenTargets) {
     // Rule 2 with view 1 shown: the slider goes to view 1.
     s->childElements.At(1)->visible = true;
     Config(d).reglaSlider.SetValor(2);
-    s->layoutCardIndex = 3;
+    s->layoutCardIndex = 0;
     map->Refresh();
     EXPECT_EQ(s->layoutCardIndex, 1);
   });
@@ -1028,8 +1038,8 @@ TEST(AppMapPage, TheFullScreenButtonIsTheWindowsFullScreenWithEveryPanelWhole) {
       ASSERT_TRUE(map->boxNavigationNextDistance->visible) << "the demo drive is guided";
       EXPECT_EQ(FullScreenPanels(map), kFullScreenAllShown) << "maximised";
       const int32_t mapHeight = map->gadget->height;
-      FullScreenTap(d, map->gadget);  // the tool bars come
-      d.After(400, [mapHeight](AppDriver& d2) {
+      FullScreenTap(d, map->gadget);  // the tool bars come, once no second tap came
+      d.After(700, [mapHeight](AppDriver& d2) {
         TPageMap* map = MapPage(d2);
         ASSERT_TRUE(d2.UI()->toolMode);
         TVOZADEzarerElement* button = map->FindById("btnFullScreen", true);
@@ -1069,7 +1079,7 @@ TEST(AppMapPage, TheFullScreenButtonIsTheWindowsFullScreenWithEveryPanelWhole) {
     EXPECT_EQ(d.Offscreen()->ClientOnScreen().Height(), 720);
     EXPECT_EQ(FullScreenPanels(map), kFullScreenAllShown) << "after the restart";
     FullScreenTap(d, map->gadget);
-    d.After(400, [](AppDriver& d2) {
+    d.After(700, [](AppDriver& d2) {
       TPageMap* map = MapPage(d2);
       TVOZADEzarerElement* button = map->FindById("btnFullScreen", true);
       ASSERT_TRUE(button && button->IsShown());

@@ -59,7 +59,7 @@ TEST(AppSettingsGroups, EveryGroupShowsItsRowsWithUsableEditors) {
        {{"combobox:10021", nullptr}, {"combobox:956", "Green"}, {"combobox:957", nullptr},
         {"combobox:958", "Data bar and 2 pages: Trip, Altitude"}, {"button:959", nullptr}, {"checkbox:960", nullptr}}},
       {561, "map", "Map settings",
-       {{"checkbox:964", nullptr}, {"combobox:965", "The menu"}, {"checkbox:966", nullptr}, {"checkbox:967", nullptr},
+       {{"checkbox:964", nullptr}, {"combobox:965", "The tool bar"}, {"checkbox:966", nullptr}, {"checkbox:967", nullptr},
         {"checkbox:968", nullptr}, {"checkbox:969", nullptr}, {"textbox:970", "8"}, {"checkbox:971", nullptr},
         {"checkbox:972", nullptr}, {"checkbox:973", nullptr}, {"checkbox:974", nullptr}, {"checkbox:975", nullptr},
         {"checkbox:976", nullptr}, {"checkbox:977", nullptr}}},
@@ -113,7 +113,7 @@ TEST(AppSettingsGroups, EveryGroupShowsItsRowsWithUsableEditors) {
 TEST(AppSettingsGroups, TheGroupsReadInTheLanguageInForce) {
   const Group groups[] = {
       {501, "general", "Ajustes generales", {{"combobox:956", "Verde"}}},
-      {561, "map", "Ajustes del mapa", {{"combobox:965", "El men\xC3\xBA"}}},
+      {561, "map", "Ajustes del mapa", {{"combobox:965", "La barra de herramientas"}}},
       {596, "", "Autonom\xC3\xAD" "a", {{"combobox:954", "Seguir funcionando"}}},
       {501, "units", "Unidades", {{"combobox:978", "M\xC3\xA9trico"}}},
   };
