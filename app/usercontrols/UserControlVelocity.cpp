@@ -110,12 +110,25 @@ void TUserControlMaxVelocity::Create(TVOZADEzarer* engine_, TVOZADEzarerElementP
   TVOZADEzarerElementUserControl::Create(engine_, page_, parent_, node, stream);
   lblMaxVelocityValue = Bind(*this, "lblMaxVelocityValue");
   lblMaxVelocityBigValue = Bind(*this, "lblMaxVelocityBigValue");
+  ShowSignSize();
+}
+
+void TUserControlMaxVelocity::ShowSignSize() {
   const bool big = app && app->Engine().Config().senyalGrande.GetValor();
-  if (lblMaxVelocityBigValue) lblMaxVelocityBigValue->visible = big;
-  if (lblMaxVelocityValue) lblMaxVelocityValue->visible = !big;
+  bool changed = false;
+  for (TVOZADEzarerElement* label : {lblMaxVelocityBigValue, lblMaxVelocityValue}) {
+    const bool shownNow = (label == lblMaxVelocityBigValue) == big;
+    if (!label || label->visible == shownNow) continue;
+    label->visible = shownNow;
+    changed = true;
+  }
+  // The label that comes has had no place in the sign yet.
+  if (changed) Relayout();
 }
 
 void TUserControlMaxVelocity::Update() {
+  // The big-sign setting as it is now: a change on its settings page shows at the next paint.
+  ShowSignSize();
   const int32_t mode = app ? app->Engine().Config().modoAlertaVelocidad.GetValor() : 0;
   TValCampo limitValue, speed;
   ReadField(app, field, limitValue);

@@ -56,8 +56,9 @@ class TUserControlMaxVelocity : public TVOZADEzarerElementUserControl {
   // limit again.
   void OnTimer() override;
 
-  // Reads the limit and the speed: shown, over, the labels' text and enabled state; in alert
-  // mode 4, when over, creates the alert page and starts the timer.
+  // Reads the big-sign setting (which label shows), the limit and the speed: shown, over, the
+  // labels' text and enabled state; in alert mode 4, when over, creates the alert page and
+  // starts the timer.
   void Update();
 
   TOndrelApp* app;                                      // not owned
@@ -71,6 +72,8 @@ class TUserControlMaxVelocity : public TVOZADEzarerElementUserControl {
   bool over = false;
 
  private:
+  // The big-sign setting chooses which of the two labels shows.
+  void ShowSignSize();
   // Whether the shown alert page still stands on the page stack.
   bool AlertOnStack() const;
 };

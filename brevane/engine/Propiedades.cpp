@@ -82,7 +82,6 @@ struct TOpcion {
 // new one.
 const std::vector<TOpcion>* OpcionesFijas(TEnumCampo campo) {
   static const std::map<TEnumCampo, std::vector<TOpcion>> tabla = {
-      {kPropCampoSinBateria, {{0, 1628}, {1, 1629}, {2, 1630}}},                    // keep running, warn, switch off
       {kPropCampoAccionToque, {{0, 1631}, {1, 1632}, {2, 1633}}},                   // menu, data pages, tool bar
       {kPropCampoSistemaUnidades, {{0, 1634}, {1, 1635}, {2, 1636}}},               // metric, imperial, nautical
       {kPropCampoFormatoCoordenadas, {{0, 1637}, {32, 1638}}},                      // degrees, degrees and minutes
@@ -499,7 +498,8 @@ void TablaConfig(TElementoGPS& e, TTablaPropiedades& t, TConfig& c) {
     }
     LigaEntero(t.Anyade(kPropCampoSensorLuz, kPropCheck), c.sensorLuz, 0, 1);
   } else if (grupo == "autonomy") {
-    LigaOpciones(t.Anyade(kPropCampoSinBateria, kPropNumero), c.sinBateria);
+    // On a device without a battery there is no charge to watch: ticked, the battery watch is off.
+    LigaEntero(t.Anyade(kPropCampoSinBateria, kPropCheck), c.sinBateria, 0, 1);
     LigaBool(t.Anyade(kPropCampoAvisoCorriente, kPropCheck), c.avisoPerdidaCorriente);
     LigaTexto(t.Anyade(kPropCampoCarpetaVigilada, kPropCarpeta), c.carpetaVigilada);
   } else if (grupo == "map") {

@@ -239,14 +239,19 @@ inline std::string EditorValue(Element* editor) {
   return "";
 }
 
-// Leaves the settings page by its OK (back) button, and whatever it left open on the way
-// (a question about closing pages).
+// Leaves the settings page by its OK (back) button; a question it asks on the way (whether to
+// close the pages for a new language) is answered yes. The answer may take effect in a later
+// event: the caller lets the program run before it looks.
 inline void LeaveSettings(AppDriver& d) {
   if (TPageProperties3* page = OpenTop<TPageProperties3>(d)) {
-    Element* ok = page->editor ? page->editor->btnTitleOk : nullptr;
+    // The page's own back button, or the editor's where the page shows that one.
+    Element* ok = page->btnTitleOk && page->btnTitleOk->IsShown() ? page->btnTitleOk
+                  : page->editor                                 ? page->editor->btnTitleOk
+                                                                 : nullptr;
     if (ok && ok->IsShown()) ok->RaiseCommand(ok->onCommand.c_str(), 0, 0, false);
   }
-  DropAll(d);
+  if (dynamic_cast<TVOZADEzarerElementPage*>(d.UI()->GetTopPage()) && TopPage(d).rfind("TPageMessageBox", 0) == 0)
+    d.Command("yes");
 }
 
 // Opens the group's page, sets the editor named (a row's editor: "checkbox:966") to value and

@@ -19,6 +19,7 @@
 #include "pages/map/PageMap.h"
 #include "map/PolivalentLayout.h"
 #include "usercontrols/UserControlLanes.h"
+#include "usercontrols/UserControlVelocity.h"
 #include "window/VOZADEzarerWinCE.h"
 #include "CommandNumbers.h"
 
@@ -211,6 +212,10 @@ void TPageMap::Refresh() {
     if (lblMapCornerTime) lblMapCornerTime->label = time.texto;
   }
   SetShown(btnMute, true);
+  // The sound settings as they are now (the Sound page may have changed them): the mute
+  // button shows the engine's state, the taps' sounds follow their switch.
+  if (btnMute) btnMute->pressed = engine->GetSoundMute() ? 1 : 0;
+  engine->uiSoundsEnabled = config.sonidosInterfaz.GetValor();
   // 21
   if (btnChangeView) btnChangeView->label = ViewCounter(sliderBox);
   // 22, 23: full screen is the window's (the page takes the whole screen's size) and leaves
@@ -262,6 +267,12 @@ void TPageMap::Refresh() {
   changed |= Want(btnZoomIn, panel[5]);
   changed |= Want(btnZoomOut, panel[5]);
   changed |= Want(boxBottomBar, panel[6]);
+  // The speed-limit sign takes its place in the bottom bar while it has a limit to show (the
+  // speed alert on, a limit known); otherwise the street name has the room.
+  if (auto* sign = dynamic_cast<TUserControlMaxVelocity*>(Optional("usercontrolMaxVelocity"))) {
+    sign->Update();
+    changed |= Want(sign, sign->shown);
+  }
   // The bottom band holds the bottom bar, or in tool mode the track buttons: without either it
   // leaves the map its room.
   changed |= SetShown(sliderBottom, panel[6] || engine->toolMode);

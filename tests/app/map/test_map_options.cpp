@@ -20,9 +20,7 @@
 #include "pages/menus/PageMenu.h"
 #include "pages/places/PageMenuMyDestinationsManagerNew.h"
 
-using namespace mappage;
-
-namespace {
+namespace mapoptions {
 
 // The demo drive held still (nothing moves between two looks), on road, in a window of
 // 800 x 480.
@@ -39,11 +37,11 @@ void RunOnRoad(const std::function<void(AppDriver&)>& step) {
 }
 
 TPointIG MapMiddle(AppDriver& d) {
-  const Box map = On(MapPage(d)->gadget);
+  const mappage::Box map = mappage::On(MapPage(d)->gadget);
   return TPointIG((map.l + map.r) / 2, (map.t + map.b) / 2);
 }
 
-}  // namespace
+}  // namespace mapoptions
 
 // Each option that hides a part of the map page (the small tool bar hides nothing: it comes
 // in addition), set on its settings page: the page stays whole (every part drawn with its
@@ -54,60 +52,60 @@ TEST(AppMapOptions, WhatAnOptionHidesGivesItsRoomToTheMapAndTheBannerAndTheMenuS
     const char* editor;
     const char* value;
     // What the option names, on the map page as it now stands, given the map's box before.
-    std::function<void(AppDriver&, const Box&)> named;
+    std::function<void(AppDriver&, const mappage::Box&)> named;
   };
   const Case cases[] = {
       {"small tool bar", "checkbox:966", "on",
-       [](AppDriver& d, const Box&) {
+       [](AppDriver& d, const mappage::Box&) {
          TPageMap* map = MapPage(d);
          EXPECT_TRUE(map->tlbInferiorToolBar->IsShown());
          // The banner keeps the next manoeuvre, its distance, the street, the clock and the menu.
          for (const char* id : {"boxNextManuobre", "boxNavigationNextDistance", "usercontrolMapInfoNext", "lblTime",
                                 "btnNavigationMenu", "boxPolivalentDataTemplate"}) {
-           Element* e = map->FindById(id, false);
+           TVOZADEzarerElement* e = map->FindById(id, false);
            ASSERT_NE(e, nullptr) << id;
-           EXPECT_TRUE(e->IsShown() && !Seen(e).Empty()) << id;
+           EXPECT_TRUE(e->IsShown() && !mappage::Seen(e).Empty()) << id;
          }
        }},
       {"navigation bars", "checkbox:967", "off",
-       [](AppDriver& d, const Box& before) {
+       [](AppDriver& d, const mappage::Box& before) {
          TPageMap* map = MapPage(d);
          EXPECT_FALSE(map->boxNavigationNextDistance->IsShown());
-         const Box now = On(map->gadget);
+         const mappage::Box now = mappage::On(map->gadget);
          EXPECT_LT(now.t, before.t) << "the map takes the banner's room";
          // The banner's clock stays in sight.
-         VectorP<Element> all(40, 40, false);
+         VectorP<TVOZADEzarerElement> all(40, 40, false);
          map->CollectDescendants(all, false);
          bool clock = false;
          for (int32_t i = 0; i < all.Count(); i++)
-           clock |= all.At(i)->IsShown() && !Seen(all.At(i)).Empty() && all.At(i)->label == "12:00";
+           clock |= all.At(i)->IsShown() && !mappage::Seen(all.At(i)).Empty() && all.At(i)->label == "12:00";
          EXPECT_TRUE(clock) << "the clock";
        }},
       {"data bar", "checkbox:971", "off",
-       [](AppDriver& d, const Box& before) {
+       [](AppDriver& d, const mappage::Box& before) {
          TPageMap* map = MapPage(d);
          EXPECT_FALSE(map->boxDatabar->IsShown());
-         EXPECT_EQ(On(map->gadget).r - On(map->gadget).l, before.r - before.l + On(map->boxDatabar).r - On(map->boxDatabar).l);
+         EXPECT_EQ(mappage::On(map->gadget).r - mappage::On(map->gadget).l, before.r - before.l + mappage::On(map->boxDatabar).r - mappage::On(map->boxDatabar).l);
        }},
       {"bottom bar", "checkbox:977", "off",
-       [](AppDriver& d, const Box& before) {
+       [](AppDriver& d, const mappage::Box& before) {
          TPageMap* map = MapPage(d);
          EXPECT_FALSE(map->boxBottomBar->IsShown());
-         EXPECT_GT(On(map->gadget).b, before.b) << "the map takes the band's room";
+         EXPECT_GT(mappage::On(map->gadget).b, before.b) << "the map takes the band's room";
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     AppDriver driver(R"({"simulation": {"hold": true}, "fields": {"86": {"text": "12:00"}},
                          "settings": {"mode.onRoad": 1}})");
-    driver.SetWindowSize(kWidth, kHeight);
+    driver.SetWindowSize(mapoptions::kWidth, mapoptions::kHeight);
     driver.Run("", [&c](AppDriver& d) {
-      d.After(kSettle, [&c](AppDriver& d2) {
-        EXPECT_EQ(Joined(MapPageFaults(d2, kWidth, kHeight)), "") << "before";
-        const Box before = On(MapPage(d2)->gadget);
-        ASSERT_TRUE(ChangeSetting(d2, kMapSettings, "map", c.editor, c.value));
-        d2.After(kSettle, [&c, before](AppDriver& d3) {
-          EXPECT_EQ(Joined(MapPageFaults(d3, kWidth, kHeight)), "");
+      d.After(mapoptions::kSettle, [&c](AppDriver& d2) {
+        EXPECT_EQ(mappage::Joined(mappage::MapPageFaults(d2, mapoptions::kWidth, mapoptions::kHeight)), "") << "before";
+        const mappage::Box before = mappage::On(MapPage(d2)->gadget);
+        ASSERT_TRUE(mappage::ChangeSetting(d2, mapoptions::kMapSettings, "map", c.editor, c.value));
+        d2.After(mapoptions::kSettle, [&c, before](AppDriver& d3) {
+          EXPECT_EQ(mappage::Joined(mappage::MapPageFaults(d3, mapoptions::kWidth, mapoptions::kHeight)), "");
           c.named(d3, before);
         });
       });
@@ -127,12 +125,12 @@ TEST(AppMapOptions, ATapOnTheMapOpensWhatTheSettingSays) {
                         {"The tool bar", "", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.choice);
-    RunOnRoad([&c](AppDriver& d) {
-      ASSERT_TRUE(ChangeSetting(d, kMapSettings, "map", "combobox:965", c.choice));
-      d.After(kSettle, [&c](AppDriver& d2) {
-        const TPointIG middle = MapMiddle(d2);
+    mapoptions::RunOnRoad([&c](AppDriver& d) {
+      ASSERT_TRUE(mappage::ChangeSetting(d, mapoptions::kMapSettings, "map", "combobox:965", c.choice));
+      d.After(mapoptions::kSettle, [&c](AppDriver& d2) {
+        const TPointIG middle = mapoptions::MapMiddle(d2);
         d2.Offscreen()->InjectClick(middle.x, middle.y);
-        d2.After(kTapActs, [&c](AppDriver& d3) {
+        d2.After(mapoptions::kTapActs, [&c](AppDriver& d3) {
           const std::string top = d3.UI()->pages.Count() > 1 ? DemangledName(typeid(*d3.UI()->GetTopPage())) : "";
           EXPECT_EQ(top, c.page) << d3.PageStack();
           EXPECT_EQ(d3.UI()->toolMode, c.toolMode);
@@ -147,16 +145,16 @@ TEST(AppMapOptions, ATapOnTheMapOpensWhatTheSettingSays) {
 TEST(AppMapOptions, ADoubleTapZoomsInAndATapActsOnceNoSecondTapCame) {
   for (const char* setting : {"on", "off"}) {
     SCOPED_TRACE(setting);
-    RunOnRoad([setting](AppDriver& d) {
-      ASSERT_TRUE(ChangeSetting(d, kMapSettings, "map", "checkbox:968", setting));
-      d.After(kSettle, [setting](AppDriver& d2) {
+    mapoptions::RunOnRoad([setting](AppDriver& d) {
+      ASSERT_TRUE(mappage::ChangeSetting(d, mapoptions::kMapSettings, "map", "checkbox:968", setting));
+      d.After(mapoptions::kSettle, [setting](AppDriver& d2) {
         TVisor_VelmoraTarvo* viewer = d2.App()->Engine().Visor();
         const double before = viewer->GetMetrosPorPixel();
-        const TPointIG middle = MapMiddle(d2);
+        const TPointIG middle = mapoptions::MapMiddle(d2);
         d2.Offscreen()->InjectClick(middle.x, middle.y);
         d2.After(120, [setting, before, middle](AppDriver& d3) {
           d3.Offscreen()->InjectClick(middle.x + 3, middle.y + 2);
-          d3.After(kTapActs, [setting, before](AppDriver& d4) {
+          d3.After(mapoptions::kTapActs, [setting, before](AppDriver& d4) {
             const double now = d4.App()->Engine().Visor()->GetMetrosPorPixel();
             if (std::string(setting) == "on") {
               EXPECT_LT(now, before) << "zoomed in";
@@ -176,12 +174,12 @@ TEST(AppMapOptions, ADoubleTapZoomsInAndATapActsOnceNoSecondTapCame) {
 // data pages. A field added to the data bar shows on the map; a page removed shows in the
 // row's text.
 TEST(AppMapOptions, TheDataFieldsRowEditsTheDataBarAndThePages) {
-  RunOnRoad([](AppDriver& d) {
-    TPageProperties3* settings = OpenSettings(d, 501, "general");
+  mapoptions::RunOnRoad([](AppDriver& d) {
+    TPageProperties3* settings = mappage::OpenSettings(d, 501, "general");
     ASSERT_NE(settings, nullptr);
-    auto* row = dynamic_cast<TVOZADEzarerElementComboBox*>(SettingsEditor(settings, "combobox:958"));
+    auto* row = dynamic_cast<TVOZADEzarerElementComboBox*>(mappage::SettingsEditor(settings, "combobox:958"));
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(EditorValue(row), "Data bar and 2 pages: Trip, Altitude");
+    EXPECT_EQ(mappage::EditorValue(row), "Data bar and 2 pages: Trip, Altitude");
     row->RaiseCommand(row->beforeShowListCommand.c_str(), 0, 0, false);
     auto* editor = OpenTop<TPagePolivalentDataSelector>(d);
     ASSERT_NE(editor, nullptr) << d.PageStack();
@@ -211,14 +209,14 @@ TEST(AppMapOptions, TheDataFieldsRowEditsTheDataBarAndThePages) {
     d.After(50, [added](AppDriver& d1) {
       ASSERT_NE(OpenTop<TPagePolivalentDataSelector>(d1), nullptr) << d1.PageStack();
       d1.Command("ok");
-      d1.After(kSettle, [added](AppDriver& d2) {
+      d1.After(mapoptions::kSettle, [added](AppDriver& d2) {
         TPageProperties3* page = OpenTop<TPageProperties3>(d2);
         ASSERT_NE(page, nullptr) << d2.PageStack();
-        EXPECT_EQ(EditorValue(SettingsEditor(page, "combobox:958")), "Data bar and 1 page: Trip");
-        LeaveSettings(d2);
-        d2.After(kSettle, [added](AppDriver& d3) {
+        EXPECT_EQ(mappage::EditorValue(mappage::SettingsEditor(page, "combobox:958")), "Data bar and 1 page: Trip");
+        mappage::LeaveSettings(d2);
+        d2.After(mapoptions::kSettle, [added](AppDriver& d3) {
           TPageMap* map = MapPage(d3);
-          VectorP<Element> all(40, 40, false);
+          VectorP<TVOZADEzarerElement> all(40, 40, false);
           map->boxPolivalentDataTemplate->CollectDescendants(all, false);
           bool shown = false;
           for (int32_t i = 0; i < all.Count(); i++) {
@@ -237,12 +235,12 @@ TEST(AppMapOptions, TheDataFieldsRowEditsTheDataBarAndThePages) {
 TEST(AppMapOptions, DegreesAndMinutesNameAPointPickedOnTheMap) {
   for (const char* format : {"Decimal degrees", "Degrees and minutes"}) {
     SCOPED_TRACE(format);
-    RunOnRoad([format](AppDriver& d) {
-      ASSERT_TRUE(ChangeSetting(d, 501, "units", "combobox:979", format));
-      d.After(kSettle, [format](AppDriver& d2) {
-        const TPointIG middle = MapMiddle(d2);
+    mapoptions::RunOnRoad([format](AppDriver& d) {
+      ASSERT_TRUE(mappage::ChangeSetting(d, 501, "units", "combobox:979", format));
+      d.After(mapoptions::kSettle, [format](AppDriver& d2) {
+        const TPointIG middle = mapoptions::MapMiddle(d2);
         d2.Offscreen()->InjectClick(middle.x, middle.y, TOffscreenBackend::TMouseButton::Right);
-        d2.After(kSettle, [format](AppDriver& d3) {
+        d2.After(mapoptions::kSettle, [format](AppDriver& d3) {
           auto* menu = OpenTop<TPageContextMenu>(d3);
           ASSERT_NE(menu, nullptr) << d3.PageStack();
           const std::string title = menu->lblElementTitle->label.c_str();

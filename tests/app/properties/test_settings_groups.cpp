@@ -66,7 +66,7 @@ TEST(AppSettingsGroups, EveryGroupShowsItsRowsWithUsableEditors) {
       {187, "", "Brightness",
        {{"checkbox:987", nullptr}, {"trackbar:952", nullptr}, {"trackbar:953", nullptr}, {"checkbox:988", nullptr}}},
       {562, "", "Sound", {{"trackbar:950", nullptr}, {"checkbox:951", nullptr}, {"checkbox:989", nullptr}}},
-      {596, "", "Autonomy", {{"combobox:954", "Keep running"}, {"checkbox:955", nullptr}, {"combobox:990", ""}}},
+      {596, "", "Autonomy", {{"checkbox:954", nullptr}, {"checkbox:955", nullptr}, {"combobox:990", ""}}},
       {501, "units", "Units", {{"combobox:978", "Metric"}, {"combobox:979", "Decimal degrees"}}},
       {501, "speed", "Speed alerts",
        {{"combobox:980", "Show the limit"}, {"checkbox:981", nullptr}, {"textbox:982", "0"}, {"textbox:983", "0"}}},
@@ -114,7 +114,6 @@ TEST(AppSettingsGroups, TheGroupsReadInTheLanguageInForce) {
   const Group groups[] = {
       {501, "general", "Ajustes generales", {{"combobox:956", "Verde"}}},
       {561, "map", "Ajustes del mapa", {{"combobox:965", "La barra de herramientas"}}},
-      {596, "", "Autonom\xC3\xAD" "a", {{"combobox:954", "Seguir funcionando"}}},
       {501, "units", "Unidades", {{"combobox:978", "M\xC3\xA9trico"}}},
   };
   AppDriver driver;
