@@ -21,7 +21,6 @@
 #include "map/MapViewerLink.h"
 #include "map/ViewerControl.h"
 #include "pages/map/PageMain.h"
-#include "pages/map/PageMapToolbar.h"
 #include "pages/menus/PageContextMenu.h"
 #include "pages/menus/PageMenu.h"
 #include "pages/menus/PageMenuFarlund.h"
@@ -389,13 +388,15 @@ void TPageMap::OnCommand(TVOZADEzarerCommand& command) {
     }
   } else if (name == "nextManuobreAction" || name == "clickedAboveAction") {
     if (name == "clickedAboveAction") engine->PlaySound("soundButton", 1);
+    // A tap on the next manoeuvre's distance or on the street line opens what a tap on the map
+    // opens: the tool bars are the page's own, slid in (or out again).
     const int32_t action = config.accionToque.GetValor();
     if (action == kTapOpensMenu) {
       RunOnSelf("showMenu");
     } else if (action == kTapOpensDataPages) {
       app->ExecuteCommandNumber(kCommandDataPages, nullptr, -1, "", 0, 0);
     } else if (action == kTapOpensToolBar) {
-      engine->ShowPage(new TPageMapToolbar(app, ToolbarCommands()));
+      RunOnSelf("switchMapView");
     }
   } else if (name == "showMenu") {
     const DString& skin = engine->configuration.skinName;

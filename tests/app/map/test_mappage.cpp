@@ -759,10 +759,8 @@ TEST(AppMapToolbar, ClosingResultsAndAnUnconfirmedExit) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     TVelmoraEngineInterface& e = d.App()->Engine();
-    // Opened by the tap action 2.
-    Config(d).accionToque.SetValor(2);
-    SendAsItself(MapPage(d), "nextManuobreAction");
-    auto* popup = dynamic_cast<TPageMapToolbar*>(d.UI()->GetTopPage());
+    auto* popup = new TPageMapToolbar(d.App(), MapPage(d)->ToolbarCommands());
+    d.UI()->ShowPage(popup);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->commands, &e.comandasToolbarOffRoad);
     EXPECT_GT(popup->mnuMenu->childElements.Count(), 0);

@@ -235,7 +235,7 @@ namespace {
 
 // Adds stop i of the coordinate stops through Add > Position > OK, checks its name, then the
 // next: on a street (the current position, where the picker starts) it is the street's name,
-// off every street (a point in the sea) its coordinates.
+// off every street (a point in the sea) its coordinates (in the units settings' format).
 void ItineraryAddByCoordinates(AppDriver& d, TPageMenuItinerary* page, size_t i) {
   static const bool onStreet[] = {true, false};
   if (i >= std::size(onStreet)) return;
@@ -258,7 +258,7 @@ void ItineraryAddByCoordinates(AppDriver& d, TPageMenuItinerary* page, size_t i)
     expected = around.calle.c_str();
     ASSERT_FALSE(expected.empty());
   } else {
-    expected = std::string(EscribeCoordenada(point.y, true).c_str()) + ", " + EscribeCoordenada(point.x, false).c_str();
+    expected = EscribePosicion(point.y, point.x).c_str();  // in the coordinate format in force
   }
   d.Command("ok");
   d.After(100, [page, expected, i](AppDriver& d2) {

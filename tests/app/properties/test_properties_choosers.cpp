@@ -17,7 +17,7 @@
 #include "pages/properties/PageProperties3.h"
 #include "pages/viewers/PageTextViewer.h"
 #include "pages/search/PageCoordinatesInputBox.h"
-#include "pages/datafields/PagePolivalentDataSelectorField.h"
+#include "pages/datafields/PagePolivalentDataSelector.h"
 #include "pages/menus/PageToolsMenu.h"
 
 using namespace props;
@@ -64,7 +64,7 @@ TEST(AppPropertiesChoosers, FilesFoldersCoordinatesAndDataFields) {
     EXPECT_STREQ(dynamic_cast<TVOZADEzarerElementComboBox*>(Editor(page, "combobox:934"))->value.c_str(),
                  "51\xC2\xBA 30.000' N");
 
-    // Settings: a folder, and the data-field layout through the single-field chooser.
+    // Settings: a folder, and the data-field layout through the editor of the data bar and pages.
     DString error;
     TElementoGPS* general = d.App()->Engine().Visor()->GetConfigManager(0, "general", error);
     page = Open(d, general, 6);
@@ -77,13 +77,11 @@ TEST(AppPropertiesChoosers, FilesFoldersCoordinatesAndDataFields) {
     TVOZADEzarerElement* layout = Editor(page, "combobox:958");
     ASSERT_NE(layout, nullptr);
     Raise(layout, "showDataFieldChooser");
-    // The layout's first field (none here: -1) is the one to replace, in single-variable use.
-    auto* chooser = dynamic_cast<TPagePolivalentDataSelectorField*>(d.UI()->GetTopPage());
+    // The layout the row describes, the data bar first, with its pages.
+    auto* chooser = dynamic_cast<TPagePolivalentDataSelector*>(d.UI()->GetTopPage());
     ASSERT_NE(chooser, nullptr);
-    const int32_t first = std::atoi(d.App()->Engine().Config().camposLayout.GetValor().c_str());
-    EXPECT_EQ(chooser->positionCode, -1);
-    EXPECT_EQ(chooser->fieldNumber, first > 0 ? first : -1);
-    EXPECT_NE(chooser->fieldSupplier, nullptr);
+    EXPECT_TRUE(chooser->pageUse);
+    EXPECT_EQ(chooser->targetPageIndex, 0);
     CloseTop(d, true);
     EXPECT_EQ(d.UI()->GetTopPage(), page);
   });
