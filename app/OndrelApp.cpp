@@ -12,7 +12,9 @@
 #include "map/MapViewerLink.h"
 #include "pages/device/PageBlocker.h"
 #include "pages/dialogs/PageMessageBox.h"
+#include "elements/ElementIFrame.h"
 #include "pages/map/PageMain.h"
+#include "pages/properties/PageProperties3.h"
 #include "window/VOZADEzarerWinCE.h"
 #include "CommandNumbers.h"
 
@@ -312,6 +314,7 @@ bool TOndrelApp::InitEngine() {
   }
   // 4. The engine callbacks.
   InstallEngineCallbacks();
+  engine.SetRetencionAjustes([this] { return SettingsHeldOnPage(); });
   // 5. The eight command lists.
   engine.comandasMenuOnRoad.Lee();
   engine.comandasMenuOffRoad.Lee();
@@ -329,6 +332,24 @@ bool TOndrelApp::InitEngine() {
   ui.rightButtonContextMenu = engine.CanShowContextMenu();
   ui.engineStarted = true;
   return true;
+}
+
+bool TOndrelApp::SettingsHeldOnPage() const {
+  if (!uiEngine) return false;
+  const auto holds = [](const TVOZADEzarerElementPage* page) {
+    const auto* settings = dynamic_cast<const TPageProperties3*>(page);
+    return settings && !settings->closed && TElementoGPS::EsValido(settings->element) &&
+           settings->element->GetTipo() == TElementoGPS::kTipoConfig && settings->HoldsChanges();
+  };
+  for (int32_t i = 0; i < uiEngine->pages.Count(); i++) {
+    const TVOZADEzarerElementPage* page = uiEngine->pages.At(i);
+    if (holds(page)) return true;
+    // A page may be shown in one of the main page's frames.
+    if (const auto* main = dynamic_cast<const TPageMain*>(page))
+      for (int32_t f = 0; f < main->frames.Count(); f++)
+        if (*main->frames.At(f) && holds((*main->frames.At(f))->innerPage)) return true;
+  }
+  return false;
 }
 
 void TOndrelApp::ApplyHardwareSettings() {
@@ -381,8 +402,10 @@ int32_t TOndrelApp::Run() {
   splashPage = nullptr;
   // 2. The left-over backup folder.
   Clean_And_Refresh_System_Files();
-  // 3. The main page until the program ends; keys act from now on.
+  // 3. The main page until the program ends; keys act from now on. Recordings the start-up
+  // read back from a run that did not quit are told over it.
   if (!ui.exiting) {
+    engine.AvisaGrabacionesRecuperadas();
     ui.keysEnabled = true;
     if (ui.platformKind == 1) {
       ui.ShowModal(mainPage);

@@ -87,6 +87,8 @@ TVelmoraEngineInterface::TVelmoraEngineInterface()
 }
 
 TVelmoraEngineInterface::~TVelmoraEngineInterface() {
+  TBasePostExecute::RemoveBeatHook(ganchoAjustes_);
+  guardaAjustes_.Para();
   OlvidaMotor();
   if (escaneoHilo_.joinable()) {
     escaneo_->Cancelar();
@@ -281,6 +283,9 @@ bool TVelmoraEngineInterface::Inicializa2(DString& error) {
   AplicaAdjuntosEscenario(false);
   CreaVisor();
   config_.listo = true;
+  // From now on what the user sets is written as it changes, not only at the end.
+  guardaAjustes_.Conecta(config_.Store(), TConfigStore::DefaultFile());
+  if (ganchoAjustes_ == 0) ganchoAjustes_ = TBasePostExecute::AddBeatHook(&LatidoAjustes, this);
   J().Addf("call Inicializa2 -> true");
   return true;
 }
@@ -297,7 +302,14 @@ DString TVelmoraEngineInterface::CompatTexto(const char* name, const DString& va
 
 void TVelmoraEngineInterface::InicializaHWSettings() { J().Add("call InicializaHWSettings"); }
 
+void TVelmoraEngineInterface::LatidoAjustes(void* user) {
+  static_cast<TVelmoraEngineInterface*>(user)->guardaAjustes_.Pulso(GetTickCountAdvD());
+}
+
 void TVelmoraEngineInterface::Close(bool guarda) {
+  TBasePostExecute::RemoveBeatHook(ganchoAjustes_);
+  ganchoAjustes_ = 0;
+  guardaAjustes_.Para();
   DString error;
   bool saved = true;
   if (guarda) saved = config_.Store()->SaveDefault(&error);

@@ -39,6 +39,7 @@
 #include "engine/EngineTypes.h"
 #include "engine/Fields.h"
 #include "engine/GrabadorTrack.h"
+#include "engine/GuardaAjustes.h"
 #include "engine/Languages.h"
 #include "engine/Settings.h"
 #include "engine/Town.h"
@@ -133,6 +134,11 @@ class TVelmoraEngineInterface {
   void InicializaHWSettings();
   // Shutdown: saves the configuration when asked, frees the retired command entries.
   void Close(bool guarda);
+  // From the end of a successful start-up to Close, the settings file follows the store
+  // within a second of a change (TGuardaAjustes), except while retenidos answers true: the
+  // program says so while a page holds settings that its Cancel may still put back.
+  void SetRetencionAjustes(std::function<bool()> retenidos) { guardaAjustes_.SetRetencion(std::move(retenidos)); }
+  TGuardaAjustes& GuardaAjustes() { return guardaAjustes_; }
 
   // The monitors' rectangles (the platform hands them over); none set: one 1920 x 1080
   // monitor at the origin.
@@ -398,6 +404,10 @@ class TVelmoraEngineInterface {
   TDatos_Velmora& Datos();
   // The tracks the user records (commands 202, 290, 291, 292 and 708 of the viewer).
   TGrabadorTrack& Grabador() { return grabador_; }
+  // Tells the user, once a run, of the recordings the start-up read back from copies that a
+  // run ending without its quit path left unsaved (a notice at the next beat; nothing when
+  // there are none).
+  void AvisaGrabacionesRecuperadas();
   const TPueblo& Pueblo() const { return pueblo_; }
   // A settings element for a command and a group name ("brightness", "audio", "autonomy",
   // or a command's own); null with the reason in error for an unknown group. The element is
@@ -620,6 +630,10 @@ class TVelmoraEngineInterface {
   std::unique_ptr<TEscenario> escenario_;
   TDatos_Velmora datos_;
   TGrabadorTrack grabador_;  // after datos_: its recordings are saved through datos_'s wholes
+  TGuardaAjustes guardaAjustes_;
+  int32_t ganchoAjustes_ = 0;
+  bool avisadasRecuperadas_ = false;  // the beat hook that drives guardaAjustes_ (0: none)
+  static void LatidoAjustes(void* user);
   DString errorIdiomas_;
   int32_t sizes_[5] = {3136, 4992, 84, 28, 22696};
   int32_t mask_ = 282;

@@ -125,6 +125,7 @@ bool TGrabadorTrack::Recupera(DString& error) {
   actual_ = nullptr;
   nuevoTramo_ = copiaPendiente_ = false;
   grabaciones_.clear();
+  recuperadas_.clear();
   if (!carpeta_) return true;
   recuperado_ = true;
   const std::vector<std::string> guardadas = Archivos(CarpetaGuardadas());
@@ -157,7 +158,10 @@ bool TGrabadorTrack::Recupera(DString& error) {
     grabaciones_.push_back({t, nombre});
     Registra(grabaciones_.back());
     leidas++;
-    if (deCopia) recuperadas++;
+    if (deCopia) {
+      recuperadas++;
+      recuperadas_.push_back(t->GetNombre().c_str());
+    }
   }
   J().Addf("recordings read: %d (%d not saved before)", static_cast<int>(leidas), static_cast<int>(recuperadas));
   return error.IsEmpty();
@@ -268,7 +272,8 @@ void TGrabadorTrack::Punto(const TPuntoTrack& punto, double ahora, bool salto) {
   t->AnyadePunto(p);
   t->SetModificado(true);
   copiaPendiente_ = true;
-  if (ultimaCopia_ < 0) ultimaCopia_ = ahora;
+  // The first point is copied at once: a recording is never only in memory for long.
+  if (ultimaCopia_ < 0) ultimaCopia_ = ahora - kIntervaloCopiaMs;
 }
 
 void TGrabadorTrack::Pulso(double ahora) {
