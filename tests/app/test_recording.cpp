@@ -1,7 +1,7 @@
 // Recording a track as a user does, the whole program: the track tools start, pause, resume
 // and stop it and say which of these it is doing; the recording is a track of the data tree
 // from its start; the quit's save page offers it, and the next start has it with its length.
-// A program that ends without its quit path leaves at most its last minute unrecorded.
+// A program that ends without its quit path leaves at most its last seconds unrecorded.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -413,7 +413,8 @@ TEST(AppRecording, EveryWayOfStartingARecordingKeepsAllButItsLastSecondsThroughA
             name = Recordings(d4)[0]->GetNombre().c_str();
             atKill = Recordings(d4)[0]->Puntos().size();
             Recorder(d4).EsperaEscrituras();
-            fs::copy(d4.AppData() + "/data", left.path() + "/data", fs::copy_options::recursive);
+            if (fs::exists(d4.AppData() + "/data"))
+              fs::copy(d4.AppData() + "/data", left.path() + "/data", fs::copy_options::recursive);
           });
         });
       });
@@ -421,7 +422,8 @@ TEST(AppRecording, EveryWayOfStartingARecordingKeepsAllButItsLastSecondsThroughA
     EXPECT_EQ(early, 1u) << "a copy within seconds of the start";
     ASSERT_GT(tenSecondsBefore, 0u);
     AppDriver again;
-    fs::copy(left.path() + "/data", again.AppData() + "/data", fs::copy_options::recursive);
+    if (fs::exists(left.path() + "/data"))
+      fs::copy(left.path() + "/data", again.AppData() + "/data", fs::copy_options::recursive);
     std::vector<std::string> notices;
     again.Run("", [&](AppDriver& d) {
       const std::vector<TTrack*> recs = Recordings(d);
