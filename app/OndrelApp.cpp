@@ -314,7 +314,12 @@ bool TOndrelApp::InitEngine() {
   }
   // 4. The engine callbacks.
   InstallEngineCallbacks();
-  engine.SetRetencionAjustes([this] { return SettingsHeldOnPage(); });
+  engine.SetRetencionAjustes([this] {
+    return ChangesHeldOnPage([](const TElementoGPS* e) { return e->GetTipo() == TElementoGPS::kTipoConfig; });
+  });
+  engine.SetRetencionDatos([this](const TElementoGPS* whole) {
+    return ChangesHeldOnPage([whole](const TElementoGPS* e) { return e == whole || e->EsDescendienteDe(whole); });
+  });
   // 5. The eight command lists.
   engine.comandasMenuOnRoad.Lee();
   engine.comandasMenuOffRoad.Lee();
@@ -334,12 +339,12 @@ bool TOndrelApp::InitEngine() {
   return true;
 }
 
-bool TOndrelApp::SettingsHeldOnPage() const {
+bool TOndrelApp::ChangesHeldOnPage(const std::function<bool(const TElementoGPS*)>& of) const {
   if (!uiEngine) return false;
-  const auto holds = [](const TVOZADEzarerElementPage* page) {
-    const auto* settings = dynamic_cast<const TPageProperties3*>(page);
-    return settings && !settings->closed && TElementoGPS::EsValido(settings->element) &&
-           settings->element->GetTipo() == TElementoGPS::kTipoConfig && settings->HoldsChanges();
+  const auto holds = [&of](const TVOZADEzarerElementPage* page) {
+    const auto* properties = dynamic_cast<const TPageProperties3*>(page);
+    return properties && !properties->closed && TElementoGPS::EsValido(properties->element) &&
+           of(properties->element) && properties->HoldsChanges();
   };
   for (int32_t i = 0; i < uiEngine->pages.Count(); i++) {
     const TVOZADEzarerElementPage* page = uiEngine->pages.At(i);
@@ -402,10 +407,10 @@ int32_t TOndrelApp::Run() {
   splashPage = nullptr;
   // 2. The left-over backup folder.
   Clean_And_Refresh_System_Files();
-  // 3. The main page until the program ends; keys act from now on. Recordings the start-up
-  // read back from a run that did not quit are told over it.
+  // 3. The main page until the program ends; keys act from now on. Recordings and data the
+  // start-up read back from a run that did not quit are told over it.
   if (!ui.exiting) {
-    engine.AvisaGrabacionesRecuperadas();
+    engine.AvisaRecuperados();
     ui.keysEnabled = true;
     if (ui.platformKind == 1) {
       ui.ShowModal(mainPage);

@@ -87,7 +87,7 @@ TVelmoraEngineInterface::TVelmoraEngineInterface()
 }
 
 TVelmoraEngineInterface::~TVelmoraEngineInterface() {
-  TBasePostExecute::RemoveBeatHook(ganchoAjustes_);
+  TBasePostExecute::RemoveBeatHook(ganchoGuardado_);
   guardaAjustes_.Para();
   OlvidaMotor();
   if (escaneoHilo_.joinable()) {
@@ -278,14 +278,16 @@ bool TVelmoraEngineInterface::Inicializa2(DString& error) {
       }
   CompletaRaizDatos();
   IniciaGrabador();
+  IniciaCopiasSinGuardar();
   adjuntos_.clear();
   for (const TAdjuntoPueblo& a : pueblo_.Adjuntos()) adjuntos_.push_back({a.baliza, a.archivo, a.texto, a.tipo});
   AplicaAdjuntosEscenario(false);
   CreaVisor();
   config_.listo = true;
-  // From now on what the user sets is written as it changes, not only at the end.
+  // From now on what the user sets, and what they change in their data, is written as it
+  // changes, not only at the end.
   guardaAjustes_.Conecta(config_.Store(), TConfigStore::DefaultFile());
-  if (ganchoAjustes_ == 0) ganchoAjustes_ = TBasePostExecute::AddBeatHook(&LatidoAjustes, this);
+  if (ganchoGuardado_ == 0) ganchoGuardado_ = TBasePostExecute::AddBeatHook(&LatidoGuardado, this);
   J().Addf("call Inicializa2 -> true");
   return true;
 }
@@ -302,14 +304,18 @@ DString TVelmoraEngineInterface::CompatTexto(const char* name, const DString& va
 
 void TVelmoraEngineInterface::InicializaHWSettings() { J().Add("call InicializaHWSettings"); }
 
-void TVelmoraEngineInterface::LatidoAjustes(void* user) {
-  static_cast<TVelmoraEngineInterface*>(user)->guardaAjustes_.Pulso(GetTickCountAdvD());
+void TVelmoraEngineInterface::LatidoGuardado(void* user) {
+  auto* motor = static_cast<TVelmoraEngineInterface*>(user);
+  const double ahora = GetTickCountAdvD();
+  motor->guardaAjustes_.Pulso(ahora);
+  motor->copiasSinGuardar_.Pulso(ahora);
 }
 
 void TVelmoraEngineInterface::Close(bool guarda) {
-  TBasePostExecute::RemoveBeatHook(ganchoAjustes_);
-  ganchoAjustes_ = 0;
+  TBasePostExecute::RemoveBeatHook(ganchoGuardado_);
+  ganchoGuardado_ = 0;
   guardaAjustes_.Para();
+  copiasSinGuardar_.Cierra();
   DString error;
   bool saved = true;
   if (guarda) saved = config_.Store()->SaveDefault(&error);

@@ -20,19 +20,16 @@
 // Threads: everything but the file writing runs on the user-interface thread.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Config.h"
 #include "NomFitx.h"
 #include "engine/ArchivoDatos.h"
 #include "engine/Elements.h"
+#include "engine/EscritorFondo.h"
 
 // The tool-list group that holds the recording commands (start, pause, stop): it is checked
 // while a track is being recorded and names what recording is doing.
@@ -107,20 +104,12 @@ class TGrabadorTrack {
     TTrack* track;        // owned by the data tree
     std::string nombre;   // the file name both files share ("track-20260101-120000.json")
   };
-  struct TTrabajo {
-    std::string ruta;
-    ArchivoDatos::TCopiaLinea copia;  // what is written (nothing when the file is removed)
-    bool borra;
-  };
-
   TGrabacion* Busca(const TElementoGPS* e);
   const TGrabacion* Busca(const TElementoGPS* e) const;
   // Registers t as a whole of its own saved to its file; after a save its copy goes.
   void Registra(const TGrabacion& g);
   // Hands the recording's copy to the writer.
   void EscribeCopia(const TGrabacion& g);
-  void Encola(TTrabajo trabajo);
-  void Trabaja();
   void SetEstado(int32_t estado);
   void Avisa(TElementoGPS* e);
 
@@ -137,12 +126,5 @@ class TGrabadorTrack {
   bool recuperado_ = false;  // Recupera read the copies back: a clean end may remove them
   std::vector<std::string> recuperadas_;
 
-  // The writer: jobs in order, one thread started on the first job.
-  std::mutex mutex_;
-  std::condition_variable hay_;
-  std::condition_variable hecho_;
-  std::deque<TTrabajo> cola_;
-  bool ocupado_ = false;
-  bool fin_ = false;
-  std::thread hilo_;
+  TEscritorFondo escritor_{"recording"};
 };

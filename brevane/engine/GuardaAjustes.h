@@ -5,17 +5,15 @@
 // Every beat of the engine asks (Pulso); when the store changed since its file was last
 // written, nothing holds the settings back (a settings page whose changes may still be
 // dropped by its Cancel) and the last write is a second old, a worker thread writes the file
-// through the store's temporary-and-replace writer. The user-interface thread only hands the
-// write over: a slow disk never stalls it.
+// through the store's temporary-and-replace writer (TEscritorFondo). The user-interface thread
+// only hands the write over: a slow disk never stalls it.
 #pragma once
 
-#include <condition_variable>
 #include <functional>
-#include <mutex>
-#include <thread>
 
 #include "Config.h"
 #include "NomFitx.h"
+#include "engine/EscritorFondo.h"
 
 class TGuardaAjustes {
  public:
@@ -24,7 +22,6 @@ class TGuardaAjustes {
   static constexpr double kIntervaloMs = 1000;
 
   TGuardaAjustes() = default;
-  ~TGuardaAjustes();
   TGuardaAjustes(const TGuardaAjustes&) = delete;
   TGuardaAjustes& operator=(const TGuardaAjustes&) = delete;
 
@@ -36,26 +33,14 @@ class TGuardaAjustes {
   // The beat, at ahora (engine clock, ms), on the user-interface thread.
   void Pulso(double ahora);
   // Waits until no write is asked for or under way.
-  void Espera();
+  void Espera() { escritor_.Espera(); }
   // Waits for the writer and stops it (the end of a run; Pulso starts it again).
-  void Para();
-  // Writes done since Conecta (tests).
-  int32_t Escrituras() const;
+  void Para() { escritor_.Para(); }
 
  private:
-  void Trabaja();
-
   TConfigStore* store_ = nullptr;
   TStringNomFitx archivo_;
   std::function<bool()> retenidos_;
   double ultima_ = -1;  // engine clock of the last write handed over; -1: none yet
-
-  mutable std::mutex mutex_;
-  std::condition_variable hay_;
-  std::condition_variable hecho_;
-  bool pedido_ = false;
-  bool ocupado_ = false;
-  bool fin_ = false;
-  int32_t escrituras_ = 0;
-  std::thread hilo_;
+  TEscritorFondo escritor_{"settings"};  // last: it stops before the rest goes
 };

@@ -1,9 +1,10 @@
 // A run that ends without its quit path (a kill, a power cut in a car) at several moments: the
 // application-data folder is taken as it is at that moment and the next start runs on it.
 // Every setting the user confirmed (a settings page left, the key map's OK, full screen, an
-// option tile, a mode tab) and every recording, to within ten seconds, is there; a setting a
-// settings page still holds (its Cancel could put it back) is not; the start tells of the
-// recording it read back.
+// option tile, a mode tab), every change of their data (a track renamed, a waypoint's symbol)
+// and every recording, to within ten seconds, is there; a setting or a name a properties page
+// still holds (its Cancel could put it back) is not; the start tells of the recording and the
+// data it read back, and the data still await the user's save or no, as before the kill.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,9 +19,16 @@
 #include "PropertiesKit.h"
 #include "RecordingsKit.h"
 #include "common/TempFolder.h"
+#include "controls/ElementCheckBox.h"
 #include "controls/ElementComboBox.h"
+#include "controls/ElementTextBox.h"
+#include "elements/ElementBox.h"
+#include "engine/CopiasSinGuardar.h"
 #include "engine/GrabadorTrack.h"
+#include "engine/Propiedades.h"
+#include "engine/Town.h"
 #include "pages/device/PageKeysSelector.h"
+#include "pages/dialogs/PageInputSaveFiles.h"
 #include "pages/dialogs/PageMessageBox.h"
 #include "window/VOZADEzarerWinCE.h"
 
@@ -51,8 +59,21 @@ void StartOn(const TempFolder& folder, const std::string& name, AppDriver& next)
            fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
-// Settles the settings writer, as the second after a change does on a real disk.
-void SettingsWritten(AppDriver& d) { d.App()->Engine().GuardaAjustes().Espera(); }
+// Settles the settings writer and the copier of unsaved data, as the seconds after a change do
+// on a real disk.
+void SettingsWritten(AppDriver& d) {
+  d.App()->Engine().GuardaAjustes().Espera();
+  d.App()->Engine().CopiasSinGuardar().Espera();
+}
+
+// The copies of unsaved data there are.
+int32_t KillUnsavedCopies() {
+  int32_t n = 0;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(TCopiasSinGuardar::Carpeta().c_str(), ec))
+    n += entry.is_regular_file() ? 1 : 0;
+  return n;
+}
 
 // The units page's system chosen (0 metric, 1 imperial, 2 nautical), the page left open.
 TPageProperties3* KillChooseUnits(AppDriver& d, int32_t system) {
@@ -66,10 +87,48 @@ TPageProperties3* KillChooseUnits(AppDriver& d, int32_t system) {
   return page;
 }
 
-// Leaves a settings page as the user does with its back button (the changes stay).
+// Leaves a properties page as the user does with its back button (the changes stay).
 void KillLeaveByBack(AppDriver& d, TPageProperties3* page) {
   Raise(page->editor->btnTitleOk, page->editor->btnTitleOk->onCommand.c_str());
   d.UI()->CloseMarkedPages(false);
+}
+
+// Leaves a properties page by Cancel, and yes to the question: what it held is put back.
+void KillCancel(AppDriver& d, TPageProperties3* page) {
+  Raise(page->editor->btnCancel, page->editor->btnCancel->onCommand.c_str());
+  d.Command("yes");
+}
+
+// The demo track renamed on its properties page, the page left open.
+TPageProperties3* KillRenameTrack(AppDriver& d, const char* name) {
+  TPageProperties3* page = Open(d, d.App()->Engine().Pueblo().Track());
+  auto* box = dynamic_cast<TVOZADEzarerElementTextBox*>(Editor(page, "textbox:700"));
+  if (!box) return nullptr;
+  box->value = name;
+  Raise(box, "textBoxValueChanged");
+  return page;
+}
+
+// The first demo waypoint's symbol chosen on its properties page (1 pin, 2 star...), the page
+// left open.
+TPageProperties3* KillChooseSymbol(AppDriver& d, int32_t symbol) {
+  TPageProperties3* page = Open(d, d.App()->Engine().Pueblo().Balizas()->Hijo(0));
+  auto* combo = dynamic_cast<TVOZADEzarerElementComboBox*>(Editor(page, "combobox:922"));
+  if (!combo) return nullptr;
+  Raise(combo, "fillElementFieldOptionsCombo");
+  combo->listBox->selectedIndex = symbol;
+  Raise(combo, "comboBoxValueChanged");
+  return page;
+}
+
+// The labels of the save page's rows.
+std::vector<std::string> KillSaveRows(TPageInputSaveFiles* page) {
+  std::vector<std::string> rows;
+  for (int32_t i = 0; page && i < page->boxOptions->childElements.Count(); i++) {
+    auto* box = dynamic_cast<TVOZADEzarerElementCheckBox*>(page->boxOptions->childElements.At(i));
+    if (box && box != page->chkTemplate) rows.push_back(box->label.c_str());
+  }
+  return rows;
 }
 
 // The command of the first key the user may reassign, as the key map holds it.
@@ -98,19 +157,30 @@ std::string KillReassignFirstKey(AppDriver& d) {
   return KillFirstEditableKey(d);
 }
 
-// The settings a sweep changes, as a run holds them.
+// The settings and data a sweep changes, as a run holds them: the demo track's name, the first
+// demo waypoint's symbol and the count of wholes the save page offers.
 struct KillSettings {
   int32_t units = -1, windowMode = -1, night = -1, onRoad = -1;
   std::string firstKey;
+  std::string track, symbol;
+  int32_t unsaved = -1;
   bool operator==(const KillSettings& o) const {
     return units == o.units && windowMode == o.windowMode && night == o.night && onRoad == o.onRoad &&
-           firstKey == o.firstKey;
+           firstKey == o.firstKey && track == o.track && symbol == o.symbol && unsaved == o.unsaved;
   }
 };
 
 KillSettings KillHeld(AppDriver& d) {
   TConfig& config = d.App()->Engine().Config();
+  const TPueblo& town = d.App()->Engine().Pueblo();
   KillSettings s;
+  s.track = town.Track()->GetNombre().c_str();
+  TValCampo symbol;
+  town.Balizas()->Hijo(0)->ValorCampo(kPropCampoIcono, symbol, true);
+  s.symbol = symbol.texto.c_str();
+  VectorP<TElementoGPS> pending(0, 10, false);
+  d.App()->Engine().Datos().GetElemParaGuardar(pending);
+  s.unsaved = pending.Count();
   s.units = config.sistemaUnidades.GetValor();
   s.windowMode = config.modoVentana.GetValor();
   s.night = config.modoNoche.GetValor();
@@ -121,20 +191,23 @@ KillSettings KillHeld(AppDriver& d) {
 
 std::ostream& operator<<(std::ostream& out, const KillSettings& s) {
   return out << "units " << s.units << ", window " << s.windowMode << ", night " << s.night << ", on road "
-             << s.onRoad << ", first key " << s.firstKey;
+             << s.onRoad << ", first key " << s.firstKey << ", track " << s.track << ", symbol " << s.symbol
+             << ", unsaved " << s.unsaved;
 }
 
 }  // namespace
 
 // One run confirms changes one after another the ways a user does and is "killed" after each
-// (its folder taken as it is a second later); a settings page with a change it has not taken
-// is killed too, and a recording after half a minute. Each next start holds exactly what was
-// confirmed up to its kill, and the recording to within ten seconds.
+// (its folder taken as it is a few seconds later); a settings page and a track's properties
+// page with a change they have not taken are killed too, and a recording after half a minute.
+// Each next start holds exactly what was confirmed up to its kill, the recording to within ten
+// seconds, and tells of what it read back; the data still await a save: the save page offers
+// them, yes saves them and no lets them go, and either takes their copies away.
 TEST(AppKill, EveryConfirmedChangeAndRecordingIsThereAfterAKillAtAnyMoment) {
   TempFolder kills("kills");
   std::map<std::string, KillSettings> expected;
   size_t recordedAtKill = 0, recordedTenSecondsBefore = 0;
-  std::string recording;
+  std::string recording, tracks, waypoints, demoTrack;
   AppDriver first;
   first.SetWindowSize(800, 480);
   first.Run("", [&](AppDriver& d) {
@@ -142,6 +215,10 @@ TEST(AppKill, EveryConfirmedChangeAndRecordingIsThereAfterAKillAtAnyMoment) {
     ASSERT_EQ(atStart.units, 0);
     ASSERT_EQ(atStart.night, 0);
     ASSERT_EQ(atStart.onRoad, 0);
+    ASSERT_EQ(atStart.unsaved, 0);
+    demoTrack = atStart.track;
+    tracks = d.App()->Engine().Pueblo().Track()->GetPadre()->GetNombre().c_str();
+    waypoints = d.App()->Engine().Pueblo().Balizas()->GetNombre().c_str();
     // 1. The units page left by its back button.
     TPageProperties3* units = KillChooseUnits(d, 1);
     ASSERT_NE(units, nullptr);
@@ -174,23 +251,53 @@ TEST(AppKill, EveryConfirmedChangeAndRecordingIsThereAfterAKillAtAnyMoment) {
           // Cancel, and yes to the question, drops it.
           TPageProperties3* open = OpenTop<TPageProperties3>(d4);
           ASSERT_NE(open, nullptr);
-          Raise(open->editor->btnCancel, open->editor->btnCancel->onCommand.c_str());
-          d4.Command("yes");
+          KillCancel(d4, open);
           d4.After(100, [&](AppDriver& d5) {
             EXPECT_EQ(d5.App()->Engine().Config().sistemaUnidades.GetValor(), 1);
             DropAll(d5);
-            // 4. A recording started from the menu's "Record a track", killed after half a minute.
-            d5.App()->ExecuteCommandNumber(202);
-            d5.After(20000, [&](AppDriver& d6) {
-              ASSERT_EQ(Recordings(d6).size(), 1u);
-              recordedTenSecondsBefore = Recordings(d6)[0]->Puntos().size();
-              d6.After(10000, [&](AppDriver& d7) {
-                recording = Recordings(d7)[0]->GetNombre().c_str();
-                recordedAtKill = Recordings(d7)[0]->Puntos().size();
-                d7.App()->Engine().Grabador().EsperaEscrituras();
+            // 4. The demo track renamed and a waypoint's symbol changed on their properties
+            // pages, each left by its back button; killed a few seconds later.
+            TPageProperties3* renamed = KillRenameTrack(d5, "Evening ride");
+            ASSERT_NE(renamed, nullptr);
+            KillLeaveByBack(d5, renamed);
+            TPageProperties3* symbol = KillChooseSymbol(d5, 2);
+            ASSERT_NE(symbol, nullptr);
+            KillLeaveByBack(d5, symbol);
+            d5.After(3000, [&](AppDriver& d6) {
+              SettingsWritten(d6);
+              expected["data"] = KillHeld(d6);
+              EXPECT_EQ(expected["data"].track, "Evening ride");
+              EXPECT_EQ(expected["data"].symbol, "Star");
+              EXPECT_EQ(expected["data"].unsaved, 2);
+              KillLeaves(d6, kills, "data");
+              // 5. The track's page with another name it has not taken yet.
+              ASSERT_NE(KillRenameTrack(d6, "Night ride"), nullptr);
+              d6.After(3000, [&](AppDriver& d7) {
                 SettingsWritten(d7);
-                expected["recording"] = KillHeld(d7);
-                KillLeaves(d7, kills, "recording");
+                expected["open data page"] = expected["data"];
+                KillLeaves(d7, kills, "open data page");
+                TPageProperties3* held = OpenTop<TPageProperties3>(d7);
+                ASSERT_NE(held, nullptr);
+                KillCancel(d7, held);
+                d7.After(100, [&](AppDriver& d8) {
+                  EXPECT_STREQ(d8.App()->Engine().Pueblo().Track()->GetNombre().c_str(), "Evening ride");
+                  DropAll(d8);
+                  // 6. A recording started from the menu's "Record a track", killed after half a
+                  // minute.
+                  d8.App()->ExecuteCommandNumber(202);
+                  d8.After(20000, [&](AppDriver& d9) {
+                    ASSERT_EQ(Recordings(d9).size(), 1u);
+                    recordedTenSecondsBefore = Recordings(d9)[0]->Puntos().size();
+                    d9.After(10000, [&](AppDriver& d10) {
+                      recording = Recordings(d10)[0]->GetNombre().c_str();
+                      recordedAtKill = Recordings(d10)[0]->Puntos().size();
+                      d10.App()->Engine().Grabador().EsperaEscrituras();
+                      SettingsWritten(d10);
+                      expected["recording"] = KillHeld(d10);
+                      KillLeaves(d10, kills, "recording");
+                    });
+                  });
+                });
               });
             });
           });
@@ -198,33 +305,70 @@ TEST(AppKill, EveryConfirmedChangeAndRecordingIsThereAfterAKillAtAnyMoment) {
       });
     });
   });
-  ASSERT_EQ(expected.size(), 4u);
+  ASSERT_EQ(expected.size(), 6u);
   ASSERT_GT(recordedTenSecondsBefore, 0u);
   for (const auto& kill : expected) {
     SCOPED_TRACE(kill.first);
+    const bool data = kill.second.unsaved > 0;
     AppDriver next;
     StartOn(kills, kill.first, next);
     std::string told;
+    std::vector<std::string> offered;
+    int32_t copiesLeft = -1;
     next.Run("", [&](AppDriver& d) {
       EXPECT_EQ(KillHeld(d), kill.second);
       EXPECT_FALSE(d.LogHas("Configuration not read"));
       const std::vector<TTrack*> recs = Recordings(d);
       if (kill.first != "recording") {
         EXPECT_TRUE(recs.empty());
-        return;
+      } else {
+        ASSERT_EQ(recs.size(), 1u);
+        EXPECT_EQ(recs[0]->GetNombre().c_str(), recording);
+        EXPECT_GE(recs[0]->Puntos().size(), recordedTenSecondsBefore) << "at most ten seconds are lost";
+        EXPECT_LE(recs[0]->Puntos().size(), recordedAtKill);
+        EXPECT_TRUE(recs[0]->GetModificado()) << "still to be saved";
       }
-      ASSERT_EQ(recs.size(), 1u);
-      EXPECT_EQ(recs[0]->GetNombre().c_str(), recording);
-      EXPECT_GE(recs[0]->Puntos().size(), recordedTenSecondsBefore) << "at most ten seconds are lost";
-      EXPECT_LE(recs[0]->Puntos().size(), recordedAtKill);
-      EXPECT_TRUE(recs[0]->GetModificado()) << "still to be saved";
       d.After(500, [&](AppDriver& d2) {
         if (auto* notice = Top<TPageMessageBox>(d2)) told = notice->text.c_str();
+        if (!data) return;
+        // The save page offers the data read back; yes saves them, and their copies go.
+        DropAll(d2);
+        d2.App()->ExecuteCommandNumber(502);
+        auto* save = Top<TPageInputSaveFiles>(d2);
+        ASSERT_NE(save, nullptr);
+        offered = KillSaveRows(save);
+        d2.Command(kill.first == "data" ? "yes" : "no");
+        d2.After(500, [&](AppDriver& d3) {
+          d3.App()->Engine().CopiasSinGuardar().Espera();
+          copiesLeft = KillUnsavedCopies();
+        });
       });
     });
+    if (!data) {
+      EXPECT_TRUE(told.empty()) << told;
+      continue;
+    }
+    EXPECT_NE(told.find("Changes to"), std::string::npos) << told;
+    EXPECT_NE(told.find("\"" + tracks + "\""), std::string::npos) << told;
+    EXPECT_NE(told.find("\"" + waypoints + "\""), std::string::npos) << told;
     if (kill.first == "recording") {
       EXPECT_NE(told.find(recording), std::string::npos) << told;
       EXPECT_NE(told.find("save it or delete it"), std::string::npos) << told;
+      EXPECT_EQ(offered.size(), 3u);
+    } else {
+      EXPECT_EQ(offered, (std::vector<std::string>{waypoints, tracks}));
     }
+    if (kill.first == "data") {
+      EXPECT_EQ(copiesLeft, 0) << "saved: no copy is left";
+    }
+    // The program that read the data back ends cleanly: with the save page's yes or its no,
+    // nothing is read back again.
+    AppDriver after;
+    KillLeaves(next, kills, kill.first + " then quit");
+    StartOn(kills, kill.first + " then quit", after);
+    after.Run("", [&](AppDriver& d) {
+      EXPECT_EQ(KillHeld(d).track, kill.first == "data" ? "Evening ride" : demoTrack);
+      d.After(500, [&](AppDriver& d2) { EXPECT_EQ(Top<TPageMessageBox>(d2), nullptr) << "nothing to tell"; });
+    });
   }
 }
