@@ -75,28 +75,32 @@ int32_t KillUnsavedCopies() {
   return n;
 }
 
-// The units page's system chosen (0 metric, 1 imperial, 2 nautical), the page left open.
-TPageProperties3* KillChooseUnits(AppDriver& d, int32_t system) {
-  d.App()->ExecuteCommandNumber(501, nullptr, -1, "units");
-  TPageProperties3* page = OpenTop<TPageProperties3>(d);
-  auto* combo = dynamic_cast<TVOZADEzarerElementComboBox*>(Editor(page, "combobox:978"));
+// A row of a drop-down of an open properties page chosen as the user does; the page, or null
+// when it has no such drop-down.
+TPageProperties3* KillPick(TPageProperties3* page, const char* name, int32_t row) {
+  auto* combo = dynamic_cast<TVOZADEzarerElementComboBox*>(Editor(page, name));
   if (!combo) return nullptr;
   Raise(combo, "fillElementFieldOptionsCombo");
-  combo->listBox->selectedIndex = system;
+  combo->listBox->selectedIndex = row;
   Raise(combo, "comboBoxValueChanged");
   return page;
 }
 
-// Leaves a properties page as the user does with its back button (the changes stay).
-void KillLeaveByBack(AppDriver& d, TPageProperties3* page) {
-  Raise(page->editor->btnTitleOk, page->editor->btnTitleOk->onCommand.c_str());
-  d.UI()->CloseMarkedPages(false);
+// The units page's system chosen (0 metric, 1 imperial, 2 nautical), the page left open.
+TPageProperties3* KillChooseUnits(AppDriver& d, int32_t system) {
+  d.App()->ExecuteCommandNumber(501, nullptr, -1, "units");
+  return KillPick(OpenTop<TPageProperties3>(d), "combobox:978", system);
 }
 
-// Leaves a properties page by Cancel, and yes to the question: what it held is put back.
-void KillCancel(AppDriver& d, TPageProperties3* page) {
-  Raise(page->editor->btnCancel, page->editor->btnCancel->onCommand.c_str());
-  d.Command("yes");
+// Leaves a properties page as the user does with its back button (the changes stay); a page
+// that is not there fails the test.
+void KillLeaveByBack(AppDriver& d, TPageProperties3* page) {
+  if (!page || !page->editor) {
+    ADD_FAILURE() << "no properties page to leave";
+    return;
+  }
+  Raise(page->editor->btnTitleOk, page->editor->btnTitleOk->onCommand.c_str());
+  d.UI()->CloseMarkedPages(false);
 }
 
 // The demo track renamed on its properties page, the page left open.
@@ -112,13 +116,7 @@ TPageProperties3* KillRenameTrack(AppDriver& d, const char* name) {
 // The first demo waypoint's symbol chosen on its properties page (1 pin, 2 star...), the page
 // left open.
 TPageProperties3* KillChooseSymbol(AppDriver& d, int32_t symbol) {
-  TPageProperties3* page = Open(d, d.App()->Engine().Pueblo().Balizas()->Hijo(0));
-  auto* combo = dynamic_cast<TVOZADEzarerElementComboBox*>(Editor(page, "combobox:922"));
-  if (!combo) return nullptr;
-  Raise(combo, "fillElementFieldOptionsCombo");
-  combo->listBox->selectedIndex = symbol;
-  Raise(combo, "comboBoxValueChanged");
-  return page;
+  return KillPick(Open(d, d.App()->Engine().Pueblo().Balizas()->Hijo(0)), "combobox:922", symbol);
 }
 
 // The labels of the save page's rows.
@@ -195,6 +193,25 @@ std::ostream& operator<<(std::ostream& out, const KillSettings& s) {
              << ", unsaved " << s.unsaved;
 }
 
+// The top page, a properties page with a change it has not taken, is killed a few seconds
+// later: the kill, named name, leaves what the one named before left. Then Cancel, and yes to
+// the question, puts the change back, and then runs.
+void KillWhileHeld(AppDriver& d, const TempFolder& kills, std::map<std::string, KillSettings>& expected,
+                   const std::string& name, const std::string& before, AppDriver::Step then) {
+  const TempFolder* folder = &kills;
+  std::map<std::string, KillSettings>* states = &expected;
+  d.After(3000, [folder, states, name, before, then](AppDriver& d2) {
+    SettingsWritten(d2);
+    (*states)[name] = (*states)[before];
+    KillLeaves(d2, *folder, name);
+    TPageProperties3* open = OpenTop<TPageProperties3>(d2);
+    ASSERT_NE(open, nullptr);
+    Raise(open->editor->btnCancel, open->editor->btnCancel->onCommand.c_str());
+    d2.Command("yes");
+    d2.After(100, then);
+  });
+}
+
 }  // namespace
 
 // One run confirms changes one after another the ways a user does and is "killed" after each
@@ -220,9 +237,7 @@ TEST(AppKill, EveryConfirmedChangeAndRecordingIsThereAfterAKillAtAnyMoment) {
     tracks = d.App()->Engine().Pueblo().Track()->GetPadre()->GetNombre().c_str();
     waypoints = d.App()->Engine().Pueblo().Balizas()->GetNombre().c_str();
     // 1. The units page left by its back button.
-    TPageProperties3* units = KillChooseUnits(d, 1);
-    ASSERT_NE(units, nullptr);
-    KillLeaveByBack(d, units);
+    KillLeaveByBack(d, KillChooseUnits(d, 1));
     d.After(1000, [&](AppDriver& d2) {
       SettingsWritten(d2);
       expected["units"] = KillHeld(d2);
@@ -244,59 +259,38 @@ TEST(AppKill, EveryConfirmedChangeAndRecordingIsThereAfterAKillAtAnyMoment) {
         // 3. A settings page with a change it has not taken yet: its Cancel could still drop it.
         ASSERT_NE(KillChooseUnits(d3, 2), nullptr);
         ASSERT_EQ(d3.App()->Engine().Config().sistemaUnidades.GetValor(), 2);
-        d3.After(2000, [&](AppDriver& d4) {
-          SettingsWritten(d4);
-          expected["open page"] = expected["options"];
-          KillLeaves(d4, kills, "open page");
-          // Cancel, and yes to the question, drops it.
-          TPageProperties3* open = OpenTop<TPageProperties3>(d4);
-          ASSERT_NE(open, nullptr);
-          KillCancel(d4, open);
-          d4.After(100, [&](AppDriver& d5) {
-            EXPECT_EQ(d5.App()->Engine().Config().sistemaUnidades.GetValor(), 1);
-            DropAll(d5);
-            // 4. The demo track renamed and a waypoint's symbol changed on their properties
-            // pages, each left by its back button; killed a few seconds later.
-            TPageProperties3* renamed = KillRenameTrack(d5, "Evening ride");
-            ASSERT_NE(renamed, nullptr);
-            KillLeaveByBack(d5, renamed);
-            TPageProperties3* symbol = KillChooseSymbol(d5, 2);
-            ASSERT_NE(symbol, nullptr);
-            KillLeaveByBack(d5, symbol);
-            d5.After(3000, [&](AppDriver& d6) {
-              SettingsWritten(d6);
-              expected["data"] = KillHeld(d6);
-              EXPECT_EQ(expected["data"].track, "Evening ride");
-              EXPECT_EQ(expected["data"].symbol, "Star");
-              EXPECT_EQ(expected["data"].unsaved, 2);
-              KillLeaves(d6, kills, "data");
-              // 5. The track's page with another name it has not taken yet.
-              ASSERT_NE(KillRenameTrack(d6, "Night ride"), nullptr);
-              d6.After(3000, [&](AppDriver& d7) {
-                SettingsWritten(d7);
-                expected["open data page"] = expected["data"];
-                KillLeaves(d7, kills, "open data page");
-                TPageProperties3* held = OpenTop<TPageProperties3>(d7);
-                ASSERT_NE(held, nullptr);
-                KillCancel(d7, held);
-                d7.After(100, [&](AppDriver& d8) {
-                  EXPECT_STREQ(d8.App()->Engine().Pueblo().Track()->GetNombre().c_str(), "Evening ride");
-                  DropAll(d8);
-                  // 6. A recording started from the menu's "Record a track", killed after half a
-                  // minute.
-                  d8.App()->ExecuteCommandNumber(202);
-                  d8.After(20000, [&](AppDriver& d9) {
-                    ASSERT_EQ(Recordings(d9).size(), 1u);
-                    recordedTenSecondsBefore = Recordings(d9)[0]->Puntos().size();
-                    d9.After(10000, [&](AppDriver& d10) {
-                      recording = Recordings(d10)[0]->GetNombre().c_str();
-                      recordedAtKill = Recordings(d10)[0]->Puntos().size();
-                      d10.App()->Engine().Grabador().EsperaEscrituras();
-                      SettingsWritten(d10);
-                      expected["recording"] = KillHeld(d10);
-                      KillLeaves(d10, kills, "recording");
-                    });
-                  });
+        KillWhileHeld(d3, kills, expected, "open page", "options", [&](AppDriver& d5) {
+          EXPECT_EQ(d5.App()->Engine().Config().sistemaUnidades.GetValor(), 1);
+          DropAll(d5);
+          // 4. The demo track renamed and a waypoint's symbol changed on their properties
+          // pages, each left by its back button; killed a few seconds later.
+          KillLeaveByBack(d5, KillRenameTrack(d5, "Evening ride"));
+          KillLeaveByBack(d5, KillChooseSymbol(d5, 2));
+          d5.After(3000, [&](AppDriver& d6) {
+            SettingsWritten(d6);
+            expected["data"] = KillHeld(d6);
+            EXPECT_EQ(expected["data"].track, "Evening ride");
+            EXPECT_EQ(expected["data"].symbol, "Star");
+            EXPECT_EQ(expected["data"].unsaved, 2);
+            KillLeaves(d6, kills, "data");
+            // 5. The track's page with another name it has not taken yet.
+            ASSERT_NE(KillRenameTrack(d6, "Night ride"), nullptr);
+            KillWhileHeld(d6, kills, expected, "open data page", "data", [&](AppDriver& d7) {
+              EXPECT_STREQ(d7.App()->Engine().Pueblo().Track()->GetNombre().c_str(), "Evening ride");
+              DropAll(d7);
+              // 6. A recording started from the menu's "Record a track", killed after half a
+              // minute.
+              d7.App()->ExecuteCommandNumber(202);
+              d7.After(20000, [&](AppDriver& d8) {
+                ASSERT_EQ(Recordings(d8).size(), 1u);
+                recordedTenSecondsBefore = Recordings(d8)[0]->Puntos().size();
+                d8.After(10000, [&](AppDriver& d9) {
+                  recording = Recordings(d9)[0]->GetNombre().c_str();
+                  recordedAtKill = Recordings(d9)[0]->Puntos().size();
+                  d9.App()->Engine().Grabador().EsperaEscrituras();
+                  SettingsWritten(d9);
+                  expected["recording"] = KillHeld(d9);
+                  KillLeaves(d9, kills, "recording");
                 });
               });
             });
