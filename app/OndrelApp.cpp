@@ -12,7 +12,9 @@
 #include "map/MapViewerLink.h"
 #include "pages/device/PageBlocker.h"
 #include "pages/dialogs/PageMessageBox.h"
+#include "elements/ElementIFrame.h"
 #include "pages/map/PageMain.h"
+#include "pages/properties/PageProperties3.h"
 #include "window/VOZADEzarerWinCE.h"
 #include "CommandNumbers.h"
 
@@ -315,6 +317,12 @@ bool TOndrelApp::InitEngine() {
   }
   // 4. The engine callbacks.
   InstallEngineCallbacks();
+  engine.SetRetencionAjustes([this] {
+    return ChangesHeldOnPage([](const TElementoGPS* e) { return e->GetTipo() == TElementoGPS::kTipoConfig; });
+  });
+  engine.SetRetencionDatos([this](const TElementoGPS* whole) {
+    return ChangesHeldOnPage([whole](const TElementoGPS* e) { return e == whole || e->EsDescendienteDe(whole); });
+  });
   // 5. The eight command lists.
   engine.comandasMenuOnRoad.Lee();
   engine.comandasMenuOffRoad.Lee();
@@ -332,6 +340,24 @@ bool TOndrelApp::InitEngine() {
   ui.rightButtonContextMenu = engine.CanShowContextMenu();
   ui.engineStarted = true;
   return true;
+}
+
+bool TOndrelApp::ChangesHeldOnPage(const std::function<bool(const TElementoGPS*)>& of) const {
+  if (!uiEngine) return false;
+  const auto holds = [&of](const TVOZADEzarerElementPage* page) {
+    const auto* properties = dynamic_cast<const TPageProperties3*>(page);
+    return properties && !properties->closed && TElementoGPS::EsValido(properties->element) &&
+           of(properties->element) && properties->HoldsChanges();
+  };
+  for (int32_t i = 0; i < uiEngine->pages.Count(); i++) {
+    const TVOZADEzarerElementPage* page = uiEngine->pages.At(i);
+    if (holds(page)) return true;
+    // A page may be shown in one of the main page's frames.
+    if (const auto* main = dynamic_cast<const TPageMain*>(page))
+      for (int32_t f = 0; f < main->frames.Count(); f++)
+        if (*main->frames.At(f) && holds((*main->frames.At(f))->innerPage)) return true;
+  }
+  return false;
 }
 
 void TOndrelApp::ApplyHardwareSettings() {
@@ -384,8 +410,10 @@ int32_t TOndrelApp::Run() {
   splashPage = nullptr;
   // 2. The left-over backup folder.
   Clean_And_Refresh_System_Files();
-  // 3. The main page until the program ends; keys act from now on.
+  // 3. The main page until the program ends; keys act from now on. Recordings and data the
+  // start-up read back from a run that did not quit are told over it.
   if (!ui.exiting) {
+    engine.AvisaRecuperados();
     ui.keysEnabled = true;
     if (ui.platformKind == 1) {
       ui.ShowModal(mainPage);

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "CommandArgs.h"
@@ -136,6 +137,10 @@ class TOndrelApp {
   void CheckDiskSpace();
   // The engine callbacks (InitEngine) and the slow-process pair (InitUI).
   void InstallEngineCallbacks();
+  // Whether a properties page of an element for which of answers true is open with values its
+  // Cancel would still put back: until it is left those are not the user's settings or data,
+  // and the engine waits before writing them.
+  bool ChangesHeldOnPage(const std::function<bool(const TElementoGPS*)>& of) const;
   void InstallSlowProcessCallbacks();
   // Set by the message-box and properties trampolines for the page they open: only that page
   // answers the engine with its end call (boxes and pages the program opens itself do not).

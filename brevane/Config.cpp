@@ -108,17 +108,22 @@ bool TConfigStore::Load(const TStringNomFitx& file, DString* error) {
   std::lock_guard<std::mutex> g(mutex_);
   values_.swap(values);
   generation_++;
+  savedChanges_ = changes_;
   refused_.clear();
   return true;
 }
 
-bool TConfigStore::Save(const TStringNomFitx& file, DString* error) const {
-  std::string text = "# Ondrel engine settings\n";
-  {
-    std::lock_guard<std::mutex> g(mutex_);
-    if (!refused_.empty() && refused_ == file.c_str()) return true;  // nothing changed since
-    for (const auto& kv : values_) text += kv.first + "=" + Escapa(kv.second) + "\n";
-  }
+bool TConfigStore::Text(const TStringNomFitx& file, std::string& text, uint64_t& changes) const {
+  text = "# Ondrel engine settings\n";
+  std::lock_guard<std::mutex> g(mutex_);
+  if (!refused_.empty() && refused_ == file.c_str()) return false;  // nothing changed since
+  for (const auto& kv : values_) text += kv.first + "=" + Escapa(kv.second) + "\n";
+  changes = changes_;
+  return true;
+}
+
+bool TConfigStore::Write(const TStringNomFitx& file, const std::string& text, uint64_t changes, bool mark,
+                         DString* error) const {
   TFicheroUMB f;
   if (!f.Abre(file, FICHUMB_WRITE | FICHUMB_TEXT | FICHUMB_TEMP, error)) return false;
   const bool written = f.Escribe(text.data(), static_cast<int64_t>(text.size()));
@@ -131,8 +136,24 @@ bool TConfigStore::Save(const TStringNomFitx& file, DString* error) const {
     }
     return false;
   }
-  if (!closed && error) *error = closeError;
-  return closed;
+  if (!closed) {
+    if (error) *error = closeError;
+    return false;
+  }
+  if (mark) {
+    std::lock_guard<std::mutex> g(mutex_);
+    // A later write may have marked more already.
+    if (changes > savedChanges_) savedChanges_ = changes;
+  }
+  return true;
+}
+
+bool TConfigStore::Save(const TStringNomFitx& file, DString* error) const {
+  std::lock_guard<std::mutex> w(writing_);
+  std::string text;
+  uint64_t changes = 0;
+  if (!Text(file, text, changes)) return true;
+  return Write(file, text, changes, false, error);
 }
 
 bool TConfigStore::LoadDefault(DString* error) {
@@ -144,7 +165,31 @@ bool TConfigStore::LoadDefault(DString* error) {
   return Load(file, error);
 }
 
-bool TConfigStore::SaveDefault(DString* error) const { return Save(DefaultFile(), error); }
+bool TConfigStore::SaveDefault(DString* error) const {
+  const TStringNomFitx file = DefaultFile();
+  std::lock_guard<std::mutex> w(writing_);
+  std::string text;
+  uint64_t changes = 0;
+  if (!Text(file, text, changes)) return true;
+  return Write(file, text, changes, true, error);
+}
+
+bool TConfigStore::Changed() const {
+  std::lock_guard<std::mutex> g(mutex_);
+  return changes_ != savedChanges_;
+}
+
+bool TConfigStore::SaveIfChanged(const TStringNomFitx& file, DString* error) {
+  std::lock_guard<std::mutex> w(writing_);
+  std::string text;
+  uint64_t changes = 0;
+  {
+    std::lock_guard<std::mutex> g(mutex_);
+    if (changes_ == savedChanges_) return true;
+  }
+  if (!Text(file, text, changes)) return true;
+  return Write(file, text, changes, true, error);
+}
 
 bool TConfigStore::GetText(const char* name, DString& value) const {
   if (!name) return false;
@@ -158,7 +203,15 @@ bool TConfigStore::GetText(const char* name, DString& value) const {
 void TConfigStore::SetText(const char* name, const char* value) {
   if (!name || !NombreValido(name)) return;
   std::lock_guard<std::mutex> g(mutex_);
-  values_[name] = value ? value : "";
+  const char* text = value ? value : "";
+  auto it = values_.find(name);
+  if (it == values_.end()) {
+    values_.emplace(name, text);
+    changes_++;
+  } else if (it->second != text) {
+    it->second = text;
+    changes_++;
+  }
   generation_++;
   refused_.clear();
 }
@@ -168,12 +221,14 @@ bool TConfigStore::Remove(const char* name) {
   std::lock_guard<std::mutex> g(mutex_);
   if (values_.erase(name) == 0) return false;
   generation_++;
+  changes_++;
   refused_.clear();
   return true;
 }
 
 void TConfigStore::Clear() {
   std::lock_guard<std::mutex> g(mutex_);
+  if (!values_.empty()) changes_++;
   values_.clear();
   generation_++;
 }

@@ -6,7 +6,11 @@
 // that are empty, start with '#' or hold no '=' are ignored. Names are trimmed of blanks;
 // values are kept as written except for the escapes "\\", "\n" and "\r". Save writes the
 // settings sorted by name, through a temporary file that replaces the old one only when it
-// is complete.
+// is complete, so that a run killed at any moment leaves the old file or the new one whole.
+//
+// The store marks what changed since it was last read or saved (a setting set to the value it
+// already holds is no change), so that a caller can write the file as settings change
+// (SaveIfChanged) rather than only at the end of a run.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +40,14 @@ class TConfigStore {
   // Load and Save with DefaultFile(). LoadDefault treats a missing file as an empty store.
   bool LoadDefault(DString* error = nullptr);
   bool SaveDefault(DString* error = nullptr) const;
+  // Whether a setting was set to another value, added or removed since the store was last
+  // read (Load) or written to its file (SaveDefault, SaveIfChanged).
+  bool Changed() const;
+  // Writes the store to file when it changed since (nothing to do is a success). The mark
+  // goes only when the file was written, and only for the changes the file holds: a setting
+  // set while the file was being written leaves the store changed. Any thread; writes of one
+  // store never overlap.
+  bool SaveIfChanged(const TStringNomFitx& file, DString* error = nullptr);
 
   // The text of a setting; false (value untouched) when the store does not hold it.
   bool GetText(const char* name, DString& value) const;
@@ -47,9 +59,18 @@ class TConfigStore {
   uint32_t Generation() const;
 
  private:
+  // Writes text (the store's as of change count changes) to file; marks it saved when asked.
+  bool Write(const TStringNomFitx& file, const std::string& text, uint64_t changes, bool mark, DString* error) const;
+  // The file's text and the change count it holds; false when file is the one Load refused
+  // and nothing changed since.
+  bool Text(const TStringNomFitx& file, std::string& text, uint64_t& changes) const;
+
   mutable std::mutex mutex_;
+  mutable std::mutex writing_;  // one write of the store's file at a time
   std::map<std::string, std::string> values_;
   uint32_t generation_ = 1;
+  uint64_t changes_ = 0;                // grows with every change of a value
+  mutable uint64_t savedChanges_ = 0;   // changes_ as of the last read or write of the file
   std::string refused_;  // the file Load refused for its size, while no setting changed
 };
 

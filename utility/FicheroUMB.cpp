@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "CodePages.h"
@@ -44,6 +45,28 @@ DString SystemErrorText() { return DString(std::strerror(errno)); }
 bool IsDirectory(int fd) {
   struct stat st;
   return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// fsync of a descriptor; a file the system cannot synchronise (EINVAL, ENOTSUP, EROFS: a
+// device, a pipe, a read-only mount) counts as done, as nothing more can be asked of it.
+bool SyncDescriptor(int fd) {
+  if (fd < 0) return true;
+  int r;
+  do {
+    r = ::fsync(fd);
+  } while (r != 0 && errno == EINTR);
+  return r == 0 || errno == EINVAL || errno == ENOTSUP || errno == EROFS;
+}
+
+// Puts a rename in folder (the folder of path) on the storage device. Failures are let be:
+// the file itself is whole either way.
+void SyncFolderOf(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  const std::string folder = !slash ? std::string(".") : slash == path ? std::string("/") : std::string(path, slash);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  SyncDescriptor(fd);
+  ::close(fd);
 }
 
 // Signed integer from a text token: optional '-', "0x" hexadecimal, else leading decimal
@@ -192,6 +215,12 @@ int64_t TFicheroUMB_stdio::FileSize64() {
 
 int TFicheroUMB_stdio::Descriptor() const { return file_ ? fileno(static_cast<FILE*>(file_)) : -1; }
 
+bool TFicheroUMB_stdio::Sincroniza() {
+  if (!file_) return true;
+  // The library's buffer first, then the system's.
+  return std::fflush(static_cast<FILE*>(file_)) == 0 && SyncDescriptor(fileno(static_cast<FILE*>(file_)));
+}
+
 void TFicheroUMB_stdio::Flush() {
   if (file_) std::fflush(static_cast<FILE*>(file_));
 }
@@ -289,6 +318,8 @@ int64_t TFicheroUMB_win64::FileSize64() {
   struct stat st;
   return ::fstat(fd_, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
 }
+
+bool TFicheroUMB_win64::Sincroniza() { return SyncDescriptor(fd_); }
 
 bool TFicheroUMB_win64::Trunca() {
   if (fd_ < 0) return false;
@@ -493,6 +524,12 @@ bool TFicheroUMB::CierraEx(bool commit, DString* error) {
   }
   bool result = true;
   if (ptrFitx) {
+    // The temporary that is to replace the file is on the storage device before the rename: a
+    // power cut after it must not leave the new name over data that never reached the disk.
+    if (safeSavePending && commit && !falloEscritura && !ptrFitx->Sincroniza()) {
+      falloErrno = errno ? errno : EIO;
+      falloEscritura = true;
+    }
     result = ptrFitx->Cierra();
     delete ptrFitx;
     ptrFitx = nullptr;
@@ -539,6 +576,8 @@ bool TFicheroUMB::CierraEx(bool commit, DString* error) {
     const DString to = Path_Sistema(nomFitx);
     ok = std::rename(from.c_str(), to.c_str()) == 0;
     if (!ok) err = errno;
+    // The rename itself is on the device once the folder is.
+    if (ok) SyncFolderOf(to.c_str());
   }
   if (ok) return true;
   const int ex = !oldExists ? 0 : TFitxUtils::Existe_Archivo_Disco(nomFitx) ? 2 : 1;

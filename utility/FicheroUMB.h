@@ -62,6 +62,10 @@ class TFicheroUMB_Base {
   virtual int64_t FileSize64() = 0;
   virtual void Flush() = 0;
   virtual bool Trunca() = 0;
+  // Puts what was written on the storage device (fsync), so that it survives a power cut;
+  // false with errno set when that failed. A file the system cannot synchronise (a device, a
+  // pipe) counts as done, and so does a back end without a file of its own.
+  virtual bool Sincroniza() { return true; }
   // Whether the read cache may hold a window instead of the whole file.
   virtual bool PermiteCacheParcial() const { return true; }
   // The operating system's descriptor of the open file, or -1 (a back end without one).
@@ -85,6 +89,7 @@ class TFicheroUMB_stdio : public TFicheroUMB_Base {
   void Flush() override;
   bool Trunca() override { return false; }
   int Descriptor() const override;
+  bool Sincroniza() override;
 
  private:
   void* file_ = nullptr;  // FILE*
@@ -108,6 +113,7 @@ class TFicheroUMB_win64 : public TFicheroUMB_Base {
   void Flush() override {}
   bool Trunca() override;
   int Descriptor() const override { return fd_; }
+  bool Sincroniza() override;
 
  private:
   int fd_ = -1;
@@ -161,7 +167,9 @@ class TFicheroUMB {
   // Closes; with a pending safe save, commit replaces the file by the temporary (keeping a
   // backup when asked) and no commit discards the temporary. A commit after a failed write
   // (whatever the back end) is refused: the temporary is removed, the old file stays, and
-  // false is returned. The error text is replaced.
+  // false is returned. The error text is replaced. The temporary's data are on the storage
+  // device before the rename and the rename is after it (the folder synchronised too), so
+  // that a power cut at any moment leaves the old file or the new one whole.
   // The temporary of a safe save is NAME.<process id>.$$$; opening a safe save removes those
   // of NAME left by processes that no longer run.
   bool CierraEx(bool commit = true, DString* error = nullptr);

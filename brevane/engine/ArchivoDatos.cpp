@@ -1,5 +1,6 @@
 #include "engine/ArchivoDatos.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "FicheroUMB.h"
+#include "FileWalk.h"
 #include "engine/Elements.h"
 #include "engine/Journal.h"
 #include "engine/JsonReader.h"
@@ -400,9 +402,29 @@ bool Lee(const TStringNomFitx& file, DString& titulo, VectorP<TElementoGPS>& out
   return LeeTexto(text, file.c_str(), titulo, out, error);
 }
 
-std::string Texto(const DString& titulo, const TElementoGPS& container) {
+bool LeeConOrigen(const TStringNomFitx& file, DString& origen, DString& titulo, VectorP<TElementoGPS>& out,
+                  DString& error) {
+  std::string text;
+  VectorP<TElementoGPS> read(0, 10, true);
+  if (!LeeArchivo(file, text, error) || !LeeTexto(text, file.c_str(), titulo, read, error)) return false;
+  // The text read as a data file just now: only its origin is left to take.
+  TJsonReader r;
+  r.Parse(text, file.c_str());
+  origen = "";
+  if (!r.Text(r.Root(), "file", origen) || origen.IsEmpty()) {
+    error = r.Error();
+    if (error.IsEmpty()) error << file.c_str() << ": names no data file";
+    return false;
+  }
+  for (int32_t i = 0; i < read.Count(); i++) out.Add(read.At(i));
+  read.Clear(false);
+  return true;
+}
+
+std::string Texto(const DString& titulo, const TElementoGPS& container, const char* origen) {
   TJson root = TJson::object();
   if (!titulo.IsEmpty()) root["name"] = titulo.c_str();
+  if (origen) root["file"] = origen;
   TJson items = TJson::array();
   for (int32_t i = 0; i < container.NumHijos(); i++) {
     TJson child;
@@ -472,6 +494,18 @@ bool Escribe(const TStringNomFitx& file, const DString& titulo, const TElementoG
   return EscribeTexto(file, Texto(titulo, container), container.NumHijos(), error);
 }
 
+std::vector<std::string> Listado(const TStringNomFitx& folder) {
+  std::vector<std::string> out;
+  TStringNomFitx pattern;
+  pattern.Set_Path_y_Fitx(folder.c_str(), "*.json");
+  TIteradorFitx it;
+  if (it.Inicia(pattern))
+    while (it.Siguiente())
+      if (!it.EsCarpeta()) out.push_back(it.Nombre().c_str());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 TStringNomFitx CopiaUsuario(const char* name) {
   TStringNomFitx folder;
   folder.Set_Path_AppData();
@@ -493,6 +527,13 @@ bool Vivo(const TElementoGPS* e, const TElementoGPS& folder) {
 
 bool EscribeCopiaCarpeta(const TStringNomFitx& file, const TElementoGPS& folder,
                          const std::vector<TElementoGPS*>& originales, DString& error) {
+  int32_t count = 0;
+  const std::string text = TextoCopiaCarpeta(folder, originales, count);
+  return EscribeTexto(file, text, count, error);
+}
+
+std::string TextoCopiaCarpeta(const TElementoGPS& folder, const std::vector<TElementoGPS*>& originales,
+                              int32_t& count) {
   TJson root = TJson::object();
   TJson items = TJson::array();
   for (size_t i = 0; i < originales.size(); i++) {
@@ -502,10 +543,9 @@ bool EscribeCopiaCarpeta(const TStringNomFitx& file, const TElementoGPS& folder,
     item["slot"] = static_cast<int64_t>(i);
     items.push_back(std::move(item));
   }
-  const int32_t count = static_cast<int32_t>(items.size());
+  count = static_cast<int32_t>(items.size());
   root["items"] = std::move(items);
-  return EscribeTexto(file, root.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n", count,
-                      error);
+  return root.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
 bool AplicaCopiaCarpeta(const TStringNomFitx& file, const std::vector<TElementoGPS*>& originales, DString& error) {

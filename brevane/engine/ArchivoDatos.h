@@ -61,8 +61,13 @@ bool LeeTexto(const std::string& text, const char* name, DString& titulo, Vector
               DString& error);
 
 // The JSON text of a data file with a title and the children of container (not owned).
-// Elements of other kinds (maps, points of interest...) are left out.
-std::string Texto(const DString& titulo, const TElementoGPS& container);
+// Elements of other kinds (maps, points of interest...) are left out. With origen, the text
+// also names the file the data belong to ("file": a copy kept apart from that file).
+std::string Texto(const DString& titulo, const TElementoGPS& container, const char* origen = nullptr);
+// Reads a copy Texto wrote with an origin: the file it names, besides what Lee gives. False
+// with the reason in error when it does not read or names no file.
+bool LeeConOrigen(const TStringNomFitx& file, DString& origen, DString& titulo, VectorP<TElementoGPS>& out,
+                  DString& error);
 // The JSON text of a data file that holds e alone (its subtree included), titled with its name.
 std::string TextoElemento(const TElementoGPS& e);
 // A data file that holds one track or route alone, as TextoElemento writes it, taken so that
@@ -85,6 +90,10 @@ bool EscribeTexto(const TStringNomFitx& file, const std::string& text, int32_t i
 // the old file untouched.
 bool Escribe(const TStringNomFitx& file, const DString& titulo, const TElementoGPS& container, DString& error);
 
+// The names of the data files (*.json) directly in a folder, in byte order; none when the
+// folder is not there.
+std::vector<std::string> Listado(const TStringNomFitx& folder);
+
 // Where the user's copy of a data file of the program's own folder is saved and read first
 // (the program's folder may not be writable): "data/<name>" in the application-data folder.
 TStringNomFitx CopiaUsuario(const char* name);
@@ -95,6 +104,9 @@ TStringNomFitx CopiaUsuario(const char* name);
 // are left out. False with the reason in error, the old file untouched.
 bool EscribeCopiaCarpeta(const TStringNomFitx& file, const TElementoGPS& folder,
                          const std::vector<TElementoGPS*>& originales, DString& error);
+// The text EscribeCopiaCarpeta writes; items: the count of items it holds.
+std::string TextoCopiaCarpeta(const TElementoGPS& folder, const std::vector<TElementoGPS*>& originales,
+                              int32_t& items);
 // Puts a saved copy's values on the elements: name, description, shown, hidden, colour,
 // altitude, position and the properties page's own values, each item on the element at its
 // slot when that is of the same kind. False with the reason (nothing changed) when the file

@@ -1,5 +1,6 @@
 #include "engine/ElementosDatos.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -69,7 +70,7 @@ bool TManagerFiles::Desactiva(bool& reseleccion) {
   while (NumHijos() > 0) TElementoGPS::Entierra(Hijo(0));
   cargado_ = false;
   // Its changes went with its elements: an unloaded file has nothing to save.
-  modificado_ = false;
+  SetModificado(false);
   J().Addf("data file %s unloaded", nombre_.c_str());
   return true;
 }
@@ -211,6 +212,66 @@ bool TGuardadoDatos::Guarda(TElementoGPS* unidad, DString& error) {
   }
   return true;
 }
+
+namespace {
+
+constexpr char kPrefijoCarpeta[] = "folder-";
+constexpr char kPrefijoArchivo[] = "file-";
+
+// A hash of a path that stays the same from one build to the next (FNV-1a, 64 bits), in hex.
+std::string HashRuta(const char* ruta) {
+  uint64_t h = 14695981039346656037ull;
+  for (const char* c = ruta; *c; c++) {
+    h ^= static_cast<unsigned char>(*c);
+    h *= 1099511628211ull;
+  }
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+  return buf;
+}
+
+}  // namespace
+
+std::string TGuardadoDatos::NombreSinGuardar(const TElementoGPS* unidad) const {
+  if (!TElementoGPS::EsValido(unidad)) return std::string();
+  if (unidad->GetTipo() == TElementoGPS::kTipoArchivoDatos) {
+    const auto* file = static_cast<const TManagerFiles*>(unidad);
+    if (!file->Cargado()) return std::string();
+    return kPrefijoArchivo + HashRuta(file->GetRuta().c_str()) + "-" + file->GetRuta().nom_fitx_ext();
+  }
+  for (const TCarpeta& c : carpetas_)
+    if (c.carpeta == unidad) return kPrefijoCarpeta + std::string(c.archivo.nom_fitx_ext());
+  return std::string();
+}
+
+std::string TGuardadoDatos::TextoSinGuardar(const TElementoGPS* unidad) const {
+  if (!TElementoGPS::EsValido(unidad)) return std::string();
+  if (unidad->GetTipo() == TElementoGPS::kTipoArchivoDatos) {
+    const auto* file = static_cast<const TManagerFiles*>(unidad);
+    return ArchivoDatos::Texto(file->GetTitulo(), *file, file->GetRuta().c_str());
+  }
+  for (const TCarpeta& c : carpetas_)
+    if (c.carpeta == unidad) {
+      int32_t items = 0;
+      return ArchivoDatos::TextoCopiaCarpeta(*c.carpeta, c.originales, items);
+    }
+  return std::string();
+}
+
+TElementoGPS* TGuardadoDatos::RecuperaCarpeta(const std::string& nombre, const TStringNomFitx& copia,
+                                              DString& error) {
+  error = "";
+  for (const TCarpeta& c : carpetas_) {
+    if (!TElementoGPS::EsValido(c.carpeta) ||
+        nombre != kPrefijoCarpeta + std::string(c.archivo.nom_fitx_ext()))
+      continue;
+    if (!ArchivoDatos::AplicaCopiaCarpeta(copia, c.originales, error)) return nullptr;
+    return c.carpeta;
+  }
+  return nullptr;
+}
+
+bool TGuardadoDatos::EsCopiaCarpeta(const std::string& nombre) { return nombre.rfind(kPrefijoCarpeta, 0) == 0; }
 
 // ---- TMarcasGuardado -----------------------------------------------------------------------
 

@@ -91,6 +91,20 @@ class TGuardadoDatos {
   // that has nothing to write. False with the reason in error.
   bool Guarda(TElementoGPS* unidad, DString& error);
 
+  // ---- Copies of what is not saved yet (TCopiasSinGuardar) ----
+  // The name of the copy of a whole's unsaved state: "folder-<its copy's name>" for a
+  // registered folder, "file-<a hash of its path>-<its name>" for a loaded data file; empty for
+  // a whole that has none (a recording keeps copies of its own).
+  std::string NombreSinGuardar(const TElementoGPS* unidad) const;
+  // The copy's text: the folder's copy as Guarda writes it, or the data file with its path.
+  std::string TextoSinGuardar(const TElementoGPS* unidad) const;
+  // Puts a folder's copy (named nombre, read from copia) on the registered folder it belongs
+  // to, which it returns; null when it belongs to none, or with the reason in error when it
+  // does not read (the folder is left as it was).
+  TElementoGPS* RecuperaCarpeta(const std::string& nombre, const TStringNomFitx& copia, DString& error);
+  // Whether a copy's name is a folder's (else it is a data file's).
+  static bool EsCopiaCarpeta(const std::string& nombre);
+
  private:
   struct TCarpeta {
     TElementoGPS* carpeta;

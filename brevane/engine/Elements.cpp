@@ -1,5 +1,6 @@
 #include "engine/Elements.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
@@ -56,7 +57,16 @@ TRegistroElementos& Registro() {
   return *r;
 }
 
+std::atomic<uint64_t> g_cambiosMarcas{0};
+
 }  // namespace
+
+void TElementoGPS::SetModificado(bool modificado) {
+  modificado_ = modificado;
+  g_cambiosMarcas.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint64_t TElementoGPS::Cambios() { return g_cambiosMarcas.load(std::memory_order_relaxed); }
 
 TElementoGPS::TElementoGPS(int32_t tipo, const char* nombre) : tipo_(tipo), nombre_(nombre), hijos_(0, 10, true) {
   campos_ = {kCampoNombre};

@@ -83,7 +83,11 @@ class TElementoGPS {
   int32_t GetTipo() const { return tipo_; }
   // Changed since it was last saved: the data store offers it for saving.
   bool GetModificado() const { return modificado_; }
-  void SetModificado(bool modificado) { modificado_ = modificado; }
+  // Every call, set or cleared, counts as a change of what awaits a save (Cambios).
+  void SetModificado(bool modificado);
+  // Grows with every SetModificado of any element: what awaits a save, or what it holds, may
+  // have changed since a count seen before. Any thread.
+  static uint64_t Cambios();
 
   // The icon: a frame index of "elements32_od" (0 or more), or -1 with a bitmap name.
   virtual int32_t GetIcono() const { return icono_; }

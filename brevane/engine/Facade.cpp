@@ -87,6 +87,8 @@ TVelmoraEngineInterface::TVelmoraEngineInterface()
 }
 
 TVelmoraEngineInterface::~TVelmoraEngineInterface() {
+  TBasePostExecute::RemoveBeatHook(ganchoGuardado_);
+  guardaAjustes_.Para();
   OlvidaMotor();
   if (escaneoHilo_.joinable()) {
     escaneo_->Cancelar();
@@ -276,11 +278,16 @@ bool TVelmoraEngineInterface::Inicializa2(DString& error) {
       }
   CompletaRaizDatos();
   IniciaGrabador();
+  IniciaCopiasSinGuardar();
   adjuntos_.clear();
   for (const TAdjuntoPueblo& a : pueblo_.Adjuntos()) adjuntos_.push_back({a.baliza, a.archivo, a.texto, a.tipo});
   AplicaAdjuntosEscenario(false);
   CreaVisor();
   config_.listo = true;
+  // From now on what the user sets, and what they change in their data, is written as it
+  // changes, not only at the end.
+  guardaAjustes_.Conecta(config_.Store(), TConfigStore::DefaultFile());
+  if (ganchoGuardado_ == 0) ganchoGuardado_ = TBasePostExecute::AddBeatHook(&LatidoGuardado, this);
   J().Addf("call Inicializa2 -> true");
   return true;
 }
@@ -297,7 +304,18 @@ DString TVelmoraEngineInterface::CompatTexto(const char* name, const DString& va
 
 void TVelmoraEngineInterface::InicializaHWSettings() { J().Add("call InicializaHWSettings"); }
 
+void TVelmoraEngineInterface::LatidoGuardado(void* user) {
+  auto* motor = static_cast<TVelmoraEngineInterface*>(user);
+  const double ahora = GetTickCountAdvD();
+  motor->guardaAjustes_.Pulso(ahora);
+  motor->copiasSinGuardar_.Pulso(ahora);
+}
+
 void TVelmoraEngineInterface::Close(bool guarda) {
+  TBasePostExecute::RemoveBeatHook(ganchoGuardado_);
+  ganchoGuardado_ = 0;
+  guardaAjustes_.Para();
+  copiasSinGuardar_.Cierra();
   DString error;
   bool saved = true;
   if (guarda) saved = config_.Store()->SaveDefault(&error);

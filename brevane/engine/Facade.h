@@ -35,10 +35,12 @@
 #include "Values.h"
 #include "engine/Callbacks.h"
 #include "engine/Commands.h"
+#include "engine/CopiasSinGuardar.h"
 #include "engine/Elements.h"
 #include "engine/EngineTypes.h"
 #include "engine/Fields.h"
 #include "engine/GrabadorTrack.h"
+#include "engine/GuardaAjustes.h"
 #include "engine/Languages.h"
 #include "engine/Settings.h"
 #include "engine/Town.h"
@@ -133,6 +135,18 @@ class TVelmoraEngineInterface {
   void InicializaHWSettings();
   // Shutdown: saves the configuration when asked, frees the retired command entries.
   void Close(bool guarda);
+  // From the end of a successful start-up to Close, the settings file follows the store
+  // within a second of a change (TGuardaAjustes), except while retenidos answers true: the
+  // program says so while a page holds settings that its Cancel may still put back.
+  void SetRetencionAjustes(std::function<bool()> retenidos) { guardaAjustes_.SetRetencion(std::move(retenidos)); }
+  TGuardaAjustes& GuardaAjustes() { return guardaAjustes_; }
+  // Over the same span, a copy of each data file or demo folder that awaits a save follows it
+  // within seconds (TCopiasSinGuardar), except for a whole for which retenidos answers true:
+  // the program says so while a page holds a change in it that its Cancel may still put back.
+  void SetRetencionDatos(std::function<bool(const TElementoGPS*)> retenidos) {
+    copiasSinGuardar_.SetRetencion(std::move(retenidos));
+  }
+  TCopiasSinGuardar& CopiasSinGuardar() { return copiasSinGuardar_; }
 
   // The monitors' rectangles (the platform hands them over); none set: one 1920 x 1080
   // monitor at the origin.
@@ -398,6 +412,10 @@ class TVelmoraEngineInterface {
   TDatos_Velmora& Datos();
   // The tracks the user records (commands 202, 290, 291, 292 and 708 of the viewer).
   TGrabadorTrack& Grabador() { return grabador_; }
+  // Tells the user, once a run, of the recordings and the data the start-up read back from
+  // copies that a run ending without its quit path left unsaved (one notice at the next beat;
+  // nothing when there are none).
+  void AvisaRecuperados();
   const TPueblo& Pueblo() const { return pueblo_; }
   // A settings element for a command and a group name ("brightness", "audio", "autonomy",
   // or a command's own); null with the reason in error for an unknown group. The element is
@@ -602,6 +620,8 @@ class TVelmoraEngineInterface {
   void CompletaRaizDatos();
   // The recorder joined to the data tree's tracks folder, with the recordings read back.
   void IniciaGrabador();
+  // The copies of unsaved data joined to the data store, with those a run left read back.
+  void IniciaCopiasSinGuardar();
   // The data commands; false when the command is not one of them.
   bool ComandaDatos(const DString& peticion, TCommandVelmoraadv& command, int32_t& answer);
   // What an answered request of the data commands does next.
@@ -620,6 +640,11 @@ class TVelmoraEngineInterface {
   std::unique_ptr<TEscenario> escenario_;
   TDatos_Velmora datos_;
   TGrabadorTrack grabador_;  // after datos_: its recordings are saved through datos_'s wholes
+  TCopiasSinGuardar copiasSinGuardar_;  // after datos_: it copies datos_'s wholes
+  TGuardaAjustes guardaAjustes_;
+  int32_t ganchoGuardado_ = 0;  // the beat hook that drives guardaAjustes_ and copiasSinGuardar_ (0: none)
+  bool avisadosRecuperados_ = false;
+  static void LatidoGuardado(void* user);
   DString errorIdiomas_;
   int32_t sizes_[5] = {3136, 4992, 84, 28, 22696};
   int32_t mask_ = 282;

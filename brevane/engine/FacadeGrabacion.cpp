@@ -1,7 +1,10 @@
 // The facade's track recorder: joined to the data tree's tracks folder at start-up, with the
 // recordings of earlier runs read back; its changes reach the data tree pages as data changes.
+// The copies of unsaved data are read back beside it, and the start tells of both.
+#include "engine/AvisoDiferido.h"
 #include "engine/Facade.h"
 #include "engine/Journal.h"
+#include "engine/Languages.h"
 #include "engine/viewer/Visor.h"
 
 void TVelmoraEngineInterface::IniciaGrabador() {
@@ -18,4 +21,50 @@ void TVelmoraEngineInterface::IniciaGrabador() {
     Log((DString("Recorded tracks not read back: ") << error).c_str(), true);
     AvisaErrorDatos(error);
   }
+}
+
+void TVelmoraEngineInterface::IniciaCopiasSinGuardar() {
+  copiasSinGuardar_.Conecta(&Datos(), GetRaizDatos());
+  DString error;
+  if (!copiasSinGuardar_.Recupera(error)) {
+    Log((DString("Unsaved data not read back: ") << error).c_str(), true);
+    AvisaErrorDatos(error);
+  }
+}
+
+void TVelmoraEngineInterface::AvisaRecuperados() {
+  const std::vector<std::string>& grabaciones = grabador_.Recuperadas();
+  const std::vector<std::string>& datos = copiasSinGuardar_.Recuperados();
+  if (avisadosRecuperados_ || (grabaciones.empty() && datos.empty())) return;
+  avisadosRecuperados_ = true;
+  DString texto;
+  if (grabaciones.size() == 1)
+    texto.Dsprintf(TIdiomas::TextoActual('H', 3000, "Recording \"%s\" was recovered after the program ended without "
+                                                    "quitting: save it or delete it (Data > Tracks).").c_str(),
+                   grabaciones.front().c_str());
+  else if (grabaciones.size() > 1)
+    texto.Dsprintf(TIdiomas::TextoActual('H', 3001, "%d recordings were recovered after the program ended without "
+                                                    "quitting: save them or delete them (Data > Tracks).").c_str(),
+                   static_cast<int>(grabaciones.size()));
+  if (!datos.empty()) {
+    DString nombres;
+    for (const std::string& n : datos) {
+      if (!nombres.IsEmpty()) nombres << ", ";
+      nombres << "\"" << n.c_str() << "\"";
+    }
+    DString cambios;
+    cambios.Dsprintf(TIdiomas::TextoActual('H', 3002, "Changes to %s were recovered after the program ended without "
+                                                      "quitting: save them, or discard them, when you quit.").c_str(),
+                     nombres.c_str());
+    if (!texto.IsEmpty()) texto << "\n";
+    texto << cambios;
+  }
+  J().Addf("recovered recordings and data told: %d, %d", static_cast<int>(grabaciones.size()),
+           static_cast<int>(datos.size()));
+  // Shown once the program's pages are up, and left until the user has read it.
+  TArgsCallback args;
+  args.texto1 = texto;
+  args.texto2 = Get_Idioma_GPS(1);
+  args.entero1 = 0x1000;  // a modeless notice with one button
+  TBasePostExecute::Post(new TAvisoDiferido(*this, vida_, args));
 }

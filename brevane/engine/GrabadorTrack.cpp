@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <system_error>
 
-#include "FileWalk.h"
 #include "engine/ArchivoDatos.h"
 #include "engine/ElementosDatos.h"
 #include "engine/Journal.h"
@@ -25,18 +25,6 @@ TStringNomFitx EnCarpeta(const TStringNomFitx& carpeta, const std::string& nombr
   TStringNomFitx f;
   f.Set_Path_y_Fitx(carpeta.c_str(), nombre.c_str());
   return f;
-}
-
-// The data files directly in a folder, by name (the names begin with the moment a recording
-// started, so this is their order), in byte order for the lookups that search them.
-std::vector<std::string> Archivos(const TStringNomFitx& carpeta) {
-  std::vector<std::string> out;
-  TIteradorFitx it;
-  if (it.Inicia(EnCarpeta(carpeta, "*.json")))
-    while (it.Siguiente())
-      if (!it.EsCarpeta()) out.push_back(it.Nombre().c_str());
-  std::sort(out.begin(), out.end());
-  return out;
 }
 
 // The track a recording's file holds (owned by the caller); null with the reason in error.
@@ -63,14 +51,7 @@ bool MasNuevo(const TStringNomFitx& a, const TStringNomFitx& b) {
 
 }  // namespace
 
-TGrabadorTrack::~TGrabadorTrack() {
-  {
-    std::lock_guard<std::mutex> g(mutex_);
-    fin_ = true;
-  }
-  hay_.notify_all();
-  if (hilo_.joinable()) hilo_.join();
-}
+TGrabadorTrack::~TGrabadorTrack() { escritor_.Para(); }
 
 TStringNomFitx TGrabadorTrack::CarpetaGuardadas() { return ArchivoDatos::CopiaUsuario("tracks"); }
 TStringNomFitx TGrabadorTrack::CarpetaCopias() { return ArchivoDatos::CopiaUsuario("recording"); }
@@ -115,7 +96,7 @@ void TGrabadorTrack::Registra(const TGrabacion& g) {
   const std::string nombre = g.nombre;
   guardado_->RegistraPropio(g.track, EnCarpeta(CarpetaGuardadas(), nombre), [this, nombre](TElementoGPS*) {
     // Saved: the copy is not needed any more (a recording that goes on writes a new one).
-    Encola({EnCarpeta(CarpetaCopias(), nombre).c_str(), {}, true});
+    escritor_.Borra(EnCarpeta(CarpetaCopias(), nombre).c_str());
   });
 }
 
@@ -125,10 +106,11 @@ bool TGrabadorTrack::Recupera(DString& error) {
   actual_ = nullptr;
   nuevoTramo_ = copiaPendiente_ = false;
   grabaciones_.clear();
+  recuperadas_.clear();
   if (!carpeta_) return true;
   recuperado_ = true;
-  const std::vector<std::string> guardadas = Archivos(CarpetaGuardadas());
-  const std::vector<std::string> copias = Archivos(CarpetaCopias());
+  const std::vector<std::string> guardadas = ArchivoDatos::Listado(CarpetaGuardadas());
+  const std::vector<std::string> copias = ArchivoDatos::Listado(CarpetaCopias());
   std::set<std::string> nombres(guardadas.begin(), guardadas.end());
   nombres.insert(copias.begin(), copias.end());
   int32_t leidas = 0, recuperadas = 0;
@@ -157,7 +139,10 @@ bool TGrabadorTrack::Recupera(DString& error) {
     grabaciones_.push_back({t, nombre});
     Registra(grabaciones_.back());
     leidas++;
-    if (deCopia) recuperadas++;
+    if (deCopia) {
+      recuperadas++;
+      recuperadas_.push_back(t->GetNombre().c_str());
+    }
   }
   J().Addf("recordings read: %d (%d not saved before)", static_cast<int>(leidas), static_cast<int>(recuperadas));
   return error.IsEmpty();
@@ -266,9 +251,12 @@ void TGrabadorTrack::Punto(const TPuntoTrack& punto, double ahora, bool salto) {
   nuevoTramo_ = false;
   ultimoPunto_ = ahora;
   t->AnyadePunto(p);
-  t->SetModificado(true);
+  // Marked once: a mark set again with every point would count as a change of the data each
+  // second (TElementoGPS::Cambios), and the recording has copies of its own.
+  if (!t->GetModificado()) t->SetModificado(true);
   copiaPendiente_ = true;
-  if (ultimaCopia_ < 0) ultimaCopia_ = ahora;
+  // The first point is copied at once: a recording is never only in memory for long.
+  if (ultimaCopia_ < 0) ultimaCopia_ = ahora - kIntervaloCopiaMs;
 }
 
 void TGrabadorTrack::Pulso(double ahora) {
@@ -290,9 +278,11 @@ void TGrabadorTrack::EscribeCopia(const TGrabacion& g) {
   if (!TElementoGPS::EsValido(g.track) || g.track->Puntos().empty()) return;
   // The writer gets the points, not a text of them: the file is made point by point, so a long
   // recording never has its whole text in memory.
-  TTrabajo trabajo{EnCarpeta(CarpetaCopias(), g.nombre).c_str(), {}, false};
-  if (!ArchivoDatos::TomaCopiaLinea(*g.track, trabajo.copia)) return;
-  Encola(std::move(trabajo));
+  auto copia = std::make_shared<ArchivoDatos::TCopiaLinea>();
+  if (!ArchivoDatos::TomaCopiaLinea(*g.track, *copia)) return;
+  const TStringNomFitx ruta = EnCarpeta(CarpetaCopias(), g.nombre);
+  escritor_.Escribe(ruta.c_str(),
+                    [ruta, copia](DString& error) { return ArchivoDatos::EscribeCopiaLinea(ruta, *copia, error); });
 }
 
 void TGrabadorTrack::Olvida(TElementoGPS* e) {
@@ -310,8 +300,8 @@ void TGrabadorTrack::Olvida(TElementoGPS* e) {
     copiaPendiente_ = false;
   }
   if (guardado_) guardado_->OlvidaPropio(e);
-  Encola({EnCarpeta(CarpetaCopias(), it->nombre).c_str(), {}, true});
-  Encola({EnCarpeta(CarpetaGuardadas(), it->nombre).c_str(), {}, true});
+  escritor_.Borra(EnCarpeta(CarpetaCopias(), it->nombre).c_str());
+  escritor_.Borra(EnCarpeta(CarpetaGuardadas(), it->nombre).c_str());
   J().Addf("recording %s deleted", it->nombre.c_str());
   grabaciones_.erase(it);
 }
@@ -320,56 +310,11 @@ void TGrabadorTrack::Cierra() {
   SetEstado(0);
   actual_ = nullptr;
   copiaPendiente_ = false;
-  // The save page was asked: what it did not save is let go. A run that never read the
-  // copies back (its start failed) leaves them for the next one.
-  if (recuperado_)
-    for (const std::string& nombre : Archivos(CarpetaCopias()))
-      Encola({EnCarpeta(CarpetaCopias(), nombre).c_str(), {}, true});
+  // The save page was asked: what it did not save is let go (after the copies handed over
+  // were written). A run that never read the copies back (its start failed) leaves them for
+  // the next one.
+  if (recuperado_) escritor_.VaciaCarpeta(CarpetaCopias().c_str());
   EsperaEscrituras();
 }
 
-// ---- The writer ----------------------------------------------------------------------------
-
-void TGrabadorTrack::Encola(TTrabajo trabajo) {
-  {
-    std::lock_guard<std::mutex> g(mutex_);
-    // A newer text of the same file replaces one not written yet.
-    if (!trabajo.borra && !cola_.empty() && cola_.back().ruta == trabajo.ruta && !cola_.back().borra)
-      cola_.back() = std::move(trabajo);
-    else
-      cola_.push_back(std::move(trabajo));
-    if (!hilo_.joinable()) hilo_ = std::thread([this] { Trabaja(); });
-  }
-  hay_.notify_one();
-}
-
-void TGrabadorTrack::EsperaEscrituras() {
-  std::unique_lock<std::mutex> g(mutex_);
-  hecho_.wait(g, [this] { return cola_.empty() && !ocupado_; });
-}
-
-void TGrabadorTrack::Trabaja() {
-  std::unique_lock<std::mutex> g(mutex_);
-  for (;;) {
-    hay_.wait(g, [this] { return fin_ || !cola_.empty(); });
-    if (cola_.empty()) return;  // the end, with nothing left to write
-    TTrabajo trabajo = std::move(cola_.front());
-    cola_.pop_front();
-    ocupado_ = true;
-    g.unlock();
-    const TStringNomFitx ruta(trabajo.ruta.c_str());
-    if (trabajo.borra) {
-      std::error_code ec;
-      if (fs::remove(trabajo.ruta, ec)) J().Addf("recording file %s removed", trabajo.ruta.c_str());
-    } else {
-      std::error_code ec;
-      fs::create_directories(fs::path(trabajo.ruta).parent_path(), ec);
-      DString error;
-      if (!ArchivoDatos::EscribeCopiaLinea(ruta, trabajo.copia, error))
-        J().Addf("recording copy not written: %s", error.c_str());
-    }
-    g.lock();
-    ocupado_ = false;
-    if (cola_.empty()) hecho_.notify_all();
-  }
-}
+void TGrabadorTrack::EsperaEscrituras() { escritor_.Espera(); }

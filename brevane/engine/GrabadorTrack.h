@@ -4,10 +4,14 @@
 // "data/tracks/<name>.json" in the application-data folder, which the next start reads back.
 //
 // What is recorded is not left to the save page alone: while a recording grows, a copy of it
-// goes to "data/recording/<name>.json" once a minute (and at each pause and stop), written on a
-// worker thread through the data files' temporary-and-replace writer. A run that ends without
-// its quit path leaves that copy behind, and the next start reads it back as a recording that
-// still awaits a save. A clean end (Cierra) removes the copies: the save page has been asked.
+// goes to "data/recording/<name>.json" as soon as it has its first point and then every few
+// seconds (and at each pause and stop), written on a worker thread through the data files'
+// temporary-and-replace writer. A run that ends without its quit path leaves that copy
+// behind, and the next start reads it back as a recording that still awaits a save (and
+// names it among the recovered ones, for the program to tell the user). A clean end (Cierra)
+// removes the copies: the save page has been asked. Every way of starting a recording (the
+// menu, the tool bars, the track tools, a key) runs the viewer's recording commands, which
+// come here.
 //
 // Segments: a pause, and a position that jumps (the drive went back to its start, or moved
 // further than it can have driven since the point before), begin a new segment; no line joins
@@ -16,19 +20,16 @@
 // Threads: everything but the file writing runs on the user-interface thread.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Config.h"
 #include "NomFitx.h"
 #include "engine/ArchivoDatos.h"
 #include "engine/Elements.h"
+#include "engine/EscritorFondo.h"
 
 // The tool-list group that holds the recording commands (start, pause, stop): it is checked
 // while a track is being recorded and names what recording is doing.
@@ -47,8 +48,10 @@ class TGrabadorTrack {
   // can have gone since, begins a new segment.
   static constexpr double kSaltoMetros = 250;
   static constexpr double kVelocidadMaximaMs = 70;
-  // How often the copy of a growing recording is written (milliseconds of the engine's clock).
-  static constexpr double kIntervaloCopiaMs = 60000;
+  // How often the copy of a growing recording is written (milliseconds of the engine's clock):
+  // a run that ends without its quit path loses at most this much of what it recorded (and
+  // the time the copy takes to write). The first copy goes with the first point.
+  static constexpr double kIntervaloCopiaMs = 5000;
 
   // The recording state (0 stopped, 1 recording, -1 paused; not owned), where the wholes are
   // saved (not owned), the folder recordings go into (not owned; null: none can start) and
@@ -78,6 +81,9 @@ class TGrabadorTrack {
   // Writes the copy of a recording that grew once kIntervaloCopiaMs passed since the last one.
   void Pulso(double ahora);
 
+  // The names of the recordings the last Recupera read back from copies a run left unsaved.
+  const std::vector<std::string>& Recuperadas() const { return recuperadas_; }
+
   // Whether e is one of the recordings (alive or not).
   bool EsGrabacion(const TElementoGPS* e) const;
   // e leaves the tree for good (deleted): the files of the recordings it is or holds go too;
@@ -98,20 +104,12 @@ class TGrabadorTrack {
     TTrack* track;        // owned by the data tree
     std::string nombre;   // the file name both files share ("track-20260101-120000.json")
   };
-  struct TTrabajo {
-    std::string ruta;
-    ArchivoDatos::TCopiaLinea copia;  // what is written (nothing when the file is removed)
-    bool borra;
-  };
-
   TGrabacion* Busca(const TElementoGPS* e);
   const TGrabacion* Busca(const TElementoGPS* e) const;
   // Registers t as a whole of its own saved to its file; after a save its copy goes.
   void Registra(const TGrabacion& g);
   // Hands the recording's copy to the writer.
   void EscribeCopia(const TGrabacion& g);
-  void Encola(TTrabajo trabajo);
-  void Trabaja();
   void SetEstado(int32_t estado);
   void Avisa(TElementoGPS* e);
 
@@ -126,13 +124,7 @@ class TGrabadorTrack {
   double ultimaCopia_ = -1;
   double ultimoPunto_ = -1;
   bool recuperado_ = false;  // Recupera read the copies back: a clean end may remove them
+  std::vector<std::string> recuperadas_;
 
-  // The writer: jobs in order, one thread started on the first job.
-  std::mutex mutex_;
-  std::condition_variable hay_;
-  std::condition_variable hecho_;
-  std::deque<TTrabajo> cola_;
-  bool ocupado_ = false;
-  bool fin_ = false;
-  std::thread hilo_;
+  TEscritorFondo escritor_{"recording"};
 };

@@ -1,6 +1,7 @@
 // The engine's configuration, TConfig: every setting of the engine as a typed variable on the
 // configuration store (brevane/Config.h), read lazily, written into the store when set and
-// saved with the store (TVelmoraEngineInterface::Close).
+// saved with the store: within a second of a change while the engine runs (TGuardaAjustes),
+// and at the end (TVelmoraEngineInterface::Close).
 //
 // Besides the plain variables of Config.h, the engine has:
 // - TstringConfig: a text setting that can also be set from a text (the editors' write).

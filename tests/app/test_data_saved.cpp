@@ -18,9 +18,11 @@
 #include "PropertiesKit.h"
 #include "controls/ElementCheckBox.h"
 #include "controls/ElementComboBox.h"
+#include "controls/ElementTextBox.h"
 #include "elements/ElementBox.h"
 #include "elements/ElementListBox.h"
 #include "engine/ArchivoDatos.h"
+#include "engine/CopiasSinGuardar.h"
 #include "engine/ElementosDatos.h"
 #include "engine/Propiedades.h"
 #include "engine/TestDriver.h"
@@ -461,4 +463,104 @@ TEST(AppDataSaved, CancelOnThePropertiesPageLeavesTheMarkAsItWas) {
   });
   EXPECT_TRUE(unmarked);
   EXPECT_TRUE(stillMarked);
+}
+
+// A data file changed and not saved when the program is killed (one the user opened, or the
+// demo's own loaded from the tree) is loaded again at the next start with the change, still
+// to be saved; the file itself is as it was until the save page's yes writes it.
+TEST(AppDataSaved, AChangedDataFileComesBackLoadedWithItsChangeAfterAKill) {
+  namespace fs = std::filesystem;
+  TempFolder folder("walks");
+  const std::string path = folder / "walks.json";
+  struct Case {
+    const char* what;
+    TManagerFiles* (*load)(AppDriver&, const std::string&);
+    TElementoGPS* (*changed)(TManagerFiles*);
+    const char* written;  // where the save writes, in the application-data folder ("": path)
+  };
+  const Case cases[] = {
+      {"the user's file",
+       [](AppDriver& d, const std::string& file) {
+         DString error;
+         return d.App()->Engine().CargaArchivoDatos(TStringNomFitx(file.c_str()), error);
+       },
+       [](TManagerFiles* f) { return f->Hijo(0); }, ""},
+      {"the demo's file",
+       [](AppDriver& d, const std::string&) -> TManagerFiles* {
+         TElementoGPS* root = d.App()->Engine().GetRaizDatos();
+         for (int32_t i = 0; i < root->NumHijos(); i++)
+           if (auto* f = dynamic_cast<TManagerFiles*>(root->Hijo(i)))
+             if (std::string(f->GetRuta().nom_fitx_ext()) == "harbour_walks.json") return f->Activa() ? f : nullptr;
+         return nullptr;
+       },
+       [](TManagerFiles* f) { return f->Hijo(0) ? f->Hijo(0)->Hijo(0) : nullptr; }, "/data/harbour_walks.json"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(path) << R"({"name": "Walks", "items": [{"kind": "waypoint", "name": "Gate", "point": [-28.0, 46.0]}]})";
+    TempFolder left("killed");
+    std::string file;
+    AppDriver first;
+    first.Run("", [&](AppDriver& d) {
+      TManagerFiles* loaded = c.load(d, path);
+      ASSERT_NE(loaded, nullptr);
+      file = loaded->GetRuta().c_str();
+      TElementoGPS* element = c.changed(loaded);
+      ASSERT_NE(element, nullptr);
+      TPageProperties3* page = Open(d, element);
+      auto* name = dynamic_cast<TVOZADEzarerElementTextBox*>(Editor(page, "textbox:700"));
+      ASSERT_NE(name, nullptr);
+      name->value = "Renamed walk";
+      Raise(name, "textBoxValueChanged");
+      d.Command("ok");
+      d.UI()->CloseMarkedPages(false);
+      d.After(3000, [&](AppDriver& d2) {
+        d2.App()->Engine().CopiasSinGuardar().Espera();
+        // What a kill leaves behind.
+        if (fs::exists(d2.AppData() + "/data"))
+          fs::copy(d2.AppData() + "/data", left.path() + "/data", fs::copy_options::recursive);
+      });
+    });
+    AppDriver again;
+    if (fs::exists(left.path() + "/data"))
+      fs::copy(left.path() + "/data", again.AppData() + "/data", fs::copy_options::recursive);
+    bool exited = false;
+    again.Run("", [&](AppDriver& d) {
+      TManagerFiles* back = nullptr;
+      TElementoGPS* root = d.App()->Engine().GetRaizDatos();
+      for (int32_t i = 0; i < root->NumHijos(); i++)
+        if (auto* f = dynamic_cast<TManagerFiles*>(root->Hijo(i)))
+          if (file == f->GetRuta().c_str()) back = f;
+      ASSERT_NE(back, nullptr) << "opened again";
+      EXPECT_TRUE(back->Cargado() && back->GetCheck());
+      TElementoGPS* element = c.changed(back);
+      ASSERT_NE(element, nullptr);
+      EXPECT_STREQ(element->GetNombre().c_str(), "Renamed walk");
+      EXPECT_EQ(Pending(d), 1);
+      const std::string where = c.written[0] ? d.AppData() + c.written : path;
+      std::ifstream in(where);
+      const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(before.find("Renamed walk"), std::string::npos) << "not saved yet";
+      const std::string title = back->GetNombre().c_str();
+      d.After(500, [&, title](AppDriver& d2) {
+        auto* notice = Top<TPageMessageBox>(d2);
+        ASSERT_NE(notice, nullptr);
+        EXPECT_NE(std::string(notice->text.c_str()).find("\"" + title + "\" were recovered"), std::string::npos)
+            << notice->text.c_str();
+        DropAll(d2);
+        Quit(d2, [&](AppDriver& dd, TPageInputSaveFiles* save) {
+          ASSERT_NE(save, nullptr);
+          ASSERT_EQ(DataSavedRows(save).size(), 1u);
+          dd.Command("yes");
+          exited = dd.UI()->exiting;
+        });
+      });
+    });
+    EXPECT_TRUE(exited);
+    std::ifstream in(c.written[0] ? again.AppData() + c.written : path);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(saved.find("Renamed walk"), std::string::npos) << saved;
+    const std::string copies = again.AppData() + "/data/unsaved";
+    EXPECT_TRUE(!fs::exists(copies) || fs::is_empty(copies)) << "no copy is left";
+  }
 }

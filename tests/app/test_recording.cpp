@@ -1,10 +1,12 @@
 // Recording a track as a user does, the whole program: the track tools start, pause, resume
 // and stop it and say which of these it is doing; the recording is a track of the data tree
 // from its start; the quit's save page offers it, and the next start has it with its length.
-// A program that ends without its quit path leaves at most its last minute unrecorded.
+// A program that ends without its quit path leaves at most its last seconds unrecorded.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "pages/files/PageArbolDeDatos.h"
 #include "pages/dialogs/PageMessageBox.h"
 #include "pages/menus/PageToolsMenu.h"
+#include "pages/TrackControls.h"
 
 namespace {
 
@@ -357,4 +360,86 @@ TEST(AppRecording, AProgramDroppedWhileRecordingKeepsAllButTheLastMinute) {
     EXPECT_GE(pending.Find(recs[0]), 0) << "offered on the save page";
     EXPECT_EQ(d.App()->Engine().Config().estadoGrabacionTrack.GetValor(), 0);
   });
+}
+
+// However a recording is started (the menu's "Record a track", the track tools, the recording
+// controls of the data and status pages, a key the user bound to "Start recording"), a run
+// killed after about half a minute (its folder taken as it is) leaves the recording to within
+// ten seconds, and its first copy is written within seconds of the start: the next start has
+// it, still to be saved, and says so once.
+TEST(AppRecording, EveryWayOfStartingARecordingKeepsAllButItsLastSecondsThroughAKill) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* entry;
+    void (*start)(AppDriver&);
+  };
+  const Case cases[] = {
+      {"menu", [](AppDriver& d) { d.App()->ExecuteCommandNumber(202); }},
+      {"track tools", [](AppDriver& d) { ASSERT_TRUE(RecordingChoose(d, "Start recording")); }},
+      {"recording controls", [](AppDriver& d) { TTrackControls::Run(d.App(), "trackRecord"); }},
+      {"key", [](AppDriver& d) { d.Offscreen()->InjectKeyPress(0x78); }},  // F9, bound below
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    TempFolder left("killed");
+    AppDriver first;
+    // The user's key map: F9 starts recording.
+    {
+      std::ifstream in(std::string(ONDREL_SOURCE_DIR) + "/symbols/keys/OlKeys_D.cxml");
+      std::stringstream text;
+      text << in.rdbuf();
+      std::string keys = text.str();
+      const std::string f2 = "key=\"113\"";
+      const size_t at = keys.find("<keyDefinition " + f2);
+      ASSERT_NE(at, std::string::npos);
+      keys.insert(at, "<keyDefinition key=\"120\" key2=\"0\" when=\"press\" onlyInPages=\"*\" break=\"false\" "
+                      "command=\"ZarnEngCommand:290\" comments=\"\" editable=\"true\" title=\"\" commandAux=\"\" />\n");
+      std::ofstream(first.AppData() + "/OlKeys.cxml") << keys;
+    }
+    size_t early = 0, tenSecondsBefore = 0, atKill = 0;
+    std::string name;
+    first.Run("", [&](AppDriver& d) {
+      c.start(d);
+      d.After(3000, [&](AppDriver& d2) {
+        ASSERT_EQ(Recordings(d2).size(), 1u) << "started";
+        Recorder(d2).EsperaEscrituras();
+        // The first seconds are already on disk.
+        if (fs::exists(TGrabadorTrack::CarpetaCopias().c_str()))
+          for (const auto& entry : fs::directory_iterator(TGrabadorTrack::CarpetaCopias().c_str()))
+            early += entry.is_regular_file() ? 1 : 0;
+        d2.After(20000, [&](AppDriver& d3) {
+          tenSecondsBefore = Recordings(d3)[0]->Puntos().size();
+          d3.After(10000, [&](AppDriver& d4) {
+            name = Recordings(d4)[0]->GetNombre().c_str();
+            atKill = Recordings(d4)[0]->Puntos().size();
+            Recorder(d4).EsperaEscrituras();
+            if (fs::exists(d4.AppData() + "/data"))
+              fs::copy(d4.AppData() + "/data", left.path() + "/data", fs::copy_options::recursive);
+          });
+        });
+      });
+    });
+    EXPECT_EQ(early, 1u) << "a copy within seconds of the start";
+    ASSERT_GT(tenSecondsBefore, 0u);
+    AppDriver again;
+    if (fs::exists(left.path() + "/data"))
+      fs::copy(left.path() + "/data", again.AppData() + "/data", fs::copy_options::recursive);
+    std::vector<std::string> notices;
+    again.Run("", [&](AppDriver& d) {
+      const std::vector<TTrack*> recs = Recordings(d);
+      ASSERT_EQ(recs.size(), 1u);
+      EXPECT_EQ(recs[0]->GetNombre().c_str(), name);
+      EXPECT_GE(recs[0]->Puntos().size(), tenSecondsBefore) << "at most ten seconds lost";
+      EXPECT_LE(recs[0]->Puntos().size(), atKill);
+      EXPECT_TRUE(recs[0]->GetModificado());
+      d.After(500, [&](AppDriver& d2) {
+        for (int32_t i = 0; i < d2.UI()->pages.Count(); i++)
+          if (auto* box = dynamic_cast<TPageMessageBox*>(d2.UI()->pages.At(i))) notices.push_back(box->text.c_str());
+      });
+    });
+    ASSERT_EQ(notices.size(), 1u) << "told once";
+    EXPECT_EQ(notices[0], "Recording \"" + name +
+                              "\" was recovered after the program ended without quitting: save it or delete it "
+                              "(Data > Tracks).");
+  }
 }

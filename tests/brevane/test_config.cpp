@@ -1,8 +1,15 @@
 // The configuration store and its typed, lazily read variables.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <thread>
 
 #include <cstdlib>
 #include <fstream>
@@ -141,6 +148,101 @@ TEST_F(ConfigTest, TheDefaultFileLivesInTheApplicationDataFolder) {
     ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
   else
     ::unsetenv("XDG_CONFIG_HOME");
+}
+
+// The store knows what it holds that its file does not: a value set as it was is no change, a
+// write takes the mark away, and a setting changed after it brings the mark back.
+TEST_F(ConfigTest, SaveIfChangedWritesOnlyWhatChangedSinceTheFileWasWritten) {
+  Escribe("a=1\n");
+  ASSERT_TRUE(store.Load(file.c_str()));
+  EXPECT_FALSE(store.Changed()) << "just read";
+  store.SetText("a", "1");
+  EXPECT_FALSE(store.Changed()) << "the same value is no change";
+  Escribe("a=1\n# the file as the store last read it\n");
+  ASSERT_TRUE(store.SaveIfChanged(file.c_str()));
+  EXPECT_EQ(Lee(), "a=1\n# the file as the store last read it\n") << "nothing to write";
+  store.SetText("b", "2");
+  EXPECT_TRUE(store.Changed());
+  ASSERT_TRUE(store.SaveIfChanged(file.c_str()));
+  EXPECT_FALSE(store.Changed());
+  EXPECT_NE(Lee().find("b=2\n"), std::string::npos);
+  store.Remove("a");
+  EXPECT_TRUE(store.Changed());
+  // A write that fails keeps the mark: the change is written at the next try.
+  EXPECT_FALSE(store.SaveIfChanged((dir + "/no/folder/x.cfg").c_str()));
+  EXPECT_TRUE(store.Changed());
+  ASSERT_TRUE(store.SaveIfChanged(file.c_str()));
+  EXPECT_EQ(Lee().find("a=1"), std::string::npos);
+}
+
+// A process killed at random moments while it writes the settings file again and again: the
+// file is always the one of a whole write (every setting of one round, and the last line of
+// that round). What a kill in the middle of a write leaves, a temporary half-written beside
+// the file, never replaces it, and the next write takes it away.
+TEST_F(ConfigTest, AKillAtAnyMomentOfAWriteLeavesTheOldOrTheNewFileWhole) {
+  namespace fs = std::filesystem;
+  const std::string pad(8000, 'x');
+  const auto fill = [&](TConfigStore& s, int round) {
+    for (int k = 0; k < 40; k++) s.SetText(("k" + std::to_string(1000 + k)).c_str(), (std::to_string(round) + pad).c_str());
+    s.SetText("zz.last", std::to_string(round).c_str());
+  };
+  const auto whole = [&](const std::string& why) {
+    TConfigStore read;
+    DString error;
+    ASSERT_TRUE(read.Load(file.c_str(), &error)) << why << ": " << error.c_str();
+    ASSERT_EQ(read.Count(), 41) << why;
+    DString last, value;
+    ASSERT_TRUE(read.GetText("zz.last", last)) << why;
+    for (int k = 0; k < 40; k++) {
+      ASSERT_TRUE(read.GetText(("k" + std::to_string(1000 + k)).c_str(), value)) << why;
+      ASSERT_EQ(std::string(value.c_str()), std::string(last.c_str()) + pad) << why << ", setting " << k;
+    }
+  };
+  fill(store, 0);
+  ASSERT_TRUE(store.Save(file.c_str()));
+  std::mt19937 random(7);
+  for (int kill = 0; kill < 20; kill++) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      TConfigStore writer;
+      for (int round = 1;; round++) {
+        fill(writer, round);
+        writer.SaveIfChanged(file.c_str());
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(5000 + random() % 75000));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    whole("kill " + std::to_string(kill));
+  }
+  // A write killed halfway: its temporary (named for a process that is gone) holds half of a
+  // newer file.
+  const pid_t gone = ::fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string half = file + "." + std::to_string(gone) + ".$$$";
+  {
+    TConfigStore newer;
+    fill(newer, 99);
+    ASSERT_TRUE(newer.Save((dir + "/newer.cfg").c_str()));
+    std::ifstream in(dir + "/newer.cfg", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::ofstream(half, std::ios::binary) << text.str().substr(0, text.str().size() / 2);
+  }
+  whole("half-written temporary");
+  store.SetText("zz.last", "0");
+  store.SetText("after", "1");
+  ASSERT_TRUE(store.SaveIfChanged(file.c_str()));
+  EXPECT_FALSE(fs::exists(half)) << "the temporary of a killed write is taken away";
+  for (const auto& entry : fs::directory_iterator(dir)) EXPECT_NE(entry.path().extension(), ".$$$") << entry.path();
+  TConfigStore read;
+  ASSERT_TRUE(read.Load(file.c_str()));
+  DString value;
+  EXPECT_TRUE(read.GetText("after", value));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -548,6 +549,35 @@ TEST_F(FicheroTest, SafeSaveReplacesOnCommitAndKeepsBackups) {
       EXPECT_FALSE(Exists(dir / "doc.BAK"));
     } else {
       EXPECT_EQ(ReadAll(dir / "doc.BAK"), c.expectedExtBak);
+    }
+  }
+}
+
+// A safe save puts the temporary's data on the disk before the rename and the folder after it:
+// whatever the back end and wherever the file lies (a folder, the working folder), the file is
+// replaced whole by every byte written, and only the file is left.
+TEST_F(FicheroTest, SafeSaveOfEitherBackEndReplacesTheFileWithEveryByteWritten) {
+  std::string big(300000, 'x');  // more than any buffer of the stdio back end
+  for (size_t i = 0; i < big.size(); i += 997) big[i] = static_cast<char>('a' + i % 26);
+  char cwd[4096];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  for (int backEnd : {0, FICHUMB_WIN64}) {
+    for (bool relative : {false, true}) {
+      SCOPED_TRACE(std::string(backEnd ? "descriptor" : "stdio") + (relative ? ", working folder" : ", folder"));
+      TempFolder dir;
+      const std::string path = dir / "doc.bin";
+      WriteAll(path, "old");
+      ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+      TFicheroUMB f;
+      ASSERT_TRUE(f.Abre(relative ? "doc.bin" : path.c_str(), FICHUMB_WRITE | FICHUMB_BINARY | FICHUMB_TEMP | backEnd));
+      ASSERT_TRUE(f.Escribe(big.data(), static_cast<int64_t>(big.size())));
+      DString error;
+      EXPECT_TRUE(f.CierraEx(true, &error)) << error.c_str();
+      ASSERT_EQ(::chdir(cwd), 0);
+      EXPECT_EQ(ReadAll(path), big);
+      int entries = 0;
+      for (const auto& entry : std::filesystem::directory_iterator(dir.path())) entries += entry.exists() ? 1 : 0;
+      EXPECT_EQ(entries, 1) << "no temporary beside it";
     }
   }
 }

@@ -201,23 +201,21 @@ TEST_F(RecordingTest, SegmentsSurviveADataFile) {
   EXPECT_GT(dynamic_cast<const TTrack*>(read.At(0))->Longitud(), 50.0);
 }
 
-// Killed while recording: the next start has the recording up to the last copy, at most a
-// minute old, and offers it for saving; recording does not go on by itself.
-TEST_F(RecordingTest, AProgramKilledWhileRecordingLosesAtMostTheLastMinute) {
+// Killed while recording: the next start has the recording up to the last copy, a few seconds
+// old at most (the first point is copied at once), and offers it for saving; recording does
+// not go on by itself.
+TEST_F(RecordingTest, AProgramKilledWhileRecordingLosesAtMostItsLastSeconds) {
   visor_->IniciaSimulacion();
   Run(290);
   TTrack* t = G().Actual();
   ASSERT_NE(t, nullptr);
   const DString name = t->GetNombre();
-  Conduce(59000);
+  Conduce(1000);
   G().EsperaEscrituras();
-  EXPECT_TRUE(Files("recording").empty()) << "nothing is written before a minute";
-  Conduce(2000);
-  G().EsperaEscrituras();
-  ASSERT_EQ(Files("recording").size(), 1u);
+  ASSERT_EQ(Files("recording").size(), 1u) << "the first point is copied at once";
   const std::string copy = AppData() + "/data/recording/" + Files("recording")[0];
   const size_t atFirstCopy = PointsIn(copy);
-  EXPECT_GT(atFirstCopy, 250u);
+  EXPECT_GT(atFirstCopy, 0u);
   Run(292);  // a pause writes at once
   G().EsperaEscrituras();
   EXPECT_EQ(PointsIn(copy), t->Puntos().size());
@@ -226,8 +224,8 @@ TEST_F(RecordingTest, AProgramKilledWhileRecordingLosesAtMostTheLastMinute) {
   G().EsperaEscrituras();
   const size_t written = PointsIn(copy);
   EXPECT_GT(written, atFirstCopy);
-  // At most a minute of points (5 a second) is not in the copy.
-  EXPECT_LE(t->Puntos().size() - written, 300u);
+  // At most the points of one interval between copies (5 a second) are not in the copy.
+  EXPECT_LE(t->Puntos().size() - written, static_cast<size_t>(TGrabadorTrack::kIntervaloCopiaMs / 200) + 1);
   EXPECT_TRUE(Files("tracks").empty()) << "not saved by anyone";
 
   // A start that ends before it read its data leaves the copy for the next one.
