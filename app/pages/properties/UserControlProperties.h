@@ -87,6 +87,10 @@ class TUserControlProperties : public TVOZADEzarerElementUserControl {
   void DataModified();
   // Answers the engine once for the page (nothing after the first answer).
   void AnswerEngine(int32_t result);
+  // Whether the current element may be changed here: the map viewer lists it and nothing holds
+  // it locked, or it is the element the page was opened on that no list holds (a place being
+  // made, which its opener owns) and it is still there.
+  bool MayEdit() const;
   // Copies the current element, record stack and field record into the page.
   void SaveStateToPage();
 
@@ -148,6 +152,9 @@ class TUserControlProperties : public TVOZADEzarerElementUserControl {
   // The command buttons the landscape column hid for want of room (shown again at each layout).
   std::vector<TVOZADEzarerElement*> buttonsGivenWay;
   int32_t titleSkinWidth = 0;  // the row template's title width, the least the title column gets
+  // The element the page was opened on when the viewer did not list it then (a place being
+  // made, which its opener owns and ends); null otherwise. Compared only.
+  const TElementoGPS* unlistedElement = nullptr;
 
  private:
   void Bind();

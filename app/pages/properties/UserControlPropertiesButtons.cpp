@@ -192,7 +192,9 @@ void TUserControlProperties::OkOrCancel(bool ok) {
     return;
   }
   if (mode == 5) {
-    // The location picker's own waypoint: no answer to the engine; cancel keeps its "no".
+    // The location picker's own waypoint: no answer to the engine; cancel keeps its "no",
+    // after asking as every other page does when something was typed there.
+    if (!ok && AsksBeforeDiscarding()) return;
     ClosePageWith(ok ? 1 : 0);
     return;
   }
@@ -243,8 +245,7 @@ void TUserControlProperties::OkOrCancel(bool ok) {
 
 void TUserControlProperties::DataModified() {
   if (closing || !page || page->closed) return;
-  TVisor_VelmoraTarvo* viewer = app->Engine().Visor();
-  if (!viewer || viewer->PermiteEditar(currentElement)) {
+  if (MayEdit()) {
     if (EditInProgress()) {
       deferredRebuild = true;
       return;
@@ -255,4 +256,10 @@ void TUserControlProperties::DataModified() {
   } else {
     ClosePageWith(0);
   }
+}
+
+bool TUserControlProperties::MayEdit() const {
+  TVisor_VelmoraTarvo* viewer = app ? app->Engine().Visor() : nullptr;
+  if (!viewer || viewer->PermiteEditar(currentElement)) return true;
+  return currentElement && currentElement == unlistedElement && TElementoGPS::EsValido(currentElement);
 }

@@ -383,8 +383,7 @@ void TUserControlProperties::FillOptions(TVOZADEzarerCommand& command, const TDa
 
 void TUserControlProperties::OptionChosen(TVOZADEzarerCommand& command, const TDatosCampo& record) {
   auto* combo = dynamic_cast<TVOZADEzarerElementComboBox*>(command.sender);
-  TVisor_VelmoraTarvo* viewer = app->Engine().Visor();
-  if (combo && currentElement && (!viewer || viewer->PermiteEditar(currentElement))) {
+  if (combo && currentElement && MayEdit()) {
     const int32_t kind = currentElement->TipoCampo(record.campo);
     if (kind == kPropOpcionDoble) {
       TValCampo v;

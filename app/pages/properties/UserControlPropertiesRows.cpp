@@ -22,6 +22,7 @@
 #include "elements/ElementVScrollBar.h"
 #include "engine/Elements.h"
 #include "engine/Facade.h"
+#include "engine/viewer/Visor.h"
 #include "gadgets/GadgetElementoGPSAutoPintable.h"
 #include "pages/properties/PageProperties3.h"
 #include "pages/properties/PropertiesLayout.h"
@@ -121,6 +122,11 @@ void TUserControlProperties::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPa
   // Without the application (the skin compiler) or a complete description only the
   // description is built; a missing element has been reported and the engine is ending.
   if (!bound || !app) return;
+  // A place being made (the location chooser's own waypoint) is in no list the viewer knows:
+  // a data change elsewhere does not end its page.
+  if (TVisor_VelmoraTarvo* viewer = app->Engine().Visor())
+    if (!unlistedElement && TElementoGPS::EsValido(currentElement) && !viewer->AceptaElemento(currentElement))
+      unlistedElement = currentElement;
   btnToolsMenu->visible = currentElement && app->Engine().GetTools(nullptr, currentElement, kToolsNinguno);
   if (!fieldRecord.campos && currentElement && fieldRecord.campo != -1) {
     if (TElementoGPS* child = currentElement->HijoCampo(fieldRecord.campo)) {
