@@ -318,6 +318,7 @@ void TPageCoordinatesInputBox::OnCommand(TVOZADEzarerCommand& command) {
     RefreshButtons();
   } else if (name == "directionChanged") {
     cbbDirection->SetSelectedIndex(cbbDirection->GetSelectedIndex());
+    RefocusField(focused);
     RefreshButtons();
   } else if (name == "refreshButtons") {
     RefreshButtons();
@@ -371,6 +372,21 @@ void TPageCoordinatesInputBox::OnFocusChanged(TVOZADEzarerElement* element) {
       currentField = i;
       RefreshButtons();
     }
+  // A greyed key runs nothing that would give the focus back.
+  if (element && !element->enabled && FieldShown(currentField)) RefocusField(currentField);
+}
+
+void TPageCoordinatesInputBox::OnChar(int32_t character, bool& handled, bool& handled2, int32_t extra) {
+  const bool figure = (character >= '0' && character <= '9') || character == '-' || character == '+';
+  int32_t field = FocusedField();
+  if (field < 0 && FieldShown(0)) field = 0;
+  if (figure && Bound() && field >= 0 && focusedElement != txtValue[field]) {
+    RefocusField(field);
+    txtValue[field]->OnChar(character, handled, handled2, extra);
+    handled = true;
+    return;
+  }
+  TVOZADEzarerElementPage::OnChar(character, handled, handled2, extra);
 }
 
 void TPageCoordinatesInputBox::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
@@ -385,8 +401,12 @@ void TPageCoordinatesInputBox::OnKeyDown(int32_t key, bool& handled, bool& handl
     }
   }
   const int32_t focused = FocusedField();
-  if (key == VK_LEFT && focused >= 1 && FieldShown(focused - 1)) {
-    FocusField(focused - 1, true);
+  const bool arrow = key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
+  // An arrow the field left over (its caret at an end): the next or previous field, else the
+  // caret stays where it is.
+  if (arrow && Bound() && focused >= 0 && focusedElement == txtValue[focused]) {
+    if (key == VK_LEFT && FieldShown(focused - 1)) FocusField(focused - 1, true);
+    if (key == VK_RIGHT && FieldShown(focused + 1)) FocusField(focused + 1, false);
     RefreshButtons();
     handled = true;
     return;
