@@ -162,7 +162,8 @@ void TUserControlProperties::RestoreOpening() {
 
 bool TUserControlProperties::AsksBeforeDiscarding() {
   TPageProperties3* owner = PropertiesPage();
-  if (discardConfirmed || !owner || !app || !engine || !owner->HoldsChanges()) return false;
+  if (discardConfirmed || !owner || !app || !engine) return false;
+  if (!owner->HoldsChanges() && (refusedTexts.empty() || refusedOn != currentElement)) return false;
   const DString question = FormatTranslated(engine->Translate("{E979}").c_str(), {TExtraArg(owner->OpeningName())});
   app->ShowMessageBox(question.c_str(), "", kDiscardQuestionFlags, 0, nullptr, "cancelDiscardEnd");
   return true;
@@ -191,6 +192,8 @@ void TUserControlProperties::OkOrCancel(bool ok) {
     page->SetFocusedElement(nullptr);
     return;
   }
+  // A row still holds a text that was refused: OK leaves nothing typed behind unsaid.
+  if (ok && ShowFirstRefusal()) return;
   if (mode == 5) {
     // The location picker's own waypoint: no answer to the engine; cancel keeps its "no",
     // after asking as every other page does when something was typed there.

@@ -158,6 +158,8 @@ void TUserControlProperties::BuildRows(int32_t) {
   TVelmoraEngineInterface& eng = app->Engine();
   const float scroll = boxFields->scrollBar ? boxFields->scrollBar->scrollOffset : 0.0f;
   if (page) page->SaveFocusName();
+  // Refused texts belong to the element they were typed for.
+  if (currentElement != refusedOn) refusedTexts.clear();
   boxFields->RemoveAllChildren();
   rowRecords.clear();
   focusCandidate = nullptr;
@@ -531,7 +533,15 @@ TVOZADEzarerElement* TUserControlProperties::MakeEditor(TVOZADEzarerElementBox* 
       t->onCommand = "textBoxValueChanged";
       const bool text = kind == kPropTexto || kind == kPropTextoLibre || kind == kPropTextoLargo;
       // A number is typed as one (and its keyboard is the number pad); every other kind is text.
+      // Whatever is typed goes in whole: the row takes it or refuses it with the reason.
       t->onlyAcceptKeyCharNumbers = kind == kPropNumero;
+      t->takesEveryCharacter = true;
+      // A text refused before stays, marked, until the user corrects it.
+      const auto refused = refusedTexts.find(field);
+      if (refused != refusedTexts.end()) {
+        t->value = refused->second.text;
+        t->showError = true;
+      }
       if (!text) {
         units->label = unitName;
         units->visible = !unitName.IsEmpty();
