@@ -317,7 +317,7 @@ void TVOZADEzarerElementTextBox::Paint(IDC* idc, int32_t originX, int32_t origin
   TColorIG colour = foregrounds[kStateNormal];
   if (!enabled)
     colour = foregrounds[kStateDisabled];
-  else if (showError)
+  else if (showError && !focused && !hovered)  // white on the error background, drawn only then
     colour = TColorIG(0xFFFFFFu);
   else if (focused)
     colour = foregrounds[kStateFocus];
