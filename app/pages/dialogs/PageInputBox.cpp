@@ -300,6 +300,13 @@ void TPageInputBox::RefreshKeys() {
 
 void TPageInputBox::Cancel() {
   if (engineAnswer.Take()) app->Engine().EndInputText(false, txtValue->value.c_str());
+  // A text the edit element refused after OK stays in it to correct; dropped here, the element's
+  // page shows what the element holds again.
+  auto* live = dynamic_cast<TVOZADEzarerElementTextBox*>(target && engine ? engine->FindLiveElement(target, targetId) : nullptr);
+  if (live && live->showError && live->parent) {
+    TVOZADEzarerCommand dropped(live, "typedTextDropped");
+    live->parent->OnCommand(dropped);
+  }
   ClosePage(false);
 }
 

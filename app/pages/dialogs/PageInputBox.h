@@ -10,7 +10,9 @@
 //
 // A text is taken whole or refused with the reason under the value ("lblError", optional in a
 // skin; a notice without it): a number in the numeric modes, and whatever the edit element's
-// page says of the text for the element ("checkTypedText"). The refused text stays to correct.
+// page says of the text for the element ("checkTypedText"). The refused text stays to correct;
+// one the element itself refused after OK (out of its range; its page says why and marks it) keeps
+// the box open, and cancelling the box then tells the page it is dropped ("typedTextDropped").
 #pragma once
 
 #include <cstdint>

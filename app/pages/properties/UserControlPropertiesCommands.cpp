@@ -269,6 +269,11 @@ void TUserControlProperties::HandleCommand(TVOZADEzarerCommand& command) {
     RunFieldCommand(field);
   } else if (name == "textBoxValueChanged") {
     if (senderRecord) TextChanged(command, record);
+  } else if (name == "typedTextDropped") {
+    // The user gave up a refused text in the keyboard page: the row shows the value again.
+    if (!senderRecord) return;
+    refusedTexts.erase(field);
+    BuildRows(-1);
   } else if (name == "checkTypedText") {
     // An input box asks before it hands its text to a row: why the row would refuse it (an
     // empty argument when it would read it).

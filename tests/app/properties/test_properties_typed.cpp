@@ -154,6 +154,22 @@ TEST(AppTypedValues, EveryFieldTakesWhatIsTypedWholeOrRefusesItWithTheReason) {
           ASSERT_NE(under, nullptr) << dd.PageStack();
           EXPECT_FALSE(under->closed);
           EXPECT_STREQ(under->txtValue->value.c_str(), c.typed);
+          // Given up, the row shows what the element holds again.
+          TPageProperties3* page = nullptr;
+          for (int32_t i = 0; i < dd.UI()->pages.Count(); i++)
+            if (auto* p = dynamic_cast<TPageProperties3*>(dd.UI()->pages.At(i))) page = p;
+          ASSERT_NE(page, nullptr);
+          EXPECT_TRUE(dynamic_cast<TVOZADEzarerElementTextBox*>(Editor(page, c.row))->showError);
+          DropTop(dd);
+          TVOZADEzarerCommand cancel(under, "cancel");
+          under->OnCommand(cancel);
+          dd.Command("yes");  // "Discard your changes?"
+          dd.UI()->CloseMarkedPages(false);
+          dd.UI()->DispatchPostedEvents();
+          auto* row = dynamic_cast<TVOZADEzarerElementTextBox*>(Editor(page, c.row));
+          ASSERT_NE(row, nullptr);
+          EXPECT_FALSE(row->showError);
+          EXPECT_STRNE(row->value.c_str(), c.typed);
         } else if (time) {
           EXPECT_EQ(std::string(time->lblTitle->label.c_str()), std::string("Duration (") + c.reason + ")");
           EXPECT_FALSE(time->btnOk->enabled);
