@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "OndrelApp.h"
+#include "pages/EnterKey.h"
 #include "Vectors.h"
 #include "controls/ElementKeyboardBox.h"
 #include "controls/ElementTextBox.h"
@@ -158,17 +159,9 @@ void TPageTimeInputBox::RefreshButtons() {
 }
 
 void TPageTimeInputBox::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if (key == VK_RETURN && btnOk) {
-    // Enter takes OK while the fields are taken, as on the other keyboard pages; the second
-    // flag keeps the key from the field and from the page below once this one has closed.
-    RefreshButtons();
-    if (btnOk->enabled) {
-      handled = handled2 = true;
-      TVOZADEzarerCommand ok(this, "ok");
-      OnCommand(ok);
-      return;
-    }
-  }
+  // Enter takes OK while the fields are taken, as on the other keyboard pages.
+  if (key == VK_RETURN && btnOk) RefreshButtons();
+  if (EnterTakesOk(key, *this, btnOk, handled, handled2)) return;
   const int32_t focused = FocusedField();
   if (key == VK_LEFT && focused >= 1 && FieldVisible(focused - 1)) {
     FocusField(focused - 1, LastPosition(focused - 1));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "OndrelApp.h"
+#include "pages/EnterKey.h"
 #include "controls/ElementComboBox.h"
 #include "controls/ElementKeyboardBox.h"
 #include "controls/ElementTextBox.h"
@@ -390,16 +391,8 @@ void TPageCoordinatesInputBox::OnChar(int32_t character, bool& handled, bool& ha
 }
 
 void TPageCoordinatesInputBox::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if (key == VK_RETURN && Bound()) {
-    RefreshButtons();
-    if (btnOk->enabled) {
-      // The second flag keeps the key's character from the field and the page below.
-      handled = handled2 = true;
-      TVOZADEzarerCommand ok(this, "ok");
-      OnCommand(ok);
-      return;
-    }
-  }
+  if (key == VK_RETURN && Bound()) RefreshButtons();
+  if (Bound() && EnterTakesOk(key, *this, btnOk, handled, handled2)) return;
   const int32_t focused = FocusedField();
   const bool arrow = key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
   // An arrow the field left over (its caret at an end): the next or previous field, else the
