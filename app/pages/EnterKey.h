@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "KeyCodes.h"
+#include "core/Command.h"
+#include "elements/Element.h"
 
 class TEnterKey {
  public:
@@ -27,3 +29,16 @@ class TEnterKey {
  private:
   bool down_ = false;
 };
+
+// Enter as the OK of a page of fields: taken on the key down while okButton is enabled (the
+// caller brings it up to date first), the page's "ok" run at once. Both flags are set, so that
+// the key's character and key up reach neither the field nor the page below once this page has
+// closed. False for another key or a disabled OK: the key goes on as usual.
+inline bool EnterTakesOk(int32_t key, TVOZADEzarerElement& page, const TVOZADEzarerElement* okButton, bool& handled,
+                         bool& handled2) {
+  if (key != VK_RETURN || !okButton || !okButton->enabled) return false;
+  handled = handled2 = true;
+  TVOZADEzarerCommand ok(&page, "ok");
+  page.OnCommand(ok);
+  return true;
+}

@@ -131,6 +131,11 @@ void LigaEntero(TCampoProp& c, TvarConfigInt& var, int32_t minimo, int32_t maxim
       error = ErrorRango(minimo, maximo);
       return false;
     }
+    // A whole number: 3.5 is refused rather than stored as another value.
+    if (v.numero != std::floor(v.numero)) {
+      error = TextoAjustes(3028, {PropiedadesNumero(minimo), PropiedadesNumero(maximo)});
+      return false;
+    }
     var.SetValor(static_cast<int32_t>(std::lround(v.numero)));
     return true;
   };

@@ -22,7 +22,13 @@
 #include "pages/dialogs/PageMessageBox.h"
 #include "pages/search/PageMenuAddress.h"
 #include "pages/places/PageMenuHistoric.h"
+#include "controls/ElementComboBox.h"
+#include "pages/places/PageChooseLocation.h"
 #include "pages/places/PageMenuItinerary.h"
+#include "pages/properties/PageProperties3.h"
+#include "pages/properties/UserControlProperties.h"
+#include "pages/search/PageCoordinatesInputBox.h"
+#include "PropertiesKit.h"
 
 namespace {
 
@@ -418,4 +424,108 @@ TEST(AppNavigation, TheArrivalIsTheLastManoeuvreInEveryLanguage) {
       EXPECT_TRUE(d.JournalHas("navigation: ended (arrived)"));
     });
   }
+}
+
+namespace {
+
+// Itinerary (Kestrel Lighthouse) > Go with a recording running; then the itinerary again > Add
+// > Position: the Position page, open on the location chooser's own waypoint.
+TPageProperties3* NavigateAndAddAPosition(AppDriver& d) {
+  TListaGeoCodes& itinerary = Engine(d).GetMyDestinations(1);
+  while (itinerary.Count()) itinerary.RemoveAndDelete(0);
+  itinerary.Anyade(TownPlace(d, "Kestrel Lighthouse"));
+  // A recording tells the pages of its growth while the car drives.
+  d.App()->ExecuteCommandNumber(290);
+  d.App()->ExecuteCommandNumber(2465);
+  d.Command("go");
+  NavigationSettle(d);
+  d.App()->ExecuteCommandNumber(2465);
+  d.Command("add");
+  auto* chooser = Top<TPageChooseLocation>(d);
+  if (!chooser || !pickerkit::Choose(d, chooser, TPageChooseLocation::kCoordinates)) return nullptr;
+  return Top<TPageProperties3>(d);
+}
+
+}  // namespace
+
+// The latitude of a new stop is being typed when the car arrives: the Position page and the
+// typed figures stay while the arrival notice waits, and OK adds the stop.
+TEST(AppNavigation, AStopBeingTypedOutlivesTheArrivalAndIsAdded) {
+  AppDriver driver;
+  driver.SetScreen(1280, 720);
+  driver.Run("", [](AppDriver& d) {
+    TPageProperties3* position = NavigateAndAddAPosition(d);
+    ASSERT_NE(position, nullptr);
+    ASSERT_TRUE(Nav(d).Activa());
+    TVOZADEzarerCommand latitude(props::Editor(position, "combobox:934"), "showCoordinatesInputBox");
+    position->editor->OnCommand(latitude);
+    ASSERT_NE(Top<TPageCoordinatesInputBox>(d), nullptr);
+    for (char c : std::string("4600456")) d.Command(("key" + std::to_string(static_cast<int>(c))).c_str());
+    const std::string stack = d.PageStack();
+    // The drive to the lighthouse takes about three minutes; the recording reports every minute.
+    d.After(5 * 60 * 1000, [position, stack](AppDriver& d2) {
+      EXPECT_TRUE(d2.JournalHas("navigation: ended (arrived)"));
+      EXPECT_EQ(d2.PageStack(), stack) << "the pages the user fills in stay, the notice waits";
+      EXPECT_FALSE(position->closed);
+      auto* box = Top<TPageCoordinatesInputBox>(d2);
+      ASSERT_NE(box, nullptr);
+      EXPECT_STREQ(box->resultText.c_str(), "46\xC2\xBA 00.456' N");
+      d2.Command("ok");
+      d2.After(500, [position](AppDriver& d3) {
+        auto* notice = Top<TPageMessageBox>(d3);
+        ASSERT_NE(notice, nullptr);
+        EXPECT_STREQ(notice->text.c_str(), "You have arrived at Kestrel Lighthouse.");
+        ASSERT_EQ(d3.UI()->pages.At(d3.UI()->pages.Count() - 2), position);
+        EXPECT_FALSE(position->closed);
+        DropTop(d3);
+        TVOZADEzarerCommand ok(position->btnTitleOk, "ok");
+        position->OnCommand(ok);
+        d3.After(500, [](AppDriver& d4) {
+          TListaGeoCodes& itinerary = Engine(d4).GetMyDestinations(1);
+          ASSERT_EQ(itinerary.Count(), 2);
+          EXPECT_NEAR(itinerary.At(1)->punto.y, 46 + 0.456 / 60, 1e-6);
+          EXPECT_NE(Top<TPageMenuItinerary>(d4), nullptr);
+        });
+      });
+    });
+  });
+}
+
+// Cancel on a new Position page with a typed value asks before dropping it, as every
+// properties page does: "No" keeps the page and the value, "Yes" adds nothing.
+TEST(AppNavigation, CancelOnANewPositionWithATypedValueAsksFirst) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageProperties3* position = NavigateAndAddAPosition(d);
+    ASSERT_NE(position, nullptr);
+    // A latitude typed and taken by the page, as the coordinate box hands it back.
+    TVOZADEzarerCommand latitude(props::Editor(position, "combobox:934"), "showCoordinatesInputBox");
+    position->editor->OnCommand(latitude);
+    auto* box = Top<TPageCoordinatesInputBox>(d);
+    ASSERT_NE(box, nullptr);
+    for (char c : std::string("4600456")) d.Command(("key" + std::to_string(static_cast<int>(c))).c_str());
+    d.Command("ok");
+    d.UI()->CloseMarkedPages(false);
+    ASSERT_EQ(d.UI()->GetTopPage(), position);
+    const int32_t stops = Engine(d).GetMyDestinations(1).Count();
+    for (bool yes : {false, true}) {
+      SCOPED_TRACE(yes ? "yes" : "no");
+      TVOZADEzarerCommand cancel(position->editor->btnCancel, "cancel");
+      position->OnCommand(cancel);
+      auto* question = Top<TPageMessageBox>(d);
+      ASSERT_NE(question, nullptr) << "Cancel asks first";
+      EXPECT_STREQ(question->text.c_str(), "Discard the changes to \"Position\"?");
+      d.Command(yes ? "yes" : "no");
+      d.UI()->CloseMarkedPages(false);
+      d.UI()->DispatchPostedEvents();
+      d.UI()->CloseMarkedPages(false);
+      if (!yes) {
+        ASSERT_EQ(d.UI()->GetTopPage(), position);
+        EXPECT_STREQ(dynamic_cast<TVOZADEzarerElementComboBox*>(props::Editor(position, "combobox:934"))->value.c_str(),
+                     "46\xC2\xBA 00.456' N");
+      }
+    }
+    EXPECT_NE(Top<TPageChooseLocation>(d), nullptr);
+    EXPECT_EQ(Engine(d).GetMyDestinations(1).Count(), stops);
+  });
 }

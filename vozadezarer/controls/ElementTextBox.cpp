@@ -317,7 +317,7 @@ void TVOZADEzarerElementTextBox::Paint(IDC* idc, int32_t originX, int32_t origin
   TColorIG colour = foregrounds[kStateNormal];
   if (!enabled)
     colour = foregrounds[kStateDisabled];
-  else if (showError)
+  else if (showError && !focused && !hovered)  // white on the error background, drawn only then
     colour = TColorIG(0xFFFFFFu);
   else if (focused)
     colour = foregrounds[kStateFocus];
@@ -663,7 +663,7 @@ void TVOZADEzarerElementTextBox::OnKeyDown(int32_t key, bool& handled, bool& han
 }
 
 bool TVOZADEzarerElementTextBox::Accepts(char16_t character) {
-  if (onlyAcceptKeyCharNumbers) {
+  if (onlyAcceptKeyCharNumbers && !takesEveryCharacter) {
     if (character >= u'0' && character <= u'9') return true;
     if (character == u',' || character == u'.') return value.strchr(0, ',') < 0 && value.strchr(0, '.') < 0;
     if (character == u'-' && rejectedCharacters.strchr(0, '-') >= 0) return false;
@@ -769,7 +769,7 @@ void TVOZADEzarerElementTextBox::OnChar(int32_t character, bool& handled, bool&,
   }
 
   if (units > 0) {
-    const bool accepted = units == 2 ? !onlyAcceptKeyCharNumbers : Accepts(pair[0]);
+    const bool accepted = units == 2 ? !onlyAcceptKeyCharNumbers || takesEveryCharacter : Accepts(pair[0]);
     if (accepted) {
       DString bytes;
       if (!IsUtf8()) bytes.SetCodepage(value.GetCodepage());
@@ -919,6 +919,7 @@ void TVOZADEzarerElementTextBox::CopyFrom(const TVOZADEzarerElement* source) {
   showVirtualKeyboardOnlyOnClick = other->showVirtualKeyboardOnlyOnClick;
   onlyAllowAppend = other->onlyAllowAppend;
   onlyAcceptKeyCharNumbers = other->onlyAcceptKeyCharNumbers;
+  takesEveryCharacter = other->takesEveryCharacter;
   maxLength = other->maxLength;
   overwrite = other->overwrite;
   overwriteSimple = other->overwriteSimple;

@@ -108,6 +108,9 @@ class TVOZADEzarerElementTextBox : public TVOZADEzarerElement {
   bool noCommandOnFocusLoss = false;
   DString rejectedCharacters;
   bool showError = false;
+  // A numeric box that still takes every character typed, so that its page can take the
+  // text whole or refuse it with the reason (a character dropped would make another value).
+  bool takesEveryCharacter = false;
   bool userEdited = false;
   TVOZADEzarerElement* nextEnterElement = nullptr;  // non-owning
   char16_t pendingHighSurrogate = 0;     // a high surrogate waiting for its low half; 0 none

@@ -8,6 +8,7 @@
 #include "controls/ElementKeyboardBox.h"
 #include "controls/ElementLabel.h"
 #include "controls/ElementTextBox.h"
+#include "pages/TypedValues.h"
 #include "pages/dialogs/PageMessageBox.h"
 #include "window/VOZADEzarerWinCE.h"
 #include "KeyCodes.h"
@@ -98,6 +99,7 @@ void TPageInputBox::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_
   btnCopy = FindById("btnCopy", true);
   btnPaste = FindById("btnPaste", true);
   btnCancel = FindById("btnCancel", true);
+  lblError = FindById("lblError", false);
   if (!imgIcon || !lblTitle || !lblMessage || !lblUnits || !kbbKeyboardBox || !txtValue || !btnOk || !btnCopy ||
       !btnPaste || !btnCancel)
     return;  // reported; the engine is ending
@@ -177,6 +179,48 @@ void TPageInputBox::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_
   }
   lblUnits->label = units;
   lblUnits->visible = !units.IsEmpty();
+  // A number is typed whole, whatever the window's keyboard sends: OK takes it or says why not.
+  if (txtValue->onlyAcceptKeyCharNumbers) txtValue->takesEveryCharacter = true;
+  // A rebuilt box shows the reason it showed.
+  if (lblError) {
+    lblError->label = refusal;
+    lblError->visible = !refusal.IsEmpty();
+  }
+}
+
+DString TPageInputBox::Refusal() {
+  const DString text = txtValue->value;
+  // The edit element's page knows what the element takes.
+  TVOZADEzarerElement* live = target && engine ? engine->FindLiveElement(target, targetId) : nullptr;
+  if (live && live->parent) {
+    TVOZADEzarerCommand check(live, "checkTypedText");
+    check.argument = text;
+    check.result = false;
+    live->parent->OnCommand(check);
+    if (check.result) return check.argument;
+  }
+  // A number, in the numeric modes (no text at all is the opener's to judge).
+  if (txtValue->onlyAcceptKeyCharNumbers && !text.IsEmpty()) {
+    double value = 0;
+    TTypedRefusal why;
+    if (!ReadTypedNumber(text.c_str(), mode != 3, value, why)) return why.Text(engine);
+  }
+  return DString();
+}
+
+void TPageInputBox::ShowRefusal(const DString& reason) {
+  const bool shown = !refusal.IsEmpty();
+  refusal = reason;
+  if (!lblError) {
+    if (!reason.IsEmpty()) app->ShowMessageBox(reason.c_str(), "", 0x1000, 0, nullptr);
+    return;
+  }
+  lblError->label = reason;
+  if (shown != !reason.IsEmpty()) {
+    lblError->visible = !reason.IsEmpty();
+    Relayout();
+  }
+  Invalidate();
 }
 
 void TPageInputBox::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
@@ -207,6 +251,8 @@ void TPageInputBox::SaveText() {
   edited = true;
   currentText = txtValue->value;
   SaveCursor();
+  // A reason shown follows the text: it goes once the text would be taken.
+  if (!refusal.IsEmpty()) ShowRefusal(Refusal());
 }
 
 void TPageInputBox::FocusValue() {
@@ -254,6 +300,13 @@ void TPageInputBox::RefreshKeys() {
 
 void TPageInputBox::Cancel() {
   if (engineAnswer.Take()) app->Engine().EndInputText(false, txtValue->value.c_str());
+  // A text the edit element refused after OK stays in it to correct; dropped here, the element's
+  // page shows what the element holds again.
+  auto* live = dynamic_cast<TVOZADEzarerElementTextBox*>(target && engine ? engine->FindLiveElement(target, targetId) : nullptr);
+  if (live && live->showError && live->parent) {
+    TVOZADEzarerCommand dropped(live, "typedTextDropped");
+    live->parent->OnCommand(dropped);
+  }
   ClosePage(false);
 }
 
@@ -308,6 +361,11 @@ void TPageInputBox::OnCommand(TVOZADEzarerCommand& command) {
   } else if (name == "zarnEngine_datosModificados") {
     kbbKeyboardBox->Refresh();
   } else if (name == "ok") {
+    const DString reason = Refusal();
+    if (!reason.IsEmpty()) {
+      ShowRefusal(reason);
+      return;
+    }
     resultText = txtValue->value;
     // Only the engine's own text request hears the answer; an edit element or a page that
     // opened the box is answered alone.
@@ -328,6 +386,10 @@ void TPageInputBox::OnCommand(TVOZADEzarerCommand& command) {
         live->label = resultText;
       }
       if (live && !live->onCommand.IsEmpty()) live->RaiseCommand(live->onCommand.c_str(), 0, 0, true);
+      // The element may still refuse it (out of its range): its page said why, and the box
+      // stays with the text to correct.
+      auto* after = dynamic_cast<TVOZADEzarerElementTextBox*>(engine ? engine->FindLiveElement(target, targetId) : nullptr);
+      if (after && after->showError) return;
     } else if (!resultEvent.name.IsEmpty() && resultEvent.sender) {
       TVOZADEzarerCommand event(resultEvent);
       event.sender = this;

@@ -7,6 +7,12 @@
 // and numbers only, 3 digits with the message as the title in large figures); 0x40 turns the
 // cancel question off, 0x80 lets the text only grow at its end, 0x100 keeps the cursor at the
 // end.
+//
+// A text is taken whole or refused with the reason under the value ("lblError", optional in a
+// skin; a notice without it): a number in the numeric modes, and whatever the edit element's
+// page says of the text for the element ("checkTypedText"). The refused text stays to correct;
+// one the element itself refused after OK (out of its range; its page says why and marks it) keeps
+// the box open, and cancelling the box then tells the page it is dropped ("typedTextDropped").
 #pragma once
 
 #include <cstdint>
@@ -67,6 +73,8 @@ class TPageInputBox : public TVOZADEzarerElementPage {
   TVOZADEzarerElement* btnCopy = nullptr;
   TVOZADEzarerElement* btnPaste = nullptr;
   TVOZADEzarerElement* btnCancel = nullptr;
+  TVOZADEzarerElement* lblError = nullptr;  // the reason a text is refused (optional in a skin)
+  DString refusal;  // the reason shown for the text as it is; empty while none is shown
   TVOZADEzarerElement* target;  // not owned: found again in the page stack before it is used
   int32_t targetId = 0;          // the target's unique id when the box opened
   bool cancelAdvice = true;
@@ -82,5 +90,9 @@ class TPageInputBox : public TVOZADEzarerElementPage {
   void PressKey(int32_t key);
   void FocusValue();
   void Cancel();
+  // Why the text as it is would be refused (empty when it would be taken).
+  DString Refusal();
+  // Shows reason under the value (hides it when empty).
+  void ShowRefusal(const DString& reason);
   TEnterKey enter_;
 };

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "OndrelApp.h"
+#include "pages/EnterKey.h"
 #include "Vectors.h"
 #include "controls/ElementKeyboardBox.h"
 #include "controls/ElementTextBox.h"
@@ -62,7 +63,11 @@ void TPageTimeInputBox::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* p
   FillFields();
   kbbKeyboardBox->SetAllowedCharacters(DString("1234567890-+"));
   kbbKeyboardBox->visible = !(engine && (engine->HasHardwareKeyboard() || engine->HasNativeKeyboard()));
-  for (TVOZADEzarerElementTextBox* field : txtValue) field->showVirtualKeyboardOnlyOnClick = false;
+  for (TVOZADEzarerElementTextBox* field : txtValue) {
+    field->showVirtualKeyboardOnlyOnClick = false;
+    // What the window's keyboard types is checked as it comes, as the on-screen keys' is.
+    field->onCommandValueChanged = "refreshButtons";
+  }
   lblMessage->label = message;
 }
 
@@ -124,9 +129,13 @@ void TPageTimeInputBox::FocusField(int32_t i, int32_t position) {
 void TPageTimeInputBox::RefreshButtons() {
   resultText = txtValue[0]->value;
   resultText << ":" << txtValue[1]->value << ":" << txtValue[2]->value;
-  errorText = "";
-  if (txtValue[1]->value.atoi() > 59) errorText = "error in minutes";
-  if (txtValue[2]->value.atoi() > 59) errorText = "error in seconds";
+  // Each field is taken whole: figures only (the hours may be negative), minutes and seconds
+  // up to 59; the last field refused says why.
+  const char* problem = nullptr;
+  if (!IsNumber(txtValue[0]->value, true)) problem = "{H3027}";
+  if (!IsNumber(txtValue[1]->value, false) || txtValue[1]->value.atoi() > 59) problem = "{H2363}";
+  if (!IsNumber(txtValue[2]->value, false) || txtValue[2]->value.atoi() > 59) problem = "{H2364}";
+  errorText = problem ? (engine ? engine->Translate(DString(problem)) : DString(problem)) : DString();
   DString shown = title;
   if (!errorText.IsEmpty()) {
     if (!shown.IsEmpty()) shown << " ";
@@ -150,6 +159,9 @@ void TPageTimeInputBox::RefreshButtons() {
 }
 
 void TPageTimeInputBox::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
+  // Enter takes OK while the fields are taken, as on the other keyboard pages.
+  if (key == VK_RETURN && btnOk) RefreshButtons();
+  if (EnterTakesOk(key, *this, btnOk, handled, handled2)) return;
   const int32_t focused = FocusedField();
   if (key == VK_LEFT && focused >= 1 && FieldVisible(focused - 1)) {
     FocusField(focused - 1, LastPosition(focused - 1));

@@ -1,7 +1,8 @@
 // TPageTimeInputBox ("pageTimeInputBox"): a duration in three numeric fields (hours,
 // minutes, seconds) typed on the on-screen keyboard, the focus moving on at a field's end
-// and back at its start. Minutes or seconds above 59 show their error after the title and
-// disable "btnOk". It answers the engine's time request once: EndInputText with 1 and
+// and back at its start. A field that is not figures (hours may have a sign), or minutes or
+// seconds above 59, show the reason after the title in the language in force and disable
+// "btnOk"; the fields keep what was typed. It answers the engine's time request once: EndInputText with 1 and
 // "h:mm:ss" on "ok", with 0 and the same text on "cancel".
 #pragma once
 
@@ -25,7 +26,8 @@ class TPageTimeInputBox : public TVOZADEzarerElementPage {
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   void OnCommand(TVOZADEzarerCommand& command) override;
-  // Left in the second or third field goes to the field before it.
+  // Left in the second or third field goes to the field before it; Enter takes OK while the
+  // value is good.
   void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
 
   // Marks the box as the answer to the engine's time request.

@@ -76,6 +76,9 @@ void TPageShowInMap::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page
     if (TVisor_VelmoraTarvo* viewer = app->Engine().Visor()) {
       followedBefore_ = viewer->GetAutoCentro() ? 1 : 0;
       scaleBefore_ = viewer->GetPasoEscala();
+      const TPuntoCoord centre = viewer->GetCentroVista();
+      centreBeforeX_ = centre.x;
+      centreBeforeY_ = centre.y;
     }
   viewercontrol::StartShowing(app, engine_, element, false);
   // The opener may have selected the object already (the data tree): then it stays its own.
@@ -152,13 +155,7 @@ void TPageShowInMap::OnCommand(TVOZADEzarerCommand& command) {
   }
   if (name == "cancel") {
     ForgetOwnSelection();
-    // Back: the map goes on following the position as it did before the object was shown, at
-    // the scale it had.
-    if (followedBefore_ == 1)
-      if (TVisor_VelmoraTarvo* viewer = app->Engine().Visor()) {
-        viewer->SetAutoCentro(true);
-        if (scaleBefore_ >= 0) viewer->SetPasoEscala(scaleBefore_);
-      }
+    RestoreView();
     ClosePage(false);
     viewercontrol::SetMode(app, 0);
     viewercontrol::EndPropertiesOnCancel(app, element);
@@ -171,6 +168,17 @@ void TPageShowInMap::OnCommand(TVOZADEzarerCommand& command) {
     return;
   }
   command.handled = false;
+}
+
+void TPageShowInMap::RestoreView() {
+  TVisor_VelmoraTarvo* viewer = app->Engine().Visor();
+  if (!viewer || followedBefore_ < 0) return;
+  // The map goes on following the position, or stands where it stood, at the scale it had.
+  if (scaleBefore_ >= 0) viewer->SetPasoEscala(scaleBefore_);
+  if (followedBefore_ == 1)
+    viewer->SetAutoCentro(true);
+  else
+    viewer->SetCentro(TPuntoCoord(centreBeforeX_, centreBeforeY_));
 }
 
 void TPageShowInMap::OnKeyDown(int32_t key, bool& handled, bool& handled2) {

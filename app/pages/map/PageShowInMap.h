@@ -60,10 +60,14 @@ class TPageShowInMap : public TVOZADEzarerElementPage {
   // changed it: taken away again when the page closes. Only the address is kept.
   void ForgetOwnSelection();
   TElementoGPS* ownSelection_ = nullptr;
+  // Back leads back to the page below: the map gets the view it had before this page showed
+  // its object (a track shown whole changes its zoom and stops its following).
+  void RestoreView();
   // Whether the map followed the position before this page showed its object (-1: not known
-  // yet): Back gives the map its following again.
+  // yet).
   int32_t followedBefore_ = -1;
-  int32_t scaleBefore_ = -1;  // the scale step of the map left (a track shown whole changes it)
+  int32_t scaleBefore_ = -1;  // the scale step of the map left
+  double centreBeforeX_ = 0, centreBeforeY_ = 0;  // its centre (longitude, latitude) when it did not follow
 
   std::unique_ptr<TGeoCode> place_;  // the place of the second constructor
 };

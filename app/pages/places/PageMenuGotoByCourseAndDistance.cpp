@@ -5,6 +5,7 @@
 #include <string>
 
 #include "OndrelApp.h"
+#include "pages/EnterKey.h"
 #include "controls/ElementTextBox.h"
 #include "engine/Fields.h"
 #include "engine/places/ElementosLugares.h"
@@ -120,17 +121,10 @@ void TPageMenuGotoByCourseAndDistance::Accept() {
 }
 
 void TPageMenuGotoByCourseAndDistance::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if (key == VK_RETURN) {
-    Refresh();  // a field typed straight into has not said so yet
-    if (btnOk && btnOk->enabled) {
-      // OK's: the second flag keeps the key's character and key up from the field (which
-      // would open the number pad) and from the page below once this one has closed.
-      handled = handled2 = true;
-      TVOZADEzarerCommand ok(this, "ok");
-      OnCommand(ok);
-      return;
-    }
-  }
+  // A field typed straight into has not said so yet; the key's character and key up would
+  // open the number pad in the field.
+  if (key == VK_RETURN) Refresh();
+  if (EnterTakesOk(key, *this, btnOk, handled, handled2)) return;
   TVOZADEzarerElementPage::OnKeyDown(key, handled, handled2);
 }
 

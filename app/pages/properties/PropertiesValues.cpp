@@ -1,11 +1,8 @@
 #include "pages/properties/PropertiesValues.h"
 
-#include <charconv>
-#include <cmath>
-#include <string>
-
 #include "engine/Propiedades.h"
 #include "engine/drawing/Temps.h"
+#include "pages/TypedValues.h"
 
 bool PropertyKindIsText(int32_t kind) {
   switch (kind) {
@@ -21,44 +18,27 @@ bool PropertyKindIsText(int32_t kind) {
   }
 }
 
-namespace {
-
-bool ReadNumber(const char* text, double& out) {
-  std::string s(text);
-  const size_t first = s.find_first_not_of(" \t");
-  if (first == std::string::npos) return false;
-  const size_t last = s.find_last_not_of(" \t");
-  s = s.substr(first, last - first + 1);
-  for (char& c : s)
-    if (c == ',') c = '.';
-  if (!s.empty() && s[0] == '+') s.erase(0, 1);
-  double value = 0;
-  const char* end = s.data() + s.size();
-  const auto r = std::from_chars(s.data(), end, value);
-  if (r.ec != std::errc() || r.ptr != end || !std::isfinite(value)) return false;
-  out = value;
-  return true;
-}
-
-}  // namespace
-
-bool ReadPropertyText(int32_t kind, const char* text, TValCampo& out) {
+bool ReadPropertyText(int32_t kind, const char* text, TValCampo& out, TTypedRefusal* why) {
   const char* t = text ? text : "";
+  TTypedRefusal refusal;
   TValCampo v;
   v.texto = t;
   v.valido = true;
+  bool read = true;
   if (PropertyKindIsText(kind)) {
-    out = v;
-    return true;
-  }
-  if (kind == kPropHora || kind == kPropFecha) {
+    // Taken as it is.
+  } else if (kind == kPropHora) {
     TTemps when;  // 1 January 1970, 00:00
-    if (!(kind == kPropHora ? when.Lee_Hora(t) : when.Lee_Fecha_dd_mm_aaaa(t))) return false;
+    read = ReadTypedTime(t, when.hora, when.minuto, when.segundo, refusal);
     v.numero = when.Segs1970();
-    out = v;
-    return true;
+  } else if (kind == kPropFecha) {
+    TTemps when;
+    read = ReadTypedDate(t, when.dia, when.mes, when.anyo, refusal);
+    v.numero = when.Segs1970();
+  } else {
+    read = ReadTypedNumber(t, true, v.numero, refusal);
   }
-  if (!ReadNumber(t, v.numero)) return false;
-  out = v;
-  return true;
+  if (why) *why = refusal;
+  if (read) out = v;
+  return read;
 }

@@ -34,6 +34,7 @@ class TPageProperties3;
 class TVOZADEzarerElementBox;
 class TVOZADEzarerElementComboBox;
 class TVOZADEzarerElementSliderBox;
+class TVOZADEzarerElementTextBox;
 
 class TUserControlProperties : public TVOZADEzarerElementUserControl {
  public:
@@ -87,6 +88,10 @@ class TUserControlProperties : public TVOZADEzarerElementUserControl {
   void DataModified();
   // Answers the engine once for the page (nothing after the first answer).
   void AnswerEngine(int32_t result);
+  // Whether the current element may be changed here: the map viewer lists it and nothing holds
+  // it locked, or it is the element the page was opened on that no list holds (a place being
+  // made, which its opener owns) and it is still there.
+  bool MayEdit() const;
   // Copies the current element, record stack and field record into the page.
   void SaveStateToPage();
 
@@ -148,6 +153,17 @@ class TUserControlProperties : public TVOZADEzarerElementUserControl {
   // The command buttons the landscape column hid for want of room (shown again at each layout).
   std::vector<TVOZADEzarerElement*> buttonsGivenWay;
   int32_t titleSkinWidth = 0;  // the row template's title width, the least the title column gets
+  // Texts the element refused (their reading or their writing), kept in their rows with the
+  // reason until the user corrects them, by field, for the element refusedOn (compared only).
+  struct TRefusedText {
+    DString text;
+    DString reason;
+  };
+  std::map<TEnumCampo, TRefusedText> refusedTexts;
+  const TElementoGPS* refusedOn = nullptr;
+  // The element the page was opened on when the viewer did not list it then (a place being
+  // made, which its opener owns and ends); null otherwise. Compared only.
+  const TElementoGPS* unlistedElement = nullptr;
 
  private:
   void Bind();
@@ -176,6 +192,12 @@ class TUserControlProperties : public TVOZADEzarerElementUserControl {
   void OpenDataFieldChooser(TVOZADEzarerCommand& command, const TDatosCampo& record);
   void CommandEnded(TVOZADEzarerCommand& command);
   void ShowError(const DString& error);
+  // The element did not take what was typed into box (the row of field): the row keeps the
+  // text, marked, and the reason is shown.
+  void Refuse(TVOZADEzarerElementTextBox* box, TEnumCampo field, const DString& reason);
+  // OK while a row holds a refused text: its reason again and the focus on it; false when
+  // there is none.
+  bool ShowFirstRefusal();
   // Page operations that stand in for the page when the editor is hosted elsewhere.
   void ClosePageWith(int32_t result);
 

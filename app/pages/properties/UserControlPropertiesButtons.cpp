@@ -162,7 +162,8 @@ void TUserControlProperties::RestoreOpening() {
 
 bool TUserControlProperties::AsksBeforeDiscarding() {
   TPageProperties3* owner = PropertiesPage();
-  if (discardConfirmed || !owner || !app || !engine || !owner->HoldsChanges()) return false;
+  if (discardConfirmed || !owner || !app || !engine) return false;
+  if (!owner->HoldsChanges() && (refusedTexts.empty() || refusedOn != currentElement)) return false;
   const DString question = FormatTranslated(engine->Translate("{E979}").c_str(), {TExtraArg(owner->OpeningName())});
   app->ShowMessageBox(question.c_str(), "", kDiscardQuestionFlags, 0, nullptr, "cancelDiscardEnd");
   return true;
@@ -191,8 +192,12 @@ void TUserControlProperties::OkOrCancel(bool ok) {
     page->SetFocusedElement(nullptr);
     return;
   }
+  // A row still holds a text that was refused: OK leaves nothing typed behind unsaid.
+  if (ok && ShowFirstRefusal()) return;
   if (mode == 5) {
-    // The location picker's own waypoint: no answer to the engine; cancel keeps its "no".
+    // The location picker's own waypoint: no answer to the engine; cancel keeps its "no",
+    // after asking as every other page does when something was typed there.
+    if (!ok && AsksBeforeDiscarding()) return;
     ClosePageWith(ok ? 1 : 0);
     return;
   }
@@ -243,8 +248,7 @@ void TUserControlProperties::OkOrCancel(bool ok) {
 
 void TUserControlProperties::DataModified() {
   if (closing || !page || page->closed) return;
-  TVisor_VelmoraTarvo* viewer = app->Engine().Visor();
-  if (!viewer || viewer->PermiteEditar(currentElement)) {
+  if (MayEdit()) {
     if (EditInProgress()) {
       deferredRebuild = true;
       return;
@@ -255,4 +259,10 @@ void TUserControlProperties::DataModified() {
   } else {
     ClosePageWith(0);
   }
+}
+
+bool TUserControlProperties::MayEdit() const {
+  TVisor_VelmoraTarvo* viewer = app ? app->Engine().Visor() : nullptr;
+  if (!viewer || viewer->PermiteEditar(currentElement)) return true;
+  return currentElement && currentElement == unlistedElement && TElementoGPS::EsValido(currentElement);
 }

@@ -28,6 +28,7 @@
 #include "pages/dialogs/PageMessageBox.h"
 #include "pages/search/PageCoordinatesInputBox.h"
 #include "pages/datafields/PagePolivalentDataSelector.h"
+#include "pages/TypedValues.h"
 #include "pages/properties/PropertiesValues.h"
 #include "pages/properties/UserControlProperties.h"
 #include "pages/menus/PageToolsMenu.h"
@@ -75,6 +76,31 @@ void TUserControlProperties::ShowError(const DString& error) {
   box->style = 1;
   box->text = error;
   engine->ShowPage(box);
+}
+
+void TUserControlProperties::Refuse(TVOZADEzarerElementTextBox* box, TEnumCampo field, const DString& reason) {
+  if (currentElement != refusedOn) refusedTexts.clear();
+  refusedOn = currentElement;
+  refusedTexts[field] = {box->value, reason};
+  box->showError = true;
+  box->Invalidate();
+  ShowError(reason);
+}
+
+bool TUserControlProperties::ShowFirstRefusal() {
+  if (refusedTexts.empty() || refusedOn != currentElement) return false;
+  const auto first = refusedTexts.begin();
+  DString name("textbox:");
+  name << static_cast<int>(first->first);
+  TVOZADEzarerElement* editor = boxFields ? boxFields->FindByName(name.c_str()) : nullptr;
+  // A row no longer shown (the field went away) holds nothing to correct.
+  if (!editor) {
+    refusedTexts.erase(first);
+    return ShowFirstRefusal();
+  }
+  if (page) page->SetFocusedElement(editor);
+  ShowError(first->second.reason);
+  return true;
 }
 
 bool TUserControlProperties::SetField(TEnumCampo field, const TValCampo& value) {
@@ -242,6 +268,20 @@ void TUserControlProperties::HandleCommand(TVOZADEzarerCommand& command) {
     RunFieldCommand(field);
   } else if (name == "textBoxValueChanged") {
     if (senderRecord) TextChanged(command, record);
+  } else if (name == "typedTextDropped") {
+    // The user gave up a refused text in the keyboard page: the row shows the value again.
+    if (!senderRecord) return;
+    refusedTexts.erase(field);
+    BuildRows(-1);
+  } else if (name == "checkTypedText") {
+    // An input box asks before it hands its text to a row: why the row would refuse it (an
+    // empty argument when it would read it).
+    if (!senderRecord || !currentElement) return;
+    TValCampo value;
+    TTypedRefusal why;
+    ReadPropertyText(currentElement->TipoCampo(field), command.argument.c_str(), value, &why);
+    command.argument = why.Text(engine);
+    command.result = true;
   } else if (name == "showStringEncriptValue") {
     if (!senderRecord || !currentElement || !engine) return;
     // A secret is changed in an input box that masks it (and never copies it out); the box
@@ -308,18 +348,26 @@ void TUserControlProperties::HandleCommand(TVOZADEzarerCommand& command) {
 // ---- write-back -----------------------------------------------------------------------------
 
 bool TUserControlProperties::TextChanged(TVOZADEzarerCommand& command, const TDatosCampo& record) {
-  const auto* text = dynamic_cast<const TVOZADEzarerElementTextBox*>(command.sender);
+  auto* text = dynamic_cast<TVOZADEzarerElementTextBox*>(command.sender);
   if (!text || !currentElement) return false;
   const int32_t kind = currentElement->TipoCampo(record.campo);
   TValCampo value;
-  if (!ReadPropertyText(kind, text->value.c_str(), value)) {
-    // Not a value of the field's kind: nothing is written, the row shows the old value.
-    if (!EditInProgress()) BuildRows(-1);
+  TTypedRefusal why;
+  if (!ReadPropertyText(kind, text->value.c_str(), value, &why)) {
+    // Not a value of the field's kind: nothing is written; the row keeps what was typed, for
+    // the user to correct, and says why.
+    Refuse(text, record.campo, why.Text(engine));
     return false;
   }
   DString error;
   const bool ok = app->Engine().Modifica_Campo_Global3(currentElement, record.campo, value, error);
-  if (!ok) ShowError(error);
+  if (!ok) {
+    // The element does not take it (out of its range): the same.
+    Refuse(text, record.campo, error);
+    return false;
+  }
+  refusedTexts.erase(record.campo);
+  text->showError = false;
   if (!EditInProgress()) {
     deferredRebuild = false;  // the rebuild below shows the data change that waited
     BuildRows(-1);
@@ -382,8 +430,7 @@ void TUserControlProperties::FillOptions(TVOZADEzarerCommand& command, const TDa
 
 void TUserControlProperties::OptionChosen(TVOZADEzarerCommand& command, const TDatosCampo& record) {
   auto* combo = dynamic_cast<TVOZADEzarerElementComboBox*>(command.sender);
-  TVisor_VelmoraTarvo* viewer = app->Engine().Visor();
-  if (combo && currentElement && (!viewer || viewer->PermiteEditar(currentElement))) {
+  if (combo && currentElement && MayEdit()) {
     const int32_t kind = currentElement->TipoCampo(record.campo);
     if (kind == kPropOpcionDoble) {
       TValCampo v;

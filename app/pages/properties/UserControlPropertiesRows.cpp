@@ -22,6 +22,7 @@
 #include "elements/ElementVScrollBar.h"
 #include "engine/Elements.h"
 #include "engine/Facade.h"
+#include "engine/viewer/Visor.h"
 #include "gadgets/GadgetElementoGPSAutoPintable.h"
 #include "pages/properties/PageProperties3.h"
 #include "pages/properties/PropertiesLayout.h"
@@ -121,6 +122,11 @@ void TUserControlProperties::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPa
   // Without the application (the skin compiler) or a complete description only the
   // description is built; a missing element has been reported and the engine is ending.
   if (!bound || !app) return;
+  // A place being made (the location chooser's own waypoint) is in no list the viewer knows:
+  // a data change elsewhere does not end its page.
+  if (TVisor_VelmoraTarvo* viewer = app->Engine().Visor())
+    if (!unlistedElement && TElementoGPS::EsValido(currentElement) && !viewer->AceptaElemento(currentElement))
+      unlistedElement = currentElement;
   btnToolsMenu->visible = currentElement && app->Engine().GetTools(nullptr, currentElement, kToolsNinguno);
   if (!fieldRecord.campos && currentElement && fieldRecord.campo != -1) {
     if (TElementoGPS* child = currentElement->HijoCampo(fieldRecord.campo)) {
@@ -152,6 +158,8 @@ void TUserControlProperties::BuildRows(int32_t) {
   TVelmoraEngineInterface& eng = app->Engine();
   const float scroll = boxFields->scrollBar ? boxFields->scrollBar->scrollOffset : 0.0f;
   if (page) page->SaveFocusName();
+  // Refused texts belong to the element they were typed for.
+  if (currentElement != refusedOn) refusedTexts.clear();
   boxFields->RemoveAllChildren();
   rowRecords.clear();
   focusCandidate = nullptr;
@@ -525,7 +533,15 @@ TVOZADEzarerElement* TUserControlProperties::MakeEditor(TVOZADEzarerElementBox* 
       t->onCommand = "textBoxValueChanged";
       const bool text = kind == kPropTexto || kind == kPropTextoLibre || kind == kPropTextoLargo;
       // A number is typed as one (and its keyboard is the number pad); every other kind is text.
+      // Whatever is typed goes in whole: the row takes it or refuses it with the reason.
       t->onlyAcceptKeyCharNumbers = kind == kPropNumero;
+      t->takesEveryCharacter = true;
+      // A text refused before stays, marked, until the user corrects it.
+      const auto refused = refusedTexts.find(field);
+      if (refused != refusedTexts.end()) {
+        t->value = refused->second.text;
+        t->showError = true;
+      }
       if (!text) {
         units->label = unitName;
         units->visible = !unitName.IsEmpty();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "OndrelApp.h"
+#include "pages/EnterKey.h"
 #include "controls/ElementComboBox.h"
 #include "controls/ElementKeyboardBox.h"
 #include "controls/ElementTextBox.h"
@@ -318,6 +319,7 @@ void TPageCoordinatesInputBox::OnCommand(TVOZADEzarerCommand& command) {
     RefreshButtons();
   } else if (name == "directionChanged") {
     cbbDirection->SetSelectedIndex(cbbDirection->GetSelectedIndex());
+    RefocusField(focused);
     RefreshButtons();
   } else if (name == "refreshButtons") {
     RefreshButtons();
@@ -371,22 +373,33 @@ void TPageCoordinatesInputBox::OnFocusChanged(TVOZADEzarerElement* element) {
       currentField = i;
       RefreshButtons();
     }
+  // A greyed key runs nothing that would give the focus back.
+  if (element && !element->enabled && FieldShown(currentField)) RefocusField(currentField);
+}
+
+void TPageCoordinatesInputBox::OnChar(int32_t character, bool& handled, bool& handled2, int32_t extra) {
+  const bool figure = (character >= '0' && character <= '9') || character == '-' || character == '+';
+  int32_t field = FocusedField();
+  if (field < 0 && FieldShown(0)) field = 0;
+  if (figure && Bound() && field >= 0 && focusedElement != txtValue[field]) {
+    RefocusField(field);
+    txtValue[field]->OnChar(character, handled, handled2, extra);
+    handled = true;
+    return;
+  }
+  TVOZADEzarerElementPage::OnChar(character, handled, handled2, extra);
 }
 
 void TPageCoordinatesInputBox::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if (key == VK_RETURN && Bound()) {
-    RefreshButtons();
-    if (btnOk->enabled) {
-      // The second flag keeps the key's character from the field and the page below.
-      handled = handled2 = true;
-      TVOZADEzarerCommand ok(this, "ok");
-      OnCommand(ok);
-      return;
-    }
-  }
+  if (key == VK_RETURN && Bound()) RefreshButtons();
+  if (Bound() && EnterTakesOk(key, *this, btnOk, handled, handled2)) return;
   const int32_t focused = FocusedField();
-  if (key == VK_LEFT && focused >= 1 && FieldShown(focused - 1)) {
-    FocusField(focused - 1, true);
+  const bool arrow = key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
+  // An arrow the field left over (its caret at an end): the next or previous field, else the
+  // caret stays where it is.
+  if (arrow && Bound() && focused >= 0 && focusedElement == txtValue[focused]) {
+    if (key == VK_LEFT && FieldShown(focused - 1)) FocusField(focused - 1, true);
+    if (key == VK_RIGHT && FieldShown(focused + 1)) FocusField(focused + 1, false);
     RefreshButtons();
     handled = true;
     return;

@@ -25,10 +25,15 @@ class TPageCoordinatesInputBox : public TVOZADEzarerElementPage {
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   void OnCommand(TVOZADEzarerCommand& command) override;
-  // A field that takes the focus (a click) becomes the current field.
+  // A field that takes the focus (a click) becomes the current field; a greyed key that took
+  // it (a tap that does nothing) gives it back to the current field.
   void OnFocusChanged(TVOZADEzarerElement* element) override;
-  // Enter takes OK (when the value is good).
+  // Enter takes OK (when the value is good). The arrows never take the caret out of the
+  // fields: Left and Right move across them and stop at either end, Up and Down keep it.
   void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
+  // A figure or sign typed while something else has the focus (the direction box, a key)
+  // goes into the current field, which takes the focus back.
+  void OnChar(int32_t character, bool& handled, bool& handled2, int32_t extra) override;
 
   // The format a value text is written in (0-4, above).
   static int32_t FormatOf(const DString& value);

@@ -45,7 +45,8 @@ class TOpenerPage : public TRecorderPage {
  public:
   explicit TOpenerPage(TOndrelApp* app) : TRecorderPage(app, "pageOpener") {}
   void OnCommand(TVOZADEzarerCommand& command) override {
-    if (command.name == "load") return;
+    // The box's question about a text before it hands it over is not an answer.
+    if (command.name == "load" || command.name == "checkTypedText") return;
     events.push_back(std::string(command.name.c_str()) + (command.result ? "|1" : "|0"));
   }
   std::vector<std::string> events;

@@ -72,16 +72,16 @@ TEST(AppTimeBox, MinutesOrSecondsAbove59AreRefused) {
   driver.Run("", [](AppDriver& d) {
     TPageTimeInputBox* box = RequestTime(d, "1:75:00");
     ASSERT_NE(box, nullptr);
-    EXPECT_STREQ(box->lblTitle->label.c_str(), "Duration (error in minutes)");
+    EXPECT_STREQ(box->lblTitle->label.c_str(), "Duration (Minutes 0 to 59)");
     EXPECT_FALSE(box->btnOk->enabled);
     d.Command("ok");  // the error, the box stays
     auto* error = dynamic_cast<TPageMessageBox*>(d.UI()->GetTopPage());
     ASSERT_NE(error, nullptr);
-    EXPECT_STREQ(error->text.c_str(), "error in minutes");
+    EXPECT_STREQ(error->text.c_str(), "Minutes 0 to 59");
     DropTop(d);
     box->txtValue[2]->value = "99";
     d.Command("refreshButtons");
-    EXPECT_STREQ(box->lblTitle->label.c_str(), "Duration (error in seconds)");  // seconds win
+    EXPECT_STREQ(box->lblTitle->label.c_str(), "Duration (Seconds 0 to 59)");  // seconds win
     d.Command("cancel");
     d.Command("cancel");
   });

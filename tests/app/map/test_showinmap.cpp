@@ -14,6 +14,7 @@
 #include "AppTestPages.h"
 #include "UserControlKit.h"
 #include "controls/ElementLabel.h"
+#include "elements/ElementMenu.h"
 #include "elements/ElementMenuItem.h"
 #include "engine/TestDriver.h"
 #include "engine/places/GeoCode.h"
@@ -25,7 +26,13 @@
 #include "pages/map/PageShowInMap.h"
 #include "pages/map/PageWhereIAm.h"
 #include "map/ViewerControl.h"
+#include "pages/files/PageArbolDeDatos.h"
 #include "pages/menus/PageContextMenu.h"
+#include "pages/menus/PageListas.h"
+#include "pages/menus/PageToolsMenu.h"
+#include "pages/properties/PageProperties3.h"
+#include "pages/properties/UserControlProperties.h"
+#include "engine/Town.h"
 #include "usercontrols/UserControlShowInMap.h"
 
 namespace {
@@ -518,4 +525,142 @@ TEST(AppShowInMap, TheObjectShownOutlivesTheViewersNextPointOrPlace) {
     });
   });
   EXPECT_NE(stack.find("TPageShowInMap"), std::string::npos) << stack;
+}
+
+namespace {
+
+// A way a user shows a track or a route on the map; it opens the show page (through the
+// dispatcher, modally).
+struct TShowWay {
+  const char* name;
+  void (*show)(AppDriver& d, TElementoGPS* line);
+};
+
+TVOZADEzarerElement* ShowButtonOf(TVOZADEzarerElementBox* buttons, int32_t command) {
+  for (int32_t i = 0; buttons && i < buttons->childElements.Count(); i++) {
+    TVOZADEzarerElement* b = buttons->childElements.At(i);
+    if (b->onCommand == "menuItemClicked" && b->tagValue &&
+        reinterpret_cast<TItemComanda*>(b->tagValue)->comanda == command)
+      return b;
+  }
+  return nullptr;
+}
+
+void ShowFromDataTree(AppDriver& d, TElementoGPS* line) {
+  auto* tree = new TPageArbolDeDatos(d.App(), line->GetPadre(), 0, nullptr, false, line->GetNombre().c_str(), false);
+  d.UI()->ShowPage(tree);
+  TVOZADEzarerElement* show = ShowButtonOf(tree->boxButtons, 123);
+  ASSERT_NE(show, nullptr);
+  TVOZADEzarerCommand tap(show, "menuItemClicked");
+  tree->OnCommand(tap);
+}
+
+void ShowFromTools(AppDriver& d, TElementoGPS* line) {
+  auto* tools = new TPageToolsMenu(d.App(), line, 0);
+  d.UI()->ShowPage(tools);
+  DString name;
+  NomComanda(123, name);
+  name.Primera_Letra_Mayusculas();
+  const int32_t row = RowWithText(tools->lstItems, name.c_str());
+  ASSERT_GE(row, 0) << JoinedRowTexts(tools->lstItems, "|");
+  ChooseMenuRow(d, tools->lstItems, row);
+  d.UI()->DispatchPostedEvents();  // the tool is posted
+}
+
+void ShowFromPropertiesZoom(AppDriver& d, TElementoGPS* line) {
+  auto* page = new TPageProperties3(d.App(), line, 1);
+  d.UI()->ShowPage(page, nullptr, true);
+  TVOZADEzarerCommand zoom(page->editor->btnZoomTo, "zoomto");
+  page->OnCommand(zoom);
+}
+
+void ShowFromPropertiesButton(AppDriver& d, TElementoGPS* line) {
+  auto* page = new TPageProperties3(d.App(), line, 1);
+  d.UI()->ShowPage(page, nullptr, true);
+  TVOZADEzarerElement* show = ShowButtonOf(page->editor->boxButtons, 123);
+  ASSERT_NE(show, nullptr);
+  TVOZADEzarerCommand tap(show, "menuItemClicked");
+  page->OnCommand(tap);
+}
+
+void ShowFromList(AppDriver& d, TElementoGPS* line) {
+  auto* list = new TPageListas(d.App(), line->GetPadre(), 0, 0);
+  d.UI()->ShowPage(list);
+  list->lstItems->selectedIndex = list->children.Find(line);
+  TVOZADEzarerCommand tap(list->lstItems, "listBoxElementSelected", 40, 50);
+  list->OnCommand(tap);
+  ASSERT_EQ(list->popups.Count(), 1);
+  for (int32_t i = 0; i < list->ctmContextMenu->childElements.Count(); i++) {
+    auto* item = dynamic_cast<TVOZADEzarerElementMenuItem*>(list->ctmContextMenu->childElements.At(i));
+    if (!item || !item->commandItem || static_cast<TItemComanda*>(item->commandItem)->comanda != 123) continue;
+    TVOZADEzarerCommand choose(item, "menuItemClicked");
+    list->OnCommand(choose);
+    return;
+  }
+  ADD_FAILURE() << "no show command in the list's menu";
+}
+
+// The engine's list request that answers a row by showing it (its context flag 0x10): OK on
+// the row shows it.
+void ShowFromListRequest(AppDriver& d, TElementoGPS* line) {
+  TArgsCallback a;
+  a.elemento = line->GetPadre();
+  a.entero1 = 0x80;
+  a.entero2 = -1;
+  a.entero3 = 0x10;
+  TEngineTestDriver(d.App()->Engine()).Dispara(ECallback::Listas, a);
+  auto* tree = Top<TPageArbolDeDatos>(d);
+  ASSERT_NE(tree, nullptr);
+  tree->lstItems->selectedIndex = tree->RowOf(line);
+  TVOZADEzarerCommand ok(tree, "ok");
+  tree->OnCommand(ok);
+}
+
+}  // namespace
+
+// However a track or a route is shown (its show button in the data tree, its tools, its
+// properties' zoom or show button, a list's menu, a list the engine asked for), Back gives the
+// map the zoom it had and its following of the position, or, when it did not follow, the view
+// it had.
+TEST(AppShowInMap, BackFromAShownTrackOrRouteGivesTheMapBackItsZoomAndFollowing) {
+  const TShowWay ways[] = {
+      {"data tree", &ShowFromDataTree},          {"track tools", &ShowFromTools},
+      {"properties zoom", &ShowFromPropertiesZoom}, {"properties button", &ShowFromPropertiesButton},
+      {"list menu", &ShowFromList},              {"list request", &ShowFromListRequest},
+  };
+  AppDriver driver;
+  driver.SetScreen(1280, 720);
+  driver.Run("", [&ways](AppDriver& d) {
+    TVisor_VelmoraTarvo* viewer = ShowinmapViewer(d);
+    int32_t current = 0;  // the case whose show page the step below leaves
+    TElementoGPS* lines[] = {d.App()->Engine().Pueblo().Track(), d.App()->Engine().Pueblo().CarpetaRutas()->Hijo(0)};
+    for (const TShowWay& way : ways)
+      for (TElementoGPS* line : lines)
+        for (bool following : {true, false}) {
+          SCOPED_TRACE(std::string(way.name) + ", " + line->GetNombre().c_str() +
+                       (following ? ", following" : ", not following"));
+          viewer->SetAutoCentro(following);
+          const int32_t scale = 6;
+          viewer->SetPasoEscala(scale);
+          if (!following) viewer->SetCentro(TPuntoCoord(-27.99, 46.0));
+          const TPuntoCoord centre = viewer->GetCentroVista();
+          bool shown = false;
+          const int32_t index = ++current;
+          d.After(1, [&shown, &current, index, viewer, scale](AppDriver& d2) {
+            auto* page = OpenTop<TPageShowInMap>(d2);
+            if (current != index || !page) return;  // a case that showed nothing
+            shown = true;
+            EXPECT_NE(viewer->GetPasoEscala(), scale) << "the whole line shown";
+            d2.Command("cancel");  // Back
+          });
+          way.show(d, line);
+          EXPECT_TRUE(shown);
+          DropAll(d);
+          EXPECT_EQ(viewer->GetAutoCentro(), following);
+          EXPECT_EQ(viewer->GetPasoEscala(), scale);
+          if (!following) {
+            EXPECT_LT(DistanciaMetros(viewer->GetCentroVista(), centre), 1.0);
+          }
+        }
+  });
 }

@@ -163,14 +163,14 @@ TEST(AppProperties, TypedTextsAreWrittenByKindOrNotAtAll) {
       const char* editor;
       const char* text;
       const char* call;   // the write's journal line (null: nothing written)
-      const char* shown;  // the box's text after the rebuild
+      const char* shown;  // the box's text after the rebuild (a refused text stays, marked)
     };
     const Case cases[] = {
         {"textbox:920", "12:30", "Modifica_Campo_Global3(Harbour, 920, 45000, \"12:30\") -> true", "12:30"},
-        {"textbox:920", "25:61", nullptr, "12:30"},
+        {"textbox:920", "25:61", nullptr, "25:61"},
         {"textbox:921", "01-02-2024", "Modifica_Campo_Global3(Harbour, 921, 1706745600, \"01-02-2024\") -> true",
          "01-02-2024"},
-        {"textbox:921", "31-02-2024", nullptr, "01-02-2024"},
+        {"textbox:921", "31-02-2024", nullptr, "31-02-2024"},
         {"textbox:41", "3,5", "Modifica_Campo_Global3(Harbour, 41, 3.5, \"3,5\") -> true", nullptr},
         {"textbox:41", "1e400", nullptr, nullptr},
         {"textbox:41", "nan", nullptr, nullptr},
@@ -192,6 +192,7 @@ TEST(AppProperties, TypedTextsAreWrittenByKindOrNotAtAll) {
       if (c.shown) {
         EXPECT_STREQ(rebuilt->value.c_str(), c.shown);
       }
+      EXPECT_EQ(rebuilt->showError, c.call == nullptr);
     }
     EXPECT_STREQ(w.harbour->GetNombre().c_str(), "Quay");
   });

@@ -4,40 +4,70 @@
 
 #include "engine/Propiedades.h"
 #include "pages/properties/PropertiesLayout.h"
+#include "pages/TypedValues.h"
 #include "pages/properties/PropertiesValues.h"
 
 #include <string>
 
+// A typed text is read whole or refused with the reason's key (the language key, as no UI
+// engine translates it here) and the values it names.
 TEST(PropertiesValues, TypedTextsReadByKind) {
   struct Case {
     int32_t kind;
     const char* text;
     bool ok;
     double number;
+    const char* reason;  // the refusal as its text reads without translation
   };
+  const char* const number = "{H3025}";
+  const char* const date = "{H3020}";
+  const char* const time = "{H3023}";
   const Case cases[] = {
-      {kPropHora, "12:30", true, 45000},
-      {kPropHora, "25:61", false, 0},
-      {kPropFecha, "01-02-2024", true, 1706745600},
-      {kPropFecha, "01/02/2024", true, 1706745600},
-      {kPropFecha, "31-02-2024", false, 0},
-      {kPropNumero, "3,5", true, 3.5},
-      {kPropNumero, " -12.25 ", true, -12.25},
-      {kPropNumero, "+7", true, 7},
-      {kPropNumero, "1e400", false, 0},
-      {kPropNumero, "nan", false, 0},
-      {kPropNumero, "inf", false, 0},
-      {kPropNumero, "3,5,1", false, 0},
-      {kPropNumero, "12 m", false, 0},
-      {kPropNumero, "", false, 0},
-      {kPropBarra, "40", true, 40},
-      {kPropTexto, "3,5", true, 0},
-      {kPropArchivo, "", true, 0},
+      {kPropHora, "12:30", true, 45000, ""},
+      {kPropHora, " 7:05:09 ", true, 25509, ""},
+      {kPropHora, "25:61", false, 0, "{H3024}"},
+      {kPropHora, "12:61", false, 0, "{H2363}"},
+      {kPropHora, "12:30:60", false, 0, "{H2364}"},
+      {kPropHora, "1230", false, 0, time},
+      {kPropHora, "12:3a", false, 0, time},
+      {kPropHora, "123:30", false, 0, time},
+      {kPropHora, "", false, 0, time},
+      {kPropFecha, "01-02-2024", true, 1706745600, ""},
+      {kPropFecha, "01/02/2024", true, 1706745600, ""},
+      {kPropFecha, "1.2.2024", true, 1706745600, ""},
+      {kPropFecha, "29/02/2024", true, 1709164800, ""},
+      {kPropFecha, "31-02-2024", false, 0, "{H3022}"},
+      {kPropFecha, "29/02/2026", false, 0, "{H3022}"},
+      {kPropFecha, "99/99/9999", false, 0, "{H3021}"},
+      {kPropFecha, "00/01/2026", false, 0, "{H3022}"},
+      {kPropFecha, "2026-13-45", false, 0, date},
+      {kPropFecha, "01/02/26", false, 0, date},
+      {kPropFecha, "01/02-2026", false, 0, date},
+      {kPropFecha, "01/02/0000", false, 0, date},
+      {kPropNumero, "3,5", true, 3.5, ""},
+      {kPropNumero, " -12.25 ", true, -12.25, ""},
+      {kPropNumero, "+7", true, 7, ""},
+      {kPropNumero, ".5", true, 0.5, ""},
+      {kPropNumero, "\xE6\xBC\xA2\xE5\xAD\x97" "3.5e9", false, 0, number},
+      {kPropNumero, "3.5e9", false, 0, number},
+      {kPropNumero, "1e400", false, 0, number},
+      {kPropNumero, "nan", false, 0, number},
+      {kPropNumero, "inf", false, 0, number},
+      {kPropNumero, "3,5,1", false, 0, number},
+      {kPropNumero, "12 m", false, 0, number},
+      {kPropNumero, "- 5", false, 0, number},
+      {kPropNumero, "-", false, 0, number},
+      {kPropNumero, "", false, 0, number},
+      {kPropBarra, "40", true, 40, ""},
+      {kPropTexto, "3,5", true, 0, ""},
+      {kPropArchivo, "", true, 0, ""},
   };
   for (const Case& c : cases) {
     TValCampo out;
     out.numero = -1;
-    EXPECT_EQ(ReadPropertyText(c.kind, c.text, out), c.ok) << c.kind << " " << c.text;
+    TTypedRefusal why;
+    EXPECT_EQ(ReadPropertyText(c.kind, c.text, out, &why), c.ok) << c.kind << " " << c.text;
+    EXPECT_STREQ(why.key ? why.key : "", c.reason) << c.text;
     if (c.ok) {
       EXPECT_DOUBLE_EQ(out.numero, c.number) << c.text;
       EXPECT_STREQ(out.texto.c_str(), c.text);
@@ -45,6 +75,12 @@ TEST(PropertiesValues, TypedTextsReadByKind) {
       EXPECT_EQ(out.numero, -1) << c.text << ": a refused text leaves the value";
     }
   }
+  // The reason names what it refuses.
+  TValCampo out;
+  TTypedRefusal why;
+  ReadPropertyText(kPropFecha, "31/02/2026", out, &why);
+  EXPECT_STREQ(why.Text(nullptr).c_str(), "{H3022}") << "untranslated without a UI engine";
+  EXPECT_EQ(why.values[0] + " " + why.values[1] + " " + why.values[2], "2 2026 28");
 }
 
 TEST(PropertiesLayout, TitlesFromElementAndParent) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -436,5 +437,63 @@ TEST(AppCoordinates, LowKeysKeepTheirTextWhole) {
         }
       CoordinatesClose(d, page);
     }
+  });
+}
+
+// Whatever is pressed, a field keeps the caret and the next figure typed goes into it: the
+// arrows at either end of the fields, Up and Down, a tap on a greyed key, Tab onto the
+// direction box.
+TEST(AppCoordinates, TheCaretStaysInAFieldWhateverIsPressed) {
+  AppDriver driver;
+  driver.SetScreen(1920, 1080);
+  driver.Run("", [](AppDriver& d) {
+    TPageCoordinatesInputBox* page = CoordinatesOpen(d, "41\xC2\xBA 23.456' N");
+    page->kbbKeyboardBox->visible = true;
+    page->Relayout();
+    struct Press {
+      const char* what;
+      int32_t field, cursor;  // where the caret starts (-1: the direction box, after the degrees)
+      uint32_t key;           // a key of the window's keyboard; 0: a tap on the greyed key
+      const char* fields;     // after "7" is typed
+    };
+    const Press presses[] = {
+        {"Left at the first figure", 0, 0, 37, "71|23|456"},
+        {"the greyed < tapped", 0, 0, 0, "71|23|456"},
+        {"the greyed < tapped from the direction box", -1, 0, 0, "71|23|456"},
+        {"Up", 1, 1, 38, "41|27|456"},
+        {"Down", 1, 1, 40, "41|27|456"},
+        {"Right at the last figure", 2, 2, 39, "41|23|457"},
+        {"Tab", 2, 2, 9, "41|23|457"},
+    };
+    for (size_t i = 0; i < std::size(presses); i++) {
+      const Press p = presses[i];
+      const double at = 100 + 300.0 * static_cast<double>(i);
+      d.After(at, [page, p](AppDriver& dd) {
+        page->txtValue[0]->value = "41";
+        page->txtValue[1]->value = "23";
+        page->txtValue[2]->value = "456";
+        TVOZADEzarerElementTextBox* field = page->txtValue[std::max(p.field, 0)];
+        page->SetFocusedElement(field, true);
+        field->cursorPos = p.cursor;
+        field->selectionStart = -1;
+        if (p.field < 0) page->SetFocusedElement(page->cbbDirection, true);
+        dd.Command("refreshButtons");
+        if (p.key) {
+          dd.Offscreen()->InjectKeyPress(p.key);
+        } else {
+          ASSERT_FALSE(page->kbbKeyboardBox->leftKey->enabled);
+          TapKey(dd, page->kbbKeyboardBox, "left");
+        }
+      });
+      d.After(at + 100, [](AppDriver& dd) { dd.Offscreen()->InjectKeyPress('7', "7"); });
+      d.After(at + 200, [page, p](AppDriver&) {
+        SCOPED_TRACE(p.what);
+        bool inField = false;
+        for (TVOZADEzarerElementTextBox* field : page->txtValue) inField = inField || page->focusedElement == field;
+        EXPECT_TRUE(inField) << "a field has the caret";
+        EXPECT_EQ(CoordinatesFields(page), p.fields);
+      });
+    }
+    d.After(100 + 300.0 * std::size(presses), [page](AppDriver& dd) { CoordinatesClose(dd, page); });
   });
 }

@@ -132,6 +132,36 @@ TEST_F(TextBoxPage, NumericModeFiltersCharacters) {
   }
 }
 
+// A numeric box that takes every character leaves the whole text to its page to take or
+// refuse: nothing typed is dropped to make another number.
+TEST_F(TextBoxPage, ANumericBoxThatTakesEveryCharacterDropsNone) {
+  auto* number = Box("number");
+  number->takesEveryCharacter = true;
+  number->value = "";
+  number->cursorPos = 0;
+  Type(number, u"\u6F22\u5B573.5e9,1-");
+  EXPECT_EQ(number->value, "\xE6\xBC\xA2\xE5\xAD\x97" "3.5e9,1-");
+  Type(number, u"\xD83D\xDE00");  // a character outside the basic plane, in two units
+  EXPECT_EQ(number->value, "\xE6\xBC\xA2\xE5\xAD\x97" "3.5e9,1-\xF0\x9F\x98\x80");
+}
+
+// A refused text (its page marks the box) stays readable while the user corrects it: white on
+// the error background, the focus colour on the focus background.
+TEST_F(TextBoxPage, ARefusedTextStaysReadableWhileFocused) {
+  text->value = "31/02";
+  text->showError = true;
+  for (bool focused : {false, true}) {
+    SCOPED_TRACE(focused ? "focused" : "not focused");
+    page->SetFocusedElement(focused ? static_cast<TVOZADEzarerElement*>(text) : nullptr);
+    driver.renderer->draws.clear();
+    RecordingDC dc;
+    text->Paint(&dc, 0, 0);
+    ASSERT_FALSE(driver.renderer->draws.empty());
+    const TColorIG expected = focused ? text->foregrounds[TVOZADEzarerElement::kStateFocus] : TColorIG(0xFFFFFFu);
+    EXPECT_EQ(static_cast<uint32_t>(driver.renderer->draws[0].colour), static_cast<uint32_t>(expected));
+  }
+}
+
 // A number is written left to right in a right-to-left language too: typing, Backspace,
 // Delete, the arrows and a tap work in the order it is read, in an insert box and in a
 // fixed-width overwrite box, as in a left-to-right one.
