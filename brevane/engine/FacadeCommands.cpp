@@ -118,6 +118,33 @@ void QuitaGrabacionAjena(TVectorComandas& list) {
   list.CopiaDe(kept);
 }
 
+// While nothing is recorded, a track's recording entry only starts a new recording, and says
+// so: pausing or stopping (or the sub-list's looks of them) would read as this track being
+// recorded, or as a recording that goes on in it.
+constexpr TComandasVelmora kFacadeCommandsIniciarGrabacion = 290;
+void SoloGrabacionNueva(TVectorComandas& list) {
+  TVectorComandas kept;
+  for (int32_t i = 0; i < list.Count(); i++) {
+    if (!list.IsValid(i)) continue;
+    const TItemComanda* entry = list.At(i);
+    const TComandasVelmora n = entry->comanda;
+    if (n == kFacadeCommandsDetenerTrack || n == 291 || n == 292) continue;
+    TItemComanda* copy = entry->Copia();
+    if ((n == kComandaGrabacion || n == 202) && copy->TieneSubLista()) {
+      TVectorComandas start;
+      for (int32_t k = 0; k < copy->subLista->Count(); k++)
+        if (copy->subLista->IsValid(k) && copy->subLista->At(k)->comanda == kFacadeCommandsIniciarGrabacion)
+          start.Add(copy->subLista->At(k)->Copia());
+      start.texto = "{H3060}";
+      copy->subLista->CopiaDe(start);
+      copy->nombre = "{H3060}";
+    }
+    kept.Add(copy);
+  }
+  kept.texto = list.texto;
+  list.CopiaDe(kept);
+}
+
 // The tracks of the data tree in the tree's order: the demo's, the recordings, those of the
 // loaded data files.
 void FacadeCommandsTracks(TElementoGPS* e, TVisor_VelmoraTarvo* visor, std::vector<TElementoGPS*>& out) {
@@ -176,6 +203,7 @@ bool TVelmoraEngineInterface::GetTools(TVectorComandas* list, TElementoGPS* elem
     if (element && element->GetTipo() == TElementoGPS::kTipoTrack && grabador_.Estado() != 0 &&
         element != grabador_.Actual())
       QuitaGrabacionAjena(l);
+    if (element && element->GetTipo() == TElementoGPS::kTipoTrack && grabador_.Estado() == 0) SoloGrabacionNueva(l);
     if (flags & kToolsTracks) {
       // The main menu's track tools reach every other track's tools: a sub-list of their names,
       // each asking for that track's tools.

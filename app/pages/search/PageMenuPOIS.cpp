@@ -141,10 +141,11 @@ void TPageMenuPOIS::RunSearch() {
   } else {
     motor.GetProximityPOIS(kSearchCategory, category, nearFlag, reference, categoryText, elements, found);
   }
+  poirows::NearestFirst(found, reference.punto);
   for (int32_t i = 0; i < found.Count(); i++) {
     if (!found.IsValid(i)) continue;
     TGeoCode* g = found.At(i);
-    poirows::AddRow(*this, lstItems, g, g->nombre, poirows::Description(*g, -1));
+    poirows::AddRow(*this, lstItems, g, g->nombre, poirows::NearbyDescription(found, i));
   }
   if (lblFooter) lblFooter->label = ItemCountInBrackets(engine, lstItems->items.Count());
   poirows::SelectFirst(*this, lstItems, btnCancel);

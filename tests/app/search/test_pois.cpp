@@ -15,6 +15,7 @@
 #include "PlacePickerKit.h"
 #include "WindowSizes.h"
 #include "pages/ItemCount.h"
+#include "engine/Elements.h"
 #include "engine/places/Lugares.h"
 #include "controls/ElementKeyboardBox.h"
 #include "controls/ElementTextBox.h"
@@ -889,6 +890,62 @@ TEST(AppPois, NamePageShowsThreeRowsAndWholeKeysAtEverySize) {
         }
       }
       DropAll(d2);
+    });
+  });
+}
+
+// A list of nearby places runs from the nearest, each place once, whatever the car does: the
+// distances are measured from the reference the list is about (also after a rebuild of the page
+// once the car has driven on), the lists of several categories are merged by them, and two
+// places of one name say their streets.
+TEST(AppPois, NearbyPlacesRunFromTheNearestEachOnce) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    const auto check = [](TPageMenuPOIS* page, const char* what) {
+      SCOPED_TRACE(what);
+      ASSERT_GE(page->found.Count(), 3);
+      for (int32_t i = 0; i < page->found.Count(); i++) {
+        const TGeoCode* place = page->found.At(i);
+        EXPECT_NEAR(place->distancia, DistanciaMetros(page->reference.punto, place->punto), 0.5) << place->nombre.c_str();
+        EXPECT_EQ(page->lstItems->items.At(i)->ownerData, place);
+        if (i > 0) {
+          EXPECT_LE(page->found.At(i - 1)->distancia, place->distancia) << i << " " << place->nombre.c_str();
+        }
+        for (int32_t k = 0; k < i; k++) {
+          const TGeoCode* other = page->found.At(k);
+          EXPECT_FALSE(other->nombre == place->nombre && DistanciaMetros(other->punto, place->punto) < 1.0)
+              << place->nombre.c_str() << " twice";
+          if (other->nombre == place->nombre) {
+            EXPECT_NE(page->lstItems->items.At(k)->description, page->lstItems->items.At(i)->description)
+                << "two rows of " << place->nombre.c_str() << " read the same";
+          }
+        }
+      }
+    };
+    // Fuel and restaurants together (the menu's list of categories).
+    TVOZADEzarerCommand event(nullptr, "answer");
+    d.App()->ExecuteCommandNumber(2463, &event, -1, "4613,4619");
+    auto* merged = Top<TPageMenuPOIS>(d);
+    ASSERT_NE(merged, nullptr);
+    check(merged, "fuel and restaurants");
+    DropTop(d);
+    // Current position > Eating out; the car drives on, and the page is built again.
+    d.App()->ExecuteCommandNumber(2508, &event, -1, "");
+    auto* page = dynamic_cast<TPageMenuPOIS*>(d.UI()->pages.At(1));
+    ASSERT_NE(page, nullptr);
+    ChooseHere(d);
+    PickCategory(d, "Eating out");
+    ASSERT_EQ(d.UI()->GetTopPage(), page);
+    check(page, "eating out");
+    int32_t harbourBrews = 0;
+    for (int32_t i = 0; i < page->found.Count(); i++) harbourBrews += page->found.At(i)->nombre == "Harbour Brew";
+    EXPECT_EQ(harbourBrews, 2) << "the demo's two cafés of one name";
+    d.After(60000, [page, check](AppDriver& d2) {
+      TPuntoCoord here;
+      ASSERT_TRUE(d2.App()->Engine().GetPosicionActual(here));
+      ASSERT_GT(DistanciaMetros(here, page->reference.punto), 200.0) << "the car drove on";
+      page->Reload();
+      check(page, "rebuilt after a drive");
     });
   });
 }
