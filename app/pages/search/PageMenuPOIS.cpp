@@ -145,7 +145,7 @@ void TPageMenuPOIS::RunSearch() {
   for (int32_t i = 0; i < found.Count(); i++) {
     if (!found.IsValid(i)) continue;
     TGeoCode* g = found.At(i);
-    poirows::AddRow(*this, lstItems, g, g->nombre, poirows::NearbyDescription(found, i));
+    poirows::AddRow(*this, lstItems, g, g->nombre, poirows::Description(*g, -1));
   }
   if (lblFooter) lblFooter->label = ItemCountInBrackets(engine, lstItems->items.Count());
   poirows::SelectFirst(*this, lstItems, btnCancel);

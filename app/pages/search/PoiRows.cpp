@@ -56,19 +56,6 @@ void NearestFirst(VectorP<TGeoCode>& found, const TPuntoCoord& reference) {
   for (TGeoCode* g : places) found.Add(g);
 }
 
-DString NearbyDescription(VectorP<TGeoCode>& found, int32_t index) {
-  const TGeoCode& place = *found.At(index);
-  DString text = Description(place, -1);
-  bool shared = false;
-  for (int32_t i = 0; i < found.Count() && !shared; i++)
-    shared = i != index && found.IsValid(i) && found.At(i)->nombre == place.nombre;
-  if (shared && !place.calle.IsEmpty() && place.calle != "...") {
-    if (!text.IsEmpty()) text << ", ";
-    text << place.calle;
-  }
-  return text;
-}
-
 bool IsPlaceholder(const TGeoCode& place) { return place.nombre == "..." || place.ciudad == "..."; }
 
 void AddRow(TVOZADEzarerElementPage& page, TVOZADEzarerElementListBox* list, TGeoCode* place, const DString& text,

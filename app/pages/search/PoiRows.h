@@ -33,10 +33,6 @@ DString Description(const TGeoCode& place, double minDistance);
 // where the car is once it moved on; none: the engine's distances stay) and the nearest first
 // (places without a distance last, in their order).
 void NearestFirst(VectorP<TGeoCode>& found, const TPuntoCoord& reference);
-// The description of found's place at index in such a list: Description, and the street of
-// the place when another place of the list has its name (two branches of one café), so that
-// the two rows read differently.
-DString NearbyDescription(VectorP<TGeoCode>& found, int32_t index);
 // A place that stands for further results ("..." as its name or city).
 bool IsPlaceholder(const TGeoCode& place);
 // Appends one row for place (owned by the caller's found list): the text, the description,

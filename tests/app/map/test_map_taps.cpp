@@ -7,8 +7,6 @@
 #include <string>
 
 #include "AppTestKit.h"
-#include "engine/Callbacks.h"
-#include "engine/TestDriver.h"
 #include "map/ViewerControl.h"
 #include "pages/dialogs/PageMessageBox.h"
 #include "pages/map/PageMap.h"
@@ -17,15 +15,6 @@
 #include "KeyCodes.h"
 
 namespace {
-
-// The arrival notice as the engine asks for it: modeless, closing itself after 8 seconds.
-void MapTapsArrivalNotice(AppDriver& d) {
-  TArgsCallback a;
-  a.texto1 = "You have arrived at The Salted Gull.";
-  a.entero1 = 0x1000;
-  a.entero2 = 8;
-  TEngineTestDriver(d.App()->Engine()).Dispara(ECallback::MessageBox, a);
-}
 
 TRectIG MapTapsRect(TVOZADEzarerElement* element) {
   TRectIG r;
@@ -36,21 +25,6 @@ TRectIG MapTapsRect(TVOZADEzarerElement* element) {
 void MapTapsTap(AppDriver& d, TVOZADEzarerElement* element) {
   const TRectIG r = MapTapsRect(element);
   d.Offscreen()->InjectClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-}
-
-// The shown menu tile of command n on the menu, null when none.
-TVOZADEzarerElement* MapTapsTile(TPageMenu* menu, int32_t n) {
-  VectorP<TVOZADEzarerElement> all(5, 5, false);
-  menu->CollectDescendants(all, false);
-  TVOZADEzarerElement* found = nullptr;
-  for (int32_t i = 0; i < all.Count() && !found; i++) {
-    TVOZADEzarerElement* e = all.At(i);
-    if (e->onCommand == "menuItemClicked" && e->tagValue && e->IsShown() &&
-        reinterpret_cast<TItemComanda*>(e->tagValue)->comanda == n)
-      found = e;
-  }
-  all.Clear(false);
-  return found;
 }
 
 bool MapTapsFollowing(AppDriver& d) { return viewercontrol::IsOn(d.App(), kCommandAutoCentre); }
@@ -81,7 +55,7 @@ TEST(AppFirstTap, AfterANoticeClosedItselfOnlyATapWhereItWasGoesNowhere) {
     AppDriver driver(R"({"settings": {"mode.onRoad": 1}})");
     driver.SetWindowSize(800, 480);
     driver.Run("", [&c](AppDriver& d) {
-      MapTapsArrivalNotice(d);
+      ShowArrivalNotice(d);
       d.After(300, [&c](AppDriver& d2) {
         TPageMessageBox* box = OpenTop<TPageMessageBox>(d2);
         ASSERT_NE(box, nullptr) << d2.PageStack();
@@ -121,11 +95,11 @@ TEST(AppFirstTap, TheThreeDTileTurnsTheViewOffAtTheFirstTap) {
       d.After(300, [](AppDriver& d2) {
         auto* menu = OpenTop<TPageMenu>(d2);
         ASSERT_NE(menu, nullptr);
-        TVOZADEzarerElement* options = MapTapsTile(menu, kCommandOptionsMenu);
+        TVOZADEzarerElement* options = MenuTile(menu, kCommandOptionsMenu);
         ASSERT_NE(options, nullptr);
         MapTapsTap(d2, options);
         d2.After(300, [menu](AppDriver& d3) {
-          TVOZADEzarerElement* tile = MapTapsTile(menu, kCommand3DView);
+          TVOZADEzarerElement* tile = MenuTile(menu, kCommand3DView);
           ASSERT_NE(tile, nullptr);
           MapTapsTap(d3, tile);
           d3.After(400, [](AppDriver& d4) {
@@ -134,9 +108,9 @@ TEST(AppFirstTap, TheThreeDTileTurnsTheViewOffAtTheFirstTap) {
             d4.After(300, [](AppDriver& d5) {
               auto* again = OpenTop<TPageMenu>(d5);
               ASSERT_NE(again, nullptr);
-              MapTapsTap(d5, MapTapsTile(again, kCommandOptionsMenu));
+              MapTapsTap(d5, MenuTile(again, kCommandOptionsMenu));
               d5.After(300, [again](AppDriver& d6) {
-                MapTapsTap(d6, MapTapsTile(again, kCommand3DView));
+                MapTapsTap(d6, MenuTile(again, kCommand3DView));
                 d6.After(400, [](AppDriver& d7) { EXPECT_EQ(d7.App()->Get3DMode(), 1) << "on again"; });
               });
             });

@@ -13,24 +13,6 @@
 #include "CommandNumbers.h"
 #include "KeyCodes.h"
 
-namespace {
-
-TVOZADEzarerElement* MenuKeyTile(TPageMenu* menu, int32_t n) {
-  VectorP<TVOZADEzarerElement> all(5, 5, false);
-  menu->CollectDescendants(all, false);
-  TVOZADEzarerElement* found = nullptr;
-  for (int32_t i = 0; i < all.Count() && !found; i++) {
-    TVOZADEzarerElement* e = all.At(i);
-    if (e->onCommand == "menuItemClicked" && e->tagValue && e->IsShown() &&
-        reinterpret_cast<TItemComanda*>(e->tagValue)->comanda == n)
-      found = e;
-  }
-  all.Clear(false);
-  return found;
-}
-
-}  // namespace
-
 // Navigation, on its last page: F2 shows the main menu's first level from its first page, in
 // the same menu page (no second menu over it).
 TEST(AppMenuKey, OnAMenuAtAnyLevelAndPageTheKeyShowsTheMainMenu) {
@@ -42,7 +24,7 @@ TEST(AppMenuKey, OnAMenuAtAnyLevelAndPageTheKeyShowsTheMainMenu) {
       auto* menu = OpenTop<TPageMenu>(d2);
       ASSERT_NE(menu, nullptr) << d2.PageStack();
       const std::string mainTitle = menu->lblTitle->label.c_str();
-      TVOZADEzarerElement* navigation = MenuKeyTile(menu, kCommandNavigationMenu);
+      TVOZADEzarerElement* navigation = MenuTile(menu, kCommandNavigationMenu);
       ASSERT_NE(navigation, nullptr);
       TVOZADEzarerCommand tap(navigation, "menuItemClicked");
       menu->OnCommand(tap);
@@ -57,7 +39,7 @@ TEST(AppMenuKey, OnAMenuAtAnyLevelAndPageTheKeyShowsTheMainMenu) {
         EXPECT_EQ(menu->levels.Count(), 1);
         EXPECT_EQ(menu->pageIndex, 0);
         EXPECT_EQ(std::string(menu->lblTitle->label.c_str()), mainTitle);
-        EXPECT_NE(MenuKeyTile(menu, kCommandNavigationMenu), nullptr);
+        EXPECT_NE(MenuTile(menu, kCommandNavigationMenu), nullptr);
       });
     });
   });

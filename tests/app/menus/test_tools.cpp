@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -396,6 +397,18 @@ TPageToolbarButtonsSelector* OpenSelector(AppDriver& d) {
   auto* page = new TPageToolbarButtonsSelector(d.App());
   d.UI()->ShowPage(page);
   return page;
+}
+
+// Runs the program in a window of width x height, opens the selector and, once it is laid
+// out, runs step on it.
+void WithSelectorShown(int32_t width, int32_t height,
+                       const std::function<void(AppDriver&, TPageToolbarButtonsSelector*)>& step) {
+  AppDriver driver;
+  driver.SetWindowSize(width, height);
+  driver.Run("", [&step](AppDriver& d) {
+    TPageToolbarButtonsSelector* page = OpenSelector(d);
+    d.After(200, [page, &step](AppDriver& dd) { step(dd, page); });
+  });
 }
 
 }  // namespace
@@ -803,45 +816,41 @@ TEST(AppToolbarSelector, TapsAndKeysOnTheRows) {
 // user sees it: the list stays where it was scrolled and every row keeps its place, so the next
 // tap (the row above) changes the row seen there.
 TEST(AppToolbarSelector, TickingARowLowInTheListLeavesTheListWhereItWas) {
-  AppDriver driver;
-  driver.SetWindowSize(800, 480);
-  driver.Run("", [](AppDriver& d) {
-    TPageToolbarButtonsSelector* page = OpenSelector(d);
-    d.After(200, [page](AppDriver& dd) {
-      TRectIG list;
-      page->boxElements->GetScreenRect(list);
-      for (int32_t i = 0; i < 12; i++) dd.Offscreen()->InjectWheel((list.left + list.right) / 2, (list.top + list.bottom) / 2, -3);
-      dd.After(400, [page, list](AppDriver& d3) {
-        ASSERT_NE(page->boxElements->scrollBar, nullptr);
-        const float scrolled = page->boxElements->scrollBar->scrollOffset;
-        ASSERT_GT(scrolled, 0.0f) << "the rows run below the page";
-        const int32_t last = page->boxElements->childElements.Count() - 1;
-        ASSERT_NE(ToolsRowText(page->boxElements->childElements.At(last)).find(" unchecked"), std::string::npos);
-        TRectIG before;
-        page->boxElements->childElements.At(last)->GetScreenRect(before);
-        TRectIG box;
-        ToolsRowPart(page, last, "chkElement")->GetScreenRect(box);
-        ASSERT_LE(box.bottom, list.bottom) << "the last row is in sight";
-        d3.Offscreen()->InjectClick(box.left + 12, (box.top + box.bottom) / 2);
-        d3.After(300, [page, last, scrolled, before](AppDriver& d4) {
-          EXPECT_EQ(page->boxElements->scrollBar->scrollOffset, scrolled) << "the list went back up";
-          TRectIG after;
-          page->boxElements->childElements.At(last)->GetScreenRect(after);
-          EXPECT_EQ(after.top, before.top);
-          const int32_t command = static_cast<int32_t>(page->boxElements->childElements.At(last)->tagValue);
-          EXPECT_EQ(ToolsRowText(page->boxElements->childElements.At(last)), std::to_string(command) + " checked up");
-          EXPECT_EQ(Chosen(page).back(), command) << "on the bar's right end";
-          // The next tap, on the row above: that row is ticked.
-          TRectIG above;
-          ToolsRowPart(page, last - 1, "chkElement")->GetScreenRect(above);
-          d4.Offscreen()->InjectClick(above.left + 12, (above.top + above.bottom) / 2);
-          d4.After(300, [page, last, command](AppDriver&) {
-            const int32_t other = static_cast<int32_t>(page->boxElements->childElements.At(last - 1)->tagValue);
-            const std::vector<int32_t> chosen = Chosen(page);
-            ASSERT_GE(chosen.size(), 2u);
-            EXPECT_EQ(chosen[chosen.size() - 2], other);
-            EXPECT_EQ(chosen.back(), command);
-          });
+  WithSelectorShown(800, 480, [](AppDriver& dd, TPageToolbarButtonsSelector* page) {
+    TRectIG list;
+    page->boxElements->GetScreenRect(list);
+    const int32_t x = (list.left + list.right) / 2, y = (list.top + list.bottom) / 2;
+    for (int32_t i = 0; i < 12; i++) dd.Offscreen()->InjectWheel(x, y, -3);
+    dd.After(400, [page, list](AppDriver& d3) {
+      ASSERT_NE(page->boxElements->scrollBar, nullptr);
+      const float scrolled = page->boxElements->scrollBar->scrollOffset;
+      ASSERT_GT(scrolled, 0.0f) << "the rows run below the page";
+      const int32_t last = page->boxElements->childElements.Count() - 1;
+      ASSERT_NE(ToolsRowText(page->boxElements->childElements.At(last)).find(" unchecked"), std::string::npos);
+      TRectIG before;
+      page->boxElements->childElements.At(last)->GetScreenRect(before);
+      TRectIG box;
+      ToolsRowPart(page, last, "chkElement")->GetScreenRect(box);
+      ASSERT_LE(box.bottom, list.bottom) << "the last row is in sight";
+      d3.Offscreen()->InjectClick(box.left + 12, (box.top + box.bottom) / 2);
+      d3.After(300, [page, last, scrolled, before](AppDriver& d4) {
+        EXPECT_EQ(page->boxElements->scrollBar->scrollOffset, scrolled) << "the list went back up";
+        TRectIG after;
+        page->boxElements->childElements.At(last)->GetScreenRect(after);
+        EXPECT_EQ(after.top, before.top);
+        const int32_t command = static_cast<int32_t>(page->boxElements->childElements.At(last)->tagValue);
+        EXPECT_EQ(ToolsRowText(page->boxElements->childElements.At(last)), std::to_string(command) + " checked up");
+        EXPECT_EQ(Chosen(page).back(), command) << "on the bar's right end";
+        // The next tap, on the row above: that row is ticked.
+        TRectIG above;
+        ToolsRowPart(page, last - 1, "chkElement")->GetScreenRect(above);
+        d4.Offscreen()->InjectClick(above.left + 12, (above.top + above.bottom) / 2);
+        d4.After(300, [page, last, command](AppDriver&) {
+          const int32_t other = static_cast<int32_t>(page->boxElements->childElements.At(last - 1)->tagValue);
+          const std::vector<int32_t> chosen = Chosen(page);
+          ASSERT_GE(chosen.size(), 2u);
+          EXPECT_EQ(chosen[chosen.size() - 2], other);
+          EXPECT_EQ(chosen.back(), command);
         });
       });
     });
@@ -852,36 +861,31 @@ TEST(AppToolbarSelector, TickingARowLowInTheListLeavesTheListWhereItWas) {
 // others', and taps where the missing arrows would be (its down arrow, the first row's up
 // arrow, both on an offered row) change nothing.
 TEST(AppToolbarSelector, TheArrowsKeepTheirColumns) {
-  AppDriver driver;
-  driver.SetWindowSize(480, 800);
-  driver.Run("", [](AppDriver& d) {
-    TPageToolbarButtonsSelector* page = OpenSelector(d);
-    d.After(200, [page](AppDriver& dd) {
-      const std::vector<int32_t> before = Chosen(page);
-      const int32_t last = static_cast<int32_t>(before.size()) - 1;
-      TRectIG up, lastUp, down;
-      ToolsRowPart(page, 1, "btnMoveUp")->GetScreenRect(up);
-      ToolsRowPart(page, 1, "btnMoveDown")->GetScreenRect(down);
-      ToolsRowPart(page, last, "btnMoveUp")->GetScreenRect(lastUp);
-      EXPECT_EQ(lastUp.left, up.left);
-      EXPECT_EQ(lastUp.right, up.right);
-      // Taps in the empty places: the last row's down column, the first row's up column and
-      // both columns of the first offered row.
-      std::vector<std::pair<int32_t, int32_t>> taps;
-      const auto at = [&](int32_t row, const TRectIG& column) {
-        TRectIG r;
-        page->boxElements->childElements.At(row)->GetScreenRect(r);
-        taps.emplace_back((column.left + column.right) / 2, (r.top + r.bottom) / 2);
-      };
-      at(last, down);
-      at(0, up);
-      at(last + 1, up);
-      at(last + 1, down);
-      for (const auto& [x, y] : taps) dd.Offscreen()->InjectClick(x, y);
-      dd.After(300, [page, before](AppDriver&) {
-        EXPECT_EQ(Chosen(page), before);
-        EXPECT_FALSE(page->modified);
-      });
+  WithSelectorShown(480, 800, [](AppDriver& dd, TPageToolbarButtonsSelector* page) {
+    const std::vector<int32_t> before = Chosen(page);
+    const int32_t last = static_cast<int32_t>(before.size()) - 1;
+    TRectIG up, lastUp, down;
+    ToolsRowPart(page, 1, "btnMoveUp")->GetScreenRect(up);
+    ToolsRowPart(page, 1, "btnMoveDown")->GetScreenRect(down);
+    ToolsRowPart(page, last, "btnMoveUp")->GetScreenRect(lastUp);
+    EXPECT_EQ(lastUp.left, up.left);
+    EXPECT_EQ(lastUp.right, up.right);
+    // Taps in the empty places: the last row's down column, the first row's up column and
+    // both columns of the first offered row.
+    std::vector<std::pair<int32_t, int32_t>> taps;
+    const auto at = [&](int32_t row, const TRectIG& column) {
+      TRectIG r;
+      page->boxElements->childElements.At(row)->GetScreenRect(r);
+      taps.emplace_back((column.left + column.right) / 2, (r.top + r.bottom) / 2);
+    };
+    at(last, down);
+    at(0, up);
+    at(last + 1, up);
+    at(last + 1, down);
+    for (const auto& [x, y] : taps) dd.Offscreen()->InjectClick(x, y);
+    dd.After(300, [page, before](AppDriver&) {
+      EXPECT_EQ(Chosen(page), before);
+      EXPECT_FALSE(page->modified);
     });
   });
 }
@@ -978,16 +982,24 @@ TEST(AppMenuRows, TextsStandClearOfCheckBoxesAndIconsAndTheSubListArrowShows) {
   struct Case {
     int32_t w, h, language;
   } cases[] = {{480, 800, 0}, {800, 480, 0}, {800, 600, 0}, {320, 240, 0}, {480, 800, 2}, {800, 480, 2}};
+  TCatalogoComandas& catalogue = TCatalogoComandas::Global();
+  const std::string category = std::to_string(TElementoGPS::kTipoCategoria);
+  TVectorComandas categoryTools;
+  categoryTools.CopiaDe(*catalogue.Herramientas(TElementoGPS::kTipoCategoria));
   for (const Case& c : cases) {
     const std::string name = std::to_string(c.w) + "x" + std::to_string(c.h) + (c.language ? "_he" : "");
     SCOPED_TRACE(name);
     AppDriver driver;
     driver.SetWindowSize(c.w, c.h);
     if (c.language) std::ofstream(driver.AppData() + "/brevane.cfg", std::ios::app) << "language=" << c.language << "\n";
+    TElementoGPS element(TElementoGPS::kTipoCategoria, "Morning ride to the lighthouse");
     driver.Run("", [&](AppDriver& d) {
       const bool rtl = d.UI()->configuration.rightToLeft;
       EXPECT_EQ(rtl, c.language == 2);
-      auto* tools = new TPageToolsMenu(d.App(), d.App()->Engine().Pueblo().Track(), 0);
+      // A track's tools with the recording entry of all three commands (one checked), as the
+      // track being recorded has them: on an element of a kind of its own, here a category.
+      catalogue.PonHerramientas(category.c_str(), *catalogue.Herramientas(TElementoGPS::kTipoTrack));
+      auto* tools = new TPageToolsMenu(d.App(), &element, 0);
       d.UI()->ShowPage(tools);
       d.After(300, [&, tools, rtl](AppDriver& d2) {
         TVOZADEzarerElementListBox* items = tools->lstItems;
@@ -1021,6 +1033,7 @@ TEST(AppMenuRows, TextsStandClearOfCheckBoxesAndIconsAndTheSubListArrowShows) {
       });
     });
   }
+  catalogue.PonHerramientas(category.c_str(), categoryTools);
 }
 
 // A track's tools and the sub-list of "Recording" show three whole rows or more at every

@@ -81,6 +81,19 @@ void PickCategory(AppDriver& d, const char* name) {
   FAIL() << "no category " << name << " in " << rows;
 }
 
+// Points of interest as the user opens them from the menu, around the current position, in
+// the first-level category of that name: the search page once it lists the places on top;
+// null when it does not.
+TPageMenuPOIS* SearchAroundHere(AppDriver& d, const char* category) {
+  TVOZADEzarerCommand event(nullptr, "answer");
+  d.App()->ExecuteCommandNumber(2508, &event, -1, "");
+  auto* page = d.UI()->pages.Count() > 1 ? dynamic_cast<TPageMenuPOIS*>(d.UI()->pages.At(1)) : nullptr;
+  if (!page) return nullptr;
+  ChooseHere(d);
+  PickCategory(d, category);
+  return d.UI()->GetTopPage() == page ? page : nullptr;
+}
+
 std::string PoisTranslated(AppDriver& d, const char* key) { return d.UI()->Translate(key).c_str(); }
 
 std::string Items(AppDriver& d, int32_t count) {
@@ -208,13 +221,8 @@ TEST(AppPois, RowsNearestFirstWithFooterAndWrappingKeys) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     // From the menu's command, as the user opens it.
-    TVOZADEzarerCommand event(nullptr, "answer");
-    d.App()->ExecuteCommandNumber(2508, &event, -1, "");
-    auto* page = dynamic_cast<TPageMenuPOIS*>(d.UI()->pages.At(1));
-    ASSERT_NE(page, nullptr);
-    ChooseHere(d);
-    PickCategory(d, "Services");
-    ASSERT_EQ(d.UI()->GetTopPage(), page);
+    TPageMenuPOIS* page = SearchAroundHere(d, "Services");
+    ASSERT_NE(page, nullptr) << d.PageStack();
     EXPECT_EQ(page->lblTitle->label.c_str(), PoisTranslated(d, "{E223}") + " / " + PoisTranslated(d, "{Y9}"));
     EXPECT_TRUE(page->boxBodyHeader->visible);
     EXPECT_STREQ(page->btnCategory->label.c_str(), "Services");
@@ -288,13 +296,8 @@ TEST(AppPois, RowsNearestFirstWithFooterAndWrappingKeys) {
 // and the title band give the list their room, and the rows shrink to their text.
 TEST(AppPois, ThePlacesShowThreeRowsInAnyWindow) {
   AtEachWindowSize({{320, 240}, {240, 320}, {800, 480}, {480, 800}}, [](AppDriver& d, const WindowSize& size) {
-    TVOZADEzarerCommand event(nullptr, "answer");
-    d.App()->ExecuteCommandNumber(2508, &event, -1, "");
-    auto* page = dynamic_cast<TPageMenuPOIS*>(d.UI()->pages.At(1));
-    ASSERT_NE(page, nullptr);
-    ChooseHere(d);
-    PickCategory(d, "Eating out");
-    ASSERT_EQ(d.UI()->GetTopPage(), page);
+    TPageMenuPOIS* page = SearchAroundHere(d, "Eating out");
+    ASSERT_NE(page, nullptr) << d.PageStack();
     ASSERT_GE(page->lstItems->items.Count(), 3);
     d.After(300, [page, &size](AppDriver& d2) {
       if (const char* folder = std::getenv("ONDREL_MENU_FRAMES"))
@@ -896,8 +899,8 @@ TEST(AppPois, NamePageShowsThreeRowsAndWholeKeysAtEverySize) {
 
 // A list of nearby places runs from the nearest, each place once, whatever the car does: the
 // distances are measured from the reference the list is about (also after a rebuild of the page
-// once the car has driven on), the lists of several categories are merged by them, and two
-// places of one name say their streets.
+// once the car has driven on), the lists of several categories are merged by them. (The demo's
+// two cafés of one name are two places: their rows tell them apart by distance and detail.)
 TEST(AppPois, NearbyPlacesRunFromTheNearestEachOnce) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
@@ -930,12 +933,8 @@ TEST(AppPois, NearbyPlacesRunFromTheNearestEachOnce) {
     check(merged, "fuel and restaurants");
     DropTop(d);
     // Current position > Eating out; the car drives on, and the page is built again.
-    d.App()->ExecuteCommandNumber(2508, &event, -1, "");
-    auto* page = dynamic_cast<TPageMenuPOIS*>(d.UI()->pages.At(1));
-    ASSERT_NE(page, nullptr);
-    ChooseHere(d);
-    PickCategory(d, "Eating out");
-    ASSERT_EQ(d.UI()->GetTopPage(), page);
+    TPageMenuPOIS* page = SearchAroundHere(d, "Eating out");
+    ASSERT_NE(page, nullptr) << d.PageStack();
     check(page, "eating out");
     int32_t harbourBrews = 0;
     for (int32_t i = 0; i < page->found.Count(); i++) harbourBrews += page->found.At(i)->nombre == "Harbour Brew";
