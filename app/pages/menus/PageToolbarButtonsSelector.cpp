@@ -130,7 +130,10 @@ void TPageToolbarButtonsSelector::ShowRows() {
   chosenCommands.Clear(true);
   const int32_t count = std::min(static_cast<int32_t>(rows.size()), boxElements->childElements.Count());
   // A chosen row shows the arrow of a direction in which a shown chosen row lies.
-  const auto movable = [this](int32_t i) { return rows[static_cast<size_t>(i)].checked && rows[static_cast<size_t>(i)].offered; };
+  const auto movable = [this](int32_t i) {
+    const TRow& row = rows[static_cast<size_t>(i)];
+    return row.checked && row.offered;
+  };
   int32_t first = -1, last = -1;
   for (int32_t i = 0; i < count; i++)
     if (movable(i)) {

@@ -62,7 +62,9 @@ TEST(AppMenuKey, OverAnyOtherPageTheKeyOpensTheMainMenu) {
         EXPECT_EQ(menu->levels.Count(), 1);
         EXPECT_EQ(d3.UI()->pages.At(d3.UI()->pages.Count() - 2), settings);
         d3.Offscreen()->InjectKeyPress(VK_ESCAPE);
-        d3.After(500, [settings](AppDriver& d4) { EXPECT_EQ(OpenTop<TPageProperties3>(d4), settings) << d4.PageStack(); });
+        d3.After(500, [settings](AppDriver& d4) {
+          EXPECT_EQ(OpenTop<TPageProperties3>(d4), settings) << d4.PageStack();
+        });
       });
     });
   });

@@ -116,7 +116,8 @@ TEST(AppToolsMenu, RowsSubListAndBackThenTheChosenToolIsPosted) {
     // of this track, which is not being recorded).
     TVOZADEzarerElementListBox* items = tools->lstItems;
     EXPECT_EQ(RowTexts(items),
-              (std::vector<std::string>{ToolsName(755), ToolsName(123), ToolsName(151), "Recording: new track", "Delete"}));
+              (std::vector<std::string>{ToolsName(755), ToolsName(123), ToolsName(151), "Recording: new track",
+                                        "Delete"}));
     EXPECT_TRUE(items->items.At(3)->moreItems);
     EXPECT_FALSE(items->items.At(0)->moreItems);
     EXPECT_FALSE(items->items.At(1)->enabled);
@@ -984,8 +985,8 @@ TEST(AppMenuRows, TextsStandClearOfCheckBoxesAndIconsAndTheSubListArrowShows) {
   } cases[] = {{480, 800, 0}, {800, 480, 0}, {800, 600, 0}, {320, 240, 0}, {480, 800, 2}, {800, 480, 2}};
   TCatalogoComandas& catalogue = TCatalogoComandas::Global();
   const std::string category = std::to_string(TElementoGPS::kTipoCategoria);
-  TVectorComandas categoryTools;
-  categoryTools.CopiaDe(*catalogue.Herramientas(TElementoGPS::kTipoCategoria));
+  TVectorComandas categoryTools;  // what a category had before (the catalogue loads with the engine)
+  bool saved = false;
   for (const Case& c : cases) {
     const std::string name = std::to_string(c.w) + "x" + std::to_string(c.h) + (c.language ? "_he" : "");
     SCOPED_TRACE(name);
@@ -998,6 +999,8 @@ TEST(AppMenuRows, TextsStandClearOfCheckBoxesAndIconsAndTheSubListArrowShows) {
       EXPECT_EQ(rtl, c.language == 2);
       // A track's tools with the recording entry of all three commands (one checked), as the
       // track being recorded has them: on an element of a kind of its own, here a category.
+      if (!saved) categoryTools.CopiaDe(*catalogue.Herramientas(TElementoGPS::kTipoCategoria));
+      saved = true;
       catalogue.PonHerramientas(category.c_str(), *catalogue.Herramientas(TElementoGPS::kTipoTrack));
       auto* tools = new TPageToolsMenu(d.App(), &element, 0);
       d.UI()->ShowPage(tools);
@@ -1033,7 +1036,7 @@ TEST(AppMenuRows, TextsStandClearOfCheckBoxesAndIconsAndTheSubListArrowShows) {
       });
     });
   }
-  catalogue.PonHerramientas(category.c_str(), categoryTools);
+  if (saved) catalogue.PonHerramientas(category.c_str(), categoryTools);
 }
 
 // A track's tools and the sub-list of "Recording" show three whole rows or more at every

@@ -909,7 +909,8 @@ TEST(AppPois, NearbyPlacesRunFromTheNearestEachOnce) {
       ASSERT_GE(page->found.Count(), 3);
       for (int32_t i = 0; i < page->found.Count(); i++) {
         const TGeoCode* place = page->found.At(i);
-        EXPECT_NEAR(place->distancia, DistanciaMetros(page->reference.punto, place->punto), 0.5) << place->nombre.c_str();
+        EXPECT_NEAR(place->distancia, DistanciaMetros(page->reference.punto, place->punto), 0.5)
+            << place->nombre.c_str();
         EXPECT_EQ(page->lstItems->items.At(i)->ownerData, place);
         if (i > 0) {
           EXPECT_LE(page->found.At(i - 1)->distancia, place->distancia) << i << " " << place->nombre.c_str();
