@@ -2,6 +2,7 @@
 // About a hundred numbers open their page or act here; every other number goes to the engine.
 #include "Dispatcher.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "map/PolivalentLayout.h"
 #include "pages/device/PageChooseLanguage.h"
 #include "pages/device/PageKeysSelector.h"
+#include "pages/device/PageLoading.h"
 #include "pages/map/PageShowInMap.h"
 #include "pages/map/PageWhereIAm.h"
 #include "pages/account/PageAdviceFriends.h"
@@ -62,6 +64,7 @@
 #include "pages/menus/PageToolbarButtonsSelector.h"
 #include "pages/datafields/PageTriplog3.h"
 #include "core/RebuildHold.h"
+#include "elements/ElementListBox.h"
 #include "window/VOZADEzarerWinCE.h"
 
 std::string RemoveFieldFromLayout(const std::string& layout, int32_t field) {
@@ -95,6 +98,36 @@ void ToSender(TVOZADEzarer* ui, TVOZADEzarerCommand* event, int32_t senderId, bo
   TVOZADEzarerCommand copy(*event);
   copy.handled = handled;
   sender->OnCommand(copy);
+}
+
+// The main menu key on a page whose focus is on a row of a list: the page's commands for that
+// row (its context menu), opened where the row is, as a tap in its middle opens them. False
+// when the focus is on no row, or the page has no commands for its rows.
+bool RowCommandsAtRow(TVOZADEzarerElementPage* page) {
+  auto* list = dynamic_cast<TVOZADEzarerElementListBox*>(page->focusedElement);
+  if (!list || !list->items.IsValid(list->selectedIndex)) return false;
+  const int32_t index = list->selectedIndex;
+  const double offset = list->scrollBar.scrollOffset;
+  list->EnsureItemVisible(index);
+  TRectIG listRect, pageRect;
+  list->GetScreenRect(listRect);
+  page->GetScreenRect(pageRect);
+  const int32_t* cell = list->items.At(index)->cellRect;
+  int32_t x = (listRect.left + listRect.right) / 2, y = 0;
+  if (list->scrollBar.scrollOffset == offset && cell[2] > cell[0] && cell[3] > cell[1]) {
+    // Where the row was painted last (the list has not scrolled since).
+    x = (cell[0] + cell[2]) / 2;
+    y = (cell[1] + cell[3]) / 2;
+  } else {
+    // Scrolled to it now: by its place among the shown rows.
+    const int32_t row = std::max(0, list->GetVisibleItemIndex(index));
+    const int32_t height = std::max(1, list->GetItemHeight());
+    y = listRect.top + static_cast<int32_t>(row * height - list->scrollBar.scrollOffset) + height / 2;
+    y = std::min(std::max(y, listRect.top), listRect.bottom - 1);
+  }
+  bool handled = false;
+  page->OnContextMenu(x - pageRect.left, y - pageRect.top, handled);
+  return handled;
 }
 
 int32_t ParseInt(const DString& text, int32_t empty) {
@@ -219,13 +252,25 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
         } else {
           shown(new TPageMenu(this, start));
         }
-      } else if (ui->pages.Count() >= 2) {
+      } else if (ui->pages.Count() >= 2 && top) {
         if (dynamic_cast<TPageShowInMap*>(top)) {
           TVOZADEzarerCommand ok(nullptr, "ok");
           top->OnCommand(ok);
-        } else {
-          bool handled = false;
-          top->OnContextMenu(0, 0, handled);
+        } else if (!RowCommandsAtRow(top)) {
+          // Every other page: the main menu, over the page (which stays as it is below it).
+          // A box that waits for its answer, a lock notice and a slow process keep the key.
+          if (auto* menu = dynamic_cast<TPageMenu*>(top)) {
+            menu->ShowMainMenu();
+          } else if (!dynamic_cast<TPageMessageBox*>(top) && !dynamic_cast<TPageBlocker*>(top) &&
+                     !dynamic_cast<TPageLoading*>(top) && !top->closed) {
+            if (darkness) {
+              auto* menu3 = new TPageMenu3(this, -1);
+              menu3->resultEvent.name = "refresh";
+              ui->ShowPage(menu3);
+            } else {
+              ui->ShowPage(new TPageMenu(this, -1));
+            }
+          }
         }
       }
       return true;

@@ -50,10 +50,13 @@ void HookSkinChanged(void* user) {
 }
 // A key or click while the screen is off wakes the display and is swallowed; on a desktop it
 // also ends the screen-off lock (547), which no other input could reach.
-// A late answer to a notice that closed itself goes nowhere either.
+// A late answer to a notice that closed itself (a press where it was, its keys) goes nowhere
+// either.
 bool HookWakeUpClick(void* user) {
   TOndrelApp* app = OndrelAppApp(user);
-  if (TPageMessageBox::TakeLateAnswer(app, GetTickCountAdv())) return true;
+  if (TVOZADEzarer* ui = app->UI();
+      ui && TPageMessageBox::TakeLateAnswer(app, GetTickCountAdv(), ui->wakeUpX, ui->wakeUpY, ui->wakeUpKey))
+    return true;
   if (!app->Engine().WakeUpClick()) return false;
   if (app->UI() && app->UI()->screenOff) app->ExecuteCommandNumber(kCommandWakeUp);
   return true;

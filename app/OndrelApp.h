@@ -135,6 +135,11 @@ class TOndrelApp {
   void AppTimerBeat();
   void CheckBattery();
   void CheckDiskSpace();
+  // The speed lock (SpeedLock.cpp), run by the map page's refresh: at or above the speed-lock
+  // limit the input is locked, below it the lock this rule set is released. It never closes
+  // while a settings page of the limit is open (the user is setting it), and a lock the user
+  // opened (a held press, the unlock key) stays open until the speed falls below the limit.
+  void ApplySpeedLock();
   // The engine callbacks (InitEngine) and the slow-process pair (InitUI).
   void InstallEngineCallbacks();
   // Whether a properties page of an element for which of answers true is open with values its
@@ -190,6 +195,8 @@ class TOndrelApp {
   int32_t batteryLowTick = 0;
   bool diskLow = false;
   int32_t diskLowTick = 0;
+  bool speedLockSet = false;     // the input lock in force is the speed lock's
+  bool speedLockWaived = false;  // the user opened it: no speed lock until below the limit
 
  protected:
   std::unique_ptr<TMapViewerLink> mapViewer;

@@ -1,6 +1,7 @@
 // The facade's command lists, tools and context menus, and the command side the map viewer
 // builds on (pre-run check, run, state query).
 #include <algorithm>
+#include <functional>
 
 #include "engine/ArchivoDatos.h"
 #include "engine/ElementosDatos.h"
@@ -100,22 +101,48 @@ void NombraGrabacion(TVectorComandas& list, int32_t estado) {
   }
 }
 
+// list keeps only the entries that keep answers a copy for (its own copy; null leaves the
+// entry out).
+void FiltraComandas(TVectorComandas& list, const std::function<TItemComanda*(const TItemComanda&)>& keep) {
+  TVectorComandas kept;
+  for (int32_t i = 0; i < list.Count(); i++)
+    if (list.IsValid(i))
+      if (TItemComanda* copy = keep(*list.At(i))) kept.Add(copy);
+  kept.texto = list.texto;
+  list.CopiaDe(kept);
+}
+
 // A track that is not the recording being made has no recording commands among its tools: they
 // would start, pause or stop another track than the one the list is about. While nothing is
 // recorded the recording entry stays (it starts a new recording).
 constexpr TComandasVelmora kFacadeCommandsDetenerTrack = 708;
 void QuitaGrabacionAjena(TVectorComandas& list) {
-  TVectorComandas kept;
-  for (int32_t i = 0; i < list.Count(); i++) {
-    if (!list.IsValid(i)) continue;
-    const TItemComanda* entry = list.At(i);
-    const TComandasVelmora n = entry->comanda;
-    if (n == kComandaGrabacion || n == kFacadeCommandsDetenerTrack || n == 202 || n == 290 || n == 291 || n == 292)
-      continue;
-    kept.Add(entry->Copia());
-  }
-  kept.texto = list.texto;
-  list.CopiaDe(kept);
+  FiltraComandas(list, [](const TItemComanda& entry) -> TItemComanda* {
+    const TComandasVelmora n = entry.comanda;
+    const bool grabacion =
+        n == kComandaGrabacion || n == kFacadeCommandsDetenerTrack || n == 202 || n == 290 || n == 291 || n == 292;
+    return grabacion ? nullptr : entry.Copia();
+  });
+}
+
+// While nothing is recorded, a track's recording entry only starts a new recording, and says
+// so: pausing or stopping (or the sub-list's looks of them) would read as this track being
+// recorded, or as a recording that goes on in it.
+constexpr TComandasVelmora kFacadeCommandsIniciarGrabacion = 290;
+void SoloGrabacionNueva(TVectorComandas& list) {
+  FiltraComandas(list, [](const TItemComanda& entry) -> TItemComanda* {
+    const TComandasVelmora n = entry.comanda;
+    if (n == kFacadeCommandsDetenerTrack || n == 291 || n == 292) return nullptr;
+    TItemComanda* copy = entry.Copia();
+    if ((n == kComandaGrabacion || n == 202) && copy->TieneSubLista()) {
+      FiltraComandas(*copy->subLista, [](const TItemComanda& sub) -> TItemComanda* {
+        return sub.comanda == kFacadeCommandsIniciarGrabacion ? sub.Copia() : nullptr;
+      });
+      copy->subLista->texto = "{H3060}";
+      copy->nombre = "{H3060}";
+    }
+    return copy;
+  });
 }
 
 // The tracks of the data tree in the tree's order: the demo's, the recordings, those of the
@@ -176,6 +203,7 @@ bool TVelmoraEngineInterface::GetTools(TVectorComandas* list, TElementoGPS* elem
     if (element && element->GetTipo() == TElementoGPS::kTipoTrack && grabador_.Estado() != 0 &&
         element != grabador_.Actual())
       QuitaGrabacionAjena(l);
+    if (element && element->GetTipo() == TElementoGPS::kTipoTrack && grabador_.Estado() == 0) SoloGrabacionNueva(l);
     if (flags & kToolsTracks) {
       // The main menu's track tools reach every other track's tools: a sub-list of their names,
       // each asking for that track's tools.

@@ -1,6 +1,9 @@
 #include "AppTestKit.h"
 
 #include "core/Command.h"
+#include "engine/TestDriver.h"
+#include "engine/Commands.h"
+#include "pages/menus/PageMenu.h"
 #include "pages/map/PageMain.h"
 
 TPageMap* MapPage(AppDriver& d) {
@@ -60,4 +63,26 @@ bool ChooseAddress(AppDriver& d, TPageMenuAddress* page, const std::string& text
   page->ltbResult->selectedIndex = row;
   d.Command("resultListElementSelected");
   return true;
+}
+
+void ShowArrivalNotice(AppDriver& d) {
+  TArgsCallback a;
+  a.texto1 = "You have arrived at The Salted Gull.";
+  a.entero1 = 0x1000;
+  a.entero2 = 8;
+  TEngineTestDriver(d.App()->Engine()).Dispara(ECallback::MessageBox, a);
+}
+
+TVOZADEzarerElement* MenuTile(TPageMenu* menu, int32_t command) {
+  VectorP<TVOZADEzarerElement> all(5, 5, false);
+  menu->CollectDescendants(all, false);
+  TVOZADEzarerElement* found = nullptr;
+  for (int32_t i = 0; i < all.Count() && !found; i++) {
+    TVOZADEzarerElement* e = all.At(i);
+    if (e->onCommand == "menuItemClicked" && e->tagValue && e->IsShown() &&
+        reinterpret_cast<TItemComanda*>(e->tagValue)->comanda == command)
+      found = e;
+  }
+  all.Clear(false);
+  return found;
 }

@@ -15,6 +15,7 @@
 #include "window/VOZADEzarerWinCE.h"
 
 class TPageMap;
+class TPageMenu;
 
 // The top page as a T; null when the top page is of another class. A page that has closed
 // but is still on the stack is returned.
@@ -66,3 +67,10 @@ void TypeKeys(AppDriver& d, const std::u16string& keys);
 // Selects the address page's result row of that text and raises the list's command (on the
 // top page); false when no row has it.
 bool ChooseAddress(AppDriver& d, TPageMenuAddress* page, const std::string& text);
+
+// The engine's arrival notice as it asks for one: modeless, closing itself after 8 seconds.
+void ShowArrivalNotice(AppDriver& d);
+
+// The shown tile of command number on a menu page (the level and page it shows); null when
+// none shows it.
+TVOZADEzarerElement* MenuTile(TPageMenu* menu, int32_t command);

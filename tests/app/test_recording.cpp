@@ -203,8 +203,11 @@ TEST(AppRecording, ATrackRecordedThroughTheToolsIsOfferedOnQuitAndInTheTreeAfter
   size_t points = 0;
   bool exited = false;
   first.Run("", [&](AppDriver& d) {
-    EXPECT_EQ(Look(d).commands,
-              (std::vector<std::string>{"Start recording", "Pause recording", "Stop recording+"}));
+    // Nothing recorded: the track's recording entry only starts a new track, and says so (no
+    // pause or stop that would read as this track being recorded).
+    const ToolsView stopped = Look(d);
+    EXPECT_EQ(stopped.entry, "Recording: new track");
+    EXPECT_EQ(stopped.commands, (std::vector<std::string>{"Start recording"}));
     ASSERT_TRUE(RecordingChoose(d, "Start recording"));
     d.After(100, [&](AppDriver& d2) {
       ASSERT_EQ(Recordings(d2).size(), 1u) << "listed in the tree as soon as it starts";

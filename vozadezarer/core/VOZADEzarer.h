@@ -494,6 +494,11 @@ class TVOZADEzarer {
   TVOZADEzarerHookSetSoundMute callbackSetSoundMute = nullptr;
   TVOZADEzarerHookSkinChanged callbackSkinChanged = nullptr;
   TVOZADEzarerHookWakeUpClick callbackWakeUpClick = nullptr;
+  // The input the wake-up hook is being asked about: a left press at (wakeUpX, wakeUpY) in the
+  // window, or a key or character (wakeUpKey, the point -1, -1).
+  int32_t wakeUpX = -1;
+  int32_t wakeUpY = -1;
+  int32_t wakeUpKey = 0;
   TVOZADEzarerHookExitModal callbackExitModal = nullptr;
   TVOZADEzarerHookShowKeyboardInput callbackShowKeyboardInput = nullptr;
   TVOZADEzarerHookShowComboInput callbackShowComboInput = nullptr;

@@ -112,6 +112,8 @@ bool TVOZADEzarerKeysManager::OnKeyDown(int32_t& key) {
     case VK_MENU: altHeld = true; return true;
     default: break;
   }
+  engine->wakeUpX = engine->wakeUpY = -1;
+  engine->wakeUpKey = key;
   if (engine->callbackWakeUpClick && engine->callbackWakeUpClick(engine->callbackUserData)) return true;
 
   if (IsKeyHeld(key)) {
@@ -157,6 +159,8 @@ bool TVOZADEzarerKeysManager::OnChar(int32_t& character) {
   if (!engine || !engine->keysEnabled) return false;
   // Characters are not mapped: a replacement or rotation meant for a key code would turn
   // ordinary characters ('%', '&', '(', 'p', ...) into others.
+  engine->wakeUpX = engine->wakeUpY = -1;
+  engine->wakeUpKey = character;
   if (engine->callbackWakeUpClick && engine->callbackWakeUpClick(engine->callbackUserData)) return true;
   if (engine->inputLocked) return true;
 

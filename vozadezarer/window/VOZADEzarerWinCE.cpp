@@ -374,6 +374,8 @@ intptr_t TVOZADEzarerWinCE::WindowProc(THandleWnd, uint32_t message, uintptr_t w
 
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
+      wakeUpX = wakeUpY = -1;
+      wakeUpKey = static_cast<int32_t>(wParam);
       if (callbackWakeUpClick && callbackWakeUpClick(callbackUserData)) return 1;
       OnKeyDown(static_cast<int32_t>(wParam));
       return 0;
@@ -390,6 +392,9 @@ intptr_t TVOZADEzarerWinCE::WindowProc(THandleWnd, uint32_t message, uintptr_t w
       return 0;
 
     case WM_LBUTTONDOWN:
+      wakeUpX = x;
+      wakeUpY = y;
+      wakeUpKey = 0;
       if (callbackWakeUpClick && callbackWakeUpClick(callbackUserData)) {
         swallowedClick = true;
         return 0;

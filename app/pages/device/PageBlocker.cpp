@@ -85,12 +85,20 @@ void TPageBlocker::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_,
       ui->screenOff = mode == 1;
       if (mode == 1) app->Engine().SetVideoPower(false, true);
       break;
-    case 2:
+    case 2: {
       // The notice names the ways that unlock: the long press, and the key under it. A notice
-      // of the locker's own replaces both.
+      // of the locker's own (why the input is locked) comes first, and the ways below it.
+      const DString hint = UnlockKeyHint(ui);
       lblText->label = textOr(noticeText, "{H2300}");
-      lblSubtext->label = noticeText.IsEmpty() ? UnlockKeyHint(ui) : DString();
+      if (noticeText.IsEmpty()) {
+        lblSubtext->label = hint;
+      } else {
+        DString ways = ui->Translate(DString("{H2300}"));
+        if (!hint.IsEmpty()) ways << "\n" << hint;
+        lblSubtext->label = ways;
+      }
       break;
+    }
     case 3:
     case 4:
       lblText->label = textOr(unlockText, "{R214}");

@@ -109,10 +109,13 @@ void TPageMessageBox::Close(bool resultByte) {
 
 namespace {
 // The last box that closed itself at the end of its count-down: its application (compared
-// only) and the time.
+// only), the time, where it was on the screen, and the key of a late key press taken (its
+// character follows it).
 struct TPageMessageBoxSelfClose {
   const TOndrelApp* app = nullptr;
   uint32_t at = 0;
+  TRectIG where;
+  int32_t takenKey = 0;
 };
 TPageMessageBoxSelfClose& PageMessageBoxLastSelfClose() {
   static TPageMessageBoxSelfClose last;
@@ -120,10 +123,20 @@ TPageMessageBoxSelfClose& PageMessageBoxLastSelfClose() {
 }
 }  // namespace
 
-bool TPageMessageBox::TakeLateAnswer(const TOndrelApp* app, uint32_t now) {
+bool TPageMessageBox::TakeLateAnswer(const TOndrelApp* app, uint32_t now, int32_t x, int32_t y, int32_t key) {
   TPageMessageBoxSelfClose& last = PageMessageBoxLastSelfClose();
   if (!app || last.app != app) return false;
-  const bool late = now - last.at <= kLateAnswerMs;
+  bool late = false;
+  if (now - last.at > kLateAnswerMs) {
+    late = false;
+  } else if (x >= 0 && y >= 0) {
+    late = x >= last.where.left && x < last.where.right && y >= last.where.top && y < last.where.bottom;
+  } else if (last.takenKey != 0) {
+    late = key == last.takenKey;  // the character of the key taken
+  } else if (key == VK_RETURN || key == VK_SPACE || key == VK_ESCAPE) {
+    last.takenKey = key;
+    return true;
+  }
   last = TPageMessageBoxSelfClose();
   return late;
 }
@@ -137,7 +150,9 @@ void TPageMessageBox::OnTimer() {
   }
   if (seconds < 1 && initialSeconds != 0) {
     StopTimer();
-    PageMessageBoxLastSelfClose() = {app, GetTickCountAdv()};
+    TRectIG where;
+    GetScreenRect(where);
+    PageMessageBoxLastSelfClose() = {app, GetTickCountAdv(), where, 0};
     answer = 2;
     OfferToOpener(cancelCommand, cancelArgument);
     Close(false);

@@ -41,12 +41,15 @@ class TPageMessageBox : public TVOZADEzarerElementPage {
   // Marks the box as the answer to the engine's message-box request.
   void AnswersEngine();
 
-  // A box that closed itself at the end of its count-down leaves a short grace: the first key
-  // or press within kLateAnswerMs after was meant for its buttons (it came too late) and goes
-  // nowhere, rather than to the page the box covered. TakeLateAnswer answers true once for such
-  // an input of app (the time as GetTickCountAdv reads it).
+  // A box that closed itself at the end of its count-down leaves a short grace: within
+  // kLateAnswerMs after, a press where the box was, or Enter, Space or Escape (with its
+  // character), was meant for its buttons (it came too late) and goes nowhere, rather than to
+  // the page the box covered. The first other input ends the grace and acts as it always does:
+  // a tap beside where the box was reaches its control at once. TakeLateAnswer answers true for
+  // such a late input of app: a press at (x, y) in the window, or (x, y both -1) the key or
+  // character key; now is the time as GetTickCountAdv reads it.
   static constexpr uint32_t kLateAnswerMs = 1500;
-  static bool TakeLateAnswer(const TOndrelApp* app, uint32_t now);
+  static bool TakeLateAnswer(const TOndrelApp* app, uint32_t now, int32_t x, int32_t y, int32_t key);
 
   TOndrelApp* app;
   int32_t style = 0;

@@ -509,8 +509,11 @@ void TPageMap::OnCommand(TVOZADEzarerCommand& command) {
     }
   } else if (name == "cancel") {
     // With the tool bars out, Escape puts them away (as the idle time would); otherwise it
-    // turns auto-centre on.
-    RunOnSelf(engine->toolMode ? "switchMapView" : "changeAutoCenter");
+    // brings the map back to the car: auto-centre on, never off (it is no toggle).
+    if (engine->toolMode)
+      RunOnSelf("switchMapView");
+    else if (!viewercontrol::IsOn(app, kCommandAutoCentre))
+      RunOnSelf("changeAutoCenter");
   } else if (name == "WM_POSTIEMPOREAL") {
     if (viewer && viewer->TiempoReal(command.firstValue, command.secondValue)) Refresh();
   } else if (name == "WM_CANCEL_MOVINGMAP_DEMO") {

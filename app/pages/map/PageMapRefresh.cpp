@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int32_t kFieldSpeed = 21;
 constexpr int32_t kFieldHeading = 47;
 constexpr int32_t kPageMapRefreshFieldTime = 86;
 constexpr int32_t kFieldFriends = 391;
@@ -104,23 +103,7 @@ void TPageMap::Refresh() {
     }
   }
   // 8: the speed lock.
-  const float limit = config.limiteBloqueoVelocidad.GetValor();
-  if (limit > 0) {
-    TValCampo speed;
-    const bool read = e.Retorna_Val_Campo_Global(kFieldSpeed, speed);
-    const int32_t speedInt = static_cast<int32_t>(speed.numero);
-    const int32_t limitInt = static_cast<int32_t>(limit);
-    const DString lock = engine->Translate("{H301}");
-    if (read && speedInt > 0 && limitInt > 0 && speedInt >= limitInt) {
-      if (!engine->inputLocked) {
-        app->ExecuteCommandNumber(kCommandLockInput, nullptr, 0, engine->Translate("{R232}").c_str(), lock,
-                                  engine->Translate("{R214}"), nullptr, engine->Translate("{R204}"));
-        engine->lockText = lock;
-      }
-    } else if (engine->inputLocked && engine->lockText == lock) {
-      app->ExecuteCommandNumber(kCommandWakeUp, nullptr, -1);
-    }
-  }
+  app->ApplySpeedLock();
   // 9: the next distance and the next road while there is a route to show them of.
   const bool route = navigationBars || fleet;
   changed |= SetShown(boxNavigationNextDistance, route);

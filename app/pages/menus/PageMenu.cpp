@@ -143,6 +143,12 @@ void TPageMenu::ApplyEntryState(TItemComanda* entry, TVOZADEzarerElementBox* box
   if (entry->invertido) on = on ? 0 : 1;
 }
 
+void TPageMenu::ShowMainMenu() {
+  startEntry = -1;
+  pageIndex = 0;
+  StartLevels(RootList());
+}
+
 void TPageMenu::StartLevels(TVectorComandas* root) {
   levels.Clear(false);
   titles.Clear(true);
@@ -434,7 +440,7 @@ void TPageMenu::RunEntry(TItemComanda* entry) {
   const int32_t pagesBefore = engine->pages.Count();
   pageOpened = false;
   noticeOpened = false;
-  app->ExecuteCommandNumber(entry->comanda, &end, -1, entry->parametro.c_str());
+  app->ExecuteCommandNumber(entry->comanda, &end, -1, EntryParameter(app, entry).c_str());
   pageOpened = !closed && engine->pages.Count() > pagesBefore && engine->GetTopPage() != this;
   // A notice with its one OK button (information, a warning, an error) answers nothing the
   // user chose: once read, the user is back where the entry was.
@@ -442,6 +448,14 @@ void TPageMenu::RunEntry(TItemComanda* entry) {
     const auto* box = dynamic_cast<const TPageMessageBox*>(engine->GetTopPage());
     noticeOpened = box && box->style >= 0 && box->style <= 2;
   }
+}
+
+DString TPageMenu::EntryParameter(TOndrelApp* app, const TItemComanda* entry) {
+  // The 3D view tile is ticked while the map is in 3D (either of its two 3D views): a tap turns
+  // the 3D view off or on, as the tick says, where the map's button steps through 2D, 3D and
+  // 3D with buildings.
+  if (entry->comanda == kCommand3DView && entry->parametro.IsEmpty()) return DString(app->Get3DMode() != 0 ? "0" : "1");
+  return entry->parametro;
 }
 
 void TPageMenu::Rule3006() {

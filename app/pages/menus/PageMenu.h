@@ -40,6 +40,9 @@ class TPageMenu : public TVOZADEzarerElementPage {
   void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
   // The first shown, enabled tile of the level shown, or null.
   TVOZADEzarerElement* FirstTile();
+  // The main menu key on a menu: the menu's first level (the main menu of the mode in force),
+  // from its first page, whatever level or entry the menu showed.
+  void ShowMainMenu();
 
   // Shows a level (list) with the remembered entry's box focused when it can be.
   virtual void ShowLevel(TVectorComandas* list, TItemComanda* remembered);
@@ -48,6 +51,10 @@ class TPageMenu : public TVOZADEzarerElementPage {
   virtual void FillItemBox(const DString& label, const DString& icon, const DString& checkedIcon,
                            const char* commandName, TItemComanda* entry, TVOZADEzarerElementBox* box);
 
+  // The parameter a tap on the entry's tile runs its command with: the entry's own, but for an
+  // on/off tile whose command steps through more states (the 3D view) the one that turns it
+  // off when its tick shows, else on.
+  static DString EntryParameter(TOndrelApp* app, const TItemComanda* entry);
   // The root list of the mode in force: on-road, else routing profile 3, else off-road.
   TVectorComandas* RootList();
   // The number of pages for n visible entries (1 to 4).

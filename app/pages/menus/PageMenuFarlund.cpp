@@ -309,7 +309,7 @@ void TPageMenuRaw::OnCommand(TVOZADEzarerCommand& command) {
       engine->ShowPage(new TPageMenuRaw(app, row));
     } else {
       TVOZADEzarerCommand end(this, "okEnd", static_cast<void*>(row));
-      app->ExecuteCommandNumber(row->comanda, &end, -1, row->parametro.c_str());
+      app->ExecuteCommandNumber(row->comanda, &end, -1, TPageMenu::EntryParameter(app, row).c_str());
     }
     return;
   }

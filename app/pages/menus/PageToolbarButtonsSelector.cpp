@@ -1,5 +1,7 @@
 #include "pages/menus/PageToolbarButtonsSelector.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 
 #include "OndrelApp.h"
@@ -81,32 +83,37 @@ void TPageToolbarButtonsSelector::Rebuild(TComandasVelmora commandToFocus, int32
   if (!boxElements || !boxElementTemplate) return;
   SetFocusedElement(nullptr, true);
   boxElements->RemoveAllChildren();
+  rows.clear();
   VectorS<TComandasVelmora> offered(20, 10);
   Set_Comandas_Disponibles_ToolBar_Ondrel_2(offered);
   VectorS<TComandasVelmora> left(20, 10);
   for (int32_t i = 0; i < offered.Count(); i++) left.Add(*offered.At(i));
-  const int32_t last = chosenCommands.Count() - 1;
-  for (int32_t i = 0; i <= last; i++) {
+  for (int32_t i = 0; i < chosenCommands.Count(); i++) {
     const TComandasVelmora command = *chosenCommands.At(i);
-    TVOZADEzarerElementBox* row = BuildRow(command, true, i > 0, i < last);
-    if (!row) continue;
     // Whether the engine offers it is asked of its whole list, so that a command chosen twice
     // shows both rows.
-    if (!PageToolbarButtonsSelectorContains(offered, command)) row->visible = false;
-    boxElements->AddChild(row, nullptr, nullptr);
+    rows.push_back({command, true, PageToolbarButtonsSelectorContains(offered, command)});
     for (int32_t k = left.Count() - 1; k >= 0; k--)
       if (*left.At(k) == command) left.RemoveAndDelete(k);
   }
-  for (int32_t i = 0; i < left.Count(); i++)
-    if (TVOZADEzarerElementBox* row = BuildRow(*left.At(i), false, false, false))
-      boxElements->AddChild(row, nullptr, nullptr);
+  for (int32_t i = 0; i < left.Count(); i++) rows.push_back({*left.At(i), false, true});
+  for (size_t i = 0; i < rows.size();) {
+    TVOZADEzarerElementBox* row = BuildRow(rows[i].command, rows[i].checked, false, false);
+    if (!row) {
+      rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    boxElements->AddChild(row, nullptr, nullptr);
+    i++;
+  }
+  ShowRows();
   Relayout();
   TVOZADEzarerElementBox* focusRow = nullptr;
-  const int32_t rows = boxElements->childElements.Count();
-  if (rowIndex >= 0 && rowIndex < rows) {
+  const int32_t count = boxElements->childElements.Count();
+  if (rowIndex >= 0 && rowIndex < count) {
     focusRow = dynamic_cast<TVOZADEzarerElementBox*>(boxElements->childElements.At(rowIndex));
   } else if (commandToFocus >= 0) {
-    for (int32_t i = 0; i < rows && !focusRow; i++)
+    for (int32_t i = 0; i < count && !focusRow; i++)
       if (boxElements->childElements.At(i)->tagValue == commandToFocus)
         focusRow = dynamic_cast<TVOZADEzarerElementBox*>(boxElements->childElements.At(i));
   }
@@ -118,52 +125,106 @@ void TPageToolbarButtonsSelector::Rebuild(TComandasVelmora commandToFocus, int32
   Invalidate();
 }
 
-int32_t TPageToolbarButtonsSelector::ChosenPlaceOf(TVOZADEzarerElement* sender) {
+void TPageToolbarButtonsSelector::ShowRows() {
+  if (!boxElements) return;
+  chosenCommands.Clear(true);
+  const int32_t count = std::min(static_cast<int32_t>(rows.size()), boxElements->childElements.Count());
+  // A chosen row shows the arrow of a direction in which a shown chosen row lies.
+  const auto movable = [this](int32_t i) {
+    const TRow& row = rows[static_cast<size_t>(i)];
+    return row.checked && row.offered;
+  };
+  int32_t first = -1, last = -1;
+  for (int32_t i = 0; i < count; i++)
+    if (movable(i)) {
+      if (first < 0) first = i;
+      last = i;
+    }
+  for (int32_t i = 0; i < count; i++) {
+    const TRow& data = rows[static_cast<size_t>(i)];
+    if (data.checked) chosenCommands.Add(data.command);
+    auto* row = dynamic_cast<TVOZADEzarerElementBox*>(boxElements->childElements.At(i));
+    if (!row) continue;
+    row->visible = data.offered;
+    row->tagValue = data.command;
+    if (auto* check = dynamic_cast<TVOZADEzarerElementCheckBox*>(row->FindById("chkElement", false))) {
+      if (check->tagValue != data.command) {
+        DString name;
+        NomComanda(data.command, name, nullptr);
+        check->label = name;
+      }
+      check->checked = data.checked;
+      check->onCommand = data.checked ? "fieldUnchecked" : "fieldChecked";
+      check->tagValue = data.command;
+      check->Invalidate();
+    }
+    const bool chosen = movable(i);
+    if (TVOZADEzarerElement* up = row->FindById("btnMoveUp", false)) {
+      up->visible = chosen && i > first;
+      up->tagValue = data.command;
+    }
+    if (TVOZADEzarerElement* down = row->FindById("btnMoveDown", false)) {
+      down->visible = chosen && i < last;
+      down->tagValue = data.command;
+    }
+  }
+  Invalidate();
+}
+
+int32_t TPageToolbarButtonsSelector::RowOf(TVOZADEzarerElement* sender) const {
   if (!sender || !boxElements) return -1;
   TVOZADEzarerElement* row = sender;
   while (row && row->parent != boxElements) row = row->parent;
-  if (row) {
-    const int32_t index = boxElements->childElements.Find(row);
-    if (index >= 0 && index < chosenCommands.Count() && *chosenCommands.At(index) == sender->tagValue) return index;
-  }
-  for (int32_t i = 0; i < chosenCommands.Count(); i++)
-    if (*chosenCommands.At(i) == sender->tagValue) return i;
+  const int32_t index = row ? boxElements->childElements.Find(row) : -1;
+  if (index >= 0 && index < static_cast<int32_t>(rows.size())) return index;
+  // A sender outside the rows (a test, a key) names its command: its first row.
+  for (size_t i = 0; i < rows.size(); i++)
+    if (rows[i].command == sender->tagValue) return static_cast<int32_t>(i);
   return -1;
 }
 
 void TPageToolbarButtonsSelector::Move(TVOZADEzarerElement* sender, int32_t step) {
   modified = true;
-  const int32_t place = ChosenPlaceOf(sender);
-  if (place < 0) return;
-  const TComandasVelmora command = *chosenCommands.At(place);
-  const int32_t target = place + step;
-  if (target >= 0 && target < chosenCommands.Count()) std::swap(*chosenCommands.At(place), *chosenCommands.At(target));
-  Rebuild(command, target >= 0 && target < chosenCommands.Count() ? target : place);
+  const int32_t from = RowOf(sender);
+  if (from < 0 || !rows[static_cast<size_t>(from)].checked) return;
+  int32_t to = from + step;
+  const int32_t count = static_cast<int32_t>(rows.size());
+  while (to >= 0 && to < count && !(rows[static_cast<size_t>(to)].checked && rows[static_cast<size_t>(to)].offered))
+    to += step;
+  if (to < 0 || to >= count) return;
+  std::swap(rows[static_cast<size_t>(from)], rows[static_cast<size_t>(to)]);
+  ShowRows();
+  Layout();
+  if (auto* row = dynamic_cast<TVOZADEzarerElementBox*>(boxElements->childElements.At(to))) {
+    TVOZADEzarerElement* check = row->FindById("chkElement", false);
+    SetFocusedElement(check ? check : row, true);
+    row->ScrollIntoView();
+  }
+  Invalidate();
 }
 
 void TPageToolbarButtonsSelector::OnCommand(TVOZADEzarerCommand& command) {
   const DString& name = command.name;
   TVOZADEzarerElement* sender = command.sender;
   if (name == "load") return;
-  if (name == "fieldChecked") {
+  if (name == "fieldChecked" || name == "fieldUnchecked") {
+    // The row stays where it is: ticked, it joins the bar at its place among the chosen rows
+    // (after them all when it lies below them); unticked, every row of its command leaves the bar.
     modified = true;
-    if (!sender) return;
-    const TComandasVelmora chosen = static_cast<TComandasVelmora>(sender->tagValue);
-    chosenCommands.Add(chosen);
-    Rebuild(chosen, -1);
-    return;
-  }
-  if (name == "fieldUnchecked") {
-    modified = true;
-    if (!sender) return;
-    const TComandasVelmora dropped = static_cast<TComandasVelmora>(sender->tagValue);
-    int32_t lowest = -1;
-    for (int32_t i = chosenCommands.Count() - 1; i >= 0; i--) {
-      if (*chosenCommands.At(i) != dropped) continue;
-      chosenCommands.RemoveAndDelete(i);
-      lowest = i;
+    const int32_t at = RowOf(sender);
+    if (at < 0) return;
+    const bool checked = name == "fieldChecked";
+    const TComandasVelmora command = rows[static_cast<size_t>(at)].command;
+    if (checked) {
+      rows[static_cast<size_t>(at)].checked = true;
+    } else {
+      for (TRow& row : rows)
+        if (row.command == command) row.checked = false;
     }
-    Rebuild(-1, lowest);
+    ShowRows();
+    Layout();
+    if (auto* row = dynamic_cast<TVOZADEzarerElementBox*>(boxElements->childElements.At(at)))
+      if (TVOZADEzarerElement* check = row->FindById("chkElement", false)) SetFocusedElement(check, true);
     return;
   }
   if (name == "moveUp" || name == "moveDown") {

@@ -104,6 +104,12 @@ void TPageProperties3::OnCommand(TVOZADEzarerCommand& command) {
     editor->HandleCommand(command);
     if (backList && closed) OpenBackList(backList);
     if (command.handled) return;
+    // An engine command of a key (the main menu key) is the program's: it goes on to the
+    // dispatcher instead of ending here.
+    if (command.name.strncmp("ZarnEngCommand:", 15) == 0) {
+      command.handled = false;
+      return;
+    }
     command.handled = true;
   }
   if (command.name == "ok") {

@@ -141,6 +141,7 @@ void TPageMenuPOIS::RunSearch() {
   } else {
     motor.GetProximityPOIS(kSearchCategory, category, nearFlag, reference, categoryText, elements, found);
   }
+  poirows::NearestFirst(found, reference.punto);
   for (int32_t i = 0; i < found.Count(); i++) {
     if (!found.IsValid(i)) continue;
     TGeoCode* g = found.At(i);

@@ -1,10 +1,14 @@
 #include "pages/search/PoiRows.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "CodePages.h"
 #include "CommandArgs.h"
 #include "OndrelApp.h"
 #include "core/VOZADEzarer.h"
 #include "elements/ElementPage.h"
+#include "engine/Elements.h"
 #include "engine/Units.h"
 #include "engine/viewer/Visor.h"
 #include "pages/EngineAnswer.h"
@@ -27,6 +31,29 @@ DString Description(const TGeoCode& place, double minDistance) {
     text << place.detalle;
   }
   return text;
+}
+
+void NearestFirst(VectorP<TGeoCode>& found, const TPuntoCoord& reference) {
+  std::vector<TGeoCode*> places;
+  for (int32_t i = 0; i < found.Count(); i++) {
+    if (!found.IsValid(i)) continue;
+    TGeoCode* g = found.At(i);
+    const bool again = std::any_of(places.begin(), places.end(), [g](const TGeoCode* earlier) {
+      return earlier->nombre == g->nombre && DistanciaMetros(earlier->punto, g->punto) < 1.0;
+    });
+    if (again) {
+      delete g;
+      continue;
+    }
+    if (!reference.EsNinguno() && !g->punto.EsNinguno()) g->distancia = DistanciaMetros(reference, g->punto);
+    places.push_back(g);
+  }
+  std::stable_sort(places.begin(), places.end(), [](const TGeoCode* a, const TGeoCode* b) {
+    if ((a->distancia < 0) != (b->distancia < 0)) return b->distancia < 0;
+    return a->distancia < b->distancia;
+  });
+  found.Clear(false);
+  for (TGeoCode* g : places) found.Add(g);
 }
 
 bool IsPlaceholder(const TGeoCode& place) { return place.nombre == "..." || place.ciudad == "..."; }

@@ -27,6 +27,12 @@ DString DistanceText(double metres);
 // "<distance>, <detail>": each part only when present (distance shown when above
 // minDistance), the separator only between two parts.
 DString Description(const TGeoCode& place, double minDistance);
+// The places found around a reference as a list of nearby places: each place once (a place
+// found twice, same name and point, keeps its first entry), the distances measured from
+// reference (the point the list is about and the engine searched around, which is no longer
+// where the car is once it moved on; none: the engine's distances stay) and the nearest first
+// (places without a distance last, in their order).
+void NearestFirst(VectorP<TGeoCode>& found, const TPuntoCoord& reference);
 // A place that stands for further results ("..." as its name or city).
 bool IsPlaceholder(const TGeoCode& place);
 // Appends one row for place (owned by the caller's found list): the text, the description,

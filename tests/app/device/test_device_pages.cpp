@@ -63,7 +63,7 @@ TEST(AppDevicePages, LockNoticeTexts) {
     } rows[] = {
         {0, "Hands off", "", "", "Hands off", false},
         {2, "", "", "", "Touch and hold the screen for 2 seconds to unlock", true},
-        {2, "", "Parked", "", "Parked", false},
+        {2, "", "Parked", "", "Parked", true},  // the locker's reason, then the ways out
         {3, "", "", "", "Unlocked", false},
         {3, "", "", "Free", "Free", false},
     };

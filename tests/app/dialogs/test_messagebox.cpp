@@ -281,15 +281,6 @@ TEST(AppMessageBox, TheCardTakesTheHeightItsTextNeeds) {
   });
 }
 
-// The arrival notice as the engine asks for it: modeless, closing itself after 8 seconds.
-void MessageBoxArrivalNotice(AppDriver& d) {
-  TArgsCallback a;
-  a.texto1 = "You have arrived at The Salted Gull.";
-  a.entero1 = 0x1000;
-  a.entero2 = 8;
-  TEngineTestDriver(d.App()->Engine()).Dispara(ECallback::MessageBox, a);
-}
-
 // A notice that comes while the user types in an editor waits: the editor keeps its keys and
 // stays on top; once it is done the notice shows for its whole time.
 TEST(AppMessageBox, ANoticeWaitsWhileTheUserTypes) {
@@ -298,7 +289,7 @@ TEST(AppMessageBox, ANoticeWaitsWhileTheUserTypes) {
   driver.Run("", [](AppDriver& d) {
     auto* editor = new TPageCoordinatesInputBox(d.App(), "Latitude", "41\xC2\xBA 23' 45.6'' N");
     d.UI()->ShowPage(editor);
-    MessageBoxArrivalNotice(d);
+    ShowArrivalNotice(d);
     EXPECT_EQ(d.UI()->GetTopPage(), editor) << d.PageStack();
     d.After(9000, [editor](AppDriver& d2) {
       EXPECT_EQ(d2.UI()->GetTopPage(), editor) << d2.PageStack();
@@ -321,7 +312,7 @@ TEST(AppMessageBox, ATapMeantForANoticeThatClosedItselfDoesNothingBelow) {
   AppDriver driver;
   driver.SetWindowSize(1280, 720);
   driver.Run("", [](AppDriver& d) {
-    MessageBoxArrivalNotice(d);
+    ShowArrivalNotice(d);
     ASSERT_NE(Top<TPageMessageBox>(d), nullptr);
     d.After(300, [](AppDriver& d2) {
       TPageMessageBox* shown = Top<TPageMessageBox>(d2);

@@ -290,7 +290,8 @@ TEST(AppDataTree, CommandButtonsBetweenTheFixedOnes) {
   driver.Run("", [](AppDriver& d) {
     TVelmoraEngineInterface& engine = d.App()->Engine();
     // A track outside a data file: its tools of the catalogue (755, 123, 151, 3227, separator,
-    // 708) but the separator and "Recording", which only opens a sub-list.
+    // 708) but the separator and "Recording", which only opens a sub-list, and, while nothing is
+    // recorded, "Stop the track" (it is not being recorded).
     auto* file = new TElementoGPS(TElementoGPS::kTipoCarpeta, "Trips");
     auto* track = new TTrack("Ridge");
     file->AnyadeHijo(track);
@@ -303,21 +304,21 @@ TEST(AppDataTree, CommandButtonsBetweenTheFixedOnes) {
         ids += std::string(page->boxButtons->childElements.At(i)->id.c_str()) + " ";
       return ids;
     };
-    EXPECT_EQ(page->boxButtons->childElements.Count(), 8) << children();
+    EXPECT_EQ(page->boxButtons->childElements.Count(), 7) << children();
     EXPECT_EQ(page->boxButtons->childElements.At(0), page->btnCancel);
     EXPECT_EQ(page->boxButtons->childElements.At(1), page->btnToolsMenu);
-    EXPECT_EQ(page->boxButtons->childElements.At(6), page->lblInfo);
-    EXPECT_EQ(page->boxButtons->childElements.At(7), page->btnOk);
+    EXPECT_EQ(page->boxButtons->childElements.At(5), page->lblInfo);
+    EXPECT_EQ(page->boxButtons->childElements.At(6), page->btnOk);
     TVOZADEzarerElement* first = page->boxButtons->childElements.At(2);
     EXPECT_EQ(first->onCommand, "menuItemClicked");
     EXPECT_EQ(reinterpret_cast<TItemComanda*>(first->tagValue)->comanda, 755);
     EXPECT_EQ(first->image, "commonCommand755");
     EXPECT_NE(first->imageBitmap, nullptr);
-    EXPECT_EQ(reinterpret_cast<TItemComanda*>(page->boxButtons->childElements.At(5)->tagValue)->comanda, 708);
+    EXPECT_EQ(reinterpret_cast<TItemComanda*>(page->boxButtons->childElements.At(4)->tagValue)->comanda, 151);
     // The context menu's return rebuilds them.
     page->boxButtons->RemoveChild(page->boxButtons->childElements.At(2));
     Send(page, "showToolsMenuEnd");
-    EXPECT_EQ(page->boxButtons->childElements.Count(), 8);
+    EXPECT_EQ(page->boxButtons->childElements.Count(), 7);
     // A command that closes the menu pages closes every page above the first.
     for (int32_t number : {453, 758, 853, 3204}) {
       auto* above = DatatreeOpen(d, file, "Ridge");

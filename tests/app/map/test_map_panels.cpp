@@ -343,8 +343,8 @@ TEST(AppMapPanels, TheViewersButtonsShareTheirRowAtEverySize) {
   });
 }
 
-// Escape on the map shows the auto-centre notice (which way it went): it lies over the top of the map and moves
-// nothing, so a tap aimed at "-" while it shows still zooms out.
+// Escape on the map that no longer follows the position turns following on and says so: the notice lies over the
+// top of the map and moves nothing, so a tap aimed at "-" while it shows still zooms out.
 TEST(AppMapPanels, TheNoticeLiesOverTheMapAndMovesNothing) {
   AtEachWindowSize({{800, 480}, {480, 800}},
                    [](AppDriver& d, const WindowSize& size) {
@@ -353,12 +353,12 @@ TEST(AppMapPanels, TheNoticeLiesOverTheMapAndMovesNothing) {
       ASSERT_NE(map, nullptr);
       ASSERT_FALSE(map->boxAutoHideMessage->IsShown());
       const MapPanelsBox plus = On(map->btnZoomIn), minus = On(map->btnZoomOut), gadget = On(map->boxGadgetVisor2D);
+      d2.App()->ExecuteCommandNumber(2512);  // following off, as a drag of the map leaves it
       d2.Offscreen()->InjectKeyPress(27);
       d2.After(300, [&, plus, minus, gadget](AppDriver& d3) {
         TPageMap* m = MapPage(d3);
         ASSERT_TRUE(m->boxAutoHideMessage->IsShown());
-        // Following the position after a fresh start: Escape turns that off, and says so.
-        EXPECT_STREQ(m->lblAutoHideMessage->label.c_str(), "Auto-centre off");
+        EXPECT_STREQ(m->lblAutoHideMessage->label.c_str(), "Auto-centre on");
         SaveFrame(d3, "notice_" + size.Name());
         const MapPanelsBox notice = On(m->boxAutoHideMessage);
         EXPECT_TRUE(notice.l >= gadget.l && notice.r <= gadget.r && notice.t == gadget.t && notice.b < gadget.b)

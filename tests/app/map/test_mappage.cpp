@@ -211,7 +211,7 @@ TEST(AppMapPage, StopNavigationShowsThePlainBarAtOnce) {
   });
 }
 
-TEST(AppMapPage, EscapePutsTheToolBarsAwayAndOtherwiseCentresTheMap) {
+TEST(AppMapPage, EscapePutsTheToolBarsAwayAndLeavesFollowingOn) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     SendAsItself(MapPage(d), "switchMapView", "forceToolMode");
@@ -220,10 +220,11 @@ TEST(AppMapPage, EscapePutsTheToolBarsAwayAndOtherwiseCentresTheMap) {
     d.After(300, [](AppDriver& d2) {
       EXPECT_FALSE(d2.UI()->toolMode);
       EXPECT_FALSE(d2.JournalHas("app ExecuteCommand 2512"));
+      // Following the position is on: Escape leaves it on.
       d2.Offscreen()->InjectKeyPress(27);
       d2.After(300, [](AppDriver& d3) {
         EXPECT_FALSE(d3.UI()->toolMode);
-        EXPECT_TRUE(d3.JournalHas("app ExecuteCommand 2512"));
+        EXPECT_FALSE(d3.JournalHas("app ExecuteCommand 2512"));
       });
     });
   });

@@ -193,22 +193,25 @@ TEST(AppLists, MenuCommandsRefillsAndTheDispatcherOpenings) {
     page->OnCommand(failed);
     EXPECT_FALSE(page->closed);
     // A command from the pop-up menu that the engine runs and that closes the menu: the
-    // track's "stop" (a track row's tools).
+    // track's "start recording" (a track row's tools, in its recording entry's sub-menu).
     TTrack* track = new TTrack("Evening loop");
     f.list.AnyadeHijo(track);
     d.Command("zarnEngine_datosModificados");
     page->lstItems->selectedIndex = page->lstItems->items.Count() - 1;
     TVOZADEzarerCommand tap(page->lstItems, "listBoxElementSelected", 10, 10);
     page->OnCommand(tap);
-    TVOZADEzarerElementMenuItem* stopItem = nullptr;
-    for (int32_t i = 0; i < page->ctmContextMenu->childElements.Count(); i++) {
-      auto* item = dynamic_cast<TVOZADEzarerElementMenuItem*>(page->ctmContextMenu->childElements.At(i));
-      if (item && item->commandItem && static_cast<TItemComanda*>(item->commandItem)->comanda == 708) stopItem = item;
+    TVOZADEzarerElementMenuItem* startItem = nullptr;
+    VectorP<TVOZADEzarerElement> all(10, 10, false);
+    page->ctmContextMenu->CollectDescendants(all, false);
+    for (int32_t i = 0; i < all.Count(); i++) {
+      auto* item = dynamic_cast<TVOZADEzarerElementMenuItem*>(all.At(i));
+      if (item && item->commandItem && static_cast<TItemComanda*>(item->commandItem)->comanda == 290) startItem = item;
     }
-    ASSERT_NE(stopItem, nullptr);
-    TVOZADEzarerCommand click(stopItem, "menuItemClicked");
+    all.Clear(false);
+    ASSERT_NE(startItem, nullptr);
+    TVOZADEzarerCommand click(startItem, "menuItemClicked");
     page->OnCommand(click);
-    EXPECT_TRUE(d.JournalHas("command 708"));
+    EXPECT_TRUE(d.JournalHas("command 290"));
     EXPECT_TRUE(page->closed);
     EXPECT_TRUE(page->result);
     EXPECT_FALSE(d.App()->Engine().Pendiente(P::Lists));

@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -105,12 +109,15 @@ TEST(AppToolsMenu, RowsSubListAndBackThenTheChosenToolIsPosted) {
     auto pages = OpenOverRecorder(d, track, 1024);
     TPageToolsMenu* tools = pages.tools;
     ASSERT_FALSE(tools->closed);
-    EXPECT_TRUE(d.JournalHas("call GetTools(Morning ride to the lighthouse, 1024) -> 7 entries"));
+    EXPECT_TRUE(d.JournalHas("call GetTools(Morning ride to the lighthouse, 1024) -> 6 entries"));
     EXPECT_STREQ(tools->lblElementTitle->label.c_str(), "Morning ride to the lighthouse");
     // The separator gives no row; the sub-list's entry ends in an arrow; nothing is selected.
+    // While nothing is recorded the track's recording entry only starts a new track (no stop
+    // of this track, which is not being recorded).
     TVOZADEzarerElementListBox* items = tools->lstItems;
     EXPECT_EQ(RowTexts(items),
-              (std::vector<std::string>{ToolsName(755), ToolsName(123), ToolsName(151), "Recording", ToolsName(708), "Delete"}));
+              (std::vector<std::string>{ToolsName(755), ToolsName(123), ToolsName(151), "Recording: new track",
+                                        "Delete"}));
     EXPECT_TRUE(items->items.At(3)->moreItems);
     EXPECT_FALSE(items->items.At(0)->moreItems);
     EXPECT_FALSE(items->items.At(1)->enabled);
@@ -133,15 +140,12 @@ TEST(AppToolsMenu, RowsSubListAndBackThenTheChosenToolIsPosted) {
     d.Command("menuItemClicked");
     EXPECT_EQ(tools->Panel(), 1);
     TVOZADEzarerElementListBox* sub = tools->lstSubItems;
-    EXPECT_EQ(RowTexts(sub), (std::vector<std::string>{ToolsName(290), ToolsName(292), ToolsName(291)}));
-    // The viewer's states while nothing records: start is an on/off command that is off,
-    // pause and stop are disabled.
+    EXPECT_EQ(RowTexts(sub), (std::vector<std::string>{ToolsName(290)}));
+    // The viewer's state while nothing records: start is an on/off command that is off.
     EXPECT_TRUE(sub->items.At(0)->showCheck);
     EXPECT_FALSE(sub->items.At(0)->checked);
     EXPECT_TRUE(sub->items.At(0)->enabled);
-    EXPECT_FALSE(sub->items.At(1)->enabled);
-    EXPECT_FALSE(sub->items.At(2)->enabled);
-    EXPECT_STREQ(tools->lblSubItemsTitle->label.c_str(), "Recording");
+    EXPECT_STREQ(tools->lblSubItemsTitle->label.c_str(), "Recording: new track");
     EXPECT_EQ(tools->focusedElement, sub);
     // "cancel" in the sub-list goes back to the main list.
     d.Command("cancel");
@@ -396,12 +400,24 @@ TPageToolbarButtonsSelector* OpenSelector(AppDriver& d) {
   return page;
 }
 
+// Runs the program in a window of width x height, opens the selector and, once it is laid
+// out, runs step on it.
+void WithSelectorShown(int32_t width, int32_t height,
+                       const std::function<void(AppDriver&, TPageToolbarButtonsSelector*)>& step) {
+  AppDriver driver;
+  driver.SetWindowSize(width, height);
+  driver.Run("", [&step](AppDriver& d) {
+    TPageToolbarButtonsSelector* page = OpenSelector(d);
+    d.After(200, [page, &step](AppDriver& dd) { step(dd, page); });
+  });
+}
+
 }  // namespace
 
 // The rows run as the map's bar shows its buttons, left to right (the bar shows its list from
-// the last entry on the left), and the title names the mode whose bar they are.
+// the last entry on the left), and the title names the mode whose bar they are. Every button of
+// the shipped on-road bar has its row (Stop navigation too), so each can be removed or moved.
 TEST(AppToolbarSelector, RowsFollowTheBarFromLeftToRightAndHideWhatIsNoLongerOffered) {
-  // On-road: the list holds 235, which the engine no longer offers.
   AppDriver driver(R"({"settings": {"mode.onRoad": 1}})");
   driver.Run("", [](AppDriver& d) {
     EXPECT_EQ(ToolBar(d), (std::vector<int32_t>{101, 102, 2512, 269, 276, 235, 12}));
@@ -411,12 +427,12 @@ TEST(AppToolbarSelector, RowsFollowTheBarFromLeftToRightAndHideWhatIsNoLongerOff
     EXPECT_STREQ(page->FindById("lblTitle", true)->label.c_str(), "Tool-bar buttons: On road");
     VectorS<TComandasVelmora> offered;
     Set_Comandas_Disponibles_ToolBar_Ondrel_2(offered);
-    std::vector<std::string> expected{"12 checked down",    "235 checked hidden up down", "276 checked up down",
-                                      "269 checked up down", "2512 checked up down",      "102 checked up down",
+    std::vector<std::string> expected{"12 checked down",     "235 checked up down",  "276 checked up down",
+                                      "269 checked up down", "2512 checked up down", "102 checked up down",
                                       "101 checked up"};
     for (int32_t i = 0; i < offered.Count(); i++) {
       const int32_t n = *offered.At(i);
-      if (n != 101 && n != 102 && n != 2512 && n != 269 && n != 276 && n != 12)
+      if (n != 101 && n != 102 && n != 2512 && n != 269 && n != 276 && n != 235 && n != 12)
         expected.push_back(std::to_string(n) + " unchecked");
     }
     EXPECT_EQ(ToolsRows(page), expected);
@@ -429,9 +445,25 @@ TEST(AppToolbarSelector, RowsFollowTheBarFromLeftToRightAndHideWhatIsNoLongerOff
     EXPECT_STREQ(ToolsRowPart(page, 7, "chkElement")->onCommand.c_str(), "fieldChecked");
     EXPECT_EQ(ToolsRowPart(page, 0, "btnMoveDown")->tagValue, 12);
     EXPECT_FALSE(page->boxElementTemplate->visible);
-    // The hidden command keeps its place when another one moves past it.
+    // Stop navigation leaves the bar like any other button.
+    Send(page, "fieldUnchecked", "", ToolsRowPart(page, 1, "chkElement"));
+    d.Command("ok");
+    EXPECT_EQ(ToolBar(d), (std::vector<int32_t>{101, 102, 2512, 269, 276, 12}));
+  });
+  // A chosen command the engine no longer offers (Properties) keeps its place, hidden, also
+  // when another one moves past it.
+  AppDriver again;
+  again.Run("", [](AppDriver& d) {
+    TVectorComandas& list = d.App()->Engine().ListaToolbar();
+    list.Vacia();
+    for (int32_t n : {101, 151, 12}) list.Anyade_Comanda(n, false, nullptr, nullptr, nullptr, -1, false);
+    TPageToolbarButtonsSelector* page = OpenSelector(d);
+    const std::vector<std::string> rows = ToolsRows(page);
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 3),
+              (std::vector<std::string>{"12 checked down", "151 checked hidden", "101 checked up"}));
     Send(page, "moveDown", "", ToolsRowPart(page, 0, "btnMoveDown"));
-    EXPECT_EQ(Chosen(page), (std::vector<int32_t>{235, 12, 276, 269, 2512, 102, 101}));
+    EXPECT_EQ(Chosen(page), (std::vector<int32_t>{101, 151, 12}));
     EXPECT_TRUE(page->modified);
   });
 }
@@ -446,40 +478,49 @@ TEST(AppToolbarSelector, ChecksMovesAndKeys) {
     TPageToolbarButtonsSelector* page = OpenSelector(d);
     EXPECT_FALSE(page->modified);
     EXPECT_EQ(ToolsRows(page)[2], "101 checked up down");
-    // Unchecking either row removes both; the focus goes to the row at the lowest place.
+    // Unchecking either row takes both off the bar; both rows stay where they are, and so
+    // does the focus.
     Send(page, "fieldUnchecked", "", ToolsRowPart(page, 2, "chkElement"));
     EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 269}));
     EXPECT_TRUE(page->modified);
-    EXPECT_EQ(page->focusedElement, ToolsRowPart(page, 0, "chkElement"));
-    EXPECT_EQ(ToolsRows(page)[0], "102 checked down");
-    EXPECT_EQ(ToolsRows(page)[1], "269 checked up");
-    // Up on the first and down on the last change nothing.
-    Send(page, "moveUp", "", ToolsRowPart(page, 0, "btnMoveUp"));
-    Send(page, "moveDown", "", ToolsRowPart(page, 1, "btnMoveDown"));
-    EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 269}));
-    // Checking an offered command appends it and focuses its row.
-    int32_t row101 = -1;
-    for (int32_t i = 0; i < page->boxElements->childElements.Count(); i++)
-      if (page->boxElements->childElements.At(i)->tagValue == 101) row101 = i;
-    ASSERT_GE(row101, 2);
-    Send(page, "fieldChecked", "", ToolsRowPart(page, row101, "chkElement"));
-    EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 269, 101}));
     EXPECT_EQ(page->focusedElement, ToolsRowPart(page, 2, "chkElement"));
-    // Left and Right on a focused check box move its row; the focus follows it.
+    const std::vector<std::string> rows = ToolsRows(page);
+    EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 4),
+              (std::vector<std::string>{"101 unchecked", "102 checked down", "101 unchecked", "269 checked up"}));
+    // Up on the first and down on the last change nothing.
+    Send(page, "moveUp", "", ToolsRowPart(page, 1, "btnMoveUp"));
+    Send(page, "moveDown", "", ToolsRowPart(page, 3, "btnMoveDown"));
+    EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 269}));
+    // Checking a row puts its command on the bar at the row's place among the chosen rows; a
+    // row below them all comes last.
+    Send(page, "fieldChecked", "", ToolsRowPart(page, 2, "chkElement"));
+    EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 101, 269}));
+    EXPECT_EQ(page->focusedElement, ToolsRowPart(page, 2, "chkElement"));
+    int32_t row193 = -1;
+    for (int32_t i = 0; i < page->boxElements->childElements.Count(); i++)
+      if (page->boxElements->childElements.At(i)->tagValue == 193) row193 = i;
+    ASSERT_GE(row193, 4);
+    Send(page, "fieldChecked", "", ToolsRowPart(page, row193, "chkElement"));
+    EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 101, 269, 193}));
+    Send(page, "fieldUnchecked", "", ToolsRowPart(page, row193, "chkElement"));
+    page->SetFocusedElement(ToolsRowPart(page, 2, "chkElement"), true);
+    // Left and Right on a focused check box move its row past the next chosen row; the focus
+    // follows it.
     bool handled = false, handled2 = false;
     page->OnKeyDown(37, handled, handled2);
     EXPECT_TRUE(handled);
-    EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 101, 269}));
+    EXPECT_EQ(Chosen(page), (std::vector<int32_t>{101, 102, 269}));
     EXPECT_EQ(page->focusedElement, ToolsRowPart(page, 1, "chkElement"));
-    page->OnKeyDown(37, handled, handled2);
     page->OnKeyDown(37, handled, handled2);  // already first
     EXPECT_EQ(Chosen(page), (std::vector<int32_t>{101, 102, 269}));
     page->OnKeyDown(39, handled, handled2);
-    EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 101, 269}));
+    page->OnKeyDown(39, handled, handled2);  // and on to the last place
+    EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 269, 101}));
+    EXPECT_EQ(page->focusedElement, ToolsRowPart(page, 3, "chkElement"));
     // Without a focused check box the arrows are the page's (focus moves).
     page->SetFocusedElement(nullptr, true);
     page->OnKeyDown(39, handled, handled2);
-    EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 101, 269}));
+    EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 269, 101}));
     // Nothing was stored yet.
     EXPECT_EQ(ToolBar(d), (std::vector<int32_t>{269, 101, 102, 101}));
   });
@@ -743,17 +784,74 @@ TEST(AppToolbarSelector, TapsAndKeysOnTheRows) {
         ToolsRowPart(page, 0, "chkElement")->GetScreenRect(box);
         d3.Offscreen()->InjectClick(box.left + 12, (box.top + box.bottom) / 2);
         d3.After(200, [page](AppDriver& d4) {
+          // Unticked, the row stays where it is with the focus, off the bar: Right moves nothing.
           EXPECT_EQ(Chosen(page), (std::vector<int32_t>{193, 202, 129, 269, 2512, 102, 101}));
           EXPECT_EQ(page->focusedElement, ToolsRowPart(page, 0, "chkElement"));
-          d4.Offscreen()->InjectKeyPress(39);  // Right: the focused row moves down
+          EXPECT_EQ(ToolsRowText(page->boxElements->childElements.At(0)), "12 unchecked");
+          d4.Offscreen()->InjectKeyPress(39);
           d4.After(200, [page](AppDriver& d5) {
-            EXPECT_EQ(Chosen(page), (std::vector<int32_t>{202, 193, 129, 269, 2512, 102, 101}));
-            EXPECT_EQ(page->focusedElement, ToolsRowPart(page, 1, "chkElement"));
-            d5.Offscreen()->InjectKeyPress(32, " ");  // Space unchecks the focused row
-            d5.After(200, [page](AppDriver&) {
-              EXPECT_EQ(Chosen(page), (std::vector<int32_t>{202, 129, 269, 2512, 102, 101}));
+            EXPECT_EQ(Chosen(page), (std::vector<int32_t>{193, 202, 129, 269, 2512, 102, 101}));
+            // The next tap on an arrow moves the row the user sees there.
+            TapCentre(d5, ToolsRowPart(page, 1, "btnMoveDown"));
+            d5.After(200, [page](AppDriver& d6) {
+              EXPECT_EQ(Chosen(page), (std::vector<int32_t>{202, 193, 129, 269, 2512, 102, 101}));
+              EXPECT_EQ(page->focusedElement, ToolsRowPart(page, 2, "chkElement"));
+              d6.Offscreen()->InjectKeyPress(39);  // Right: the focused row moves down
+              d6.After(200, [page](AppDriver& d7) {
+                EXPECT_EQ(Chosen(page), (std::vector<int32_t>{202, 129, 193, 269, 2512, 102, 101}));
+                EXPECT_EQ(page->focusedElement, ToolsRowPart(page, 3, "chkElement"));
+                d7.Offscreen()->InjectKeyPress(32, " ");  // Space unchecks the focused row
+                d7.After(200, [page](AppDriver&) {
+                  EXPECT_EQ(Chosen(page), (std::vector<int32_t>{202, 129, 269, 2512, 102, 101}));
+                });
+              });
             });
           });
+        });
+      });
+    });
+  });
+}
+
+// 800x480: the list scrolled down to its last rows, a row low in the list is ticked where the
+// user sees it: the list stays where it was scrolled and every row keeps its place, so the next
+// tap (the row above) changes the row seen there.
+TEST(AppToolbarSelector, TickingARowLowInTheListLeavesTheListWhereItWas) {
+  WithSelectorShown(800, 480, [](AppDriver& dd, TPageToolbarButtonsSelector* page) {
+    TRectIG list;
+    page->boxElements->GetScreenRect(list);
+    const int32_t x = (list.left + list.right) / 2, y = (list.top + list.bottom) / 2;
+    for (int32_t i = 0; i < 12; i++) dd.Offscreen()->InjectWheel(x, y, -3);
+    dd.After(400, [page, list](AppDriver& d3) {
+      ASSERT_NE(page->boxElements->scrollBar, nullptr);
+      const float scrolled = page->boxElements->scrollBar->scrollOffset;
+      ASSERT_GT(scrolled, 0.0f) << "the rows run below the page";
+      const int32_t last = page->boxElements->childElements.Count() - 1;
+      ASSERT_NE(ToolsRowText(page->boxElements->childElements.At(last)).find(" unchecked"), std::string::npos);
+      TRectIG before;
+      page->boxElements->childElements.At(last)->GetScreenRect(before);
+      TRectIG box;
+      ToolsRowPart(page, last, "chkElement")->GetScreenRect(box);
+      ASSERT_LE(box.bottom, list.bottom) << "the last row is in sight";
+      d3.Offscreen()->InjectClick(box.left + 12, (box.top + box.bottom) / 2);
+      d3.After(300, [page, last, scrolled, before](AppDriver& d4) {
+        EXPECT_EQ(page->boxElements->scrollBar->scrollOffset, scrolled) << "the list went back up";
+        TRectIG after;
+        page->boxElements->childElements.At(last)->GetScreenRect(after);
+        EXPECT_EQ(after.top, before.top);
+        const int32_t command = static_cast<int32_t>(page->boxElements->childElements.At(last)->tagValue);
+        EXPECT_EQ(ToolsRowText(page->boxElements->childElements.At(last)), std::to_string(command) + " checked up");
+        EXPECT_EQ(Chosen(page).back(), command) << "on the bar's right end";
+        // The next tap, on the row above: that row is ticked.
+        TRectIG above;
+        ToolsRowPart(page, last - 1, "chkElement")->GetScreenRect(above);
+        d4.Offscreen()->InjectClick(above.left + 12, (above.top + above.bottom) / 2);
+        d4.After(300, [page, last, command](AppDriver&) {
+          const int32_t other = static_cast<int32_t>(page->boxElements->childElements.At(last - 1)->tagValue);
+          const std::vector<int32_t> chosen = Chosen(page);
+          ASSERT_GE(chosen.size(), 2u);
+          EXPECT_EQ(chosen[chosen.size() - 2], other);
+          EXPECT_EQ(chosen.back(), command);
         });
       });
     });
@@ -764,36 +862,31 @@ TEST(AppToolbarSelector, TapsAndKeysOnTheRows) {
 // others', and taps where the missing arrows would be (its down arrow, the first row's up
 // arrow, both on an offered row) change nothing.
 TEST(AppToolbarSelector, TheArrowsKeepTheirColumns) {
-  AppDriver driver;
-  driver.SetWindowSize(480, 800);
-  driver.Run("", [](AppDriver& d) {
-    TPageToolbarButtonsSelector* page = OpenSelector(d);
-    d.After(200, [page](AppDriver& dd) {
-      const std::vector<int32_t> before = Chosen(page);
-      const int32_t last = static_cast<int32_t>(before.size()) - 1;
-      TRectIG up, lastUp, down;
-      ToolsRowPart(page, 1, "btnMoveUp")->GetScreenRect(up);
-      ToolsRowPart(page, 1, "btnMoveDown")->GetScreenRect(down);
-      ToolsRowPart(page, last, "btnMoveUp")->GetScreenRect(lastUp);
-      EXPECT_EQ(lastUp.left, up.left);
-      EXPECT_EQ(lastUp.right, up.right);
-      // Taps in the empty places: the last row's down column, the first row's up column and
-      // both columns of the first offered row.
-      std::vector<std::pair<int32_t, int32_t>> taps;
-      const auto at = [&](int32_t row, const TRectIG& column) {
-        TRectIG r;
-        page->boxElements->childElements.At(row)->GetScreenRect(r);
-        taps.emplace_back((column.left + column.right) / 2, (r.top + r.bottom) / 2);
-      };
-      at(last, down);
-      at(0, up);
-      at(last + 1, up);
-      at(last + 1, down);
-      for (const auto& [x, y] : taps) dd.Offscreen()->InjectClick(x, y);
-      dd.After(300, [page, before](AppDriver&) {
-        EXPECT_EQ(Chosen(page), before);
-        EXPECT_FALSE(page->modified);
-      });
+  WithSelectorShown(480, 800, [](AppDriver& dd, TPageToolbarButtonsSelector* page) {
+    const std::vector<int32_t> before = Chosen(page);
+    const int32_t last = static_cast<int32_t>(before.size()) - 1;
+    TRectIG up, lastUp, down;
+    ToolsRowPart(page, 1, "btnMoveUp")->GetScreenRect(up);
+    ToolsRowPart(page, 1, "btnMoveDown")->GetScreenRect(down);
+    ToolsRowPart(page, last, "btnMoveUp")->GetScreenRect(lastUp);
+    EXPECT_EQ(lastUp.left, up.left);
+    EXPECT_EQ(lastUp.right, up.right);
+    // Taps in the empty places: the last row's down column, the first row's up column and
+    // both columns of the first offered row.
+    std::vector<std::pair<int32_t, int32_t>> taps;
+    const auto at = [&](int32_t row, const TRectIG& column) {
+      TRectIG r;
+      page->boxElements->childElements.At(row)->GetScreenRect(r);
+      taps.emplace_back((column.left + column.right) / 2, (r.top + r.bottom) / 2);
+    };
+    at(last, down);
+    at(0, up);
+    at(last + 1, up);
+    at(last + 1, down);
+    for (const auto& [x, y] : taps) dd.Offscreen()->InjectClick(x, y);
+    dd.After(300, [page, before](AppDriver&) {
+      EXPECT_EQ(Chosen(page), before);
+      EXPECT_FALSE(page->modified);
     });
   });
 }
@@ -890,16 +983,26 @@ TEST(AppMenuRows, TextsStandClearOfCheckBoxesAndIconsAndTheSubListArrowShows) {
   struct Case {
     int32_t w, h, language;
   } cases[] = {{480, 800, 0}, {800, 480, 0}, {800, 600, 0}, {320, 240, 0}, {480, 800, 2}, {800, 480, 2}};
+  TCatalogoComandas& catalogue = TCatalogoComandas::Global();
+  const std::string category = std::to_string(TElementoGPS::kTipoCategoria);
+  TVectorComandas categoryTools;  // what a category had before (the catalogue loads with the engine)
+  bool saved = false;
   for (const Case& c : cases) {
     const std::string name = std::to_string(c.w) + "x" + std::to_string(c.h) + (c.language ? "_he" : "");
     SCOPED_TRACE(name);
     AppDriver driver;
     driver.SetWindowSize(c.w, c.h);
     if (c.language) std::ofstream(driver.AppData() + "/brevane.cfg", std::ios::app) << "language=" << c.language << "\n";
+    TElementoGPS element(TElementoGPS::kTipoCategoria, "Morning ride to the lighthouse");
     driver.Run("", [&](AppDriver& d) {
       const bool rtl = d.UI()->configuration.rightToLeft;
       EXPECT_EQ(rtl, c.language == 2);
-      auto* tools = new TPageToolsMenu(d.App(), d.App()->Engine().Pueblo().Track(), 0);
+      // A track's tools with the recording entry of all three commands (one checked), as the
+      // track being recorded has them: on an element of a kind of its own, here a category.
+      if (!saved) categoryTools.CopiaDe(*catalogue.Herramientas(TElementoGPS::kTipoCategoria));
+      saved = true;
+      catalogue.PonHerramientas(category.c_str(), *catalogue.Herramientas(TElementoGPS::kTipoTrack));
+      auto* tools = new TPageToolsMenu(d.App(), &element, 0);
       d.UI()->ShowPage(tools);
       d.After(300, [&, tools, rtl](AppDriver& d2) {
         TVOZADEzarerElementListBox* items = tools->lstItems;
@@ -933,6 +1036,7 @@ TEST(AppMenuRows, TextsStandClearOfCheckBoxesAndIconsAndTheSubListArrowShows) {
       });
     });
   }
+  if (saved) catalogue.PonHerramientas(category.c_str(), categoryTools);
 }
 
 // A track's tools and the sub-list of "Recording" show three whole rows or more at every
@@ -996,6 +1100,70 @@ TEST(AppToolsMenu, EveryToolHasAPictureOfItsOwn) {
     if (!fresh && at->second != n) ADD_FAILURE() << "commands " << at->second << " and " << n << " share a picture";
   }
   EXPECT_GE(read, 10);
+}
+
+namespace {
+
+// The relative luminance of a straight-alpha BGRA pixel laid over white.
+double ToolsLuminanceOverWhite(uint32_t bgra) {
+  const double alpha = ((bgra >> 24) & 0xFF) / 255.0;
+  double c[3];
+  for (int32_t i = 0; i < 3; i++) {
+    const double v = (((bgra >> (8 * (2 - i))) & 0xFF) / 255.0) * alpha + (1.0 - alpha);
+    c[i] = v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  }
+  return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
+}
+
+// The strongest contrast in a picture between its tile (the colour a little inside its left
+// edge, halfway down) and any other of its pixels.
+double ToolsSymbolContrast(const TDibIG* picture) {
+  const double tile = ToolsLuminanceOverWhite(picture->GetPixelBGRA(3, picture->GetAbsHeight() / 2));
+  double best = 1.0;
+  for (int32_t y = 0; y < picture->GetAbsHeight(); y++)
+    for (int32_t x = 0; x < picture->GetWidth(); x++) {
+      const double l = ToolsLuminanceOverWhite(picture->GetPixelBGRA(x, y));
+      best = std::max(best, (std::max(l, tile) + 0.05) / (std::min(l, tile) + 0.05));
+    }
+  return best;
+}
+
+}  // namespace
+
+// Every button the tool bar may get (Interface > Tool-bar buttons) is drawn at the size of the
+// others, its symbol readable whether it can be used or not: North up and Heading up are not
+// half-size strip frames, and Pause recording while nothing is recorded is no blank tile.
+TEST(AppToolsMenu, EveryToolBarButtonIsWholeAndReadableAlsoWhenItCannotBeUsed) {
+  AppDriver driver(R"({"settings": {"mode.onRoad": 1}})");
+  driver.SetWindowSize(800, 480);
+  driver.Run("", [](AppDriver& d) {
+    VectorS<TComandasVelmora> offered;
+    Set_Comandas_Disponibles_ToolBar_Ondrel_2(offered);
+    TVectorComandas& list = d.App()->Engine().ListaToolbar();
+    list.Vacia();
+    for (int32_t i = 0; i < offered.Count(); i++)
+      list.Anyade_Comanda(*offered.At(i), false, nullptr, nullptr, nullptr, -1, false);
+    TPageMap* map = d.App()->MainPage()->mapPage;
+    SendAsItself(map, "loadToolbarButtons");
+    int32_t items = 0;
+    // The bar's buttons and those of its overflow menu.
+    VectorP<TVOZADEzarerElement> all(20, 20, false);
+    map->tlbMainToolBar->CollectDescendants(all, false);
+    for (int32_t i = 0; i < all.Count(); i++) {
+      auto* item = dynamic_cast<TVOZADEzarerElementMenuItem*>(all.At(i));
+      if (!item || !item->commandItem) continue;
+      const int32_t n = static_cast<TItemComanda*>(item->commandItem)->comanda;
+      SCOPED_TRACE(n);
+      items++;
+      ASSERT_NE(item->imageBitmap, nullptr);
+      EXPECT_EQ(item->imageBitmap->GetWidth(), 32) << "a half-size picture";
+      EXPECT_EQ(item->imageBitmap->GetAbsHeight(), 32);
+      ASSERT_NE(item->imageDisabled, nullptr) << "no picture for the button that cannot be used";
+      EXPECT_GE(ToolsSymbolContrast(item->imageDisabled), 3.0) << "the symbol fades into its tile";
+    }
+    all.Clear(false);
+    EXPECT_EQ(items, offered.Count());
+  });
 }
 
 // More > Track tools with a track of the user's selected: its tools, headed by its name.

@@ -15,6 +15,7 @@
 #include "PlacePickerKit.h"
 #include "WindowSizes.h"
 #include "pages/ItemCount.h"
+#include "engine/Elements.h"
 #include "engine/places/Lugares.h"
 #include "controls/ElementKeyboardBox.h"
 #include "controls/ElementTextBox.h"
@@ -78,6 +79,19 @@ void PickCategory(AppDriver& d, const char* name) {
     rows += std::string("|") + (row && row->Element() ? row->Element()->GetNombre().c_str() : "?");
   }
   FAIL() << "no category " << name << " in " << rows;
+}
+
+// Points of interest as the user opens them from the menu, around the current position, in
+// the first-level category of that name: the search page once it lists the places on top;
+// null when it does not.
+TPageMenuPOIS* SearchAroundHere(AppDriver& d, const char* category) {
+  TVOZADEzarerCommand event(nullptr, "answer");
+  d.App()->ExecuteCommandNumber(2508, &event, -1, "");
+  auto* page = d.UI()->pages.Count() > 1 ? dynamic_cast<TPageMenuPOIS*>(d.UI()->pages.At(1)) : nullptr;
+  if (!page) return nullptr;
+  ChooseHere(d);
+  PickCategory(d, category);
+  return d.UI()->GetTopPage() == page ? page : nullptr;
 }
 
 std::string PoisTranslated(AppDriver& d, const char* key) { return d.UI()->Translate(key).c_str(); }
@@ -207,13 +221,8 @@ TEST(AppPois, RowsNearestFirstWithFooterAndWrappingKeys) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     // From the menu's command, as the user opens it.
-    TVOZADEzarerCommand event(nullptr, "answer");
-    d.App()->ExecuteCommandNumber(2508, &event, -1, "");
-    auto* page = dynamic_cast<TPageMenuPOIS*>(d.UI()->pages.At(1));
-    ASSERT_NE(page, nullptr);
-    ChooseHere(d);
-    PickCategory(d, "Services");
-    ASSERT_EQ(d.UI()->GetTopPage(), page);
+    TPageMenuPOIS* page = SearchAroundHere(d, "Services");
+    ASSERT_NE(page, nullptr) << d.PageStack();
     EXPECT_EQ(page->lblTitle->label.c_str(), PoisTranslated(d, "{E223}") + " / " + PoisTranslated(d, "{Y9}"));
     EXPECT_TRUE(page->boxBodyHeader->visible);
     EXPECT_STREQ(page->btnCategory->label.c_str(), "Services");
@@ -287,13 +296,8 @@ TEST(AppPois, RowsNearestFirstWithFooterAndWrappingKeys) {
 // and the title band give the list their room, and the rows shrink to their text.
 TEST(AppPois, ThePlacesShowThreeRowsInAnyWindow) {
   AtEachWindowSize({{320, 240}, {240, 320}, {800, 480}, {480, 800}}, [](AppDriver& d, const WindowSize& size) {
-    TVOZADEzarerCommand event(nullptr, "answer");
-    d.App()->ExecuteCommandNumber(2508, &event, -1, "");
-    auto* page = dynamic_cast<TPageMenuPOIS*>(d.UI()->pages.At(1));
-    ASSERT_NE(page, nullptr);
-    ChooseHere(d);
-    PickCategory(d, "Eating out");
-    ASSERT_EQ(d.UI()->GetTopPage(), page);
+    TPageMenuPOIS* page = SearchAroundHere(d, "Eating out");
+    ASSERT_NE(page, nullptr) << d.PageStack();
     ASSERT_GE(page->lstItems->items.Count(), 3);
     d.After(300, [page, &size](AppDriver& d2) {
       if (const char* folder = std::getenv("ONDREL_MENU_FRAMES"))
@@ -889,6 +893,59 @@ TEST(AppPois, NamePageShowsThreeRowsAndWholeKeysAtEverySize) {
         }
       }
       DropAll(d2);
+    });
+  });
+}
+
+// A list of nearby places runs from the nearest, each place once, whatever the car does: the
+// distances are measured from the reference the list is about (also after a rebuild of the page
+// once the car has driven on), the lists of several categories are merged by them. (The demo's
+// two cafés of one name are two places: their rows tell them apart by distance and detail.)
+TEST(AppPois, NearbyPlacesRunFromTheNearestEachOnce) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    const auto check = [](TPageMenuPOIS* page, const char* what) {
+      SCOPED_TRACE(what);
+      ASSERT_GE(page->found.Count(), 3);
+      for (int32_t i = 0; i < page->found.Count(); i++) {
+        const TGeoCode* place = page->found.At(i);
+        EXPECT_NEAR(place->distancia, DistanciaMetros(page->reference.punto, place->punto), 0.5)
+            << place->nombre.c_str();
+        EXPECT_EQ(page->lstItems->items.At(i)->ownerData, place);
+        if (i > 0) {
+          EXPECT_LE(page->found.At(i - 1)->distancia, place->distancia) << i << " " << place->nombre.c_str();
+        }
+        for (int32_t k = 0; k < i; k++) {
+          const TGeoCode* other = page->found.At(k);
+          EXPECT_FALSE(other->nombre == place->nombre && DistanciaMetros(other->punto, place->punto) < 1.0)
+              << place->nombre.c_str() << " twice";
+          if (other->nombre == place->nombre) {
+            EXPECT_NE(page->lstItems->items.At(k)->description, page->lstItems->items.At(i)->description)
+                << "two rows of " << place->nombre.c_str() << " read the same";
+          }
+        }
+      }
+    };
+    // Fuel and restaurants together (the menu's list of categories).
+    TVOZADEzarerCommand event(nullptr, "answer");
+    d.App()->ExecuteCommandNumber(2463, &event, -1, "4613,4619");
+    auto* merged = Top<TPageMenuPOIS>(d);
+    ASSERT_NE(merged, nullptr);
+    check(merged, "fuel and restaurants");
+    DropTop(d);
+    // Current position > Eating out; the car drives on, and the page is built again.
+    TPageMenuPOIS* page = SearchAroundHere(d, "Eating out");
+    ASSERT_NE(page, nullptr) << d.PageStack();
+    check(page, "eating out");
+    int32_t harbourBrews = 0;
+    for (int32_t i = 0; i < page->found.Count(); i++) harbourBrews += page->found.At(i)->nombre == "Harbour Brew";
+    EXPECT_EQ(harbourBrews, 2) << "the demo's two cafés of one name";
+    d.After(60000, [page, check](AppDriver& d2) {
+      TPuntoCoord here;
+      ASSERT_TRUE(d2.App()->Engine().GetPosicionActual(here));
+      ASSERT_GT(DistanciaMetros(here, page->reference.punto), 200.0) << "the car drove on";
+      page->Reload();
+      check(page, "rebuilt after a drive");
     });
   });
 }

@@ -241,7 +241,8 @@ TEST_F(CommandsTest, TheCatalogueAnswersNamesIconsRepeatAndCloseMenu) {
 TEST_F(CommandsTest, ToolsAndContextMenusCopyTheirLists) {
   TVectorComandas tools;
   engine_->GetTools(tools, engine_->Pueblo().Track(), kToolsNinguno);
-  EXPECT_EQ(Numbers(tools), (std::vector<int>{755, 123, 151, 3227, 10, 708, 3113}));
+  // Nothing is recorded: no "Stop the track" (it is not being recorded).
+  EXPECT_EQ(Numbers(tools), (std::vector<int>{755, 123, 151, 3227, 10, 3113}));
   EXPECT_STREQ(tools.texto.c_str(), "Morning ride to the lighthouse");
   // The data pages' tools are about the pages, not about the engine's last selection.
   engine_->GetTools(tools, nullptr, kToolsDatos);

@@ -288,18 +288,19 @@ TEST_F(RecordingTest, ASavedRecordingIsReadBackAndAnUnsavedOneIsLetGoAtACleanEnd
 }
 
 // The track tools say what recording is doing: the entry of the recording commands and the
-// pause command read by the state.
+// pause command read by the state; while nothing is recorded the entry starts a new track and
+// has nothing to pause.
 TEST_F(RecordingTest, TheTrackToolsNameTheRecordingState) {
   struct Case {
     std::vector<int32_t> commands;
     const char* entry;
-    const char* pause;
+    const char* pause;  // null: no pause command
   };
-  const Case cases[] = {{{}, "Recording", "Pause recording"},
+  const Case cases[] = {{{}, "Recording: new track", nullptr},
                         {{290}, "Recording: on", "Pause recording"},
                         {{290, 292}, "Recording: paused", "Pause recording"},
                         {{290, 292, 292}, "Recording: on", "Pause recording"},
-                        {{290, 291}, "Recording", "Pause recording"}};
+                        {{290, 291}, "Recording: new track", nullptr}};
   // The recording's own tools while there is one (another track's tools have no recording
   // commands then: they would act on the recording, not on that track); the demo's otherwise.
   for (const Case& c : cases) {
@@ -321,8 +322,12 @@ TEST_F(RecordingTest, TheTrackToolsNameTheRecordingState) {
     const TItemComanda* pause = nullptr;
     for (int32_t i = 0; i < entry->subLista->Count(); i++)
       if (entry->subLista->At(i)->comanda == 292) pause = entry->subLista->At(i);
-    ASSERT_NE(pause, nullptr);
-    EXPECT_STREQ(pause->Nombre().c_str(), c.pause);
+    if (c.pause) {
+      ASSERT_NE(pause, nullptr) << c.entry;
+      EXPECT_STREQ(pause->Nombre().c_str(), c.pause);
+    } else {
+      EXPECT_EQ(pause, nullptr) << c.entry;
+    }
     Run(291);
   }
 }

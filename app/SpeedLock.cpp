@@ -1,0 +1,62 @@
+// The speed lock: the input locks while the car drives at or above the speed-lock limit.
+#include <cstdint>
+
+#include "OndrelApp.h"
+#include "engine/Elements.h"
+#include "pages/properties/PageProperties3.h"
+#include "window/VOZADEzarerWinCE.h"
+#include "CommandNumbers.h"
+
+namespace {
+
+constexpr int32_t kSpeedLockFieldSpeed = 21;
+
+// Whether a page on the stack edits the speed-lock limit (a settings group holding it, or an
+// editor opened from one): the user is setting the lock there and is not locked out of it.
+bool SpeedLockBeingSet(TOndrelApp* app) {
+  TVOZADEzarer* ui = app->UI();
+  const TvarConfig* limit = &app->Engine().Config().limiteBloqueoVelocidad;
+  for (int32_t i = 0; i < ui->pages.Count(); i++) {
+    auto* page = dynamic_cast<TPageProperties3*>(ui->pages.At(i));
+    auto* group = page && !page->closed ? dynamic_cast<TElementoConfig*>(page->element) : nullptr;
+    if (!group || !TElementoGPS::EsValido(group)) continue;
+    for (const TvarConfig* setting : group->Ajustes())
+      if (setting == limit) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void TOndrelApp::ApplySpeedLock() {
+  TVOZADEzarerWinCE* ui = uiEngine;
+  if (!ui) return;
+  const DString lockText = ui->Translate("{H301}");
+  const bool locked = ui->inputLocked && ui->lockText == lockText;
+  // The lock this rule set is open, and this rule did not open it: the user did.
+  if (speedLockSet && !locked) speedLockWaived = true;
+  speedLockSet = locked;
+  // Both the speed and the limit are taken as whole numbers (49.9 with a limit of 50 is below).
+  const int32_t limit = static_cast<int32_t>(engine.Config().limiteBloqueoVelocidad.GetValor());
+  bool above = false;
+  if (limit > 0) {
+    TValCampo speed;
+    above = engine.Retorna_Val_Campo_Global(kSpeedLockFieldSpeed, speed) && static_cast<int32_t>(speed.numero) > 0 &&
+            static_cast<int32_t>(speed.numero) >= limit;
+  }
+  if (!above) {
+    // Below the limit (or no limit any more, or no speed known): the rule's lock opens, and the
+    // next time the limit is reached it locks again.
+    speedLockWaived = false;
+    if (locked) {
+      speedLockSet = false;
+      ExecuteCommandNumber(kCommandWakeUp, nullptr, -1);
+    }
+    return;
+  }
+  if (ui->inputLocked || speedLockWaived || SpeedLockBeingSet(this)) return;
+  ExecuteCommandNumber(kCommandLockInput, nullptr, 0, ui->Translate("{R232}").c_str(), lockText,
+                       ui->Translate("{R214}"), nullptr, ui->Translate("{R204}"));
+  ui->lockText = lockText;
+  speedLockSet = ui->inputLocked;
+}
