@@ -113,6 +113,11 @@ bool TVOZADEzarerKeysManager::OnKeyDown(int32_t& key) {
     default: break;
   }
   if (engine->callbackWakeUpClick && engine->callbackWakeUpClick(engine->callbackUserData)) return true;
+  if (engine->focusMarkHidden) {
+    // The keys are in use again: the page shows where they act.
+    engine->focusMarkHidden = false;
+    engine->Invalidate(0);
+  }
 
   if (IsKeyHeld(key)) {
     // The window's auto-repeat: only the receiver hears it; held keys are evaluated by the tick.

@@ -261,10 +261,8 @@ void TPageMenu::SetTitle() {
 
 void TPageMenu::FocusAfterBuild(TVOZADEzarerElement* target) {
   Relayout();
-  const DString theme = engine->configuration.themeName;
-  const bool mouse = (engine->HasHardwareMouse() || engine->HasHardwareMouseTouchScreen()) && theme != "Tovark" &&
-                     theme != "tovark";
-  if (!mouse && target && target->visible) {
+  // With a mouse too: a level shows where the keys act and Return runs its entry at once.
+  if (target && target->visible) {
     SetFocusedElement(target);
     target->ScrollIntoView();
   }
