@@ -134,7 +134,9 @@ class TVOZADEzarerElementPage : public TVOZADEzarerElementBox {
   // the outermost page (frames included) or, while a popup is open, of the topmost popup.
   void CollectKeyControls(VectorP<TVOZADEzarerElement>& list);
   // Focuses the first of those controls that can be seen (any, before the page is laid out);
-  // false when there is none.
+  // false when there is none. Here and in the moves below, a list that gets the focus without
+  // a chosen row chooses its first row (its last, when the focus came from below or moved
+  // backwards), so that Return acts on it at once.
   bool FocusFirstControl();
   // Reading order, wrapping: the next (previous) control after the focus; without a focus the
   // first (last) one. A scroll box whose bar takes the focus hands it to the bar.
@@ -143,9 +145,9 @@ class TVOZADEzarerElementPage : public TVOZADEzarerElementBox {
   // An arrow key (VK_LEFT ... VK_DOWN): the focus moves to the control that lies nearest in
   // that direction on the screen (from the chosen row of a focused list). A control inside a
   // scrolling box that also holds the focus counts where it lies when scrolled into view;
-  // others only where they can be seen. Nothing lies that way: the focus stays (false). A
-  // list entered without a chosen row chooses the row at the side it was entered from.
-  // Without a focused control the reading order leads (down and right forward).
+  // others only where they can be seen. Nothing lies that way: the focus stays (false).
+  // Without a focused control, or from one with no place on the screen, the reading order
+  // leads (down and right forward).
   bool FocusToward(int32_t key);
   void FocusUp();
   void FocusDown();

@@ -786,8 +786,9 @@ void TVOZADEzarerElementVScrollBar::OnKeyDown(int32_t key, bool& handled, bool& 
     const float before = scrollOffset;
     scrollOffset += static_cast<float>(key == VK_UP ? -lineStep : lineStep);
     ClampOffset();
-    // At either end the key is the page's: it moves the focus on from the bar.
-    if (scrollOffset != before) {
+    // At either end a bar with the focus lets the key go on to the page, which moves the focus
+    // on from it; a bar driven by its page's own buttons keeps it.
+    if (scrollOffset != before || !IsFocused()) {
       handled = true;
       handled2 = true;
       Invalidate();

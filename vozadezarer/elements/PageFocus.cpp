@@ -132,6 +132,15 @@ int64_t Distance(const TRectIG& from, const TRectIG& to, int32_t key) {
   return 4 * gap + 12 * aside + centres;
 }
 
+// Focuses element as a key does: a list that gets the focus without a chosen row chooses
+// its first (or, entered from below, its last) row, so that Return acts at once and the mark
+// shows the row the keys act on.
+void FocusByKey(TVOZADEzarerElementPage* outer, Element* element, bool fromBelow) {
+  outer->SetFocusedElement(element, true);
+  auto* list = dynamic_cast<TVOZADEzarerElementListBox*>(element);
+  if (list && outer->focusedElement == list && list->selectedIndex < 0) list->SelectEdgeRow(!fromBelow);
+}
+
 }  // namespace
 
 void TVOZADEzarerElementPage::CollectKeyControls(VectorP<TVOZADEzarerElement>& list) {
@@ -150,7 +159,7 @@ bool TVOZADEzarerElementPage::FocusFirstControl() {
   CollectKeyControls(controls);
   for (int32_t i = 0; i < controls.Count(); i++) {
     if (IsEmpty(ShownRect(controls.Get(i), nullptr)) && outer->width > 0) continue;
-    outer->SetFocusedElement(controls.Get(i), true);
+    FocusByKey(outer, controls.Get(i), false);
     return outer->focusedElement != nullptr;
   }
   return false;
@@ -166,7 +175,7 @@ void TVOZADEzarerElementPage::FocusNext() {
   if (!focus) {
     for (int32_t i = 0; i < count; i++) {
       if (CanTakeFocus(list.Get(i))) {
-        outer->SetFocusedElement(list.Get(i), true);
+        FocusByKey(outer, list.Get(i), false);
         return;
       }
     }
@@ -179,7 +188,7 @@ void TVOZADEzarerElementPage::FocusNext() {
   for (int32_t step = 0; step < steps; step++) {
     TVOZADEzarerElement* chosen = nullptr;
     if (FocusCandidate(list.Get((first + step) % count), chosen)) {
-      outer->SetFocusedElement(chosen, true);
+      FocusByKey(outer, chosen, false);
       return;
     }
   }
@@ -203,7 +212,7 @@ void TVOZADEzarerElementPage::FocusPrevious() {
   if (!focus) {
     for (int32_t i = count - 1; i >= 0; i--) {
       if (CanTakeFocus(list.Get(i))) {
-        outer->SetFocusedElement(list.Get(i), true);
+        FocusByKey(outer, list.Get(i), true);
         return;
       }
     }
@@ -216,7 +225,7 @@ void TVOZADEzarerElementPage::FocusPrevious() {
   for (int32_t step = 0; step < steps; step++) {
     TVOZADEzarerElement* chosen = nullptr;
     if (FocusCandidate(list.Get(((first - step) % count + count) % count), chosen)) {
-      outer->SetFocusedElement(chosen, true);
+      FocusByKey(outer, chosen, true);
       return;
     }
   }
@@ -276,10 +285,7 @@ bool TVOZADEzarerElementPage::FocusToward(int32_t key) {
     }
   }
   if (!best) return false;
-  outer->SetFocusedElement(best, true);
-  // A list entered from below starts at its last row, from elsewhere at its first.
-  auto* list = dynamic_cast<TVOZADEzarerElementListBox*>(best);
-  if (list && outer->focusedElement == list && list->selectedIndex < 0) list->SelectEdgeRow(key != VK_UP);
+  FocusByKey(outer, best, key == VK_UP);
   return outer->focusedElement == best;
 }
 

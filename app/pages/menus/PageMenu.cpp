@@ -260,8 +260,9 @@ void TPageMenu::SetTitle() {
 }
 
 void TPageMenu::FocusAfterBuild(TVOZADEzarerElement* target) {
-  Relayout();
-  // With a mouse too: a level shows where the keys act and Return runs its entry at once.
+  // The new boxes are placed first: scrolling one into view needs its place. With a mouse
+  // too, a level shows where the keys act and Return runs its entry at once.
+  Layout();
   if (target && target->visible) {
     SetFocusedElement(target);
     target->ScrollIntoView();
