@@ -11,6 +11,11 @@ TPageMap* MapPage(AppDriver& d) {
   return main ? main->mapPage : nullptr;
 }
 
+void HideFocusMark(AppDriver& d) {
+  d.UI()->focusMarkHidden = true;
+  d.UI()->Invalidate(0);
+}
+
 bool Send(TVOZADEzarerElement* target, const char* name, const char* argument, TVOZADEzarerElement* sender) {
   TVOZADEzarerCommand command(sender, name);
   command.argument = argument;

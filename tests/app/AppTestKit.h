@@ -35,6 +35,10 @@ T* OpenTop(AppDriver& d) {
 // exists.
 TPageMap* MapPage(AppDriver& d);
 
+// Leaves the focus mark out of the next frames, as a tap does (until the next key or page):
+// for pictures that look at what a page draws of its own.
+void HideFocusMark(AppDriver& d);
+
 // Sends command name with argument to target's OnCommand as raised by sender (null: by no
 // element, as the keys, the keyboard's keys and the engine raise theirs); whether the target
 // handled it.

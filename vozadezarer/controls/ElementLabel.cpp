@@ -350,6 +350,7 @@ void TVOZADEzarerElementLabel::OnMouseUp(int32_t x, int32_t y, int32_t button, b
 
 void TVOZADEzarerElementLabel::OnKeyUp(int32_t key, bool& handled, int32_t heldMs) {
   if (key == VK_RETURN && enabled && !onCommand.IsEmpty()) {
+    pressed = 0;  // pressed by the key's down
     const DString command = onCommand;
     RaiseCommand(command.c_str(), 0, 0, true);
     handled = true;

@@ -213,8 +213,9 @@ void TVOZADEzarerElementRadioButton::OnMouseUp(int32_t x, int32_t y, int32_t but
 }
 
 void TVOZADEzarerElementRadioButton::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if (enabled && (key == VK_RETURN || key == VK_SPACE) && !checked) {
-    Select();
+  if (enabled && (key == VK_RETURN || key == VK_SPACE)) {
+    // A chosen button stays chosen: the key is taken and nothing is raised again.
+    if (!checked) Select();
     handled = handled2 = true;
     return;
   }

@@ -34,7 +34,7 @@ class TVOZADEzarerElementRadioButton : public TVOZADEzarerElement {
   DString GetAttribute(const char* name_) override;
   // Enabled: Select, whatever the button or position. Disabled: the element's handler.
   void OnMouseUp(int32_t x, int32_t y, int32_t button, bool& handled) override;
-  // Enter or Space on an enabled, unchecked radio button: Select.
+  // Enter or Space on an enabled radio button: Select when it is not checked; taken either way.
   void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
   // The element's copy, then checked, imageScale, wordBreak and maxLines (not the bitmaps).
   void CopyFrom(const TVOZADEzarerElement* source) override;

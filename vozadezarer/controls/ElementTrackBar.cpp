@@ -41,6 +41,8 @@ const TVOZADEzarerAttributeRow<TVOZADEzarerElementTrackBar> kElementTrackBarAttr
 
 TVOZADEzarerElementTrackBar::TVOZADEzarerElementTrackBar() {
   tag = "trackbar";
+  // The arrows move the thumb: the bar takes the focus, as every control the keys use.
+  isFocusable = true;
   borders[kStateNormal].width = 0;
   backgrounds[kStateNormal].kind = TVOZADEzarerBackground::None;
   foregrounds[kStateNormal] = TColoresIG::F_LtBlue;
@@ -321,13 +323,15 @@ void TVOZADEzarerElementTrackBar::OnMouseUp(int32_t, int32_t y, int32_t button, 
 }
 
 void TVOZADEzarerElementTrackBar::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if (!enabled) return;
+  // Left and Right move the thumb; every other key is the page's (Up and Down leave the bar).
+  if (!enabled || (key != VK_LEFT && key != VK_RIGHT)) {
+    TVOZADEzarerElement::OnKeyDown(key, handled, handled2);
+    return;
+  }
   if (key == VK_LEFT)
     value = VOZADEzarerSaturateInt32(std::max<int64_t>(static_cast<int64_t>(value) - smallStep, minimumValue));
-  else if (key == VK_RIGHT)
-    value = VOZADEzarerSaturateInt32(std::min<int64_t>(static_cast<int64_t>(value) + smallStep, maximumValue));
   else
-    return;
+    value = VOZADEzarerSaturateInt32(std::min<int64_t>(static_cast<int64_t>(value) + smallStep, maximumValue));
   handled = true;
   handled2 = true;
   RaiseChange();

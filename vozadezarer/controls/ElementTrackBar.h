@@ -45,7 +45,8 @@ class TVOZADEzarerElementTrackBar : public TVOZADEzarerElement {
   void OnMouseDown(int32_t x, int32_t y, int32_t button, uint32_t time) override;
   void OnMouseMove(int32_t x, int32_t y, int32_t button, bool& handled, uint32_t time) override;
   void OnMouseUp(int32_t x, int32_t y, int32_t button, bool& handled) override;
-  // Left and Right step the value by smallStep within the range.
+  // Left and Right step the value by smallStep within the range; other keys are the
+  // element's (Up and Down reach the page, which moves the focus).
   void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
   void CopyFrom(const TVOZADEzarerElement* source) override;
   // The element record, then value, minimumValue, maximumValue, smallStep, showValueAsText,

@@ -134,6 +134,12 @@ std::vector<int64_t> OverlayKey(TVOZADEzarer& engine, int32_t base, int32_t top,
                            page->loaded ? 1 : 0, page->visible ? 1 : 0, page->closed ? 1 : 0, page->left, page->top,
                            page->width, page->height, page->avoidPreviousPageBackgroundEffect ? 1 : 0});
   }
+  // The focus mark is laid over the overlay each frame: where it was must be laid anew when
+  // it moves or goes.
+  TRectIG mark;
+  const bool marked = !engine.focusMarkHidden && engine.pages.At(top)->GetFocusMark(mark);
+  key.insert(key.end(), {marked ? 1 : 0, marked ? mark.left : 0, marked ? mark.top : 0, marked ? mark.right : 0,
+                         marked ? mark.bottom : 0});
   return key;
 }
 
@@ -389,6 +395,12 @@ void TVOZADEzarer::PaintPages() {
             dimmed = true;
           }
         }
+      }
+      // Over the top page and its popups: the focus mark, where the keys act.
+      if (top < pages.Count()) {
+        TVOZADEzarerElementPage* shown = pages.At(top);
+        if (shown->loaded && shown->visible && !shown->closed && !shown->transitionImage)
+          shown->PaintFocusMark(&backBuffer);
       }
     }
 

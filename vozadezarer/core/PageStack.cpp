@@ -63,10 +63,15 @@ bool TVOZADEzarer::ShowPage(TVOZADEzarerElementPage* page, TVOZADEzarerElementBo
     }
     pages.Add(page);  // a null page raises container error 16
     page->Create(this, nullptr, nullptr, nullptr, nullptr);
-    if (page->focusToFirstVisibleElementOnLoad) page->FocusNext();
     TVOZADEzarerCommand load(nullptr, "load");
     page->OnCommand(load);
     page->loaded = true;
+    // A page opens with a control focused, where Return acts at once: the one its own code
+    // chose, else the first. The first page (the main page under every other) keeps its keys
+    // for itself until an arrow or Tab.
+    if (page->focusToFirstVisibleElementOnLoad && pages.Count() > 1 && !page->focusedElement)
+      page->FocusFirstControl();
+    focusMarkHidden = false;
     if (page->className == "popupMaximized") {
       page->Layout();
       page->Invalidate();

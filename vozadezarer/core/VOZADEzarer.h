@@ -476,6 +476,9 @@ class TVOZADEzarer {
   uint32_t pressTime = 0;
   int32_t scrollPressTop = 0;
   bool popupsClosed = false;
+  // The pointer placed the focus last: the top page's focus mark waits for the next key (a
+  // page that opens shows it again).
+  bool focusMarkHidden = false;
   bool longPressShown = false;    // the long-press indicator is shown
   bool longPressPending = false;
   uint32_t longPressStart = 0;

@@ -130,7 +130,9 @@ class TVOZADEzarerElement {
   virtual void OnMouseLeave(int32_t x, int32_t y, int32_t buttons);
   virtual void OnGesture(int32_t x, int32_t y, double factor);
   virtual void OnContextMenu(int32_t x, int32_t y, bool& handled);
-  // Keys: handled2 asks that the key's characters and its key-up not be delivered.
+  // Keys: handled2 asks that the key's characters and its key-up not be delivered. Return on a
+  // focusable, enabled element with onCommand presses it (down) and raises onCommand (up, when
+  // the down pressed it) as a tap does; other keys pass to the parent.
   virtual void OnKeyDown(int32_t key, bool& handled, bool& handled2);
   virtual void OnChar(int32_t character, bool& handled, bool& handled2, int32_t extra);
   virtual void OnKeyUp(int32_t key, bool& handled, int32_t heldMs);

@@ -5,6 +5,7 @@
 #include "elements/Element.h"
 #include "elements/ElementPage.h"
 #include "core/VOZADEzarer.h"
+#include "KeyCodes.h"
 
 namespace {
 
@@ -94,7 +95,23 @@ void TVOZADEzarerElement::OnContextMenu(int32_t x, int32_t y, bool& handled) {
   if (parent) parent->OnContextMenu(x + left, y + top, handled);
 }
 
+namespace {
+
+// Whether the key acts on element as a tap does: Return on a focusable, enabled element with
+// a command of its own (a picture or a canvas that the page made a control).
+bool ActsOn(const TVOZADEzarerElement& element, int32_t key) {
+  return key == VK_RETURN && element.isFocusable && element.enabled && !element.onCommand.IsEmpty();
+}
+
+}  // namespace
+
 void TVOZADEzarerElement::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
+  if (ActsOn(*this, key)) {
+    pressed = 1;
+    handled = true;
+    Invalidate();
+    return;
+  }
   if (parent) parent->OnKeyDown(key, handled, handled2);
 }
 
@@ -103,6 +120,16 @@ void TVOZADEzarerElement::OnChar(int32_t character, bool& handled, bool& handled
 }
 
 void TVOZADEzarerElement::OnKeyUp(int32_t key, bool& handled, int32_t heldMs) {
+  // Only the release of a press this element took itself (a control that answered the key
+  // down its own way keeps the key up too).
+  if (ActsOn(*this, key) && pressed) {
+    pressed = 0;
+    handled = true;
+    Invalidate();
+    const DString command = onCommand;  // the handler may change onCommand
+    RaiseCommand(command.c_str(), 0, 0, true);
+    return;
+  }
   if (parent) parent->OnKeyUp(key, handled, heldMs);
 }
 

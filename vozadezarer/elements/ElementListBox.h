@@ -119,6 +119,9 @@ class TVOZADEzarerElementListBox : public TVOZADEzarerElement {
   int32_t GetVisibleItemIndex(int32_t index);
   // Moves the bar's offset so that the row can be seen.
   void EnsureItemVisible(int32_t index);
+  // Chooses the first (else the last) row that is shown and enabled, as a key does: scrolled
+  // into view, onSelectedIndexChangedCommand raised. Nothing without such a row.
+  void SelectEdgeRow(bool first);
   // Draws one row at its cellRect; x and y are Paint's origin. opacity (0-255, negative
   // none) reaches only the focus background of the selected row in list mode. unused is
   // ignored.

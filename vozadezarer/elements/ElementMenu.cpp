@@ -71,7 +71,9 @@ DString TVOZADEzarerElementMenu::GetAttribute(const char* name_) {
 }
 
 void TVOZADEzarerElementMenu::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if ((key >= VK_LEFT && key <= VK_DOWN) || key == VK_TAB) {
+  // A popup keeps the arrows and Tab (its entries move the focus among themselves); a menu
+  // in the page, a tool bar, lets the page move the focus.
+  if (((key >= VK_LEFT && key <= VK_DOWN) || key == VK_TAB) && IsPopup()) {
     handled = true;
     return;
   }

@@ -30,7 +30,8 @@ class TVOZADEzarerElementMenu : public TVOZADEzarerElementBox {
   // showImages "true"/"false"; mode "Default", "Window" or empty; onHideCommand answers
   // "true" (nothing reads it back); other names the box's.
   DString GetAttribute(const char* name_) override;
-  // The arrows and Tab are consumed without effect; other keys: the box's.
+  // A popup consumes the arrows and Tab without effect (its entries move the focus); a menu in
+  // the page (a tool bar) passes them on to the page. Other keys: the box's.
   void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
   // Enter and Space are consumed; Escape closes the menu when it is a popup; other keys:
   // the box's.

@@ -463,6 +463,13 @@ void TVOZADEzarerElementMenuItem::OpenSubMenu(int32_t, int32_t y) {
 
 void TVOZADEzarerElementMenuItem::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
   if (!IsEnabled()) return;
+  const bool inPopup = parent && parent->IsPopup();
+  if (!inPopup && (key == VK_TAB || (key >= VK_LEFT && key <= VK_DOWN))) {
+    // A button of a tool bar (or of a menu laid out in the page) is one of the page's
+    // controls: the page moves the focus on from it.
+    TVOZADEzarerElementBox::OnKeyDown(key, handled, handled2);
+    return;
+  }
   switch (key) {
     case VK_LEFT:
     case VK_RIGHT:

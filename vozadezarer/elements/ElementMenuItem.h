@@ -48,6 +48,9 @@ class TVOZADEzarerElementMenuItem : public TVOZADEzarerElementBox {
   // the sub-menu. The item is not touched once its command has been raised: the command may
   // delete it.
   void OnMouseUp(int32_t x, int32_t y, int32_t button, bool& handled) override;
+  // Enter and Space act as a release; in a popup menu Up and Down move to the next entry
+  // that way (no wrap) and Left, Right and Tab are consumed; outside a popup (a tool bar's
+  // button) the arrows and Tab go on to the page, which moves the focus.
   void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
   void OnKeyUp(int32_t key, bool& handled, int32_t heldMs) override;
   // Repeats onCommand while a repeating item is held.

@@ -1,6 +1,7 @@
 // TVOZADEzarerElementPage: the page state the engine's page stack reads, closing, reloading,
-// focus moves and popups, layout on the screen, and the page's own commands and keys.
-// Loading descriptions and the compiled page record are in PageLoading.cpp.
+// setting the focus and popups, layout on the screen, and the page's own commands and keys.
+// Focus moves and the focus mark are in PageFocus.cpp; loading descriptions and the compiled
+// page record in PageLoading.cpp.
 #include "elements/ElementPage.h"
 
 #include <algorithm>
@@ -102,6 +103,9 @@ void TVOZADEzarerElementPage::Reload() {
   TranslateLabel();
   TVOZADEzarerCommand load(nullptr, "load");
   OnCommand(load);
+  // Rebuilt, the page has lost its focus: it starts again where a page opens.
+  if (focusToFirstVisibleElementOnLoad && !parent && !focusedElement && engine && engine->pages.Find(this) > 0)
+    FocusFirstControl();
   Relayout();
   reloadMark = false;
   Invalidate();
@@ -268,14 +272,9 @@ void TVOZADEzarerElementPage::OnKeyUp(int32_t key, bool& handled, int32_t) {
 }
 
 void TVOZADEzarerElementPage::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if (!avoidChangeFocus) {
-    switch (key) {
-      case VK_LEFT: FocusPrevious(); handled = handled2 = true; break;
-      case VK_RIGHT: FocusNext(); handled = handled2 = true; break;
-      case VK_UP: FocusUp(); handled = handled2 = true; break;
-      case VK_DOWN: FocusDown(); handled = handled2 = true; break;
-      default: break;
-    }
+  if (!avoidChangeFocus && key >= VK_LEFT && key <= VK_DOWN) {
+    FocusToward(key);
+    handled = handled2 = true;
   }
   if (key == VK_TAB) {
     if (engine && engine->keysManager.shiftHeld)
@@ -332,155 +331,10 @@ void TVOZADEzarerElementPage::SetFocusedElement(TVOZADEzarerElement* element, bo
   working->focusedElement = target;
   if (target) {
     target->OnGotFocus();
-    if (!(engine && engine->pressed)) target->ScrollIntoView();
+    // A page not laid out yet has nothing to scroll: its elements have no places.
+    if (!(engine && engine->pressed) && working->width > 0 && working->height > 0) target->ScrollIntoView();
   }
   if (working->focusedElement) working->OnFocusChanged(working->focusedElement);
-}
-
-namespace {
-
-// Whether candidate can take the focus in a focus move; the element that should take it
-// is stored in chosen (a scroll box hands the focus to its scroll bar).
-bool FocusCandidate(TVOZADEzarerElement* candidate, TVOZADEzarerElement*& chosen) {
-  TVOZADEzarerElementBox* box = dynamic_cast<TVOZADEzarerElementBox*>(candidate);
-  if (box && box->layout == TVOZADEzarerBoxLayout::VerticalScroll && box->scrollBar && box->scrollBar->visible &&
-      box->scrollBar->isFocusable && !box->scrollBar->IsFocused()) {
-    chosen = box->scrollBar;
-    return true;
-  }
-  if (candidate->isFocusable && candidate->IsShown()) {
-    chosen = candidate;
-    return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-void TVOZADEzarerElementPage::FocusNext() {
-  TVOZADEzarerElementPage* outer = GetOutermostPage();
-  VectorP<TVOZADEzarerElement> list(10, 10, false);
-  outer->CollectDescendants(list, true);
-  const int32_t count = list.Count();
-  TVOZADEzarerElement* focus = outer->focusedElement;
-  if (!focus) {
-    for (int32_t i = 0; i < count; i++) {
-      if (list.Get(i)->isFocusable) {
-        outer->SetFocusedElement(list.Get(i), true);
-        return;
-      }
-    }
-    return;
-  }
-  const int32_t index = list.Find(focus);
-  const bool fromStart = index < 0 || index == count - 1;
-  const int32_t first = fromStart ? 0 : index + 1;
-  const int32_t steps = fromStart ? count : count - 1;
-  for (int32_t step = 0; step < steps; step++) {
-    TVOZADEzarerElement* chosen = nullptr;
-    if (FocusCandidate(list.Get((first + step) % count), chosen)) {
-      outer->SetFocusedElement(chosen, true);
-      return;
-    }
-  }
-}
-
-void TVOZADEzarerElementPage::FocusPrevious() {
-  TVOZADEzarerElementPage* outer = GetOutermostPage();
-  // The first cell of a table hands the search to the table box itself, so that the focus
-  // leaves the table backwards instead of wrapping inside it. Nested tables climb once each.
-  for (int32_t guard = 0; guard < 64; guard++) {
-    TVOZADEzarerElementBox* table = nullptr;
-    int32_t index = 0;
-    if (!TableCell(outer->focusedElement, table, index) || index != 0) break;
-    outer->focusedElement = table;
-  }
-  VectorP<TVOZADEzarerElement> list(10, 10, false);
-  outer->CollectDescendants(list, true);
-  const int32_t count = list.Count();
-  TVOZADEzarerElement* focus = outer->focusedElement;
-  if (!focus) {
-    // The first element of the list is never chosen this way.
-    for (int32_t i = count - 1; i > 0; i--) {
-      if (list.Get(i)->isFocusable) {
-        outer->SetFocusedElement(list.Get(i), true);
-        return;
-      }
-    }
-    return;
-  }
-  const int32_t index = list.Find(focus);
-  const bool fromEnd = index <= 0;
-  const int32_t first = fromEnd ? count - 1 : index - 1;
-  const int32_t steps = fromEnd ? count : count - 1;
-  for (int32_t step = 0; step < steps; step++) {
-    TVOZADEzarerElement* chosen = nullptr;
-    if (FocusCandidate(list.Get(((first - step) % count + count) % count), chosen)) {
-      outer->SetFocusedElement(chosen, true);
-      return;
-    }
-  }
-}
-
-bool TVOZADEzarerElementPage::TableCell(TVOZADEzarerElement* focus, TVOZADEzarerElementBox*& table,
-                                        int32_t& index) {
-  if (!focus) return false;
-  TVOZADEzarerElementBox* box = dynamic_cast<TVOZADEzarerElementBox*>(focus->parent);
-  // A table without columns or rows has no cells to move between.
-  if (!box || box->layout != TVOZADEzarerBoxLayout::Table || box->layoutColumns <= 0 || box->layoutRows <= 0)
-    return false;
-  index = box->IndexOfChild(focus);
-  if (index < 0) return false;
-  table = box;
-  return true;
-}
-
-namespace {
-
-bool CanTakeFocus(const TVOZADEzarerElement* element) {
-  return element->visible && element->isFocusable && element->enabled;
-}
-
-}  // namespace
-
-void TVOZADEzarerElementPage::FocusUp() {
-  TVOZADEzarerElementPage* outer = GetOutermostPage();
-  TVOZADEzarerElementBox* table = nullptr;
-  int32_t index = 0;
-  if (TableCell(outer->focusedElement, table, index)) {
-    const int32_t columns = table->layoutColumns;
-    if (index / columns < 1) {
-      outer->focusedElement = table;
-    } else {
-      TVOZADEzarerElement* above = table->childElements.Get(index - columns);
-      if (CanTakeFocus(above)) {
-        outer->SetFocusedElement(above, true);
-        return;
-      }
-    }
-  }
-  FocusPrevious();
-}
-
-void TVOZADEzarerElementPage::FocusDown() {
-  TVOZADEzarerElementPage* outer = GetOutermostPage();
-  if (!outer->focusedElement) {
-    FocusPrevious();
-    return;
-  }
-  TVOZADEzarerElementBox* table = nullptr;
-  int32_t index = 0;
-  if (TableCell(outer->focusedElement, table, index)) {
-    const int32_t columns = table->layoutColumns;
-    const int32_t below = index + columns;
-    if (below < table->childElements.Count() && CanTakeFocus(table->childElements.Get(below))) {
-      outer->SetFocusedElement(table->childElements.Get(below), true);
-      return;
-    }
-    if (index / columns + 1 == table->layoutRows && table->childElements.Count() > 0)
-      outer->focusedElement = table->childElements.Last();
-  }
-  FocusNext();
 }
 
 bool TVOZADEzarerElementPage::IsTopPage() {

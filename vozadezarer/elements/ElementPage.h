@@ -8,11 +8,14 @@
 // itself with a result that the engine's next tick acts on.
 //
 // Pointer and key input reach the page through the engine's input routing and keys manager;
-// Tab moves the focus backwards while the keys manager holds Shift. Closing a menu popup
-// sends its onHideCommand to the page's OnCommand.
+// Tab moves the focus through the controls in reading order (backwards while the keys manager
+// holds Shift), an arrow to the nearest control on the screen in its direction. The page
+// paints the focus mark over the focused control. Closing a menu popup sends its
+// onHideCommand to the page's OnCommand.
 //
-// The implementation is split: ElementPage.cpp (state, layout, focus, popups, keys, reload)
-// and PageLoading.cpp (LoadFromFile, the compiled page record).
+// The implementation is split: ElementPage.cpp (state, layout, popups, keys, reload),
+// PageFocus.cpp (focus moves and the focus mark) and PageLoading.cpp (LoadFromFile, the
+// compiled page record).
 #pragma once
 
 #include <cstdint>
@@ -68,8 +71,9 @@ class TVOZADEzarerElementPage : public TVOZADEzarerElementBox {
   void Detach() override;
   // Escape (27) sends "cancel" to the page's own OnCommand; handled takes its handled flag.
   void OnKeyUp(int32_t key, bool& handled, int32_t heldMs) override;
-  // Arrows and Tab move the focus (left/up previous, right/down next; Tab with Shift
-  // previous); other keys go to the element's behaviour.
+  // Unless avoidChangeFocus, an arrow moves the focus to the nearest control in its direction
+  // (FocusToward); Tab moves it through the reading order (with Shift backwards). Other keys
+  // go to the element's behaviour.
   void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
   int32_t GetMemoryUsage() override;
   // The box's record, then avoidChangeFocus, avoidPreviousPageBackgroundEffect,
@@ -126,14 +130,32 @@ class TVOZADEzarerElementPage : public TVOZADEzarerElementBox {
   // remembered element the focus is cleared.
   void ClosePopup(TVOZADEzarerElement* element);
   void CloseAllPopups();
-  // Focus moves over the visible and enabled descendants, wrapping.
+  // The controls the keys reach, in reading order: the shown, enabled, focusable elements of
+  // the outermost page (frames included) or, while a popup is open, of the topmost popup.
+  void CollectKeyControls(VectorP<TVOZADEzarerElement>& list);
+  // Focuses the first of those controls that can be seen (any, before the page is laid out);
+  // false when there is none. Here and in the moves below, a list that gets the focus without
+  // a chosen row chooses its first row (its last, when the focus came from below or moved
+  // backwards), so that Return acts on it at once.
+  bool FocusFirstControl();
+  // Reading order, wrapping: the next (previous) control after the focus; without a focus the
+  // first (last) one. A scroll box whose bar takes the focus hands it to the bar.
   void FocusNext();
   void FocusPrevious();
-  // In a Table box FocusUp and FocusDown move by one row (layoutColumns cells) and leave the
-  // table through FocusPrevious / FocusNext from its first row / last row; elsewhere they
-  // are FocusPrevious / FocusNext.
+  // An arrow key (VK_LEFT ... VK_DOWN): the focus moves to the control that lies nearest in
+  // that direction on the screen (from the chosen row of a focused list). A control inside a
+  // scrolling box that also holds the focus counts where it lies when scrolled into view;
+  // others only where they can be seen. Nothing lies that way: the focus stays (false).
+  // Without a focused control, or from one with no place on the screen, the reading order
+  // leads (down and right forward).
+  bool FocusToward(int32_t key);
   void FocusUp();
   void FocusDown();
+  // Where the focus mark goes on the screen: the focused control (the chosen row of a list),
+  // cut to what can be seen of it. False without a focus that can be seen.
+  bool GetFocusMark(TRectIG& rect);
+  // Paints the focus mark (unless the engine hides it while the pointer placed the focus).
+  void PaintFocusMark(IDC* idc);
   // Whether the page is the top of its engine's page stack (or hosted in the top page).
   bool IsTopPage();
   // True when an open page was built for another theme, language or screen (the height only

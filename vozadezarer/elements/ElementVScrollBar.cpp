@@ -783,13 +783,18 @@ void TVOZADEzarerElementVScrollBar::WheelByRows(int32_t delta, int32_t row) {
 
 void TVOZADEzarerElementVScrollBar::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
   if (enabled && (key == VK_UP || key == VK_DOWN)) {
+    const float before = scrollOffset;
     scrollOffset += static_cast<float>(key == VK_UP ? -lineStep : lineStep);
     ClampOffset();
-    handled = true;
-    handled2 = true;
-    Invalidate();
-    PushToLinkedList();
-    return;
+    // At either end a bar with the focus lets the key go on to the page, which moves the focus
+    // on from it; a bar driven by its page's own buttons keeps it.
+    if (scrollOffset != before || !IsFocused()) {
+      handled = true;
+      handled2 = true;
+      Invalidate();
+      PushToLinkedList();
+      return;
+    }
   }
   if (!handled) TVOZADEzarerElement::OnKeyDown(key, handled, handled2);
 }

@@ -67,7 +67,9 @@ class TVOZADEzarerElementVScrollBar : public TVOZADEzarerElement {
   void OnMouseUp(int32_t x, int32_t y, int32_t button, bool& handled) override;
   // Clears handled; no menu and nothing passed to the parent.
   void OnContextMenu(int32_t x, int32_t y, bool& handled) override;
-  // Up (38) and Down (40) move by lineStep on an enabled bar; other keys go to the element.
+  // Up (38) and Down (40) move by lineStep on an enabled bar; where they would move past an
+  // end of a focused bar, and for other keys, the element's behaviour (the page moves the
+  // focus on).
   void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
   // The element's copy, then the arrow and track images, pressed flags, heights, offset,
   // lineStep, flags, resolvedMode (also as scrollmode) and forId of another bar.

@@ -57,6 +57,17 @@ void TVOZADEzarerElementListBox::SelectRow(int32_t i) {
   Invalidate();
 }
 
+void TVOZADEzarerElementListBox::SelectEdgeRow(bool first) {
+  const int32_t count = items.Count();
+  for (int32_t k = 0; k < count; k++) {
+    const int32_t i = first ? k : count - 1 - k;
+    if (items.At(i)->visible && items.At(i)->enabled) {
+      SelectRow(i);
+      return;
+    }
+  }
+}
+
 // ---- hit tests ----
 
 int32_t TVOZADEzarerElementListBox::HitRow(int32_t x, int32_t y, bool tapped) {
@@ -247,76 +258,31 @@ void TVOZADEzarerElementListBox::OnKeyDown(int32_t key, bool& handled, bool& han
     const ListBoxItem* row = items.At(i);
     return row->visible && row->enabled;
   };
-  switch (key) {
-    case VK_UP: {
-      handled = true;
-      int32_t i = selectedIndex;
-      bool skipToThree = false;
-      bool below = false;
-      if (i == 0 && noPopup) {
-        i = -1;
-        for (int32_t k = count - 1; k >= 0; k--)
-          if (items.At(k)->visible) {
-            i = k;
-            break;
-          }
-        skipToThree = true;
-      } else {
-        i = std::max(i, 0);
-        int32_t n = columns;
-        while (n > 0 && i < count) {
-          if (items.At(i)->visible) n--;
-          i--;
-          if (i < 0) {
-            below = true;
-            break;
-          }
-        }
-      }
-      if (skipToThree || !below) {
-        while (i >= 0 && !usable(i)) i--;
-        if (i >= 0)
-          SelectRow(i);
-        else
-          below = true;
-      }
-      if (below && i < 0 && noPopup) {
-        selectedIndex = count - 1;
-        EnsureItemVisible(selectedIndex);
-      }
-      Invalidate();
-      break;
+  // The row n visible rows from i in direction step (+1 or -1), then on that way to the first
+  // usable row; -1 when the rows end first.
+  const auto stepRows = [&](int32_t i, int32_t step, int32_t n) {
+    while (n > 0) {
+      i += step;
+      if (i < 0 || i >= count) return -1;
+      if (items.At(i)->visible) n--;
     }
+    while (i >= 0 && i < count && !usable(i)) i += step;
+    return i >= 0 && i < count ? i : -1;
+  };
+  // From the chosen row n visible rows on; without one, the first usable row from the end
+  // the key points away from.
+  const auto next = [&](int32_t step, int32_t n) {
+    if (selectedIndex >= 0 && selectedIndex < count) return stepRows(selectedIndex, step, n);
+    return stepRows(step < 0 ? count : -1, step, 1);
+  };
+  switch (key) {
+    case VK_UP:
     case VK_DOWN: {
-      handled = true;
-      int32_t i = selectedIndex;
-      bool past = false;
-      if (i == count - 1 && noPopup) {
-        i = count;
-        for (int32_t k = 0; k < count; k++)
-          if (items.At(k)->visible) {
-            i = k;
-            break;
-          }
-      } else {
-        i = std::max(i, 0);
-        if (i < count) {
-          int32_t n = columns;
-          while (n > 0) {
-            if (i >= count) {
-              past = true;
-              break;
-            }
-            if (items.At(i)->visible) n--;
-            i++;
-          }
-        }
-      }
-      if (!past && i < count) {
-        while (i < count && !usable(i)) i++;
-        if (i < count) SelectRow(std::min(i, count - 1));
-      }
-      if (i >= count && noPopup && page) page->FocusDown();
+      // Past the first or last row the key is not the list's: it climbs to the page, which
+      // moves the focus to the control beyond. A popup list keeps it.
+      const int32_t to = next(key == VK_UP ? -1 : 1, columns);
+      if (to >= 0) SelectRow(to);
+      handled = to >= 0 || !noPopup;
       Invalidate();
       break;
     }
@@ -373,60 +339,20 @@ void TVOZADEzarerElementListBox::OnKeyDown(int32_t key, bool& handled, bool& han
       Invalidate();
       break;
     }
-    case VK_LEFT: {
-      if (IsPopup()) {
-        handled = true;
-        break;
-      }
-      if (columns < 2) break;
-      handled = true;
-      int32_t i = std::max(selectedIndex, 0);
-      int32_t steps = 1;
-      bool ended = false;
-      while (steps > 0 && i < count) {
-        if (items.At(i)->visible) {
-          steps--;
-          selectedIndex = i - 1;
-        }
-        i--;
-        if (i < 0) {
-          ended = true;
-          break;
-        }
-      }
-      if (!ended) {
-        while (i >= 0 && !usable(i)) i--;
-        if (i >= 0) SelectRow(i);
-      }
-      if (i < 0 && noPopup && page) page->FocusPrevious();
-      break;
-    }
+    case VK_LEFT:
     case VK_RIGHT: {
       if (IsPopup()) {
         handled = true;
         break;
       }
+      // A grid steps through its cells; past either end (and in one column) the key climbs to
+      // the page, which moves the focus beside the list.
       if (columns < 2) break;
-      handled = true;
-      int32_t i = std::max(selectedIndex, 0);
-      int32_t steps = 1;
-      bool ended = false;
-      while (steps > 0) {
-        if (i >= count) {
-          ended = true;
-          break;
-        }
-        if (items.At(i)->visible) {
-          steps--;
-          selectedIndex = i;
-        }
-        i++;
+      const int32_t to = next(key == VK_LEFT ? -1 : 1, 1);
+      if (to >= 0) {
+        SelectRow(to);
+        handled = true;
       }
-      if (!ended && i < count) {
-        while (i < count && !usable(i)) i++;
-        if (i < count) SelectRow(std::min(i, count - 1));
-      }
-      if (i >= count && noPopup && page) page->FocusNext();
       break;
     }
     case VK_RETURN:

@@ -156,6 +156,7 @@ void TVOZADEzarer::OnMouseDown(int32_t x, int32_t y, int32_t button, double extr
     return;
   }
   RecordTouchPoint(*this, x, y);
+  focusMarkHidden = true;
   const uint32_t now = GetTicks();
   const uint32_t sincePrevious = now - pressTime;
   const int32_t dx = Distance(lastX, x);

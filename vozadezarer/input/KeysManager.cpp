@@ -115,6 +115,11 @@ bool TVOZADEzarerKeysManager::OnKeyDown(int32_t& key) {
   engine->wakeUpX = engine->wakeUpY = -1;
   engine->wakeUpKey = key;
   if (engine->callbackWakeUpClick && engine->callbackWakeUpClick(engine->callbackUserData)) return true;
+  if (engine->focusMarkHidden) {
+    // The keys are in use again: the page shows where they act.
+    engine->focusMarkHidden = false;
+    engine->Invalidate(0);
+  }
 
   if (IsKeyHeld(key)) {
     // The window's auto-repeat: only the receiver hears it; held keys are evaluated by the tick.

@@ -158,7 +158,10 @@ void TPageLoginPasswordInputBox::Create(TVOZADEzarer* engine_, TVOZADEzarerEleme
 
   if (!myOndrel) boxForgotPassword->visible = false;
   kbbKeyboardBox->ShowLettersView();
-  SetFocusedElement(txtLogin);
+  // The page opens on the welcome (its first button focused) unless it starts on a form.
+  const bool welcome = !(params.startSignIn || !myOndrel) && form != kRegister;
+  TVOZADEzarerElement* first = welcome ? FindById("btnUserAlready", true) : nullptr;
+  SetFocusedElement(first ? first : txtLogin);
   boxFBLogin->visible = false;
   boxFBRegister->visible = false;
   btnOk->enabled = FormComplete();
@@ -212,6 +215,7 @@ void TPageLoginPasswordInputBox::ShowSignInForm(bool moveSlider) {
   if (moveSlider) {
     enterChain = {txtLogin, txtPassword};
     sliderMain->SetCurrentIndex(1);
+    SetFocusedElement(txtLogin);  // the button that slid the form in has gone out of sight
   }
   Relayout();
 }
@@ -229,6 +233,7 @@ void TPageLoginPasswordInputBox::ShowRegisterForm() {
   btnOk->label = engine->Translate("{H1094}");
   enterChain = {txtLogin, txtPassword, txtName, txtSurname, chkAccepted};
   sliderMain->Next();
+  SetFocusedElement(txtLogin);
   Relayout();
 }
 

@@ -27,6 +27,8 @@ void TPageAdvice::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, 
 
 void TPageAdvice::OnCommand(TVOZADEzarerCommand& command) {
   if (command.name == "load") {
+    // Enter takes OK here: the page opens on it, so that the keys start where Enter acts.
+    if (btnOk) SetFocusedElement(btnOk);
   } else if (command.name == "ok" && chkCheckBox) {
     app->Engine().Config().consejoAlInicio.SetValor(!chkCheckBox->checked);
     answer = "ok";

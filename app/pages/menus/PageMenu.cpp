@@ -266,11 +266,15 @@ void TPageMenu::SetTitle() {
 }
 
 void TPageMenu::FocusAfterBuild(TVOZADEzarerElement* target) {
-  Relayout();
-  const DString theme = engine->configuration.themeName;
-  const bool mouse = (engine->HasHardwareMouse() || engine->HasHardwareMouseTouchScreen()) && theme != "Tovark" &&
-                     theme != "tovark";
-  if (!mouse && target && target->visible) {
+  // The new boxes are placed first: scrolling one into view needs its place. With a mouse
+  // too, a level shows where the keys act and Return runs its entry at once.
+  Layout();
+  // An entry the engine hides keeps its box, hidden: the first tile shown stands for it.
+  if (target && !(target->visible && target->enabled)) {
+    TVOZADEzarerElement* first = FirstTile();
+    if (first) target = first;
+  }
+  if (target && target->visible) {
     SetFocusedElement(target);
     target->ScrollIntoView();
   }

@@ -118,7 +118,7 @@ class TPageMenu : public TVOZADEzarerElementPage {
   // Starts the levels afresh from root: the start entry's sub-list (titled by its name) when
   // it has one, else the root itself (the main menu's title); shows that level.
   void StartLevels(TVectorComandas* root);
-  // Focus after a rebuild: none with a hardware mouse, else the target.
+  // Focus after a rebuild: the target, scrolled into view.
   void FocusAfterBuild(TVOZADEzarerElement* target);
   // Whether the command state says the entry is shown.
   bool EntryShown(TItemComanda* entry);

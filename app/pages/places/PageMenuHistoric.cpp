@@ -3,6 +3,7 @@
 #include "OndrelApp.h"
 #include "elements/ElementListBox.h"
 #include "pages/ItemCount.h"
+#include "pages/ListKeys.h"
 #include "pages/places/PlaceListTexts.h"
 #include "window/VOZADEzarerWinCE.h"
 
@@ -40,12 +41,14 @@ void TPageMenuHistoric::RefreshOk() {
 void TPageMenuHistoric::OnCommand(TVOZADEzarerCommand& command) {
   const DString& name = command.name;
   if (name == "load") return;
-  if (name == "listBoxElementSelected" || name == "listBoxElementSelectedIndexChanged") {
+  // Return on a place goes there as OK does; a tap only chooses it.
+  const bool byKey = name == "listBoxElementSelected" && ListCommandByKey(*this, lstItems);
+  if ((name == "listBoxElementSelected" && !byKey) || name == "listBoxElementSelectedIndexChanged") {
     RefreshOk();
     Invalidate();
     return;
   }
-  if (name == "ok") {
+  if (name == "ok" || byKey) {
     if (!history) return;
     const int32_t index = placetexts::SelectedIndex(lstItems, history->Count());
     if (index < 0) return;
@@ -59,14 +62,4 @@ void TPageMenuHistoric::OnCommand(TVOZADEzarerCommand& command) {
     return;
   }
   command.handled = false;
-}
-
-void TPageMenuHistoric::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if (placetexts::MoveSelection(lstItems, key)) {
-    RefreshOk();
-    Invalidate();
-    handled = true;
-    return;
-  }
-  TVOZADEzarerElementPage::OnKeyDown(key, handled, handled2);
 }

@@ -18,9 +18,8 @@ class TPageMenuHistoric : public TVOZADEzarerElementPage {
 
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
+  // "ok", and Return on a place (a tap only chooses it), go to the chosen place.
   void OnCommand(TVOZADEzarerCommand& command) override;
-  // Down (40) and Up (38) move the selection, wrapping at both ends.
-  void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
 
   TOndrelApp* app;  // not owned
   int32_t mode;

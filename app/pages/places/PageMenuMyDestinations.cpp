@@ -4,6 +4,7 @@
 #include "controls/ElementTextBox.h"
 #include "elements/ElementListBox.h"
 #include "pages/ItemCount.h"
+#include "pages/ListKeys.h"
 #include "pages/places/PlaceListTexts.h"
 #include "window/VOZADEzarerWinCE.h"
 #include "CommandNumbers.h"
@@ -52,7 +53,9 @@ void TPageMenuMyDestinations::RefreshOk() {
 void TPageMenuMyDestinations::OnCommand(TVOZADEzarerCommand& command) {
   const DString& name = command.name;
   if (name == "load") return;
-  if (name == "listBoxElementSelected" || name == "listBoxElementSelectedIndexChanged") {
+  // Return on a place goes there as OK does; a tap only chooses it.
+  const bool byKey = name == "listBoxElementSelected" && ListCommandByKey(*this, lstItems);
+  if ((name == "listBoxElementSelected" && !byKey) || name == "listBoxElementSelectedIndexChanged") {
     RefreshOk();
     Invalidate();
     return;
@@ -66,7 +69,7 @@ void TPageMenuMyDestinations::OnCommand(TVOZADEzarerCommand& command) {
     app->ExecuteCommandNumber(kCommandDestinations, &end);
     return;
   }
-  if (name == "ok") {
+  if (name == "ok" || byKey) {
     TListaGeoCodes& list = app->Engine().GetMyDestinations(listKind);
     const int32_t index = placetexts::SelectedIndex(lstItems, list.Count());
     if (index < 0) return;
@@ -84,7 +87,8 @@ void TPageMenuMyDestinations::OnCommand(TVOZADEzarerCommand& command) {
 }
 
 void TPageMenuMyDestinations::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if (placetexts::MoveSelection(lstItems, key)) {
+  // In the filter the arrows choose among the places found; elsewhere they move the focus.
+  if (focusedElement == txtFilter && placetexts::MoveSelection(lstItems, key)) {
     RefreshOk();
     Invalidate();
     handled = true;

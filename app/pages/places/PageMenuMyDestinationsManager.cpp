@@ -210,7 +210,8 @@ void TPageMenuMyDestinationsManager::OnCommand(TVOZADEzarerCommand& command) {
 }
 
 void TPageMenuMyDestinationsManager::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if (placetexts::MoveSelection(lstItems, key)) {
+  // In the filter the arrows choose among the places found; elsewhere they move the focus.
+  if (focusedElement == txtFilter && placetexts::MoveSelection(lstItems, key)) {
     RefreshButtons();
     handled = true;
     return;

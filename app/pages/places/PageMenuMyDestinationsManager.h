@@ -22,7 +22,7 @@ class TPageMenuMyDestinationsManager : public TVOZADEzarerElementPage {
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   void OnCommand(TVOZADEzarerCommand& command) override;
-  // Down (40) and Up (38) move the selection, wrapping at both ends.
+  // In the filter, Down (40) and Up (38) move the selection, wrapping at both ends.
   void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
 
   int32_t listKind = 0;  // the engine's list of saved destinations

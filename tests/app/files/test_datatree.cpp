@@ -679,6 +679,7 @@ TEST(AppDataTree, RightToLeftTheTreeIsMirrored) {
     Tree t(d);
     TPageArbolDeDatos* page = DatatreeOpen(d, t.root, "North/Mill/Cabin trail");
     ASSERT_EQ(DatatreeRows(page), "North+\n Mill+\n  Cabin trail\n Dock walk\n");
+    HideFocusMark(d);  // the edges looked for are the rows' own
     d.After(300, [page, t](AppDriver& d2) {
       TTreeItem* north = page->Row(page->RowOf(t.north));
       TTreeItem* mill = page->Row(page->RowOf(t.mill));

@@ -805,9 +805,10 @@ TEST(AppPageMenu, NavigationRuleRadarsQuitKeysAndBadBoxes) {
     EXPECT_TRUE(menu->closed);
     EXPECT_TRUE(menu->result);
     DropTop(d);
-    // Enter on the focused box raises its command (the desktop's mouse focuses nothing itself).
+    // The menu opens with its first tile focused, also under a desktop's mouse; Enter on the
+    // focused box raises its command.
     menu = OpenMenu(d);
-    EXPECT_EQ(menu->focusedElement, nullptr);
+    EXPECT_EQ(menu->focusedElement, menu->FirstTile());
     menu->SetFocusedElement(BoxOf(menu, 3006));
     bool handled = false, handled2 = false;
     menu->OnKeyDown(13, handled, handled2);
@@ -892,6 +893,8 @@ TEST(AppPageMenu, TheGridMenuButtonsScrollItsList) {
       menu->boxMenuItems->childElements.At(0)->GetScreenRect(r);
       return r.top;
     };
+    // The menu opened scrolled to show its focused first tile whole: from the top here.
+    bar->scrollOffset = 0.0f;
     const int32_t top = firstTop();
     // Down twice, then up: one step per command; the list moves with the offset.
     for (const char* name : {"scrollDown", "scrollDown", "scrollUp"}) {

@@ -121,14 +121,17 @@ TEST(AppToolsMenu, RowsSubListAndBackThenTheChosenToolIsPosted) {
     EXPECT_TRUE(items->items.At(3)->moreItems);
     EXPECT_FALSE(items->items.At(0)->moreItems);
     EXPECT_FALSE(items->items.At(1)->enabled);
-    EXPECT_EQ(items->selectedIndex, -1);
     EXPECT_EQ(tools->Panel(), 0);
-    // A page that focuses its first element on load selects the first enabled row instead.
-    tools->focusToFirstVisibleElementOnLoad = true;
-    tools->FillRows(items, tools->menu.get());
-    tools->focusToFirstVisibleElementOnLoad = false;
+    // The page focuses its first element on load: the first enabled row is chosen, where
+    // Return acts at once. Filled again without that, nothing is chosen.
     EXPECT_EQ(items->selectedIndex, 0);
     EXPECT_EQ(tools->focusedElement, items);
+    tools->focusToFirstVisibleElementOnLoad = false;
+    tools->FillRows(items, tools->menu.get());
+    EXPECT_EQ(items->selectedIndex, -1);
+    tools->focusToFirstVisibleElementOnLoad = true;
+    tools->FillRows(items, tools->menu.get());
+    EXPECT_EQ(items->selectedIndex, 0);
     // Down goes to the list of the panel shown, from wherever the focus is.
     bool handled = false, handled2 = false;
     tools->SetFocusedElement(tools->btnCancel);
@@ -1004,6 +1007,7 @@ TEST(AppMenuRows, TextsStandClearOfCheckBoxesAndIconsAndTheSubListArrowShows) {
       catalogue.PonHerramientas(category.c_str(), *catalogue.Herramientas(TElementoGPS::kTipoTrack));
       auto* tools = new TPageToolsMenu(d.App(), &element, 0);
       d.UI()->ShowPage(tools);
+      HideFocusMark(d);  // the mark on the chosen row is no ink of the rows
       d.After(300, [&, tools, rtl](AppDriver& d2) {
         TVOZADEzarerElementListBox* items = tools->lstItems;
         CheckRowsClear(d2, items, rtl, "tools");

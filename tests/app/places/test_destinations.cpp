@@ -105,15 +105,16 @@ TEST(AppDestinations, HistoryRowsGoAndPick) {
     EXPECT_EQ(page->lstItems->selectedIndex, 0);
     EXPECT_TRUE(page->btnOk->enabled);
     EXPECT_STREQ(page->lblInfo->label.c_str(), "(6 items)");
-    // Up and Down wrap at both ends.
-    Key(page, 38);
-    EXPECT_EQ(page->lstItems->selectedIndex, 5);
-    Key(page, 40);
-    EXPECT_EQ(page->lstItems->selectedIndex, 0);
-    Key(page, 40);
-    d.Command("ok");  // mode 0: there
-    EXPECT_TRUE(d.JournalHas("call Moving_Map_Goto_Geocode([5] My place"));
-    d.After(100, [](AppDriver& d2) {
+    // The list has the focus: Up at its first row keeps it, Down chooses the next row, and
+    // Return on the row goes there as OK does (mode 0).
+    EXPECT_EQ(page->focusedElement, page->lstItems);
+    d.Offscreen()->InjectKeyPress(38);
+    d.Offscreen()->InjectKeyPress(40);
+    d.Offscreen()->InjectKeyPress(13, "\r");
+    d.After(100, [page](AppDriver& d1) {
+      EXPECT_TRUE(d1.JournalHas("call Moving_Map_Goto_Geocode([5] My place"));
+    });
+    d.After(200, [](AppDriver& d2) {
       // The place lies far outside the map's streets: the engine says it cannot go there.
       EXPECT_EQ(d2.PageStack(), "TPageMain pagemain 0\nTPageMessageBox pagemessagebox 0\n");
       DropTop(d2);
@@ -172,9 +173,11 @@ TEST(AppDestinations, SavedDestinationsFilterInAnyCaseAndAccents) {
       const std::string count = c.names.size() == 1 ? "1 item" : std::to_string(c.names.size()) + " items";
       EXPECT_EQ(page->lblInfo->label.c_str(), "(" + count + ")") << c.filter;
     }
-    // With a filter active "ok" hands back the selected row's place as a saved destination.
+    // With a filter active "ok" hands back the selected row's place as a saved destination;
+    // in the filter, Down chooses among the places found.
     page->txtFilter->value = "PAR";
     d.Command("refresh");
+    page->SetFocusedElement(page->txtFilter);
     Key(page, 40);
     Key(page, 40);
     d.Command("ok");

@@ -87,13 +87,15 @@ TEST_F(TrackBarPage, ArrowKeysStepWithinTheRangeAndRaiseTheCommand) {
     EXPECT_EQ(track->value, c.expected);
     EXPECT_EQ(Names(), std::vector<std::string>{"moved"});
   }
-  // Other keys pass untouched.
+  // Up and Down are the page's: they climb to it and leave the value alone.
   page->received.clear();
+  track->value = 50;
   bool handled = false, handled2 = false;
   track->OnKeyDown(40, handled, handled2);
-  EXPECT_FALSE(handled || handled2);
+  EXPECT_EQ(track->value, 50);
   EXPECT_TRUE(Names().empty());
   // Through the page's key routing too.
+  page->SetFocusedElement(track);
   track->value = 0;
   EXPECT_TRUE(driver.Key(kTrackbarRight));
   EXPECT_EQ(track->GetAttribute("value"), "10");
@@ -113,10 +115,11 @@ TEST_F(TrackBarPage, HugeStepsSaturateAtTheLimits) {
 
 TEST_F(TrackBarPage, DisabledBarIgnoresKeysAndRaisesNothing) {
   off->value = 50;
+  page->received.clear();
   bool handled = false, handled2 = false;
   off->OnKeyDown(kTrackbarRight, handled, handled2);
-  EXPECT_FALSE(handled);
   EXPECT_EQ(off->value, 50);
+  EXPECT_TRUE(Names().empty());
   // The press goes to the element's own handling; the release clears it and raises nothing.
   driver.PointerDown(30, 50);
   EXPECT_EQ(off->dragState, TVOZADEzarerElementTrackBar::kDragPressed);

@@ -122,7 +122,7 @@ struct KeyCase {
   int32_t from;      // selectedIndex before
   int32_t key;
   int32_t expected;  // selectedIndex after
-  bool focusLeaves;  // the focus moved on to the next element
+  bool focusLeaves;  // the focus moved on to the control beyond the list
 };
 
 TEST_F(ListFixture, SelectionKeysMoveOverHiddenAndDisabledRows) {
@@ -130,11 +130,13 @@ TEST_F(ListFixture, SelectionKeysMoveOverHiddenAndDisabledRows) {
       {"down", 0, 40, 1, false},
       {"down skips the disabled row", 1, 40, 3, false},
       {"down skips the hidden row", 3, 40, 5, false},
-      {"down from the last row wraps to the first", 7, 40, 0, false},
+      {"down from the last row leaves the list for the control below", 7, 40, 7, true},
       {"up skips back", 5, 38, 3, false},
-      {"up from the first row wraps to the last", 0, 38, 7, false},
-      {"left is left to the page in list mode", 3, 37, 3, true},
-      {"right is left to the page in list mode", 3, 39, 3, true},
+      {"up from the first row stays: no control lies above", 0, 38, 0, false},
+      {"down without a chosen row takes the first", -1, 40, 0, false},
+      {"up without a chosen row takes the last", -1, 38, 7, false},
+      {"left is the page's in list mode: no control lies beside", 3, 37, 3, false},
+      {"right is the page's in list mode: no control lies beside", 3, 39, 3, false},
       {"page down with no selection", -1, 34, -1, false},
       {"page up from the end: five steps, then the nearest usable row above", 7, 33, 1, false},
   };

@@ -336,15 +336,20 @@ class PageFocus : public ::testing::Test {
   DriverPage* page = nullptr;
 };
 
-TEST_F(PageFocus, ArrowKeysMoveThroughTheTableByRowsAndLeaveIt) {
+// An arrow goes to the nearest control that way on the screen: the cell above or below, the
+// neighbour in the row, the wide box above or below the table (from it, the middle cell,
+// which faces its centre). Where no control lies that way the focus stays: it never jumps
+// to the next row or wraps round the page.
+TEST_F(PageFocus, ArrowKeysGoToTheNearestControlThatWayAndStayWhereNoneLies) {
   struct Move {
     const char* from;
     int32_t key;
     const char* to;
   } moves[] = {
-      {"cell1", 40, "cell4"},  {"cell4", 40, "after"}, {"cell4", 38, "cell1"}, {"cell1", 38, "before"},
-      {"cell0", 37, "before"}, {"cell2", 39, "cell3"}, {"cell3", 37, "cell2"}, {"after", 39, "before"},
-      {"before", 37, "after"}, {"before", 40, "cell0"}, {"after", 38, "cell5"},
+      {"cell1", 40, "cell4"},  {"cell4", 40, "after"},  {"cell4", 38, "cell1"}, {"cell1", 38, "before"},
+      {"cell0", 39, "cell1"},  {"cell5", 37, "cell4"},  {"cell0", 37, "cell0"}, {"cell2", 39, "cell2"},
+      {"cell3", 37, "cell3"},  {"after", 39, "after"},  {"before", 37, "before"}, {"before", 40, "cell1"},
+      {"after", 38, "cell4"},  {"cell3", 38, "cell0"},
   };
   for (const Move& m : moves) {
     FocusOn(m.from);
@@ -354,14 +359,16 @@ TEST_F(PageFocus, ArrowKeysMoveThroughTheTableByRowsAndLeaveIt) {
 }
 
 TEST_F(PageFocus, WithoutFocusNextTakesTheFirstAndPreviousTheLast) {
-  driver.Key(39);
-  EXPECT_EQ(Focus(), "before");
-  page->SetFocusedElement(nullptr, true);
-  driver.Key(37);
-  EXPECT_EQ(Focus(), "after");
-  page->SetFocusedElement(nullptr, true);
-  driver.Key(40);
-  EXPECT_EQ(Focus(), "after");
+  for (int32_t key : {39, 40, 9}) {
+    page->SetFocusedElement(nullptr, true);
+    driver.Key(key);
+    EXPECT_EQ(Focus(), "before") << key;
+  }
+  for (int32_t key : {37, 38}) {
+    page->SetFocusedElement(nullptr, true);
+    driver.Key(key);
+    EXPECT_EQ(Focus(), "after") << key;
+  }
 }
 
 TEST_F(PageFocus, TabMovesEvenWhenArrowsAreKeptForThePage) {

@@ -570,6 +570,23 @@ TEST_F(ScrollBarTest, ArrowKeysMoveAnEnabledBar) {
   b.OnKeyDown(40, handled, handled2);
   EXPECT_FALSE(handled);
   EXPECT_FLOAT_EQ(b.scrollOffset, 100.0f);
+  // At an end: a bar driven by its page's buttons takes the key; a bar with the focus lets it
+  // go on, so that the page moves the focus on from it.
+  b.enabled = true;
+  b.scrollOffset = 0.0f;
+  handled = handled2 = false;
+  b.OnKeyDown(38, handled, handled2);
+  EXPECT_TRUE(handled);
+  page.focusedElement = &b;
+  handled = handled2 = false;
+  b.OnKeyDown(38, handled, handled2);
+  EXPECT_FALSE(handled);
+  EXPECT_FLOAT_EQ(b.scrollOffset, 0.0f);
+  handled = handled2 = false;
+  b.OnKeyDown(40, handled, handled2);
+  EXPECT_TRUE(handled);
+  EXPECT_FLOAT_EQ(b.scrollOffset, 10.0f);
+  page.focusedElement = nullptr;
 }
 
 // A held arrow whose release went elsewhere (a page opened over the list meanwhile) lets go at

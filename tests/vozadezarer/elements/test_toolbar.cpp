@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "elements/ElementMenu.h"
 #include "elements/ElementMenuItem.h"
@@ -118,6 +119,42 @@ TEST_F(ToolBarTest, MoreButtonOpensTheOverflowBelowAndASecondTapClosesIt) {
   ASSERT_TRUE(bar->IsOverflowMenuOpen());
   driver.Layout();
   EXPECT_TRUE(bar->IsOverflowMenuOpen());
+}
+
+// A tool bar's buttons are controls of the page: Left and Right move between them (over the
+// separator), Down leaves the bar for the page below it, Tab goes on in reading order, and
+// Return runs the focused button. In the overflow menu (a popup) the arrows stay among its
+// entries.
+TEST_F(ToolBarTest, TheArrowsMoveBetweenTheButtonsAndOutOfTheBar) {
+  page->SetFocusedElement(driver.Find("b1"), true);
+  driver.Key(39);
+  EXPECT_EQ(page->focusedElement, driver.Find("b2"));
+  driver.Key(39);
+  EXPECT_EQ(page->focusedElement, driver.Find("b3"));
+  driver.Key(37);
+  EXPECT_EQ(page->focusedElement, driver.Find("b2"));
+  driver.Key(9);
+  EXPECT_EQ(page->focusedElement, driver.Find("b3"));
+  page->received.clear();
+  driver.Key(13);
+  EXPECT_EQ(page->Names(), std::vector<std::string>{"cmdB3"});
+  driver.Key(40);
+  EXPECT_EQ(page->focusedElement, driver.Find("body"));
+
+  driver.SetScreen(150, 400, 1.0f);
+  driver.Layout();
+  ASSERT_TRUE(bar->moreButton->visible);
+  bar->moreButton->OpenSubMenu(0, 0);
+  ASSERT_TRUE(bar->IsOverflowMenuOpen());
+  TVOZADEzarerElement* first = page->focusedElement;
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->parent, Overflow());
+  driver.Key(39);
+  driver.Key(9);
+  EXPECT_EQ(page->focusedElement, first);
+  driver.Key(40);
+  EXPECT_EQ(page->focusedElement->parent, Overflow());
+  EXPECT_NE(page->focusedElement, first);
 }
 
 TEST_F(ToolBarTest, RightPackedBarIsNotHitLeftOfItsButtons) {

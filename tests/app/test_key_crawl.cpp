@@ -1,0 +1,838 @@
+// The key crawl: the whole program at 800x480, in English and in right-to-left Hebrew, driven
+// by keys alone from the map, as a user with a keyboard and no pointer drives it: F2 opens the
+// main menu, Tab walks a page's controls, Return acts on the one focused, Escape goes back.
+// Every level of the menus and every page their entries open is looked at:
+//   - the focus is shown: a control has it as soon as the level or page is there, and the
+//     page draws its focus mark;
+//   - Tab reaches every control, and every element a tap would run (a command of its own,
+//     shown and enabled) is one of them: the keys reach what the pointer reaches;
+//   - Return on each control acts: something a user or the engine sees changes (the pages,
+//     what the page offers, its picture, the engine's journal), or, on a text field, a typed
+//     figure goes in;
+//   - Escape, pressed again and again, leads from each page back to the map;
+//   - each page of the menus runs by keys every entry whose tile the pointer can tap, and each
+//     tile stands for an entry of its level's command list.
+// A level or page is reached again, whenever a control took the user elsewhere, by replaying
+// its keys from the map (in a new start of the program when the way there changed). Failures
+// print as a table (where, check, what).
+//
+// Environment: ONDREL_CRAWL_TRACE=1 prints every step; ONDREL_CRAWL_SHOTS=<folder> saves a
+// picture of every level and page as it opens.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "AppDriver.h"
+#include "AppTestPages.h"
+#include "OndrelApp.h"
+#include "controls/ElementCheckBox.h"
+#include "controls/ElementComboBox.h"
+#include "controls/ElementKeyboardBox.h"
+#include "controls/ElementRadioButton.h"
+#include "controls/ElementTrackBar.h"
+#include "controls/ElementTextBox.h"
+#include "elements/ElementListBox.h"
+#include "elements/ElementPage.h"
+#include "engine/Commands.h"
+#include "offscreen/OffscreenBackend.h"
+#include "pages/menus/PageMenu.h"
+#include "window/VOZADEzarerWinCE.h"
+
+namespace key_crawl {
+
+using Element = TVOZADEzarerElement;
+
+constexpr uint32_t kTab = 9, kReturn = 13, kEscape = 27, kF2 = 113, kBackspace = 8, kFive = 0x35, kLeft = 37,
+                   kRight = 39;
+constexpr double kSettle = 150;    // virtual ms for a key's effect, a page to open or close
+constexpr double kNoticeMs = 1200;  // the lock's notice closes after a second
+constexpr int32_t kWakeUp = 547;    // the command of the wake-up key: unlocks, turns the screen on
+
+struct Finding {
+  std::string where, check, detail;
+};
+
+// Where a control is known to end in a dead end for keys, for a reason being mended in the
+// page's own key handling: the page's class, the control (as ControlName gives it, or "*" for
+// every control of the page) and why. Failures there are not counted.
+struct KnownException {
+  const char* page;
+  const char* control;
+  const char* why;
+};
+const KnownException kKnownExceptions[] = {
+    {"TPageMenuPOIS", "*", "the categories' page keeps Tab and Return for itself: its own keys are being mended"},
+    {"TPageChooseLocation", "listbox#lstItems", "Return on a way is to take it as OK does: the page's own keys are being mended"},
+};
+
+// What does nothing where the crawl tries it, by design: the page, the control and why.
+const KnownException kByDesign[] = {
+    {"", "canvas#gadgetVisor2D", "the map a page shows is looked at: Return, as a tap, runs nothing on it"},
+    {"TPageAttachmentViewer", "imagezoomeablebox#imgImage", "a tap without a drag leaves the picture where it is"},
+    {"TPageImageViewer", "imagezoomeablebox#imgImage", "a tap without a drag leaves the picture where it is"},
+    {"TPageAttachmentViewer", "button#btnFull", "the picture fits the page when it opens: whole view is shown already"},
+    {"TPageImageViewer", "button#btnFull", "the picture fits the page when it opens: whole view is shown already"},
+    {"TPageAttachmentViewer", "button#btnDelMark", "the picture shown has no mark to delete"},
+};
+
+bool Listed(const KnownException* list, size_t n, const std::string& page, const std::string& control) {
+  for (size_t i = 0; i < n; i++) {
+    const KnownException& k = list[i];
+    if (!*k.control) continue;
+    if (*k.page && page.find(k.page) == std::string::npos) continue;
+    if (std::string(k.control) == "*" || control.find(k.control) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// What does nothing for now, where an earlier probe changed the program's state: why, or null.
+const char* DeadForNow(AppDriver& d, const std::string& control) {
+  if (control.find("button#btnTrackRecord") == 0 && d.App()->Engine().Config().estadoGrabacionTrack.GetValor() != 0)
+    return "a track is recorded already (an earlier entry started it): Record has nothing more to start";
+  return nullptr;
+}
+
+bool Known(const std::string& page, const std::string& control) {
+  return Listed(kKnownExceptions, std::size(kKnownExceptions), page, control) ||
+         Listed(kByDesign, std::size(kByDesign), page, control);
+}
+
+std::string ClassOf(TVOZADEzarerElementPage* page) { return DemangledName(typeid(*page)); }
+
+// The page on top and its title: what tells the levels of a menu and the pages apart.
+std::string StateName(AppDriver& d) {
+  std::string s;
+  for (int32_t i = 0; i < d.UI()->pages.Count(); i++) s += ClassOf(d.UI()->pages.At(i)) + ";";
+  TVOZADEzarerElementPage* top = d.UI()->GetTopPage();
+  if (Element* title = top->FindById("lblTitle", false))
+    if (title->IsShown()) s += " [" + std::string(title->label.c_str()) + "]";
+  // A menu's levels and their pages share one page: its depth and page tell them apart.
+  if (auto* menu = dynamic_cast<TPageMenu*>(top))
+    s += " <" + std::to_string(menu->levels.Count()) + "/" + std::to_string(menu->pageIndex) + ">";
+  return s;
+}
+
+// Where the keys lead, as a replay checks it: the pages' classes and a menu's level and page
+// (a page's title may follow what it shows, as the data pages' does).
+std::string StateKey(AppDriver& d) {
+  std::string s;
+  for (int32_t i = 0; i < d.UI()->pages.Count(); i++) s += ClassOf(d.UI()->pages.At(i)) + ";";
+  if (auto* menu = dynamic_cast<TPageMenu*>(d.UI()->GetTopPage())) {
+    s += " <" + std::to_string(menu->levels.Count()) + "/" + std::to_string(menu->pageIndex) + ">";
+    // The entries too: a command run on the way (guidance started, a track recorded) changes
+    // what a level offers.
+    for (TVOZADEzarerElementBox* tiles : {menu->boxMenuItems, menu->boxSubMenuItems})
+      for (int32_t i = 0; tiles && tiles->visible && i < tiles->childElements.Count(); i++)
+        if (tiles->childElements.At(i)->visible) s += " " + std::string(tiles->childElements.At(i)->id.c_str());
+  }
+  return s;
+}
+
+// A control as a reader of the table knows it: its kind, id and label (a menu tile by its id,
+// which names its command in every language).
+std::string ControlName(Element* e) {
+  std::string s = e->tag.c_str();
+  if (!e->id.IsEmpty()) s += "#" + std::string(e->id.c_str());
+  if (std::string(e->id.c_str()).rfind("eBox:", 0) == 0) return s;
+  if (!e->label.IsEmpty()) s += " \"" + std::string(e->label.c_str()).substr(0, 30) + "\"";
+  return s;
+}
+
+std::vector<Element*> Controls(AppDriver& d) {
+  VectorP<TVOZADEzarerElement> list(10, 10, false);
+  d.UI()->GetTopPage()->CollectKeyControls(list);
+  std::vector<Element*> out;
+  for (int32_t i = 0; i < list.Count(); i++) out.push_back(list.Get(i));
+  return out;
+}
+
+// The elements a tap runs: shown, enabled, clickable, with a command of their own and no
+// element with a command around them; the keys of an on-screen keyboard type and are left
+// out, as are the page itself and what lies under an open popup.
+std::vector<Element*> Tappable(TVOZADEzarerElementPage* page) {
+  std::vector<Element*> out;
+  VectorP<TVOZADEzarerElement> all(10, 10, false);
+  Element* root = page->popups.Count() > 0 ? page->popups.Last() : page;
+  root->CollectDescendants(all, true);
+  for (int32_t i = 0; i < all.Count(); i++) {
+    Element* e = all.Get(i);
+    if (e->onCommand.IsEmpty() || !e->isClickable || !e->IsShown() || !e->IsEnabled()) continue;
+    // A choice shown as in force (the menu's tab of the mode in force) that its page keeps
+    // from the keys: a tap on it leaves everything as it is.
+    if (e->pressed && !e->isFocusable) continue;
+    TRectIG r;
+    e->GetScreenRect(r);
+    if (r.right - r.left < 4 || r.bottom - r.top < 4) continue;
+    bool inner = false, key = false;
+    for (Element* a = e->parent; a && a != page; a = a->parent) {
+      if (!a->onCommand.IsEmpty()) inner = true;
+      if (dynamic_cast<TVOZADEzarerElementKeyboardBox*>(a)) key = true;
+    }
+    if (!inner && !key) out.push_back(e);
+  }
+  return out;
+}
+
+// Whether Return (or typing) has something to do on a focused element: it has a command, or
+// it is a control that takes a choice or text. A focusable picture without a command (the map
+// a page shows to look at) is only a place the focus passes.
+bool HasAction(Element* e) {
+  return !e->onCommand.IsEmpty() || dynamic_cast<TVOZADEzarerElementListBox*>(e) ||
+         dynamic_cast<TVOZADEzarerElementTextBox*>(e) || dynamic_cast<TVOZADEzarerElementComboBox*>(e) ||
+         dynamic_cast<TVOZADEzarerElementCheckBox*>(e) || dynamic_cast<TVOZADEzarerElementRadioButton*>(e) ||
+         dynamic_cast<TVOZADEzarerElementTrackBar*>(e);
+}
+
+// Commands that end the page they are on or leave where the user stands: tried last.
+bool Ends(Element* e) {
+  static const std::set<std::string> ending = {"cancel", "ok",   "yes",     "no",          "go",   "returnToMap",
+                                               "gotoMap", "quit", "showMenu", "setModeOnRoad", "setModeOffRoad"};
+  return ending.count(e->onCommand.c_str()) > 0;
+}
+
+bool Echo(const std::string& line) {
+  static const char* const echoes[] = {"app ExecuteCommand", "call WakeUpClick", "call PreCommandLog",
+                                       "app AppTimerBeat",   "call Comprobar_Alarmas", "call OnTimerBeat",
+                                       "call Get",           "call Coords_a_Geocode",  "callback Invalidate",
+                                       "viewer: map drawn",  "viewer: map from a kept render"};
+  for (const char* echo : echoes)
+    if (line.rfind(echo, 0) == 0) return true;
+  return false;
+}
+
+// What a key may change where the user stands: the pages, what the top page offers (its
+// shown elements, their states and values, its popups), its picture and the engine's journal.
+struct Snapshot {
+  std::string state, offer;
+  size_t pixels = 0;
+  size_t journal = 0;
+};
+
+std::string Offer(TVOZADEzarerElementPage* page) {
+  std::string s = std::to_string(page->popups.Count()) + "|";
+  VectorP<TVOZADEzarerElement> all(10, 10, false);
+  Element* root = page->popups.Count() > 0 ? page->popups.Last() : page;
+  root->CollectDescendants(all, true);
+  for (int32_t i = 0; i < all.Count(); i++) {
+    Element* e = all.Get(i);
+    if (!e->IsShown()) continue;
+    s += std::string(e->id.c_str()) + ":" + e->label.c_str();
+    if (auto* check = dynamic_cast<TVOZADEzarerElementCheckBox*>(e)) s += check->checked ? "+" : "-";
+    if (auto* text = dynamic_cast<TVOZADEzarerElementTextBox*>(e)) s += "=" + std::string(text->value.c_str());
+    if (auto* combo = dynamic_cast<TVOZADEzarerElementComboBox*>(e)) s += "=" + std::string(combo->value.c_str());
+    if (auto* list = dynamic_cast<TVOZADEzarerElementListBox*>(e))
+      s += "#" + std::to_string(list->items.Count()) + "@" + std::to_string(list->selectedIndex);
+    s += ";";
+  }
+  return s;
+}
+
+Snapshot Take(AppDriver& d) {
+  Snapshot s;
+  s.state = StateName(d);
+  s.offer = Offer(d.UI()->GetTopPage());
+  const std::vector<uint8_t>& px = d.Offscreen()->FramePixels();
+  s.pixels = std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(px.data()), px.size()));
+  for (const std::string& line : d.Journal())
+    if (!Echo(line)) s.journal++;
+  return s;
+}
+
+bool Differs(const Snapshot& a, const Snapshot& b) {
+  return a.state != b.state || a.offer != b.offer || a.pixels != b.pixels || a.journal != b.journal;
+}
+
+// One step of the way to a level or page from the map: F2, or Tab to a control and Return.
+struct Step {
+  std::string control;   // empty: F2
+  std::string expected;  // StateKey after the step
+};
+using Path = std::vector<Step>;
+
+std::string Describe(const Path& path) {
+  std::string s;
+  for (const Step& step : path) s += (s.empty() ? "" : " > ") + (step.control.empty() ? "F2" : step.control);
+  return s;
+}
+
+struct Options {
+  int32_t width = 800, height = 480;
+  int32_t language = 0;  // 0 English, 2 Hebrew (the rows of the language list)
+  // The entries of the main menu's first level followed (words of their tiles' ids); the
+  // level's own buttons are tried by the branch that names "", the entries that no branch
+  // names by the one that names "*".
+  std::vector<std::string> branch;
+  std::vector<std::vector<std::string>> others;  // the other branches' words
+};
+
+class Crawler {
+ public:
+  explicit Crawler(const Options& options) : options_(options) {}
+
+  std::vector<Finding> Run() {
+    tasks_.push_back({Task::Level, Path{{"", ""}}, ""});
+    while (!tasks_.empty() && starts_ < 60) Session();
+    if (!tasks_.empty()) findings_.push_back({"crawl", "not finished", std::to_string(tasks_.size()) + " tasks left"});
+    return findings_;
+  }
+  int32_t Starts() const { return starts_; }
+  size_t Probes() const { return probes_; }
+  const std::set<std::string>& Reached() const { return reached_; }
+
+ private:
+  struct Task {
+    enum Kind { Level, Probe, Page, PageProbe, EscapeHome } kind;
+    Path path;            // the way to the level or page the task works on
+    std::string control;  // the control a probe tries
+  };
+
+  void Trace(const std::string& line) {
+    if (std::getenv("ONDREL_CRAWL_TRACE")) {
+      std::printf("crawl: %s\n", line.c_str());
+      std::fflush(stdout);
+    }
+  }
+  void Fail(const std::string& where, const std::string& check, const std::string& detail) {
+    findings_.push_back({where, check, detail});
+    Trace("FAIL " + check + " | " + detail + " | " + where);
+  }
+
+  // One start of the program: tasks run until none is left or the program ends.
+  void Session() {
+    starts_++;
+    restartWanted_ = false;
+    AppDriver driver(R"({"simulation": {"hold": true}})");
+    driver.SetWindowSize(options_.width, options_.height);
+    if (options_.language != 0)
+      std::ofstream(driver.AppData() + "/brevane.cfg", std::ios::app) << "language=" << options_.language << "\n";
+    const int32_t code = driver.Run("", [this](AppDriver& d) { d.After(kSettle, [this](AppDriver& dd) { Next(dd); }); });
+    if (code != 0) Fail(Describe(current_.path), "program ended", "exit code " + std::to_string(code));
+    for (const auto& box : driver.ErrorBoxes()) Fail(Describe(current_.path), "error box", box.first + ": " + box.second);
+  }
+
+  void Next(AppDriver& d) {
+    if (d.UI()->exiting) return;
+    if (tasks_.empty() || restartWanted_) {
+      d.Close();
+      return;
+    }
+    current_ = tasks_.front();
+    tasks_.pop_front();
+    Ensure(d, current_.path, [this](AppDriver& dd, bool there) {
+      if (!there) {
+        Next(dd);
+        return;
+      }
+      switch (current_.kind) {
+        case Task::Level: LookAt(dd, true); break;
+        case Task::Page: LookAt(dd, false); break;
+        case Task::Probe:
+        case Task::PageProbe: Probe(dd); break;
+        case Task::EscapeHome: EscapeHome(dd, 0); break;
+      }
+    });
+  }
+
+  // ---- reaching a state ----
+
+  // Runs then(d, true) in the state of path: at once when the program stands there, else
+  // after Escape back to the map and the path's keys again. A way that leads elsewhere is
+  // tried once more in a new start (an earlier key changed the menus: a mode, a setting);
+  // then it is given up and said.
+  void Ensure(AppDriver& d, const Path& path, std::function<void(AppDriver&, bool)> then) {
+    if (StateKey(d) == path.back().expected && !path.back().expected.empty()) {
+      then(d, true);
+      return;
+    }
+    Home(d, 0, [this, path, then](AppDriver& dd) { Replay(dd, path, 0, then); });
+  }
+
+  // Escape until the map is alone, as a user goes back; a page that stays is dropped.
+  void Home(AppDriver& d, int32_t tries, std::function<void(AppDriver&)> then) {
+    if (d.UI()->exiting) return;
+    Unlock(d);
+    if (d.UI()->pages.Count() > 1 && tries < 10) {
+      d.Offscreen()->InjectKeyPress(kEscape);
+      d.After(kSettle, [this, tries, then](AppDriver& dd) { Home(dd, tries + 1, then); });
+      return;
+    }
+    if (d.UI()->pages.Count() > 1) DropAll(d);
+    d.After(kSettle, then);
+  }
+
+  void Unlock(AppDriver& d) {
+    if (d.UI()->inputLocked || d.UI()->screenOff) d.App()->ExecuteCommandNumber(kWakeUp);
+  }
+
+  void Replay(AppDriver& d, const Path& path, size_t step, std::function<void(AppDriver&, bool)> then) {
+    if (d.UI()->exiting) return;
+    if (step == path.size()) {
+      then(d, true);
+      return;
+    }
+    const Step& s = path[step];
+    auto arrived = [this, path, step, then](AppDriver& dd) {
+      const std::string now = StateKey(dd);
+      if (!path[step].expected.empty() && now != path[step].expected) {
+        if (!retried_.insert(Describe(path)).second) {
+          Fail(Describe(path), "way lost", "\"" + path[step].control + "\" led to " + now + ", not " + path[step].expected);
+          then(dd, false);
+          return;
+        }
+        // Ask again in a fresh start.
+        tasks_.push_front(current_);
+        restartWanted_ = true;
+        dd.Close();
+        return;
+      }
+      Replay(dd, path, step + 1, then);
+    };
+    if (s.control.empty()) {
+      d.Offscreen()->InjectKeyPress(kF2);
+      d.After(2 * kSettle, arrived);
+      return;
+    }
+    TabTo(d, s.control, 0, [this, arrived, path, step, then](AppDriver& dd, bool found) {
+      if (!found) {
+        Fail(Describe(path), "way lost", "no Tab reaches " + path[step].control);
+        then(dd, false);
+        return;
+      }
+      dd.Offscreen()->InjectKeyPress(kReturn);
+      dd.After(2 * kSettle, arrived);
+    });
+  }
+
+  // Tab until the control named has the focus (at most a round of the page's controls).
+  void TabTo(AppDriver& d, const std::string& name, int32_t presses, std::function<void(AppDriver&, bool)> then) {
+    if (d.UI()->exiting) return;
+    Element* focus = d.UI()->GetTopPage()->GetOutermostPage()->focusedElement;
+    if (focus && ControlName(focus) == name) {
+      then(d, true);
+      return;
+    }
+    if (presses > static_cast<int32_t>(Controls(d).size()) + 1) {
+      then(d, false);
+      return;
+    }
+    d.Offscreen()->InjectKeyPress(kTab);
+    d.After(kSettle / 3, [this, name, presses, then](AppDriver& dd) { TabTo(dd, name, presses + 1, then); });
+  }
+
+  // ---- looking at a level or a page ----
+
+  bool FocusShown(AppDriver& d) {
+    TVOZADEzarerElementPage* page = d.UI()->GetTopPage();
+    TRectIG mark;
+    return page->GetOutermostPage()->focusedElement && !d.UI()->focusMarkHidden && page->GetFocusMark(mark);
+  }
+
+  // The level or page just reached: its focus, a round of Tab over its controls, the
+  // elements a tap runs, the menus' entries; then a probe of every control, and for a page
+  // Escape back to the map.
+  void LookAt(AppDriver& d, bool level) {
+    const std::string where = Describe(current_.path);
+    const std::string state = StateName(d);
+    reached_.insert(state);
+    if (!seen_.insert(state).second) {
+      Next(d);  // reached by another way already
+      return;
+    }
+    if (current_.path.back().expected.empty()) current_.path.back().expected = StateKey(d);
+    Trace((level ? "level " : "page ") + state + " <- " + where);
+    if (const char* folder = std::getenv("ONDREL_CRAWL_SHOTS")) {
+      static int32_t shot = 0;
+      d.SaveFramePng(std::string(folder) + "/" + std::to_string(++shot) + ".png");
+    }
+    const std::string page = ClassOf(d.UI()->GetTopPage());
+    if (!FocusShown(d) && !Known(page, "focus")) Fail(where, "no focus shown", state);
+    const std::vector<Element*> controls = Controls(d);
+    for (Element* e : Tappable(d.UI()->GetTopPage()))
+      if (std::find(controls.begin(), controls.end(), e) == controls.end() && !Known(page, ControlName(e)))
+        Fail(where, "tap only", ControlName(e) + " runs \"" + e->onCommand.c_str() + "\" but no key reaches it");
+    if (level) CheckEntries(d);
+    std::vector<std::string> names;
+    for (Element* e : controls) names.push_back(ControlName(e));
+    RoundOfTab(d, names, {}, 0, [this, level, names, where](AppDriver& dd) {
+      // Probes in reading order, those that end the page last; every control once per state.
+      std::vector<std::string> first, last;
+      std::set<std::string> seen;
+      for (Element* e : Controls(dd)) {
+        const std::string name = ControlName(e);
+        if (!seen.insert(name).second) continue;
+        if (!level && KeyboardKeyBeyondThree(e)) continue;
+        if (!HasAction(e)) continue;
+        (Ends(e) ? last : first).push_back(name);
+      }
+      first.insert(first.end(), last.begin(), last.end());
+      std::deque<Task> mine;
+      for (const std::string& name : first) {
+        if (level && !InBranch(name)) continue;
+        mine.push_back({level ? Task::Probe : Task::PageProbe, current_.path, name});
+      }
+      if (!level) mine.push_back({Task::EscapeHome, current_.path, ""});
+      tasks_.insert(tasks_.begin(), mine.begin(), mine.end());
+      Next(dd);
+    });
+  }
+
+  // The keys of an on-screen keyboard all type: three of them stand for the rest.
+  bool KeyboardKeyBeyondThree(Element* e) {
+    for (Element* a = e->parent; a; a = a->parent) {
+      auto* keyboard = dynamic_cast<TVOZADEzarerElementKeyboardBox*>(a);
+      if (!keyboard) continue;
+      VectorP<TVOZADEzarerElement> keys(10, 10, false);
+      keyboard->CollectDescendants(keys, true);
+      int32_t index = 0;
+      for (int32_t i = 0; i < keys.Count() && keys.Get(i) != e; i++) index += keys.Get(i)->isFocusable ? 1 : 0;
+      return index >= 3;
+    }
+    return false;
+  }
+
+  // At the main menu's first level (all its pages) only the branch's entries are followed,
+  // and the next page of the level in every branch; the level's own buttons by the branch
+  // that names "", the entries no branch names by the one that names "*".
+  bool InBranch(const std::string& control) {
+    const bool first = current_.path.back().expected.find(" <1/") != std::string::npos;
+    if (!first || options_.branch.empty()) return true;
+    if (control.find("#boxMenuItemTemplate-") != std::string::npos) return true;
+    const bool tile = control.find("#eBox:cmd") != std::string::npos;
+    const auto names = [&control, tile](const std::vector<std::string>& words) {
+      for (const std::string& word : words)
+        if ((word.empty() && !tile) || (word.size() > 1 && control.find(word) != std::string::npos)) return true;
+      return false;
+    };
+    if (names(options_.branch)) return true;
+    if (!tile || std::find(options_.branch.begin(), options_.branch.end(), "*") == options_.branch.end()) return false;
+    for (const std::vector<std::string>& other : options_.others)
+      if (names(other)) return false;
+    return true;
+  }
+
+  // Tab from the focus round the page: every control takes the focus on the way.
+  void RoundOfTab(AppDriver& d, const std::vector<std::string>& names, std::set<std::string> visited, int32_t presses,
+                  std::function<void(AppDriver&)> then) {
+    if (d.UI()->exiting) return;
+    if (Element* focus = d.UI()->GetTopPage()->GetOutermostPage()->focusedElement) visited.insert(ControlName(focus));
+    if (presses <= static_cast<int32_t>(names.size())) {
+      d.Offscreen()->InjectKeyPress(kTab);
+      d.After(kSettle / 3, [this, names, visited, presses, then](AppDriver& dd) {
+        RoundOfTab(dd, names, visited, presses + 1, then);
+      });
+      return;
+    }
+    const std::string page = ClassOf(d.UI()->GetTopPage());
+    for (const std::string& name : names)
+      if (!visited.count(name) && !Known(page, name)) Fail(Describe(current_.path), "not reached by Tab", name);
+    then(d);
+  }
+
+  // The entries a page of the main menu offers to the pointer: its tiles shown and enabled,
+  // each an entry of the level's command list (those of the branch, on the first level).
+  // Probe notes those run by keys.
+  void CheckEntries(AppDriver& d) {
+    auto* menu = dynamic_cast<TPageMenu*>(d.UI()->GetTopPage());
+    if (!menu || menu->levels.Count() == 0) return;
+    TVectorComandas* list = menu->levels.At(menu->levels.Count() - 1);
+    for (Element* tile : Tappable(menu)) {
+      if (std::string(tile->id.c_str()).rfind("eBox:", 0) != 0 || !tile->tagValue) continue;
+      auto* entry = reinterpret_cast<TItemComanda*>(tile->tagValue);
+      bool listed = false;
+      for (int32_t i = 0; i < list->Count() && !listed; i++) listed = list->IsValid(i) && list->At(i) == entry;
+      if (!listed) Fail(Describe(current_.path), "tile of no entry", ControlName(tile));
+      if (!InBranch(ControlName(tile))) continue;
+      menuEntries_[Describe(current_.path)].insert(entry->Nombre().c_str());
+    }
+  }
+
+  // ---- trying a control ----
+
+  void Probe(AppDriver& d) {
+    const std::string where = Describe(current_.path);
+    const std::string name = current_.control;
+    TabTo(d, name, 0, [this, where, name](AppDriver& dd, bool found) {
+      if (!found) {
+        // Checked by the round of Tab; the state may have changed under a probe before (a
+        // tile disabled since, as "Stop the track" once nothing records): not a way by keys
+        // or by the pointer any more.
+        std::set<std::string>& expected = menuEntries_[Describe(current_.path)];
+        VectorP<TVOZADEzarerElement> all(10, 10, false);
+        dd.UI()->GetTopPage()->CollectDescendants(all, false);
+        for (int32_t i = 0; i < all.Count(); i++)
+          if (ControlName(all.Get(i)) == name && !all.Get(i)->IsEnabled() && all.Get(i)->tagValue &&
+              name.find("#eBox:") != std::string::npos)
+            expected.erase(reinterpret_cast<TItemComanda*>(all.Get(i)->tagValue)->Nombre().c_str());
+        Next(dd);
+        return;
+      }
+      probes_++;
+      Element* focus = dd.UI()->GetTopPage()->GetOutermostPage()->focusedElement;
+      if (dynamic_cast<TPageMenu*>(dd.UI()->GetTopPage()))
+        if (std::string(focus->id.c_str()).rfind("eBox:", 0) == 0 && focus->tagValue)
+          keyEntries_[Describe(current_.path)].insert(reinterpret_cast<TItemComanda*>(focus->tagValue)->Nombre().c_str());
+      auto* radio = dynamic_cast<TVOZADEzarerElementRadioButton*>(focus);
+      auto* list = dynamic_cast<TVOZADEzarerElementListBox*>(focus);
+      // A list whose marks show the choice in force (not boxes to tick: no command for them).
+      const bool rowInForce = list && list->onSelectedCheckedUncheckedCommand.IsEmpty() &&
+                              list->items.IsValid(list->selectedIndex) && list->items.At(list->selectedIndex)->checked;
+      if ((radio && radio->checked) || rowInForce) {
+        Next(dd);  // the choice in force (a chosen button, a list's marked row): Return keeps it
+        return;
+      }
+      const Snapshot before = Take(dd);
+      const std::string page = ClassOf(dd.UI()->GetTopPage());
+      Trace("probe " + name + " on " + before.state);
+      // A field takes typing (a letter, else a figure; Backspace takes it out again); a track
+      // bar's thumb moves by the arrows; every other control answers Return.
+      const bool text = dynamic_cast<TVOZADEzarerElementTextBox*>(focus) != nullptr;
+      const bool bar = dynamic_cast<TVOZADEzarerElementTrackBar*>(focus) != nullptr;
+      if (text)
+        dd.Offscreen()->InjectKeyPress('K', "k");
+      else if (bar)
+        dd.Offscreen()->InjectKeyPress(kRight);
+      else
+        dd.Offscreen()->InjectKeyPress(kReturn);
+      dd.After(2 * kSettle, [this, where, name, before, text, bar, page](AppDriver& d2) {
+        if (d2.UI()->exiting) return;
+        if (d2.UI()->inputLocked || d2.UI()->screenOff) {
+          // A lock or the screen turned off: that is the entry's effect; the wake-up key ends it.
+          d2.After(kNoticeMs, [this](AppDriver& d3) {
+            Unlock(d3);
+            d3.After(kNoticeMs, [this](AppDriver& d4) { Next(d4); });
+          });
+          return;
+        }
+        const Snapshot after = Take(d2);
+        if (text && !Differs(before, after)) {
+          // A field that refuses the letter (a step that offers only the letters that lead
+          // somewhere) takes one its on-screen keys offer, else a figure.
+          const std::string letter = OfferedLetter(d2.UI()->GetTopPage());
+          if (!letter.empty())
+            d2.Offscreen()->InjectKeyPress(static_cast<uint32_t>(std::toupper(letter[0])), letter.c_str());
+          else
+            d2.Offscreen()->InjectKeyPress(kFive, "5");
+          d2.After(2 * kSettle, [this, where, name, before, page](AppDriver& d3) {
+            const Snapshot typed = Take(d3);
+            if (Differs(before, typed))
+              d3.Offscreen()->InjectKeyPress(kBackspace);
+            else if (!Known(page, name) && !KeyboardOffersNothing(d3.UI()->GetTopPage()))
+              Fail(where, "takes no typing", name);
+            d3.After(kSettle, [this, before, typed, name](AppDriver& d4) { Followed(d4, before, typed, name); });
+          });
+          return;
+        }
+        if (text) d2.Offscreen()->InjectKeyPress(kBackspace);
+        if (bar) d2.Offscreen()->InjectKeyPress(kLeft);
+        if (!Differs(before, after) && !Known(page, name) && !DeadForNow(d2, name))
+          Fail(where, bar ? "the arrows do not move it" : "Return does nothing", name);
+        Followed(d2, before, after, name);
+      });
+    });
+  }
+
+  // The letter of the first enabled letter key of an on-screen keyboard on the page; empty
+  // without one.
+  static std::string OfferedLetter(TVOZADEzarerElementPage* page) {
+    VectorP<TVOZADEzarerElement> all(10, 10, false);
+    page->CollectDescendants(all, true);
+    for (int32_t i = 0; i < all.Count(); i++) {
+      Element* e = all.Get(i);
+      if (!e->IsEnabled() || e->label.Strlen() != 1) continue;
+      const char c = e->label.c_str()[0];
+      if (!std::isalpha(static_cast<unsigned char>(c))) continue;
+      for (Element* a = e->parent; a; a = a->parent)
+        if (dynamic_cast<TVOZADEzarerElementKeyboardBox*>(a))
+          return std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    }
+    return "";
+  }
+
+  // Whether the page's on-screen keyboard offers no key that types (a step with nothing left
+  // to choose says so): its field can take nothing then.
+  static bool KeyboardOffersNothing(TVOZADEzarerElementPage* page) {
+    VectorP<TVOZADEzarerElement> all(10, 10, false);
+    page->CollectDescendants(all, false);
+    bool keyboard = false;
+    for (int32_t i = 0; i < all.Count(); i++) {
+      Element* e = all.Get(i);
+      if (!dynamic_cast<TVOZADEzarerElementKeyboardBox*>(e)) continue;
+      keyboard = true;
+      VectorP<TVOZADEzarerElement> keys(10, 10, false);
+      e->CollectDescendants(keys, true);
+      for (int32_t k = 0; k < keys.Count(); k++)
+        if (keys.Get(k)->label.Strlen() == 1 && std::isalnum(static_cast<unsigned char>(keys.Get(k)->label.c_str()[0])))
+          return false;
+    }
+    return keyboard;
+  }
+
+  static std::vector<std::string> Split(const std::string& state) {
+    std::vector<std::string> out;
+    const std::string stack = state.substr(0, state.find(" ["));
+    size_t from = 0;
+    for (size_t at = stack.find(';'); at != std::string::npos; at = stack.find(';', from)) {
+      out.push_back(stack.substr(from, at - from));
+      from = at + 1;
+    }
+    return out;
+  }
+
+  // After a probe: a new level of a menu or a page opened by a menu's entry is looked at in
+  // turn; on a page, a page the probe opened is left by Escape, which must lead back.
+  void Followed(AppDriver& d, const Snapshot& before, const Snapshot& after, const std::string& name) {
+    const size_t was = Split(before.state).size(), now = Split(after.state).size();
+    Path path = current_.path;
+    const bool fromLevel = current_.kind == Task::Probe;
+    // A menu's tile (an entry, or the next page of the level).
+    const bool tile = name.find("#eBox:") != std::string::npos || name.find("#boxMenuItemTemplate-") != std::string::npos;
+    if (fromLevel && tile && now == was && after.state != before.state &&
+        dynamic_cast<TPageMenu*>(d.UI()->GetTopPage())) {
+      path.push_back({name, StateKey(d)});
+      if (!seen_.count(after.state)) tasks_.push_front({Task::Level, path, ""});
+      Next(d);
+      return;
+    }
+    if (fromLevel && tile && now > was) {
+      path.push_back({name, StateKey(d)});
+      if (!seen_.count(after.state)) tasks_.push_front({Task::Page, path, ""});
+      Next(d);
+      return;
+    }
+    if (!fromLevel && now > was) {
+      // A page this page opened: Escape leads back to it.
+      d.Offscreen()->InjectKeyPress(kEscape);
+      d.After(2 * kSettle, [this, before](AppDriver& dd) {
+        if (dd.UI()->exiting) return;
+        Unlock(dd);
+        const size_t back = Split(StateName(dd)).size();
+        if (back > Split(before.state).size())
+          Fail(Describe(current_.path), "Escape does not lead back", current_.control + " opened " + StateName(dd));
+        Next(dd);
+      });
+      return;
+    }
+    Next(d);
+  }
+
+  // From a page, Escape again and again leads back to the map.
+  void EscapeHome(AppDriver& d, int32_t presses, int32_t waits = 0) {
+    if (d.UI()->exiting) return;
+    Unlock(d);
+    // A page of work in progress goes by itself once the work Escape cancelled has stopped (a
+    // worker thread, in real time).
+    if (ClassOf(d.UI()->GetTopPage()) == "TPageLoading" && presses > 0 && waits < 100) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      d.After(kSettle, [this, presses, waits](AppDriver& dd) { EscapeHome(dd, presses, waits + 1); });
+      return;
+    }
+    if (d.UI()->pages.Count() == 1) {
+      Next(d);
+      return;
+    }
+    if (presses >= 8) {
+      Fail(Describe(current_.path), "Escape does not lead to the map", StateName(d));
+      Home(d, 0, [this](AppDriver& dd) { Next(dd); });
+      return;
+    }
+    d.Offscreen()->InjectKeyPress(kEscape);
+    d.After(2 * kSettle, [this, presses, waits](AppDriver& dd) { EscapeHome(dd, presses + 1, waits); });
+  }
+
+ public:
+  // The main menu's entries the pointer can run on each of its pages (named by the way there),
+  // and those run by keys.
+  std::map<std::string, std::set<std::string>> menuEntries_, keyEntries_;
+
+ private:
+  Options options_;
+  std::deque<Task> tasks_;
+  Task current_{Task::Level, {}, ""};
+  std::set<std::string> seen_, retried_, reached_;
+  std::vector<Finding> findings_;
+  int32_t starts_ = 0;
+  size_t probes_ = 0;
+  bool restartWanted_ = false;
+};
+
+size_t PrintTable(const std::string& title, const std::vector<Finding>& findings) {
+  std::printf("\n== key crawl %s: %zu finding(s) ==\n", title.c_str(), findings.size());
+  for (const Finding& f : findings) std::printf("FAIL   %-26s | %s | %s\n", f.check.c_str(), f.detail.c_str(), f.where.c_str());
+  return findings.size();
+}
+
+struct CrawlCase {
+  const char* name;
+  int32_t language;
+  std::vector<std::string> branch;
+  std::vector<std::vector<std::string>> others;
+};
+
+class AppKeyCrawl : public ::testing::TestWithParam<CrawlCase> {};
+
+TEST_P(AppKeyCrawl, EveryPageTheMenusReachIsUsedByKeysAlone) {
+  const CrawlCase& c = GetParam();
+  Options options;
+  options.language = c.language;
+  options.branch = c.branch;
+  options.others = c.others;
+  Crawler crawler(options);
+  std::vector<Finding> findings = crawler.Run();
+  // Every entry the menus show at the levels crawled was run by keys.
+  for (const auto& [level, entries] : crawler.menuEntries_)
+    for (const std::string& entry : entries)
+      if (!crawler.keyEntries_[level].count(entry)) findings.push_back({level, "entry not reached by keys", entry});
+  if (std::getenv("ONDREL_CRAWL_TRACE"))
+    for (const std::string& state : crawler.Reached()) std::printf("crawl reached: %s\n", state.c_str());
+  EXPECT_EQ(PrintTable(std::string(c.name) + " (" + std::to_string(crawler.Probes()) + " probes, " +
+                           std::to_string(crawler.Starts()) + " starts)",
+                       findings),
+            0u);
+}
+
+// The branches: the main menu's first level in parts of a similar size, each with the levels
+// and pages under its entries; the first names the level's own buttons ("").
+std::vector<CrawlCase> Cases() {
+  static const struct {
+    const char* name;
+    std::vector<std::string> words;
+  } branches[] = {
+      {"navigation", {"cmd3006-"}},
+      {"options", {"cmd3015-"}},
+      {"places", {"", "cmd2508-", "cmd3101-", "cmd193-", "cmd232-", "cmd617-", "cmd3102-", "cmd202-", "cmd708-"}},
+      {"tools", {"*", "cmd3222-"}},
+  };
+  static const struct {
+    const char* name;
+    int32_t language;
+  } languages[] = {{"en", 0}, {"he", 2}};
+  static std::vector<std::string> names;
+  names.reserve(std::size(branches) * std::size(languages));
+  std::vector<CrawlCase> cases;
+  for (const auto& language : languages)
+    for (const auto& branch : branches) {
+      names.push_back(std::string(language.name) + "_" + branch.name);
+      std::vector<std::vector<std::string>> others;
+      for (const auto& other : branches)
+        if (&other != &branch) others.push_back(other.words);
+      cases.push_back({names.back().c_str(), language.language, branch.words, others});
+    }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, AppKeyCrawl, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<CrawlCase>& info) { return std::string(info.param.name); });
+
+}  // namespace key_crawl
