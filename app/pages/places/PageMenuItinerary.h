@@ -22,6 +22,9 @@ class TPageMenuItinerary : public TVOZADEzarerElementPage {
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   void OnCommand(TVOZADEzarerCommand& command) override;
+  // Delete on a stop's row (or one of its buttons) asks to remove that stop, as "Remove" does
+  // for the selected row; other keys: the page's.
+  void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
   // Fills the rows again, keeping the selected row.
   void OnTimer() override;
   // In a window too low for three stops, the header and the buttons grow lower, then the
@@ -42,7 +45,14 @@ class TPageMenuItinerary : public TVOZADEzarerElementPage {
   TRowRoom rowRoom;
 
  private:
-  void Fill(int32_t select);
+  static constexpr int32_t kFocusSameRow = -2;
+  // Fills the rows from the engine's list with select selected. Where the focus was in a row,
+  // it goes to the same control of row focusRow (kFocusSameRow: of the row it was in; past the
+  // last row: the last), or to the row's other move button, or the row, when that control is
+  // off: the rows are new elements, so without this every refresh would drop the focus.
+  void Fill(int32_t select, int32_t focusRow = kFocusSameRow);
+  // The row that holds element (the row or a control in it); -1 when none does.
+  int32_t RowHolding(const TVOZADEzarerElement* element) const;
   void RefreshButtons();
   // Saves the list and recomputes the itinerary; the rows are filled with select selected, or
   // the error is shown and the rows stay.

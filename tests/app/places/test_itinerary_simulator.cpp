@@ -24,6 +24,8 @@
 #include "engine/viewer/Visor.h"
 #include "engine/TestDriver.h"
 #include "offscreen/OffscreenBackend.h"
+#include "KeyCodes.h"
+#include "KeyWalkKit.h"
 #include "pages/dialogs/PageInputComboBox.h"
 #include "pages/dialogs/PageMessageBox.h"
 #include "pages/places/PageMenuItinerary.h"
@@ -576,6 +578,99 @@ TEST(AppRouteSimulator, TheDriveTakesThePlaceOfTheRunningNavigation) {
       // No manoeuvre is left to measure or point to: no "0 m", no arrow.
       EXPECT_STREQ(Field(d2, 300).texto.c_str(), "--");
       EXPECT_LT(Field(d2, 313).numero, -360);
+    });
+  });
+}
+
+namespace {
+
+// The row of the itinerary that holds element (the row itself or one of its controls); -1
+// when none does.
+int32_t RowHolding(TPageMenuItinerary* page, const TVOZADEzarerElement* element) {
+  for (; element; element = element->parent)
+    if (element->parent == page->rptRepeater) return page->rptRepeater->childElements.Find(element);
+  return -1;
+}
+
+// Three stops, listed.
+void ThreeStops(AppDriver& d, TListaGeoCodes& list) {
+  list.Anyade(Stop("Bakery", "Kestrelhaven", "Market Street", 12, 1200, 240, 0));
+  list.Anyade(Stop("Pier", "", "", -1, 850, -1, 0));
+  list.Anyade(Stop("Lighthouse", "", "", -1, 2500, 400, 0));
+  d.Command("refresh");
+}
+
+}  // namespace
+
+// By keys alone: Return and Space on a row's move button move the stop, also once the
+// two-second refresh has rebuilt the rows, and the focus goes with the stop, so that the
+// next press moves it on (the other move button where the stop reached an end).
+TEST(AppItinerary, ReturnAndSpaceOnAMoveButtonMoveTheStopAndTheFocusGoesWithIt) {
+  OnEmptyItinerary([](AppDriver& d, TPageMenuItinerary* page, TListaGeoCodes& list) {
+    ThreeStops(d, list);
+    page->SetFocusedElement(RowButton(page, 2, "btnMoveUp"));
+    d.After(2100, [page](AppDriver& d2) {
+      ASSERT_NE(page->focusedElement, nullptr) << "the refresh kept the focus";
+      EXPECT_EQ(page->focusedElement, RowButton(page, 2, "btnMoveUp"));
+      d2.Offscreen()->InjectKeyPress(VK_RETURN, "\r");
+      d2.After(200, [page](AppDriver& d3) {
+        TListaGeoCodes& list3 = d3.App()->Engine().GetMyDestinations(1);
+        EXPECT_EQ(ItinerarySimulatorNames(list3), (std::vector<std::string>{"Bakery", "Lighthouse", "Pier"}));
+        EXPECT_EQ(page->focusedElement, RowButton(page, 1, "btnMoveUp"));
+        d3.Offscreen()->InjectKeyPress(VK_SPACE, " ");
+        d3.After(200, [page](AppDriver& d4) {
+          TListaGeoCodes& list4 = d4.App()->Engine().GetMyDestinations(1);
+          EXPECT_EQ(ItinerarySimulatorNames(list4), (std::vector<std::string>{"Lighthouse", "Bakery", "Pier"}));
+          // At the top the stop's up button is off: its down button takes the focus.
+          EXPECT_EQ(page->focusedElement, RowButton(page, 0, "btnMoveDown"));
+          EXPECT_EQ(page->rptRepeater->GetSelectedIndex(), 0);
+          d4.Offscreen()->InjectKeyPress(VK_RETURN, "\r");
+          d4.After(200, [page](AppDriver& d5) {
+            TListaGeoCodes& list5 = d5.App()->Engine().GetMyDestinations(1);
+            EXPECT_EQ(ItinerarySimulatorNames(list5), (std::vector<std::string>{"Bakery", "Lighthouse", "Pier"}));
+            EXPECT_EQ(RowHolding(page, page->focusedElement), 1);
+          });
+        });
+      });
+    });
+  });
+}
+
+// Every command of the itinerary by keys: Delete on a stop's row asks, as "Remove" does, and
+// Return answers yes; Tab reaches "Add" and "Go" and Return runs them.
+TEST(AppItinerary, DeleteRemovesTheFocusedStopAndTabAndReturnReachAddAndGo) {
+  OnEmptyItinerary([](AppDriver& d, TPageMenuItinerary* page, TListaGeoCodes& list) {
+    ThreeStops(d, list);
+    page->SetFocusedElement(page->rptRepeater->childElements.Get(1));
+    d.Offscreen()->InjectKeyPress(VK_DELETE);
+    d.After(200, [page](AppDriver& d2) {
+      ASSERT_NE(Top<TPageMessageBox>(d2), nullptr) << d2.PageStack();
+      d2.Offscreen()->InjectKeyPress(VK_RETURN, "\r");
+      d2.After(300, [page](AppDriver& d3) {
+        ASSERT_EQ(d3.UI()->GetTopPage(), page) << d3.PageStack();
+        TListaGeoCodes& list3 = d3.App()->Engine().GetMyDestinations(1);
+        EXPECT_EQ(ItinerarySimulatorNames(list3), (std::vector<std::string>{"Bakery", "Lighthouse"}));
+        EXPECT_EQ(RowHolding(page, page->focusedElement), 1) << "the focus stays on the stops";
+        // Tab walks to "Add" (the page's controls in turn), Return opens the place chooser;
+        // Escape comes back, Tab walks on to "Go" and Return starts the itinerary.
+        keywalk::PressUntilFocused(d3, VK_TAB, page->btnAdd, [page](AppDriver& d4) {
+          d4.Offscreen()->InjectKeyPress(VK_RETURN, "\r");
+          d4.After(300, [page](AppDriver& d5) {
+            ASSERT_NE(OpenTop<TPageChooseLocation>(d5), nullptr) << d5.PageStack();
+            d5.Offscreen()->InjectKeyPress(VK_ESCAPE);
+            d5.After(300, [page](AppDriver& d6) {
+              ASSERT_EQ(d6.UI()->GetTopPage(), page) << d6.PageStack();
+              keywalk::PressUntilFocused(d6, VK_TAB, page->btnGo, [](AppDriver& d7) {
+                d7.Offscreen()->InjectKeyPress(VK_RETURN, "\r");
+                d7.After(300, [](AppDriver& d8) {
+                  EXPECT_TRUE(d8.JournalHas("call Moving_Map_Goto_Itinerary"));
+                  EXPECT_EQ(d8.PageStack(), "TPageMain pagemain 0\n");
+                });
+              });
+            });
+          });
+        });
+      });
     });
   });
 }
