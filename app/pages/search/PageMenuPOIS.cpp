@@ -223,7 +223,12 @@ void TPageMenuPOIS::OnCommand(TVOZADEzarerCommand& command) {
     }
     return;
   }
-  if (name == "listBoxElementSelected") return;
+  if (name == "listBoxElementSelected") {
+    // A tap only selects the place; Return (or Space) on the list takes it, as OK does. The
+    // list raises the command for a key at the key's release, while it is the key's target.
+    if (lstItems && keyTargetElement == lstItems) Raise("ok");
+    return;
+  }
   if (name == "listboxSelectedIndexChanged") {
     const bool selected = poirows::Selected(lstItems) != nullptr;
     if (btnOk) btnOk->enabled = selected;
@@ -253,8 +258,10 @@ void TPageMenuPOIS::OnCommand(TVOZADEzarerCommand& command) {
 }
 
 void TPageMenuPOIS::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  (void)handled2;
-  if ((key == VK_DOWN || key == VK_UP) && lstItems) {
+  // Up and Down move the places' selection where the list has the focus (or nothing has);
+  // from the buttons they move the focus, like every other key the page's own handling takes.
+  const bool toList = !focusedElement || focusedElement == lstItems;
+  if ((key == VK_DOWN || key == VK_UP) && lstItems && toList) {
     const int32_t count = lstItems->items.Count();
     if (count > 0) {
       int32_t index = lstItems->selectedIndex;
@@ -264,8 +271,12 @@ void TPageMenuPOIS::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
         index = index <= 0 || index >= count ? count - 1 : index - 1;
       lstItems->selectedIndex = index;
       lstItems->EnsureItemVisible(index);
+      if (!focusedElement) SetFocusedElement(lstItems);
+      Raise("listboxSelectedIndexChanged");
     }
     handled = true;
+    Invalidate();
+    return;
   }
-  Invalidate();
+  TVOZADEzarerElementPage::OnKeyDown(key, handled, handled2);
 }

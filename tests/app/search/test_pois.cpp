@@ -12,6 +12,8 @@
 
 #include "AppTestKit.h"
 #include "AppTestPages.h"
+#include "KeyCodes.h"
+#include "KeyWalkKit.h"
 #include "PlacePickerKit.h"
 #include "WindowSizes.h"
 #include "pages/ItemCount.h"
@@ -889,6 +891,72 @@ TEST(AppPois, NamePageShowsThreeRowsAndWholeKeysAtEverySize) {
         }
       }
       DropAll(d2);
+    });
+  });
+}
+
+namespace {
+
+// The text of the result row that is selected; "" for none.
+std::string SelectedPlace(TPageMenuPOIS* page) {
+  const int32_t i = page->lstItems->selectedIndex;
+  return page->lstItems->items.IsValid(i) ? page->lstItems->items.At(i)->text.c_str() : "";
+}
+
+// Presses Down (at most the rows' count) until the row of that text is selected, then runs
+// then.
+void DownTo(AppDriver& d, TPageMenuPOIS* page, const std::string& text, AppDriver::Step then, int32_t presses = 12) {
+  if (SelectedPlace(page) == text) {
+    then(d);
+    return;
+  }
+  if (presses <= 0) {
+    ADD_FAILURE() << "Down never selected " << text;
+    return;
+  }
+  d.Offscreen()->InjectKeyPress(VK_DOWN);
+  d.After(100, [page, text, then, presses](AppDriver& d2) { DownTo(d2, page, text, then, presses - 1); });
+}
+
+}  // namespace
+
+// The places found, by keys alone: Down selects a place and Return on the list goes there as
+// OK does; Tab walks the page's controls (the focus leaves the list), and Return on "Details"
+// opens the place's details.
+TEST(AppPois, ReturnOnAPlaceGoesThereAndTabWalksThePage) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TVOZADEzarerCommand event(nullptr, "answer");
+    d.App()->ExecuteCommandNumber(2508, &event, -1, "");
+    auto* page = dynamic_cast<TPageMenuPOIS*>(d.UI()->pages.At(1));
+    ASSERT_NE(page, nullptr);
+    ChooseHere(d);
+    PickCategory(d, "Eating out");
+    ASSERT_EQ(d.UI()->GetTopPage(), page);
+    // A tap on a place only selects it.
+    d.After(100, [page](AppDriver& d1) { ClickRow(d1, page->lstItems, 1); });
+    d.After(400, [page](AppDriver& d1) {
+      ASSERT_EQ(d1.UI()->GetTopPage(), page) << d1.PageStack();
+      EXPECT_EQ(page->lstItems->selectedIndex, 1);
+      keywalk::PressUntilFocused(d1, VK_TAB, page->btnDetails, [page](AppDriver& d2) {
+        d2.Offscreen()->InjectKeyPress(VK_RETURN, "\r");
+        d2.After(300, [page](AppDriver& d3) {
+          ASSERT_NE(OpenTop<TPageMenuPOIDetail>(d3), nullptr) << d3.PageStack();
+          d3.Offscreen()->InjectKeyPress(VK_ESCAPE);
+          d3.After(300, [page](AppDriver& d4) {
+            ASSERT_EQ(d4.UI()->GetTopPage(), page) << d4.PageStack();
+            keywalk::PressUntilFocused(d4, VK_TAB, page->lstItems, [page](AppDriver& d5) {
+              DownTo(d5, page, "Mill Corner Caf\xC3\xA9", [](AppDriver& d6) {
+                d6.Offscreen()->InjectKeyPress(VK_RETURN, "\r");
+                d6.After(300, [](AppDriver& d7) {
+                  EXPECT_TRUE(d7.JournalHas("call Moving_Map_Goto_Geocode([3] Mill Corner Caf\xC3\xA9"));
+                  EXPECT_EQ(d7.PageStack(), "TPageMain pagemain 0\n");
+                });
+              });
+            });
+          });
+        });
+      });
     });
   });
 }
