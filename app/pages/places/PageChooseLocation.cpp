@@ -136,6 +136,12 @@ void TPageChooseLocation::OnCommand(TVOZADEzarerCommand& command) {
     Invalidate();
     return;
   }
+  if (name == "listBoxElementSelected") {
+    // A tap only selects a way; Return (or Space) on the list takes it, as OK does. The list
+    // raises the command for a key at the key's release, while it is the key's target.
+    if (lstItems && keyTargetElement == lstItems) Raise("ok");
+    return;
+  }
   if (name == "ok") {
     if (!lstItems || !lstItems->items.IsValid(lstItems->selectedIndex)) return;
     Choose(static_cast<int32_t>(lstItems->items.At(lstItems->selectedIndex)->userValue));
@@ -268,6 +274,7 @@ void TPageChooseLocation::OnKeyDown(int32_t key, bool& handled, bool& handled2) 
       index = index <= 0 || index >= count ? count - 1 : index - 1;
     lstItems->selectedIndex = index;
     lstItems->EnsureItemVisible(index);
+    if (focusedElement != lstItems) SetFocusedElement(lstItems);  // where Return takes it
     if (btnOk) btnOk->enabled = true;
     Invalidate();
     handled = true;
