@@ -7,6 +7,7 @@
 #include "elements/ElementListBox.h"
 #include "engine/Commands.h"
 #include "engine/places/ElementosLugares.h"
+#include "pages/ListKeys.h"
 #include "pages/files/PageArbolDeDatos.h"
 #include "pages/properties/PageProperties3.h"
 #include "pages/search/PageMenuAddress.h"
@@ -137,9 +138,8 @@ void TPageChooseLocation::OnCommand(TVOZADEzarerCommand& command) {
     return;
   }
   if (name == "listBoxElementSelected") {
-    // A tap only selects a way; Return (or Space) on the list takes it, as OK does. The list
-    // raises the command for a key at the key's release, while it is the key's target.
-    if (lstItems && keyTargetElement == lstItems) Raise("ok");
+    // A tap only selects a way; Return (or Space) on the list takes it, as OK does.
+    if (ListCommandByKey(*this, lstItems)) Raise("ok");
     return;
   }
   if (name == "ok") {

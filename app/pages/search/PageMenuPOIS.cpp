@@ -8,6 +8,7 @@
 #include "core/VOZADEzarer.h"
 #include "elements/ElementListBox.h"
 #include "engine/Elements.h"
+#include "pages/ListKeys.h"
 #include "pages/files/PageArbolDeDatos.h"
 #include "pages/places/PageChooseLocation.h"
 #include "pages/search/PageMenuPOIDetail.h"
@@ -224,9 +225,8 @@ void TPageMenuPOIS::OnCommand(TVOZADEzarerCommand& command) {
     return;
   }
   if (name == "listBoxElementSelected") {
-    // A tap only selects the place; Return (or Space) on the list takes it, as OK does. The
-    // list raises the command for a key at the key's release, while it is the key's target.
-    if (lstItems && keyTargetElement == lstItems) Raise("ok");
+    // A tap only selects the place; Return (or Space) on the list takes it, as OK does.
+    if (ListCommandByKey(*this, lstItems)) Raise("ok");
     return;
   }
   if (name == "listboxSelectedIndexChanged") {

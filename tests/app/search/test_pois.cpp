@@ -960,3 +960,36 @@ TEST(AppPois, ReturnOnAPlaceGoesThereAndTabWalksThePage) {
     });
   });
 }
+
+// Found by name, by keys alone: typed letters narrow the list, Tab reaches it, Return on a
+// name that several places share opens their list, and Return there takes the one selected.
+TEST(AppPois, ByNameReturnOnTheListsTakesThePlace) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    AskPlaceIn(d, "Name", 0x8, kPlaceNames);
+    auto* page = dynamic_cast<TPageMenuPOISByName*>(d.UI()->pages.At(1));
+    ASSERT_NE(page, nullptr);
+    PickCategory(d, "Lieux-dits");
+    ASSERT_EQ(d.UI()->GetTopPage(), page);
+    d.Offscreen()->InjectKeyPress('F', "F");
+    d.Offscreen()->InjectKeyPress('O', "o");
+    d.After(200, [page](AppDriver& d1) {
+      EXPECT_STREQ(page->txtName->value.c_str(), "Fo");
+      keywalk::PressUntilFocused(d1, VK_TAB, page->lstItems, [page](AppDriver& d2) {
+        ASSERT_EQ(page->lstItems->selectedIndex, 0);
+        d2.Offscreen()->InjectKeyPress(VK_RETURN, "\r");
+        d2.After(300, [](AppDriver& d3) {
+          auto* same = OpenTop<TPageMenuPOISByNameDetails>(d3);
+          ASSERT_NE(same, nullptr) << d3.PageStack();
+          ASSERT_GE(same->lstItems->items.Count(), 2);
+          d3.Offscreen()->InjectKeyPress(VK_DOWN);
+          d3.Offscreen()->InjectKeyPress(VK_RETURN, "\r");
+          d3.After(300, [](AppDriver& d4) {
+            EXPECT_EQ(d4.PageStack(), "TPageMain pagemain 0\n");
+            EXPECT_EQ(JournalCount(d4, "EndAskGeoCode(true"), 1);
+          });
+        });
+      });
+    });
+  });
+}
