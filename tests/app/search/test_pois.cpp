@@ -993,3 +993,39 @@ TEST(AppPois, ByNameReturnOnTheListsTakesThePlace) {
     });
   });
 }
+
+// The categories by keys: Return on a group opens it, Right opens one inside it, and Return on
+// a category of its own takes it (the selection stays where it was put), as OK does.
+TEST(AppPois, ReturnOnACategoryTakesItAndOnAGroupOpensIt) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TVOZADEzarerCommand event(nullptr, "answer");
+    d.App()->ExecuteCommandNumber(2508, &event, -1, "");
+    auto* page = dynamic_cast<TPageMenuPOIS*>(d.UI()->pages.At(1));
+    ASSERT_NE(page, nullptr);
+    ChooseHere(d);
+    auto* tree = Top<TPageArbolDeDatos>(d);
+    ASSERT_NE(tree, nullptr);
+    const auto selected = [tree]() {
+      TTreeItem* row = tree->SelectedRow();
+      return std::string(row ? row->text.c_str() : "<none>");
+    };
+    const std::vector<std::pair<uint32_t, std::string>> keys = {
+        {VK_DOWN, "Eating out"}, {VK_RETURN, "Eating out"}, {VK_DOWN, "Restaurants"},
+        {VK_RIGHT, "Restaurants"}, {VK_DOWN, "Caf\xC3\xA9s"}};
+    double at = 0;
+    for (size_t i = 0; i < keys.size(); i++) {
+      d.After(at += 150, [keys, i](AppDriver& d1) { d1.Offscreen()->InjectKeyPress(keys[i].first, keys[i].first == VK_RETURN ? "\r" : nullptr); });
+      d.After(at += 150, [tree, keys, i, selected](AppDriver& d1) {
+        ASSERT_EQ(d1.UI()->GetTopPage(), tree) << i << "\n" << d1.PageStack();
+        EXPECT_EQ(selected(), keys[i].second) << i;
+      });
+    }
+    d.After(at += 150, [](AppDriver& d1) { d1.Offscreen()->InjectKeyPress(VK_RETURN, "\r"); });
+    d.After(at += 300, [page](AppDriver& d1) {
+      ASSERT_EQ(d1.UI()->GetTopPage(), page) << d1.PageStack();
+      EXPECT_STREQ(page->btnCategory->label.c_str(), "Caf\xC3\xA9s");
+      EXPECT_NE(RowWithText(page->lstItems, "Mill Corner Caf\xC3\xA9"), -1);
+    });
+  });
+}
