@@ -305,15 +305,30 @@ void TPageMenuItinerary::OnCommand(TVOZADEzarerCommand& command) {
   command.handled = false;
 }
 
+void TPageMenuItinerary::RunForRow(TVOZADEzarerElement* button, int32_t row) {
+  if (!button || !rptRepeater || row < 0 || row >= RowCount()) return;
+  rptRepeater->SetSelectedIndex(row);
+  RefreshButtons();
+  const DString command = button->onCommand;
+  button->RaiseCommand(command.c_str(), 0, 0, false);
+}
+
 void TPageMenuItinerary::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  const int32_t row = key == VK_DELETE ? RowHolding(focusedElement) : -1;
-  if (row >= 0 && btnRemove) {
-    rptRepeater->SetSelectedIndex(row);
-    RefreshButtons();
-    const DString command = btnRemove->onCommand;
-    btnRemove->RaiseCommand(command.c_str(), 0, 0, false);
+  const int32_t row = RowHolding(focusedElement);
+  if (key == VK_DELETE && row >= 0) {
+    RunForRow(btnRemove, row);
     handled = true;
     return;
   }
+  if (row >= 0 && focusedElement == rptRepeater->childElements.Get(row) && enterOnRow.Down(key, handled)) return;
   TVOZADEzarerElementPage::OnKeyDown(key, handled, handled2);
+}
+
+void TPageMenuItinerary::OnKeyUp(int32_t key, bool& handled, int32_t heldMs) {
+  if (enterOnRow.Up(key, handled)) {
+    const int32_t row = RowHolding(focusedElement);
+    if (row >= 0 && btnZoom && btnZoom->enabled) RunForRow(btnZoom, row);
+    return;
+  }
+  TVOZADEzarerElementPage::OnKeyUp(key, handled, heldMs);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "elements/ElementPage.h"
+#include "pages/EnterKey.h"
 #include "pages/RowRoom.h"
 
 class TOndrelApp;
@@ -23,8 +24,12 @@ class TPageMenuItinerary : public TVOZADEzarerElementPage {
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   void OnCommand(TVOZADEzarerCommand& command) override;
   // Delete on a stop's row (or one of its buttons) asks to remove that stop, as "Remove" does
-  // for the selected row; other keys: the page's.
+  // for the selected row; Return on a stop's row shows it on the map, as "Map" does, at the
+  // key's release (the map opens over the page). Those buttons act on the selected row, which
+  // the focus cannot reach from an earlier row without passing the later ones. Other keys:
+  // the page's.
   void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
+  void OnKeyUp(int32_t key, bool& handled, int32_t heldMs) override;
   // Fills the rows again, keeping the selected row.
   void OnTimer() override;
   // In a window too low for three stops, the header and the buttons grow lower, then the
@@ -53,6 +58,9 @@ class TPageMenuItinerary : public TVOZADEzarerElementPage {
   void Fill(int32_t select, int32_t focusRow = kFocusSameRow);
   // The row that holds element (the row or a control in it); -1 when none does.
   int32_t RowHolding(const TVOZADEzarerElement* element) const;
+  // Runs button's command for the stop of row, selected first.
+  void RunForRow(TVOZADEzarerElement* button, int32_t row);
+  TEnterKey enterOnRow;
   void RefreshButtons();
   // Saves the list and recomputes the itinerary; the rows are filled with select selected, or
   // the error is shown and the rows stay.

@@ -28,6 +28,7 @@
 #include "KeyWalkKit.h"
 #include "pages/dialogs/PageInputComboBox.h"
 #include "pages/dialogs/PageMessageBox.h"
+#include "pages/map/PageShowInMap.h"
 #include "pages/places/PageMenuItinerary.h"
 #include "pages/places/PageMenuMyDestinations.h"
 #include "pages/places/PageRouteSimulator.h"
@@ -637,35 +638,47 @@ TEST(AppItinerary, ReturnAndSpaceOnAMoveButtonMoveTheStopAndTheFocusGoesWithIt) 
 }
 
 // Every command of the itinerary by keys: Delete on a stop's row asks, as "Remove" does, and
-// Return answers yes; Tab reaches "Add" and "Go" and Return runs them.
-TEST(AppItinerary, DeleteRemovesTheFocusedStopAndTabAndReturnReachAddAndGo) {
+// Return answers yes; Return on a stop's row shows that stop on the map, as "Map" does; Tab
+// reaches "Add" and "Go" and Return runs them.
+TEST(AppItinerary, DeleteRemovesAStopReturnShowsOneAndTabAndReturnReachAddAndGo) {
   OnEmptyItinerary([](AppDriver& d, TPageMenuItinerary* page, TListaGeoCodes& list) {
     ThreeStops(d, list);
     page->SetFocusedElement(page->rptRepeater->childElements.Get(1));
     d.Offscreen()->InjectKeyPress(VK_DELETE);
-    d.After(200, [page](AppDriver& d2) {
+    d.After(200, [](AppDriver& d2) {
       ASSERT_NE(Top<TPageMessageBox>(d2), nullptr) << d2.PageStack();
       d2.Offscreen()->InjectKeyPress(VK_RETURN, "\r");
-      d2.After(300, [page](AppDriver& d3) {
-        ASSERT_EQ(d3.UI()->GetTopPage(), page) << d3.PageStack();
-        TListaGeoCodes& list3 = d3.App()->Engine().GetMyDestinations(1);
-        EXPECT_EQ(ItinerarySimulatorNames(list3), (std::vector<std::string>{"Bakery", "Lighthouse"}));
-        EXPECT_EQ(RowHolding(page, page->focusedElement), 1) << "the focus stays on the stops";
-        // Tab walks to "Add" (the page's controls in turn), Return opens the place chooser;
-        // Escape comes back, Tab walks on to "Go" and Return starts the itinerary.
-        keywalk::PressUntilFocused(d3, VK_TAB, page->btnAdd, [page](AppDriver& d4) {
-          d4.Offscreen()->InjectKeyPress(VK_RETURN, "\r");
-          d4.After(300, [page](AppDriver& d5) {
-            ASSERT_NE(OpenTop<TPageChooseLocation>(d5), nullptr) << d5.PageStack();
-            d5.Offscreen()->InjectKeyPress(VK_ESCAPE);
-            d5.After(300, [page](AppDriver& d6) {
-              ASSERT_EQ(d6.UI()->GetTopPage(), page) << d6.PageStack();
-              keywalk::PressUntilFocused(d6, VK_TAB, page->btnGo, [](AppDriver& d7) {
-                d7.Offscreen()->InjectKeyPress(VK_RETURN, "\r");
-                d7.After(300, [](AppDriver& d8) {
-                  EXPECT_TRUE(d8.JournalHas("call Moving_Map_Goto_Itinerary"));
-                  EXPECT_EQ(d8.PageStack(), "TPageMain pagemain 0\n");
-                });
+    });
+    d.After(500, [page](AppDriver& d3) {
+      ASSERT_EQ(d3.UI()->GetTopPage(), page) << d3.PageStack();
+      TListaGeoCodes& list3 = d3.App()->Engine().GetMyDestinations(1);
+      EXPECT_EQ(ItinerarySimulatorNames(list3), (std::vector<std::string>{"Bakery", "Lighthouse"}));
+      EXPECT_EQ(RowHolding(page, page->focusedElement), 1) << "the focus stays on the stops";
+      page->SetFocusedElement(page->rptRepeater->childElements.Get(0));
+      d3.Offscreen()->InjectKeyPress(VK_RETURN, "\r");
+    });
+    d.After(800, [page](AppDriver& d4) {
+      EXPECT_NE(OpenTop<TPageShowInMap>(d4), nullptr) << d4.PageStack();
+      EXPECT_TRUE(d4.JournalHas("app ExecuteCommand 157"));
+      EXPECT_EQ(page->rptRepeater->GetSelectedIndex(), 0);
+      d4.Offscreen()->InjectKeyPress(VK_ESCAPE);
+    });
+    // Tab walks to "Add" (the page's controls in turn), Return opens the place chooser; Escape
+    // comes back, Tab walks on to "Go" and Return starts the itinerary.
+    d.After(1100, [page](AppDriver& d5) {
+      ASSERT_EQ(d5.UI()->GetTopPage(), page) << d5.PageStack();
+      keywalk::PressUntilFocused(d5, VK_TAB, page->btnAdd, [page](AppDriver& d6) {
+        d6.Offscreen()->InjectKeyPress(VK_RETURN, "\r");
+        d6.After(300, [page](AppDriver& d7) {
+          ASSERT_NE(OpenTop<TPageChooseLocation>(d7), nullptr) << d7.PageStack();
+          d7.Offscreen()->InjectKeyPress(VK_ESCAPE);
+          d7.After(300, [page](AppDriver& d8) {
+            ASSERT_EQ(d8.UI()->GetTopPage(), page) << d8.PageStack();
+            keywalk::PressUntilFocused(d8, VK_TAB, page->btnGo, [](AppDriver& d9) {
+              d9.Offscreen()->InjectKeyPress(VK_RETURN, "\r");
+              d9.After(300, [](AppDriver& d10) {
+                EXPECT_TRUE(d10.JournalHas("call Moving_Map_Goto_Itinerary"));
+                EXPECT_EQ(d10.PageStack(), "TPageMain pagemain 0\n");
               });
             });
           });
