@@ -990,3 +990,30 @@ TEST(AppDataTree, ArrowsAndReturnOpenAndCloseRowsMirroredRightToLeft) {
     });
   }
 }
+
+// A tree that picks with a kind filter, by keys: Return on an unchecked row of the kind checks
+// it, as a tap does; Return on a checked one takes it, as OK does.
+TEST(AppDataTree, ReturnChecksARowOfAPickingTreeThenTakesIt) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    auto* root = new TElementoGPS(TElementoGPS::kTipoCarpeta, "Pick");
+    auto* idle = new TElementoGPS(7, "Idle seven");
+    idle->SetTieneCheck(true);
+    root->AnyadeHijo(idle);
+    d.App()->Engine().GetRaizDatos()->AnyadeHijo(root);
+    Request(d, root, 0x1, 7);
+    auto* page = dynamic_cast<TPageArbolDeDatos*>(d.UI()->GetTopPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->mode, 2);
+    page->SetFocusedElement(page->lstItems);
+    Select(page, idle);
+    d.Offscreen()->InjectKeyPress(VK_RETURN, "\r");
+    d.After(300, [page, idle](AppDriver& d2) {
+      ASSERT_EQ(d2.UI()->GetTopPage(), page);
+      EXPECT_TRUE(idle->GetCheck());
+      EXPECT_EQ(JournalCount(d2, "EndLists("), 0);
+      d2.Offscreen()->InjectKeyPress(VK_RETURN, "\r");
+      d2.After(300, [](AppDriver& d3) { EXPECT_EQ(JournalCount(d3, "EndLists(Pick, 1, Idle seven)"), 1); });
+    });
+  });
+}
