@@ -1,5 +1,6 @@
 // The language page (its rows, flags, hidden empty names, the check mark, the wizard's look
-// without Cancel, "ok" changing the language in force) and the keys selector.
+// without Cancel, "ok" changing the language in force), the keys selector and the shipped key
+// map.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,8 @@
 
 #include "AppTestKit.h"
 #include "AppTestPages.h"
+#include "KeyCodes.h"
+#include "KeyWalkKit.h"
 #include "common/TempFolder.h"
 #include "elements/ElementListBox.h"
 #include "engine/Languages.h"
@@ -23,10 +26,12 @@
 #include "elements/ElementBox.h"
 #include "engine/Commands.h"
 #include "engine/Elements.h"
+#include "engine/viewer/Visor.h"
 #include "input/KeysManager.h"
 #include "offscreen/OffscreenBackend.h"
 #include "pages/device/PageChooseLanguage.h"
 #include "pages/device/PageKeysSelector.h"
+#include "pages/dialogs/PageInputBox.h"
 #include "pages/dialogs/PageMessageBox.h"
 #include "pages/files/PageArbolDeDatos.h"
 #include "pages/map/PageMain.h"
@@ -210,11 +215,12 @@ TEST(AppKeysSelector, RowsOffersRepeatRuleAndSave) {
     std::vector<TVOZADEzarerElementComboBox*> combos = page->Combos();
     ASSERT_EQ(combos.size(), 4u);  // the editable definitions only
     const std::string noCommand = std::string("\\zarnrichtext;\\i;") + d.UI()->Translate("{H367}").c_str();
-    // Titles: translated, the press word replaced; a definition without one named by its key.
-    EXPECT_EQ(LanguageKeysTitle(combos[0]), std::string("Menu key ") + d.UI()->Translate("{H443}").c_str() + ":");
-    EXPECT_EQ(LanguageKeysTitle(combos[1]), "Key 118:");
-    EXPECT_EQ(LanguageKeysTitle(combos[2]), std::string("Zoom key ") + d.UI()->Translate("{H444}").c_str() + ":");
-    EXPECT_EQ(LanguageKeysTitle(combos[3]), "Custom:");
+    // Titles: translated, the press word replaced, and the key named; a definition without one
+    // named by its key alone, a key code without a name by its number.
+    EXPECT_EQ(LanguageKeysTitle(combos[0]), std::string("Menu key ") + d.UI()->Translate("{H443}").c_str() + " (F2):");
+    EXPECT_EQ(LanguageKeysTitle(combos[1]), "F7:");
+    EXPECT_EQ(LanguageKeysTitle(combos[2]), std::string("Zoom key ") + d.UI()->Translate("{H444}").c_str() + " (F7):");
+    EXPECT_EQ(LanguageKeysTitle(combos[3]), "Custom (Key 98765):");
     // Current assignments; a command that is no engine command is shown as it is, unselected.
     EXPECT_EQ(std::string(combos[0]->value.c_str()), NameOf(12));
     EXPECT_EQ(combos[0]->GetSelectedIndex(), LanguageKeysRowOf(combos[0], 12));
@@ -320,19 +326,21 @@ TEST(AppKeysSelector, CancelQuestionFailedSaveAndMismatch) {
   EXPECT_TRUE(driver.mainPageReached);
 }
 
-// The shipped key map's rows read in the language in force: the key's name and how it is
-// pressed.
+// The shipped key map's rows read in the language in force: what the key does, how it is
+// pressed and the key's own name.
 TEST(AppKeysSelector, TheShippedKeysReadInTheLanguageInForce) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
     ASSERT_TRUE(d.App()->Engine().CambiaIdioma(1));
     TPageKeysSelector* page = ShowKeys(d);
-    std::vector<TVOZADEzarerElementComboBox*> combos = page->Combos();
-    ASSERT_EQ(combos.size(), 4u);
-    EXPECT_EQ(LanguageKeysTitle(combos[0]), "Tecla del men\xC3\xBA principal:");
-    EXPECT_EQ(LanguageKeysTitle(combos[1]), "Tecla de acercar pulsado:");
-    EXPECT_EQ(LanguageKeysTitle(combos[2]), "Tecla de alejar pulsado:");
-    EXPECT_EQ(LanguageKeysTitle(combos[3]), "Tecla de bloqueo pulsaci\xC3\xB3n larga:");
+    std::vector<std::string> titles;
+    for (TVOZADEzarerElementComboBox* combo : page->Combos()) titles.push_back(LanguageKeysTitle(combo));
+    const std::string in = "Tecla de acercar pulsado", out = "Tecla de alejar pulsado";
+    EXPECT_EQ(titles, (std::vector<std::string>{"Tecla del men\xC3\xBA principal (F2):", in + " (F7):", out + " (F8):",
+                                                in + " (+):", out + " (-):", in + " (+ del teclado num\xC3\xA9rico):",
+                                                out + " (- del teclado num\xC3\xA9rico):", in + " (Re P\xC3\xA1g):",
+                                                out + " (Av P\xC3\xA1g):",
+                                                "Tecla de bloqueo pulsaci\xC3\xB3n larga (F12):"}));
   });
 }
 
@@ -774,5 +782,91 @@ TEST(AppLanguages, ARightToLeftLanguageKeepsTheAddressKeyboardAsItIs) {
     }
     DropTop(d);
     d.App()->ExecuteCommandNumber(1517, nullptr, -1, "0");
+  });
+}
+
+// The shipped key map on the keys page, by keys alone: every row names its key, and a key
+// given another command with Tab, Return and Down is saved by Return on OK.
+TEST(AppKeysSelector, EveryRowNamesItsKeyAndTheKeysAloneChangeOneAndSaveIt) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageKeysSelector* page = ShowKeys(d);
+    std::vector<std::string> titles;
+    for (TVOZADEzarerElementComboBox* combo : page->Combos()) titles.push_back(LanguageKeysTitle(combo));
+    const std::string held = std::string(" ") + d.UI()->Translate("{H613}").c_str();
+    const std::string longPress = std::string(" ") + d.UI()->Translate("{H444}").c_str();
+    EXPECT_EQ(titles, (std::vector<std::string>{"Main menu key (F2):", "Zoom in key" + held + " (F7):",
+                                                "Zoom out key" + held + " (F8):", "Zoom in key" + held + " (+):",
+                                                "Zoom out key" + held + " (-):", "Zoom in key" + held + " (Keypad +):",
+                                                "Zoom out key" + held + " (Keypad -):",
+                                                "Zoom in key" + held + " (Page Up):",
+                                                "Zoom out key" + held + " (Page Down):", "Lock key" + longPress + " (F12):"}));
+    TVOZADEzarerElementComboBox* first = page->Combos()[0];
+    keywalk::PressUntilFocused(d, VK_TAB, first, [page, first](AppDriver& d2) {
+      d2.Offscreen()->InjectKeyPress(VK_RETURN, "\r");  // the list of commands opens
+      d2.After(200, [](AppDriver& d3) { d3.Offscreen()->InjectKeyPress(VK_DOWN); });
+      d2.After(400, [](AppDriver& d3) { d3.Offscreen()->InjectKeyPress(VK_RETURN, "\r"); });
+      d2.After(700, [page, first](AppDriver& d3) {
+        EXPECT_NE(first->GetSelectedIndex(), LanguageKeysRowOf(first, 12)) << "another command";
+        ASSERT_TRUE(page->btnOk->enabled);
+        const int32_t chosen = static_cast<int32_t>(first->listBox->items.At(first->GetSelectedIndex())->userValue);
+        keywalk::PressUntilFocused(d3, VK_TAB, page->btnOk, [chosen](AppDriver& d4) {
+          d4.Offscreen()->InjectKeyPress(VK_RETURN, "\r");
+          d4.After(300, [chosen](AppDriver& d5) {
+            EXPECT_EQ(d5.PageStack(), "TPageMain pagemain 0\n") << "OK closed the page";
+            TVOZADEzarerKeysManager fresh(nullptr);
+            ASSERT_TRUE(fresh.Load(DString((d5.AppData() + "/OlKeys.cxml").c_str())));
+            ASSERT_GT(fresh.keyDefinitions.Count(), 0);
+            bool found = false;
+            for (int32_t i = 0; i < fresh.keyDefinitions.Count(); i++)
+              if (fresh.keyDefinitions.At(i)->key == 113)
+                found = fresh.keyDefinitions.At(i)->command == (DString("ZarnEngCommand:") << chosen);
+            EXPECT_TRUE(found) << "F2 runs the command chosen";
+          });
+        });
+      });
+    });
+  });
+}
+
+// ---- The shipped key map ----
+
+// On the map, + and - (the main keyboard's and the keypad's) and Page Up and Page Down zoom in
+// and out as F7 and F8 do; on a page where one types, + and - are typed and zoom nothing.
+TEST(AppKeyMap, PlusMinusAndThePageKeysZoomTheMapAndAreTypedElsewhere) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    struct Key {
+      uint32_t key;
+      const char* text;
+      int32_t step;  // the scale step the key moves by: -1 in, +1 out
+    };
+    const std::vector<Key> keys = {{VK_F7, nullptr, -1},       {VK_F8, nullptr, 1},     {VK_OEM_PLUS, "+", -1},
+                                   {VK_OEM_MINUS, "-", 1},     {VK_ADD, "+", -1},       {VK_SUBTRACT, "-", 1},
+                                   {VK_PRIOR, nullptr, -1},    {VK_NEXT, nullptr, 1}};
+    auto scale = std::make_shared<int32_t>(d.App()->Engine().Visor()->GetPasoEscala());
+    double at = 0;
+    for (const Key& k : keys) {
+      d.After(at += 100, [k](AppDriver& d2) { d2.Offscreen()->InjectKeyPress(k.key, k.text); });
+      d.After(at += 300, [k, scale](AppDriver& d2) {
+        const int32_t now = d2.App()->Engine().Visor()->GetPasoEscala();
+        EXPECT_EQ(now, *scale + k.step) << "key " << k.key;
+        *scale = now;
+      });
+    }
+    d.After(at += 100, [scale](AppDriver& d2) {
+      TVOZADEzarerCommand end(nullptr, "typed");
+      d2.App()->ShowInputBox("", "Name:", "", "", 0, &end, true);
+      ASSERT_NE(Top<TPageInputBox>(d2), nullptr);
+      d2.Offscreen()->InjectKeyPress(VK_OEM_PLUS, "+");
+      d2.Offscreen()->InjectKeyPress(VK_SUBTRACT, "-");
+      d2.After(300, [scale](AppDriver& d3) {
+        auto* box = Top<TPageInputBox>(d3);
+        ASSERT_NE(box, nullptr);
+        EXPECT_STREQ(box->txtValue->value.c_str(), "+-");
+        EXPECT_EQ(d3.App()->Engine().Visor()->GetPasoEscala(), *scale);
+        DropTop(d3);
+      });
+    });
   });
 }

@@ -13,6 +13,7 @@
 #include "input/KeysManager.h"
 #include "pages/dialogs/PageMessageBox.h"
 #include "window/VOZADEzarerWinCE.h"
+#include "KeyCodes.h"
 
 namespace {
 
@@ -34,7 +35,62 @@ std::vector<TKeyDefinition*> EditableDefinitions(TVOZADEzarerKeysManager& keys) 
 
 bool IsRepeating(TComandasVelmora command) { return command >= 0 && ComandaRepetitiva(command); }
 
+// Keys named by a character of their own (the main keyboard's punctuation).
+struct TKeySign {
+  int32_t key;
+  const char* sign;
+};
+constexpr TKeySign kKeySigns[] = {{VK_OEM_PLUS, "+"},   {VK_OEM_MINUS, "-"}, {VK_OEM_COMMA, ","}, {VK_OEM_PERIOD, "."},
+                                  {VK_OEM_1, ";"},      {VK_OEM_2, "/"},     {VK_OEM_3, "`"},     {VK_OEM_4, "["},
+                                  {VK_OEM_5, "\\"},     {VK_OEM_6, "]"},     {VK_OEM_7, "'"}};
+// The keypad's signs, named "Keypad <sign>".
+constexpr TKeySign kKeypadSigns[] = {
+    {VK_MULTIPLY, "*"}, {VK_ADD, "+"}, {VK_SUBTRACT, "-"}, {VK_DECIMAL, "."}, {VK_DIVIDE, "/"}};
+// Keys named by a word, as language keys.
+struct TKeyWord {
+  int32_t key;
+  const char* word;
+};
+constexpr TKeyWord kKeyWords[] = {{VK_PRIOR, "{H3101}"},  {VK_NEXT, "{H3102}"},   {VK_UP, "{H3103}"},
+                                  {VK_DOWN, "{H3104}"},   {VK_LEFT, "{H3105}"},   {VK_RIGHT, "{H3106}"},
+                                  {VK_HOME, "{H3107}"},   {VK_END, "{H3108}"},    {VK_INSERT, "{H3109}"},
+                                  {VK_DELETE, "{H3110}"}, {VK_SPACE, "{H3111}"},  {VK_RETURN, "{H3112}"},
+                                  {VK_ESCAPE, "{H3113}"}, {VK_BACK, "{H3114}"},   {VK_TAB, "{H3115}"}};
+
 }  // namespace
+
+DString TPageKeysSelector::KeyName(TVOZADEzarer* engine, int32_t key) {
+  const auto translated = [engine](const char* text) { return engine ? engine->Translate(text) : DString(text); };
+  DString name;
+  if (key >= VK_F1 && key <= VK_F24) {
+    name << "F" << (key - VK_F1 + 1);
+    return name;
+  }
+  if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) {
+    name << static_cast<char>(key);
+    return name;
+  }
+  for (const TKeySign& sign : kKeySigns)
+    if (sign.key == key) return DString(sign.sign);
+  DString keypad;
+  if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9) keypad << (key - VK_NUMPAD0);
+  for (const TKeySign& sign : kKeypadSigns)
+    if (sign.key == key) keypad = sign.sign;
+  // The translations hold the place of the sign or number as text to replace, never as a
+  // format: a translation cannot make the name read past its arguments.
+  if (!keypad.IsEmpty()) {
+    name = translated("{H3116}");
+    name.Sustituye("%s", keypad.c_str());
+    return name;
+  }
+  for (const TKeyWord& word : kKeyWords)
+    if (word.key == key) return translated(word.word);
+  DString code;
+  code << key;
+  name = translated("{H3100}");
+  name.Sustituye("%d", code.c_str());
+  return name;
+}
 
 TPageKeysSelector::TPageKeysSelector(TOndrelApp* app_)
     : TVOZADEzarerElementPage(app_->UI(), "pageKeysSelector"), app(app_), commands(10, 10) {}
@@ -74,20 +130,23 @@ void TPageKeysSelector::BuildRows() {
       delete row;
       continue;
     }
-    // The title: its translation (a definition without one is named by its key code).
+    // The title: its translation with the name of its key (a definition without a title is
+    // named by its key alone), so that the user knows which key the row is about.
+    const DString key = KeyName(engine, definition.key);
     DString label;
     if (definition.title.IsEmpty()) {
-      label << "Key " << static_cast<int>(definition.key);
+      label = key;
     } else {
       label = engine->Translate(definition.title);
+      if (Contains(label, " short"))
+        label.Sustituye(" short", (DString(" ") << engine->Translate("{H443}")).c_str());
+      else if (Contains(label, " long"))
+        label.Sustituye(" long", (DString(" ") << engine->Translate("{H444}")).c_str());
+      else if (Contains(label, " pressed"))
+        label.Sustituye(" pressed", (DString(" ") << engine->Translate("{H613}")).c_str());
+      label << " (" << key << ")";
     }
     label << ":";
-    if (Contains(label, " short"))
-      label.Sustituye(" short", (DString(" ") << engine->Translate("{H443}")).c_str());
-    else if (Contains(label, " long"))
-      label.Sustituye(" long", (DString(" ") << engine->Translate("{H444}")).c_str());
-    else if (Contains(label, " pressed"))
-      label.Sustituye(" pressed", (DString(" ") << engine->Translate("{H613}")).c_str());
     title->label = label;
     // The current assignment; a command that is no engine command is shown as it is.
     const DString& assigned = definition.command;

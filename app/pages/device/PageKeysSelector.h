@@ -1,6 +1,6 @@
 // TPageKeysSelector ("pageKeysSelector"): the user picks the command of every editable
-// hardware-key definition of the key map. One row per editable definition: its title and a
-// combo box of the commands a key may take (repeating ones for keys that fire while held, the
+// hardware-key definition of the key map. One row per editable definition: its title with the
+// name of its key, and a combo box of the commands a key may take (repeating ones for keys that fire while held, the
 // others for the rest, and always the key's current command, so that it can be given back);
 // a choice shows in its box at once. A key whose definition runs a repeating command cannot
 // be given another command on its other definitions. "ok" writes the key map into the
@@ -30,6 +30,9 @@ class TPageKeysSelector : public TVOZADEzarerElementPage {
 
   // The combo boxes of the rows, in row order (not owned).
   std::vector<TVOZADEzarerElementComboBox*> Combos();
+  // The name a user knows a key by, in the engine's language: "F2", "+", "Page Up", "Keypad
+  // +"; a code without a name as "Key <code>".
+  static DString KeyName(TVOZADEzarer* engine, int32_t key);
   // The command of the combo box's selected row; false when nothing is selected.
   static bool SelectedCommand(TVOZADEzarerElementComboBox* combo, TComandasVelmora& command);
 

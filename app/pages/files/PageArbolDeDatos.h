@@ -101,6 +101,10 @@ class TPageArbolDeDatos : public TVOZADEzarerElementPage {
   // (with the search box shown) the header gives way.
   void SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) override;
   void OnCommand(TVOZADEzarerCommand& command) override;
+  // On the rows: the arrow that points into the tree's indent (Right, Left in a right-to-left
+  // language) opens the selected row, then goes to its first child; the other closes it, then
+  // goes to its parent. Up and Down with nothing focused go to the list; Delete deletes the
+  // selected element where its commands offer that. Other keys: the page's.
   void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
   void OnContextMenu(int32_t x, int32_t y, bool& handled) override;
   int32_t NeedsTicks() override;
@@ -135,6 +139,12 @@ class TPageArbolDeDatos : public TVOZADEzarerElementPage {
   // ---- commands (PageArbolDeDatosCommands.cpp) ----
   void Answer();
   void RowTapped(const DString& argument, int32_t value);
+  // Return (or Space) on the list: a row with children opens or closes, a picking tree
+  // (mode 1) takes the row, any other row acts as tapped.
+  void RowChosenByKey(const DString& argument, int32_t value);
+  // The arrow's move in the tree (see OnKeyDown); false when it has none here (a row without
+  // children, the first level), so that the key moves the focus instead.
+  bool OpenOrCloseByKey(int32_t key);
   void ExpanderTapped();
   void CheckTapped();
   void SelectionChanged();

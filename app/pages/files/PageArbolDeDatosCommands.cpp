@@ -11,6 +11,7 @@
 #include "engine/Journal.h"
 #include "engine/Propiedades.h"
 #include "engine/viewer/Visor.h"
+#include "pages/ListKeys.h"
 #include "pages/files/PageArbolDeDatos.h"
 #include "pages/menus/PageContextMenu.h"
 #include "pages/dialogs/PageInputBox.h"
@@ -149,8 +150,16 @@ void TPageArbolDeDatos::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* p
 }
 
 void TPageArbolDeDatos::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  if ((key == VK_UP || key == VK_DOWN) && lstItems && lstItems->items.Count() > 0) {
+  if ((key == VK_UP || key == VK_DOWN) && lstItems && lstItems->items.Count() > 0 && !focusedElement) {
+    // Where the list has the focus it took the key itself (a key it gives back moves the
+    // focus on, below).
+    SetFocusedElement(lstItems);
     lstItems->OnKeyDown(key, handled, handled2);
+    return;
+  }
+  if ((key == VK_LEFT || key == VK_RIGHT) && lstItems && (!focusedElement || focusedElement == lstItems) &&
+      OpenOrCloseByKey(key)) {
+    handled = true;
     return;
   }
   if (key == VK_DELETE && !pickOnly) {
@@ -225,6 +234,48 @@ void TPageArbolDeDatos::RowTapped(const DString& argument, int32_t value) {
   } else if (!busy) {
     PostCommand("listBoxElementCheckedUnchecked", 0, 0, nullptr);
   }
+}
+
+void TPageArbolDeDatos::RowChosenByKey(const DString& argument, int32_t value) {
+  TTreeItem* row = SelectedRow();
+  if (!row || !Knows(row->Element())) return;
+  row->EnsureLoaded(false);
+  if (row->treeNode)
+    ExpanderTapped();
+  else if (mode == 1)
+    Answer();
+  else
+    RowTapped(argument, value);
+}
+
+bool TPageArbolDeDatos::OpenOrCloseByKey(int32_t key) {
+  TTreeItem* row = SelectedRow();
+  if (!row || !Knows(row->Element())) return false;
+  row->EnsureLoaded(false);
+  const int32_t index = lstItems->selectedIndex;
+  const bool rightToLeft = engine && engine->configuration.rightToLeft;
+  int32_t to = -1;
+  if ((key == VK_RIGHT) != rightToLeft) {
+    if (!row->treeNode) return false;
+    if (!row->expanded) {
+      ExpanderTapped();
+      return true;
+    }
+    if (Row(index + 1) && Row(index + 1)->level > row->level) to = index + 1;
+  } else {
+    if (row->expanded) {
+      ExpanderTapped();
+      return true;
+    }
+    for (int32_t i = index - 1; i >= 0 && to < 0; i--)
+      if (Row(i) && Row(i)->level < row->level) to = i;
+  }
+  if (to < 0) return false;
+  lstItems->selectedIndex = to;
+  lstItems->EnsureItemVisible(to);
+  SelectionChanged();
+  lstItems->Invalidate();
+  return true;
 }
 
 void TPageArbolDeDatos::ExpanderTapped() {
@@ -426,7 +477,10 @@ void TPageArbolDeDatos::OnCommand(TVOZADEzarerCommand& command) {
   if (name == "listboxSelectedIndexChanged") {
     SelectionChanged();
   } else if (name == "listBoxElementSelected") {
-    RowTapped(command.argument, command.secondValue);
+    if (ListCommandByKey(*this, lstItems))
+      RowChosenByKey(command.argument, command.secondValue);
+    else
+      RowTapped(command.argument, command.secondValue);
   } else if (name == "listBoxElementImageSelected") {
     ExpanderTapped();
   } else if (name == "listBoxElementCheckedUnchecked") {

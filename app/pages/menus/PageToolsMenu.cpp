@@ -6,6 +6,7 @@
 #include "elements/ElementMenu.h"
 #include "engine/viewer/Visor.h"
 #include "map/ViewerControl.h"
+#include "pages/ListKeys.h"
 #include "window/VOZADEzarerWinCE.h"
 #include "KeyCodes.h"
 #include "CommandNumbers.h"
@@ -78,16 +79,26 @@ void TPageToolsMenu::RunEntry(TVOZADEzarerElementMenuItem*, TItemComanda* entry)
 void TPageToolsMenu::OnCommand(TVOZADEzarerCommand& command) {
   const DString& name = command.name;
   if (name == "load" || name == "zarnEngine_datosModificados") return;
+  const bool byKey = name == "menuItemClicked" && ListCommandByKey(*this, lstItems);
   // An event without a command record goes back unhandled, marked failed.
   DispatchMenuCommand(command, true);
+  // Slid in by a key, the sub-commands start on the first that can run, where Return runs it.
+  if (byKey && !closed && Panel() == 1 && lstSubItems && lstSubItems->selectedIndex < 0)
+    for (int32_t i = 0; i < lstSubItems->items.Count(); i++)
+      if (lstSubItems->items.At(i)->enabled && lstSubItems->items.At(i)->visible) {
+        lstSubItems->selectedIndex = i;
+        break;
+      }
 }
 
 void TPageToolsMenu::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
   TVOZADEzarerElementListBox* list = Panel() == 0 ? lstItems : lstSubItems;
-  if ((key == VK_UP || key == VK_DOWN) && list && !routingKey) {
+  const bool choosing = (key == VK_RETURN || key == VK_SPACE) && !focusedElement;
+  if ((key == VK_UP || key == VK_DOWN || choosing) && list && !routingKey) {
     // A list that cannot use the key hands it back up to this page: the page's own
-    // handling takes it then.
+    // handling takes it then. The list takes the focus, so that Return runs its row.
     routingKey = true;
+    if (focusedElement != list) SetFocusedElement(list);
     list->OnKeyDown(key, handled, handled2);
     routingKey = false;
     return;

@@ -29,7 +29,9 @@ class TPageToolsMenu : public TPageCommandMenu {
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   void OnCommand(TVOZADEzarerCommand& command) override;
-  // Up and Down go to the list of the panel shown; other keys: the page's.
+  // Up and Down go to the list of the panel shown, which takes the focus (Return and Space
+  // too while nothing has it): Return then runs the selected tool as a tap does. Other keys:
+  // the page's.
   void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
   // Both lists lose their rows, then the page detaches.
   void Detach() override;

@@ -7,6 +7,7 @@
 #include "elements/ElementListBox.h"
 #include "engine/Commands.h"
 #include "engine/places/ElementosLugares.h"
+#include "pages/ListKeys.h"
 #include "pages/files/PageArbolDeDatos.h"
 #include "pages/properties/PageProperties3.h"
 #include "pages/search/PageMenuAddress.h"
@@ -134,6 +135,11 @@ void TPageChooseLocation::OnCommand(TVOZADEzarerCommand& command) {
   if (name == "selectedIndexChanged") {
     if (btnOk) btnOk->enabled = true;
     Invalidate();
+    return;
+  }
+  if (name == "listBoxElementSelected") {
+    // A tap only selects a way; Return (or Space) on the list takes it, as OK does.
+    if (ListCommandByKey(*this, lstItems)) Raise("ok");
     return;
   }
   if (name == "ok") {
@@ -268,6 +274,7 @@ void TPageChooseLocation::OnKeyDown(int32_t key, bool& handled, bool& handled2) 
       index = index <= 0 || index >= count ? count - 1 : index - 1;
     lstItems->selectedIndex = index;
     lstItems->EnsureItemVisible(index);
+    if (focusedElement != lstItems) SetFocusedElement(lstItems);  // where Return takes it
     if (btnOk) btnOk->enabled = true;
     Invalidate();
     handled = true;

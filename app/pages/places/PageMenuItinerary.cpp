@@ -1,5 +1,7 @@
 #include "pages/places/PageMenuItinerary.h"
 
+#include <algorithm>
+
 #include "OndrelApp.h"
 #include "TextHelpers.h"
 #include "controls/ElementRepeater.h"
@@ -12,6 +14,7 @@
 #include "pages/places/PlaceListTexts.h"
 #include "window/VOZADEzarerWinCE.h"
 #include "CommandNumbers.h"
+#include "KeyCodes.h"
 
 namespace {
 constexpr int32_t kPageMenuItineraryNoticeFlags = 0x1000;
@@ -85,9 +88,17 @@ void TPageMenuItinerary::Detach() {
 
 int32_t TPageMenuItinerary::RowCount() const { return rptRepeater ? rptRepeater->childElements.Count() : 0; }
 
-void TPageMenuItinerary::Fill(int32_t select) {
+int32_t TPageMenuItinerary::RowHolding(const TVOZADEzarerElement* element) const {
+  for (; element && rptRepeater; element = element->parent)
+    if (element->parent == rptRepeater) return rptRepeater->childElements.Find(const_cast<TVOZADEzarerElement*>(element));
+  return -1;
+}
+
+void TPageMenuItinerary::Fill(int32_t select, int32_t focusRow) {
   if (!rptRepeater) return;
   TListaGeoCodes& list = app->Engine().GetMyDestinations(listKind);
+  const int32_t focusWasIn = RowHolding(focusedElement);
+  const DString focusId = focusWasIn >= 0 ? focusedElement->id : DString();
   const float offset = rptRepeater->scrollBar ? rptRepeater->scrollBar->scrollOffset : 0.0f;
   rptRepeater->RemoveAllChildren();
   const DString home = engine->Translate("{R109}");
@@ -161,6 +172,18 @@ void TPageMenuItinerary::Fill(int32_t select) {
   }
   rptRepeater->SetSelectedIndex(select);
   RefreshButtons();
+  if (focusWasIn >= 0 && RowCount() > 0) {
+    const int32_t row = std::min(focusRow == kFocusSameRow ? focusWasIn : std::max(focusRow, 0), RowCount() - 1);
+    auto* box = dynamic_cast<TVOZADEzarerElementBox*>(rptRepeater->childElements.Get(row));
+    TVOZADEzarerElement* target = box && !focusId.IsEmpty() && box->id != focusId ? box->FindById(focusId.c_str(), false) : nullptr;
+    if (target && !target->enabled && box) {
+      // A stop moved to an end: the move that is still possible.
+      const char* other = focusId == "btnMoveUp" ? "btnMoveDown" : focusId == "btnMoveDown" ? "btnMoveUp" : "";
+      target = box->FindById(other, false);
+    }
+    if (!target || !target->enabled) target = box;
+    if (target) SetFocusedElement(target);
+  }
   Relayout();
   if (rptRepeater->scrollBar) rptRepeater->scrollBar->scrollOffset = offset;
   Invalidate();
@@ -195,7 +218,7 @@ void TPageMenuItinerary::Store(int32_t select) {
     ShowError(error);
     return;
   }
-  Fill(select);
+  Fill(select, select);
 }
 
 void TPageMenuItinerary::OnTimer() { Fill(rptRepeater ? rptRepeater->GetSelectedIndex() : -1); }
@@ -280,4 +303,32 @@ void TPageMenuItinerary::OnCommand(TVOZADEzarerCommand& command) {
     return;
   }
   command.handled = false;
+}
+
+void TPageMenuItinerary::RunForRow(TVOZADEzarerElement* button, int32_t row) {
+  if (!button || !rptRepeater || row < 0 || row >= RowCount()) return;
+  rptRepeater->SetSelectedIndex(row);
+  RefreshButtons();
+  const DString command = button->onCommand;
+  button->RaiseCommand(command.c_str(), 0, 0, false);
+}
+
+void TPageMenuItinerary::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
+  const int32_t row = RowHolding(focusedElement);
+  if (key == VK_DELETE && row >= 0) {
+    RunForRow(btnRemove, row);
+    handled = true;
+    return;
+  }
+  if (row >= 0 && focusedElement == rptRepeater->childElements.Get(row) && enterOnRow.Down(key, handled)) return;
+  TVOZADEzarerElementPage::OnKeyDown(key, handled, handled2);
+}
+
+void TPageMenuItinerary::OnKeyUp(int32_t key, bool& handled, int32_t heldMs) {
+  if (enterOnRow.Up(key, handled)) {
+    const int32_t row = RowHolding(focusedElement);
+    if (row >= 0 && btnZoom && btnZoom->enabled) RunForRow(btnZoom, row);
+    return;
+  }
+  TVOZADEzarerElementPage::OnKeyUp(key, handled, heldMs);
 }

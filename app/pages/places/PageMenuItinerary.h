@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "elements/ElementPage.h"
+#include "pages/EnterKey.h"
 #include "pages/RowRoom.h"
 
 class TOndrelApp;
@@ -22,6 +23,13 @@ class TPageMenuItinerary : public TVOZADEzarerElementPage {
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   void OnCommand(TVOZADEzarerCommand& command) override;
+  // Delete on a stop's row (or one of its buttons) asks to remove that stop, as "Remove" does
+  // for the selected row; Return on a stop's row shows it on the map, as "Map" does, at the
+  // key's release (the map opens over the page). Those buttons act on the selected row, which
+  // the focus cannot reach from an earlier row without passing the later ones. Other keys:
+  // the page's.
+  void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
+  void OnKeyUp(int32_t key, bool& handled, int32_t heldMs) override;
   // Fills the rows again, keeping the selected row.
   void OnTimer() override;
   // In a window too low for three stops, the header and the buttons grow lower, then the
@@ -42,7 +50,17 @@ class TPageMenuItinerary : public TVOZADEzarerElementPage {
   TRowRoom rowRoom;
 
  private:
-  void Fill(int32_t select);
+  static constexpr int32_t kFocusSameRow = -2;
+  // Fills the rows from the engine's list with select selected. Where the focus was in a row,
+  // it goes to the same control of row focusRow (kFocusSameRow: of the row it was in; past the
+  // last row: the last), or to the row's other move button, or the row, when that control is
+  // off: the rows are new elements, so without this every refresh would drop the focus.
+  void Fill(int32_t select, int32_t focusRow = kFocusSameRow);
+  // The row that holds element (the row or a control in it); -1 when none does.
+  int32_t RowHolding(const TVOZADEzarerElement* element) const;
+  // Runs button's command for the stop of row, selected first.
+  void RunForRow(TVOZADEzarerElement* button, int32_t row);
+  TEnterKey enterOnRow;
   void RefreshButtons();
   // Saves the list and recomputes the itinerary; the rows are filled with select selected, or
   // the error is shown and the rows stay.

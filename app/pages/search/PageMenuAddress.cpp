@@ -1,5 +1,6 @@
 #include "pages/search/PageMenuAddress.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -791,8 +792,21 @@ void TPageMenuAddress::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
     TVOZADEzarerElementPage::OnKeyDown(key, handled, handled2);
     return;
   }
-  if (key == VK_RETURN && (searchStep == 0 || searchStep == 1) && ltbResult->items.Count() > 0) {
-    if (focusedElement != ltbResult) ltbResult->selectedIndex = 0;
+  const int32_t count = ltbResult->items.Count();
+  if ((key == VK_DOWN || key == VK_UP) && searchStep != 2 && count > 0 &&
+      (!focusedElement || focusedElement == txtValue)) {
+    // The field keeps the focus (the next character still types), and the arrows go through
+    // the places found, which Return then takes.
+    const int32_t at = ltbResult->selectedIndex;
+    const int32_t index = key == VK_DOWN ? std::min(at + 1, count - 1) : std::max(at - 1, 0);
+    ltbResult->selectedIndex = index;
+    ltbResult->EnsureItemVisible(index);
+    if (index < results.Count()) place = *results.At(index);
+    btnOk->enabled = true;
+    ltbResult->Invalidate();
+    handled = true;
+  } else if (key == VK_RETURN && (searchStep == 0 || searchStep == 1) && count > 0) {
+    if (ltbResult->selectedIndex < 0) ltbResult->selectedIndex = 0;
     ltbResult->RaiseCommand(ltbResult->onCommand.c_str(), 0, 0, true);
     handled = true;
   } else if (key == VK_RETURN && searchStep == 2) {

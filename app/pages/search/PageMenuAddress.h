@@ -36,6 +36,8 @@ class TPageMenuAddress : public TVOZADEzarerElementPage {
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   void OnCommand(TVOZADEzarerCommand& command) override;
+  // With the focus in the field, Up and Down move through the places found and Return takes
+  // the one selected (the first when none is); Return in the number step is OK.
   void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
   void OnChar(int32_t character, bool& handled, bool& handled2, int32_t extra) override;
   void OnKeyUp(int32_t key, bool& handled, int32_t heldMs) override;

@@ -8,6 +8,7 @@
 #include "core/VOZADEzarer.h"
 #include "elements/ElementListBox.h"
 #include "engine/Elements.h"
+#include "pages/ListKeys.h"
 #include "pages/files/PageArbolDeDatos.h"
 #include "pages/places/PageChooseLocation.h"
 #include "pages/search/PageMenuPOIDetail.h"
@@ -224,7 +225,11 @@ void TPageMenuPOIS::OnCommand(TVOZADEzarerCommand& command) {
     }
     return;
   }
-  if (name == "listBoxElementSelected") return;
+  if (name == "listBoxElementSelected") {
+    // A tap only selects the place; Return (or Space) on the list takes it, as OK does.
+    if (ListCommandByKey(*this, lstItems)) Raise("ok");
+    return;
+  }
   if (name == "listboxSelectedIndexChanged") {
     const bool selected = poirows::Selected(lstItems) != nullptr;
     if (btnOk) btnOk->enabled = selected;
@@ -254,8 +259,10 @@ void TPageMenuPOIS::OnCommand(TVOZADEzarerCommand& command) {
 }
 
 void TPageMenuPOIS::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  (void)handled2;
-  if ((key == VK_DOWN || key == VK_UP) && lstItems) {
+  // Up and Down move the places' selection where the list has the focus (or nothing has);
+  // from the buttons they move the focus, like every other key the page's own handling takes.
+  const bool toList = !focusedElement || focusedElement == lstItems;
+  if ((key == VK_DOWN || key == VK_UP) && lstItems && toList) {
     const int32_t count = lstItems->items.Count();
     if (count > 0) {
       int32_t index = lstItems->selectedIndex;
@@ -265,8 +272,12 @@ void TPageMenuPOIS::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
         index = index <= 0 || index >= count ? count - 1 : index - 1;
       lstItems->selectedIndex = index;
       lstItems->EnsureItemVisible(index);
+      if (!focusedElement) SetFocusedElement(lstItems);
+      Raise("listboxSelectedIndexChanged");
     }
     handled = true;
+    Invalidate();
+    return;
   }
-  Invalidate();
+  TVOZADEzarerElementPage::OnKeyDown(key, handled, handled2);
 }

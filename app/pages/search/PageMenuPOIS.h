@@ -32,8 +32,9 @@ class TPageMenuPOIS : public TVOZADEzarerElementPage {
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   void OnCommand(TVOZADEzarerCommand& command) override;
-  // Down (40) and Up (38) move the selection by one row, wrapping at both ends; other keys
-  // are left unhandled.
+  // Down (40) and Up (38) on the list (or with nothing focused) move the selection by one
+  // row, wrapping at both ends; other keys (and the arrows on the buttons) are the page's:
+  // Tab and the arrows walk the controls.
   void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
   // Lays the page out; in a low window, where the places would show fewer than kRowsShown
   // rows, the count line, then the title band go, and then the rows shrink to their text.

@@ -9,6 +9,7 @@
 #include "elements/ElementListBox.h"
 #include "engine/Elements.h"
 #include "engine/places/ElementosLugares.h"
+#include "pages/ListKeys.h"
 #include "pages/files/PageArbolDeDatos.h"
 #include "pages/search/PageChooseCountry.h"
 #include "pages/search/PageMenuPOIDetail.h"
@@ -238,6 +239,11 @@ void TPageMenuPOISByName::OnCommand(TVOZADEzarerCommand& command) {
   }
   if (name == "searchElements") {
     RunSearch();
+    return;
+  }
+  if (name == "listBoxElementSelected") {
+    // A tap only selects the place; Return (or Space) on the list takes it, as OK does.
+    if (ListCommandByKey(*this, lstItems)) Raise("ok");
     return;
   }
   if (name == "listboxSelectedIndexChanged") {

@@ -3,6 +3,7 @@
 #include "OndrelApp.h"
 #include "core/VOZADEzarer.h"
 #include "elements/ElementListBox.h"
+#include "pages/ListKeys.h"
 #include "pages/search/PageMenuPOIDetail.h"
 #include "pages/ItemCount.h"
 #include "pages/search/PoiRows.h"
@@ -62,6 +63,11 @@ void TPageMenuPOISByNameDetails::OnCommand(TVOZADEzarerCommand& command) {
   const DString& name = command.name;
   if (name == "load") {
     FillList();
+    return;
+  }
+  if (name == "listBoxElementSelected") {
+    // A tap only selects the place; Return (or Space) on the list takes it, as OK does.
+    if (ListCommandByKey(*this, lstItems)) ClosePage(true);
     return;
   }
   if (name == "listboxSelectedIndexChanged") {

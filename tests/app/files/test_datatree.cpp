@@ -14,6 +14,7 @@
 
 #include "AppTestKit.h"
 #include "AppTestPages.h"
+#include "KeyCodes.h"
 #include "RecordingsKit.h"
 #include "FramePicture.h"
 #include "RecordingDC.h"
@@ -933,4 +934,88 @@ TEST(AppDataTree, ATapSelectsATrackAndItsShowButtonShowsItWholeOverTheRoute) {
       Send(page, "listBoxElementSelected");
     });
   }
+}
+
+namespace {
+
+// One key on the tree and what it leaves: the rows (as DatatreeRows) and the selected row.
+struct TreeKeyStep {
+  uint32_t key;
+  const char* rows;
+  const char* selected;
+};
+
+// Presses the steps' keys one by one through the window, checking each step's rows.
+void PressTreeKeys(AppDriver& d, TPageArbolDeDatos* page, std::vector<TreeKeyStep> steps, size_t i = 0) {
+  if (i >= steps.size()) return;
+  d.Offscreen()->InjectKeyPress(steps[i].key, steps[i].key == VK_RETURN ? "\r" : nullptr);
+  d.After(150, [page, steps, i](AppDriver& d2) {
+    ASSERT_EQ(d2.UI()->GetTopPage(), page) << "step " << i << "\n" << d2.PageStack();
+    EXPECT_EQ(DatatreeRows(page), steps[i].rows) << "step " << i;
+    TTreeItem* row = page->SelectedRow();
+    EXPECT_STREQ(row ? row->text.c_str() : "<none>", steps[i].selected) << "step " << i;
+    PressTreeKeys(d2, page, steps, i + 1);
+  });
+}
+
+}  // namespace
+
+// A tree by keys: the arrow that points into the tree's indent (Right; Left in a right-to-left
+// language) opens the selected row and then goes to its first child, the other closes it and
+// then goes to its parent; Return on a row with children opens or closes it.
+TEST(AppDataTree, ArrowsAndReturnOpenAndCloseRowsMirroredRightToLeft) {
+  for (const bool rtl : {false, true}) {
+    AppDriver driver;
+    driver.SetWindowSize(800, 480);
+    driver.Run("", [rtl](AppDriver& d) {
+      if (rtl) d.App()->ExecuteCommandNumber(1517, nullptr, -1, "2");
+      ASSERT_EQ(d.UI()->configuration.rightToLeft, rtl);
+      Tree t(d);
+      TPageArbolDeDatos* page = DatatreeOpen(d, t.root, "North");
+      ASSERT_EQ(DatatreeRows(page), "North\n");
+      const uint32_t in = rtl ? VK_LEFT : VK_RIGHT, out = rtl ? VK_RIGHT : VK_LEFT;
+      const char* open = "North+\n Mill\n Dock walk\n";
+      const char* both = "North+\n Mill+\n  Cabin trail\n Dock walk\n";
+      PressTreeKeys(d, page,
+                    {{in, open, "North"},
+                     {in, open, "Mill"},
+                     {in, both, "Mill"},
+                     {out, open, "Mill"},
+                     {out, open, "North"},
+                     {out, "North\n", "North"},
+                     {VK_RETURN, open, "North"},
+                     {VK_DOWN, open, "Mill"},
+                     {VK_RETURN, both, "Mill"},
+                     {VK_RETURN, open, "Mill"},
+                     {VK_UP, open, "North"},
+                     {VK_RETURN, "North\n", "North"}});
+    });
+  }
+}
+
+// A tree that picks with a kind filter, by keys: Return on an unchecked row of the kind checks
+// it, as a tap does; Return on a checked one takes it, as OK does.
+TEST(AppDataTree, ReturnChecksARowOfAPickingTreeThenTakesIt) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    auto* root = new TElementoGPS(TElementoGPS::kTipoCarpeta, "Pick");
+    auto* idle = new TElementoGPS(7, "Idle seven");
+    idle->SetTieneCheck(true);
+    root->AnyadeHijo(idle);
+    d.App()->Engine().GetRaizDatos()->AnyadeHijo(root);
+    Request(d, root, 0x1, 7);
+    auto* page = dynamic_cast<TPageArbolDeDatos*>(d.UI()->GetTopPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->mode, 2);
+    page->SetFocusedElement(page->lstItems);
+    Select(page, idle);
+    d.Offscreen()->InjectKeyPress(VK_RETURN, "\r");
+    d.After(300, [page, idle](AppDriver& d2) {
+      ASSERT_EQ(d2.UI()->GetTopPage(), page);
+      EXPECT_TRUE(idle->GetCheck());
+      EXPECT_EQ(JournalCount(d2, "EndLists("), 0);
+      d2.Offscreen()->InjectKeyPress(VK_RETURN, "\r");
+      d2.After(300, [](AppDriver& d3) { EXPECT_EQ(JournalCount(d3, "EndLists(Pick, 1, Idle seven)"), 1); });
+    });
+  });
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "AppTestKit.h"
+#include "KeyCodes.h"
 #include "AppTestPages.h"
 #include "DibIGformat.h"
 #include "FramePicture.h"
@@ -1260,5 +1261,68 @@ TEST(AppToolsMenu, StopTheTrackHasAStopPicture) {
     EXPECT_EQ(rgb(11, 11), 0xFFFFFFu) << std::hex << rgb(11, 11);
     EXPECT_NE(rgb(8, 24), 0xFFFFFFu) << std::hex << rgb(8, 24);
     EXPECT_EQ(rgb(16, 16), 0xFFFFFFu);
+  });
+}
+
+namespace {
+
+// Presses Down (at most twenty times) on the tools until the shown panel's list selects the
+// row of that text, then runs then.
+void DownToTool(AppDriver& d, TPageToolsMenu* tools, const std::string& text, AppDriver::Step then,
+                int32_t presses = 20) {
+  TVOZADEzarerElementListBox* list = tools->Panel() == 0 ? tools->lstItems : tools->lstSubItems;
+  const int32_t at = list->selectedIndex;
+  if (list->items.IsValid(at) && list->items.At(at)->text == text.c_str()) {
+    then(d);
+    return;
+  }
+  if (presses <= 0) {
+    ADD_FAILURE() << "Down never selected " << text << " in " << JoinedRowTexts(list, "|");
+    return;
+  }
+  d.Offscreen()->InjectKeyPress(VK_DOWN);
+  d.After(100, [tools, text, then, presses](AppDriver& d2) { DownToTool(d2, tools, text, then, presses - 1); });
+}
+
+}  // namespace
+
+// The track's tools by keys alone: Return on a tool with sub-commands ("Recording") slides
+// them in, the first that can run selected, and Return runs the one selected ("Start
+// recording"); Return on "Properties" (of the recording, whose tools these are now) opens them.
+TEST(AppToolsMenu, ReturnRunsTheSelectedToolAndOpensASubList) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TElementoGPS* track = d.App()->Engine().Pueblo().Track();
+    d.App()->ExecuteCommandNumber(kCommandTrackTools);
+    d.After(200, [track](AppDriver& d1) {
+      auto* tools = dynamic_cast<TPageToolsMenu*>(d1.UI()->GetTopPage());
+      ASSERT_NE(tools, nullptr) << TopPage(d1);
+      EXPECT_EQ(tools->element, track);
+      DownToTool(d1, tools, "Recording", [tools](AppDriver& d2) {
+        d2.Offscreen()->InjectKeyPress(VK_RETURN, "\r");
+        d2.After(600, [tools](AppDriver& d3) {
+          ASSERT_EQ(tools->Panel(), 1);
+          DownToTool(d3, tools, ToolsName(kCommandStartRecording), [](AppDriver& d4) {
+            d4.Offscreen()->InjectKeyPress(VK_RETURN, "\r");
+            d4.After(300, [](AppDriver& d5) {
+              EXPECT_TRUE(d5.JournalHas("app ExecuteCommand 290"));
+              d5.App()->ExecuteCommandNumber(kCommandTrackTools);
+              d5.After(200, [](AppDriver& d6) {
+                auto* again = dynamic_cast<TPageToolsMenu*>(d6.UI()->GetTopPage());
+                ASSERT_NE(again, nullptr) << TopPage(d6);
+                // The tools of the recording now.
+                TElementoGPS* recording = again->element;
+                DownToTool(d6, again, ToolsName(151), [recording](AppDriver& d7) {
+                  d7.Offscreen()->InjectKeyPress(VK_RETURN, "\r");
+                  d7.After(300, [recording](AppDriver& d8) {
+                    EXPECT_EQ(TopPage(d8), "TPageProperties3(" + PointerText(recording) + ", 0)");
+                  });
+                });
+              });
+            });
+          });
+        });
+      });
+    });
   });
 }

@@ -10,6 +10,7 @@
 
 #include "AppTestKit.h"
 #include "AppTestPages.h"
+#include "KeyCodes.h"
 #include "PlacePickerKit.h"
 #include "controls/ElementTextBox.h"
 #include "engine/TestDriver.h"
@@ -234,6 +235,32 @@ TEST(AppChooseLocation, WaypointsAndTypedCoordinates) {
         EXPECT_STREQ(page->place.nombre.c_str(), waypoint->GetNombre().c_str());
         EXPECT_STREQ(page->place.descripcion.c_str(), waypoint->GetDescripcion().c_str());
         delete page;
+      });
+    });
+  });
+}
+
+// By keys alone: Up and Down select a way of choosing and Return takes it, as OK does; a tap
+// on a row only selects it.
+TEST(AppChooseLocation, ReturnOnTheListTakesTheSelectedWay) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    pickerkit::AskPlace(d, "Destination", 0x4);
+    auto* page = Top<TPageChooseLocation>(d);
+    ASSERT_NE(page, nullptr);
+    d.After(100, [page](AppDriver& d1) { ClickRow(d1, page->lstItems, 1); });
+    d.After(300, [page](AppDriver& d1) {
+      ASSERT_EQ(d1.UI()->GetTopPage(), page) << d1.PageStack();
+      EXPECT_EQ(page->lstItems->selectedIndex, 1);
+      d1.Offscreen()->InjectKeyPress(VK_UP);
+      d1.After(100, [page](AppDriver& d2) {
+        ASSERT_EQ(page->lstItems->selectedIndex, 0);
+        ASSERT_EQ(page->lstItems->items.At(0)->userValue, C::kCurrentPosition);
+        d2.Offscreen()->InjectKeyPress(VK_RETURN, "\r");
+        d2.After(300, [](AppDriver& d3) {
+          EXPECT_EQ(d3.PageStack(), "TPageMain pagemain 0\n");
+          EXPECT_EQ(JournalCount(d3, "EndAskGeoCode(true"), 1);
+        });
       });
     });
   });

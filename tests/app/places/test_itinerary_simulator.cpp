@@ -24,8 +24,11 @@
 #include "engine/viewer/Visor.h"
 #include "engine/TestDriver.h"
 #include "offscreen/OffscreenBackend.h"
+#include "KeyCodes.h"
+#include "KeyWalkKit.h"
 #include "pages/dialogs/PageInputComboBox.h"
 #include "pages/dialogs/PageMessageBox.h"
+#include "pages/map/PageShowInMap.h"
 #include "pages/places/PageMenuItinerary.h"
 #include "pages/places/PageMenuMyDestinations.h"
 #include "pages/places/PageRouteSimulator.h"
@@ -576,6 +579,111 @@ TEST(AppRouteSimulator, TheDriveTakesThePlaceOfTheRunningNavigation) {
       // No manoeuvre is left to measure or point to: no "0 m", no arrow.
       EXPECT_STREQ(Field(d2, 300).texto.c_str(), "--");
       EXPECT_LT(Field(d2, 313).numero, -360);
+    });
+  });
+}
+
+namespace {
+
+// The row of the itinerary that holds element (the row itself or one of its controls); -1
+// when none does.
+int32_t RowHolding(TPageMenuItinerary* page, const TVOZADEzarerElement* element) {
+  for (; element; element = element->parent)
+    if (element->parent == page->rptRepeater) return page->rptRepeater->childElements.Find(element);
+  return -1;
+}
+
+// Three stops, listed.
+void ThreeStops(AppDriver& d, TListaGeoCodes& list) {
+  list.Anyade(Stop("Bakery", "Kestrelhaven", "Market Street", 12, 1200, 240, 0));
+  list.Anyade(Stop("Pier", "", "", -1, 850, -1, 0));
+  list.Anyade(Stop("Lighthouse", "", "", -1, 2500, 400, 0));
+  d.Command("refresh");
+}
+
+}  // namespace
+
+// By keys alone: Return and Space on a row's move button move the stop, also once the
+// two-second refresh has rebuilt the rows, and the focus goes with the stop, so that the
+// next press moves it on (the other move button where the stop reached an end).
+TEST(AppItinerary, ReturnAndSpaceOnAMoveButtonMoveTheStopAndTheFocusGoesWithIt) {
+  OnEmptyItinerary([](AppDriver& d, TPageMenuItinerary* page, TListaGeoCodes& list) {
+    ThreeStops(d, list);
+    page->SetFocusedElement(RowButton(page, 2, "btnMoveUp"));
+    d.After(2100, [page](AppDriver& d2) {
+      ASSERT_NE(page->focusedElement, nullptr) << "the refresh kept the focus";
+      EXPECT_EQ(page->focusedElement, RowButton(page, 2, "btnMoveUp"));
+      d2.Offscreen()->InjectKeyPress(VK_RETURN, "\r");
+      d2.After(200, [page](AppDriver& d3) {
+        TListaGeoCodes& list3 = d3.App()->Engine().GetMyDestinations(1);
+        EXPECT_EQ(ItinerarySimulatorNames(list3), (std::vector<std::string>{"Bakery", "Lighthouse", "Pier"}));
+        EXPECT_EQ(page->focusedElement, RowButton(page, 1, "btnMoveUp"));
+        d3.Offscreen()->InjectKeyPress(VK_SPACE, " ");
+        d3.After(200, [page](AppDriver& d4) {
+          TListaGeoCodes& list4 = d4.App()->Engine().GetMyDestinations(1);
+          EXPECT_EQ(ItinerarySimulatorNames(list4), (std::vector<std::string>{"Lighthouse", "Bakery", "Pier"}));
+          // At the top the stop's up button is off: its down button takes the focus.
+          EXPECT_EQ(page->focusedElement, RowButton(page, 0, "btnMoveDown"));
+          EXPECT_EQ(page->rptRepeater->GetSelectedIndex(), 0);
+          d4.Offscreen()->InjectKeyPress(VK_RETURN, "\r");
+          d4.After(200, [page](AppDriver& d5) {
+            TListaGeoCodes& list5 = d5.App()->Engine().GetMyDestinations(1);
+            EXPECT_EQ(ItinerarySimulatorNames(list5), (std::vector<std::string>{"Bakery", "Lighthouse", "Pier"}));
+            EXPECT_EQ(RowHolding(page, page->focusedElement), 1);
+          });
+        });
+      });
+    });
+  });
+}
+
+// Every command of the itinerary by keys: Delete on a stop's row asks, as "Remove" does, and
+// Return answers yes; Return on a stop's row shows that stop on the map, as "Map" does; Tab
+// reaches "Add" and "Go" and Return runs them.
+TEST(AppItinerary, DeleteRemovesAStopReturnShowsOneAndTabAndReturnReachAddAndGo) {
+  OnEmptyItinerary([](AppDriver& d, TPageMenuItinerary* page, TListaGeoCodes& list) {
+    ThreeStops(d, list);
+    page->SetFocusedElement(page->rptRepeater->childElements.Get(1));
+    d.Offscreen()->InjectKeyPress(VK_DELETE);
+    d.After(200, [](AppDriver& d2) {
+      ASSERT_NE(Top<TPageMessageBox>(d2), nullptr) << d2.PageStack();
+      d2.Offscreen()->InjectKeyPress(VK_RETURN, "\r");
+    });
+    d.After(500, [page](AppDriver& d3) {
+      ASSERT_EQ(d3.UI()->GetTopPage(), page) << d3.PageStack();
+      TListaGeoCodes& list3 = d3.App()->Engine().GetMyDestinations(1);
+      EXPECT_EQ(ItinerarySimulatorNames(list3), (std::vector<std::string>{"Bakery", "Lighthouse"}));
+      EXPECT_EQ(RowHolding(page, page->focusedElement), 1) << "the focus stays on the stops";
+      page->SetFocusedElement(page->rptRepeater->childElements.Get(0));
+      d3.Offscreen()->InjectKeyPress(VK_RETURN, "\r");
+    });
+    d.After(800, [page](AppDriver& d4) {
+      EXPECT_NE(OpenTop<TPageShowInMap>(d4), nullptr) << d4.PageStack();
+      EXPECT_TRUE(d4.JournalHas("app ExecuteCommand 157"));
+      EXPECT_EQ(page->rptRepeater->GetSelectedIndex(), 0);
+      d4.Offscreen()->InjectKeyPress(VK_ESCAPE);
+    });
+    // Tab walks to "Add" (the page's controls in turn), Return opens the place chooser; Escape
+    // comes back, Tab walks on to "Go" and Return starts the itinerary.
+    d.After(1100, [page](AppDriver& d5) {
+      ASSERT_EQ(d5.UI()->GetTopPage(), page) << d5.PageStack();
+      keywalk::PressUntilFocused(d5, VK_TAB, page->btnAdd, [page](AppDriver& d6) {
+        d6.Offscreen()->InjectKeyPress(VK_RETURN, "\r");
+        d6.After(300, [page](AppDriver& d7) {
+          ASSERT_NE(OpenTop<TPageChooseLocation>(d7), nullptr) << d7.PageStack();
+          d7.Offscreen()->InjectKeyPress(VK_ESCAPE);
+          d7.After(300, [page](AppDriver& d8) {
+            ASSERT_EQ(d8.UI()->GetTopPage(), page) << d8.PageStack();
+            keywalk::PressUntilFocused(d8, VK_TAB, page->btnGo, [](AppDriver& d9) {
+              d9.Offscreen()->InjectKeyPress(VK_RETURN, "\r");
+              d9.After(300, [](AppDriver& d10) {
+                EXPECT_TRUE(d10.JournalHas("call Moving_Map_Goto_Itinerary"));
+                EXPECT_EQ(d10.PageStack(), "TPageMain pagemain 0\n");
+              });
+            });
+          });
+        });
+      });
     });
   });
 }

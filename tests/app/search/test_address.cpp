@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AppTestKit.h"
+#include "KeyCodes.h"
 #include "AppTestPages.h"
 #include "controls/ElementKeyboardBox.h"
 #include "controls/ElementTextBox.h"
@@ -762,4 +763,32 @@ TEST(AppAddress, AHouseNumberTypedOnTheKeyboardKeepsItsOrderInEveryLanguage) {
       });
     });
   }
+}
+
+// The cities found, by keys: with the focus in the field, Down moves the selection down the
+// list (Up back) and Return takes the city selected, not the first.
+TEST(AppAddress, DownInTheFieldMovesThroughTheCitiesAndReturnTakesTheOneSelected) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TPageMenuAddress* page = OpenAddress(d, 0);
+    d.After(50, [](AppDriver& d2) { d2.Offscreen()->InjectText("k"); });
+    d.After(200, [page](AppDriver& d2) {
+      ASSERT_EQ(page->searchStep, 0);
+      ASSERT_GE(page->results.Count(), 3) << ::testing::PrintToString(RowTexts(page->ltbResult));
+      EXPECT_EQ(page->focusedElement, page->txtValue);
+      d2.Offscreen()->InjectKeyPress(VK_DOWN);
+      d2.Offscreen()->InjectKeyPress(VK_DOWN);
+      d2.Offscreen()->InjectKeyPress(VK_UP);
+    });
+    d.After(400, [page](AppDriver& d2) {
+      EXPECT_EQ(page->ltbResult->selectedIndex, 1);
+      const std::string second = RowTexts(page->ltbResult)[1];
+      d2.Offscreen()->InjectKeyPress(VK_RETURN, "\r");
+      d2.After(200, [page, second](AppDriver&) {
+        ASSERT_EQ(page->searchStep, 1);
+        EXPECT_NE(std::string(page->lblSubTitle->label.c_str()).find(second.substr(0, second.find(' '))), std::string::npos)
+            << page->lblSubTitle->label.c_str() << " / " << second;
+      });
+    });
+  });
 }

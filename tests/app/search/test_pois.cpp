@@ -12,6 +12,8 @@
 
 #include "AppTestKit.h"
 #include "AppTestPages.h"
+#include "KeyCodes.h"
+#include "KeyWalkKit.h"
 #include "PlacePickerKit.h"
 #include "WindowSizes.h"
 #include "pages/ItemCount.h"
@@ -946,6 +948,141 @@ TEST(AppPois, NearbyPlacesRunFromTheNearestEachOnce) {
       ASSERT_GT(DistanciaMetros(here, page->reference.punto), 200.0) << "the car drove on";
       page->Reload();
       check(page, "rebuilt after a drive");
+    });
+  });
+}
+
+namespace {
+
+// The text of the result row that is selected; "" for none.
+std::string SelectedPlace(TPageMenuPOIS* page) {
+  const int32_t i = page->lstItems->selectedIndex;
+  return page->lstItems->items.IsValid(i) ? page->lstItems->items.At(i)->text.c_str() : "";
+}
+
+// Presses Down (at most the rows' count) until the row of that text is selected, then runs
+// then.
+void DownTo(AppDriver& d, TPageMenuPOIS* page, const std::string& text, AppDriver::Step then, int32_t presses = 12) {
+  if (SelectedPlace(page) == text) {
+    then(d);
+    return;
+  }
+  if (presses <= 0) {
+    ADD_FAILURE() << "Down never selected " << text;
+    return;
+  }
+  d.Offscreen()->InjectKeyPress(VK_DOWN);
+  d.After(100, [page, text, then, presses](AppDriver& d2) { DownTo(d2, page, text, then, presses - 1); });
+}
+
+}  // namespace
+
+// The places found, by keys alone: Down selects a place and Return on the list goes there as
+// OK does; Tab walks the page's controls (the focus leaves the list), and Return on "Details"
+// opens the place's details.
+TEST(AppPois, ReturnOnAPlaceGoesThereAndTabWalksThePage) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TVOZADEzarerCommand event(nullptr, "answer");
+    d.App()->ExecuteCommandNumber(2508, &event, -1, "");
+    auto* page = dynamic_cast<TPageMenuPOIS*>(d.UI()->pages.At(1));
+    ASSERT_NE(page, nullptr);
+    ChooseHere(d);
+    PickCategory(d, "Eating out");
+    ASSERT_EQ(d.UI()->GetTopPage(), page);
+    // A tap on a place only selects it.
+    d.After(100, [page](AppDriver& d1) { ClickRow(d1, page->lstItems, 1); });
+    d.After(400, [page](AppDriver& d1) {
+      ASSERT_EQ(d1.UI()->GetTopPage(), page) << d1.PageStack();
+      EXPECT_EQ(page->lstItems->selectedIndex, 1);
+      keywalk::PressUntilFocused(d1, VK_TAB, page->btnDetails, [page](AppDriver& d2) {
+        d2.Offscreen()->InjectKeyPress(VK_RETURN, "\r");
+        d2.After(300, [page](AppDriver& d3) {
+          ASSERT_NE(OpenTop<TPageMenuPOIDetail>(d3), nullptr) << d3.PageStack();
+          d3.Offscreen()->InjectKeyPress(VK_ESCAPE);
+          d3.After(300, [page](AppDriver& d4) {
+            ASSERT_EQ(d4.UI()->GetTopPage(), page) << d4.PageStack();
+            keywalk::PressUntilFocused(d4, VK_TAB, page->lstItems, [page](AppDriver& d5) {
+              DownTo(d5, page, "Mill Corner Caf\xC3\xA9", [](AppDriver& d6) {
+                d6.Offscreen()->InjectKeyPress(VK_RETURN, "\r");
+                d6.After(300, [](AppDriver& d7) {
+                  EXPECT_TRUE(d7.JournalHas("call Moving_Map_Goto_Geocode([3] Mill Corner Caf\xC3\xA9"));
+                  EXPECT_EQ(d7.PageStack(), "TPageMain pagemain 0\n");
+                });
+              });
+            });
+          });
+        });
+      });
+    });
+  });
+}
+
+// Found by name, by keys alone: typed letters narrow the list, Tab reaches it, Return on a
+// name that several places share opens their list, and Return there takes the one selected.
+TEST(AppPois, ByNameReturnOnTheListsTakesThePlace) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    AskPlaceIn(d, "Name", 0x8, kPlaceNames);
+    auto* page = dynamic_cast<TPageMenuPOISByName*>(d.UI()->pages.At(1));
+    ASSERT_NE(page, nullptr);
+    PickCategory(d, "Lieux-dits");
+    ASSERT_EQ(d.UI()->GetTopPage(), page);
+    d.Offscreen()->InjectKeyPress('F', "F");
+    d.Offscreen()->InjectKeyPress('O', "o");
+    d.After(200, [page](AppDriver& d1) {
+      EXPECT_STREQ(page->txtName->value.c_str(), "Fo");
+      keywalk::PressUntilFocused(d1, VK_TAB, page->lstItems, [page](AppDriver& d2) {
+        ASSERT_EQ(page->lstItems->selectedIndex, 0);
+        d2.Offscreen()->InjectKeyPress(VK_RETURN, "\r");
+        d2.After(300, [](AppDriver& d3) {
+          auto* same = OpenTop<TPageMenuPOISByNameDetails>(d3);
+          ASSERT_NE(same, nullptr) << d3.PageStack();
+          ASSERT_GE(same->lstItems->items.Count(), 2);
+          d3.Offscreen()->InjectKeyPress(VK_DOWN);
+          d3.Offscreen()->InjectKeyPress(VK_RETURN, "\r");
+          d3.After(300, [](AppDriver& d4) {
+            EXPECT_EQ(d4.PageStack(), "TPageMain pagemain 0\n");
+            EXPECT_EQ(JournalCount(d4, "EndAskGeoCode(true"), 1);
+          });
+        });
+      });
+    });
+  });
+}
+
+// The categories by keys: Return on a group opens it, Right opens one inside it, and Return on
+// a category of its own takes it (the selection stays where it was put), as OK does.
+TEST(AppPois, ReturnOnACategoryTakesItAndOnAGroupOpensIt) {
+  AppDriver driver;
+  driver.Run("", [](AppDriver& d) {
+    TVOZADEzarerCommand event(nullptr, "answer");
+    d.App()->ExecuteCommandNumber(2508, &event, -1, "");
+    auto* page = dynamic_cast<TPageMenuPOIS*>(d.UI()->pages.At(1));
+    ASSERT_NE(page, nullptr);
+    ChooseHere(d);
+    auto* tree = Top<TPageArbolDeDatos>(d);
+    ASSERT_NE(tree, nullptr);
+    const auto selected = [tree]() {
+      TTreeItem* row = tree->SelectedRow();
+      return std::string(row ? row->text.c_str() : "<none>");
+    };
+    const std::vector<std::pair<uint32_t, std::string>> keys = {
+        {VK_DOWN, "Eating out"}, {VK_RETURN, "Eating out"}, {VK_DOWN, "Restaurants"},
+        {VK_RIGHT, "Restaurants"}, {VK_DOWN, "Caf\xC3\xA9s"}};
+    double at = 0;
+    for (size_t i = 0; i < keys.size(); i++) {
+      d.After(at += 150, [keys, i](AppDriver& d1) { d1.Offscreen()->InjectKeyPress(keys[i].first, keys[i].first == VK_RETURN ? "\r" : nullptr); });
+      d.After(at += 150, [tree, keys, i, selected](AppDriver& d1) {
+        ASSERT_EQ(d1.UI()->GetTopPage(), tree) << i << "\n" << d1.PageStack();
+        EXPECT_EQ(selected(), keys[i].second) << i;
+      });
+    }
+    d.After(at += 150, [](AppDriver& d1) { d1.Offscreen()->InjectKeyPress(VK_RETURN, "\r"); });
+    d.After(at += 300, [page](AppDriver& d1) {
+      ASSERT_EQ(d1.UI()->GetTopPage(), page) << d1.PageStack();
+      EXPECT_STREQ(page->btnCategory->label.c_str(), "Caf\xC3\xA9s");
+      EXPECT_NE(RowWithText(page->lstItems, "Mill Corner Caf\xC3\xA9"), -1);
     });
   });
 }
