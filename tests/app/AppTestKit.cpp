@@ -40,6 +40,16 @@ std::string JoinedRowTexts(const TVOZADEzarerElementListBox* list, const char* s
   return joined;
 }
 
+bool JournalEcho(const std::string& line) {
+  static const char* const echoes[] = {"app ExecuteCommand", "call WakeUpClick", "call PreCommandLog",
+                                       "app AppTimerBeat",   "call Comprobar_Alarmas", "call OnTimerBeat",
+                                       "call Get",           "call Coords_a_Geocode",  "callback Invalidate",
+                                       "viewer: map drawn",  "viewer: map from a kept render"};
+  for (const char* echo : echoes)
+    if (line.rfind(echo, 0) == 0) return true;
+  return false;
+}
+
 int32_t RowWithText(const TVOZADEzarerElementListBox* list, const std::string& text) {
   const std::vector<std::string> texts = RowTexts(list);
   for (size_t i = 0; i < texts.size(); i++)

@@ -64,20 +64,13 @@ struct Finding {
   std::string where, check, detail;
 };
 
-// Where a control is known to end in a dead end for keys, for a reason being mended in the
-// page's own key handling: the page's class, the control (as ControlName gives it, or "*" for
-// every control of the page) and why. Failures there are not counted.
+// What does nothing where the crawl tries it, by design: the page's class (or "" for every page),
+// the control (as ControlName gives it) and why. Failures there are not counted.
 struct KnownException {
   const char* page;
   const char* control;
   const char* why;
 };
-const KnownException kKnownExceptions[] = {
-    {"TPageMenuPOIS", "*", "the categories' page keeps Tab and Return for itself: its own keys are being mended"},
-    {"TPageChooseLocation", "listbox#lstItems", "Return on a way is to take it as OK does: the page's own keys are being mended"},
-};
-
-// What does nothing where the crawl tries it, by design: the page, the control and why.
 const KnownException kByDesign[] = {
     {"", "canvas#gadgetVisor2D", "the map a page shows is looked at: Return, as a tap, runs nothing on it"},
     {"TPageAttachmentViewer", "imagezoomeablebox#imgImage", "a tap without a drag leaves the picture where it is"},
@@ -105,8 +98,7 @@ const char* DeadForNow(AppDriver& d, const std::string& control) {
 }
 
 bool Known(const std::string& page, const std::string& control) {
-  return Listed(kKnownExceptions, std::size(kKnownExceptions), page, control) ||
-         Listed(kByDesign, std::size(kByDesign), page, control);
+  return Listed(kByDesign, std::size(kByDesign), page, control);
 }
 
 std::string ClassOf(TVOZADEzarerElementPage* page) { return DemangledName(typeid(*page)); }
@@ -202,16 +194,6 @@ bool Ends(Element* e) {
   return ending.count(e->onCommand.c_str()) > 0;
 }
 
-bool Echo(const std::string& line) {
-  static const char* const echoes[] = {"app ExecuteCommand", "call WakeUpClick", "call PreCommandLog",
-                                       "app AppTimerBeat",   "call Comprobar_Alarmas", "call OnTimerBeat",
-                                       "call Get",           "call Coords_a_Geocode",  "callback Invalidate",
-                                       "viewer: map drawn",  "viewer: map from a kept render"};
-  for (const char* echo : echoes)
-    if (line.rfind(echo, 0) == 0) return true;
-  return false;
-}
-
 // What a key may change where the user stands: the pages, what the top page offers (its
 // shown elements, their states and values, its popups), its picture and the engine's journal.
 struct Snapshot {
@@ -246,7 +228,7 @@ Snapshot Take(AppDriver& d) {
   const std::vector<uint8_t>& px = d.Offscreen()->FramePixels();
   s.pixels = std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(px.data()), px.size()));
   for (const std::string& line : d.Journal())
-    if (!Echo(line)) s.journal++;
+    if (!JournalEcho(line)) s.journal++;
   return s;
 }
 

@@ -681,19 +681,6 @@ Effect CaptureEffect(AppDriver& d, const std::string& offer) {
 
 bool Changed(const Effect& was, const Effect& now, bool trace);
 
-// Journal lines that say nothing was done: the dispatcher's echo of every command number, the
-// engine's hooks that every tap and command pass through, the beat, and questions (the engine
-// read, nothing changed).
-bool Echo(const std::string& line) {
-  static const char* const echoes[] = {"app ExecuteCommand", "call WakeUpClick", "call PreCommandLog",
-                                       "app AppTimerBeat",   "call Comprobar_Alarmas", "call OnTimerBeat",
-                                       "call Get",           "call Coords_a_Geocode",  "callback Invalidate",
-                                       "viewer: map drawn",  "viewer: map from a kept render"};
-  for (const char* echo : echoes)
-    if (line.rfind(echo, 0) == 0) return true;
-  return false;
-}
-
 // The journal lines added since before (the journal keeps its newest lines only).
 std::vector<std::string> Added(const std::vector<std::string>& before, const std::vector<std::string>& after) {
   size_t from = 0;
@@ -711,7 +698,7 @@ std::vector<std::string> Added(const std::vector<std::string>& before, const std
   }
   std::vector<std::string> added;
   for (size_t i = from; i < after.size(); i++)
-    if (!Echo(after[i])) added.push_back(after[i]);
+    if (!JournalEcho(after[i])) added.push_back(after[i]);
   return added;
 }
 

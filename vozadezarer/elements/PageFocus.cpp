@@ -141,6 +141,12 @@ void FocusByKey(TVOZADEzarerElementPage* outer, Element* element, bool fromBelow
   if (list && outer->focusedElement == list && list->selectedIndex < 0) list->SelectEdgeRow(!fromBelow);
 }
 
+// The elements the keys walk, in reading order: those of the popup on top, or of the page.
+void ReadingOrder(TVOZADEzarerElementPage* outer, VectorP<TVOZADEzarerElement>& list) {
+  Element* root = outer->popups.Count() > 0 ? outer->popups.Last() : outer;
+  root->CollectDescendants(list, true);
+}
+
 }  // namespace
 
 void TVOZADEzarerElementPage::CollectKeyControls(VectorP<TVOZADEzarerElement>& list) {
@@ -168,8 +174,7 @@ bool TVOZADEzarerElementPage::FocusFirstControl() {
 void TVOZADEzarerElementPage::FocusNext() {
   TVOZADEzarerElementPage* outer = GetOutermostPage();
   VectorP<TVOZADEzarerElement> list(10, 10, false);
-  Element* root = outer->popups.Count() > 0 ? outer->popups.Last() : outer;
-  root->CollectDescendants(list, true);
+  ReadingOrder(outer, list);
   const int32_t count = list.Count();
   TVOZADEzarerElement* focus = outer->focusedElement;
   if (!focus) {
@@ -205,8 +210,7 @@ void TVOZADEzarerElementPage::FocusPrevious() {
     outer->focusedElement = table;
   }
   VectorP<TVOZADEzarerElement> list(10, 10, false);
-  Element* root = outer->popups.Count() > 0 ? outer->popups.Last() : outer;
-  root->CollectDescendants(list, true);
+  ReadingOrder(outer, list);
   const int32_t count = list.Count();
   TVOZADEzarerElement* focus = outer->focusedElement;
   if (!focus) {
