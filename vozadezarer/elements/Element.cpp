@@ -210,6 +210,13 @@ void TVOZADEzarerElement::CopyFrom(const TVOZADEzarerElement* source) {
   padding.engine = engine;
   padding.owner = this;
   margin = source->margin;
+  // A template that gave way lends its own sizes and visibility, and its turns.
+  giveWay = source->giveWay;
+  if (source->givenWay.sized) {
+    minimumHeight = source->givenWay.minimum;
+    maximumHeight = source->givenWay.maximum;
+  }
+  if (source->givenWay.hidden) visible = true;
   for (int32_t i = 0; i < kStateCount; i++) {
     foregrounds[i] = source->foregrounds[i];
     backgrounds[i] = source->backgrounds[i];

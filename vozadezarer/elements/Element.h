@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "records/Background.h"
 #include "records/Border.h"
@@ -37,6 +38,19 @@ class TVOZADEzarerCommand;
 class TVOZADEzarerElementBox;
 class TVOZADEzarerElementPage;
 class TVOZADEzarerXml;
+
+// One turn in which an element gives way in a box that misses room (the box's roomMissing):
+// it shrinks to height, or is hidden (kHidden), or, byMissing, shrinks by what the box misses
+// but not below height. The box that runs the turns may itself let its margins above and below
+// go (kMargins): it then reaches from its parent's top to its bottom (the window's at the
+// root). Turns run from 0 up; an element may give way in several of them.
+struct TVOZADEzarerGiveWay {
+  static constexpr int32_t kHidden = 0;
+  static constexpr int32_t kMargins = -1;
+  int32_t turn = 0;
+  int32_t height = kHidden;
+  bool byMissing = false;
+};
 
 // A plain rectangle of four int32 (left, top, right, bottom), as GetAbsoluteRect fills it.
 // Right and bottom lie outside the rectangle.
@@ -223,6 +237,11 @@ class TVOZADEzarerElement {
   DString GetInheritedName();
   // The state whose style paints the element: disabled, pressed, focus, hover, normal.
   int32_t GetPaintState();
+  // Gives way as step says in a box that misses missing pixels; false when that changes
+  // nothing (a hidden element cannot be hidden again).
+  bool GiveWay(const TVOZADEzarerGiveWay& step, int32_t missing);
+  // Takes back what the element gave way: its height limits and its visibility.
+  void TakeBackWay();
   // Reads the element's part of a compiled record after its marker and tag (Create does so
   // when it receives a stream): lengths and the records scaled to the current skin scale,
   // the font to its screen scale, background bitmaps from the page's resources.
@@ -286,4 +305,10 @@ class TVOZADEzarerElement {
   bool focusMark = false;                         // set while the element linking here has focus
   bool propagateState = false;
   VectorS<cacheData> sizeCache;                   // capacity 2, grow step 2
+  std::vector<TVOZADEzarerGiveWay> giveWay;       // the turns in which it gives way; copied by CopyFrom
+  // What it gave way at its box's last layout, taken back at the next one.
+  struct TGivenWay {
+    bool sized = false, hidden = false;
+    int32_t minimum = 0, maximum = 0;
+  } givenWay;
 };

@@ -477,8 +477,69 @@ int32_t TVOZADEzarerElementBox::GetPreferredWidth(int32_t forHeight) {
 
 void TVOZADEzarerElementBox::SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) {
   TScaleScope scope(*this);
+  if (roomMissing) {
+    ArrangeGivingWay(left_, top_, width_, height_);
+    return;
+  }
   TVOZADEzarerElement::SetBounds(left_, top_, width_, height_);
   ArrangeChildren(width_, height_);
+}
+
+namespace {
+
+// The elements of box's tree that give way for it or still hold what they gave, not looking
+// inside a box below that runs turns of its own.
+void BoxGivingWayParts(TVOZADEzarerElementBox* box, std::vector<TVOZADEzarerElement*>& parts) {
+  for (int32_t i = 0; i < box->childElements.Count(); i++) {
+    TVOZADEzarerElement* child = box->childElements.Get(i);
+    if (!child) continue;
+    if (!child->giveWay.empty() || child->givenWay.sized || child->givenWay.hidden) parts.push_back(child);
+    auto* inner = dynamic_cast<TVOZADEzarerElementBox*>(child);
+    if (inner && !inner->roomMissing) BoxGivingWayParts(inner, parts);
+  }
+}
+
+}  // namespace
+
+void TVOZADEzarerElementBox::ArrangeGivingWay(int32_t left_, int32_t top_, int32_t width_, int32_t height_) {
+  // Every layout starts from the parts whole, so that a box that grows shows them again.
+  std::vector<TVOZADEzarerElement*> parts;
+  BoxGivingWayParts(this, parts);
+  int32_t lastTurn = -1;
+  for (TVOZADEzarerElement* part : parts) {
+    part->TakeBackWay();
+    for (const TVOZADEzarerGiveWay& step : part->giveWay) lastTurn = std::max(lastTurn, step.turn);
+  }
+  for (const TVOZADEzarerGiveWay& step : giveWay) lastTurn = std::max(lastTurn, step.turn);
+  ClearSizeCache();
+  TVOZADEzarerElement::SetBounds(left_, top_, width_, height_);
+  ArrangeChildren(width_, height_);
+  for (int32_t turn = 0; turn <= lastTurn; turn++) {
+    const int32_t missing = roomMissing ? roomMissing() : 0;
+    if (missing <= 0) return;
+    bool changed = false;
+    for (const TVOZADEzarerGiveWay& step : giveWay) {
+      if (step.turn != turn || step.height != TVOZADEzarerGiveWay::kMargins) continue;
+      top_ = 0;
+      height_ = parent ? parent->height : engine ? engine->configuration.screenHeight : height_;
+      changed = true;
+    }
+    for (TVOZADEzarerElement* part : parts)
+      for (const TVOZADEzarerGiveWay& step : part->giveWay)
+        if (step.turn == turn && part->GiveWay(step, missing)) changed = true;
+    if (!changed) continue;
+    ClearSizeCache();
+    TVOZADEzarerElement::SetBounds(left_, top_, width_, height_);
+    ArrangeChildren(width_, height_);
+  }
+}
+
+int32_t TVOZADEzarerElementBox::GivenWayCount() {
+  std::vector<TVOZADEzarerElement*> parts;
+  BoxGivingWayParts(this, parts);
+  int32_t count = 0;
+  for (const TVOZADEzarerElement* part : parts) count += part->givenWay.sized || part->givenWay.hidden ? 1 : 0;
+  return count;
 }
 
 // ---- attributes ----

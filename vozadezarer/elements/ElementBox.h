@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "elements/Element.h"
 
@@ -97,7 +98,8 @@ class TVOZADEzarerElementBox : public TVOZADEzarerElement {
   // As GetPreferredHeight across.
   int32_t GetPreferredWidth(int32_t forHeight) override;
   // Stores the box's own bounds, then arranges the children (ArrangeChildren), with boxScale
-  // in force.
+  // in force. With roomMissing, the parts of the box's tree first take back what they gave way
+  // and then give way turn by turn while room is missing, the box arranged after each turn.
   void SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) override;
   // State background and border (unless paintChildrenOnly), then the visible children in the
   // layout's order; a VerticalScroll box clips and shifts them by the scroll offset and paints
@@ -149,6 +151,8 @@ class TVOZADEzarerElementBox : public TVOZADEzarerElement {
   int32_t IndexOfChild(const TVOZADEzarerElement* child) const;
   // Position of child among the visible children; -1 when absent or hidden.
   int32_t IndexOfVisibleChild(const TVOZADEzarerElement* child) const;
+  // How many parts of the box's tree gave way at its last layout.
+  int32_t GivenWayCount();
 
   // ---- arrangements (BoxArrange.cpp) ----
   // Called by SetBounds and the preferred sizes with the box's boxScale already in force;
@@ -186,11 +190,17 @@ class TVOZADEzarerElementBox : public TVOZADEzarerElement {
   int32_t overflowX = TVOZADEzarerBoxFlex::None;
   int32_t underflowY = TVOZADEzarerBoxFlex::None;
   int32_t underflowX = TVOZADEzarerBoxFlex::None;
+  // The pixels the box misses for what it must show (0 or less: it has room); set by the code
+  // that owns the box, not copied. While set, the elements of the box's tree give way in their
+  // turns (their giveWay); a box below with its own roomMissing keeps its parts to itself.
+  std::function<int32_t()> roomMissing;
 
  protected:
   // Reads the box part of a compiled record (after the element part) and then the children's
   // records; a damaged or unknown child record ends the reading of the whole stream.
   void ReadBoxPart(TFicheroUMB& stream);
+  // SetBounds with roomMissing: the turns of the parts that give way.
+  void ArrangeGivingWay(int32_t left_, int32_t top_, int32_t width_, int32_t height_);
 
   // Replaces the skin scale by boxScale for its lifetime when boxScale is not 0 and the
   // engine lacks the fixed-scale flag (or always, with force); puts the saved scale back.
@@ -205,4 +215,16 @@ class TVOZADEzarerElementBox : public TVOZADEzarerElement {
     float* target = nullptr;
     float saved = 0.0f;
   };
+};
+
+// A look at the parts of a box's tree that gave way at its last layout, for the code that
+// reports them: empty() and size() ask the box when called.
+class TVOZADEzarerGivenWay {
+ public:
+  explicit TVOZADEzarerGivenWay(TVOZADEzarerElementBox* const& box_) : box(box_) {}
+  bool empty() const { return size() == 0; }
+  int32_t size() const { return box ? box->GivenWayCount() : 0; }
+
+ private:
+  TVOZADEzarerElementBox* const& box;
 };

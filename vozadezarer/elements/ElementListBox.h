@@ -141,6 +141,12 @@ class TVOZADEzarerElementListBox : public TVOZADEzarerElement {
   int32_t Columns(bool withBar);
   // The row height the scroll bar steps by whole rows with.
   int32_t GetItemHeight() const { return itemHeight; }
+  // The pixels the list misses to show rows whole rows; 0 when it shows them, is hidden or has
+  // no row height (a box's roomMissing for a page that keeps a few rows in sight).
+  int32_t RowsMissing(int32_t rows) {
+    const int32_t row = itemHeight + padding.GetInner();
+    return !visible || row <= 0 ? 0 : rows * row - height;
+  }
 
   // ---- members, in order ----
   VectorP<ListBoxItem> items;  // owning: the list box deletes its rows

@@ -135,3 +135,39 @@ void TVOZADEzarerElement::ScrollIntoView() {
     current = ancestor;
   }
 }
+
+// ---- giving way in a box short of room ----
+
+bool TVOZADEzarerElement::GiveWay(const TVOZADEzarerGiveWay& step, int32_t missing) {
+  if (step.height == TVOZADEzarerGiveWay::kMargins) return false;  // the box's own bounds
+  if (step.height <= 0 && !step.byMissing) {
+    if (!visible) return false;
+    givenWay.hidden = true;
+    visible = false;
+    return true;
+  }
+  int32_t lowest = step.height < minimumHeight ? step.height : minimumHeight;
+  int32_t highest = step.height < maximumHeight ? step.height : maximumHeight;
+  if (step.byMissing) {
+    const int32_t floor = step.height < maximumHeight ? step.height : maximumHeight;
+    lowest = highest = maximumHeight - missing > floor ? maximumHeight - missing : floor;
+    if (lowest == minimumHeight && highest == maximumHeight) return false;
+  }
+  if (!givenWay.sized) {
+    givenWay.sized = true;
+    givenWay.minimum = minimumHeight;
+    givenWay.maximum = maximumHeight;
+  }
+  minimumHeight = lowest;
+  maximumHeight = highest;
+  return true;
+}
+
+void TVOZADEzarerElement::TakeBackWay() {
+  if (givenWay.sized) {
+    minimumHeight = givenWay.minimum;
+    maximumHeight = givenWay.maximum;
+  }
+  if (givenWay.hidden) visible = true;
+  givenWay = TGivenWay();
+}

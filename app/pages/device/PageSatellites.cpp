@@ -112,7 +112,7 @@ void TPageSatellites::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* pag
   boxMain = FindById("boxMain", true);
   boxInfo = FindById("boxInfo", true);
   boxLevels = FindById("boxLevels", true);
-  if (boxLevels) levelsHeight = boxLevels->maximumHeight;
+  roomMissing = [this] { return InfoMissing(); };
   if (boxInfo) {
     infoMinimumWidth = boxInfo->minimumWidth;
     infoMaximumWidth = boxInfo->maximumWidth;
@@ -262,30 +262,18 @@ void TPageSatellites::ShowSky() {
   boxInfo->flex = alone ? 1 : infoFlex;
 }
 
-bool TPageSatellites::FitLevels() {
-  if (!boxLevels || !boxMain || levelsHeight <= 0) return false;
+int32_t TPageSatellites::InfoMissing() {
+  if (!boxMain) return 0;
   const float scale = SkinScale() > 0 ? SkinScale() : 1.0f;
   const int32_t inner = boxMain->height - boxMain->padding.GetTop() - boxMain->padding.GetBottom();
-  const int32_t missing = static_cast<int32_t>(kInfoLowest * scale) - inner;
-  const int32_t current = boxLevels->maximumHeight;
-  int32_t wanted = levelsHeight;
-  if (missing > 0) wanted = std::max(current - missing, std::min(levelsHeight, static_cast<int32_t>(kLevelsLowest * scale)));
-  if (wanted == current) return false;
-  boxLevels->minimumHeight = boxLevels->maximumHeight = wanted;
-  return true;
+  return static_cast<int32_t>(kInfoLowest * scale) - inner;
 }
 
 void TPageSatellites::SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) {
-  // Each layout starts from the skin's bars, so a window grown again gets them back whole.
-  if (boxLevels && levelsHeight > 0 && boxLevels->maximumHeight != levelsHeight) {
-    boxLevels->minimumHeight = boxLevels->maximumHeight = levelsHeight;
-    ClearSizeCache();
-  }
+  // The signal bars shrink by what the information column misses, down to kLevelsLowest.
+  const float scale = SkinScale() > 0 ? SkinScale() : 1.0f;
+  if (boxLevels) boxLevels->giveWay = {{0, static_cast<int32_t>(kLevelsLowest * scale), true}};
   TVOZADEzarerElementPage::SetBounds(left_, top_, width_, height_);
-  if (FitLevels()) {
-    ClearSizeCache();
-    TVOZADEzarerElementPage::SetBounds(left_, top_, width_, height_);
-  }
   const bool fits = SkyFits();
   if (fits == skyHasRoom) return;
   skyHasRoom = fits;

@@ -95,10 +95,8 @@ class TPageSatellites : public TVOZADEzarerElementPage {
 
  private:
   bool SkyFits();
-  // Lowers the signal bars where the information column would show fewer rows than
-  // kInfoLowest holds; true where their height changed.
-  bool FitLevels();
-  int32_t levelsHeight = 0;  // the skin's height of the signal bars
+  // The height the information column misses for kInfoLowest (the page's roomMissing).
+  int32_t InfoMissing();
   void ShowSky();
   // The information column's width and flex of the skin, kept while the plot is out.
   int32_t infoMinimumWidth = 0;

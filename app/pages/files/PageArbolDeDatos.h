@@ -29,7 +29,6 @@
 #include "elements/ElementPage.h"
 #include "engine/Commands.h"
 #include "pages/EngineAnswer.h"
-#include "pages/RowRoom.h"
 
 class TOndrelApp;
 class TElementoGPS;
@@ -97,9 +96,6 @@ class TPageArbolDeDatos : public TVOZADEzarerElementPage {
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   void Detach() override;
-  // In a window too low for three rows, the header grows lower, then the button bar, then
-  // (with the search box shown) the header gives way.
-  void SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) override;
   void OnCommand(TVOZADEzarerCommand& command) override;
   // On the rows: the arrow that points into the tree's indent (Right, Left in a right-to-left
   // language) opens the selected row, then goes to its first child; the other closes it, then
@@ -158,9 +154,9 @@ class TPageArbolDeDatos : public TVOZADEzarerElementPage {
 
   // ---- buttons and animation (PageArbolDeDatosButtons.cpp) ----
   void ShowCommandsAsButtons();
-  // Hides the bar's command buttons from the one before index end backwards until the bar's
-  // buttons fit its width.
-  void FitCommandButtons(int32_t end);
+  // The width the bar's buttons miss in the bar (its roomMissing): the command buttons give
+  // way, the last first.
+  int32_t CommandBarMissing();
   void CommandEnded(TVOZADEzarerCommand& command);
   // Starts the move of element (new copy) from its old copy; false: no animation.
   bool StartMove(TElementoGPS* element, TElementoGPS* old, int32_t value);
@@ -179,7 +175,6 @@ class TPageArbolDeDatos : public TVOZADEzarerElementPage {
   TVOZADEzarerElement* lblInfo = nullptr;
   TVOZADEzarerElement* ctmContextMenu = nullptr;
   TVOZADEzarerElementBox* boxButtons = nullptr;
-  TRowRoom rowRoom;
   TVOZADEzarerElement* btnItemButtonTemplate = nullptr;
   TVOZADEzarerElement* btnOk = nullptr;
   TVOZADEzarerElement* btnCancel = nullptr;

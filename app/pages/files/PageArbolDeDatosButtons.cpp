@@ -113,33 +113,26 @@ void TPageArbolDeDatos::ShowCommandsAsButtons() {
       button->imageBitmap = resourceManager.GetBitmap("commonFilterTrackCategories");
     }
   }
-  FitCommandButtons(at);
+  // Where the bar has no room for every button, the last commands give way instead of running
+  // off the screen: the tools list and the context menu keep them all.
+  for (int32_t i = 2; i < at; i++) boxButtons->childElements.At(i)->giveWay = {{at - 1 - i}};
   RestorePointerTargets(targets);
   Relayout();
   Invalidate();
 }
 
-void TPageArbolDeDatos::FitCommandButtons(int32_t end) {
-  // Where the bar has no room for every button, the last commands give way instead of running
-  // off the screen: the tools list and the context menu keep them all. The information text
-  // takes what is left, so it needs nothing.
-  // Before the page's first layout the bar will be as wide as the screen.
-  int32_t room = boxButtons->width > 0 ? boxButtons->width : width;
-  if (room <= 0 && engine) room = engine->configuration.screenWidth;
-  if (room <= 0) return;
+int32_t TPageArbolDeDatos::CommandBarMissing() {
+  // The information text takes what is left, so it needs nothing.
+  if (!boxButtons || boxButtons->width <= 0) return 0;
   const int32_t height = boxButtons->height > 0 ? boxButtons->height : boxButtons->minimumHeight;
-  auto needed = [&]() {
-    int64_t sum = static_cast<int64_t>(boxButtons->padding.GetLeft()) + boxButtons->padding.GetRight();
-    for (int32_t i = 0; i < boxButtons->childElements.Count(); i++) {
-      TVOZADEzarerElement* child = boxButtons->childElements.At(i);
-      if (!child || !child->visible || child == lblInfo) continue;
-      sum += std::max(child->minimumWidth, child->GetPreferredWidth(height)) + child->margin.GetLeft() +
-             child->margin.GetRight();
-    }
-    return sum;
-  };
-  for (int32_t last = end - 1; last >= 2 && needed() > room; last--)
-    boxButtons->childElements.At(last)->visible = false;
+  int64_t sum = static_cast<int64_t>(boxButtons->padding.GetLeft()) + boxButtons->padding.GetRight();
+  for (int32_t i = 0; i < boxButtons->childElements.Count(); i++) {
+    TVOZADEzarerElement* child = boxButtons->childElements.At(i);
+    if (!child || !child->visible || child == lblInfo) continue;
+    sum += std::max(child->minimumWidth, child->GetPreferredWidth(height)) + child->margin.GetLeft() +
+           child->margin.GetRight();
+  }
+  return static_cast<int32_t>(std::min<int64_t>(sum - boxButtons->width, INT32_MAX));
 }
 
 void TPageArbolDeDatos::CommandEnded(TVOZADEzarerCommand& command) {

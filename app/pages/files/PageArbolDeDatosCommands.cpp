@@ -79,18 +79,8 @@ void TPageArbolDeDatos::Detach() {
       boxFilter = nullptr;
   lstItems = nullptr;
   boxButtons = nullptr;
-  rowRoom.Forget();
   move.Reset();
   TVOZADEzarerElementPage::Detach();
-}
-
-void TPageArbolDeDatos::SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) {
-  rowRoom.Fit(
-      [&] {
-        ClearSizeCache();
-        TVOZADEzarerElementPage::SetBounds(left_, top_, width_, height_);
-      },
-      [&] { return RowRoomHolds(lstItems, kPageArbolDeDatosRowsShown); });
 }
 
 void TPageArbolDeDatos::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
@@ -111,10 +101,12 @@ void TPageArbolDeDatos::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* p
       !btnCancel || !btnToolsMenu || !txtFind || !boxFilter)
     return;  // reported; the engine is ending
   boxFilter->visible = filterBox;
-  rowRoom.Forget();
-  rowRoom.Add(FindById("boxHeader", true), 36, 0);
-  rowRoom.Add(boxButtons, 40, 1);
-  rowRoom.Add(FindById("boxHeader", true), 0, 2);
+  // In a window too low for three rows, the header grows lower, then the button bar, then
+  // (with the search box shown) the header gives way.
+  roomMissing = [this] { return lstItems ? lstItems->RowsMissing(kPageArbolDeDatosRowsShown) : 0; };
+  FindById("boxHeader", true)->giveWay = {{0, 36}, {2, TVOZADEzarerGiveWay::kHidden}};
+  boxButtons->giveWay = {{1, 40}};
+  boxButtons->roomMissing = [this] { return CommandBarMissing(); };
 
   DString choose = "{B30}";
   app->Engine().Sustituye_Id_Idioma(choose);

@@ -44,42 +44,25 @@ void TPageContextMenu::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* pa
   if (commands.Count() == 0) ClosePage(false);
 
   if (!BindElements()) return;  // reported; the engine is ending
-  headingShown = lblTitle->visible;
-  elementTitleShown = lblElementTitle->visible;
+  // In a low window, where the commands would show fewer than kRowsShown rows, the card first
+  // takes the window's whole height, then drops the "Options" heading above the element's
+  // name, and last, while a command's sub-commands are in sight, the element's name above
+  // their title bar.
+  roomMissing = [this] { return parent || !engine ? 0 : RowsMissing(); };
+  giveWay = {{0, TVOZADEzarerGiveWay::kMargins}};
+  lblTitle->giveWay = {{1, TVOZADEzarerGiveWay::kHidden}};
   ShowMenu();
 }
 
-bool TPageContextMenu::RowsFit() {
+int32_t TPageContextMenu::RowsMissing() {
   // The panel in sight: the commands, or a command's sub-commands under its title bar.
   TVOZADEzarerElementListBox* list = Panel() == 1 && lstSubItems ? lstSubItems : lstItems;
-  if (!list) return true;
-  const int32_t row = list->GetItemHeight() + list->padding.GetInner();
-  return row <= 0 || list->height >= kRowsShown * row;
+  return list ? list->RowsMissing(kRowsShown) : 0;
 }
 
 void TPageContextMenu::SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) {
-  if (lblTitle) lblTitle->visible = headingShown;
-  if (lblElementTitle) lblElementTitle->visible = elementTitleShown;
+  if (lblElementTitle) lblElementTitle->giveWay.assign(Panel() == 1 ? 1 : 0, TVOZADEzarerGiveWay{2});
   TVOZADEzarerElementPage::SetBounds(left_, top_, width_, height_);
-  if (parent || !engine || RowsFit()) return;
-  // The card's margins above and below go first: it reaches from the window's top to its
-  // bottom.
-  const int32_t top = 0, height = engine->configuration.screenHeight;
-  ClearSizeCache();
-  TVOZADEzarerElementPage::SetBounds(left_, top, width_, height);
-  if (RowsFit()) return;
-  if (lblTitle && lblTitle->visible) {
-    lblTitle->visible = false;
-    ClearSizeCache();
-    TVOZADEzarerElementPage::SetBounds(left_, top, width_, height);
-    if (RowsFit()) return;
-  }
-  // The sub-commands have their command's title bar above them: the element's name makes
-  // room for it while they are in sight.
-  if (Panel() != 1 || !lblElementTitle || !lblElementTitle->visible) return;
-  lblElementTitle->visible = false;
-  ClearSizeCache();
-  TVOZADEzarerElementPage::SetBounds(left_, top, width_, height);
 }
 
 void TPageContextMenu::Detach() {

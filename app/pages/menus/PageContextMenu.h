@@ -34,10 +34,8 @@ class TPageContextMenu : public TPageCommandMenu {
   // Both lists lose their rows, then the page's Detach.
   void Detach() override;
   void OnCommand(TVOZADEzarerCommand& command) override;
-  // Lays the card out; in a low window, where the commands would show fewer than
-  // kRowsShown rows, the card first takes the window's whole height, then drops the
-  // "Options" heading above the element's name, and last, while a command's sub-commands are
-  // in sight, the element's name above their title bar.
+  // Lays the card out; the element's name gives way only while a command's sub-commands are
+  // in sight.
   void SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) override;
 
   // The rows of commands the card keeps in sight wherever the window lets it.
@@ -56,9 +54,6 @@ class TPageContextMenu : public TPageCommandMenu {
   void RunEntry(TVOZADEzarerElementMenuItem* item, TItemComanda* entry) override;
 
  private:
-  // Whether the list of the panel in sight holds kRowsShown rows.
-  bool RowsFit();
-  // The skin's visibility of the heading and the element's name, restored at each layout.
-  bool headingShown = true;
-  bool elementTitleShown = true;
+  // The height the list of the panel in sight misses for kRowsShown rows.
+  int32_t RowsMissing();
 };

@@ -34,26 +34,20 @@ void TPageToolsMenu::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page
     return;
   }
   BindElements();
-  rowRoom.Forget();
-  rowRoom.Add(FindById("boxCaption", true), 44, 0);
-  rowRoom.Add(FindById("boxButtons", true), 40, 0);
-  rowRoom.Add(FindById("boxCaption", true), 0, 1);
+  // In a window too low for three rows of the panel in sight, the caption and the button bar
+  // grow lower, then (for the sub-commands under their title bar) the caption gives way.
+  roomMissing = [this] {
+    TVOZADEzarerElementListBox* list = Panel() == 1 && lstSubItems ? lstSubItems : lstItems;
+    return list ? list->RowsMissing(kPageToolsMenuRowsShown) : 0;
+  };
+  FindById("boxCaption", true)->giveWay = {{0, 44}, {1, TVOZADEzarerGiveWay::kHidden}};
+  FindById("boxButtons", true)->giveWay = {{0, 40}};
   ShowMenu();
-}
-
-void TPageToolsMenu::SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) {
-  rowRoom.Fit(
-      [&] {
-        ClearSizeCache();
-        TPageCommandMenu::SetBounds(left_, top_, width_, height_);
-      },
-      [&] { return RowRoomHolds(Panel() == 1 && lstSubItems ? lstSubItems : lstItems, kPageToolsMenuRowsShown); });
 }
 
 void TPageToolsMenu::Detach() {
   // The elements go with the page's tree.
   ForgetElements();
-  rowRoom.Forget();
   TVOZADEzarerElementPage::Detach();
   if (menu) {
     menu->Detach();

@@ -15,7 +15,6 @@
 
 #include <cstdint>
 
-#include "pages/RowRoom.h"
 #include "pages/menus/PageCommandMenu.h"
 
 class TOndrelApp;
@@ -35,9 +34,6 @@ class TPageToolsMenu : public TPageCommandMenu {
   void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
   // Both lists lose their rows, then the page detaches.
   void Detach() override;
-  // In a window too low for three rows of the panel in sight, the caption and the button bar
-  // grow lower, then (for the sub-commands under their title bar) the caption gives way.
-  void SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) override;
 
   TElementoGPS* element;
   int32_t toolsFlags;
@@ -51,5 +47,4 @@ class TPageToolsMenu : public TPageCommandMenu {
 
  private:
   bool routingKey = false;  // a key handed to a list that gave it back to the page
-  TRowRoom rowRoom;
 };

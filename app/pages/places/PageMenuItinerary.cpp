@@ -54,36 +54,18 @@ void TPageMenuItinerary::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* 
     return;  // reported; the UI engine is ending
   }
   rpiRepeaterItem->visible = false;
-  rowRoom.Forget();
-  rowRoom.Add(FindById("boxHeader", true), 32, 0);
-  rowRoom.Add(FindById("boxEdit", true), 36, 0);
-  rowRoom.Add(FindById("boxButtons", true), 38, 0);
-  rowRoom.Add(FindById("boxHeader", true), 0, 1);
-  rowRoom.Add(rpiRepeaterItem, 52, 1);
+  // In a window too low for three stops, the header and the buttons grow lower, then the
+  // header gives way and the stops' rows grow lower (the rows are the template's copies).
+  roomMissing = [this] {
+    return rptRepeater ? kPageMenuItineraryRowsShown * rpiRepeaterItem->minimumHeight - rptRepeater->height : 0;
+  };
+  FindById("boxHeader", true)->giveWay = {{0, 32}, {1, TVOZADEzarerGiveWay::kHidden}};
+  FindById("boxEdit", true)->giveWay = {{0, 36}};
+  FindById("boxButtons", true)->giveWay = {{0, 38}};
+  rpiRepeaterItem->giveWay = {{1, 52}};
   Fill(-1);
   timerInterval = kRefreshMs;
   StartTimer();
-}
-
-void TPageMenuItinerary::SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) {
-  rowRoom.Fit(
-      [&] {
-        // The rows follow the template's height.
-        if (rptRepeater && rpiRepeaterItem)
-          for (int32_t i = 0; i < rptRepeater->childElements.Count(); i++)
-            rptRepeater->childElements.Get(i)->minimumHeight = rpiRepeaterItem->minimumHeight;
-        ClearSizeCache();
-        TVOZADEzarerElementPage::SetBounds(left_, top_, width_, height_);
-      },
-      [&] {
-        return !rptRepeater || !rpiRepeaterItem ||
-               rptRepeater->height >= kPageMenuItineraryRowsShown * rpiRepeaterItem->minimumHeight;
-      });
-}
-
-void TPageMenuItinerary::Detach() {
-  rowRoom.Forget();
-  TVOZADEzarerElementPage::Detach();
 }
 
 int32_t TPageMenuItinerary::RowCount() const { return rptRepeater ? rptRepeater->childElements.Count() : 0; }

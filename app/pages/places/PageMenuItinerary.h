@@ -9,7 +9,6 @@
 
 #include "elements/ElementPage.h"
 #include "pages/EnterKey.h"
-#include "pages/RowRoom.h"
 
 class TOndrelApp;
 class TVOZADEzarerElementRepeater;
@@ -32,10 +31,6 @@ class TPageMenuItinerary : public TVOZADEzarerElementPage {
   void OnKeyUp(int32_t key, bool& handled, int32_t heldMs) override;
   // Fills the rows again, keeping the selected row.
   void OnTimer() override;
-  // In a window too low for three stops, the header and the buttons grow lower, then the
-  // header gives way and the stops' rows grow lower.
-  void SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) override;
-  void Detach() override;
 
   int32_t listKind = 0;  // 0 from the constructor; the dispatcher sets 1, the itinerary
   TOndrelApp* app;       // not owned
@@ -47,7 +42,6 @@ class TPageMenuItinerary : public TVOZADEzarerElementPage {
   TVOZADEzarerElement* btnCancel = nullptr;
   TVOZADEzarerElementRepeater* rptRepeater = nullptr;
   TVOZADEzarerElement* rpiRepeaterItem = nullptr;  // the row template
-  TRowRoom rowRoom;
 
  private:
   static constexpr int32_t kFocusSameRow = -2;

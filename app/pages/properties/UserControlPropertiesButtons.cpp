@@ -36,7 +36,6 @@ void TUserControlProperties::ShowContextMenuAsButtons() {
   std::pair<DString, DString> targets;
   if (page) page->SavePointerTargets(targets);
   ownButtonHeights.clear();  // the buttons are made again
-  buttonsGivenWay.clear();
   while (boxButtons->childElements.Count() > kOwnButtons)
     boxButtons->RemoveChild(boxButtons->childElements.At(kFirstCommandButton));
   commandList.Vacia();
@@ -77,6 +76,8 @@ void TUserControlProperties::ShowContextMenuAsButtons() {
     button->visible = shown != 0;
     button->enabled = enabledState != 0;
   }
+  // The command buttons give way in the landscape column, the last first.
+  for (int32_t i = kFirstCommandButton; i < at; i++) boxButtons->childElements.At(i)->giveWay = {{at - 1 - i}};
   if (page) page->RestorePointerTargets(targets);
   btnToolsMenu->visible = element && eng.GetTools(nullptr, element, kToolsNinguno);
   if (page) page->Relayout();

@@ -87,6 +87,7 @@ void TUserControlProperties::Bind() {
   btnOk = FindById("btnOk", true);
   btnTitleOk = FindById("btnTitleOk", true);
   boxButtons = dynamic_cast<TVOZADEzarerElementBox*>(FindById("boxButtons", true));
+  if (boxButtons) boxButtons->roomMissing = [this] { return ButtonColumnMissing(); };
   btnItemButtonTemplate = FindById("btnItemButtonTemplate", true);
   btnTemplate = FindById("btnTemplate", true);
   cbbTemplate = FindById("cbbTemplate", true);
@@ -772,6 +773,23 @@ int32_t UserControlPropertiesRowsContentHeight(TVOZADEzarerElement* button) {
 
 }  // namespace
 
+int32_t TUserControlProperties::ButtonColumnMissing() {
+  const TVOZADEzarerConfiguration& c = engine->configuration;
+  if (c.screenWidth <= c.screenHeight || !boxButtons->visible || boxButtons->height <= 0) return 0;
+  const int32_t inner = boxButtons->height - boxButtons->padding.GetTop() - boxButtons->padding.GetBottom();
+  int32_t count = 0, total = 0, least = 0;
+  for (int32_t i = 0; i < boxButtons->childElements.Count(); i++) {
+    TVOZADEzarerElement* child = boxButtons->childElements.Get(i);
+    if (!child || !child->visible) continue;
+    total += (count ? boxButtons->padding.GetInner() : 0) + child->GetPreferredHeight(child->width) +
+             child->margin.top + child->margin.bottom;
+    least = std::max(least, UserControlPropertiesRowsContentHeight(child));
+    count++;
+  }
+  if (count == 0 || total <= inner) return 0;
+  return least - (inner - boxButtons->padding.GetInner() * (count - 1)) / count;
+}
+
 void TUserControlProperties::ShareButtonColumn() {
   // On a landscape screen the buttons stand in a column: when they do not fit, each visible
   // one gets an equal share of the column's inner height. When that share is too small to hold
@@ -779,8 +797,6 @@ void TUserControlProperties::ShareButtonColumn() {
   // still offers every command); OK, Cancel and the tools list stay. Each layout starts again
   // from the buttons' own sizes and the commands shown, so that a column that grows gives
   // them their room back.
-  for (TVOZADEzarerElement* hidden : buttonsGivenWay) hidden->visible = true;
-  buttonsGivenWay.clear();
   for (int32_t i = 0; i < boxButtons->childElements.Count(); i++) {
     TVOZADEzarerElement* child = boxButtons->childElements.Get(i);
     auto own = ownButtonHeights.find(child);
@@ -803,26 +819,6 @@ void TUserControlProperties::ShareButtonColumn() {
     visibleCount++;
   }
   if (visibleCount == 0 || total <= inner) return;
-  std::vector<std::pair<TVOZADEzarerElement*, int32_t>> shown;  // each visible button, its least height
-  for (int32_t i = 0; i < boxButtons->childElements.Count(); i++) {
-    TVOZADEzarerElement* child = boxButtons->childElements.Get(i);
-    if (child && child->visible) shown.emplace_back(child, UserControlPropertiesRowsContentHeight(child));
-  }
-  for (;;) {
-    const int32_t count = static_cast<int32_t>(shown.size());
-    const int32_t share = (inner - boxButtons->padding.GetInner() * (count - 1)) / count;
-    int32_t least = 0;
-    for (const auto& s : shown) least = std::max(least, s.second);
-    if (share >= least) break;
-    auto last = std::find_if(shown.rbegin(), shown.rend(), [this](const auto& s) {
-      return s.first->onCommand == "menuItemClicked" && s.first != btnItemButtonTemplate;
-    });
-    if (last == shown.rend()) break;  // no command left to give way
-    last->first->visible = false;
-    buttonsGivenWay.push_back(last->first);
-    shown.erase(std::next(last).base());
-  }
-  visibleCount = static_cast<int32_t>(shown.size());
   const int32_t spacing = boxButtons->padding.GetInner() * (visibleCount - 1);
   for (int32_t i = 0; i < boxButtons->childElements.Count(); i++) {
     TVOZADEzarerElement* child = boxButtons->childElements.Get(i);
@@ -833,8 +829,10 @@ void TUserControlProperties::ShareButtonColumn() {
     child->minimumHeight = child->maximumHeight = h;
     child->ClearSizeCache();
   }
+  // The shares stand as they are: the buttons that gave way stay away.
   boxButtons->ClearSizeCache();
-  boxButtons->SetBounds(boxButtons->left, boxButtons->top, boxButtons->width, boxButtons->height);
+  boxButtons->TVOZADEzarerElement::SetBounds(boxButtons->left, boxButtons->top, boxButtons->width, boxButtons->height);
+  boxButtons->ArrangeChildren(boxButtons->width, boxButtons->height);
 }
 
 void TUserControlProperties::OnKeyDown(int32_t key, bool& handled, bool& handled2) {

@@ -67,32 +67,19 @@ void TPageMenuPOISByName::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage*
   if (!lblTitle || !txtName || !lstItems || !lblFooter || !kbbKeyboardBox || !btnOk || !btnDetails || !btnCancel ||
       (!placeNames && (!btnCountry || !boxCountry || !btnCategory)))
     return;  // reported; the UI engine is ending
-  rowRoom.Forget();
-  rowRoom.Add(FindById("boxHeader", true), 28, 0);
-  rowRoom.Add(FindById("boxName", true), 30, 0);
-  rowRoom.Add(FindById("boxButtons", true), 32, 0);
-  rowRoom.Add(kbbKeyboardBox, 0, 1);
-  rowRoom.Add(FindById("boxHeader", true), 0, 2);
+  // In a window too low for three rows of places beside the keyboard, the bars grow lower,
+  // then the keyboard gives way (a tap on the name opens the input box), then the header.
+  roomMissing = [this] { return lstItems ? lstItems->RowsMissing(kPoisByNameRowsShown) : 0; };
+  FindById("boxHeader", true)->giveWay = {{0, 28}, {2, TVOZADEzarerGiveWay::kHidden}};
+  FindById("boxName", true)->giveWay = {{0, 30}};
+  FindById("boxButtons", true)->giveWay = {{0, 32}};
+  kbbKeyboardBox->giveWay = {{1, TVOZADEzarerGiveWay::kHidden}};
   if (placeNames) {
     btnDetails->enabled = false;
   } else {
     boxCountry->visible = false;
     if (!title.IsEmpty()) lblTitle->label = title;
   }
-}
-
-void TPageMenuPOISByName::SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) {
-  rowRoom.Fit(
-      [&] {
-        ClearSizeCache();
-        TVOZADEzarerElementPage::SetBounds(left_, top_, width_, height_);
-      },
-      [&] { return RowRoomHolds(lstItems, kPoisByNameRowsShown); });
-}
-
-void TPageMenuPOISByName::Detach() {
-  rowRoom.Forget();
-  TVOZADEzarerElementPage::Detach();
 }
 
 void TPageMenuPOISByName::Raise(const char* name) {

@@ -20,7 +20,6 @@
 #include "elements/ElementPage.h"
 #include "engine/places/GeoCode.h"
 #include "pages/EngineAnswer.h"
-#include "pages/RowRoom.h"
 
 class TOndrelApp;
 class TElementoGPS;
@@ -39,10 +38,6 @@ class TPageMenuPOISByName : public TVOZADEzarerElementPage {
   void OnCommand(TVOZADEzarerCommand& command) override;
   // Backspace goes to the name's key-down handling, every other character to the name.
   void OnChar(int32_t character, bool& handled, bool& handled2, int32_t extra) override;
-  // In a window too low for three rows of places beside the keyboard, the bars grow lower,
-  // then the keyboard gives way (a tap on the name opens the input box), then the header.
-  void SetBounds(int32_t left_, int32_t top_, int32_t width_, int32_t height_) override;
-  void Detach() override;
 
   // Searches the typed name and lists what the engine finds.
   void RunSearch();
@@ -75,7 +70,6 @@ class TPageMenuPOISByName : public TVOZADEzarerElementPage {
   TVOZADEzarerElement* btnDetails = nullptr;
   TVOZADEzarerElement* btnCancel = nullptr;
   TEngineAnswer engineAnswer;
-  TRowRoom rowRoom;
 
  protected:
   // The place-name database's page: another description, no category or country.

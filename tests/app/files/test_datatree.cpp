@@ -863,6 +863,40 @@ TEST(AppDataTree, ASmallScreenKeepsTheTrackRowAndTheBarWhole) {
   });
 }
 
+// The bar's command buttons that give way in a small window come back when the page grows:
+// the bar takes the room anew at every layout, not only when it is built.
+TEST(AppDataTree, TheBarsButtonsThatGaveWayComeBackWhenThePageGrows) {
+  AppDriver driver;
+  driver.SetWindowSize(240, 320);
+  driver.Run("", [](AppDriver& d) {
+    TVelmoraEngineInterface& engine = d.App()->Engine();
+    TPageArbolDeDatos* page =
+        DatatreeOpen(d, engine.Pueblo().CarpetaTracks(), engine.Pueblo().Track()->GetNombre().c_str());
+    ASSERT_NE(page, nullptr);
+    d.After(300, [page](AppDriver&) {
+      auto commandsShown = [page] {
+        int32_t shown = 0, all = 0;
+        for (int32_t i = 0; i < page->boxButtons->childElements.Count(); i++) {
+          TVOZADEzarerElement* child = page->boxButtons->childElements.At(i);
+          if (child->onCommand != "menuItemClicked") continue;
+          all++;
+          shown += child->visible ? 1 : 0;
+        }
+        return std::make_pair(shown, all);
+      };
+      page->Layout();
+      const auto narrow = commandsShown();
+      ASSERT_LT(narrow.first, narrow.second) << "some commands give way at 240 pixels";
+      page->ClearSizeCache();
+      page->SetBounds(0, 0, 800, 480);
+      const auto wide = commandsShown();
+      EXPECT_EQ(wide.first, wide.second) << "every command back at 800 pixels";
+      page->Layout();
+      EXPECT_EQ(commandsShown(), narrow) << "and away again at 240";
+    });
+  });
+}
+
 // Data > Tracks: a tap on a track's row selects it and shows its buttons (a second tap meant
 // for one of them finds them there); its show button opens the map fitted to the whole track,
 // drawn over the purple route.

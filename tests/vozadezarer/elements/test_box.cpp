@@ -847,3 +847,46 @@ TEST(AutoHideBox, ShownAndStartedItHidesOnItsFirstTickAndStaysHidden) {
 }
 
 }  // namespace
+
+// A box short of room lets the parts of its tree give way turn by turn (a header that grows
+// lower and at last goes, bars that shrink by what is missing down to a floor), and every
+// layout starts from them whole; a box below that runs its own turns keeps its parts.
+TEST_F(BoxFixture, PartsGiveWayInTurnsWhileRoomIsMissingAndComeBackAtTheNextLayout) {
+  auto* box = FromXml(
+      "<box><box id=\"head\" minimumHeight=\"40\" maximumHeight=\"40\"/>"
+      "<box id=\"bars\" minimumHeight=\"50\" maximumHeight=\"50\"/>"
+      "<box id=\"own\" minimumHeight=\"10\"><box id=\"kept\" minimumHeight=\"10\" maximumHeight=\"10\"/></box>"
+      "<box id=\"list\" flex=\"1\"/></box>");
+  TVOZADEzarerElement* head = box->FindById("head", false);
+  TVOZADEzarerElement* bars = box->FindById("bars", false);
+  TVOZADEzarerElement* kept = box->FindById("kept", false);
+  auto* own = static_cast<TVOZADEzarerElementBox*>(box->FindById("own", false));
+  TVOZADEzarerElement* list = box->FindById("list", false);
+  head->giveWay = {{0, 30}, {2, TVOZADEzarerGiveWay::kHidden}};
+  bars->giveWay = {{1, 20, true}};
+  kept->giveWay = {{0, TVOZADEzarerGiveWay::kHidden}};
+  own->roomMissing = [] { return 0; };
+  box->roomMissing = [list] { return 60 - list->height; };
+  const struct {
+    int32_t height;
+    bool headShown;
+    int32_t head, bars, list, given;
+  } cases[] = {
+      {200, true, 40, 50, 100, 0},  // room enough: nothing gives way
+      {130, true, 30, 50 - 20, 60, 2},  // the header's 10 pixels leave 20 the bars give
+      {90, false, 30, 20, 60, 2},   // the bars stop at their floor, then the header goes
+      {200, true, 40, 50, 100, 0},  // grown again: everything back
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.height);
+    box->SetBounds(0, 0, 100, c.height);
+    EXPECT_EQ(head->visible, c.headShown);
+    if (c.headShown) {
+      EXPECT_EQ(head->height, c.head);
+    }
+    EXPECT_EQ(bars->height, c.bars);
+    EXPECT_EQ(list->height, c.list);
+    EXPECT_TRUE(kept->visible) << "the inner box keeps its parts";
+    EXPECT_EQ(box->GivenWayCount(), c.given);
+  }
+}
