@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "AppDriver.h"
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "OndrelApp.h"
 #include "controls/ElementCheckBox.h"
