@@ -140,7 +140,6 @@ TConfig::TConfig(TConfigStore* store)
       interaccionMapa("map.interaction", true, store_),
       accionToque("map.tapAction", 2, store_),
       miniToolbar("map.miniToolbar", false, store_),
-      pantallaCompleta("map.fullScreen", false, store_),
       bloqueoPaginaEstado("map.blockStatusPage", false, store_),
       zoomRepetido("map.zoomAutoRepeat", true, store_),
       dobleClick("map.doubleClick", true, store_),

@@ -164,7 +164,6 @@ class TConfig {
   TvarConfigBool interaccionMapa;     // "map.interaction" | true | context menu, view switch
   TvarConfigInt accionToque;          // "map.tapAction" | 2 | what a tap on the map opens: 0 menu, 1 data pages, 2 tool bar
   TvarConfigBool miniToolbar;         // "map.miniToolbar" | false
-  TvarConfigBool pantallaCompleta;    // "map.fullScreen" | false
   TvarConfigBool bloqueoPaginaEstado; // "map.blockStatusPage" | false
   TvarConfigBool zoomRepetido;        // "map.zoomAutoRepeat" | true
   TvarConfigBool dobleClick;          // "map.doubleClick" | true | the map gadget's double tap

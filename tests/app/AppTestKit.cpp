@@ -44,7 +44,10 @@ bool JournalEcho(const std::string& line) {
   static const char* const echoes[] = {"app ExecuteCommand", "call WakeUpClick", "call PreCommandLog",
                                        "app AppTimerBeat",   "call Comprobar_Alarmas", "call OnTimerBeat",
                                        "call Get",           "call Coords_a_Geocode",  "callback Invalidate",
-                                       "viewer: map drawn",  "viewer: map from a kept render"};
+                                       "viewer: map drawn",  "viewer: map from a kept render",
+                                       // The background writers' copies of what changed before: they
+                                       // land whenever the writer gets to them, not for the action seen.
+                                       "settings file ",     "recording file ",        "unsaved data file "};
   for (const char* echo : echoes)
     if (line.rfind(echo, 0) == 0) return true;
   return false;

@@ -55,8 +55,8 @@ std::vector<std::string> RowTexts(const TVOZADEzarerElementListBox* list);
 std::string JoinedRowTexts(const TVOZADEzarerElementListBox* list, const char* separator);
 
 // Whether a journal line says nothing was done: the dispatcher's echo of every command number,
-// the engine's hooks that every tap and command pass through, the beat, and questions (the
-// engine read, nothing changed).
+// the engine's hooks that every tap and command pass through, the beat, questions (the engine
+// read, nothing changed) and the background writers' copies of earlier changes.
 bool JournalEcho(const std::string& line);
 
 // The index of the first row whose text is text; -1 when none has it or the list is null.

@@ -472,19 +472,21 @@ TEST(AppNavigation, AStopBeingTypedOutlivesTheArrivalAndIsAdded) {
       EXPECT_STREQ(box->resultText.c_str(), "46\xC2\xBA 00.456' N");
       d2.Command("ok");
       d2.After(500, [position](AppDriver& d3) {
-        auto* notice = Top<TPageMessageBox>(d3);
-        ASSERT_NE(notice, nullptr);
-        EXPECT_STREQ(notice->text.c_str(), "You have arrived at Kestrel Lighthouse.");
-        ASSERT_EQ(d3.UI()->pages.At(d3.UI()->pages.Count() - 2), position);
+        // The Position page is on top again with the typed value; its fields still take typing,
+        // so the notice waits until the page is done.
+        ASSERT_EQ(d3.UI()->GetTopPage(), position) << d3.PageStack();
         EXPECT_FALSE(position->closed);
-        DropTop(d3);
         TVOZADEzarerCommand ok(position->btnTitleOk, "ok");
         position->OnCommand(ok);
         d3.After(500, [](AppDriver& d4) {
           TListaGeoCodes& itinerary = Engine(d4).GetMyDestinations(1);
           ASSERT_EQ(itinerary.Count(), 2);
           EXPECT_NEAR(itinerary.At(1)->punto.y, 46 + 0.456 / 60, 1e-6);
-          EXPECT_NE(Top<TPageMenuItinerary>(d4), nullptr);
+          auto* notice = Top<TPageMessageBox>(d4);
+          ASSERT_NE(notice, nullptr) << d4.PageStack();
+          EXPECT_STREQ(notice->text.c_str(), "You have arrived at Kestrel Lighthouse.");
+          EXPECT_NE(dynamic_cast<TPageMenuItinerary*>(d4.UI()->pages.At(d4.UI()->pages.Count() - 2)), nullptr)
+              << d4.PageStack();
         });
       });
     });

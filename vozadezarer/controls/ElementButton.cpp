@@ -62,9 +62,6 @@ void VOZADEzarerControlStoreSize(TVOZADEzarerElement& element, bool forWidth, in
 
 namespace {
 
-const char* const kAlignNames[6] = {"Start", "Center", "End", "Stretch", "Auto", "AutoInvert"};
-
-
 // Text flags of the engine's text calls (the window system's DrawText values).
 constexpr int32_t kCenter = 0x1;
 constexpr int32_t kRight = 0x2;
@@ -86,7 +83,7 @@ const TVOZADEzarerAttributeRow<TVOZADEzarerElementButton> kElementButtonAttribut
     {"mix", &TVOZADEzarerElementButton::mix},
     {"onMultipleCommandEnd", &TVOZADEzarerElementButton::onMultipleCommandEnd},
     {"imageScale", &TVOZADEzarerElementButton::imageScale},
-    {"imageAlign", &TVOZADEzarerElementButton::imageAlign, kAlignNames},
+    {"imageAlign", &TVOZADEzarerElementButton::imageAlign, kPackAlignNames},
     {"imageOffsetX", &TVOZADEzarerElementButton::imageOffsetX},
     {"imageOffsetY", &TVOZADEzarerElementButton::imageOffsetY},
 };

@@ -20,13 +20,6 @@ constexpr int64_t kFrameAheadMs = 16;
 // deleted by its opener after ShowModal returns, an opener-owned page by its opener.
 bool EngineDeletes(const TVOZADEzarerElementPage* page) { return !page->modal && !page->openerOwned; }
 
-// The stack position of the innermost modal loop's page (0 outside modal loops). The pages
-// below it were there when the loop started: one of them may be running the handler that
-// opened the modal page, so the marked pages are not closed below this position while the
-// loop runs; the outer loop closes them once the handler has returned. Only the
-// user-interface thread shows pages.
-int32_t g_modalFloor = 0;
-
 }  // namespace
 
 // ---- Showing -------------------------------------------------------------------------------
@@ -110,11 +103,11 @@ bool TVOZADEzarer::ShowModal(TVOZADEzarerElementPage* page, bool singleInstance)
   paintSuspended = false;
   if (page) page->modal = true;
   const int32_t depth = pages.Count();
-  const int32_t outerFloor = g_modalFloor;
-  g_modalFloor = depth;
+  const int32_t outerFloor = modalFloor;
+  modalFloor = depth;
   ShowPage(page, nullptr, singleInstance);
   RunMessageLoop(depth);
-  g_modalFloor = outerFloor;
+  modalFloor = outerFloor;
   if (exiting && callbackExitModal) {
     while (pages.Count() > 1) {
       TVOZADEzarerElementPage* top = GetTopPage();
@@ -376,7 +369,7 @@ void TVOZADEzarer::ReleaseSnapshotIfUnused() {
 bool TVOZADEzarer::CloseMarkedPages(bool closeAllWhenExiting) {
   while (TVOZADEzarerElementPage* top = GetTopPage()) {
     if (!top->closed) break;
-    if (pages.Count() - 1 < g_modalFloor) break;  // below the running modal loop's page
+    if (pages.Count() - 1 < modalFloor) break;  // below the running modal loop's page
     if (!ClosePage(top, EngineDeletes(top))) break;
     Invalidate(1);
   }

@@ -341,6 +341,11 @@ class TVOZADEzarer {
   int32_t eventDepth = 0;  // nesting of the handlers running (TVOZADEzarerEventScope)
   // The rebuilds held while this engine's commands run (TVOZADEzarerCommandScope).
   TVOZADEzarerRebuildHold rebuildHold;
+  // The stack position of this engine's innermost modal loop's page (0 outside modal loops).
+  // The pages below it were there when the loop started: one of them may be running the
+  // handler that opened the modal page, so marked pages are not closed below this position
+  // while the loop runs; the outer loop closes them once the handler has returned.
+  int32_t modalFloor = 0;
   // Posts refused since construction because the queue was full, and because a thread other
   // than the user-interface thread posted a record with a sender. Any thread.
   int64_t GetPostsRefusedFull() const;

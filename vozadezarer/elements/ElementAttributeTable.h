@@ -24,6 +24,9 @@
 
 class TDibIG;
 
+// The names of the alignments of a box's packing and a button's image, by their value.
+inline constexpr const char* kPackAlignNames[6] = {"Start", "Center", "End", "Stretch", "Auto", "AutoInvert"};
+
 // The bitmap called name in the element's page resources; null without a page.
 TDibIG* VOZADEzarerAttributeBitmap(TVOZADEzarerElement& element, const char* name);
 

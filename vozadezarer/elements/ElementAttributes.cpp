@@ -10,8 +10,6 @@
 
 namespace {
 
-const char* const kPackAlignNames[6] = {"Start", "Center", "End", "Stretch", "Auto", "AutoInvert"};
-
 // Suffixes of the per-state attribute names, by state index (the normal state has none).
 const char* const kStateSuffixes[TVOZADEzarerElement::kStateCount] = {"", "Pressed", "Disabled", "Focus", "Hover"};
 

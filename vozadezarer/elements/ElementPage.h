@@ -134,9 +134,9 @@ class TVOZADEzarerElementPage : public TVOZADEzarerElementBox {
   // the outermost page (frames included) or, while a popup is open, of the topmost popup.
   void CollectKeyControls(VectorP<TVOZADEzarerElement>& list);
   // Focuses the first of those controls that can be seen (any, before the page is laid out);
-  // false when there is none. Here and in the moves below, a list that gets the focus without
-  // a chosen row chooses its first row (its last, when the focus came from below or moved
-  // backwards), so that Return acts on it at once.
+  // false when there is none. A list focused so keeps its rows unchosen; in the moves below, a
+  // list that gets the focus without a chosen row chooses its first row (its last, when the
+  // focus came from below or moved backwards), so that Return acts on it at once.
   bool FocusFirstControl();
   // Reading order, wrapping: the next (previous) control after the focus; without a focus the
   // first (last) one. A scroll box whose bar takes the focus hands it to the bar.

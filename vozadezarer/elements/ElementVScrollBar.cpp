@@ -861,20 +861,22 @@ void TVOZADEzarerElementVScrollBar::UpdateScrollPosition() {
     next = static_cast<float>(Trunc(scrollOffset + delta));
     if (delta == 0.0f || (delta > 0.0f && next > static_cast<float>(target)) ||
         (delta < 0.0f && next < static_cast<float>(target))) {
-      SetAnimating(false);
-      Invalidate();
+      // The glide ends: one last frame. A bar that was not gliding (only its page animates)
+      // has nothing to repaint, and asking would repaint at every frame of the page's animation.
+      if (animating) {
+        SetAnimating(false);
+        Invalidate();
+      }
     }
     lastTime = now;
   }
   const float range = static_cast<float>(GetRange());
-  if (next < 0.0f) {
-    next = 0.0f;
+  if (next < 0.0f || next > range) {
+    // Held at an end; a repaint only where that moves the contents (a bar already at its end,
+    // or with nothing to scroll, would otherwise ask for a frame at every frame).
+    next = next < 0.0f ? 0.0f : std::max(range, 0.0f);
     velocity = 0.0f;
-    Invalidate();
-  } else if (next > range) {
-    next = std::max(range, 0.0f);
-    velocity = 0.0f;
-    Invalidate();
+    if (next != scrollOffset) Invalidate();
   }
   scrollOffset = next;
 }

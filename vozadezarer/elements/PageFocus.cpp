@@ -165,7 +165,9 @@ bool TVOZADEzarerElementPage::FocusFirstControl() {
   CollectKeyControls(controls);
   for (int32_t i = 0; i < controls.Count(); i++) {
     if (IsEmpty(ShownRect(controls.Get(i), nullptr)) && outer->width > 0) continue;
-    FocusByKey(outer, controls.Get(i), false);
+    // A list focused as its page opens chooses no row: what the page offers stays unchosen
+    // (its OK waits) until the user's first arrow chooses one.
+    outer->SetFocusedElement(controls.Get(i), true);
     return outer->focusedElement != nullptr;
   }
   return false;

@@ -232,9 +232,13 @@ void TPageArbolDeDatos::RowChosenByKey(const DString& argument, int32_t value) {
   TTreeItem* row = SelectedRow();
   if (!row || !Knows(row->Element())) return;
   row->EnsureLoaded(false);
+  TElementoGPS* element = row->Element();
+  // In a tree that picks, Return on an unchecked row of the kind checks it as a tap does, and
+  // on a checked one takes it as OK does.
+  const bool takes = mode == 1 || (mode == 2 && element->GetCheck() && KindAllowed(element));
   if (row->treeNode)
     ExpanderTapped();
-  else if (mode == 1)
+  else if (takes)
     Answer();
   else
     RowTapped(argument, value);

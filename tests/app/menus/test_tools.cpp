@@ -1286,7 +1286,7 @@ void DownToTool(AppDriver& d, TPageToolsMenu* tools, const std::string& text, Ap
 
 }  // namespace
 
-// The track's tools by keys alone: Return on a tool with sub-commands ("Recording") slides
+// The track's tools by keys alone: Return on a tool with sub-commands (the recording's) slides
 // them in, the first that can run selected, and Return runs the one selected ("Start
 // recording"); Return on "Properties" (of the recording, whose tools these are now) opens them.
 TEST(AppToolsMenu, ReturnRunsTheSelectedToolAndOpensASubList) {
@@ -1298,7 +1298,7 @@ TEST(AppToolsMenu, ReturnRunsTheSelectedToolAndOpensASubList) {
       auto* tools = dynamic_cast<TPageToolsMenu*>(d1.UI()->GetTopPage());
       ASSERT_NE(tools, nullptr) << TopPage(d1);
       EXPECT_EQ(tools->element, track);
-      DownToTool(d1, tools, "Recording", [tools](AppDriver& d2) {
+      DownToTool(d1, tools, "Recording: new track", [tools](AppDriver& d2) {
         d2.Offscreen()->InjectKeyPress(VK_RETURN, "\r");
         d2.After(600, [tools](AppDriver& d3) {
           ASSERT_EQ(tools->Panel(), 1);

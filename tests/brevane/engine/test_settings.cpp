@@ -1,6 +1,8 @@
 // The engine's configuration: defaults suited to a first run, typed values through a store
 // round trip, two-valued settings chosen by the routing mode, the recent-files list, the
 // settings pages' own texts in the language in force.
+#include <fstream>
+
 #include "EngineFixture.h"
 #include "engine/Propiedades.h"
 #include "engine/viewer/Visor.h"
@@ -41,7 +43,7 @@ TEST_F(SettingsTest, ValuesSurviveAStoreRoundTrip) {
   TempFolder dir("settings");
   config_.zoom.SetValor(1.25);
   config_.nombreSkin.SetValor(DString("night.cskin"));
-  config_.pantallaCompleta.SetValor(true);
+  config_.interaccionMapa.SetValor(false);
   config_.limiteBloqueoVelocidad.SetValor(49.5);
   config_.colocacionVentana.SetValor(DString("1,10,20,800,600"));
   config_.temaUI.SetValor(1, DString("blue"));
@@ -54,7 +56,7 @@ TEST_F(SettingsTest, ValuesSurviveAStoreRoundTrip) {
   TConfig read(&other);
   EXPECT_DOUBLE_EQ(read.zoom.GetValor(), 1.25);
   EXPECT_STREQ(read.nombreSkin.GetValor().c_str(), "night.cskin");
-  EXPECT_TRUE(read.pantallaCompleta.GetValor());
+  EXPECT_FALSE(read.interaccionMapa.GetValor());
   EXPECT_DOUBLE_EQ(read.limiteBloqueoVelocidad.GetValor(), 49.5);
   EXPECT_STREQ(read.colocacionVentana.GetValor().c_str(), "1,10,20,800,600");
   EXPECT_STREQ(read.temaUI.GetValor(0).c_str(), "green");
@@ -65,6 +67,24 @@ TEST_F(SettingsTest, ValuesSurviveAStoreRoundTrip) {
   EXPECT_STREQ(read.recientes.Get(1).c_str(), "");
   EXPECT_STREQ(read.recientes.Get(2).c_str(), "/tracks/b.json");
   EXPECT_STREQ(read.recientes.Get(3).c_str(), "");
+}
+
+// A settings file written by an older version, with a setting nothing reads any more, loads as
+// before: the settings around it are read.
+TEST_F(SettingsTest, AFileWithASettingNoLongerReadLoadsAsBefore) {
+  TempFolder dir("settings");
+  const std::string file = dir / "old.cfg";
+  {
+    std::ofstream out(file);
+    out << "window.zoom=1.5\nmap.fullScreen=1\nui.skin=night.cskin\n";
+  }
+  TConfigStore other;
+  DString error;
+  ASSERT_TRUE(other.Load(TStringNomFitx(file.c_str()), &error)) << error.c_str();
+  TConfig read(&other);
+  EXPECT_DOUBLE_EQ(read.zoom.GetValor(), 1.5);
+  EXPECT_STREQ(read.nombreSkin.GetValor().c_str(), "night.cskin");
+  EXPECT_TRUE(other.Save(TStringNomFitx(file.c_str()), &error)) << error.c_str();
 }
 
 TEST_F(SettingsTest, RoutingModeSettingsFollowTheOnRoadMode) {

@@ -402,6 +402,62 @@ TEST_F(PageStack, ACommandHoldsTheRebuildsOfItsOwnEnginesPagesOnly) {
   delete main;
 }
 
+// Each engine keeps the floor of its own modal loops: another engine's modal loop run inside
+// this one's neither holds this engine's marked pages nor lets them go.
+TEST_F(PageStack, AnotherEnginesModalLoopInsideThisOneKeepsItsOwnFloor) {
+  TestPage* main = Push("main");
+  TestPage* opener = Push("opener");
+  auto* modal = new TestPage(&engine, "modal", &deletions);
+  auto* closedAbove = new TestPage(&engine, "above", &deletions);
+  bool checked = false, outerRan = false;
+  // Each loop runs its pass once (a pass that cleared its own function would destroy itself).
+  engine.onLoopPass = [&](TestEngine& e) {
+    if (outerRan) return;
+    outerRan = true;
+    TestEngine other;
+    int32_t otherDeletions = 0;
+    std::vector<TestPage*> otherPages;
+    for (const char* name : {"main", "one", "two", "three"}) {
+      otherPages.push_back(new TestPage(&other, name, &otherDeletions));
+      other.ShowPage(otherPages.back(), nullptr, false);
+    }
+    auto* otherModal = new TestPage(&other, "other modal", &otherDeletions);
+    bool innerRan = false;
+    other.onLoopPass = [&](TestEngine& o) {
+      if (innerRan) return;
+      innerRan = true;
+      // This engine's page above its modal page is marked closed: its own floor (2) lets it go,
+      // whatever the other engine's loop (at 4) holds.
+      e.ShowPage(closedAbove, nullptr, false);
+      closedAbove->ClosePage(true);
+      e.Tick(100);
+      EXPECT_EQ(e.pages.Find(closedAbove), -1);
+      EXPECT_EQ(e.GetTopPage(), modal);
+      // The other engine's pages below its loop's floor stay, marked or not.
+      o.ClosePage(otherModal, false);
+      otherPages.back()->closed = true;
+      o.Tick(100);
+      EXPECT_EQ(o.pages.Count(), 4) << "the page that opened the loop stays until the loop ends";
+      checked = true;
+    };
+    other.ShowModal(otherModal, false);
+    EXPECT_EQ(e.modalFloor, 2);
+    EXPECT_EQ(other.modalFloor, 0);
+    delete otherModal;
+    other.pages.Clear(false);
+    for (TestPage* page : otherPages) delete page;
+    e.ClosePage(modal, false);
+  };
+  engine.ShowModal(modal, false);
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(engine.modalFloor, 0);
+  EXPECT_EQ(engine.pages.Count(), 2);
+  delete modal;
+  engine.pages.Clear(false);
+  delete opener;
+  delete main;
+}
+
 // ---- Transitions ---------------------------------------------------------------------------
 
 class Transitions : public PageStack {

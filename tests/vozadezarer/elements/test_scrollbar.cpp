@@ -607,6 +607,27 @@ TEST_F(ScrollBarTest, AHeldArrowWhoseReleaseWentElsewhereLetsGo) {
   EXPECT_FALSE(b.upPressed || b.downPressed);
 }
 
+// A bar that does not glide, on a page where something else animates, asks for no frame when
+// its position is brought up to date (as each paint of its box does): it is where it should be,
+// and a frame asked at every frame would keep the window painting with no time to move on.
+TEST_F(ScrollBarTest, AStillBarOnAnAnimatingPageAsksForNoFrame) {
+  for (const char* mode : {"iscroll", "iscroll3"}) {
+    SCOPED_TRACE(mode);
+    Bar& b = Make(mode, 16, 232);
+    page.pageAnimating = true;
+    for (const int32_t content : {1000, 100}) {  // at its top, and with nothing to scroll
+      Content(b, content, 200, 0.0f);
+      const int32_t before = engine.elementInvalidations;
+      b.UpdateScrollPosition();
+      Advance(16);
+      b.UpdateScrollPosition();
+      EXPECT_EQ(engine.elementInvalidations, before) << content;
+      EXPECT_FLOAT_EQ(b.scrollOffset, 0.0f);
+    }
+    page.pageAnimating = false;
+  }
+}
+
 TEST_F(ScrollBarTest, HeldArrowsAutoScrollOnTheVirtualClock) {
   ArrowImages();
   struct Case {
