@@ -88,8 +88,8 @@ void TCopiasSinGuardar::Pulso(double ahora) {
     pendientes_.clear();
     for (int32_t i = 0; i < unidades.Count(); i++) {
       const std::string nombre = guardado.NombreSinGuardar(unidades.At(i));
-      if (nombre.empty()) continue;
-      nombres.insert(nombre);
+      if (nombre.empty() && !copiaPropia_) continue;
+      if (!nombre.empty()) nombres.insert(nombre);
       pendientes_.insert(unidades.At(i));
     }
     for (auto it = escritas_.begin(); it != escritas_.end();) {
@@ -111,7 +111,11 @@ void TCopiasSinGuardar::Pulso(double ahora) {
     }
     it = pendientes_.erase(it);
     const std::string nombre = guardado.NombreSinGuardar(unidad);
-    if (nombre.empty()) continue;
+    if (nombre.empty()) {
+      // A whole with copies of its own writes them itself.
+      if (copiaPropia_ && TElementoGPS::EsValido(unidad) && copiaPropia_(unidad)) escrita = true;
+      continue;
+    }
     std::string texto = guardado.TextoSinGuardar(unidad);
     const uint64_t hash = std::hash<std::string>()(texto) | 1;  // 0 stands for a copy of an earlier run
     auto previa = escritas_.find(nombre);

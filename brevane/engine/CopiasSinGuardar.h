@@ -48,6 +48,10 @@ class TCopiasSinGuardar {
   void Conecta(TDatos_Velmora* datos, TElementoGPS* raiz);
   // What holds the copy of a whole back while it answers true for it (null: nothing).
   void SetRetencion(std::function<bool(const TElementoGPS* unidad)> retenidos) { retenidos_ = std::move(retenidos); }
+  // What copies a whole that keeps copies of its own (a recording: no copy of it goes here),
+  // asked for each such whole that awaits a save when the others are copied: true when it
+  // wrote one (null: those wholes are left to themselves).
+  void SetCopiaPropia(std::function<bool(const TElementoGPS* unidad)> copia) { copiaPropia_ = std::move(copia); }
 
   // Reads back the copies a run left: a demo folder takes its copy's values, a data file is
   // loaded from its copy (a file the user had opened is opened again), each marked as awaiting
@@ -71,6 +75,7 @@ class TCopiasSinGuardar {
   TDatos_Velmora* datos_ = nullptr;
   TElementoGPS* raiz_ = nullptr;
   std::function<bool(const TElementoGPS*)> retenidos_;
+  std::function<bool(const TElementoGPS*)> copiaPropia_;
   std::vector<std::string> recuperados_;
   bool recuperado_ = false;      // Recupera read the copies back: a clean end may remove them
   uint64_t visto_ = 0;           // TElementoGPS::Cambios as of the last look at the wholes

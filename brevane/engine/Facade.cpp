@@ -183,6 +183,7 @@ void TVelmoraEngineInterface::Inicializa0() {
     Log((DString("Configuration not read, defaults kept: ") << error).c_str(), true);
     store->Clear();
   }
+  ajustesLeidos_ = true;
   DString pasos;
   if (primerInicio && !store->GetText(config_.pasosIniciales.Nombre().c_str(), pasos))
     store->SetText(config_.pasosIniciales.Nombre().c_str(), TConfig::kPasosInicialesPrimerInicio);
@@ -318,7 +319,9 @@ void TVelmoraEngineInterface::Close(bool guarda) {
   copiasSinGuardar_.Cierra();
   DString error;
   bool saved = true;
-  if (guarda) saved = config_.Store()->SaveDefault(&error);
+  // A run whose start never read the settings has none of its own to write.
+  const bool escribe = guarda && ajustesLeidos_;
+  if (escribe) saved = config_.Store()->SaveDefault(&error);
   if (!saved) Log((DString("The configuration was not saved: ") << error).c_str(), true);
   for (TVectorComandas* l : {&comandasMenuOnRoad, &comandasMenuOffRoad, &comandasMenuRouting3, &comandasToolbarOnRoad,
                              &comandasToolbarOffRoad, &comandasToolbarRouting3, &comandasContextMapa,
@@ -326,7 +329,8 @@ void TVelmoraEngineInterface::Close(bool guarda) {
     l->LiberaRetirados();
   configManagers_.clear();
   grabador_.Cierra();
-  J().Addf("call Close(%s) -> %s", guarda ? "true" : "false", saved ? "saved" : "not saved");
+  J().Addf("call Close(%s) -> %s", guarda ? "true" : "false",
+           !saved ? "not saved" : escribe ? "saved" : guarda ? "settings never read: left alone" : "not saved");
 }
 
 bool TVelmoraEngineInterface::Monitores_RectVisible(const TRectIG& rect) const {

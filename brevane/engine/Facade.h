@@ -133,7 +133,8 @@ class TVelmoraEngineInterface {
   TMonitorProc* MonitorEscaneo() const { return escaneo_.get(); }
   bool Iniciado() const { return config_.listo; }
   void InicializaHWSettings();
-  // Shutdown: saves the configuration when asked, frees the retired command entries.
+  // Shutdown: saves the configuration when asked (and Inicializa0 read it), frees the retired
+  // command entries.
   void Close(bool guarda);
   // From the end of a successful start-up to Close, the settings file follows the store
   // within a second of a change (TGuardaAjustes), except while retenidos answers true: the
@@ -643,6 +644,9 @@ class TVelmoraEngineInterface {
   TCopiasSinGuardar copiasSinGuardar_;  // after datos_: it copies datos_'s wholes
   TGuardaAjustes guardaAjustes_;
   int32_t ganchoGuardado_ = 0;  // the beat hook that drives guardaAjustes_ and copiasSinGuardar_ (0: none)
+  // Inicializa0 read the settings file: only then may the store be written back to it (a run
+  // that never read it, as a second start, would empty the running program's settings).
+  bool ajustesLeidos_ = false;
   bool avisadosRecuperados_ = false;
   static void LatidoGuardado(void* user);
   DString errorIdiomas_;

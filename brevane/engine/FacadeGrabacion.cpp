@@ -25,6 +25,9 @@ void TVelmoraEngineInterface::IniciaGrabador() {
 
 void TVelmoraEngineInterface::IniciaCopiasSinGuardar() {
   copiasSinGuardar_.Conecta(&Datos(), GetRaizDatos());
+  // A recording the user renamed or recoloured has its own copy written again, as the other
+  // data's copies go to theirs.
+  copiasSinGuardar_.SetCopiaPropia([this](const TElementoGPS* unidad) { return grabador_.CopiaCambios(unidad); });
   DString error;
   if (!copiasSinGuardar_.Recupera(error)) {
     Log((DString("Unsaved data not read back: ") << error).c_str(), true);

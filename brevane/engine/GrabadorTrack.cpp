@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <string>
 #include <system_error>
 
 #include "engine/ArchivoDatos.h"
@@ -40,6 +41,14 @@ TTrack* LeeGrabacion(const TStringNomFitx& file, DString& error) {
   }
   error.Dsprintf("%s: holds no track", file.c_str());
   return nullptr;
+}
+
+// What a recording's copy holds, in short: the text around its points and their count (a
+// recording only grows, so two copies with as many points hold the same ones).
+size_t FirmaCopia(const ArchivoDatos::TCopiaLinea& copia) {
+  const size_t firma =
+      std::hash<std::string>()(copia.antes + '\n' + copia.despues + '\n' + std::to_string(copia.puntos.size()));
+  return firma == 0 ? 1 : firma;
 }
 
 bool MasNuevo(const TStringNomFitx& a, const TStringNomFitx& b) {
@@ -204,7 +213,7 @@ void TGrabadorTrack::Pausa() {
   if (estado != 1) return;
   SetEstado(-1);
   if (TTrack* t = Actual()) {
-    if (const TGrabacion* g = Busca(t)) EscribeCopia(*g);
+    if (TGrabacion* g = Busca(t)) EscribeCopia(*g);
     J().Addf("recording %s paused", t->GetNombre().c_str());
     Avisa(t);
   }
@@ -225,7 +234,7 @@ void TGrabadorTrack::Detiene() {
     Avisa(carpeta);
     return;
   }
-  if (const TGrabacion* g = Busca(t)) EscribeCopia(*g);
+  if (TGrabacion* g = Busca(t)) EscribeCopia(*g);
   J().Addf("recording %s stopped: %d points", t->GetNombre().c_str(), static_cast<int>(t->Puntos().size()));
   Avisa(t);
 }
@@ -262,7 +271,7 @@ void TGrabadorTrack::Punto(const TPuntoTrack& punto, double ahora, bool salto) {
 void TGrabadorTrack::Pulso(double ahora) {
   if (!copiaPendiente_ || ahora - ultimaCopia_ < kIntervaloCopiaMs) return;
   TTrack* t = Actual();
-  const TGrabacion* g = t ? Busca(t) : nullptr;
+  TGrabacion* g = t ? Busca(t) : nullptr;
   if (!g) {
     copiaPendiente_ = false;
     return;
@@ -273,16 +282,34 @@ void TGrabadorTrack::Pulso(double ahora) {
   Avisa(t);
 }
 
-void TGrabadorTrack::EscribeCopia(const TGrabacion& g) {
+void TGrabadorTrack::EscribeCopia(TGrabacion& g) {
   copiaPendiente_ = false;
   if (!TElementoGPS::EsValido(g.track) || g.track->Puntos().empty()) return;
   // The writer gets the points, not a text of them: the file is made point by point, so a long
   // recording never has its whole text in memory.
   auto copia = std::make_shared<ArchivoDatos::TCopiaLinea>();
   if (!ArchivoDatos::TomaCopiaLinea(*g.track, *copia)) return;
+  EntregaCopia(g, std::move(copia));
+}
+
+void TGrabadorTrack::EntregaCopia(TGrabacion& g, std::shared_ptr<ArchivoDatos::TCopiaLinea> copia) {
+  g.firma = FirmaCopia(*copia);
   const TStringNomFitx ruta = EnCarpeta(CarpetaCopias(), g.nombre);
   escritor_.Escribe(ruta.c_str(),
                     [ruta, copia](DString& error) { return ArchivoDatos::EscribeCopiaLinea(ruta, *copia, error); });
+}
+
+bool TGrabadorTrack::CopiaCambios(const TElementoGPS* e) {
+  TGrabacion* g = Busca(e);
+  if (!g || !TElementoGPS::EsValido(g->track) || !g->track->GetModificado() || g->track->Puntos().empty())
+    return false;
+  auto copia = std::make_shared<ArchivoDatos::TCopiaLinea>();
+  if (!ArchivoDatos::TomaCopiaLinea(*g->track, *copia) || FirmaCopia(*copia) == g->firma) return false;
+  J().Addf("recording %s changed: its copy is written again", g->nombre.c_str());
+  // A recording that grows writes its next copy from here on.
+  if (g->track == Actual()) copiaPendiente_ = false;
+  EntregaCopia(*g, std::move(copia));
+  return true;
 }
 
 void TGrabadorTrack::Olvida(TElementoGPS* e) {

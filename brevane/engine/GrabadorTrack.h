@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,11 @@ class TGrabadorTrack {
   void Punto(const TPuntoTrack& punto, double ahora, bool salto);
   // Writes the copy of a recording that grew once kIntervaloCopiaMs passed since the last one.
   void Pulso(double ahora);
+  // e, awaiting a save, may have been changed otherwise than by recording (renamed,
+  // recoloured): when it is a recording whose file would now hold other than the last copy this
+  // run wrote (a copy an earlier run left counts as other), the copy is written again. True
+  // when a copy was handed to the writer.
+  bool CopiaCambios(const TElementoGPS* e);
 
   // The names of the recordings the last Recupera read back from copies a run left unsaved.
   const std::vector<std::string>& Recuperadas() const { return recuperadas_; }
@@ -103,13 +109,16 @@ class TGrabadorTrack {
   struct TGrabacion {
     TTrack* track;        // owned by the data tree
     std::string nombre;   // the file name both files share ("track-20260101-120000.json")
+    size_t firma = 0;     // what the last copy of this run held (0: none yet)
   };
   TGrabacion* Busca(const TElementoGPS* e);
   const TGrabacion* Busca(const TElementoGPS* e) const;
   // Registers t as a whole of its own saved to its file; after a save its copy goes.
   void Registra(const TGrabacion& g);
   // Hands the recording's copy to the writer.
-  void EscribeCopia(const TGrabacion& g);
+  void EscribeCopia(TGrabacion& g);
+  // Hands a copy taken of the recording to the writer.
+  void EntregaCopia(TGrabacion& g, std::shared_ptr<ArchivoDatos::TCopiaLinea> copia);
   void SetEstado(int32_t estado);
   void Avisa(TElementoGPS* e);
 

@@ -144,6 +144,8 @@ TConfig::TConfig(TConfigStore* store)
       zoomRepetido("map.zoomAutoRepeat", true, store_),
       dobleClick("map.doubleClick", true, store_),
       toleranciaToque("map.tapTolerance", 8, store_),
+      vista3D("map.view3D", 0, store_),
+      rumboArriba("map.headingUp", false, store_),
       limiteBloqueoVelocidad("safety.speedLockLimit", 0.0, store_),
       barrasNavegacion("map.navigationBars", true, store_),
       reglaSlider("map.viewSliderRule", 0, store_),

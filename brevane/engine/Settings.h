@@ -168,6 +168,8 @@ class TConfig {
   TvarConfigBool zoomRepetido;        // "map.zoomAutoRepeat" | true
   TvarConfigBool dobleClick;          // "map.doubleClick" | true | the map gadget's double tap
   TvarConfigInt toleranciaToque;      // "map.tapTolerance" | 8 | pixels: a release nearer than twice this is a tap
+  TvarConfigInt vista3D;              // "map.view3D" | 0 | the map viewer's 3-D mode: 0 flat, 1 and 2 the two 3-D views; 269
+  TvarConfigBool rumboArriba;         // "map.headingUp" | false | the map turns with the heading (else north up); 105, 142
   TvarConfigFloat limiteBloqueoVelocidad;  // "safety.speedLockLimit" | 0 (off)
   TvarConfigBool barrasNavegacion;    // "map.navigationBars" | true
   TvarConfigInt reglaSlider;          // "map.viewSliderRule" | 0

@@ -27,6 +27,7 @@
 #include "engine/GrabadorTrack.h"
 #include "engine/Propiedades.h"
 #include "engine/Town.h"
+#include "engine/viewer/Visor.h"
 #include "pages/device/PageKeysSelector.h"
 #include "pages/dialogs/PageInputSaveFiles.h"
 #include "pages/dialogs/PageMessageBox.h"
@@ -158,13 +159,14 @@ std::string KillReassignFirstKey(AppDriver& d) {
 // The settings and data a sweep changes, as a run holds them: the demo track's name, the first
 // demo waypoint's symbol and the count of wholes the save page offers.
 struct KillSettings {
-  int32_t units = -1, windowMode = -1, night = -1, onRoad = -1;
+  int32_t units = -1, windowMode = -1, night = -1, onRoad = -1, view3D = -1;
+  bool headingUp = false;
   std::string firstKey;
   std::string track, symbol;
   int32_t unsaved = -1;
   bool operator==(const KillSettings& o) const {
     return units == o.units && windowMode == o.windowMode && night == o.night && onRoad == o.onRoad &&
-           firstKey == o.firstKey && track == o.track && symbol == o.symbol && unsaved == o.unsaved;
+           view3D == o.view3D && headingUp == o.headingUp && firstKey == o.firstKey && track == o.track && symbol == o.symbol && unsaved == o.unsaved;
   }
 };
 
@@ -183,14 +185,16 @@ KillSettings KillHeld(AppDriver& d) {
   s.windowMode = config.modoVentana.GetValor();
   s.night = config.modoNoche.GetValor();
   s.onRoad = config.modoOnRoad.GetValor();
+  s.view3D = d.App()->Engine().Get3DMode();
+  s.headingUp = d.App()->Engine().Visor() && d.App()->Engine().Visor()->GetRumboArriba();
   s.firstKey = KillFirstEditableKey(d);
   return s;
 }
 
 std::ostream& operator<<(std::ostream& out, const KillSettings& s) {
   return out << "units " << s.units << ", window " << s.windowMode << ", night " << s.night << ", on road "
-             << s.onRoad << ", first key " << s.firstKey << ", track " << s.track << ", symbol " << s.symbol
-             << ", unsaved " << s.unsaved;
+             << s.onRoad << ", 3-D " << s.view3D << ", heading up " << s.headingUp << ", first key " << s.firstKey
+             << ", track " << s.track << ", symbol " << s.symbol << ", unsaved " << s.unsaved;
 }
 
 // The top page, a properties page with a change it has not taken, is killed a few seconds
@@ -232,6 +236,8 @@ TEST(AppKill, EveryConfirmedChangeAndRecordingIsThereAfterAKillAtAnyMoment) {
     ASSERT_EQ(atStart.units, 0);
     ASSERT_EQ(atStart.night, 0);
     ASSERT_EQ(atStart.onRoad, 0);
+    ASSERT_EQ(atStart.view3D, 0);
+    ASSERT_FALSE(atStart.headingUp);
     ASSERT_EQ(atStart.unsaved, 0);
     demoTrack = atStart.track;
     tracks = d.App()->Engine().Pueblo().Track()->GetPadre()->GetNombre().c_str();
@@ -243,11 +249,13 @@ TEST(AppKill, EveryConfirmedChangeAndRecordingIsThereAfterAKillAtAnyMoment) {
       expected["units"] = KillHeld(d2);
       ASSERT_EQ(expected["units"].units, 1);
       KillLeaves(d2, kills, "units");
-      // 2. The key map's OK, full screen (F11's command), an option tile (night mode) and a
-      // tab of the menu (on-road mode), each as its control runs it.
+      // 2. The key map's OK, full screen (F11's command), option tiles (night mode, the 3-D
+      // view, heading up) and a tab of the menu (on-road mode), each as its control runs it.
       EXPECT_NE(KillReassignFirstKey(d2), atStart.firstKey);
       d2.App()->ExecuteCommandNumber(128);
       d2.App()->ExecuteCommandNumber(129);
+      d2.App()->ExecuteCommandNumber(269);
+      d2.App()->ExecuteCommandNumber(142);
       d2.App()->ExecuteCommandNumber(276);
       d2.After(1000, [&](AppDriver& d3) {
         SettingsWritten(d3);
@@ -255,6 +263,8 @@ TEST(AppKill, EveryConfirmedChangeAndRecordingIsThereAfterAKillAtAnyMoment) {
         EXPECT_EQ(expected["options"].windowMode, 3);
         EXPECT_EQ(expected["options"].night, 1);
         EXPECT_EQ(expected["options"].onRoad, 1);
+        EXPECT_EQ(expected["options"].view3D, 1);
+        EXPECT_TRUE(expected["options"].headingUp);
         KillLeaves(d3, kills, "options");
         // 3. A settings page with a change it has not taken yet: its Cancel could still drop it.
         ASSERT_NE(KillChooseUnits(d3, 2), nullptr);

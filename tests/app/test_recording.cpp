@@ -12,11 +12,16 @@
 
 #include "AppTestKit.h"
 #include "AppTestPages.h"
+#include "PropertiesKit.h"
 #include "RecordingsKit.h"
 #include "common/TempFolder.h"
 #include "controls/ElementCheckBox.h"
+#include "controls/ElementComboBox.h"
+#include "controls/ElementTextBox.h"
 #include "elements/ElementListBox.h"
+#include "engine/CopiasSinGuardar.h"
 #include "engine/GrabadorTrack.h"
+#include "engine/Propiedades.h"
 #include "engine/Town.h"
 #include "engine/viewer/Visor.h"
 #include "pages/dialogs/PageInputSaveFiles.h"
@@ -113,6 +118,37 @@ bool RecordingChooseRow(AppDriver& d, TVOZADEzarerElementListBox* list, const st
   if (row < 0) return false;
   ChooseMenuRow(d, list, row);
   return true;
+}
+
+// What a kill leaves of a run: its data folder, copied into the folder left once the writers
+// have done what the seconds before the kill handed them.
+void RecordingKilled(AppDriver& d, const std::string& left) {
+  namespace fs = std::filesystem;
+  Recorder(d).EsperaEscrituras();
+  d.App()->Engine().CopiasSinGuardar().Espera();
+  if (fs::exists(d.AppData() + "/data"))
+    fs::copy(d.AppData() + "/data", left + "/data", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+// The one recording renamed and coloured red on its properties page, which is left by its back
+// button; the run is killed four seconds later (its data folder kept in left).
+void RecordingRenamedThenKilled(AppDriver& d, const std::string& left) {
+  const std::vector<TTrack*> recs = Recordings(d);
+  ASSERT_EQ(recs.size(), 1u);
+  TPageProperties3* page = props::Open(d, recs[0]);
+  auto* name = dynamic_cast<TVOZADEzarerElementTextBox*>(props::Editor(page, "textbox:700"));
+  ASSERT_NE(name, nullptr);
+  name->value = "Morning commute";
+  props::Raise(name, "textBoxValueChanged");
+  // The rows are made again after a change: the colour's editor is looked up after it.
+  auto* colour = dynamic_cast<TVOZADEzarerElementComboBox*>(props::Editor(page, "combobox:940"));
+  ASSERT_NE(colour, nullptr);
+  ASSERT_TRUE(props::Raise(colour, "fillElementFieldOptionsCombo"));
+  colour->listBox->selectedIndex = 1;
+  props::Raise(colour, "comboBoxValueChanged");
+  props::Raise(page->editor->btnTitleOk, page->editor->btnTitleOk->onCommand.c_str());
+  d.UI()->CloseMarkedPages(false);
+  d.After(4000, [left](AppDriver& d2) { RecordingKilled(d2, left); });
 }
 
 }  // namespace
@@ -444,5 +480,55 @@ TEST(AppRecording, EveryWayOfStartingARecordingKeepsAllButItsLastSecondsThroughA
     EXPECT_EQ(notices[0], "Recording \"" + name +
                               "\" was recovered after the program ended without quitting: save it or delete it "
                               "(Data > Tracks).");
+  }
+}
+
+// A recording renamed and recoloured on its properties page keeps its new name and colour
+// through a kill a few seconds later, whether it was read back after an earlier kill or
+// recorded and stopped in this run: the next start has it so, still to be saved.
+TEST(AppRecording, ARecordingRenamedAndRecolouredKeepsBothThroughAKill) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    bool killedFirst;  // recorded, killed and read back before the edit; else stopped in the run
+  };
+  for (const Case& c : {Case{"read back after a kill", true}, Case{"stopped", false}}) {
+    SCOPED_TRACE(c.what);
+    TempFolder recorded("recorded"), edited("edited");
+    AppDriver first;
+    first.Run("", [&](AppDriver& d) {
+      d.App()->ExecuteCommandNumber(202);
+      d.After(10000, [&](AppDriver& d2) {
+        if (c.killedFirst) {
+          RecordingKilled(d2, recorded.path());
+          return;
+        }
+        d2.App()->ExecuteCommandNumber(291);
+        RecordingRenamedThenKilled(d2, edited.path());
+      });
+    });
+    if (c.killedFirst) {
+      AppDriver second;
+      fs::copy(recorded.path() + "/data", second.AppData() + "/data", fs::copy_options::recursive);
+      second.Run("", [&](AppDriver& d) {
+        ASSERT_EQ(Recordings(d).size(), 1u) << "read back";
+        RecordingRenamedThenKilled(d, edited.path());
+      });
+    }
+    AppDriver next;
+    ASSERT_TRUE(fs::exists(edited.path() + "/data"));
+    fs::copy(edited.path() + "/data", next.AppData() + "/data", fs::copy_options::recursive);
+    next.Run("", [&](AppDriver& d) {
+      const std::vector<TTrack*> recs = Recordings(d);
+      ASSERT_EQ(recs.size(), 1u);
+      EXPECT_EQ(std::string(recs[0]->GetNombre().c_str()), "Morning commute");
+      TValCampo colour;
+      recs[0]->ValorCampo(kPropCampoColor, colour, true);
+      EXPECT_EQ(std::string(colour.texto.c_str()), "Red");
+      EXPECT_GT(recs[0]->Puntos().size(), 0u);
+      VectorP<TElementoGPS> pending(0, 10, false);
+      d.App()->Engine().Datos().GetElemParaGuardar(pending);
+      EXPECT_GE(pending.Find(recs[0]), 0) << "still offered on the save page";
+    });
   }
 }

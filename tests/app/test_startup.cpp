@@ -10,9 +10,10 @@
 
 #include <chrono>
 #include <cstring>
-#include <iterator>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -419,6 +420,42 @@ TEST(AppStartup, SecondStartAsksTheFirstToComeForwardAndEnds) {
     for (const std::string& op : driver.WindowOps()) raised = raised || op == "raise";
     EXPECT_TRUE(raised);
   }
+}
+
+namespace {
+
+// Every file of the application-data folder with its bytes, the lock file aside.
+std::map<std::string, std::string> StartupFiles(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file() || entry.path().filename() == TSingleInstance::kLockName) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[fs::relative(entry.path(), folder).string()] =
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return files;
+}
+
+}  // namespace
+
+// A second start while the first runs ends without touching the first's files: the settings
+// (which it never read), a recording's copy and the copies of unsaved data stay byte for byte,
+// and no file appears, so that a power cut of the first leaves the next start everything.
+TEST(AppStartup, ASecondStartLeavesEveryFileOfTheFirstAsItWas) {
+  AppDriver driver;
+  std::ofstream(driver.AppData() + "/brevane.cfg")
+      << "mode.onRoad=1\nlanguage=2\nunits.system=1\nstartup.initialSteps=stepShowPageIdioma:never\n";
+  fs::create_directories(driver.AppData() + "/data/recording");
+  fs::create_directories(driver.AppData() + "/data/unsaved");
+  std::ofstream(driver.AppData() + "/data/recording/track-20260101-120000.json") << "{\"a recording\": 1}";
+  std::ofstream(driver.AppData() + "/data/unsaved/folder-town_tracks.json") << "{\"unsaved\": 1}";
+  const std::map<std::string, std::string> before = StartupFiles(driver.AppData());
+  TSingleInstance first;
+  ASSERT_EQ(first.Acquire(driver.AppData()), TSingleInstance::TResult::Acquired);
+  EXPECT_EQ(driver.Run(), 0);
+  EXPECT_TRUE(driver.JournalHas("app second start: raise asked"));
+  EXPECT_EQ(StartupFiles(driver.AppData()), before);
+  EXPECT_FALSE(driver.JournalHas("Close(true) -> saved"));
 }
 
 TEST(AppStartup, RaiseRequestsFromOtherTextsAreIgnored) {

@@ -262,7 +262,7 @@ bool TVisor_VelmoraTarvo::EncuadraLinea(const TTrackRutaBase& linea) {
   const double w = hayRect_ && rect_.Width() > 0 ? rect_.Width() : 800;
   const double h = hayRect_ && rect_.Height() > 0 ? rect_.Height() : 480;
   double dx = x1 - x0, dy = y1 - y0;
-  if (GetRotacion() != 0 || modo3D_ != 0) dx = dy = std::hypot(dx, dy);
+  if (GetRotacion() != 0 || Get3DMode() != 0) dx = dy = std::hypot(dx, dy);
   const std::vector<double>& escalas = Escalas();
   int32_t paso = static_cast<int32_t>(escalas.size()) - 1;
   for (int32_t i = 0; i < static_cast<int32_t>(escalas.size()); i++) {
@@ -303,7 +303,7 @@ void TVisor_VelmoraTarvo::ZoomWheel(int32_t delta, const TPointIG& point) {
 }
 
 double TVisor_VelmoraTarvo::GetRotacion() const {
-  if (!rumboArriba_ || !estado_.valido) return 0;
+  if (!GetRumboArriba() || !estado_.valido) return 0;
   return estado_.rumbo;
 }
 
@@ -344,7 +344,16 @@ void TVisor_VelmoraTarvo::PausaCentrado(bool pause) {
   pausaCentrado_ = pause;
 }
 
-void TVisor_VelmoraTarvo::Set3DMode(int32_t mode) { modo3D_ = mode < 0 || mode > 2 ? 0 : mode; }
+int32_t TVisor_VelmoraTarvo::Get3DMode() const {
+  const int32_t mode = motor_.Config().vista3D.GetValor();
+  return mode < 0 || mode > 2 ? 0 : mode;
+}
+
+void TVisor_VelmoraTarvo::Set3DMode(int32_t mode) {
+  motor_.Config().vista3D.SetValor(mode < 0 || mode > 2 ? 0 : mode);
+}
+
+bool TVisor_VelmoraTarvo::GetRumboArriba() const { return motor_.Config().rumboArriba.GetValor(); }
 
 bool TVisor_VelmoraTarvo::GetModoNoche() const { return motor_.Config().modoNoche.GetValor() != 0; }
 
@@ -381,7 +390,7 @@ TVisor_VelmoraTarvo::TVista TVisor_VelmoraTarvo::VistaActual(const TRectIG& rect
   v.cy = cy;
   v.mpp = GetMetrosPorPixel() / CosLat(cy);
   v.rot = GetRotacion();
-  v.modo3D = modo3D_;
+  v.modo3D = Get3DMode();
   v.ax = v.w / 2.0;
   v.ay = v.h / 2.0;
   if (autoCentro_ && !pausaCentrado_ && hayMarcador_ && !cursorFlecha_) {
@@ -519,13 +528,13 @@ bool TVisor_VelmoraTarvo::EfectoComanda(const TCommandVelmoraadv& c) {
       break;
     case 105:  // north up, an on/off command: a second press turns the map with the heading
     case 142:  // heading up, the same switch seen from the other side
-      rumboArriba_ = !rumboArriba_;
+      motor_.Config().rumboArriba.SetValor(!GetRumboArriba());
       break;
     case 2512:
       SetAutoCentro(!autoCentro_);
       break;
     case 269:
-      Set3DMode(param >= 0 && param <= 2 ? param : (modo3D_ + 1) % 3);
+      Set3DMode(param >= 0 && param <= 2 ? param : (Get3DMode() + 1) % 3);
       break;
     case 130:
       // The cross stands at the view's centre: the view stops following the position (and
@@ -586,8 +595,8 @@ bool TVisor_VelmoraTarvo::EfectoComanda(const TCommandVelmoraadv& c) {
   }
   J().Addf("viewer: command %d applied (scale step %d, heading-up %s, auto-centre %s, 3-D %d, cursor %s, "
            "recording %d)",
-           static_cast<int>(c.comanda), static_cast<int>(paso_), SiNo(rumboArriba_), SiNo(autoCentro_),
-           static_cast<int>(modo3D_), SiNo(cursorFlecha_), static_cast<int>(EstadoGrabacion()));
+           static_cast<int>(c.comanda), static_cast<int>(paso_), SiNo(GetRumboArriba()), SiNo(autoCentro_),
+           static_cast<int>(Get3DMode()), SiNo(cursorFlecha_), static_cast<int>(EstadoGrabacion()));
   return true;
 }
 
@@ -602,11 +611,11 @@ bool TVisor_VelmoraTarvo::EstadoVista(const TCommandVelmoraadv& c, TEstadoComand
       return true;
     case 105:
       e.tipo = 1;
-      e.activo = rumboArriba_ ? 0 : 1;
+      e.activo = GetRumboArriba() ? 0 : 1;
       return true;
     case 142:
       e.tipo = 1;
-      e.activo = rumboArriba_ ? 1 : 0;
+      e.activo = GetRumboArriba() ? 1 : 0;
       return true;
     case 2512:
       e.tipo = 1;
@@ -614,7 +623,7 @@ bool TVisor_VelmoraTarvo::EstadoVista(const TCommandVelmoraadv& c, TEstadoComand
       return true;
     case 269:
       e.tipo = 1;
-      e.activo = modo3D_ != 0 ? 1 : 0;
+      e.activo = Get3DMode() != 0 ? 1 : 0;
       return true;
     case 130:
       e.tipo = 1;

@@ -355,12 +355,14 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   void ZoomWheel(int32_t delta, const TPointIG& point);
   // Rotation of the map in degrees (the direction shown up); heading-up follows the heading.
   double GetRotacion() const;
-  bool GetRumboArriba() const { return rumboArriba_; }
+  // Heading up and the 3-D mode are the user's settings ("map.headingUp", "map.view3D"): the
+  // view shows them as they are kept, from one run to the next.
+  bool GetRumboArriba() const;
   bool GetAutoCentro() const { return autoCentro_; }
   void SetAutoCentro(bool on);
   // Pauses following the position (true; the view stays where it is) or resumes it.
   void PausaCentrado(bool pause);
-  int32_t Get3DMode() const { return modo3D_; }
+  int32_t Get3DMode() const;
   void Set3DMode(int32_t mode);
   bool GetCursorFlecha() const { return cursorFlecha_; }
   bool GetModoNoche() const;
@@ -543,11 +545,9 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
 
   double cx_ = 0, cy_ = 0;  // Mercator centre
   int32_t paso_ = kEscalaInicial;
-  bool rumboArriba_ = false;
   bool autoCentro_ = true;
   bool pausaCentrado_ = false;
   bool mapaIntentado_ = false;  // a map was opened or tried
-  int32_t modo3D_ = 0;
   bool cursorFlecha_ = false;
   TPointIG marcador_{-1, -1};
   bool hayMarcador_ = false;

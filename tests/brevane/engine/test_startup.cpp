@@ -102,6 +102,18 @@ TEST_F(EngineTest, TheStartUpCallsAreJournaledInOrder) {
   EXPECT_TRUE(std::filesystem::exists(AppData() + "/brevane.cfg"));
 }
 
+// An engine that never read the settings file (a second start ends before the facade's first
+// start) leaves it as it is when it closes: it holds another run's settings, not its own.
+TEST_F(EngineTest, CloseLeavesASettingsFileItNeverReadAsItWas) {
+  std::filesystem::create_directories(AppData());
+  const std::string settings = "mode.onRoad=1\nlanguage=2\nunits.system=1\n";
+  Escribe(AppData() + "/brevane.cfg", settings);
+  engine_->Close(true);
+  std::ifstream f(AppData() + "/brevane.cfg");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>()), settings);
+  EXPECT_TRUE(Journal("call Close(true) -> settings never read: left alone"));
+}
+
 std::atomic<int> g_progressCalls{0};
 bool SplashWaits(void*, TMonitorProc* monitor, const char* text, const char*, bool*, EModoProcesosLentos kind, bool) {
   g_progressCalls++;
