@@ -187,21 +187,6 @@ TEST(AppMapEscape, EscapeBringsTheMapBackToTheCarAndNeverStopsFollowing) {
   }
 }
 
-// Kestrelhaven, Harbour Street 7 found and taken: the guidance runs toward it.
-void MapTapsNavigateToHarbour(AppDriver& d) {
-  auto* page = new TPageMenuAddress(d.App(), "", 0);
-  page->openerOwned = true;
-  d.UI()->ShowPage(page);
-  TypeKeys(d, u"KESTREL");
-  ASSERT_TRUE(ChooseAddress(d, page, "Harbour (Kestrelhaven, Westmark)"));
-  TypeKeys(d, u"HARB");
-  ASSERT_TRUE(ChooseAddress(d, page, "Harbour Street"));
-  TypeKeys(d, u"7");
-  d.Command("ok");
-  if (d.UI()->GetTopPage() == page) d.UI()->ClosePage(page, false);
-  delete page;
-}
-
 // Waits (at most tries seconds) for a notice on top, then runs then with its place.
 void MapTapsAwaitNotice(AppDriver& d, int32_t tries, std::function<void(AppDriver&, TRectIG)> then) {
   if (TPageMessageBox* box = OpenTop<TPageMessageBox>(d)) {
@@ -246,7 +231,7 @@ TEST(AppFirstTap, AfterTheArrivalNoticeClosedItselfTheToolBarsActAtTheFirstTap) 
   driver.SetWindowSize(800, 480);
   bool reached = false;
   driver.Run("", [&reached](AppDriver& d) {
-    MapTapsNavigateToHarbour(d);
+    FindAddressAndOk(d);
     MapTapsAwaitNotice(d, 600, [&reached](AppDriver& d2, TRectIG card) {
       d2.After(9000, [&reached, card](AppDriver& d3) {
         ASSERT_EQ(d3.UI()->pages.Count(), 1) << "closed by its count-down: " << d3.PageStack();
