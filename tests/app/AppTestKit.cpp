@@ -1,5 +1,7 @@
 #include "AppTestKit.h"
 
+#include <gtest/gtest.h>
+
 #include "core/Command.h"
 #include "engine/TestDriver.h"
 #include "engine/Commands.h"
@@ -81,6 +83,22 @@ bool ChooseAddress(AppDriver& d, TPageMenuAddress* page, const std::string& text
   page->ltbResult->selectedIndex = row;
   d.Command("resultListElementSelected");
   return true;
+}
+
+TGeoCode FindAddressAndOk(AppDriver& d) {
+  auto* page = new TPageMenuAddress(d.App(), "", 0);
+  page->openerOwned = true;
+  d.UI()->ShowPage(page);
+  TypeKeys(d, u"KESTREL");
+  EXPECT_TRUE(ChooseAddress(d, page, "Harbour (Kestrelhaven, Westmark)"));
+  TypeKeys(d, u"HARB");
+  EXPECT_TRUE(ChooseAddress(d, page, "Harbour Street"));
+  TypeKeys(d, u"7");
+  d.Command("ok");
+  const TGeoCode place = page->place;
+  if (d.UI()->GetTopPage() == page) d.UI()->ClosePage(page, false);
+  delete page;
+  return place;
 }
 
 void ShowArrivalNotice(AppDriver& d) {

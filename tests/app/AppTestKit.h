@@ -77,6 +77,10 @@ void TypeKeys(AppDriver& d, const std::u16string& keys);
 // top page); false when no row has it.
 bool ChooseAddress(AppDriver& d, TPageMenuAddress* page, const std::string& text);
 
+// Finds Kestrelhaven, Harbour Street, number 7 on the address page and takes it ("ok"): the
+// guidance starts toward it. The place the page chose.
+TGeoCode FindAddressAndOk(AppDriver& d);
+
 // The engine's arrival notice as it asks for one: modeless, closing itself after 8 seconds.
 void ShowArrivalNotice(AppDriver& d);
 

@@ -17,6 +17,7 @@
 #include "FramePicture.h"
 #include "WindowSizes.h"
 #include "OndrelApp.h"
+#include "CommandNumbers.h"
 #include "engine/Commands.h"
 #include "offscreen/OffscreenBackend.h"
 #include "pages/menus/PageMenu.h"
@@ -255,6 +256,70 @@ TEST(AppKeysFocus, TheFocusMarkStandsOutInEveryLookAndSize) {
       });
       EXPECT_TRUE(reached);
     }
+  }
+}
+
+// The entry of the focused tile of the menu (null: none focused, or no tile).
+const void* FocusedEntry(TPageMenu* menu) {
+  Element* focus = menu->focusedElement;
+  return focus && focus->onCommand == "menuItemClicked" ? reinterpret_cast<const void*>(focus->tagValue) : nullptr;
+}
+
+// While a track is recorded (its copy written to the disk every few seconds), a menu keeps the
+// focus on the tile the user moved it to, with the mark shown, so that Return runs that entry:
+// on the top level and on Options 1/2, in English and in Hebrew. A change of the data the menu
+// shows rebuilds its tiles and keeps the focus on the same entry.
+TEST(AppKeysFocus, TheMenuKeepsTheFocusWhereTheUserPutItWhileATrackIsRecorded) {
+  struct Case {
+    const char* what;
+    const char* language;  // "" English
+    int32_t level;         // the tile opened first by Return; 0 the top level
+  };
+  const Case cases[] = {{"top level", "", 0}, {"Options 1/2", "", kCommandOptionsMenu}, {"Hebrew", "2", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppDriver driver;
+    driver.SetWindowSize(800, 480);
+    if (*c.language) std::ofstream(driver.AppData() + "/brevane.cfg", std::ios::app) << "language=" << c.language << "\n";
+    bool reached = false;
+    driver.Run("", [&reached, &c](AppDriver& d) {
+      d.App()->ExecuteCommandNumber(202);  // start recording
+      Press(d, {kF2}, [&reached, &c](AppDriver& d1) {
+        auto* menu = Top<TPageMenu>(d1);
+        ASSERT_NE(menu, nullptr);
+        if (c.level) {
+          Element* tile = MenuTile(menu, c.level);
+          ASSERT_NE(tile, nullptr);
+          menu->SetFocusedElement(tile);
+        }
+        std::vector<uint32_t> keys;
+        if (c.level) keys.push_back(kReturn);
+        const uint32_t forward = d1.UI()->configuration.rightToLeft ? kLeft : kRight;
+        keys.insert(keys.end(), {forward, forward});
+        Press(d1, keys, [&reached, menu](AppDriver& d2) {
+          const void* chosen = FocusedEntry(menu);
+          Element* tile = menu->focusedElement;
+          ASSERT_NE(chosen, nullptr) << Focused(d2);
+          ASSERT_NE(menu->focusedElement, menu->FirstTile()) << "two steps from the first tile";
+          const int32_t levels = menu->levels.Count();
+          d2.After(7000, [&reached, menu, chosen, tile, levels](AppDriver& d3) {
+            ASSERT_EQ(Top<TPageMenu>(d3), menu) << d3.PageStack();
+            EXPECT_EQ(menu->levels.Count(), levels);
+            EXPECT_EQ(FocusedEntry(menu), chosen) << "the focus went to " << Focused(d3);
+            EXPECT_EQ(menu->focusedElement, tile) << "the copies of the recording made the tiles again";
+            EXPECT_TRUE(MarkShown(d3));
+            // What the menu shows changes (the 3D tile's tick): the tiles are made again, the
+            // focus stays on the entry.
+            d3.App()->ExecuteCommandNumber(kCommand3DView);
+            d3.App()->NotifyDataModified(nullptr, 0);
+            EXPECT_NE(menu->focusedElement, tile) << "made again";
+            EXPECT_EQ(FocusedEntry(menu), chosen) << "after a change of data: " << Focused(d3);
+            reached = true;
+          });
+        });
+      });
+    });
+    EXPECT_TRUE(reached);
   }
 }
 

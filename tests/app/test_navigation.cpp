@@ -63,22 +63,6 @@ void NavigationSettle(AppDriver& d) {
   }
 }
 
-// Kestrelhaven, Harbour Street, number 7, then "ok": the place the page chose.
-TGeoCode FindAddressAndOk(AppDriver& d) {
-  auto* page = new TPageMenuAddress(d.App(), "", 0);
-  page->openerOwned = true;
-  d.UI()->ShowPage(page);
-  TypeKeys(d, u"KESTREL");
-  EXPECT_TRUE(ChooseAddress(d, page, "Harbour (Kestrelhaven, Westmark)"));
-  TypeKeys(d, u"HARB");
-  EXPECT_TRUE(ChooseAddress(d, page, "Harbour Street"));
-  TypeKeys(d, u"7");
-  d.Command("ok");
-  const TGeoCode place = page->place;
-  if (d.UI()->GetTopPage() == page) d.UI()->ClosePage(page, false);
-  delete page;
-  return place;
-}
 
 // What the user sees once a navigation to place started: the route from the position to the
 // place, the guidance fields and the map following the position.

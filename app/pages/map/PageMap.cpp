@@ -563,6 +563,7 @@ void TPageMap::OnCommand(TVOZADEzarerCommand& command) {
     lastToolModeSwitch = engine->GetTicks();
     Refresh();
     Layout();
+    if (!engine->toolMode) FocusOffHiddenBars();
   } else {
     unhandled.push_back(name.c_str());
     command.handled = false;
@@ -601,6 +602,9 @@ void TPageMap::LoadToolbarButtons() {
 void TPageMap::OnTimer() {
   TVisor_VelmoraTarvo* viewer = app->MapViewer()->Visor();
   const uint32_t now = engine->GetTicks();
+  // Bars that hold the focus the keys moved are in use: they stay, and their idle time starts
+  // again once the focus leaves them.
+  if (engine->toolMode && !engine->focusMarkHidden && FocusOnBars()) lastToolModeSwitch = now;
   if (engine->toolMode && !(tlbMainToolBar && tlbMainToolBar->IsOverflowMenuOpen()) &&
       now - lastToolModeSwitch > kToolModeIdleMs && now - engine->lastInputTime > kToolModeIdleMs &&
       !(viewer && viewer->ModoHerramientas())) {
@@ -615,8 +619,24 @@ void TPageMap::OnTimer() {
     engine->toolMode = false;
     lastToolModeSwitch = now;
     Relayout();
+    FocusOffHiddenBars();
   }
   Refresh();
+}
+
+TVOZADEzarerElement* TPageMap::FocusOnBars() {
+  TVOZADEzarerElement* focus = GetOutermostPage()->focusedElement;
+  for (TVOZADEzarerElement* e = focus; e; e = e->parent)
+    if (e == sliderTop || e == sliderBottom) return focus;
+  return nullptr;
+}
+
+void TPageMap::FocusOffHiddenBars() {
+  TVOZADEzarerElement* focus = FocusOnBars();
+  if (!focus || focus->IsShown()) return;
+  TVOZADEzarerElementPage* outer = GetOutermostPage();
+  outer->SetFocusedElement(nullptr, true);
+  outer->FocusFirstControl();
 }
 
 void TPageMap::OnMouseWheel(int32_t x, int32_t y, int32_t delta) {

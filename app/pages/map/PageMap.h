@@ -150,4 +150,8 @@ class TPageMap : public TVOZADEzarerElementPage {
   bool ChartHasData();
   TVOZADEzarerElement* Need(const char* id);
   TVOZADEzarerElement* Optional(const char* id);
+  // The element that has the focus, when it lies on one of the sliding tool bars; else null.
+  TVOZADEzarerElement* FocusOnBars();
+  // The bars went: a focus left on them goes to the first control the page shows.
+  void FocusOffHiddenBars();
 };

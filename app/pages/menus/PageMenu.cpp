@@ -278,6 +278,44 @@ void TPageMenu::FocusAfterBuild(TVOZADEzarerElement* target) {
     SetFocusedElement(target);
     target->ScrollIntoView();
   }
+  shownState = LevelState();
+}
+
+std::string TPageMenu::LevelState() {
+  std::string state;
+  if (levels.Count() == 0) return state;
+  for (TItemComanda* entry : Entries(levels.At(levels.Count() - 1))) {
+    int32_t kind = 0, on = 0;
+    uint8_t shown = 0, enabled = 0;
+    app->CommandState(entry->comanda, entry->parametro.c_str(), &kind, &on, &shown, &enabled);
+    state += BoxLabel(entry->Nombre()).c_str();
+    state += '\t' + std::to_string(kind) + std::to_string(on) + std::to_string(shown) + std::to_string(enabled) +
+             (HiddenByText(entry) ? "h" : "") + '\n';
+  }
+  return state + std::to_string(app->Get3DMode()) + (OnRoad() ? "r" : "");
+}
+
+void TPageMenu::RefreshLevel() {
+  if (levels.Count() == 0 || LevelState() == shownState) return;
+  TVOZADEzarerElement* focus = focusedElement;
+  const bool onTile = focus && focus->onCommand == "menuItemClicked";
+  const bool onNextPage = focus && focus->onCommand == "showNextPage";
+  auto* entry = onTile ? reinterpret_cast<TItemComanda*>(focus->tagValue) : nullptr;
+  // A button of the page (Map, Quit, a mode tab) outlives the tiles made again.
+  TVOZADEzarerElement* button = focus && !onTile && !onNextPage ? focus : nullptr;
+  ShowLevel(levels.At(levels.Count() - 1), entry);
+  if (button && button->visible && button->enabled && button->isFocusable) {
+    SetFocusedElement(button);
+  } else if (onNextPage) {
+    VectorP<TVOZADEzarerElement> all(5, 5, false);
+    CollectDescendants(all, false);
+    for (int32_t i = 0; i < all.Count(); i++)
+      if (all.At(i)->onCommand == "showNextPage" && all.At(i)->IsShown()) {
+        SetFocusedElement(all.At(i));
+        break;
+      }
+    all.Clear(false);
+  }
 }
 
 void TPageMenu::ShowLevel(TVectorComandas* list, TItemComanda* remembered) {
@@ -523,7 +561,7 @@ bool TPageMenu::HandleMenuCommand(TVOZADEzarerCommand& command) {
     return true;
   }
   if (name == "zarnEngine_datosModificados") {
-    if (levels.Count() > 0) ShowLevel(levels.At(levels.Count() - 1), nullptr);
+    RefreshLevel();
     return true;
   }
   if (name == "cancel") {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "DString.h"
 #include "Vectors.h"
@@ -118,12 +119,19 @@ class TPageMenu : public TVOZADEzarerElementPage {
   // Starts the levels afresh from root: the start entry's sub-list (titled by its name) when
   // it has one, else the root itself (the main menu's title); shows that level.
   void StartLevels(TVectorComandas* root);
-  // Focus after a rebuild: the target, scrolled into view.
+  // Focus after a rebuild: the target, scrolled into view. Notes what the level then shows.
   void FocusAfterBuild(TVOZADEzarerElement* target);
+  // What the level shown tells the user of its entries: each one's name, whether it is shown,
+  // enabled and ticked, and the view the 3D tile shows. Equal texts draw the same tiles.
+  std::string LevelState();
+  // The data changed: the level is made again only when what it shows changed, and the focus
+  // stays on the entry (or the button, or the next-page tile) the user had put it on.
+  void RefreshLevel();
   // Whether the command state says the entry is shown.
   bool EntryShown(TItemComanda* entry);
   bool OnRoad();
   bool loaded = false;
+  std::string shownState;  // LevelState when the level was last made
 };
 
 class TPageMenu3 : public TPageMenu {

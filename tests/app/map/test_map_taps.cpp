@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 #include <string>
 
 #include "AppTestKit.h"
@@ -11,6 +12,9 @@
 #include "pages/dialogs/PageMessageBox.h"
 #include "pages/map/PageMap.h"
 #include "pages/menus/PageMenu.h"
+#include "controls/ElementSliderBox.h"
+#include "elements/ElementMenuItem.h"
+#include "engine/Commands.h"
 #include "CommandNumbers.h"
 #include "KeyCodes.h"
 
@@ -28,6 +32,25 @@ void MapTapsTap(AppDriver& d, TVOZADEzarerElement* element) {
 }
 
 bool MapTapsFollowing(AppDriver& d) { return viewercontrol::IsOn(d.App(), kCommandAutoCentre); }
+
+// The button of a tool bar that runs command number; null when the bar has none shown.
+TVOZADEzarerElement* MapTapsButton(TVOZADEzarerElementBox* bar, int32_t command) {
+  for (int32_t i = 0; bar && i < bar->childElements.Count(); i++) {
+    auto* item = dynamic_cast<TVOZADEzarerElementMenuItem*>(bar->childElements.At(i));
+    if (item && item->visible && item->commandItem && static_cast<TItemComanda*>(item->commandItem)->comanda == command) return item;
+  }
+  return nullptr;
+}
+
+bool MapTapsInside(TVOZADEzarerElement* element, TVOZADEzarerElement* ancestor) {
+  for (; element; element = element->parent)
+    if (element == ancestor) return true;
+  return false;
+}
+
+int32_t MapTapsRecording(AppDriver& d) { return d.App()->Engine().Config().estadoGrabacionTrack.GetValor(); }
+
+int32_t MapTapsStep(AppDriver& d) { return d.App()->Engine().Visor()->GetPasoEscala(); }
 
 }  // namespace
 
@@ -162,4 +185,123 @@ TEST(AppMapEscape, EscapeBringsTheMapBackToTheCarAndNeverStopsFollowing) {
       });
     });
   }
+}
+
+// Waits (at most tries seconds) for a notice on top, then runs then with its place.
+void MapTapsAwaitNotice(AppDriver& d, int32_t tries, std::function<void(AppDriver&, TRectIG)> then) {
+  if (TPageMessageBox* box = OpenTop<TPageMessageBox>(d)) {
+    then(d, MapTapsRect(box));
+    return;
+  }
+  ASSERT_GT(tries, 0) << "no arrival notice: " << d.PageStack();
+  d.After(1000, [tries, then](AppDriver& d2) { MapTapsAwaitNotice(d2, tries - 1, then); });
+}
+
+// Taps each control in turn (400 ms apart) and checks what it did; then runs done.
+struct MapTapsStepCase {
+  const char* what;
+  std::function<TVOZADEzarerElement*(AppDriver&)> control;
+  std::function<void(AppDriver&, int32_t before)> check;
+  std::function<int32_t(AppDriver&)> before;
+};
+void MapTapsRun(AppDriver& d, std::vector<MapTapsStepCase> steps, std::function<void(AppDriver&)> done) {
+  if (steps.empty()) {
+    done(d);
+    return;
+  }
+  MapTapsStepCase step = steps.front();
+  steps.erase(steps.begin());
+  TVOZADEzarerElement* control = step.control(d);
+  ASSERT_NE(control, nullptr) << step.what;
+  ASSERT_TRUE(control->IsShown()) << step.what;
+  const int32_t before = step.before(d);
+  MapTapsTap(d, control);
+  d.After(400, [step, steps, before, done](AppDriver& d2) {
+    SCOPED_TRACE(step.what);
+    step.check(d2, before);
+    MapTapsRun(d2, steps, done);
+  });
+}
+
+// After the arrival notice closed itself, a tap on the map beside where it was slides the tool
+// bars in, and each of their buttons acts at the first tap: the small bar's Record, the
+// recording controls' Record and Stop, and "+" zooms in.
+TEST(AppFirstTap, AfterTheArrivalNoticeClosedItselfTheToolBarsActAtTheFirstTap) {
+  AppDriver driver(R"({"settings": {"mode.onRoad": 1, "map.miniToolbar": true}})");
+  driver.SetWindowSize(800, 480);
+  bool reached = false;
+  driver.Run("", [&reached](AppDriver& d) {
+    FindAddressAndOk(d);
+    MapTapsAwaitNotice(d, 600, [&reached](AppDriver& d2, TRectIG card) {
+      d2.After(9000, [&reached, card](AppDriver& d3) {
+        ASSERT_EQ(d3.UI()->pages.Count(), 1) << "closed by its count-down: " << d3.PageStack();
+        ASSERT_FALSE(d3.UI()->toolMode);
+        const TRectIG m = MapTapsRect(MapPage(d3)->gadget);
+        ASSERT_GT(m.right, card.right);
+        d3.Offscreen()->InjectClick((m.right + card.right) / 2, (card.top + card.bottom) / 2);
+        d3.After(800, [&reached](AppDriver& d4) {
+          ASSERT_TRUE(d4.UI()->toolMode) << "the tap slid the tool bars in";
+          auto none = [](AppDriver&) { return 0; };
+          auto commands = [](AppDriver& dd) { return JournalCountStarting(dd, "command 202 "); };
+          const std::vector<MapTapsStepCase> steps = {
+              {"the small bar's Record", [](AppDriver& dd) { return MapTapsButton(MapPage(dd)->tlbInferiorToolBar, 202); },
+               [](AppDriver& dd, int32_t before) { EXPECT_GT(JournalCountStarting(dd, "command 202 "), before); },
+               commands},
+              {"Record", [](AppDriver& dd) { return MapPage(dd)->btnTrackActivate; },
+               [](AppDriver& dd, int32_t) { EXPECT_EQ(MapTapsRecording(dd), 1); }, none},
+              {"Stop the track", [](AppDriver& dd) { return MapPage(dd)->btnTrackStop; },
+               [](AppDriver& dd, int32_t) { EXPECT_EQ(MapTapsRecording(dd), 0); }, none},
+              {"+", [](AppDriver& dd) { return MapPage(dd)->btnZoomIn; },
+               [](AppDriver& dd, int32_t before) { EXPECT_LT(MapTapsStep(dd), before) << "zoomed in"; }, MapTapsStep},
+          };
+          MapTapsRun(d4, steps, [&reached](AppDriver&) { reached = true; });
+        });
+      });
+    });
+  });
+  EXPECT_TRUE(reached);
+}
+
+// The tool bars slid in stay while a key put the focus in them: the user reading them is not
+// left with the focus on a bar that went (Return would run a button no one sees). Escape puts
+// them away, and the focus goes to a control the map page shows, marked.
+TEST(AppToolbarKeys, TheToolBarsStayWhileTheyHoldTheFocusAndHandItBackWhenTheyGo) {
+  AppDriver driver(R"({"settings": {"mode.onRoad": 1, "map.miniToolbar": true}})");
+  driver.SetWindowSize(800, 480);
+  bool reached = false;
+  driver.Run("", [&reached](AppDriver& d) {
+    MapTapsTap(d, MapPage(d)->gadget);
+    d.After(600, [&reached](AppDriver& d2) {
+      ASSERT_TRUE(d2.UI()->toolMode);
+      TPageMap* map = MapPage(d2);
+      TVOZADEzarerElement* first = MapTapsButton(map->tlbInferiorToolBar, 3007);
+      ASSERT_NE(first, nullptr);
+      TVOZADEzarerElementPage* outer = map->GetOutermostPage();
+      outer->SetFocusedElement(first);
+      d2.Offscreen()->InjectKeyPress(VK_TAB, "\t");
+      d2.After(300, [&reached, outer](AppDriver& d3) {
+        ASSERT_NE(outer->focusedElement, nullptr);
+        ASSERT_TRUE(MapTapsInside(outer->focusedElement, MapPage(d3)->sliderBottom))
+            << outer->focusedElement->id.c_str();
+        TVOZADEzarerElement* held = outer->focusedElement;
+        d3.After(6000, [&reached, outer, held](AppDriver& d4) {
+          EXPECT_TRUE(d4.UI()->toolMode) << "the bars went while they held the focus";
+          EXPECT_EQ(outer->focusedElement, held);
+          EXPECT_TRUE(held->IsShown() && MapPage(d4)->sliderBottom->layoutCardIndex != 0);
+          d4.Offscreen()->InjectKeyPress(VK_ESCAPE);
+          d4.After(1000, [&reached, outer](AppDriver& d5) {
+            EXPECT_FALSE(d5.UI()->toolMode);
+            TVOZADEzarerElement* focus = outer->focusedElement;
+            ASSERT_NE(focus, nullptr);
+            EXPECT_FALSE(MapTapsInside(focus, MapPage(d5)->sliderTop) || MapTapsInside(focus, MapPage(d5)->sliderBottom))
+                << "the focus stayed on a bar that went: " << focus->id.c_str();
+            TRectIG mark;
+            EXPECT_TRUE(!d5.UI()->focusMarkHidden && outer->GetFocusMark(mark)) << "the focus is shown";
+            reached = true;
+          });
+        });
+      });
+    });
+  });
+  EXPECT_TRUE(reached);
 }
