@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "AppDriver.h"
+#include "AppTestKit.h"
+#include "elements/ElementListBox.h"
+#include "pages/files/PageArbolDeDatos.h"
 #include "elements/ElementPage.h"
 #include "offscreen/OffscreenBackend.h"
 #include "window/VOZADEzarerWinCE.h"
@@ -139,5 +142,49 @@ TEST(AppWindowSize, F11GoesToFullScreenAndBackToTheWindowItLeft) {
       });
     });
     EXPECT_EQ(wrong, (std::vector<std::string>{"full screen: ", "back: "}));
+  }
+}
+
+// A page open while the window changes size stays the page it was, with what it showed (the
+// satellites go on refreshing their bars, which the page finds again when it is rebuilt at the
+// new size), and no page opens by itself. Grown by F11 and back, then dragged smaller.
+TEST(AppWindowSize, AnOpenPageKeepsWhatItShowsThroughEveryChangeOfSize) {
+  struct Case {
+    const char* what;
+    int32_t command;
+  };
+  const Case cases[] = {{"satellites", 232}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppDriver driver(R"({"settings": {"window.mode": 1, "window.state": 1, "window.width": 320, "window.height": 240}})");
+    driver.Run("", [&c](AppDriver& d) {
+      d.App()->ExecuteCommandNumber(c.command);
+      d.After(500, [&c](AppDriver& d1) {
+        const std::string stack = d1.PageStack();
+        ASSERT_GE(d1.UI()->pages.Count(), 2) << stack;
+        const auto rows = [](AppDriver& dd) {
+          auto* tree = dynamic_cast<TPageArbolDeDatos*>(dd.UI()->GetTopPage());
+          return tree && tree->lstItems ? JoinedRowTexts(tree->lstItems, "|") : std::string();
+        };
+        const std::string shown = rows(d1);
+        d1.Offscreen()->InjectKeyPress(0x7A);  // F11: full screen
+        d1.After(3000, [stack, shown, rows](AppDriver& d2) {
+          EXPECT_EQ(d2.PageStack(), stack) << "full screen";
+          EXPECT_EQ(rows(d2), shown) << "full screen";
+          d2.Offscreen()->InjectKeyPress(0x7A);  // and back
+          d2.After(3000, [stack, shown, rows](AppDriver& d3) {
+            EXPECT_EQ(d3.PageStack(), stack) << "back";
+            EXPECT_EQ(rows(d3), shown) << "back";
+            TOffscreenBackend* off = d3.Offscreen();
+            const TWinRect frame = off->FrameExtents();
+            off->MoveOuter(TWinRect{0, 0, frame.left + 300 + frame.right, frame.top + 220 + frame.bottom});
+            d3.After(3000, [stack, shown, rows](AppDriver& d4) {
+              EXPECT_EQ(d4.PageStack(), stack) << "smaller";
+              EXPECT_EQ(rows(d4), shown) << "smaller";
+            });
+          });
+        });
+      });
+    });
   }
 }

@@ -82,6 +82,9 @@ void TPageSatellites::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* pag
   imgBatteryAC = FindById("imgBatteryAC", true);
   boxRds = FindById("boxRds", true);
   lblRdsStatus = FindById("lblRdsStatus", true);
+  // A rebuilt page (a new window size) finds its bars again: the old ones are gone.
+  bars.Clear(true);
+  barLabels.Clear(true);
   for (int32_t i = 0; i < barCount; i++) {
     DString bar("pgbLevel"), label("lblLevel");
     bar << i;
