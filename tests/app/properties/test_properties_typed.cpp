@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "AppTestKit.h"
 #include "PropertiesKit.h"
 #include "controls/ElementTextBox.h"
 #include "engine/TestDriver.h"
