@@ -23,6 +23,7 @@
 #include "engine/Languages.h"
 #include "controls/ElementComboBox.h"
 #include "controls/ElementKeyboardBox.h"
+#include "controls/ElementTextBox.h"
 #include "elements/ElementBox.h"
 #include "engine/Commands.h"
 #include "engine/Elements.h"

@@ -48,6 +48,7 @@
 #include <vector>
 
 #include "AppDriver.h"
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "DibIGformat.h"
 #include "NomFitx.h"

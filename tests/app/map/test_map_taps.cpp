@@ -8,6 +8,9 @@
 #include <string>
 
 #include "AppTestKit.h"
+#include "elements/ElementToolBar.h"
+#include "engine/viewer/Visor.h"
+#include "map/GadgetVisor2D.h"
 #include "map/ViewerControl.h"
 #include "pages/dialogs/PageMessageBox.h"
 #include "pages/map/PageMap.h"
