@@ -197,6 +197,12 @@ void TPageMenuChooseWithMap::OnCommand(TVOZADEzarerCommand& command) {
     Invalidate();
     return;
   }
+  // The zoom keys (F7 and F8, + and -, Page Up and Page Down) zoom as on the map page, and the
+  // map shows it at once.
+  if (viewercontrol::ZoomKey(app, command)) {
+    Invalidate();
+    return;
+  }
   if (name == "coordSelected") {
     if (btnOk) PointSelected();
     return;
