@@ -860,8 +860,9 @@ TEST(AppKeysSelector, ReturnOrSpaceOnAFocusedEntryOpensItsChoiceOfCommands) {
           EXPECT_TRUE(KeysPageChoiceOpen(page, combos[0])) << "Return opens the entry's choice";
           EXPECT_EQ(keywalk::Focused(d2), combos[0]->listBox);
           keywalk::Press(d2, {{VK_ESCAPE}, {VK_DOWN}}, [&reached, page, combos](AppDriver& d3) {
+            // Escape closed the choice, not the page.
+            ASSERT_EQ(OpenTop<TPageKeysSelector>(d3), page) << d3.PageStack();
             EXPECT_FALSE(KeysPageChoiceOpen(page, combos[0]));
-            EXPECT_EQ(d3.UI()->GetTopPage(), page) << d3.PageStack();
             EXPECT_EQ(keywalk::Focused(d3), combos[1]);
             keywalk::Press(d3, {{VK_SPACE}}, [&reached, page, combos](AppDriver& d4) {
               EXPECT_TRUE(KeysPageChoiceOpen(page, combos[1])) << "Space opens the entry's choice";

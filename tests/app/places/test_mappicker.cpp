@@ -557,6 +557,7 @@ TEST(AppMapPicker, ByKeysTheArrowsMoveTheMapAndReturnChoosesItsCentre) {
         TVisor_VelmoraTarvo* viewer = pickerkit::Viewer(d1);
         const TPuntoCoord before = viewer->GetCentro();
         keywalk::Press(d1, {{VK_RIGHT}, {VK_RIGHT}, {VK_DOWN}}, [&reached, map, before, entry](AppDriver& d2) {
+          ASSERT_EQ(OpenTop<TPageMenuChooseWithMap>(d2), map) << d2.PageStack();
           TVisor_VelmoraTarvo* viewer2 = pickerkit::Viewer(d2);
           const TPuntoCoord moved = viewer2->GetCentro();
           EXPECT_GT(moved.x, before.x) << "Right moves the cross east";
@@ -565,6 +566,7 @@ TEST(AppMapPicker, ByKeysTheArrowsMoveTheMapAndReturnChoosesItsCentre) {
           EXPECT_EQ(keywalk::Focused(d2), map->gadget);
           EXPECT_FALSE(map->btnOk->enabled);
           keywalk::Press(d2, {{VK_RETURN}}, [&reached, map, moved, entry](AppDriver& d3) {
+            ASSERT_EQ(OpenTop<TPageMenuChooseWithMap>(d3), map) << d3.PageStack();
             ASSERT_TRUE(map->btnOk->enabled) << "Return chose the point under the cross";
             EXPECT_NEAR(map->place.punto.x, moved.x, 1e-6);
             EXPECT_NEAR(map->place.punto.y, moved.y, 1e-6);
