@@ -1,8 +1,20 @@
 #include "map/GadgetVisor2D.h"
 
+#include <algorithm>
+
+#include "CommandNumbers.h"
+#include "KeyCodes.h"
 #include "OndrelApp.h"
 #include "core/VOZADEzarer.h"
 #include "map/MapViewerLink.h"
+#include "map/ViewerControl.h"
+
+namespace {
+// An arrow moves the map by an eighth of the gadget, and never by less than a drag the viewer
+// tells from a tap.
+constexpr int32_t kGadgetVisor2DKeySteps = 8;
+constexpr int32_t kGadgetVisor2DMinKeyStep = 24;
+}  // namespace
 
 TGadgetVisor2D::TGadgetVisor2D(TOndrelApp* app_) : app(app_) {
   onContextMenuCommand = "";
@@ -78,6 +90,11 @@ void TGadgetVisor2D::Paint(IDC* idc, int32_t originX, int32_t originY) {
 
 void TGadgetVisor2D::OnMouseDown(int32_t x, int32_t y, int32_t button, uint32_t) {
   FollowScreenPosition();
+  // The pointer chooses where it taps: the cross the keys put at the centre goes.
+  if (crossByKeys && button == 0) {
+    crossByKeys = false;
+    if (viewercontrol::IsOn(app, kCommandMapCursor)) viewercontrol::Run(app, kCommandMapCursor);
+  }
   moved = 0;
   contextMenuOfPress = false;
   doubleTapOfPress = false;
@@ -195,4 +212,64 @@ bool TGadgetVisor2D::OnDragDrop(int32_t x, int32_t y, const VectorS<TStringNomFi
   FollowScreenPosition();
   app->MapViewer()->Abre_Archivos(*files, TPointIG(x + screenRect.left, y + screenRect.top), 0);
   return true;
+}
+
+// ---- keys ----
+
+TPointIG TGadgetVisor2D::Centre() const {
+  return TPointIG((screenRect.left + screenRect.right) / 2, (screenRect.top + screenRect.bottom) / 2);
+}
+
+void TGadgetVisor2D::ShowCross() {
+  if (viewercontrol::IsOn(app, kCommandMapCursor)) return;
+  viewercontrol::Run(app, kCommandMapCursor);
+  crossByKeys = true;
+}
+
+void TGadgetVisor2D::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
+  if (!keysChooseCentre || !enabled) {
+    TVOZADEzarerElementCanvas::OnKeyDown(key, handled, handled2);
+    return;
+  }
+  if (key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN) {
+    FollowScreenPosition();
+    ShowCross();
+    const int32_t stepX = std::max(kGadgetVisor2DMinKeyStep, (screenRect.right - screenRect.left) / kGadgetVisor2DKeySteps);
+    const int32_t stepY = std::max(kGadgetVisor2DMinKeyStep, (screenRect.bottom - screenRect.top) / kGadgetVisor2DKeySteps);
+    // The cross goes the arrow's way on the map: the map is dragged the other way under it.
+    const int32_t dx = key == VK_LEFT ? stepX : key == VK_RIGHT ? -stepX : 0;
+    const int32_t dy = key == VK_UP ? stepY : key == VK_DOWN ? -stepY : 0;
+    const TPointIG from = Centre();
+    TMapViewerLink* viewer = app->MapViewer();
+    viewer->MouseDown(from.x, from.y, 1, 0.0);
+    viewer->MouseMove(from.x + dx, from.y + dy, 1, 0.0);
+    viewer->MouseUp(from.x + dx, from.y + dy, 1);
+    handled = true;
+    Invalidate();
+    return;
+  }
+  if (key == VK_RETURN || key == VK_SPACE) {
+    pressed = 1;
+    handled = true;
+    Invalidate();
+    return;
+  }
+  TVOZADEzarerElementCanvas::OnKeyDown(key, handled, handled2);
+}
+
+void TGadgetVisor2D::OnKeyUp(int32_t key, bool& handled, int32_t heldMs) {
+  if (!keysChooseCentre || !(key == VK_RETURN || key == VK_SPACE) || !pressed) {
+    TVOZADEzarerElementCanvas::OnKeyUp(key, handled, heldMs);
+    return;
+  }
+  pressed = 0;
+  handled = true;
+  FollowScreenPosition();
+  ShowCross();
+  // The point is the one under the cross, as a tap at the centre would choose it.
+  const TPointIG at = Centre();
+  app->MapViewer()->SetLastPress(at.x, at.y);
+  const DString command = onCommand;  // the handler may change onCommand
+  RaiseCommand(command.c_str(), at.x, at.y, true);
+  Invalidate();
 }

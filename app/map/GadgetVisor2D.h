@@ -5,6 +5,12 @@
 // settings' "Double tap zooms in"), a tap's onCommand on the map page waits for the
 // double-tap interval: a second press within it makes the pair a zoom and the tap raises
 // nothing.
+//
+// On a map that chooses a point (the point pickers set keysChooseCentre) the keys choose too:
+// the arrows move the map under a cross at its centre (the viewer's arrow cursor, command
+// 130, turned on by the first key), and Return or Space chooses the point under the cross,
+// raising the gadget's command there as a tap does. A tap afterwards turns the cross the keys
+// put there off again, so that the tapped point is the one chosen.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +36,10 @@ class TGadgetVisor2D : public TVOZADEzarerElementCanvas {
   void OnTimer() override;
   bool OnDragDrop(int32_t x, int32_t y, const VectorS<TStringNomFitx>* files, const DString& text,
                   bool isDrop) override;
+  // With keysChooseCentre: the arrows move the map, Return and Space (at their release) choose
+  // the point at the centre. Other keys, and every key on another map, go on to the page.
+  void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
+  void OnKeyUp(int32_t key, bool& handled, int32_t heldMs) override;
 
   // The marker point for a gadget screen rectangle and a car-position setting text: four
   // percentages "px;py;lx;ly" (portrait, landscape) of the gadget's own box, the across one
@@ -47,6 +57,10 @@ class TGadgetVisor2D : public TVOZADEzarerElementCanvas {
   // Whether a tap's onCommand waits for a possible second press (set by the map page, whose
   // tap opens a page or the tool bars; the pickers' taps act at once).
   bool tapWaitsForDoubleTap = false;
+  // Whether the keys choose a point at the map's centre (see above).
+  bool keysChooseCentre = false;
+  // Whether a key turned the cross on (a tap turns it off again).
+  bool crossByKeys = false;
   // A tap waiting for the double-tap interval to pass (its screen position), and whether the
   // press being released was the second of a double tap (its release is no tap either).
   bool tapPending = false;
@@ -71,6 +85,10 @@ class TGadgetVisor2D : public TVOZADEzarerElementCanvas {
   // its parent, alignment shifts it): the screen rectangle and the marker follow when the
   // gadget is painted or pointed at.
   void FollowScreenPosition();
+  // The cross at the centre, turned on when it is off.
+  void ShowCross();
+  // The middle of the gadget on the screen.
+  TPointIG Centre() const;
   TPointIG marker, middle;  // what the gadget last told the viewer
   bool markerPlaced = false;
 };

@@ -81,6 +81,13 @@ bool Zoom(TOndrelApp* app, const TVOZADEzarerCommand& command) {
   return true;
 }
 
+bool ZoomKey(TOndrelApp* app, const TVOZADEzarerCommand& command) {
+  const bool in = command.name == "ZarnEngCommand:101";
+  if (!in && command.name != "ZarnEngCommand:102") return false;
+  app->ExecuteCommandNumber(in ? kCommandZoomIn : kCommandZoomOut, nullptr, command.elapsed);
+  return true;
+}
+
 void RunMenuItem(TOndrelApp* app, const TVOZADEzarerCommand& command, TVOZADEzarerElement* returnTo,
                  const TExtraArg& third) {
   auto* item = dynamic_cast<TVOZADEzarerElementMenuItem*>(command.sender);

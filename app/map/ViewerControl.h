@@ -47,6 +47,10 @@ void UpdateZoomButtons(TOndrelApp* app, TVOZADEzarerElement* zoomIn, TVOZADEzare
 // "zoomIn" and "zoomOut" run the viewer's 101 or 102 (with the press time); false for any
 // other command.
 bool Zoom(TOndrelApp* app, const TVOZADEzarerCommand& command);
+// The zoom keys of the key map ("ZarnEngCommand:101" and "ZarnEngCommand:102", which F7 and F8
+// send on every page and + and - on the maps) run 101 or 102 the same way, so that a page
+// showing a map can redraw it at once; false for any other command.
+bool ZoomKey(TOndrelApp* app, const TVOZADEzarerCommand& command);
 // "menuItemClicked" from a menu item: its command runs with its parameter text and integers
 // (and third), the result coming back to returnTo as "menuItemClickedEnd".
 void RunMenuItem(TOndrelApp* app, const TVOZADEzarerCommand& command, TVOZADEzarerElement* returnTo,

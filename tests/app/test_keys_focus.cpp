@@ -183,6 +183,51 @@ TEST(AppKeysFocus, RightToLeftTheArrowsFollowTheMirroredTiles) {
   EXPECT_TRUE(reached);
 }
 
+// Right along a row of tiles crosses an empty cell to the next tile (Options 2/2: from "Online
+// account" over the empty cell to "More"), not down to the bar under the row; right to left,
+// where the row runs the other way, Left does the same.
+TEST(AppKeysFocus, AnArrowAlongARowOfTilesCrossesAnEmptyCell) {
+  for (const bool hebrew : {false, true}) {
+    SCOPED_TRACE(hebrew ? "Hebrew" : "English");
+    AppDriver driver;
+    driver.SetWindowSize(800, 480);
+    if (hebrew) std::ofstream(driver.AppData() + "/brevane.cfg", std::ios::app) << "language=2\n";
+    bool reached = false;
+    driver.Run("", [&reached, hebrew](AppDriver& d) {
+      Press(d, {kF2, kDown, kReturn}, [&reached, hebrew](AppDriver& d1) {
+        auto* menu = Top<TPageMenu>(d1);
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->levels.Count(), 2) << "Options";
+        Send(menu, "showNextPage");
+        d1.After(kSettle, [&reached, hebrew, menu](AppDriver& d2) {
+          ASSERT_EQ(menu->pageIndex, 1);
+          // The next-page tile ends the second row; the other tile of that row lies at its
+          // far end, an empty cell between them.
+          TVOZADEzarerElementBox* tiles = menu->boxMenuItems;
+          Element* more = nullptr;
+          for (int32_t i = 0; i < tiles->childElements.Count(); i++)
+            if (tiles->childElements.At(i)->onCommand == "showNextPage") more = tiles->childElements.At(i);
+          ASSERT_NE(more, nullptr);
+          Element* online = nullptr;
+          for (int32_t i = 0; i < tiles->childElements.Count(); i++) {
+            Element* tile = tiles->childElements.At(i);
+            if (tile->visible && tile->isFocusable && tile != more && RectOf(tile).top == RectOf(more).top) online = tile;
+          }
+          ASSERT_NE(online, nullptr);
+          const TRectIG a = RectOf(online), b = RectOf(more);
+          ASSERT_GE(std::max(b.left - a.right, a.left - b.right), a.right - a.left) << "an empty cell between them";
+          menu->SetFocusedElement(online);
+          Press(d2, {hebrew ? kLeft : kRight}, [&reached, menu, more](AppDriver& d3) {
+            EXPECT_EQ(menu->focusedElement, more) << Focused(d3);
+            reached = true;
+          });
+        });
+      });
+    });
+    EXPECT_TRUE(reached);
+  }
+}
+
 double Channel(uint32_t v) {
   const double c = v / 255.0;
   return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);

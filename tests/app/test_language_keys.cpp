@@ -830,6 +830,53 @@ TEST(AppKeysSelector, EveryRowNamesItsKeyAndTheKeysAloneChangeOneAndSaveIt) {
   });
 }
 
+namespace {
+// Whether the combo box's list of choices is open over the page.
+bool KeysPageChoiceOpen(TVOZADEzarerElementPage* page, TVOZADEzarerElementComboBox* combo) {
+  return page->GetOutermostPage()->popups.Find(combo->listBox) >= 0;
+}
+}  // namespace
+
+// The keys page by keys alone, in English and in right-to-left Hebrew at 800x480: the page
+// opens with the focus on the first entry, Return on the focused entry opens its choice of
+// commands and Escape closes it, Down goes on to the next entry, and Space opens that one's.
+TEST(AppKeysSelector, ReturnOrSpaceOnAFocusedEntryOpensItsChoiceOfCommands) {
+  for (const bool hebrew : {false, true}) {
+    SCOPED_TRACE(hebrew ? "Hebrew" : "English");
+    AppDriver driver;
+    driver.SetWindowSize(800, 480);
+    if (hebrew) std::ofstream(driver.AppData() + "/brevane.cfg", std::ios::app) << "language=2\n";
+    bool reached = false;
+    driver.Run("", [&reached, hebrew](AppDriver& d) {
+      EXPECT_EQ(d.UI()->configuration.rightToLeft, hebrew);
+      d.App()->ExecuteCommandNumber(546);
+      d.After(300, [&reached](AppDriver& d1) {
+        auto* page = OpenTop<TPageKeysSelector>(d1);
+        ASSERT_NE(page, nullptr) << d1.PageStack();
+        const std::vector<TVOZADEzarerElementComboBox*> combos = page->Combos();
+        ASSERT_GE(combos.size(), 2u);
+        EXPECT_EQ(keywalk::Focused(d1), combos[0]);
+        keywalk::Press(d1, {{VK_RETURN}}, [&reached, page, combos](AppDriver& d2) {
+          EXPECT_TRUE(KeysPageChoiceOpen(page, combos[0])) << "Return opens the entry's choice";
+          EXPECT_EQ(keywalk::Focused(d2), combos[0]->listBox);
+          keywalk::Press(d2, {{VK_ESCAPE}, {VK_DOWN}}, [&reached, page, combos](AppDriver& d3) {
+            // Escape closed the choice, not the page.
+            ASSERT_EQ(OpenTop<TPageKeysSelector>(d3), page) << d3.PageStack();
+            EXPECT_FALSE(KeysPageChoiceOpen(page, combos[0]));
+            EXPECT_EQ(keywalk::Focused(d3), combos[1]);
+            keywalk::Press(d3, {{VK_SPACE}}, [&reached, page, combos](AppDriver& d4) {
+              EXPECT_TRUE(KeysPageChoiceOpen(page, combos[1])) << "Space opens the entry's choice";
+              DropAll(d4);
+              reached = true;
+            });
+          });
+        });
+      });
+    });
+    EXPECT_TRUE(reached);
+  }
+}
+
 // ---- The shipped key map ----
 
 // On the map, + and - (the main keyboard's and the keypad's) and Page Up and Page Down zoom in

@@ -4,7 +4,10 @@
 // hosted in its frames included), or of its topmost popup while one is open. Tab and Shift+Tab
 // walk them in reading order (the order of the page's description, which a right-to-left
 // layout mirrors on the screen); an arrow moves to the nearest control on the screen in its
-// direction, so that Left and Right follow a mirrored layout by themselves. The focus mark is
+// direction, so that Left and Right follow a mirrored layout by themselves. A control in line
+// with the focus (beside it for Left and Right, above or below it for Up and Down) comes
+// before any that lies off that line, however near: Right along a row of tiles crosses an
+// empty cell to the next tile rather than dropping to a bar under the row. The focus mark is
 // a frame of two bands, one dark and one light, drawn by the page over the focused control
 // (over the chosen row of a list): whatever colour lies beside it, one of the two bands
 // stands out from it by more than 3:1.
@@ -130,6 +133,13 @@ int64_t Distance(const TRectIG& from, const TRectIG& to, int32_t key) {
   const int64_t aside = std::max<int64_t>({0, crossToStart - crossFromEnd, crossFromStart - crossToEnd});
   const int64_t centres = std::llabs((crossToStart + crossToEnd) - (crossFromStart + crossFromEnd)) / 2;
   return 4 * gap + 12 * aside + centres;
+}
+
+// Whether to lies in line with from for the arrow key: their spans across the direction
+// overlap.
+bool InLine(const TRectIG& from, const TRectIG& to, int32_t key) {
+  if (key == VK_UP || key == VK_DOWN) return to.left < from.right && from.left < to.right;
+  return to.top < from.bottom && from.top < to.bottom;
 }
 
 // Focuses element as a key does: a list that gets the focus without a chosen row chooses
@@ -278,16 +288,20 @@ bool TVOZADEzarerElementPage::FocusToward(int32_t key) {
   CollectKeyControls(controls);
   Element* best = nullptr;
   int64_t bestDistance = -1;
+  bool bestInLine = false;
   for (int32_t i = 0; i < controls.Count(); i++) {
     Element* candidate = controls.Get(i);
     if (candidate == focus || Contains(candidate, focus) || Contains(focus, candidate)) continue;
     const TRectIG r = ShownRect(candidate, focus);
     if (IsEmpty(r)) continue;
     const int64_t d = Distance(from, r, key);
-    // The first of equally near controls in reading order wins.
-    if (d >= 0 && (bestDistance < 0 || d < bestDistance)) {
+    if (d < 0) continue;
+    const bool inLine = InLine(from, r, key);
+    // In line first; then the nearest; the first of equally near controls in reading order.
+    if (!best || (inLine && !bestInLine) || (inLine == bestInLine && d < bestDistance)) {
       best = candidate;
       bestDistance = d;
+      bestInLine = inLine;
     }
   }
   if (!best) return false;

@@ -187,6 +187,9 @@ void TPageKeysSelector::BuildRows() {
       if (combo->listBox->selectedIndex < 0 && text == shown.c_str()) combo->listBox->selectedIndex = i;
     }
     combo->onCommand = "comboBoxValueChanged";
+    // The keys stop on the entry's drop field, where Return and Space open its choice of
+    // commands; a row that took the focus itself would be a stop where they do nothing.
+    row->isFocusable = false;
     row->visible = true;
     rptRepeater->AddChild(row, nullptr, nullptr);
   }

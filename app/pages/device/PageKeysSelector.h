@@ -2,7 +2,8 @@
 // hardware-key definition of the key map. One row per editable definition: its title with the
 // name of its key, and a combo box of the commands a key may take (repeating ones for keys that fire while held, the
 // others for the rest, and always the key's current command, so that it can be given back);
-// a choice shows in its box at once. A key whose definition runs a repeating command cannot
+// a choice shows in its box at once. The keys go from one entry's box to the next (the rows
+// themselves take no focus); Return or Space on a box opens its choice of commands. A key whose definition runs a repeating command cannot
 // be given another command on its other definitions. "ok" writes the key map into the
 // application-data folder as "OlKeys.cxml" (where the start-up reads it) and tells every
 // page; when that fails an error box shows and the page stays open with the user's choices.

@@ -6,6 +6,31 @@
 #include "engine/Elements.h"
 #include "window/VOZADEzarerWinCE.h"
 #include "CommandNumbers.h"
+#include "KeyCodes.h"
+
+namespace {
+
+// A row of the list: Space ticks or unticks it, Return goes on to the page, whose default is
+// Save (a check box of its own would tick or untick on Return too).
+class TPageInputSaveFilesRow : public TVOZADEzarerElementCheckBox {
+ public:
+  void OnKeyDown(int32_t key, bool& handled, bool& handled2) override {
+    if (key == VK_RETURN) {
+      if (parent) parent->OnKeyDown(key, handled, handled2);
+      return;
+    }
+    TVOZADEzarerElementCheckBox::OnKeyDown(key, handled, handled2);
+  }
+  void OnKeyUp(int32_t key, bool& handled, int32_t heldMs) override {
+    if (key == VK_RETURN) {
+      if (parent) parent->OnKeyUp(key, handled, heldMs);
+      return;
+    }
+    TVOZADEzarerElementCheckBox::OnKeyUp(key, handled, heldMs);
+  }
+};
+
+}  // namespace
 
 TPageInputSaveFiles::TPageInputSaveFiles(TOndrelApp* app_, int32_t mode_, const char* title_, const char* message_)
     : TVOZADEzarerElementPage(app_->UI(), "pageInputSaveFiles"),
@@ -51,8 +76,8 @@ void TPageInputSaveFiles::OnCommand(TVOZADEzarerCommand& command) {
     data.Guarda_Elementos_autoguardar();
     data.GetElemParaGuardar(elements);
     for (int32_t i = 0; i < elements.Count(); i++) {
-      auto* box = dynamic_cast<TVOZADEzarerElementCheckBox*>(chkTemplate->Clone());
-      if (!box) continue;
+      auto* box = new TPageInputSaveFilesRow();
+      box->CopyFrom(chkTemplate);
       box->id = "";
       box->label = elements.At(i)->GetNombre();
       box->onCommand = "optionChecked";
@@ -92,4 +117,37 @@ void TPageInputSaveFiles::OnCommand(TVOZADEzarerCommand& command) {
   } else {
     command.handled = false;
   }
+}
+
+bool TPageInputSaveFiles::IsLastRow(const TVOZADEzarerElement* element) const {
+  if (!element || !boxOptions || element->parent != boxOptions) return false;
+  for (int32_t i = boxOptions->childElements.Count() - 1; i >= 0; i--) {
+    TVOZADEzarerElement* row = boxOptions->childElements.At(i);
+    if (row != chkTemplate && row->visible && row->isFocusable) return row == element;
+  }
+  return false;
+}
+
+void TPageInputSaveFiles::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
+  if (!btnYes) {
+    TVOZADEzarerElementPage::OnKeyDown(key, handled, handled2);
+    return;
+  }
+  // Below the list, the first button is Save, wherever the buttons stand under it.
+  if (key == VK_DOWN && IsLastRow(focusedElement) && btnYes->IsShown() && btnYes->IsEnabled()) {
+    SetFocusedElement(btnYes);
+    handled = handled2 = true;
+    return;
+  }
+  if (enterSaves_.Down(key, handled)) return;
+  TVOZADEzarerElementPage::OnKeyDown(key, handled, handled2);
+}
+
+void TPageInputSaveFiles::OnKeyUp(int32_t key, bool& handled, int32_t heldMs) {
+  if (enterSaves_.Up(key, handled)) {
+    TVOZADEzarerCommand yes(this, "yes");
+    OnCommand(yes);
+    return;
+  }
+  TVOZADEzarerElementPage::OnKeyUp(key, handled, heldMs);
 }

@@ -115,7 +115,8 @@ void TPageShowInMap::Paint(IDC* idc, int32_t originX, int32_t originY) {
 void TPageShowInMap::OnCommand(TVOZADEzarerCommand& command) {
   const DString& name = command.name;
   if (name == "load") return;
-  if (viewercontrol::Zoom(app, command)) {
+  // The zoom buttons and the zoom keys: the map shows the new scale at once.
+  if (viewercontrol::Zoom(app, command) || viewercontrol::ZoomKey(app, command)) {
     Invalidate();
     return;
   }

@@ -11,7 +11,6 @@
 #include "engine/Commands.h"
 #include "pages/dialogs/PageMessageBox.h"
 #include "window/VOZADEzarerWinCE.h"
-#include "KeyCodes.h"
 
 namespace {
 
@@ -286,13 +285,3 @@ void TPageToolbarButtonsSelector::OnCommand(TVOZADEzarerCommand& command) {
   command.result = false;
 }
 
-void TPageToolbarButtonsSelector::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
-  auto* check = dynamic_cast<TVOZADEzarerElementCheckBox*>(focusedElement);
-  if (check && (key == VK_LEFT || key == VK_RIGHT)) {
-    TVOZADEzarerCommand move(check, key == VK_LEFT ? "moveUp" : "moveDown");
-    OnCommand(move);
-    handled = handled2 = true;
-    return;
-  }
-  TVOZADEzarerElementPage::OnKeyDown(key, handled, handled2);
-}

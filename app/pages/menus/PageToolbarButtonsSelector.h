@@ -4,8 +4,10 @@
 // last entry on the left), then one unchecked row per command the engine offers that is not
 // chosen. The bar's order is the order of the checked rows.
 // A row stays where it is when it is ticked or unticked (so the next tap lands on the row the
-// user sees there, and the list keeps its scroll position); only the arrows move rows: a chosen
-// row changes places with the nearest chosen row above or below it.
+// user sees there, and the list keeps its scroll position); only the row's up and down buttons
+// move rows: a chosen row changes places with the nearest chosen row above or below it. The
+// arrow keys move the focus, as on every page (Right from a check box to its row's buttons),
+// and never move a row.
 // "ok" rewrites the engine's tool-bar list of the mode in force (on-road, routing profile 3 or
 // off-road; the title names the mode), stores it and tells every page; "cancel" after a change
 // asks first. "reset", after a question, puts the list Ondrel ships for that tool bar into the
@@ -33,9 +35,6 @@ class TPageToolbarButtonsSelector : public TVOZADEzarerElementPage {
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   void OnCommand(TVOZADEzarerCommand& command) override;
-  // With a check box of a row focused, Left moves its row up and Right down; other keys: the
-  // page's.
-  void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
 
   // A visible row cloned from the template for command: the check box's label, state and
   // command, the move buttons wanted.

@@ -168,7 +168,8 @@ void TPageChooseLocation::OnCommand(TVOZADEzarerCommand& command) {
     return;
   }
   if (name == "selectChooseByMap") {
-    ShowPicker(new TPageMenuChooseWithMap(app, engine->Translate("{R144}").c_str(), TPageMenuChooseWithMap::kModePick),
+    // Titled with what it does, the choice's own name ("Choose on map"), not "Address".
+    ShowPicker(new TPageMenuChooseWithMap(app, engine->Translate("{R114}").c_str(), TPageMenuChooseWithMap::kModePick),
                "selectChooseByMapEnd");
     return;
   }

@@ -32,9 +32,17 @@ TPageMenuChooseWithMap::TPageMenuChooseWithMap(TOndrelApp* app_, const char* tit
       app(app_),
       title(title_ ? title_ : ""),
       mode(mode_),
-      selectedBefore_(viewercontrol::Selection(app_)) {}
+      selectedBefore_(viewercontrol::Selection(app_)),
+      crossBefore_(viewercontrol::IsOn(app_, kCommandMapCursor)) {}
 
-TPageMenuChooseWithMap::~TPageMenuChooseWithMap() { ForgetChosenPoint(); }
+TPageMenuChooseWithMap::~TPageMenuChooseWithMap() {
+  ForgetChosenPoint();
+  PutCrossBack();
+}
+
+void TPageMenuChooseWithMap::PutCrossBack() {
+  if (viewercontrol::IsOn(app, kCommandMapCursor) != crossBefore_) viewercontrol::Run(app, kCommandMapCursor);
+}
 
 void TPageMenuChooseWithMap::ForgetChosenPoint() {
   TElementoGPS* now = viewercontrol::Selection(app);
@@ -61,6 +69,7 @@ void TPageMenuChooseWithMap::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPa
   gadget->id = "gadgetVisor2D";
   gadget->onCommand = "coordSelected";
   gadget->flex = 1;
+  gadget->keysChooseCentre = true;
   boxGadgetVisor2D->AddChild(gadget, nullptr, nullptr);
 
   btnOk->enabled = false;
@@ -177,6 +186,7 @@ void TPageMenuChooseWithMap::Accept() {
   ForgetChosenPoint();
   ClosePage(true);
   viewercontrol::SetMode(app, 0);
+  PutCrossBack();
 }
 
 void TPageMenuChooseWithMap::OnCommand(TVOZADEzarerCommand& command) {
@@ -184,6 +194,12 @@ void TPageMenuChooseWithMap::OnCommand(TVOZADEzarerCommand& command) {
   if (name == "load") return;
   if (name == "zoomIn" || name == "zoomOut") {
     app->ExecuteCommandNumber(name == "zoomIn" ? kCommandZoomIn : kCommandZoomOut, nullptr, command.elapsed);
+    Invalidate();
+    return;
+  }
+  // The zoom keys (F7 and F8, + and -, Page Up and Page Down) zoom as on the map page, and the
+  // map shows it at once.
+  if (viewercontrol::ZoomKey(app, command)) {
     Invalidate();
     return;
   }
@@ -200,6 +216,7 @@ void TPageMenuChooseWithMap::OnCommand(TVOZADEzarerCommand& command) {
     ForgetChosenPoint();
     ClosePage(false);
     viewercontrol::SetMode(app, 0);
+    PutCrossBack();
     return;
   }
   if (name == "changeAutoCenter") {

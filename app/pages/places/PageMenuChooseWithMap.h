@@ -5,6 +5,9 @@
 //
 // While the page is open the map viewer is in interaction mode 19 (24 for the heading), in
 // which a tap chooses a point; closing the page puts the viewer back into its normal mode 0.
+// By keys the map chooses its centre (TGadgetVisor2D::keysChooseCentre): the arrows move the
+// map under a cross, Return or Space chooses the point under it, which enables OK. The page
+// leaves the cross as it found it when it closes.
 //
 // The result event is delivered once: "ok" hands it to the opener at once (result 1) and
 // clears it, so that the closing page does not deliver it a second time.
@@ -62,4 +65,8 @@ class TPageMenuChooseWithMap : public TVOZADEzarerElementPage {
   // away when it closes, whichever way.
   void ForgetChosenPoint();
   TElementoGPS* selectedBefore_ = nullptr;  // the viewer's selection when the page opened; only compared
+  // The viewer's cross (the arrow cursor) as it was when the page opened: put back when it
+  // closes, whoever turned it on or off meanwhile.
+  void PutCrossBack();
+  bool crossBefore_ = false;
 };

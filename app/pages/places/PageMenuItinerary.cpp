@@ -237,15 +237,24 @@ void TPageMenuItinerary::OnCommand(TVOZADEzarerCommand& command) {
   const int32_t selected = rptRepeater ? rptRepeater->GetSelectedIndex() : -1;
   if (name == "delete") {
     if (selected < 0 || selected >= list.Count()) return;
-    app->ShowMessageBox(engine->Translate("{R150}").c_str(), lblTitle->label.c_str(), kQuestionFlags, 0, nullptr,
-                        "deleteEnd");
+    // The question names the stop it removes, as its row shows it: the user sees which one
+    // before answering.
+    auto* row = dynamic_cast<TVOZADEzarerElementBox*>(rptRepeater->childElements.Get(selected));
+    TVOZADEzarerElement* stopTitle = row ? row->FindById("lblElementTitle", false) : nullptr;
+    DString question = engine->Translate("{H3131}");
+    question.Sustituye("%s", stopTitle ? stopTitle->label.c_str() : "");
+    removing_ = selected;
+    app->ShowMessageBox(question.c_str(), lblTitle->label.c_str(), kQuestionFlags, 0, nullptr, "deleteEnd");
     return;
   }
   if (name == "deleteEnd") {
+    // The stop the question named, whatever is chosen when the answer comes.
+    const int32_t stop = removing_;
+    removing_ = -1;
     const auto* box = dynamic_cast<TPageMessageBox*>(command.sender);
-    if (!box || box->answer != kAnswerYes || selected < 0 || selected >= list.Count()) return;
-    list.RemoveAndDelete(selected);
-    Store(selected);
+    if (!box || box->answer != kAnswerYes || stop < 0 || stop >= list.Count()) return;
+    list.RemoveAndDelete(stop);
+    Store(stop);
     return;
   }
   if (name == "moveUp" || name == "moveDown") {
@@ -295,12 +304,51 @@ void TPageMenuItinerary::RunForRow(TVOZADEzarerElement* button, int32_t row) {
   button->RaiseCommand(command.c_str(), 0, 0, false);
 }
 
+int32_t TPageMenuItinerary::KeyTowardButtons(int32_t row) const {
+  auto* box = rptRepeater ? dynamic_cast<TVOZADEzarerElementBox*>(rptRepeater->childElements.Get(row)) : nullptr;
+  TVOZADEzarerElement* moves = box ? box->FindById("btnMoveUp", false) : nullptr;
+  if (!moves) return 0;
+  TRectIG rowRect, movesRect;
+  box->GetScreenRect(rowRect);
+  moves->GetScreenRect(movesRect);
+  return movesRect.left + movesRect.right >= rowRect.left + rowRect.right ? VK_RIGHT : VK_LEFT;
+}
+
+void TPageMenuItinerary::OnFocusChanged(TVOZADEzarerElement* element) {
+  TVOZADEzarerElementPage::OnFocusChanged(element);
+  const int32_t row = RowHolding(element);
+  if (row < 0 || rptRepeater->GetSelectedIndex() == row) return;
+  rptRepeater->SetSelectedIndex(row);
+  RefreshButtons();
+}
+
 void TPageMenuItinerary::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
   const int32_t row = RowHolding(focusedElement);
   if (key == VK_DELETE && row >= 0) {
     RunForRow(btnRemove, row);
     handled = true;
     return;
+  }
+  // Between a stop's row and its move buttons: the arrow toward the buttons goes to the first
+  // that can move the stop, the other one back to the row (a spatial move would leave the stop
+  // for a button of the page under it).
+  if (row >= 0 && (key == VK_LEFT || key == VK_RIGHT)) {
+    auto* box = dynamic_cast<TVOZADEzarerElementBox*>(rptRepeater->childElements.Get(row));
+    const bool toward = key == KeyTowardButtons(row);
+    TVOZADEzarerElement* target = nullptr;
+    if (box && focusedElement == box && toward) {
+      for (const char* id : {"btnMoveUp", "btnMoveDown"}) {
+        TVOZADEzarerElement* button = box->FindById(id, false);
+        if (!target && button && button->IsShown() && button->IsEnabled()) target = button;
+      }
+    } else if (box && focusedElement != box && !toward) {
+      target = box;
+    }
+    if (target) {
+      SetFocusedElement(target);
+      handled = handled2 = true;
+      return;
+    }
   }
   if (row >= 0 && focusedElement == rptRepeater->childElements.Get(row) && enterOnRow.Down(key, handled)) return;
   TVOZADEzarerElementPage::OnKeyDown(key, handled, handled2);

@@ -2,7 +2,8 @@
 // place lists (the itinerary as the dispatcher opens it): add through the location chooser,
 // remove, move up or down, show one on the map, start navigating. Every change is stored and
 // the itinerary recomputed; the rows are read again from the engine's list every two seconds,
-// so each leg's distance and time stay current.
+// so each leg's distance and time stay current. "Remove" asks first, naming the stop it
+// removes: the chosen one (the stop whose row last held the focus).
 #pragma once
 
 #include <cstdint>
@@ -23,12 +24,15 @@ class TPageMenuItinerary : public TVOZADEzarerElementPage {
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   void OnCommand(TVOZADEzarerCommand& command) override;
   // Delete on a stop's row (or one of its buttons) asks to remove that stop, as "Remove" does
-  // for the selected row; Return on a stop's row shows it on the map, as "Map" does, at the
-  // key's release (the map opens over the page). Those buttons act on the selected row, which
-  // the focus cannot reach from an earlier row without passing the later ones. Other keys:
-  // the page's.
+  // for the chosen stop; Return on a stop's row shows it on the map, as "Map" does, at the
+  // key's release (the map opens over the page). The arrow toward a row's move buttons (Right,
+  // or Left where a right-to-left layout puts them on the left) goes from the row to its
+  // buttons, the other one from a button back to its row. Other keys: the page's.
   void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
   void OnKeyUp(int32_t key, bool& handled, int32_t heldMs) override;
+  // The chosen stop is the one whose row holds the focus (the row or one of its buttons); it
+  // stays chosen while the focus is on the page's buttons.
+  void OnFocusChanged(TVOZADEzarerElement* element) override;
   // Fills the rows again, keeping the selected row.
   void OnTimer() override;
 
@@ -61,4 +65,9 @@ class TPageMenuItinerary : public TVOZADEzarerElementPage {
   void Store(int32_t select);
   void ShowError(const DString& error);
   int32_t RowCount() const;
+  // The arrow that leads from a row toward its move buttons (VK_RIGHT, or VK_LEFT where they
+  // lie on the row's left); 0 without rows.
+  int32_t KeyTowardButtons(int32_t row) const;
+  // The stop the removal question asked about (-1: none asked).
+  int32_t removing_ = -1;
 };

@@ -147,7 +147,8 @@ void TPageRouteSimulator::SourceChosen(bool isStart) {
       picker = new TPageMenuAddress(app, title.c_str(), 3);
       break;
     case kMap:
-      picker = new TPageMenuChooseWithMap(app, title.c_str(), TPageMenuChooseWithMap::kModePick);
+      // The map says what it is for: choosing on it, not an address.
+      picker = new TPageMenuChooseWithMap(app, engine->Translate("{R114}").c_str(), TPageMenuChooseWithMap::kModePick);
       break;
     case kPOI:
       picker = new TPageMenuPOIS(app, title.c_str(), kPickerMode, kRoutingCategory, "");

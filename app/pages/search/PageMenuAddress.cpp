@@ -810,9 +810,9 @@ void TPageMenuAddress::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
     ltbResult->RaiseCommand(ltbResult->onCommand.c_str(), 0, 0, true);
     handled = true;
   } else if (key == VK_RETURN && searchStep == 2) {
-    TVOZADEzarerCommand ok(this, "ok");
-    OnCommand(ok);
-    handled = true;
+    // The number's Return takes the address at its release: taking it closes the page, and the
+    // release must not go on to a control of the page that comes back (an opener's "Add").
+    enterTakesOk_.Down(key, handled);
   } else if (key == VK_BACK) {
     txtValue->OnKeyDown(key, handled, handled2);
   } else {
@@ -825,6 +825,11 @@ void TPageMenuAddress::OnChar(int32_t character, bool& handled, bool& handled2, 
 }
 
 void TPageMenuAddress::OnKeyUp(int32_t key, bool& handled, int32_t heldMs) {
+  if (enterTakesOk_.Up(key, handled)) {
+    TVOZADEzarerCommand ok(this, "ok");
+    OnCommand(ok);
+    return;
+  }
   if (key == VK_ESCAPE && Bound()) {
     TVOZADEzarerCommand cancel(this, "cancel");
     OnCommand(cancel);

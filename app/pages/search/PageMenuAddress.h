@@ -19,6 +19,7 @@
 #include "DString.h"
 #include "Vectors.h"
 #include "elements/ElementPage.h"
+#include "pages/EnterKey.h"
 #include "engine/places/GeoCode.h"
 #include "pages/EngineAnswer.h"
 
@@ -37,7 +38,8 @@ class TPageMenuAddress : public TVOZADEzarerElementPage {
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   void OnCommand(TVOZADEzarerCommand& command) override;
   // With the focus in the field, Up and Down move through the places found and Return takes
-  // the one selected (the first when none is); Return in the number step is OK.
+  // the one selected (the first when none is); Return in the number step is OK, at the key's
+  // release (so that the release does not reach the page that comes back when this one closes).
   void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
   void OnChar(int32_t character, bool& handled, bool& handled2, int32_t extra) override;
   void OnKeyUp(int32_t key, bool& handled, int32_t heldMs) override;
@@ -97,6 +99,7 @@ class TPageMenuAddress : public TVOZADEzarerElementPage {
   TVOZADEzarerElement* imgChooseCountry = nullptr;
 
  private:
+  TEnterKey enterTakesOk_;  // the number step's Return, taken at its key down
   bool Bound() const;
   void RefreshSearchType();
   void TakeResults(VectorP<TGeoCode>& found);

@@ -2,10 +2,13 @@
 // closing step, and a failing save that keeps it open.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "AppTestKit.h"
 #include "AppTestPages.h"
+#include "KeyCodes.h"
+#include "KeyWalkKit.h"
 #include "controls/ElementCheckBox.h"
 #include "elements/ElementBox.h"
 #include "pages/dialogs/PageInputSaveFiles.h"
@@ -91,4 +94,52 @@ TEST(AppSaveFiles, AFailingSaveShowsTheErrorAndStays) {
   });
   EXPECT_TRUE(driver.JournalHas("failed: The card is full."));
   EXPECT_FALSE(driver.JournalHas("app ExecuteCommand 675"));
+}
+
+// Saving at quit by keys alone: the page opens on its first row; Down from the last row goes to
+// Save (not "Don't save"), and Return there saves and leaves; at 800x480 in English and at
+// 480x800 in right-to-left Hebrew. Save is the page's default: Space on a row unticks it, and
+// Return on a row saves what stays ticked.
+TEST(AppSaveFiles, ByKeysDownFromTheListReachesSaveAndReturnSaves) {
+  struct Case {
+    bool hebrew;
+    bool fromRow;  // Return on the first row (after Space unticked it), not on Save
+  };
+  for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
+    SCOPED_TRACE(std::string(c.hebrew ? "Hebrew" : "English") + (c.fromRow ? ", Return on a row" : ", Down to Save"));
+    AppDriver driver;
+    if (c.hebrew) {
+      driver.SetWindowSize(480, 800);
+      std::ofstream(driver.AppData() + "/brevane.cfg", std::ios::app) << "language=2\n";
+    } else {
+      driver.SetWindowSize(800, 480);
+    }
+    std::string first, second;
+    bool reached = false;
+    driver.Run("", [&](AppDriver& d) {
+      MarkTwo(d, first, second);
+      d.App()->ExecuteCommandNumber(502, nullptr, -1, "saveAndQuit");
+      d.After(300, [&](AppDriver& d1) {
+        TPageInputSaveFiles* page = Top<TPageInputSaveFiles>(d1);
+        ASSERT_NE(page, nullptr) << d1.PageStack();
+        EXPECT_EQ(keywalk::Focused(d1), Box(page, 0));
+        std::vector<keywalk::Key> keys = {{VK_DOWN}, {VK_DOWN}};
+        if (c.fromRow) keys = {{VK_SPACE}};
+        keywalk::Press(d1, keys, [&, page](AppDriver& d2) {
+          if (c.fromRow) {
+            EXPECT_FALSE(Box(page, 0)->checked);
+            EXPECT_EQ(keywalk::Focused(d2), Box(page, 0));
+          } else {
+            EXPECT_EQ(keywalk::Focused(d2), page->btnYes) << "the first button under the list is Save";
+          }
+          reached = true;
+          // Saved and left: the program ends.
+          keywalk::Press(d2, {{VK_RETURN}}, [](AppDriver& d3) { ADD_FAILURE() << d3.PageStack(); });
+        });
+      });
+    });
+    EXPECT_TRUE(reached);
+    EXPECT_TRUE(driver.JournalHas("datos Guarda_Elementos " + (c.fromRow ? second : first + "," + second)));
+    EXPECT_TRUE(driver.JournalHas("app ExecuteCommand 675"));
+  }
 }

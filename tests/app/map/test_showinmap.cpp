@@ -8,10 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "AppTestKit.h"
 #include "AppTestPages.h"
+#include "KeyCodes.h"
 #include "UserControlKit.h"
 #include "controls/ElementLabel.h"
 #include "elements/ElementMenu.h"
@@ -663,4 +667,46 @@ TEST(AppShowInMap, BackFromAShownTrackOrRouteGivesTheMapBackItsZoomAndFollowing)
           }
         }
   });
+}
+
+// The routing map (Routing shows the route on a map of its own): the zoom keys zoom it as they
+// zoom the map page, + and - (the keypad's too), Page Up and Page Down as F7 and F8, and the map
+// shows the new scale at once (the frame changes without anything else moving).
+TEST(AppShowInMap, TheZoomKeysZoomTheRoutingMapAndShowItAtOnce) {
+  struct Key {
+    uint32_t key;
+    const char* text;
+    int32_t step;  // the scale step the key moves by: -1 in, +1 out
+  };
+  static const Key kKeys[] = {{VK_OEM_PLUS, "+", -1}, {VK_OEM_MINUS, "-", 1}, {VK_ADD, "+", -1},
+                              {VK_SUBTRACT, "-", 1},   {VK_PRIOR, nullptr, -1}, {VK_NEXT, nullptr, 1},
+                              {VK_F7, nullptr, -1},    {VK_F8, nullptr, 1}};
+  AppDriver driver;
+  driver.SetWindowSize(800, 480);
+  bool shown = false;
+  driver.Run("", [&shown](AppDriver& d) {
+    TVisor_VelmoraTarvo* viewer = ShowinmapViewer(d);
+    viewer->RetenerSimulacion(true);  // nothing moves on the map but what the keys do
+    const auto frame = [](AppDriver& dd) { return dd.Offscreen()->FramePixels(); };
+    double at = 300;
+    d.After(at, [&shown](AppDriver& d1) {
+      ASSERT_NE(OpenTop<TPageShowInMap>(d1), nullptr) << d1.PageStack();
+      shown = true;
+    });
+    for (const Key& k : kKeys) {
+      auto before = std::make_shared<std::pair<int32_t, std::vector<uint8_t>>>();
+      d.After(at += 200, [k, before, viewer, frame](AppDriver& d1) {
+        *before = {viewer->GetPasoEscala(), frame(d1)};
+        d1.Offscreen()->InjectKeyPress(k.key, k.text);
+      });
+      d.After(at += 300, [k, before, viewer, frame](AppDriver& d1) {
+        SCOPED_TRACE("key " + std::to_string(k.key));
+        EXPECT_EQ(viewer->GetPasoEscala(), before->first + k.step);
+        EXPECT_TRUE(frame(d1) != before->second) << "the map shows the new scale";
+      });
+    }
+    d.After(at += 100, [](AppDriver& d1) { d1.Command("cancel"); });
+    d.App()->ExecuteCommandNumber(312);  // Routing: the route on its map, until Back
+  });
+  EXPECT_TRUE(shown);
 }

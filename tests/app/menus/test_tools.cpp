@@ -508,23 +508,26 @@ TEST(AppToolbarSelector, ChecksMovesAndKeys) {
     EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 101, 269, 193}));
     Send(page, "fieldUnchecked", "", ToolsRowPart(page, row193, "chkElement"));
     page->SetFocusedElement(ToolsRowPart(page, 2, "chkElement"), true);
-    // Left and Right on a focused check box move its row past the next chosen row; the focus
-    // follows it.
+    // The arrows move the focus, never a row: Right from a focused check box goes to its row's
+    // move buttons, Left back to it.
     bool handled = false, handled2 = false;
-    page->OnKeyDown(37, handled, handled2);
+    page->OnKeyDown(39, handled, handled2);
     EXPECT_TRUE(handled);
+    EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 101, 269}));
+    EXPECT_EQ(page->focusedElement, ToolsRowPart(page, 2, "btnMoveUp"));
+    page->OnKeyDown(37, handled, handled2);
+    EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 101, 269}));
+    EXPECT_EQ(page->focusedElement, ToolsRowPart(page, 2, "chkElement"));
+    page->OnKeyDown(37, handled, handled2);
+    EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 101, 269}));
+    // The move buttons move the row past the next chosen row; the focus follows it.
+    Send(page, "moveUp", "", ToolsRowPart(page, 2, "btnMoveUp"));
     EXPECT_EQ(Chosen(page), (std::vector<int32_t>{101, 102, 269}));
     EXPECT_EQ(page->focusedElement, ToolsRowPart(page, 1, "chkElement"));
-    page->OnKeyDown(37, handled, handled2);  // already first
-    EXPECT_EQ(Chosen(page), (std::vector<int32_t>{101, 102, 269}));
-    page->OnKeyDown(39, handled, handled2);
-    page->OnKeyDown(39, handled, handled2);  // and on to the last place
+    Send(page, "moveDown", "", ToolsRowPart(page, 1, "btnMoveDown"));
+    Send(page, "moveDown", "", ToolsRowPart(page, 2, "btnMoveDown"));  // and on to the last place
     EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 269, 101}));
     EXPECT_EQ(page->focusedElement, ToolsRowPart(page, 3, "chkElement"));
-    // Without a focused check box the arrows are the page's (focus moves).
-    page->SetFocusedElement(nullptr, true);
-    page->OnKeyDown(39, handled, handled2);
-    EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 269, 101}));
     // Nothing was stored yet.
     EXPECT_EQ(ToolBar(d), (std::vector<int32_t>{269, 101, 102, 101}));
   });
@@ -800,8 +803,16 @@ TEST(AppToolbarSelector, TapsAndKeysOnTheRows) {
             d5.After(200, [page](AppDriver& d6) {
               EXPECT_EQ(Chosen(page), (std::vector<int32_t>{202, 193, 129, 269, 2512, 102, 101}));
               EXPECT_EQ(page->focusedElement, ToolsRowPart(page, 2, "chkElement"));
-              d6.Offscreen()->InjectKeyPress(39);  // Right: the focused row moves down
-              d6.After(200, [page](AppDriver& d7) {
+              // Right twice: to the row's down button, the row staying where it is; Return
+              // moves it down.
+              d6.Offscreen()->InjectKeyPress(39);
+              d6.Offscreen()->InjectKeyPress(39);
+              d6.After(200, [page](AppDriver& d65) {
+                EXPECT_EQ(Chosen(page), (std::vector<int32_t>{202, 193, 129, 269, 2512, 102, 101}));
+                EXPECT_EQ(page->focusedElement, ToolsRowPart(page, 2, "btnMoveDown"));
+                d65.Offscreen()->InjectKeyPress(13, "\r");
+              });
+              d6.After(400, [page](AppDriver& d7) {
                 EXPECT_EQ(Chosen(page), (std::vector<int32_t>{202, 129, 193, 269, 2512, 102, 101}));
                 EXPECT_EQ(page->focusedElement, ToolsRowPart(page, 3, "chkElement"));
                 d7.Offscreen()->InjectKeyPress(32, " ");  // Space unchecks the focused row

@@ -161,6 +161,8 @@ TEST(AppItinerary, RowsMovesAndStoring) {
     list.Anyade(Stop(" Pier ", "", "", -1, 850, -1, -1));
     list.Anyade(Stop("Far away", "", "", -1, 90000, 3600, -2));
     list.At(1)->descripcion = "On the quay";
+    // The focus on no stop's row: no stop is chosen.
+    page->SetFocusedElement(page->btnAdd);
     d.Command("refresh");
     EXPECT_EQ(ItinerarySimulatorRows(page), (std::vector<std::string>{"1 Bakery Kestrelhaven|Market Street, 12|1.2 km, 4 min",
                                                     "2 Pier|On the quay|no road, straight line 850 m",
@@ -679,6 +681,89 @@ TEST(AppItinerary, DeleteRemovesAStopReturnShowsOneAndTabAndReturnReachAddAndGo)
               d9.After(300, [](AppDriver& d10) {
                 EXPECT_TRUE(d10.JournalHas("call Moving_Map_Goto_Itinerary"));
                 EXPECT_EQ(d10.PageStack(), "TPageMain pagemain 0\n");
+              });
+            });
+          });
+        });
+      });
+    });
+  });
+}
+
+// Itinerary > Add > Address by keys alone: the city, the street and the number typed, each
+// taken with Return (held as a hand holds it, while the page it closes goes); after the
+// number's Return the itinerary is back with the new stop, the last one and chosen (the key's
+// release does not press "Add" again).
+TEST(AppItinerary, AStopAddedByItsAddressByKeysAloneComesBackAsTheLastStop) {
+  OnEmptyItinerary([](AppDriver& d, TPageMenuItinerary* page, TListaGeoCodes& list) {
+    ThreeStops(d, list);
+    keywalk::PressUntilFocused(d, VK_TAB, page->btnAdd, [page](AppDriver& d1) {
+      keywalk::Press(d1, {{VK_RETURN}, {VK_DOWN}}, [page](AppDriver& d2) {
+        auto* chooser = OpenTop<TPageChooseLocation>(d2);
+        ASSERT_NE(chooser, nullptr) << d2.PageStack();
+        ASSERT_TRUE(chooser->lstItems->items.IsValid(chooser->lstItems->selectedIndex));
+        ASSERT_EQ(chooser->lstItems->items.At(chooser->lstItems->selectedIndex)->userValue,
+                  TPageChooseLocation::kAddress);
+        std::vector<keywalk::Key> keys = {{VK_RETURN}};
+        for (const char* part : {"kestrelh", "harb", "7"}) {
+          for (const keywalk::Key& key : keywalk::Typed(part)) keys.push_back(key);
+          keys.push_back({VK_RETURN, nullptr, 150});
+        }
+        keywalk::Press(d2, keys, [page](AppDriver& d3) {
+          EXPECT_EQ(d3.UI()->GetTopPage(), page) << d3.PageStack();
+          TListaGeoCodes& stops = d3.App()->Engine().GetMyDestinations(1);
+          ASSERT_EQ(stops.Count(), 4);
+          EXPECT_STREQ(stops.At(3)->calle.c_str(), "Harbour Street");
+          EXPECT_EQ(stops.At(3)->numero, 7);
+          EXPECT_EQ(page->rptRepeater->childElements.Count(), 4);
+          EXPECT_EQ(page->rptRepeater->GetSelectedIndex(), 3);
+        });
+      });
+    });
+  });
+}
+
+// By keys the chosen stop is the one whose row holds the focus: the arrows go between a stop's
+// row and its move buttons without choosing another stop (Right to the buttons, Left back to
+// the row, not to "Remove" under it), Tab into the next stop chooses that one, and "Remove"
+// (Delete on a row, or the button) asks about the chosen stop by its name and removes it.
+TEST(AppItinerary, TheKeysKeepTheChosenStopAndRemoveNamesIt) {
+  OnEmptyItinerary([](AppDriver& d, TPageMenuItinerary* page, TListaGeoCodes& list) {
+    ThreeStops(d, list);
+    page->SetFocusedElement(page->rptRepeater->childElements.Get(0));
+    EXPECT_EQ(page->rptRepeater->GetSelectedIndex(), 0);
+    EXPECT_TRUE(page->btnRemove->enabled);
+    keywalk::Press(d, {{VK_RIGHT}}, [page](AppDriver& d1) {
+      // The first stop cannot go up: its Down button.
+      EXPECT_EQ(page->focusedElement, RowButton(page, 0, "btnMoveDown"));
+      EXPECT_EQ(page->rptRepeater->GetSelectedIndex(), 0);
+      keywalk::Press(d1, {{VK_LEFT}}, [page](AppDriver& d2) {
+        EXPECT_EQ(page->focusedElement, page->rptRepeater->childElements.Get(0));
+        keywalk::Press(d2, {{VK_RIGHT}, {VK_TAB}, {VK_RIGHT}}, [page](AppDriver& d3) {
+          // Tab went on into the second stop, which is chosen; Right reached its Up button.
+          EXPECT_EQ(page->focusedElement, RowButton(page, 1, "btnMoveUp"));
+          EXPECT_EQ(page->rptRepeater->GetSelectedIndex(), 1);
+          keywalk::Press(d3, {{VK_DOWN}, {VK_LEFT}, {VK_DELETE}}, [page](AppDriver& d4) {
+            EXPECT_EQ(page->rptRepeater->GetSelectedIndex(), 1);
+            auto* box = OpenTop<TPageMessageBox>(d4);
+            ASSERT_NE(box, nullptr) << d4.PageStack();
+            EXPECT_STREQ(box->text.c_str(), "Remove \"2 Pier\"?");
+            keywalk::Press(d4, {{VK_RETURN}}, [page](AppDriver& d5) {
+              ASSERT_EQ(d5.UI()->GetTopPage(), page) << d5.PageStack();
+              EXPECT_EQ(ItinerarySimulatorNames(d5.App()->Engine().GetMyDestinations(1)),
+                        (std::vector<std::string>{"Bakery", "Lighthouse"}));
+              // Down from the last stop reaches "Remove", which asks about that stop.
+              keywalk::PressUntilFocused(d5, VK_DOWN, page->btnRemove, [page](AppDriver& d6) {
+                EXPECT_EQ(page->rptRepeater->GetSelectedIndex(), 1);
+                keywalk::Press(d6, {{VK_RETURN}}, [page](AppDriver& d7) {
+                  auto* question = OpenTop<TPageMessageBox>(d7);
+                  ASSERT_NE(question, nullptr) << d7.PageStack();
+                  EXPECT_STREQ(question->text.c_str(), "Remove \"2 Lighthouse\"?");
+                  keywalk::Press(d7, {{VK_ESCAPE}}, [page](AppDriver& d8) {
+                    EXPECT_EQ(d8.UI()->GetTopPage(), page) << d8.PageStack();
+                    EXPECT_EQ(d8.App()->Engine().GetMyDestinations(1).Count(), 2);
+                  });
+                });
               });
             });
           });

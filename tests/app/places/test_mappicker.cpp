@@ -13,6 +13,8 @@
 
 #include "AppTestKit.h"
 #include "AppTestPages.h"
+#include "KeyWalkKit.h"
+#include "KeyCodes.h"
 #include "PlacePickerKit.h"
 #include "StripControlKit.h"
 #include "WindowSizes.h"
@@ -23,6 +25,7 @@
 #include "offscreen/OffscreenBackend.h"
 #include "pages/dialogs/PageMessageBox.h"
 #include "pages/places/PageMenuGotoByCourseAndDistance.h"
+#include "pages/places/PageMenuItinerary.h"
 
 using pickerkit::JournalCount;
 using pickerkit::Tap;
@@ -514,6 +517,114 @@ TEST(AppMapPicker, SettingHomeOnTheMapIsNamedAndSaidSo) {
       ASSERT_NE(box, nullptr);
       EXPECT_STREQ(box->text.c_str(), "Home set");
       DropAll(d2);
+    });
+  });
+}
+
+// Choose on map by keys alone, from each of its three entries (Navigation > Choose on map, Set
+// home on the map, Itinerary > Add > Choose on map): the page says what it is, the map has the
+// focus, the arrows move the map under a cross at its centre, Return chooses the point under
+// the cross (OK comes on), and OK takes that point; the page leaves no cross behind.
+TEST(AppMapPicker, ByKeysTheArrowsMoveTheMapAndReturnChoosesItsCentre) {
+  struct Case {
+    const char* entry;
+    const char* title;
+  };
+  const Case cases[] = {{"goto", "Choose on map"}, {"home", "Set home on the map"}, {"itinerary", "Choose on map"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    AppDriver driver;
+    driver.SetWindowSize(800, 480);
+    bool reached = false;
+    driver.Run("", [&c, &reached](AppDriver& d) {
+      const std::string entry = c.entry;
+      if (entry == "goto") d.App()->ExecuteCommandNumber(275);
+      if (entry == "home") d.App()->ExecuteCommandNumber(279);
+      if (entry == "itinerary") {
+        d.App()->ExecuteCommandNumber(2465);
+        ASSERT_NE(Top<TPageMenuItinerary>(d), nullptr) << d.PageStack();
+        d.Command("add");
+        auto* chooser = Top<TPageChooseLocation>(d);
+        ASSERT_NE(chooser, nullptr) << d.PageStack();
+        ASSERT_TRUE(pickerkit::Choose(d, chooser, TPageChooseLocation::kMap));
+      }
+      d.After(300, [&c, &reached, entry](AppDriver& d1) {
+        auto* map = OpenTop<TPageMenuChooseWithMap>(d1);
+        ASSERT_NE(map, nullptr) << d1.PageStack();
+        EXPECT_STREQ(map->lblTitle->label.c_str(), c.title);
+        EXPECT_EQ(keywalk::Focused(d1), map->gadget);
+        EXPECT_FALSE(map->btnOk->enabled);
+        TVisor_VelmoraTarvo* viewer = pickerkit::Viewer(d1);
+        const TPuntoCoord before = viewer->GetCentro();
+        keywalk::Press(d1, {{VK_RIGHT}, {VK_RIGHT}, {VK_DOWN}}, [&reached, map, before, entry](AppDriver& d2) {
+          ASSERT_EQ(OpenTop<TPageMenuChooseWithMap>(d2), map) << d2.PageStack();
+          TVisor_VelmoraTarvo* viewer2 = pickerkit::Viewer(d2);
+          const TPuntoCoord moved = viewer2->GetCentro();
+          EXPECT_GT(moved.x, before.x) << "Right moves the cross east";
+          EXPECT_LT(moved.y, before.y) << "Down moves the cross south";
+          EXPECT_TRUE(viewer2->GetCursorFlecha()) << "a cross marks the centre";
+          EXPECT_EQ(keywalk::Focused(d2), map->gadget);
+          EXPECT_FALSE(map->btnOk->enabled);
+          keywalk::Press(d2, {{VK_RETURN}}, [&reached, map, moved, entry](AppDriver& d3) {
+            ASSERT_EQ(OpenTop<TPageMenuChooseWithMap>(d3), map) << d3.PageStack();
+            ASSERT_TRUE(map->btnOk->enabled) << "Return chose the point under the cross";
+            EXPECT_NEAR(map->place.punto.x, moved.x, 1e-6);
+            EXPECT_NEAR(map->place.punto.y, moved.y, 1e-6);
+            const int32_t homes = JournalCount(d3, "call SetHomePosition(");
+            keywalk::PressUntilFocused(d3, VK_TAB, map->btnOk, [&reached, moved, entry, homes](AppDriver& d4) {
+              keywalk::Press(d4, {{VK_RETURN}}, [&reached, moved, entry, homes](AppDriver& d5) {
+                EXPECT_FALSE(pickerkit::Viewer(d5)->GetCursorFlecha()) << "the cross went with the page";
+                if (entry == "goto") {
+                  TNavegacion& nav = d5.App()->Engine().Lugares().Navegacion();
+                  ASSERT_TRUE(nav.Activa());
+                  EXPECT_NEAR(nav.Destino().punto.x, moved.x, 1e-6);
+                }
+                if (entry == "home") {
+                  EXPECT_EQ(JournalCount(d5, "call SetHomePosition("), homes + 1);
+                  DropAll(d5);
+                }
+                if (entry == "itinerary") {
+                  ASSERT_NE(Top<TPageMenuItinerary>(d5), nullptr) << d5.PageStack();
+                  TListaGeoCodes& stops = d5.App()->Engine().GetMyDestinations(1);
+                  ASSERT_GT(stops.Count(), 0);
+                  // The new last stop: the point chosen, put on its street by the itinerary.
+                  EXPECT_NEAR(stops.At(stops.Count() - 1)->punto.x, moved.x, 0.01);
+                  EXPECT_NEAR(stops.At(stops.Count() - 1)->punto.y, moved.y, 0.01);
+                }
+                reached = true;
+              });
+            });
+          });
+        });
+      });
+    });
+    EXPECT_TRUE(reached);
+  }
+}
+
+// A tap after the keys chooses the tapped point, not the cross the keys put at the centre
+// (the tap takes the cross away).
+TEST(AppMapPicker, ATapAfterTheKeysChoosesTheTappedPoint) {
+  AppDriver driver;
+  driver.SetWindowSize(800, 480);
+  driver.Run("", [](AppDriver& d) {
+    Opened o = OpenMap(d, 2);
+    d.After(300, [o](AppDriver& d1) {
+      o.map->SetFocusedElement(o.map->gadget);
+      keywalk::Press(d1, {{VK_LEFT}}, [o](AppDriver& d2) {
+        ASSERT_TRUE(pickerkit::Viewer(d2)->GetCursorFlecha());
+        const TRectIG& r = o.map->gadget->screenRect;
+        d2.Offscreen()->InjectClick(r.left + (r.right - r.left) / 4, r.top + (r.bottom - r.top) / 4);
+        d2.After(300, [o](AppDriver& d3) {
+          TVisor_VelmoraTarvo* viewer = pickerkit::Viewer(d3);
+          EXPECT_FALSE(viewer->GetCursorFlecha());
+          ASSERT_TRUE(o.map->btnOk->enabled);
+          const TPuntoCoord centre = viewer->GetCentro();
+          EXPECT_LT(o.map->place.punto.x, centre.x) << "the tapped point lies left of the centre";
+          d3.Command("cancel");
+          d3.After(100, [o](AppDriver& d4) { CloseOpener(d4, o.opener); });
+        });
+      });
     });
   });
 }

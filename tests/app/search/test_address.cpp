@@ -601,8 +601,12 @@ TEST(AppAddress, AHouseNumberOutsideTheStreetsRangeIsRefusedWithItsRange) {
       const int32_t gotos = JournalCount(d, "call Moving_Map_Goto_Geocode(");
       const int32_t recent = d.App()->Engine().Lugares().Lista(2).Count();
       if (c.enter) {
+        // Return is taken at its key down and takes the number at its release.
         bool handled = false, handled2 = false;
         page->OnKeyDown(13, handled, handled2);
+        EXPECT_TRUE(handled);
+        handled = false;
+        page->OnKeyUp(13, handled, 0);
         EXPECT_TRUE(handled);
       } else {
         d.Command("ok");

@@ -4,7 +4,9 @@
 // same-name list, the place-name database's page and the location chooser's place choice.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -97,6 +99,13 @@ TPageMenuPOIS* SearchAroundHere(AppDriver& d, const char* category) {
 }
 
 std::string PoisTranslated(AppDriver& d, const char* key) { return d.UI()->Translate(key).c_str(); }
+
+// The id of the focused element (its label too when it has no id), "none" for none.
+std::string PoisFocusName(AppDriver& d) {
+  TVOZADEzarerElement* focus = keywalk::Focused(d);
+  if (!focus) return "none";
+  return std::string(focus->id.c_str()) + " \"" + focus->label.c_str() + "\"";
+}
 
 std::string Items(AppDriver& d, int32_t count) {
   return ItemCountText(d.UI(), count).c_str();
@@ -1085,4 +1094,56 @@ TEST(AppPois, ReturnOnACategoryTakesItAndOnAGroupOpensIt) {
       EXPECT_NE(RowWithText(page->lstItems, "Mill Corner Caf\xC3\xA9"), -1);
     });
   });
+}
+
+// Places by name by keys: Down from the name field goes to the places found (their first row),
+// not past them to the keyboard, and Up from the first place back to the field: as the page
+// opens and after a letter typed, at each window size, in English and in right-to-left Hebrew.
+TEST(AppPois, DownFromTheNameFieldGoesToThePlacesFound) {
+  for (const bool hebrew : {false, true}) {
+    SCOPED_TRACE(hebrew ? "Hebrew" : "English");
+    for (const WindowSize size : {WindowSize{800, 480}, WindowSize{480, 800}, WindowSize{1024, 600}}) {
+      SCOPED_TRACE(size.Name());
+      AppDriver driver;
+      driver.SetWindowSize(size.width, size.height);
+      std::ofstream(driver.AppData() + "/brevane.cfg", std::ios::app) << "mode.onRoad=1\n" << (hebrew ? "language=2\n" : "");
+      bool reached = false;
+      driver.Run("", [&reached](AppDriver& d) {
+        TVOZADEzarerCommand event(nullptr, "answer");
+        d.App()->ExecuteCommandNumber(2528, &event, -1, "");
+        auto* page = dynamic_cast<TPageMenuPOISByName*>(d.UI()->pages.At(1));
+        ASSERT_NE(page, nullptr);
+        // The first category group (Services), in whatever language it is named.
+        auto* tree = Top<TPageArbolDeDatos>(d);
+        ASSERT_NE(tree, nullptr);
+        tree->lstItems->selectedIndex = 0;
+        Cmd(d, tree, "ok");
+        ASSERT_EQ(d.UI()->GetTopPage(), page);
+        d.After(300, [&reached, page](AppDriver& d1) {
+          ASSERT_GT(page->lstItems->items.Count(), 1);
+          EXPECT_EQ(keywalk::Focused(d1), page->txtName) << "the page opens on the name";
+          keywalk::Press(d1, {{VK_DOWN}}, [&reached, page](AppDriver& d2) {
+            EXPECT_EQ(keywalk::Focused(d2), page->lstItems) << PoisFocusName(d2);
+            EXPECT_EQ(page->lstItems->selectedIndex, 0);
+            // A letter (the first place's first) searches again and the list takes the focus;
+            // Up goes back to the name, and Down from there to the places again.
+            static std::string letter;
+            letter = std::string(1, static_cast<char>(std::tolower(page->lstItems->items.At(0)->text.c_str()[0])));
+            const uint32_t code = static_cast<uint32_t>(std::toupper(letter[0]));
+            keywalk::Press(d2, {{code, letter.c_str()}, {VK_UP}}, [&reached, page](AppDriver& d3) {
+              EXPECT_STREQ(page->txtName->value.c_str(), letter.c_str());
+              ASSERT_GT(page->lstItems->items.Count(), 0);
+              EXPECT_EQ(keywalk::Focused(d3), page->txtName) << PoisFocusName(d3);
+              keywalk::Press(d3, {{VK_DOWN}}, [&reached, page](AppDriver& d4) {
+                EXPECT_EQ(keywalk::Focused(d4), page->lstItems) << PoisFocusName(d4);
+                DropAll(d4);
+                reached = true;
+              });
+            });
+          });
+        });
+      });
+      EXPECT_TRUE(reached);
+    }
+  }
 }
