@@ -134,7 +134,10 @@ void TPageMenuItinerary::Fill(int32_t select, int32_t focusRow) {
       DString metres, time;
       list.FormateaDistancia(i, metres);
       DString text;
-      if (place.estadoRuta == kNoRoad) {
+      if (place.alcanzada) {
+        // A stop the trip has reached: Go goes on with the stops after it.
+        text << " " << engine->Translate("{H3040}");
+      } else if (place.estadoRuta == kNoRoad) {
         text << " " << engine->Translate("{H344}") << " " << metres;
       } else if (place.estadoRuta == kOutsideMap) {
         text << " " << engine->Translate("{H345}") << " ";
