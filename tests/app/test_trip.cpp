@@ -289,6 +289,7 @@ TEST(AppTrip, ARestartOrAPowerCutOffersToGoOnWithTheTrip) {
       EXPECT_LT(DistanciaMetros(here, where), 100.0) << "the car stands where it was";
       EXPECT_FALSE(TripEngine(d).Visor()->GuiaDemoActiva()) << "no demo guidance over the user's trip";
       if (c.answer >= 0) {
+        EXPECT_EQ(TripEngine(d).Visor()->RutaDibujada(), nullptr) << "nor its route drawn while the start asks";
         auto* question = Top<TPageMessageBox>(d);
         ASSERT_NE(question, nullptr) << "the start asks: " << d.PageStack();
         EXPECT_EQ(std::string(question->text.c_str()), "Continue the navigation to " + names.back() + "?");

@@ -428,7 +428,8 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   void ReanudaDemo();
   // The route the map draws in the navigation's place: the navigation's route while one is
   // in force, none for a navigated drive after its navigation ended, else the town's route
-  // (while its row is checked) or the last route opened from a file.
+  // (while its row is checked) or the last route opened from a file; none while a trip of the
+  // user's own waits to go on.
   const TTrackRutaBase* RutaDibujada();
   // Starts the GPS simulation (the drive begins at the route's start now); before, the
   // engine has no position and the live fields keep their defaults.
