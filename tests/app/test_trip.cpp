@@ -209,13 +209,14 @@ TEST(AppTrip, GoAfterAnEditGoesOnWithTheStopsNotReached) {
       TripDrive(d2);
       EXPECT_GE(TripKm(d2), km) << "the trip's distance goes on";
       EXPECT_GE(TripSeconds(d2), seconds) << "the trip's time goes on";
-      // Remove > Yes > Go: the stop after the next one goes.
+      // Remove > Yes > Go: the stop after the next one goes, the one the question was about,
+      // though news of the data (a recording's growth) came while it was asked.
       TPageMenuItinerary* again = TripOpenItinerary(d2);
       ASSERT_NE(again, nullptr);
       again->rptRepeater->SetSelectedIndex(2);
-      again->SetFocusedElement(again->rptRepeater->childElements.Get(2));
       d2.Command("delete");
       ASSERT_NE(Top<TPageMessageBox>(d2), nullptr);
+      Send(again, "zarnEngine_datosModificados");
       d2.Command("yes");
       d2.After(300, [ahead, km, seconds](AppDriver& d3) {
         ASSERT_NE(OpenTop<TPageMenuItinerary>(d3), nullptr) << d3.PageStack();

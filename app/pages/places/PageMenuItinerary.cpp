@@ -217,8 +217,14 @@ void TPageMenuItinerary::OnCommand(TVOZADEzarerCommand& command) {
     RefreshButtons();
     return;
   }
-  if (name == "refresh" || name == "zarnEngine_datosModificados") {
+  if (name == "refresh") {
     Fill(-1);
+    return;
+  }
+  if (name == "zarnEngine_datosModificados") {
+    // News of the engine's data come every few seconds while a recording grows: the row the
+    // user chose stays chosen (a question about it may be open).
+    Fill(rptRepeater ? rptRepeater->GetSelectedIndex() : -1);
     return;
   }
   if (name == "add") {
@@ -240,15 +246,24 @@ void TPageMenuItinerary::OnCommand(TVOZADEzarerCommand& command) {
   const int32_t selected = rptRepeater ? rptRepeater->GetSelectedIndex() : -1;
   if (name == "delete") {
     if (selected < 0 || selected >= list.Count()) return;
+    // The answer removes the stop the question was asked about, wherever the list has it then.
+    deleteAsked = *list.At(selected);
+    deleteAskedRow = selected;
     app->ShowMessageBox(engine->Translate("{R150}").c_str(), lblTitle->label.c_str(), kQuestionFlags, 0, nullptr,
                         "deleteEnd");
     return;
   }
   if (name == "deleteEnd") {
     const auto* box = dynamic_cast<TPageMessageBox*>(command.sender);
-    if (!box || box->answer != kAnswerYes || selected < 0 || selected >= list.Count()) return;
-    list.RemoveAndDelete(selected);
-    Store(selected);
+    const int32_t asked = deleteAskedRow;
+    deleteAskedRow = -1;
+    if (!box || box->answer != kAnswerYes || asked < 0) return;
+    int32_t row = asked < list.Count() && *list.At(asked) == deleteAsked ? asked : -1;
+    for (int32_t i = 0; i < list.Count() && row < 0; i++)
+      if (*list.At(i) == deleteAsked) row = i;
+    if (row < 0) return;
+    list.RemoveAndDelete(row);
+    Store(row);
     return;
   }
   if (name == "moveUp" || name == "moveDown") {
