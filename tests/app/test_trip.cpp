@@ -227,6 +227,15 @@ TEST(AppTrip, GoAfterAnEditGoesOnWithTheStopsNotReached) {
         TripDrive(d3);
         EXPECT_GE(TripKm(d3), km);
         EXPECT_GE(TripSeconds(d3), seconds);
+        // A simulated drive takes the trip's place: no trip is left to go on with.
+        TripEngine(d3).Lugares().EsperaViaje();
+        ASSERT_TRUE(fs::exists(d3.AppData() + "/navigation.json"));
+        TGeoCode here;
+        ASSERT_TRUE(TripEngine(d3).GetGeocode(here, 0));
+        ASSERT_TRUE(TripEngine(d3).Simulate(here, TripPoi(d3, "Kestrel Lighthouse")));
+        TripEngine(d3).Lugares().EsperaViaje();
+        EXPECT_FALSE(fs::exists(d3.AppData() + "/navigation.json"));
+        EXPECT_STREQ(TripEngine(d3).Config().ultimaNavegacion.GetValor().c_str(), "");
       });
     });
   });

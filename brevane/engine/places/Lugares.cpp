@@ -849,6 +849,9 @@ bool TLugares::Simulate(const TGeoCode& start, const TGeoCode& end) {
     return false;
   }
   if (sustituye) TEngineJournal::Global().Addf("navigation: the simulated drive replaces the one to \"%s\"", anterior.c_str());
+  // A simulated drive is no trip of the user's: the one it replaces ends here.
+  if (nav_.delUsuario_) TerminaViaje();
+  nav_.delUsuario_ = nav_.itinerario_ = false;
   ruta_.reset(new TRuta("Simulation"));
   std::vector<TPuntoTrack> pts;
   for (const auto& t : c.puntos) pts.push_back({t.punto, 0, 0});

@@ -25,12 +25,12 @@ constexpr double kFueraDeRuta = 40;      // metres off the route that make a new
 constexpr double kEnRuta = 30;           // metres off the route that still count as on it
 constexpr double kEsperaRecalculo = 3000;  // ms between two new routes
 constexpr double kCarrilesEnRuta = 15;   // a turn this near the town's lanes or sign is made at their junction
+constexpr double kRumboMismoGiro = 30;   // degrees within which two ways into (or out of) a junction are one
 constexpr double kIntervaloViajeMs = 5000;  // the trip file follows the car at most this far behind
 constexpr double kMovimientoViaje = 10;     // metres the car must have moved for a new write
 // The last-navigation setting while the trip in progress is the user's own: the start-up's
 // continue question names the trip's destination (the place of kind 4).
 constexpr const char* kUltimaNavegacionViaje = "#HISTORIC";
-constexpr double kRumboMismoGiro = 30;   // degrees within which two ways into (or out of) a junction are one
 
 // Manoeuvre texts of the engine's language ("%s": the street or place).
 enum : int32_t {
