@@ -317,6 +317,9 @@ void TVelmoraEngineInterface::Close(bool guarda) {
   ganchoGuardado_ = 0;
   guardaAjustes_.Para();
   copiasSinGuardar_.Cierra();
+  // A quit ends the recording (the save question has offered it): the settings written next
+  // say it stopped, so the next start does not take it for a run that ended while recording.
+  grabador_.Cierra();
   DString error;
   bool saved = true;
   // A run whose start never read the settings has none of its own to write.
@@ -328,7 +331,7 @@ void TVelmoraEngineInterface::Close(bool guarda) {
                              &comandasContextCampos})
     l->LiberaRetirados();
   configManagers_.clear();
-  grabador_.Cierra();
+  lugares_->CierraViaje();
   J().Addf("call Close(%s) -> %s", guarda ? "true" : "false",
            !saved ? "not saved" : escribe ? "saved" : guarda ? "settings never read: left alone" : "not saved");
 }

@@ -546,6 +546,12 @@ class TVelmoraEngineInterface {
   // Starts the itinerary (its route becomes the current route) and navigates through the
   // stops the streets reach, in order.
   bool Moving_Map_Goto_Itinerary();
+  // The start-up's steps have run: a trip an earlier run left (a quit, a kill) goes on from
+  // where the car was, unless the user chose a new navigation at the start-up's continue
+  // question (which empties the last-navigation setting): then it is dropped and the demo
+  // drive starts. Nothing without such a trip, or once it was taken up (command 2480 with
+  // "#HISTORIC").
+  void ViajeAlIniciar();
   // Home becomes the place (stored at once); false with a log line when it cannot be saved.
   bool SetHomePosition(const TGeoCode& place, bool store);
   void ClearRasterCache();

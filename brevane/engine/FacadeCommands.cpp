@@ -433,6 +433,20 @@ int32_t TVelmoraEngineInterface::EjecutaComanda(TCommandVelmoraadv& command) {
              static_cast<int>(answer));
     return answer;
   }
+  if (answer && command.comanda == 2480 && command.parametro == "#HISTORIC") {
+    // Start towards the last navigation (the start-up's continue question answered yes): the
+    // trip an earlier run left goes on from the car's position; without one, the navigation
+    // in force goes on, else the newest place of the history is the destination.
+    DString error;
+    TGeoCode place;
+    if (lugares_->ViajePendiente())
+      answer = lugares_->ContinuaViaje(error) ? 1 : 0;
+    else if (!lugares_->Navegacion().DelUsuario())
+      answer = lugares_->GetGeocode(place, 4) && Moving_Map_Goto_Geocode(place) ? 1 : 0;
+    J().Addf("command %d \"%s\" -> %d%s%s", static_cast<int>(command.comanda), command.parametro.c_str(),
+             static_cast<int>(answer), error.IsEmpty() ? "" : ": ", error.c_str());
+    return answer;
+  }
   if (answer && command.comanda == 312 && visor_) {
     // Routing: the route in force (the navigation's, else the demo's own drive) selected and
     // shown on the map's show-in-map page.

@@ -38,10 +38,26 @@ void TVelmoraEngineInterface::IniciaCopiasSinGuardar() {
 void TVelmoraEngineInterface::AvisaRecuperados() {
   const std::vector<std::string>& grabaciones = grabador_.Recuperadas();
   const std::vector<std::string>& datos = copiasSinGuardar_.Recuperados();
-  if (avisadosRecuperados_ || (grabaciones.empty() && datos.empty())) return;
+  const std::string& sigue = grabador_.Continuada();
+  if (avisadosRecuperados_ || (grabaciones.empty() && datos.empty() && sigue.empty())) return;
   avisadosRecuperados_ = true;
   DString texto;
-  if (grabaciones.size() == 1)
+  // The recording that goes on is named with what it goes on in.
+  const auto continua = [&]() {
+    DString t;
+    if (grabador_.ContinuadaNueva())
+      t.Dsprintf(TIdiomas::TextoActual('H', 3042, "The program ended without quitting while it recorded: the recording "
+                                                  "goes on in a new track, \"%s\".").c_str(),
+                 sigue.c_str());
+    else
+      t.Dsprintf(TIdiomas::TextoActual('H', 3041, "Recording \"%s\" was recovered after the program ended without "
+                                                  "quitting, and it goes on: save it or delete it (Data > Tracks).").c_str(),
+                 sigue.c_str());
+    return t;
+  };
+  if (grabaciones.size() == 1 && grabaciones.front() == sigue)
+    texto = continua();
+  else if (grabaciones.size() == 1)
     texto.Dsprintf(TIdiomas::TextoActual('H', 3000, "Recording \"%s\" was recovered after the program ended without "
                                                     "quitting: save it or delete it (Data > Tracks).").c_str(),
                    grabaciones.front().c_str());
@@ -49,6 +65,10 @@ void TVelmoraEngineInterface::AvisaRecuperados() {
     texto.Dsprintf(TIdiomas::TextoActual('H', 3001, "%d recordings were recovered after the program ended without "
                                                     "quitting: save them or delete them (Data > Tracks).").c_str(),
                    static_cast<int>(grabaciones.size()));
+  if (!sigue.empty() && !(grabaciones.size() == 1 && grabaciones.front() == sigue)) {
+    if (!texto.IsEmpty()) texto << "\n";
+    texto << continua();
+  }
   if (!datos.empty()) {
     DString nombres;
     for (const std::string& n : datos) {

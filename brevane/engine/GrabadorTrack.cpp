@@ -111,6 +111,11 @@ void TGrabadorTrack::Registra(const TGrabacion& g) {
 
 bool TGrabadorTrack::Recupera(DString& error) {
   error = "";
+  // What the last run was doing when it ended: a clean end stops first (Cierra), so only a
+  // run that ended without its quit path leaves recording or paused behind.
+  const int32_t antes = Estado();
+  continuada_.clear();
+  continuadaNueva_ = false;
   SetEstado(0);
   actual_ = nullptr;
   nuevoTramo_ = copiaPendiente_ = false;
@@ -123,6 +128,8 @@ bool TGrabadorTrack::Recupera(DString& error) {
   std::set<std::string> nombres(guardadas.begin(), guardadas.end());
   nombres.insert(copias.begin(), copias.end());
   int32_t leidas = 0, recuperadas = 0;
+  size_t sigue = SIZE_MAX;  // the newest recording read back from its copy
+  TStringNomFitx copiaSigue;
   for (const std::string& nombre : nombres) {
     const TStringNomFitx guardada = EnCarpeta(CarpetaGuardadas(), nombre);
     const TStringNomFitx copia = EnCarpeta(CarpetaCopias(), nombre);
@@ -151,9 +158,29 @@ bool TGrabadorTrack::Recupera(DString& error) {
     if (deCopia) {
       recuperadas++;
       recuperadas_.push_back(t->GetNombre().c_str());
+      if (sigue == SIZE_MAX || MasNuevo(copia, copiaSigue)) {
+        sigue = grabaciones_.size() - 1;
+        copiaSigue = copia;
+      }
     }
   }
   J().Addf("recordings read: %d (%d not saved before)", static_cast<int>(leidas), static_cast<int>(recuperadas));
+  if (antes != 0 && sigue != SIZE_MAX) {
+    // The recording the run was making when it ended goes on where its copy ends.
+    actual_ = grabaciones_[sigue].track;
+    nuevoTramo_ = true;
+    ultimaCopia_ = ultimoPunto_ = -1;
+    SetEstado(antes);
+    continuada_ = actual_->GetNombre().c_str();
+    J().Addf("recording %s goes on (%s)", continuada_.c_str(), antes == 1 ? "recording" : "paused");
+  } else if (antes == 1) {
+    // It left no copy (it had no point yet, or was saved since): a new recording goes on.
+    Inicia();
+    if (TTrack* t = Actual()) {
+      continuada_ = t->GetNombre().c_str();
+      continuadaNueva_ = true;
+    }
+  }
   return error.IsEmpty();
 }
 
@@ -334,7 +361,9 @@ void TGrabadorTrack::Olvida(TElementoGPS* e) {
 }
 
 void TGrabadorTrack::Cierra() {
-  SetEstado(0);
+  // A run whose start never read the recordings back leaves the state as the last run left
+  // it, for the next start to go on with that recording.
+  if (recuperado_) SetEstado(0);
   actual_ = nullptr;
   copiaPendiente_ = false;
   // The save page was asked: what it did not save is let go (after the copies handed over

@@ -60,7 +60,10 @@ class TGrabadorTrack {
   void Conecta(TvarConfigInt* estado, TGuardadoDatos* guardado, TElementoGPS* carpeta,
                std::function<void(TElementoGPS*)> aviso);
   // Puts the saved recordings into the folder, and those a run left unsaved (marked as
-  // awaiting a save); a recording does not go on across a start: the state becomes stopped.
+  // awaiting a save). A run that ended while it recorded (a kill, a power cut: the state it
+  // left is not stopped) goes on recording as it was (recording or paused) into the newest
+  // recording read back from its copy, a new segment; without one a recording goes on in a
+  // new track. A clean end leaves the state stopped, and so does this start then.
   // A file that does not read is reported through error (the others are read); true when all
   // read.
   bool Recupera(DString& error);
@@ -89,6 +92,10 @@ class TGrabadorTrack {
 
   // The names of the recordings the last Recupera read back from copies a run left unsaved.
   const std::vector<std::string>& Recuperadas() const { return recuperadas_; }
+  // The recording that went on at the last Recupera: its name, and whether it is a new track
+  // (the one that ran had left no copy); empty when none went on.
+  const std::string& Continuada() const { return continuada_; }
+  bool ContinuadaNueva() const { return continuadaNueva_; }
 
   // Whether e is one of the recordings (alive or not).
   bool EsGrabacion(const TElementoGPS* e) const;
@@ -134,6 +141,8 @@ class TGrabadorTrack {
   double ultimoPunto_ = -1;
   bool recuperado_ = false;  // Recupera read the copies back: a clean end may remove them
   std::vector<std::string> recuperadas_;
+  std::string continuada_;
+  bool continuadaNueva_ = false;
 
   TEscritorFondo escritor_{"recording"};
 };

@@ -49,7 +49,8 @@ bool JournalEcho(const std::string& line) {
                                        "viewer: map drawn",  "viewer: map from a kept render",
                                        // The background writers' copies of what changed before: they
                                        // land whenever the writer gets to them, not for the action seen.
-                                       "settings file ",     "recording file ",        "unsaved data file "};
+                                       "settings file ",     "recording file ",        "unsaved data file ",
+                                       "trip file "};
   for (const char* echo : echoes)
     if (line.rfind(echo, 0) == 0) return true;
   return false;

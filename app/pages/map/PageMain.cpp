@@ -66,6 +66,8 @@ void TPageMain::OnCommand(TVOZADEzarerCommand& command) {
     }
   } else if (name == "showPageInitialStepsEnd") {
     chainEnds++;  // the start-up chain ends here
+    // A trip the last run left goes on now, unless the continue question dropped it.
+    app->Engine().ViajeAlIniciar();
   } else if (name == "splitterMoved" || name == "pageSizeChanged") {
     UpdateFrameOrientation();
   } else if (name == "repaint") {

@@ -354,7 +354,10 @@ void TPageMap::OnCommand(TVOZADEzarerCommand& command) {
     app->ExecuteCommandNumber(kCommandDataPages, nullptr, -1, "", 1, 0);
   } else if (name == "showPolivalentDatePageLast") {
     app->ExecuteCommandNumber(kCommandDataPages, nullptr, -1, "", 0, 1);
-  } else if (name == "viewTMCEvents" || name == "viewRDSTuner" || name == "showToolsMenuEnd" ||
+  } else if (name == "showToolsMenuEnd") {
+    // The menu about the point pressed is closed: the foot of the map tells the street again.
+    if (viewer) viewer->OlvidaElegidoEnMapa();
+  } else if (name == "viewTMCEvents" || name == "viewRDSTuner" ||
              name == "WM_ACTU_FRAME_GRAFICAS" || name == "WM_ACTU_PINTA_POLIVALENTE" ||
              name.strncmp("bluetooth", 9) == 0) {
     // nothing to do

@@ -41,6 +41,10 @@ TPageShowInMap::~TPageShowInMap() { ForgetOwnSelection(); }
 void TPageShowInMap::ForgetOwnSelection() {
   viewercontrol::ForgetSelection(app, ownSelection_);
   ownSelection_ = nullptr;
+  // The object was shown here: once the page goes, the map's foot tells the street again,
+  // whoever keeps it selected.
+  if (TVisor_VelmoraTarvo* viewer = app->MapViewer() ? app->MapViewer()->Visor() : nullptr)
+    viewer->OlvidaElegidoEnMapa(element);
 }
 
 int32_t TPageShowInMap::SingleInstanceMatch(const TVOZADEzarerElementPage& newer) const {

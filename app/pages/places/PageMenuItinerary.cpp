@@ -134,7 +134,10 @@ void TPageMenuItinerary::Fill(int32_t select, int32_t focusRow) {
       DString metres, time;
       list.FormateaDistancia(i, metres);
       DString text;
-      if (place.estadoRuta == kNoRoad) {
+      if (place.alcanzada) {
+        // A stop the trip has reached: Go goes on with the stops after it.
+        text << " " << engine->Translate("{H3040}");
+      } else if (place.estadoRuta == kNoRoad) {
         text << " " << engine->Translate("{H344}") << " " << metres;
       } else if (place.estadoRuta == kOutsideMap) {
         text << " " << engine->Translate("{H345}") << " ";
@@ -214,8 +217,14 @@ void TPageMenuItinerary::OnCommand(TVOZADEzarerCommand& command) {
     RefreshButtons();
     return;
   }
-  if (name == "refresh" || name == "zarnEngine_datosModificados") {
+  if (name == "refresh") {
     Fill(-1);
+    return;
+  }
+  if (name == "zarnEngine_datosModificados") {
+    // News of the engine's data come every few seconds while a recording grows: the row the
+    // user chose stays chosen (a question about it may be open).
+    Fill(rptRepeater ? rptRepeater->GetSelectedIndex() : -1);
     return;
   }
   if (name == "add") {
@@ -238,23 +247,27 @@ void TPageMenuItinerary::OnCommand(TVOZADEzarerCommand& command) {
   if (name == "delete") {
     if (selected < 0 || selected >= list.Count()) return;
     // The question names the stop it removes, as its row shows it: the user sees which one
-    // before answering.
+    // before answering. The answer removes that stop, wherever the list has it then.
     auto* row = dynamic_cast<TVOZADEzarerElementBox*>(rptRepeater->childElements.Get(selected));
     TVOZADEzarerElement* stopTitle = row ? row->FindById("lblElementTitle", false) : nullptr;
     DString question = engine->Translate("{H3131}");
     question.Sustituye("%s", stopTitle ? stopTitle->label.c_str() : "");
-    removing_ = selected;
+    deleteAsked = *list.At(selected);
+    deleteAskedRow = selected;
     app->ShowMessageBox(question.c_str(), lblTitle->label.c_str(), kQuestionFlags, 0, nullptr, "deleteEnd");
     return;
   }
   if (name == "deleteEnd") {
-    // The stop the question named, whatever is chosen when the answer comes.
-    const int32_t stop = removing_;
-    removing_ = -1;
     const auto* box = dynamic_cast<TPageMessageBox*>(command.sender);
-    if (!box || box->answer != kAnswerYes || stop < 0 || stop >= list.Count()) return;
-    list.RemoveAndDelete(stop);
-    Store(stop);
+    const int32_t asked = deleteAskedRow;
+    deleteAskedRow = -1;
+    if (!box || box->answer != kAnswerYes || asked < 0) return;
+    int32_t row = asked < list.Count() && *list.At(asked) == deleteAsked ? asked : -1;
+    for (int32_t i = 0; i < list.Count() && row < 0; i++)
+      if (*list.At(i) == deleteAsked) row = i;
+    if (row < 0) return;
+    list.RemoveAndDelete(row);
+    Store(row);
     return;
   }
   if (name == "moveUp" || name == "moveDown") {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "elements/ElementPage.h"
+#include "engine/places/GeoCode.h"
 #include "pages/EnterKey.h"
 
 class TOndrelApp;
@@ -59,6 +60,9 @@ class TPageMenuItinerary : public TVOZADEzarerElementPage {
   // Runs button's command for the stop of row, selected first.
   void RunForRow(TVOZADEzarerElement* button, int32_t row);
   TEnterKey enterOnRow;
+  // The stop "delete" asked about and its row then (-1: no question open).
+  TGeoCode deleteAsked;
+  int32_t deleteAskedRow = -1;
   void RefreshButtons();
   // Saves the list and recomputes the itinerary; the rows are filled with select selected, or
   // the error is shown and the rows stay.
@@ -68,6 +72,4 @@ class TPageMenuItinerary : public TVOZADEzarerElementPage {
   // The arrow that leads from a row toward its move buttons (VK_RIGHT, or VK_LEFT where they
   // lie on the row's left); 0 without rows.
   int32_t KeyTowardButtons(int32_t row) const;
-  // The stop the removal question asked about (-1: none asked).
-  int32_t removing_ = -1;
 };

@@ -81,17 +81,27 @@ bool TVelmoraEngineInterface::Moving_Map_Goto_Geocode(const TGeoCode& place) {
 
 bool TVelmoraEngineInterface::Moving_Map_Goto_Itinerary() {
   DString error;
-  bool ok = lugares_->RefreshItinerary(1, error, true) && lugares_->RutaActual();
-  if (ok && visor_) {
-    // The stops the streets reach, in the itinerary's order.
-    std::vector<TGeoCode> stops;
-    TListaGeoCodes& list = lugares_->Lista(1);
-    for (int32_t i = 0; i < list.Count(); i++)
-      if (list.At(i) && list.At(i)->estadoRuta >= 0) stops.push_back(*list.At(i));
-    ok = !stops.empty() && lugares_->Navega(stops, error);
+  bool ok = false;
+  if (visor_) {
+    // The stops the streets reach that the trip has not reached yet, in the itinerary's order.
+    ok = lugares_->NavegaItinerario(error);
+  } else {
+    ok = lugares_->RefreshItinerary(1, error, true) && lugares_->RutaActual();
   }
   J().Addf("call Moving_Map_Goto_Itinerary -> %s%s%s", JournalBool(ok), error.IsEmpty() ? "" : ": ", error.c_str());
   return ok;
+}
+
+void TVelmoraEngineInterface::ViajeAlIniciar() {
+  if (!lugares_->ViajePendiente()) return;
+  if (config_.ultimaNavegacion.GetValor().IsEmpty()) {
+    lugares_->OlvidaViaje();
+    J().Add("call ViajeAlIniciar -> the trip is dropped");
+    return;
+  }
+  DString error;
+  const bool ok = lugares_->ContinuaViaje(error);
+  J().Addf("call ViajeAlIniciar -> %s%s%s", ok ? "the trip goes on" : "false", error.IsEmpty() ? "" : ": ", error.c_str());
 }
 
 bool TVelmoraEngineInterface::SetHomePosition(const TGeoCode& place, bool store) {
@@ -173,6 +183,8 @@ bool TVelmoraEngineInterface::RefreshItinerary(int32_t kind, DString& error, boo
   error = DString();
   const bool ok = lugares_->RefreshItinerary(kind == 1 ? 1 : 0, error, start);
   J().Addf("call RefreshItinerary(%d, %s) -> %s%s%s", static_cast<int>(kind), JournalBool(start), JournalBool(ok), ok ? "" : ": ", error.c_str());
+  // The itinerary being driven drives what its list now holds.
+  if (ok && start && kind == 1) lugares_->ActualizaNavegacionItinerario();
   return ok;
 }
 

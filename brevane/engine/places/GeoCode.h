@@ -56,9 +56,13 @@ class TGeoCode {
   // ---- Measured ----
   double distancia = -1;  // metres from the near point; -1 not measured
   // An itinerary's verdict about the leg that ends here: the leg index when routed on
-  // streets, -1 no road reaches it (distancia is then straight), -2 outside the map.
+  // streets, -1 no road reaches it (distancia is then straight), -2 outside the map, -3 a
+  // stop the trip has reached (no leg any more).
   int32_t estadoRuta = 0;
   double segundos = -1;  // travel time of that leg; -1 unknown
+  // An itinerary's stop the navigation of the itinerary has reached (kept with the list, so
+  // the trip goes on with the stops after it through an edit, a restart or a power cut).
+  bool alcanzada = false;
 
   // Back to an empty place (kind 0, no texts, nothing measured).
   virtual void Reset() { *this = TGeoCode(); }

@@ -61,7 +61,8 @@ bool LeeLugar(TJsonReader& r, const TJson& node, TGeoCode& place) {
   }
   if (place.numeroBajo > place.numeroAlto && place.numeroAlto >= 0)
     return r.Fail(node, "the low house number lies above the high one");
-  return true;
+  // Lists written before stops were marked have no mark: nothing reached.
+  return r.Bool(node, "reached", place.alcanzada, false);
 }
 
 namespace {
@@ -105,6 +106,7 @@ TJson EscribeLugar(const TGeoCode& place) {
     const int32_t v = place.*(e.campo);
     if (v != (e.minimo < 0 ? -1 : 0)) o[e.clave] = v;
   }
+  if (place.alcanzada) o["reached"] = true;
   return o;
 }
 

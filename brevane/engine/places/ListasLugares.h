@@ -3,8 +3,9 @@
 //   {"places": [{"kind", "name", "point": [lon, lat], "country", "region", "city",
 //                "cityQualifier", "cityExtra", "secondCity", "cityId", "street",
 //                "crossStreet", "number", "low", "high", "description", "detail",
-//                "source", "label", "note", "category", "layer"}]}
-// Only "point" is required of a place.
+//                "source", "label", "note", "category", "layer", "reached"}]}
+// Only "point" is required of a place ("reached": true marks an itinerary's stop the trip has
+// reached; a list without it has none reached).
 //
 // A file is replaced only by a complete new one (written beside it, then renamed over it).
 // A missing file starts the list from its seeds; a broken one (empty, truncated, misshapen,

@@ -437,6 +437,20 @@ int32_t TLugares::Geocode_a_Coords(TGeoCode& query, VectorP<TGeoCode>& places, i
 }
 
 bool TLugares::ReCalcula_Coord_Geocode(TGeoCode& place) {
+  // A place that is a point of its own (a point of interest, a waypoint, a saved destination,
+  // a point picked or typed) stays where it is, its address texts filled in around it: the
+  // street's middle or a house number's share of it may lie hundreds of metres away (a stop
+  // at the wrong junction). An address (kind 1, or no kind) takes its point from its street,
+  // its number or its crossing.
+  const TPuntoCoord propio = place.punto;
+  const bool tienePunto = place.tipo > 1 && std::isfinite(propio.x) && std::isfinite(propio.y) &&
+                          std::fabs(propio.x) <= 180 && std::fabs(propio.y) <= 90 && !propio.EsNinguno();
+  const bool ok = ReCalculaDireccion(place);
+  if (tienePunto) place.punto = propio;
+  return ok;
+}
+
+bool TLugares::ReCalculaDireccion(TGeoCode& place) {
   if (!cargado_) return false;
   const std::string cityKey = lugares::Clave(place.ciudad);
   const TCiudadN* city = place.idCiudad ? nom_.Ciudad(place.idCiudad) : nullptr;
@@ -557,6 +571,9 @@ bool TLugares::GetGeocode(TGeoCode& place, int32_t kind) {
       return true;
     }
     case 4: {
+      // The destination of the trip in progress first: the history's top may be a place the
+      // user looked at since.
+      if (DestinoViaje(place)) return true;
       TListaGeoCodes& h = Lista(2);
       if (h.Count() == 0 || !h.At(0)) return false;
       place = *h.At(0);
@@ -758,6 +775,11 @@ bool TLugares::RefreshItinerary(int32_t kind, DString& error, bool start) {
     g->estadoRuta = -2;
     g->distancia = -1;
     g->segundos = -1;
+    // A stop the trip has reached is no leg of it any more: the way starts at the position.
+    if (g->alcanzada) {
+      g->estadoRuta = -3;
+      continue;
+    }
     if (!router_.DentroDelMapa(g->punto)) continue;
     if (!haveFrom) {
       // Without a position the first stop inside the map starts the itinerary.
@@ -827,6 +849,9 @@ bool TLugares::Simulate(const TGeoCode& start, const TGeoCode& end) {
     return false;
   }
   if (sustituye) TEngineJournal::Global().Addf("navigation: the simulated drive replaces the one to \"%s\"", anterior.c_str());
+  // A simulated drive is no trip of the user's: the one it replaces ends here.
+  if (nav_.delUsuario_) TerminaViaje();
+  nav_.delUsuario_ = nav_.itinerario_ = false;
   ruta_.reset(new TRuta("Simulation"));
   std::vector<TPuntoTrack> pts;
   for (const auto& t : c.puntos) pts.push_back({t.punto, 0, 0});

@@ -20,6 +20,7 @@
 #include "engine/places/Navegacion.h"
 #include "engine/places/Nomenclator.h"
 #include "engine/places/Routing.h"
+#include "engine/places/Viaje.h"
 
 class TPueblo;
 class TVelmoraEngineInterface;
@@ -106,8 +107,11 @@ class TLugares {
   // follows the position again. A stop off the streets is reached at the street point
   // nearest it (a notice says so); a stop outside the map refuses the navigation with a
   // notice. False, with the reason in mensaje, when nothing was routed (the navigation in
-  // force, if any, then stays).
-  bool Navega(const std::vector<TGeoCode>& paradas, DString& mensaje);
+  // force, if any, then stays). itinerario: the stops are the itinerary's not reached yet (each
+  // reached one is marked in the list). nuevoViaje: the trip's figures (distance, times,
+  // averages) start again; a trip that goes on (an edited itinerary, the trip continued after
+  // a restart) keeps them. The navigation is kept on disk as the trip in progress.
+  bool Navega(const std::vector<TGeoCode>& paradas, DString& mensaje, bool itinerario = false, bool nuevoViaje = true);
   // Ends the navigation in force: the route, the marker and the guidance go (journaled).
   void TerminaNavegacion(const char* motivo);
   // A step of the position (the viewer's beat): passes the stops reached, ends the
@@ -119,11 +123,46 @@ class TLugares {
   bool NavegaCasa();
   TNavegacion& Navegacion() { return nav_; }
 
+  // ---- The itinerary's trip and the trip in progress (places/Navegacion.cpp) ----
+  // The itinerary's stops a Go drives: those the streets reach that are not reached yet; when
+  // every stop is reached the itinerary is driven again from its first stop (the marks go).
+  // Routes the list first (RefreshItinerary).
+  std::vector<TGeoCode> ParadasItinerario();
+  // Go on the itinerary: its stops not reached from the position. While the itinerary is
+  // being driven (or a stop of it was reached) the trip goes on, else a new one starts.
+  bool NavegaItinerario(DString& mensaje);
+  // The itinerary was edited and its page left: while its navigation is in force and its
+  // stops ahead are no longer those of the list, the list's stops are driven from the
+  // position (the trip goes on). Nothing otherwise.
+  void ActualizaNavegacionItinerario();
+  // At start-up, once the places are read: the trip an earlier run left (a quit, a kill) is
+  // pending, and the last-navigation setting names it ("#HISTORIC") so that the start-up can
+  // offer to go on with it.
+  void LeeViajePendiente();
+  bool ViajePendiente() const { return hayPendiente_; }
+  const TDatosViaje& Pendiente() const { return pendiente_; }
+  // The destination of the trip in progress (pending or driven); false when there is none.
+  bool DestinoViaje(TGeoCode& destino) const;
+  // Goes on with the pending trip from the position: the itinerary's stops not reached, or
+  // the stops the trip held. False with the reason when there is none or nothing is routed
+  // (the trip is then dropped).
+  bool ContinuaViaje(DString& mensaje);
+  // Drops the pending trip (the user chose a new navigation): its file goes; the itinerary
+  // keeps its marks.
+  void OlvidaViaje();
+  // Waits for the trip file's writes (tests).
+  void EsperaViaje() { archivoViaje_.Espera(); }
+  // The end of a run: the trip in progress is written where the car stands now, for the next
+  // start to go on with it, and the writes are waited for.
+  void CierraViaje();
+
   // The centre of the main map view (kind 6) while there is no viewer: the last goto.
   TPuntoCoord centroVista;
   bool centroVistaFijado = false;
 
  private:
+  // The point of an address from its street, house number or crossing (ReCalcula_Coord_Geocode).
+  bool ReCalculaDireccion(TGeoCode& place);
   void LlenaCiudad(const TCiudadN& c, TGeoCode& g) const;
   void LlenaCalle(const TCalleN& c, TGeoCode& g) const;
   void LlenaPOI(int32_t index, TGeoCode& g) const;
@@ -137,9 +176,17 @@ class TLugares {
   // The name of the program's own category tree, in the language in force.
   static DString NombreCatalogo();
   // Routes the stops from a point into the navigation (conducir: the GPS simulation drives
-  // it); false with the reason when a stop cannot be reached.
+  // it, nuevoViaje: its trip figures start again); false with the reason when a stop cannot
+  // be reached.
   bool CalculaNavegacion(const TPuntoCoord& desde, const std::vector<TGeoCode>& paradas, bool conducir,
-                         DString& mensaje);
+                         DString& mensaje, bool nuevoViaje = true);
+  // The trip in progress written as it stands (the stops ahead, where the car is).
+  void GuardaViaje();
+  // The trip ended (arrived, stopped, replaced by a simulated drive): its file and the
+  // last-navigation setting go.
+  void TerminaViaje();
+  // An itinerary's stop reached: marked in the list, which is saved.
+  void MarcaAlcanzada(const TGeoCode& parada);
   // A notice of the engine: logged, and shown at the next beat as a modeless message box that
   // closes itself.
   void Avisa(const DString& texto);
@@ -159,5 +206,8 @@ class TLugares {
   std::unique_ptr<TRuta> ruta_;
   TGeoCode casaCache_;
   TNavegacion nav_;
+  TArchivoViaje archivoViaje_;
+  TDatosViaje pendiente_;
+  bool hayPendiente_ = false;
   std::shared_ptr<int> vida_ = std::make_shared<int>(0);  // notices handed to the beat check it
 };

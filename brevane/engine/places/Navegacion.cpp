@@ -26,6 +26,11 @@ constexpr double kEnRuta = 30;           // metres off the route that still coun
 constexpr double kEsperaRecalculo = 3000;  // ms between two new routes
 constexpr double kCarrilesEnRuta = 15;   // a turn this near the town's lanes or sign is made at their junction
 constexpr double kRumboMismoGiro = 30;   // degrees within which two ways into (or out of) a junction are one
+constexpr double kIntervaloViajeMs = 5000;  // the trip file follows the car at most this far behind
+constexpr double kMovimientoViaje = 10;     // metres the car must have moved for a new write
+// The last-navigation setting while the trip in progress is the user's own: the start-up's
+// continue question names the trip's destination (the place of kind 4).
+constexpr const char* kUltimaNavegacionViaje = "#HISTORIC";
 
 // Manoeuvre texts of the engine's language ("%s": the street or place).
 enum : int32_t {
@@ -72,7 +77,7 @@ bool TNavegacion::Guiado(const TPuntoCoord& p, double conduccion, TEstadoSim& es
   return estado.valido;
 }
 
-bool TLugares::Navega(const std::vector<TGeoCode>& paradas, DString& mensaje) {
+bool TLugares::Navega(const std::vector<TGeoCode>& paradas, DString& mensaje, bool itinerario, bool nuevoViaje) {
   mensaje = DString();
   TVisor_VelmoraTarvo* visor = motor_.Visor();
   if (!cargado_ || !visor || paradas.empty()) {
@@ -81,10 +86,18 @@ bool TLugares::Navega(const std::vector<TGeoCode>& paradas, DString& mensaje) {
   }
   TPuntoCoord desde;
   if (!motor_.GetPosicionActual(desde)) desde = visor->GetCentroVista();
-  if (!CalculaNavegacion(desde, paradas, true, mensaje)) {
+  if (!CalculaNavegacion(desde, paradas, true, mensaje, nuevoViaje)) {
     Avisa(mensaje);
     return false;
   }
+  // The trip in progress from now on: an earlier one still pending gives way to it.
+  nav_.itinerario_ = itinerario;
+  nav_.delUsuario_ = true;
+  if (hayPendiente_) J().Add("navigation: the trip left by the last run gives way");
+  hayPendiente_ = false;
+  GuardaViaje();
+  if (motor_.Config().ultimaNavegacion.GetValor() != kUltimaNavegacionViaje)
+    motor_.Config().ultimaNavegacion.SetValor(DString(kUltimaNavegacionViaje));
   visor->RetenerSimulacion(false);
   if (!visor->SimulacionIniciada()) visor->IniciaSimulacion();
   visor->SetAutoCentro(true);
@@ -98,7 +111,7 @@ bool TLugares::Navega(const std::vector<TGeoCode>& paradas, DString& mensaje) {
 }
 
 bool TLugares::CalculaNavegacion(const TPuntoCoord& desde, const std::vector<TGeoCode>& paradas, bool conducir,
-                                 DString& mensaje) {
+                                 DString& mensaje, bool nuevoViaje) {
   // Each leg from the end of the one before; an end off the streets joins them at the
   // street point nearest it.
   std::vector<TRouter::TTramo> puntos;
@@ -179,13 +192,19 @@ bool TLugares::CalculaNavegacion(const TPuntoCoord& desde, const std::vector<TGe
     r.maniobras.push_back(m);
     maniobras.push_back({static_cast<int32_t>(i), m.tipo, m.texto, m.calle});
   }
-  // Each stop: an arrival there.
+  // Each stop: an arrival there. A stop where the way turns (within the distance that counts
+  // as reaching it) is announced until it is reached, then the turn: at one distance both, the
+  // turn would hide the arrival.
+  const size_t giros = r.maniobras.size();
   for (size_t k = 0; k < paradas.size(); k++) {
     TManiobraSim m;
     m.distancia = std::min(distParadas[k], acum.back());
     size_t i = 0;
     while (i + 1 < acum.size() && acum[i] < m.distancia - 0.01) i++;
     m.punto = puntos[i].punto;
+    for (size_t g = 0; g < giros; g++)
+      if (r.maniobras[g].distancia >= m.distancia - 0.5 && r.maniobras[g].distancia <= m.distancia + kLlegada)
+        m.distancia = std::max(0.0, std::min(m.distancia, r.maniobras[g].distancia) - kLlegada);
     m.tipo = 6;
     m.texto = Texto(motor_, kTextoLlegaA, paradas[k].A_StrCurt());
     m.calle = i > 0 && i - 1 < r.calles.size() ? r.calles[i - 1] : DString();
@@ -255,7 +274,7 @@ bool TLugares::CalculaNavegacion(const TPuntoCoord& desde, const std::vector<TGe
   nav_.ultimoCalculo_ = GetTickCountAdvD();
   TVisor_VelmoraTarvo* visor = motor_.Visor();
   if (conducir && visor) {
-    visor->SetRecorridoSimulacion(r);
+    visor->SetRecorridoSimulacion(r, nuevoViaje);
     nav_.generacionConduccion_ = visor->GeneracionRecorrido();
   }
   J().Addf("navigation: to \"%s\", %d stop%s, %.0f m, %.0f s, %d manoeuvres%s", r.nombre.c_str(),
@@ -267,7 +286,9 @@ bool TLugares::CalculaNavegacion(const TPuntoCoord& desde, const std::vector<TGe
 
 void TLugares::TerminaNavegacion(const char* motivo) {
   if (!nav_.activa_) return;
+  if (nav_.delUsuario_) TerminaViaje();
   nav_.activa_ = false;
+  nav_.itinerario_ = nav_.delUsuario_ = false;
   nav_.paradas_.clear();
   nav_.distParadas_.clear();
   motor_.SetNavegacionActivada(false);
@@ -282,25 +303,34 @@ void TLugares::SigueNavegacion(const TPuntoCoord& posicion, bool fix, double con
   if (!nav_.Guiado(posicion, conduccion, e, fuera)) return;
   const bool enRuta = fuera <= kEnRuta;
   // Stops passed on the way (the itinerary's).
+  bool parada = false;
   while (enRuta && nav_.paradas_.size() > 1 && nav_.progreso_ >= nav_.distParadas_.front() - kLlegada) {
     J().Addf("navigation: stop \"%s\" reached", nav_.paradas_.front().A_StrCurt().c_str());
+    if (nav_.itinerario_) MarcaAlcanzada(nav_.paradas_.front());
     nav_.paradas_.erase(nav_.paradas_.begin());
     nav_.distParadas_.erase(nav_.distParadas_.begin());
+    parada = true;
   }
   if (enRuta && e.restante <= kLlegada) {
     const DString destino = nav_.Destino().A_StrCurt();
+    if (nav_.itinerario_) MarcaAlcanzada(nav_.Destino());
     TerminaNavegacion("arrived");
     Avisa(Texto(motor_, kTextoLlegada, destino));
     return;
   }
   const double ahora = GetTickCountAdvD();
+  // The trip on disk follows the car: at each stop and every few seconds of driving.
+  if (nav_.delUsuario_ && (parada || (ahora - nav_.ultimoGuardado_ >= kIntervaloViajeMs &&
+                                      DistanciaMetros(posicion, nav_.posicionGuardada_) >= kMovimientoViaje)))
+    GuardaViaje();
   if (fuera > kFueraDeRuta && ahora - nav_.ultimoCalculo_ >= kEsperaRecalculo) {
     J().Addf("navigation: %.0f m off the route, routing again", fuera);
     TVisor_VelmoraTarvo* visor = motor_.Visor();
     const bool propia = visor && visor->GeneracionRecorrido() == nav_.generacionConduccion_;
     const std::vector<TGeoCode> resto = nav_.paradas_;
     DString mensaje;
-    if (!CalculaNavegacion(posicion, resto, propia, mensaje)) {
+    // The same trip on a new way: its figures go on.
+    if (!CalculaNavegacion(posicion, resto, propia, mensaje, false)) {
       nav_.ultimoCalculo_ = ahora;
       J().Addf("navigation: no new route (%s)", mensaje.c_str());
     }
@@ -322,4 +352,171 @@ void TLugares::Avisa(const DString& texto) {
   if (texto.IsEmpty()) return;
   motor_.Log(texto.c_str(), true);
   TAvisoDiferido::Publica(motor_, vida_, texto);
+}
+
+// ---- The itinerary's trip and the trip in progress ---------------------------------------------
+
+namespace {
+
+bool NavegacionMismasParadas(const std::vector<TGeoCode>& a, const std::vector<TGeoCode>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); i++)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+void TLugares::GuardaViaje() {
+  if (!nav_.DelUsuario()) return;
+  TDatosViaje viaje;
+  viaje.itinerario = nav_.itinerario_;
+  viaje.paradas = nav_.paradas_;
+  if (motor_.GetPosicionActual(viaje.posicion)) {
+    viaje.hayPosicion = true;
+    if (TVisor_VelmoraTarvo* visor = motor_.Visor()) viaje.rumbo = visor->EstadoSimulacion().rumbo;
+  }
+  archivoViaje_.Guarda(viaje);
+  nav_.ultimoGuardado_ = GetTickCountAdvD();
+  nav_.posicionGuardada_ = viaje.posicion;
+}
+
+void TLugares::TerminaViaje() {
+  archivoViaje_.Borra();
+  if (motor_.Config().ultimaNavegacion.GetValor() == kUltimaNavegacionViaje)
+    motor_.Config().ultimaNavegacion.SetValor(DString(""));
+}
+
+void TLugares::MarcaAlcanzada(const TGeoCode& parada) {
+  TListaGeoCodes& lista = Lista(1);
+  for (int32_t i = 0; i < lista.Count(); i++) {
+    TGeoCode* g = lista.At(i);
+    if (!g || g->alcanzada || *g != parada) continue;
+    g->alcanzada = true;
+    DString error;
+    if (!Guarda(1, error)) motor_.Log((DString("Itinerary not saved: ") << error).c_str(), true);
+    return;
+  }
+}
+
+std::vector<TGeoCode> TLugares::ParadasItinerario() {
+  TListaGeoCodes& lista = Lista(1);
+  bool todas = lista.Count() > 0;
+  for (int32_t i = 0; i < lista.Count(); i++)
+    if (lista.At(i) && !lista.At(i)->alcanzada) todas = false;
+  if (todas) {
+    // Driven to the end: a new Go drives it again from its first stop.
+    for (int32_t i = 0; i < lista.Count(); i++)
+      if (lista.At(i)) lista.At(i)->alcanzada = false;
+    DString error;
+    if (!Guarda(1, error)) motor_.Log((DString("Itinerary not saved: ") << error).c_str(), true);
+    J().Add("navigation: every stop of the itinerary was reached; it starts again");
+  }
+  std::vector<TGeoCode> paradas;
+  DString error;
+  if (!RefreshItinerary(1, error, true) || !RutaActual()) return paradas;
+  for (int32_t i = 0; i < lista.Count(); i++)
+    if (lista.At(i) && !lista.At(i)->alcanzada && lista.At(i)->estadoRuta >= 0) paradas.push_back(*lista.At(i));
+  return paradas;
+}
+
+bool TLugares::NavegaItinerario(DString& mensaje) {
+  mensaje = DString();
+  TListaGeoCodes& lista = Lista(1);
+  // The trip goes on while the itinerary is driven or has a stop reached; a Go after the last
+  // stop (or on a list never driven) is a new trip.
+  bool continua = nav_.Itinerario();
+  bool todas = lista.Count() > 0;
+  for (int32_t i = 0; i < lista.Count(); i++)
+    if (lista.At(i)) {
+      continua = continua || lista.At(i)->alcanzada;
+      todas = todas && lista.At(i)->alcanzada;
+    }
+  if (todas) continua = false;
+  const std::vector<TGeoCode> paradas = ParadasItinerario();
+  if (paradas.empty()) {
+    mensaje = "The itinerary has no stop the streets reach";
+    return false;
+  }
+  if (nav_.Itinerario() && NavegacionMismasParadas(nav_.paradas_, paradas)) {
+    J().Add("navigation: the itinerary is driven already");
+    return true;
+  }
+  return Navega(paradas, mensaje, true, !continua);
+}
+
+void TLugares::ActualizaNavegacionItinerario() {
+  if (!nav_.Itinerario()) return;
+  TListaGeoCodes& lista = Lista(1);
+  std::vector<TGeoCode> paradas;
+  for (int32_t i = 0; i < lista.Count(); i++)
+    if (lista.At(i) && !lista.At(i)->alcanzada && lista.At(i)->estadoRuta >= 0) paradas.push_back(*lista.At(i));
+  if (NavegacionMismasParadas(nav_.paradas_, paradas)) return;
+  if (paradas.empty()) {
+    TerminaNavegacion("no stop of the itinerary left");
+    return;
+  }
+  J().Add("navigation: the itinerary changed; its stops are driven as the list has them");
+  DString mensaje;
+  Navega(paradas, mensaje, true, false);
+}
+
+void TLugares::LeeViajePendiente() {
+  hayPendiente_ = false;
+  DString error;
+  if (!archivoViaje_.Carga(pendiente_, error)) {
+    if (!error.IsEmpty()) motor_.Log((DString("The trip in progress is not read: ") << error).c_str(), true);
+    return;
+  }
+  if (pendiente_.paradas.empty()) {
+    archivoViaje_.Borra();
+    return;
+  }
+  hayPendiente_ = true;
+  J().Addf("navigation: a trip to \"%s\" was in progress (%d stop%s ahead%s)",
+           pendiente_.paradas.back().A_StrCurt().c_str(), static_cast<int>(pendiente_.paradas.size()),
+           pendiente_.paradas.size() == 1 ? "" : "s", pendiente_.itinerario ? ", the itinerary's" : "");
+  if (motor_.Config().ultimaNavegacion.GetValor().IsEmpty())
+    motor_.Config().ultimaNavegacion.SetValor(DString(kUltimaNavegacionViaje));
+}
+
+bool TLugares::DestinoViaje(TGeoCode& destino) const {
+  if (nav_.DelUsuario()) {
+    destino = nav_.Destino();
+    return true;
+  }
+  if (!hayPendiente_ || pendiente_.paradas.empty()) return false;
+  destino = pendiente_.paradas.back();
+  return true;
+}
+
+bool TLugares::ContinuaViaje(DString& mensaje) {
+  mensaje = DString();
+  if (!hayPendiente_) {
+    mensaje = "There is no trip in progress";
+    return false;
+  }
+  const TDatosViaje viaje = pendiente_;
+  hayPendiente_ = false;
+  J().Addf("navigation: the trip to \"%s\" goes on", viaje.paradas.back().A_StrCurt().c_str());
+  const bool ok = viaje.itinerario ? NavegaItinerario(mensaje) : Navega(viaje.paradas, mensaje, false, false);
+  if (!ok) {
+    J().Addf("navigation: the trip does not go on (%s)", mensaje.c_str());
+    TerminaViaje();
+    if (TVisor_VelmoraTarvo* visor = motor_.Visor()) visor->ReanudaDemo();
+  }
+  return ok;
+}
+
+void TLugares::OlvidaViaje() {
+  if (!hayPendiente_) return;
+  hayPendiente_ = false;
+  J().Add("navigation: the trip left by the last run is dropped");
+  TerminaViaje();
+  if (TVisor_VelmoraTarvo* visor = motor_.Visor()) visor->ReanudaDemo();
+}
+
+void TLugares::CierraViaje() {
+  if (nav_.DelUsuario()) GuardaViaje();
+  archivoViaje_.Espera();
 }

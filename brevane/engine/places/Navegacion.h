@@ -39,10 +39,19 @@ class TNavegacion {
   // in order. False while no navigation is in force.
   bool Guiado(const TPuntoCoord& p, double conduccion, TEstadoSim& estado, double& fuera);
   int32_t GeneracionConduccion() const { return generacionConduccion_; }
+  // The navigation in force drives the itinerary's stops not reached yet.
+  bool Itinerario() const { return activa_ && itinerario_; }
+  // The navigation in force is one the user asked for (a place, the itinerary, home, the trip
+  // continued at start): it is kept on disk as the trip in progress. A simulated drive is not.
+  bool DelUsuario() const { return activa_ && delUsuario_; }
 
  private:
   friend class TLugares;
   bool activa_ = false;
+  bool itinerario_ = false;
+  bool delUsuario_ = false;
+  double ultimoGuardado_ = -1e18;  // clock of the trip file's last write (ms)
+  TPuntoCoord posicionGuardada_;   // the position that write held
   std::vector<TGeoCode> paradas_;
   std::vector<double> distParadas_;  // where each stop lies along the route (metres)
   std::unique_ptr<TRuta> ruta_;

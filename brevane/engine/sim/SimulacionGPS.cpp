@@ -63,8 +63,9 @@ void TSimulacionGPS::SetRecorrido(const TRecorridoSim& r) {
     if (std::isfinite(m.distancia) && m.distancia > L && m.distancia <= L + kHolguraFinal) m.distancia = L;
     if (dentro(m.distancia)) r_.maniobras.push_back(m);
   }
-  std::sort(r_.maniobras.begin(), r_.maniobras.end(),
-            [](const TManiobraSim& a, const TManiobraSim& b) { return a.distancia < b.distancia; });
+  // Manoeuvres at one distance keep the route's order.
+  std::stable_sort(r_.maniobras.begin(), r_.maniobras.end(),
+                   [](const TManiobraSim& a, const TManiobraSim& b) { return a.distancia < b.distancia; });
   for (const TParadaSim& p : r.paradas)
     if (dentro(p.distancia) && std::isfinite(p.segundos) && p.segundos >= 0 && p.segundos <= 600) r_.paradas.push_back(p);
   for (const TCarrilesSim& c : r.carriles)

@@ -6,6 +6,7 @@
 #include "engine/Journal.h"
 #include "engine/Scenario.h"
 #include "engine/drawing/BitmapsMotor.h"
+#include "engine/places/Lugares.h"
 #include "engine/viewer/Visor.h"
 
 void TVelmoraEngineInterface::CreaVisor() {
@@ -21,6 +22,15 @@ void TVelmoraEngineInterface::CreaVisor() {
   visor_.reset(new TVisor_VelmoraTarvo(*this));
   if (escenario_) visor_->FijaConfirmaSalida(escenario_->confirmaSalida);
   J().Add("viewer created");
+  // A trip an earlier run left: the car stands where it was, and the demo drive does not
+  // guide, until the start-up goes on with the trip or the user chooses a new one.
+  lugares_->LeeViajePendiente();
+  if (lugares_->ViajePendiente()) {
+    const TDatosViaje& viaje = lugares_->Pendiente();
+    visor_->MuevePosicion(viaje.hayPosicion ? viaje.posicion : visor_->GetCentroVista(), viaje.rumbo);
+    visor_->SetAutoCentro(true);
+    visor_->TerminaGuiaDemo();
+  }
   AplicaSimulacionEscenario();
 }
 

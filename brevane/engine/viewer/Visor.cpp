@@ -858,6 +858,8 @@ const TTrackRutaBase* TVisor_VelmoraTarvo::RutaDibujada() {
   // A navigation's route replaces the demo's; after it ended the drive has no route to show.
   TNavegacion& nav = motor_.Lugares().Navegacion();
   if (nav.Activa() || sim_.Recorrido().guiada) ruta = nav.Ruta();
+  // A trip of the user's own waits to go on: no other route is drawn in its place.
+  else if (motor_.Lugares().ViajePendiente()) ruta = nullptr;
   return ruta;
 }
 

@@ -137,6 +137,10 @@ class TVisor_Velmora_Comun {
   // The element the viewer holds (the one under the last focused point, else the selected
   // one); null for none.
   TElementoGPS* GetElementoRetenido() const;
+  // What the user picked on the map is done with (the menu about it, or the page that showed
+  // it, closed): the map information's object (field 374) goes, so the map's foot tells the
+  // street again; the selection stays. element: only when it is that object (null: any).
+  void OlvidaElegidoEnMapa(const TElementoGPS* element = nullptr);
   // The held element when point is the map's cursor and the map shows that waypoint or point of
   // interest under it (the one the user chose there); null otherwise. Not owned.
   TElementoGPS* ElementoElegidoEn(const TPuntoCoord& point) const;
@@ -403,7 +407,10 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   // ---- GPS simulation ----
   TSimulacionGPS& Simulacion() { return sim_; }
   // The route driven: replaces the drive (the position starts again at its first point).
-  void SetRecorridoSimulacion(const TRecorridoSim& r);
+  // nuevoViaje: the trip's figures (distance, times, averages, top speed, climb) start again
+  // with it; a drive that goes on with the same trip (a new route to the same stops, an
+  // edited itinerary) keeps them.
+  void SetRecorridoSimulacion(const TRecorridoSim& r, bool nuevoViaje = true);
   // Counts the drives handed over (each SetRecorridoSimulacion), so the navigation knows
   // whether the drive is still the one it handed over.
   int32_t GeneracionRecorrido() const { return generacionRecorrido_; }
@@ -415,9 +422,14 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   bool TerminaGuiaDemo();
   // Whether the demo drive guides along its own route now.
   bool GuiaDemoActiva() const;
+  // The user has no trip of their own after all (a trip left by an earlier run was not taken
+  // up): the demo drive, held where that trip left the car, starts again from its beginning
+  // with its guidance. Nothing while a navigated drive is in force.
+  void ReanudaDemo();
   // The route the map draws in the navigation's place: the navigation's route while one is
   // in force, none for a navigated drive after its navigation ended, else the town's route
-  // (while its row is checked) or the last route opened from a file.
+  // (while its row is checked) or the last route opened from a file; none while a trip of the
+  // user's own waits to go on.
   const TTrackRutaBase* RutaDibujada();
   // Starts the GPS simulation (the drive begins at the route's start now); before, the
   // engine has no position and the live fields keep their defaults.
@@ -578,6 +590,7 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   double distTrack_ = 0;
   double distTotal_ = 0;   // trip distance
   double odometroPrevio_ = 0;  // the distance of the trips before this one (the odometer goes on)
+  double viajePrevio_ = 0;     // the distance of this trip's drives before the one driven now
   double tiempoMov_ = 0, tiempoParado_ = 0, velMax_ = 0;
   // The trip's speed samples: each moving step's speed times its seconds, summed; the clock
   // of the last step counted (-1: none since the drive (re)started or lost its position).

@@ -93,17 +93,23 @@ enum : TEnumCampo {
 
 }  // namespace
 
-void TVisor_VelmoraTarvo::SetRecorridoSimulacion(const TRecorridoSim& r) {
+void TVisor_VelmoraTarvo::SetRecorridoSimulacion(const TRecorridoSim& r, bool nuevoViaje) {
   generacionRecorrido_++;
   guiaDemoTerminada_ = false;
   // A new drive is a new trip: its distance counts from the drive's start, so its times,
-  // averages, top speed and climb restart with it; the odometer goes on.
-  odometroPrevio_ += distTotal_;
-  distTotal_ = 0;
-  tiempoMov_ = tiempoParado_ = velMax_ = sumaVelocidades_ = 0;
+  // averages, top speed and climb restart with it; the odometer goes on. A drive of the same
+  // trip adds to them.
+  if (nuevoViaje) {
+    odometroPrevio_ += distTotal_;
+    distTotal_ = 0;
+    viajePrevio_ = 0;
+    tiempoMov_ = tiempoParado_ = velMax_ = sumaVelocidades_ = 0;
+    hayAltitud_ = false;
+    altMin_ = altMax_ = altPrevia_ = ascenso_ = descenso_ = 0;
+  } else {
+    viajePrevio_ = distTotal_;
+  }
   ultimoPasoViaje_ = -1;
-  hayAltitud_ = false;
-  altMin_ = altMax_ = altPrevia_ = ascenso_ = descenso_ = 0;
   sim_.SetRecorrido(r);
   sim_.Reinicia(GetTickCountAdvD());
   if (retenida_) sim_.Retener(true, GetTickCountAdvD());
@@ -121,6 +127,15 @@ void TVisor_VelmoraTarvo::AvisaCambioRuta() {
     a.flag = false;
     motor_.Dispara(ECallback::Invalidate, a);
   }
+}
+
+void TVisor_VelmoraTarvo::ReanudaDemo() {
+  if (sim_.Recorrido().guiada) return;
+  guiaDemoTerminada_ = false;
+  retenida_ = false;
+  J().Add("simulation: the demo drive starts again");
+  IniciaSimulacion();
+  AvisaCambioRuta();
 }
 
 bool TVisor_VelmoraTarvo::GuiaDemoActiva() const {
@@ -467,11 +482,12 @@ void TVisor_VelmoraTarvo::ActualizaCampos(double ms) {
     std::strftime(b, sizeof b, "%H:%M", &local);
     texto(kHoraLlegada, DString(b), g.segundosRestantes);
   }
-  // Trip: the distance driven since start (each pass adds the route's length). Each step
+  // Trip: the distance driven since start (each pass adds the route's length; the drives of
+  // the trip before this one add theirs). Each step
   // counts the clock's time since the one before (steps come at least 200 ms apart, often
   // more); the averages are the steps' speeds weighted by their time, so they come from the
   // same samples as the maximum and never exceed it.
-  const double recorrida = e.vuelta * sim_.Longitud() + e.distancia;
+  const double recorrida = viajePrevio_ + e.vuelta * sim_.Longitud() + e.distancia;
   const double dt = ultimoPasoViaje_ >= 0 && ms > ultimoPasoViaje_ ? (ms - ultimoPasoViaje_) / 1000.0 : 0;
   ultimoPasoViaje_ = ms;
   if (e.parado) {

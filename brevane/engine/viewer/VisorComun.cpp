@@ -109,6 +109,14 @@ void TVisor_Velmora_Comun::SetObjetoSeleccionado(const TGeoCode& place, int32_t 
   TElementoGPS::Entierra(viejo.release());
 }
 
+void TVisor_Velmora_Comun::OlvidaElegidoEnMapa(const TElementoGPS* element) {
+  if (!elegidoEnMapa_ || (element && element != elegidoEnMapa_)) return;
+  J().Addf("viewer: the map information leaves \"%s\"",
+           TElementoGPS::EsValido(elegidoEnMapa_) ? elegidoEnMapa_->GetNombre().c_str() : "");
+  elegidoEnMapa_ = nullptr;
+  motor_.Valores().BorraVivo(kCampoSeleccion);
+}
+
 TElementoGPS* TVisor_Velmora_Comun::GetElementoRetenido() const { return retenido_ ? retenido_ : seleccionado_; }
 
 TElementoGPS* TVisor_Velmora_Comun::ElementoElegidoEn(const TPuntoCoord& point) const {

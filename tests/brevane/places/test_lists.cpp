@@ -9,6 +9,7 @@
 
 #include "PlacesFixture.h"
 #include "engine/places/ListasLugares.h"
+#include "engine/places/Viaje.h"
 
 namespace {
 
@@ -325,4 +326,66 @@ TEST_F(PlacesTest, AHouseNumberBeyondAnyIntegerMakesTheListBroken) {
   Escribe(AppData() + "/itinerary.json", "{\"places\": [{\"point\": [0, 0], \"number\": 18446744073709551615}]}");
   Arranca();
   EXPECT_EQ(engine_->GetMyDestinations(1).Count(), 0) << "the number once read as -1, no house number";
+}
+
+// A stop's "reached" mark goes with the list and comes back; lists written before the mark
+// read without it. The trip file holds the stops ahead, whether they are the itinerary's and
+// where the car was; one written without a position reads, and broken ones are refused with
+// the reason.
+TEST(TripFilesTest, ReachedMarksAndTheTripInProgressReadBack) {
+  TListaGeoCodes list;
+  TGeoCode stop;
+  stop.tipo = 3;
+  stop.nombre = "Old Chapel";
+  stop.punto = TPuntoCoord(-28.0065, 46.0042);
+  stop.alcanzada = true;
+  list.Anyade(stop);
+  stop.alcanzada = false;
+  stop.nombre = "Tidewatch Inn";
+  list.Anyade(stop);
+  std::string text;
+  DString error;
+  ASSERT_TRUE(lugares::TextoLista(list, "itinerary.json", text, error)) << error.c_str();
+  TListaGeoCodes back;
+  ASSERT_TRUE(lugares::LeeLista(text, "itinerary.json", back, error)) << error.c_str();
+  ASSERT_EQ(back.Count(), 2);
+  EXPECT_TRUE(back.At(0)->alcanzada);
+  EXPECT_FALSE(back.At(1)->alcanzada);
+  ASSERT_TRUE(lugares::LeeLista(R"({"places": [{"kind": 3, "name": "Old", "point": [-28.0, 46.0]}]})", "old", back, error));
+  EXPECT_FALSE(back.At(0)->alcanzada);
+
+  TDatosViaje trip;
+  trip.itinerario = true;
+  trip.hayPosicion = true;
+  trip.posicion = TPuntoCoord(-27.9967, 46.0);
+  trip.rumbo = 270;
+  trip.paradas = {*list.At(1)};
+  TDatosViaje read;
+  ASSERT_TRUE(TArchivoViaje::Lee(TArchivoViaje::Texto(trip), "navigation.json", read, error)) << error.c_str();
+  EXPECT_TRUE(read.itinerario);
+  EXPECT_TRUE(read.hayPosicion);
+  EXPECT_EQ(read.posicion, trip.posicion);
+  EXPECT_DOUBLE_EQ(read.rumbo, 270);
+  ASSERT_EQ(read.paradas.size(), 1u);
+  EXPECT_STREQ(read.paradas[0].nombre.c_str(), "Tidewatch Inn");
+  const struct {
+    const char* text;
+    bool reads;
+  } cases[] = {
+      {R"({"places": [{"point": [-28.0, 46.0]}]})", true},  // no position: the car stays where it is
+      {R"({"itinerary": "yes", "places": []})", false},
+      {R"({"position": [500, 46.0], "places": []})", false},
+      {R"({"heading": "north", "places": []})", false},
+      {R"({"itinerary": true})", false},
+      {R"({"itinerary": true, "places": [)", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    error = DString();
+    EXPECT_EQ(TArchivoViaje::Lee(c.text, "navigation.json", read, error), c.reads) << c.text;
+    EXPECT_EQ(error.IsEmpty(), c.reads) << c.text;
+    if (c.reads) {
+      EXPECT_FALSE(read.hayPosicion);
+    }
+  }
 }
