@@ -1,0 +1,158 @@
+// Escape and Back lead where the user came from: a level of the main menu opened from the
+// second or third page of its parent leads back to that page, on the entry that opened it; a
+// page an entry opened and the user only read leads back to the menu's page; the weather the
+// engine shows ends with one Close or Escape.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AppTestKit.h"
+#include "pages/menus/PageMenu.h"
+#include "pages/viewers/PageTextViewer.h"
+#include "pages/viewers/PageWeather.h"
+#include "CommandNumbers.h"
+#include "KeyCodes.h"
+
+namespace {
+
+constexpr int32_t kToolsAndInformation = 3222, kRecordingAndFiles = 3226, kOnlineAccount = 3223,
+                  kSettingsLevel = 3224, kAbout = 1504, kWeather = 174;
+
+// The tile of command on the level shown, turning the level's pages until one shows it; null
+// when no page does.
+TVOZADEzarerElement* ShowTile(TPageMenu* menu, int32_t command) {
+  for (int32_t turns = 0; turns <= menu->pageCount; turns++) {
+    if (TVOZADEzarerElement* tile = MenuTile(menu, command)) return tile;
+    SendAsItself(menu, "showNextPage");
+  }
+  return nullptr;
+}
+
+// A tap on a tile of the menu.
+void ChooseTile(TPageMenu* menu, TVOZADEzarerElement* tile) {
+  TVOZADEzarerCommand tap(tile, "menuItemClicked");
+  menu->OnCommand(tap);
+}
+
+// Opens the main menu by its key and then taps each command's tile in turn (levels and the
+// pages their entries open); the menu.
+TPageMenu* OpenMenuAt(AppDriver& d, const std::vector<int32_t>& commands) {
+  d.App()->ExecuteCommandNumber(12);
+  auto* menu = OpenTop<TPageMenu>(d);
+  if (!menu) return nullptr;
+  for (int32_t command : commands) {
+    TVOZADEzarerElement* tile = ShowTile(menu, command);
+    if (!tile) return nullptr;
+    ChooseTile(menu, tile);
+  }
+  return menu;
+}
+
+}  // namespace
+
+// Tools and information lies on the main menu's second page, Recording and files, Online
+// account and Settings on the second page of Options: Escape, and Back by keys, lead from each
+// to the page of its parent level that shows it, with its tile focused, as from a level opened
+// on the first page.
+TEST(AppMenuBack, BackFromALevelLeadsToThePageOfItsParentThatOpenedIt) {
+  const struct {
+    std::vector<int32_t> way;
+    int32_t entry;
+  } cases[] = {{{}, kToolsAndInformation},
+               {{kCommandOptionsMenu}, kRecordingAndFiles},
+               {{kCommandOptionsMenu}, kOnlineAccount},
+               {{kCommandOptionsMenu}, kSettingsLevel},
+               {{}, kCommandNavigationMenu}};
+  for (const auto& c : cases) {
+    for (const bool byEscape : {true, false}) {
+      SCOPED_TRACE(std::to_string(c.entry) + (byEscape ? " Escape" : " Back"));
+      AppDriver driver(R"({"settings": {"mode.onRoad": 1}})");
+      driver.SetWindowSize(800, 480);
+      driver.Run("", [&c, byEscape](AppDriver& d) {
+        TPageMenu* menu = OpenMenuAt(d, c.way);
+        ASSERT_NE(menu, nullptr) << d.PageStack();
+        TVOZADEzarerElement* tile = ShowTile(menu, c.entry);
+        ASSERT_NE(tile, nullptr) << "no page shows " << c.entry;
+        const int32_t page = menu->pageIndex, depth = menu->levels.Count();
+        ChooseTile(menu, tile);
+        ASSERT_EQ(menu->levels.Count(), depth + 1);
+        d.After(300, [menu, page, depth, byEscape, &c](AppDriver& d2) {
+          if (byEscape) {
+            d2.Offscreen()->InjectKeyPress(VK_ESCAPE);
+          } else {
+            menu->SetFocusedElement(menu->btnCancel, true);
+            d2.Offscreen()->InjectKeyPress(VK_RETURN);
+          }
+          d2.After(300, [menu, page, depth, &c](AppDriver& d3) {
+            ASSERT_EQ(OpenTop<TPageMenu>(d3), menu) << d3.PageStack();
+            EXPECT_EQ(menu->levels.Count(), depth);
+            EXPECT_EQ(menu->pageIndex, page) << menu->lblTitle->label.c_str();
+            TVOZADEzarerElement* back = MenuTile(menu, c.entry);
+            ASSERT_NE(back, nullptr) << "the page shown lacks the entry the user came down by";
+            EXPECT_EQ(menu->focusedElement, back);
+          });
+        });
+      });
+    }
+  }
+}
+
+// About Ondrel, opened from the main menu's third page, is read and left by Escape (or any
+// key, as it says): the menu is there again on that page, on About.
+TEST(AppMenuBack, AboutLeadsBackToTheMenuPageThatOpenedIt) {
+  AppDriver driver(R"({"settings": {"mode.onRoad": 1}})");
+  driver.SetWindowSize(800, 480);
+  driver.Run("", [](AppDriver& d) {
+    TPageMenu* menu = OpenMenuAt(d, {});
+    ASSERT_NE(menu, nullptr) << d.PageStack();
+    TVOZADEzarerElement* about = ShowTile(menu, kAbout);
+    ASSERT_NE(about, nullptr);
+    const int32_t page = menu->pageIndex;
+    ASSERT_GT(page, 0) << "About lies beyond the first page";
+    menu->SetFocusedElement(about, true);
+    d.Offscreen()->InjectKeyPress(VK_RETURN);
+    d.After(500, [menu, page](AppDriver& d2) {
+      ASSERT_NE(d2.UI()->GetTopPage(), menu) << "About did not open: " << d2.PageStack();
+      d2.Offscreen()->InjectKeyPress(VK_ESCAPE);
+      d2.After(500, [menu, page](AppDriver& d3) {
+        ASSERT_EQ(OpenTop<TPageMenu>(d3), menu) << d3.PageStack();
+        EXPECT_EQ(menu->pageIndex, page);
+        EXPECT_EQ(menu->focusedElement, MenuTile(menu, kAbout));
+      });
+    });
+  });
+}
+
+// The weather: the engine shows the forecast over the weather page; its Close, or Escape,
+// leads back to Tools and information at once, with no empty weather box left to close.
+TEST(AppMenuBack, OneCloseOrEscapeEndsTheWeather) {
+  for (const bool byEscape : {true, false}) {
+    SCOPED_TRACE(byEscape ? "Escape" : "Close");
+    AppDriver driver(R"({"settings": {"mode.onRoad": 1}})");
+    driver.SetWindowSize(800, 480);
+    driver.Run("", [byEscape](AppDriver& d) {
+      TPageMenu* menu = OpenMenuAt(d, {kToolsAndInformation});
+      ASSERT_NE(menu, nullptr) << d.PageStack();
+      TVOZADEzarerElement* weather = ShowTile(menu, kWeather);
+      ASSERT_NE(weather, nullptr);
+      menu->SetFocusedElement(weather, true);
+      d.Offscreen()->InjectKeyPress(VK_RETURN);
+      d.After(500, [menu, byEscape](AppDriver& d2) {
+        auto* forecast = OpenTop<TPageTextViewer>(d2);
+        ASSERT_NE(forecast, nullptr) << d2.PageStack();
+        if (!byEscape) {
+          ASSERT_EQ(forecast->focusedElement, forecast->FindById("btnClose", false));
+        }
+        d2.Offscreen()->InjectKeyPress(byEscape ? VK_ESCAPE : VK_RETURN);
+        d2.After(500, [menu](AppDriver& d3) {
+          EXPECT_EQ(OpenTop<TPageMenu>(d3), menu) << d3.PageStack();
+          for (int32_t i = 0; i < d3.UI()->pages.Count(); i++) {
+            EXPECT_EQ(dynamic_cast<TPageWeather*>(d3.UI()->pages.At(i)), nullptr) << d3.PageStack();
+          }
+          EXPECT_EQ(menu->focusedElement, MenuTile(menu, kWeather));
+        });
+      });
+    });
+  }
+}
