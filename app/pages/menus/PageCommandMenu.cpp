@@ -173,8 +173,9 @@ void TPageCommandMenu::Choose() {
   // The item's release raises its command ("toolsMenuItemClicked") as a tap on it would; the
   // item may not be touched after.
   bool handled = false;
+  closesAfterRun = false;
   item->OnMouseUp(0, 0, 0, handled);
-  ClosePage(true);
+  if (!closesAfterRun) ClosePage(true);
 }
 
 void TPageCommandMenu::DispatchMenuCommand(TVOZADEzarerCommand& command, bool recordlessFails) {

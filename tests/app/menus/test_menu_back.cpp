@@ -1,14 +1,16 @@
 // Escape and Back lead where the user came from: a level of the main menu opened from the
 // second or third page of its parent leads back to that page, on the entry that opened it; a
-// page an entry opened and the user only read leads back to the menu's page; the weather the
-// engine shows ends with one Close or Escape.
+// page an entry opened and the user only read leads back to the menu's page; a page a tool
+// opened leads back to the tools; the weather the engine shows ends with one Close or Escape.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "AppTestKit.h"
+#include "pages/device/PageTrackGraph.h"
 #include "pages/menus/PageMenu.h"
+#include "pages/menus/PageToolsMenu.h"
 #include "pages/viewers/PageTextViewer.h"
 #include "pages/viewers/PageWeather.h"
 #include "CommandNumbers.h"
@@ -155,4 +157,41 @@ TEST(AppMenuBack, OneCloseOrEscapeEndsTheWeather) {
       });
     });
   }
+}
+
+// Off road, the main menu's Track tools, then the track's graph by Return: Escape leads from
+// the graph back to the tools (not to the map), and from there to the menu, on Track tools.
+TEST(AppMenuBack, TheTrackGraphLeadsBackToTheTrackToolsAndThoseToTheMenu) {
+  AppDriver driver(R"({"settings": {"mode.onRoad": 0}})");
+  driver.SetWindowSize(800, 480);
+  driver.Run("", [](AppDriver& d) {
+    TPageMenu* menu = OpenMenuAt(d, {});
+    ASSERT_NE(menu, nullptr) << d.PageStack();
+    TVOZADEzarerElement* trackTools = ShowTile(menu, kCommandTrackTools);
+    ASSERT_NE(trackTools, nullptr);
+    menu->SetFocusedElement(trackTools, true);
+    d.Offscreen()->InjectKeyPress(VK_RETURN);
+    d.After(500, [menu](AppDriver& d2) {
+      auto* tools = OpenTop<TPageToolsMenu>(d2);
+      ASSERT_NE(tools, nullptr) << d2.PageStack();
+      ASSERT_EQ(tools->focusedElement, tools->lstItems);
+      tools->lstItems->selectedIndex = RowWithText(tools->lstItems, "Track graph");
+      ASSERT_GE(tools->lstItems->selectedIndex, 0) << JoinedRowTexts(tools->lstItems, ", ");
+      d2.Offscreen()->InjectKeyPress(VK_RETURN);
+      d2.After(500, [menu, tools](AppDriver& d3) {
+        ASSERT_NE(OpenTop<TPageTrackGraph>(d3), nullptr) << d3.PageStack();
+        d3.Offscreen()->InjectKeyPress(VK_ESCAPE);
+        d3.After(500, [menu, tools](AppDriver& d4) {
+          ASSERT_EQ(OpenTop<TPageToolsMenu>(d4), tools) << d4.PageStack();
+          EXPECT_EQ(tools->focusedElement, tools->lstItems);
+          EXPECT_EQ(RowWithText(tools->lstItems, "Track graph"), tools->lstItems->selectedIndex);
+          d4.Offscreen()->InjectKeyPress(VK_ESCAPE);
+          d4.After(500, [menu](AppDriver& d5) {
+            ASSERT_EQ(OpenTop<TPageMenu>(d5), menu) << d5.PageStack();
+            EXPECT_EQ(menu->focusedElement, MenuTile(menu, kCommandTrackTools));
+          });
+        });
+      });
+    });
+  });
 }
