@@ -13,6 +13,8 @@
 #include "engine/Fields.h"
 #include "map/GadgetPolivalentDataItem.h"
 #include "map/PolivalentLayout.h"
+#include "pages/datafields/PageDestination3.h"
+#include "pages/datafields/PageTriplog3.h"
 
 namespace {
 
@@ -247,11 +249,19 @@ bool DataFieldsDashboardCommand(TOndrelApp* app, TVOZADEzarerElementPage* page, 
                                 TVOZADEzarerCommand& command) {
   const DString& name = command.name;
   if (name == "goToTriplogPage" || name == "goToDestinationPage") {
-    // A button that names the other dashboard opens it: a page's result alone reaches only
-    // its opener, and the menu that opened this one does not turn it into the other page.
+    // A button that names the other dashboard opens it over this one, so that Escape (its
+    // Back) leads back here, where the user came from; when the user came from that one (it
+    // lies right below), this one closes and shows it again.
     const int32_t asked = name == "goToTriplogPage" ? kCommandTriplog : kCommandDestination;
-    page->ClosePage(true);
-    if (asked != ownCommand) app->ExecuteCommandNumber(asked);
+    TVOZADEzarer* engine = page->engine;
+    const int32_t at = engine ? engine->pages.Find(page) : -1;
+    TVOZADEzarerElementPage* below = at > 0 ? engine->pages.At(at - 1) : nullptr;
+    const bool cameFromIt = asked == kCommandTriplog ? dynamic_cast<TPageTriplog3*>(below) != nullptr
+                                                     : dynamic_cast<TPageDestination3*>(below) != nullptr;
+    if (asked == ownCommand || cameFromIt)
+      page->ClosePage(true);
+    else
+      app->ExecuteCommandNumber(asked);
   } else if (name == "returnToMap") {
     page->engine->ClosePagesUntilFirst(0);
   } else if (name == "cancel") {

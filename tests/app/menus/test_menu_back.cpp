@@ -4,7 +4,9 @@
 // opened leads back to the tools; the weather the engine shows ends with one Close or Escape.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AppTestKit.h"
@@ -49,6 +51,18 @@ TPageMenu* OpenMenuAt(AppDriver& d, const std::vector<int32_t>& commands) {
     ChooseTile(menu, tile);
   }
   return menu;
+}
+
+// Waits (real time: the scan is a worker's) until the menu is on top again, then checks it
+// shows the entry the user ran, focused; tries counts the waits left.
+void WaitForMenu(AppDriver& d, TPageMenu* menu, int32_t tries) {
+  if (OpenTop<TPageMenu>(d) != menu && d.UI()->pages.Count() > 2 && tries > 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    d.After(100, [menu, tries](AppDriver& d2) { WaitForMenu(d2, menu, tries - 1); });
+    return;
+  }
+  ASSERT_EQ(OpenTop<TPageMenu>(d), menu) << d.PageStack();
+  EXPECT_EQ(menu->focusedElement, MenuTile(menu, 3106));
 }
 
 }  // namespace
@@ -192,6 +206,72 @@ TEST(AppMenuBack, TheTrackGraphLeadsBackToTheTrackToolsAndThoseToTheMenu) {
           });
         });
       });
+    });
+  });
+}
+
+// Off road, a page that opens another by its button: the trip log's Destination, the
+// destination's Trip log, the control panel's Data. Return on the button, then Escape, leads back to the page
+// with the button, focused on it; Escape again leads to the menu they were opened from.
+TEST(AppMenuBack, APageOpenedByAnotherPagesButtonLeadsBackToIt) {
+  const struct {
+    const char* name;
+    std::vector<int32_t> way;
+    int32_t entry;
+    const char* button;
+  } cases[] = {{"trip log", {kCommandOptionsMenu, kRecordingAndFiles}, kCommandTriplog, "btnDestination"},
+               {"destination", {}, kCommandDestination, "btnTriplog"},
+               {"control panel", {}, 615, "btnData"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppDriver driver(R"({"settings": {"mode.onRoad": 0}})");
+    driver.SetWindowSize(800, 480);
+    driver.Run("", [&c](AppDriver& d) {
+      TPageMenu* menu = OpenMenuAt(d, c.way);
+      ASSERT_NE(menu, nullptr) << d.PageStack();
+      TVOZADEzarerElement* tile = ShowTile(menu, c.entry);
+      ASSERT_NE(tile, nullptr);
+      menu->SetFocusedElement(tile, true);
+      d.Offscreen()->InjectKeyPress(VK_RETURN);
+      d.After(500, [menu, &c](AppDriver& d2) {
+        TVOZADEzarerElementPage* page = d2.UI()->GetTopPage();
+        ASSERT_NE(page, menu) << d2.PageStack();
+        TVOZADEzarerElement* button = page->FindById(c.button, false);
+        ASSERT_NE(button, nullptr) << d2.PageStack();
+        page->SetFocusedElement(button, true);
+        d2.Offscreen()->InjectKeyPress(VK_RETURN);
+        d2.After(500, [menu, page, button](AppDriver& d3) {
+          ASSERT_NE(d3.UI()->GetTopPage(), page) << "the button opened nothing: " << d3.PageStack();
+          d3.Offscreen()->InjectKeyPress(VK_ESCAPE);
+          d3.After(500, [menu, page, button](AppDriver& d4) {
+            ASSERT_EQ(d4.UI()->GetTopPage(), page) << d4.PageStack();
+            EXPECT_FALSE(page->closed);
+            EXPECT_EQ(page->focusedElement, button);
+            d4.Offscreen()->InjectKeyPress(VK_ESCAPE);
+            d4.After(500, [menu](AppDriver& d5) { EXPECT_EQ(OpenTop<TPageMenu>(d5), menu) << d5.PageStack(); });
+          });
+        });
+      });
+    });
+  }
+}
+
+// Off road, Tools and information > Scan maps: Escape cancels the scan, and the menu is there again
+// where the entry was (the work was not done: nothing closes the menu).
+TEST(AppMenuBack, ACancelledScanLeadsBackToTheMenu) {
+  AppDriver driver(R"({"settings": {"mode.onRoad": 0}})");
+  driver.SetWindowSize(800, 480);
+  driver.Run("", [](AppDriver& d) {
+    TPageMenu* menu = OpenMenuAt(d, {kToolsAndInformation});
+    ASSERT_NE(menu, nullptr) << d.PageStack();
+    TVOZADEzarerElement* scan = ShowTile(menu, 3106);
+    ASSERT_NE(scan, nullptr);
+    menu->SetFocusedElement(scan, true);
+    d.Offscreen()->InjectKeyPress(VK_RETURN);
+    d.After(300, [menu](AppDriver& d2) {
+      ASSERT_NE(d2.UI()->GetTopPage(), menu) << d2.PageStack();
+      d2.Offscreen()->InjectKeyPress(VK_ESCAPE);
+      WaitForMenu(d2, menu, 60);
     });
   });
 }
