@@ -218,9 +218,10 @@ TVOZADEzarerElementBox* BuildDataFieldsPage(TOndrelApp* app, TVOZADEzarerElement
 
 TDataFieldsDashboardBoxes SetUpDataFieldsDashboard(TOndrelApp* app, TVOZADEzarerElementPage* page,
                                                    const char* pageTemplateId, uint32_t refreshMs, int32_t command) {
-  constexpr int32_t kMinimumHeightForAllFields = 300;
+  // Every box shows a field at every size: in a low window a row is a line of text high and
+  // a field's title, value and unit stand side by side (below).
   std::vector<int32_t> offered;
-  if (!page->engine || page->engine->configuration.screenHeight >= kMinimumHeightForAllFields) {
+  {
     const TCampos* fields = nullptr;
     app->Engine().GetSeleccionCampos(command, -1, &fields, nullptr);
     for (int32_t i = 0; fields && i < fields->Count(); i++) offered.push_back(*fields->At(i));
