@@ -68,6 +68,9 @@ bool TPageCommandMenu::BindElements() {
   imgSubItemsTitle = FindById("imgSubItemsTitle", true);
   lblSubItemsTitle = FindById("lblSubItemsTitle", true);
   btnCancel = FindById("btnCancel", true);
+  // The commands are read row by row: the last one in sight is shown whole, never cut.
+  for (TVOZADEzarerElementListBox* list : {lstItems, lstSubItems})
+    if (list) list->wholeRows = true;
   return lblTitle && lblElementTitle && slbSliderBox && boxItems && boxSubItems && boxSubItemsTitle && lstItems &&
          lstSubItems && imgSubItemsTitle && lblSubItemsTitle && btnCancel;
 }
