@@ -578,7 +578,8 @@ bool TOndrelApp::ShowSlowProcess(TMonitorProc* monitor, const char* text1, const
       return false;
     case kProcesoCierra:
       if (top) {
-        top->ClosePage(true);
+        // A process the user cancelled ends with false: nothing was done.
+        top->ClosePage(!top->cancelled);
         ui->Invalidate(1);
       }
       return false;

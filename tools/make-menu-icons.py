@@ -57,8 +57,10 @@ MENU = {
     509: (GRAY, "file"), 566: (BLUE, "route"), 595: (GRAY, "gear"),
     3224: (GRAY, "gear"), 3225: (BLUE, "list"), 3226: (ORANGE, "file"), 2443: (RED, "info"),
 }
-# The on/off commands of the demo lists: a checked form with a light ring.
+# The on/off commands of the demo lists: a checked form with a white ring (the focus mark is
+# yellow and near-black: a checked tile must not read as the focused one).
 ON_OFF = [129, 276, 269, 2512, 105, 130, 562]
+CHECKED_RING = "#FFFFFF"
 TOOLS = {101: (GREEN, "plus"), 102: (GREEN, "minus"), 2512: (GRAY, "compass"), 269: (GRAY, "cube"),
          129: (GRAY, "map"), 193: (PURPLE, "chart"), 202: (RED, "record"), 12: (GREEN, "list"),
          276: (GRAY, "car"), 235: (BLUE, "car"), 292: (ORANGE, "pause"), 755: (ORANGE, "chart"), 708: (RED, "stop"),
@@ -67,12 +69,14 @@ TOOLS = {101: (GREEN, "plus"), 102: (GREEN, "minus"), 2512: (GRAY, "compass"), 2
 STRIP = [12, 101, 102, 105, 129, 142, 193, 202, 232, 235, 269, 276, 292, 506, 550, 554, 562, 600, 708, 2512, 3001, 3101]
 
 
-def tile(size, colour, glyph, ring=None, faded=False, comment=""):
+def tile(size, colour, glyph, ring=None, faded=False, comment="", dashed=False):
     scale = size / 64.0
     body = GLYPHS[glyph].replace("{c}", colour)
     extra = ""
     if ring:
-        extra = '<rect x="3" y="3" width="58" height="58" rx="12" fill="none" stroke="%s" stroke-width="5"/>' % ring
+        dash = ' stroke-dasharray="9 5"' if dashed else ""
+        extra = ('<rect x="3" y="3" width="58" height="58" rx="12" fill="none" stroke="%s" stroke-width="5"%s/>'
+                 % (ring, dash))
     opacity = ' opacity="0.4"' if faded else ""
     return ('<?xml version="1.0" encoding="UTF-8"?>\n<!-- %s -->\n'
             '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d">\n'
@@ -99,11 +103,11 @@ def main():
         write("pageMenuIcon%dOffRoad" % n, tile(64, darker(c), g, comment="Menu entry of command %d off road." % n))
     for n in ON_OFF:
         c, g = MENU[n]
-        write("pageMenuIcon%dChecked" % n, tile(64, c, g, ring="#FFD23F", comment="Menu entry of command %d, on." % n))
+        write("pageMenuIcon%dChecked" % n, tile(64, c, g, ring=CHECKED_RING, comment="Menu entry of command %d, on." % n))
         write("pageMenuIcon%dCheckedOffRoad" % n,
-              tile(64, darker(c), g, ring="#FFD23F", comment="Menu entry of command %d, on, off road." % n))
+              tile(64, darker(c), g, ring=CHECKED_RING, comment="Menu entry of command %d, on, off road." % n))
     c, g = MENU[269]
-    write("pageMenuIcon269Checked2", tile(64, c, g, ring="#FF8A3F", comment="Second 3-D view."))
+    write("pageMenuIcon269Checked2", tile(64, c, g, ring=CHECKED_RING, dashed=True, comment="Second 3-D view."))
     write("pageMenuIcon-2", tile(64, GREEN, "next", comment="Next menu page."))
     write("pageMenuIcon-2Pressed", tile(64, darker(GREEN), "next", comment="Next menu page, pressed."))
     # A right-to-left menu goes forward to the left.

@@ -9,7 +9,9 @@
 //   - Return on each control acts: something a user or the engine sees changes (the pages,
 //     what the page offers, its picture, the engine's journal), or, on a text field, a typed
 //     figure goes in;
-//   - Escape, pressed again and again, leads from each page back to the map;
+//   - Escape leads from each page and each level of the menus back to the page or level it
+//     was opened from (a level's further pages count as the level), and pressed again and
+//     again, from each page back to the map;
 //   - each page of the menus runs by keys every entry whose tile the pointer can tap, and each
 //     tile stands for an entry of its level's command list.
 // A level or page is reached again, whenever a control took the user elsewhere, by replaying
@@ -79,6 +81,13 @@ const KnownException kByDesign[] = {
     {"TPageAttachmentViewer", "button#btnFull", "the picture fits the page when it opens: whole view is shown already"},
     {"TPageImageViewer", "button#btnFull", "the picture fits the page when it opens: whole view is shown already"},
     {"TPageAttachmentViewer", "button#btnDelMark", "the picture shown has no mark to delete"},
+};
+
+// Where Escape from the page a control opened leads elsewhere than back to the control's page,
+// by design: the control's page, the control and why.
+const KnownException kLeadsElsewhere[] = {
+    {"TPagePolivalentData", "button#btnMenu",
+     "the Menu button leaves the data pages for the main menu (they close): Escape from the menu leads to the map"},
 };
 
 bool Listed(const KnownException* list, size_t n, const std::string& page, const std::string& control) {
@@ -244,6 +253,24 @@ struct Step {
 };
 using Path = std::vector<Step>;
 
+// A state as Escape leads back to it: the pages and a menu's level and page, without the
+// tiles (what a level offers may change as the probes run its entries).
+std::string Lite(const std::string& key) {
+  const size_t at = key.find(" <");
+  if (at == std::string::npos) return key;
+  const size_t end = key.find('>', at);
+  return key.substr(0, end == std::string::npos ? end : end + 1);
+}
+
+// The state Escape leads back to from the one path reaches: the one before the step that
+// entered its level or page (a level's further pages belong to the level); empty for the
+// main menu's first level, which Escape leaves for the map.
+std::string BackKey(const Path& path) {
+  size_t k = path.size() - 1;
+  while (k > 0 && path[k].control.find("#boxMenuItemTemplate-") != std::string::npos) k--;
+  return k == 0 ? std::string() : Lite(path[k - 1].expected);
+}
+
 std::string Describe(const Path& path) {
   std::string s;
   for (const Step& step : path) s += (s.empty() ? "" : " > ") + (step.control.empty() ? "F2" : step.control);
@@ -276,7 +303,7 @@ class Crawler {
 
  private:
   struct Task {
-    enum Kind { Level, Probe, Page, PageProbe, EscapeHome } kind;
+    enum Kind { Level, Probe, Page, PageProbe, EscapeHome, EscapeBack } kind;
     Path path;            // the way to the level or page the task works on
     std::string control;  // the control a probe tries
   };
@@ -323,7 +350,10 @@ class Crawler {
         case Task::Page: LookAt(dd, false); break;
         case Task::Probe:
         case Task::PageProbe: Probe(dd); break;
-        case Task::EscapeHome: EscapeHome(dd, 0); break;
+        case Task::EscapeHome:
+          EscapeBack(dd, 0, StateKey(dd), [this](AppDriver& d2) { EscapeHome(d2, 0); });
+          break;
+        case Task::EscapeBack: EscapeBack(dd, 0, StateKey(dd), [this](AppDriver& d2) { Next(d2); }); break;
       }
     });
   }
@@ -389,7 +419,15 @@ class Crawler {
     }
     TabTo(d, s.control, 0, [this, arrived, path, step, then](AppDriver& dd, bool found) {
       if (!found) {
-        Fail(Describe(path), "way lost", "no Tab reaches " + path[step].control);
+        if (retried_.insert(Describe(path)).second) {
+          // Something came up on the way (the engine's notice of an arrival, of a guidance an
+          // earlier probe started): the way is tried again in a fresh start.
+          tasks_.push_front(current_);
+          restartWanted_ = true;
+          dd.Close();
+          return;
+        }
+        Fail(Describe(path), "way lost", "no Tab reaches " + path[step].control + " on " + StateName(dd));
         then(dd, false);
         return;
       }
@@ -466,6 +504,7 @@ class Crawler {
         mine.push_back({level ? Task::Probe : Task::PageProbe, current_.path, name});
       }
       if (!level) mine.push_back({Task::EscapeHome, current_.path, ""});
+      if (level && !BackKey(current_.path).empty()) mine.push_back({Task::EscapeBack, current_.path, ""});
       tasks_.insert(tasks_.begin(), mine.begin(), mine.end());
       Next(dd);
     });
@@ -695,19 +734,62 @@ class Crawler {
       return;
     }
     if (!fromLevel && now > was) {
-      // A page this page opened: Escape leads back to it.
+      // A page this page opened: Escape leads back to it, the same pages as before.
       d.Offscreen()->InjectKeyPress(kEscape);
-      d.After(2 * kSettle, [this, before](AppDriver& dd) {
+      const std::string opened = StateName(d);
+      d.After(2 * kSettle, [this, before, opened](AppDriver& dd) {
         if (dd.UI()->exiting) return;
         Unlock(dd);
-        const size_t back = Split(StateName(dd)).size();
-        if (back > Split(before.state).size())
-          Fail(Describe(current_.path), "Escape does not lead back", current_.control + " opened " + StateName(dd));
+        const std::vector<std::string> pages = Split(before.state);
+        const bool elsewhere = !pages.empty() && Listed(kLeadsElsewhere, std::size(kLeadsElsewhere), pages.back(),
+                                                        current_.control);
+        if (Split(StateName(dd)) != pages && !elsewhere)
+          Fail(Describe(current_.path), "Escape does not lead back",
+               current_.control + " opened " + opened + "; Escape led to " + StateName(dd));
         Next(dd);
       });
       return;
     }
     Next(d);
+  }
+
+  // Escape from the page or level the task's way reaches leads back to where its last step
+  // came from (BackKey); a question Escape raised first (changes to keep?) or a part of the
+  // page it closed first (a list, a sub-panel) takes another Escape. Then runs then.
+  void EscapeBack(AppDriver& d, int32_t presses, const std::string& start, std::function<void(AppDriver&)> then,
+                  int32_t waits = 0) {
+    if (d.UI()->exiting) return;
+    Unlock(d);
+    const std::string want = BackKey(current_.path);
+    if (presses > 0) {
+      // A page of work in progress goes by itself once the work Escape cancelled has stopped.
+      if (ClassOf(d.UI()->GetTopPage()) == "TPageLoading" && waits < 100) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        d.After(kSettle, [this, presses, start, then, waits](AppDriver& dd) {
+          EscapeBack(dd, presses, start, then, waits + 1);
+        });
+        return;
+      }
+      const std::string now = Lite(StateKey(d));
+      if (want.empty() || now == want) {
+        then(d);
+        return;
+      }
+      const bool deeper = Split(now).size() > Split(Lite(start)).size();
+      if ((deeper || now == Lite(start)) && presses < 3) {
+        // Not gone yet: a question about leaving, or what the page closes first.
+      } else {
+        Fail(Describe(current_.path), "Escape does not lead back",
+             "from " + Lite(start) + " Escape led to " + now + ", not " + want);
+        then(d);
+        return;
+      }
+    } else if (want.empty()) {
+      then(d);
+      return;
+    }
+    d.Offscreen()->InjectKeyPress(kEscape);
+    d.After(2 * kSettle, [this, presses, start, then](AppDriver& dd) { EscapeBack(dd, presses + 1, start, then); });
   }
 
   // From a page, Escape again and again leads back to the map.

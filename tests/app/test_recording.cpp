@@ -80,14 +80,15 @@ ToolsView Look(AppDriver& d) {
   return view;
 }
 
-// Chooses a recording command in the track tools, as the user taps it.
+// Chooses a recording command in the track tools, as the user taps it: whether the tools took
+// it (the command is posted; the page closes once it has run).
 bool RecordingChoose(AppDriver& d, const char* command) {
   TPageToolsMenu* tools = OpenRecordingTools(d);
   if (!tools) return false;
   const int32_t row = RowWithText(tools->lstSubItems, command);
   if (row < 0) return false;
   ChooseMenuRow(d, tools->lstSubItems, row);
-  return tools->closed;
+  return tools->closed || tools->toolPending;
 }
 
 std::vector<std::string> SaveRows(TPageInputSaveFiles* page) {
@@ -153,8 +154,8 @@ void RecordingRenamedThenKilled(AppDriver& d, const std::string& left) {
 
 }  // namespace
 
-// More > Track tools > Track graph > Back: the map is as it was, without a selection (the red
-// circle) that the tool needed.
+// More > Track tools > Track graph > Back leads back to the tools, and their Back to the map,
+// which is as it was, without a selection (the red circle) that the tool needed.
 TEST(AppRecording, ATrackToolLeavesNoSelectionOnTheMap) {
   for (const auto& size : {std::pair<int32_t, int32_t>{1280, 720}, {480, 800}}) {
     SCOPED_TRACE(size.first);
@@ -171,8 +172,12 @@ TEST(AppRecording, ATrackToolLeavesNoSelectionOnTheMap) {
         ASSERT_EQ(TopPage(d2).rfind("TPageTrackGraph", 0), 0u) << TopPage(d2);
         d2.Command("cancel");  // Back
         d2.After(300, [viewer](AppDriver& d3) {
-          EXPECT_EQ(d3.UI()->pages.Count(), 1) << TopPage(d3);
-          EXPECT_EQ(viewer->GetObjetoSeleccionado(), nullptr) << "no selection left on the map";
+          ASSERT_NE(OpenTop<TPageToolsMenu>(d3), nullptr) << TopPage(d3);
+          d3.Command("cancel");  // Back
+          d3.After(300, [viewer](AppDriver& d4) {
+            EXPECT_EQ(d4.UI()->pages.Count(), 1) << TopPage(d4);
+            EXPECT_EQ(viewer->GetObjetoSeleccionado(), nullptr) << "no selection left on the map";
+          });
         });
       });
     });

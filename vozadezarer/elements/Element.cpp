@@ -324,6 +324,9 @@ void TVOZADEzarerElement::GetAbsoluteRect(TVOZADEzarerRect& rect) {
 }
 
 bool TVOZADEzarerElement::IsShown() {
+  // An open popup is drawn over its page whatever its own flag and its place in the tree say
+  // (a page's menu stays hidden in the page's layout and shows only as a popup).
+  if (IsPopup()) return true;
   if (!visible) return false;
   if (!parent) return true;
   TVOZADEzarerElementBox* box = dynamic_cast<TVOZADEzarerElementBox*>(parent);

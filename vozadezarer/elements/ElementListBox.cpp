@@ -340,6 +340,7 @@ void TVOZADEzarerElementListBox::CopyFrom(const TVOZADEzarerElement* source) {
   itemPaintCallback = other->itemPaintCallback;
   callbackData = other->callbackData;
   listScale = other->listScale;
+  wholeRows = other->wholeRows;
   scrollBar.CopyFrom(&other->scrollBar);
 }
 
@@ -520,6 +521,13 @@ void TVOZADEzarerElementListBox::SetBounds(int32_t left_, int32_t top_, int32_t 
                        paddingItem.GetBottom() + paddingItem.GetTop() + 2;
   itemHeight = std::max(VOZADEzarerScaleTrunc(static_cast<double>(base), listScale),
                         VOZADEzarerScaleTrunc(minimumItemHeight, listScale));
+  if (wholeRows && !IsGridMode()) {
+    const int32_t row = itemHeight + padding.GetInner();
+    const int32_t frame = paddingTop + paddingBottom + borderTop + borderBottom;
+    const int32_t view = height - frame;
+    if (row > 0 && view > row && view % row != 0)
+      TVOZADEzarerElement::SetBounds(left_, top_, width_, frame + view / row * row);
+  }
 
   const TVOZADEzarerMargin& bar = scrollBar.margin;
   const int32_t barWidth = scrollBar.minimumWidth;

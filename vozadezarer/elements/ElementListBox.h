@@ -192,6 +192,10 @@ class TVOZADEzarerElementListBox : public TVOZADEzarerElement {
   PaintCallback afterPaintCallback = nullptr;
   void* callbackData = nullptr;              // the page's; not owned
   float listScale = 1.0f;
+  // A vertical list takes only the height of the whole rows that fit in what its box gives
+  // it (one row at least), so that its last row in sight is never cut through; the rest of
+  // the room stays empty below it. Set by code, copied by CopyFrom, not compiled.
+  bool wholeRows = false;
   TVOZADEzarerFontStyle descriptionFont;
   bool itemImageReverse = false;
   bool moved = false;

@@ -473,9 +473,26 @@ void TVOZADEzarerElementMenuItem::OnKeyDown(int32_t key, bool& handled, bool& ha
   switch (key) {
     case VK_LEFT:
     case VK_RIGHT:
-    case VK_TAB:
       handled = true;
       return;
+    case VK_TAB: {
+      // Tab walks the popup's entries round, Shift+Tab back, as it walks a page's controls.
+      handled = true;
+      auto* box = dynamic_cast<TVOZADEzarerElementBox*>(parent);
+      TVOZADEzarerElementPage* owner = GetPage();
+      if (!box || !owner) return;
+      const int32_t count = box->childElements.Count();
+      const int32_t step = engine && engine->keysManager.shiftHeld ? count - 1 : 1;
+      const int32_t at = box->childElements.Find(this);
+      for (int32_t n = 1; n < count; n++) {
+        TVOZADEzarerElement* sibling = box->childElements.Get((at + n * step) % count);
+        if (sibling->isFocusable && sibling->visible && sibling->enabled) {
+          owner->SetFocusedElement(sibling, false);
+          return;
+        }
+      }
+      return;
+    }
     case VK_RETURN:
     case VK_SPACE: {
       handled = true;

@@ -79,6 +79,25 @@ TRectIG Cut(const TRectIG& a, const TRectIG& b) {
 
 bool IsEmpty(const TRectIG& r) { return r.right <= r.left || r.bottom <= r.top; }
 
+// The width of one band of the focus mark: two pixels at the skin's scale.
+int32_t MarkBand(TVOZADEzarer* engine) {
+  return std::max(1, static_cast<int32_t>(2 * (engine ? engine->configuration.skinScale : 1.0f)));
+}
+
+// What element is seen through on the screen: its page (or popup) and the scrolling boxes it
+// lies in, as ShownRect cuts it by them.
+TRectIG ViewsOf(Element* element) {
+  TRectIG r(-(1 << 29), -(1 << 29), 1 << 29, 1 << 29);
+  for (Element* a = element->parent; a; a = a->parent) {
+    if (a->IsPopup() || !a->parent) {
+      r = Cut(r, ViewOf(a));
+      break;
+    }
+    if (IsScrollBox(a)) r = Cut(r, ViewOf(a));
+  }
+  return r;
+}
+
 // Where element lies on the screen, cut by its page (or popup) and by the views of the
 // scrolling boxes it lies in except those that also hold keep (a move inside one scrolling
 // box may go to a part of it scrolled out of view: the focus then scrolls it in).
@@ -317,8 +336,19 @@ bool TVOZADEzarerElementPage::GetFocusMark(TRectIG& rect) {
   TVOZADEzarerElementPage* outer = GetOutermostPage();
   Element* focus = outer->focusedElement;
   if (!focus || !focus->IsShown() || focus->engine != engine) return false;
-  if (!SelectedRowRect(focus, rect)) rect = ShownRect(focus, nullptr);
-  rect = Cut(rect, ViewOf(outer));
+  TRectIG shown, clip = ViewOf(outer);
+  if (SelectedRowRect(focus, shown)) {
+    clip = Cut(Cut(clip, ViewsOf(focus)), ViewOf(focus));  // the rows lie in the list's frame
+  } else {
+    shown = ShownRect(focus, nullptr);
+    clip = Cut(clip, ViewsOf(focus));
+  }
+  if (IsEmpty(Cut(shown, clip))) return false;
+  // The mark goes round the control, clear of what it shows (the first letter of a field, a
+  // slider's value at its end); where the view it is seen through ends at the control's edge,
+  // the mark on that side lies just inside it.
+  const int32_t grow = 2 * MarkBand(engine);
+  rect = Cut(TRectIG(shown.left - grow, shown.top - grow, shown.right + grow, shown.bottom + grow), clip);
   return !IsEmpty(rect);
 }
 
@@ -326,10 +356,9 @@ void TVOZADEzarerElementPage::PaintFocusMark(IDC* idc) {
   if (!idc || !engine || engine->focusMarkHidden) return;
   TRectIG r;
   if (!GetFocusMark(r)) return;
-  // Two bands inside the control's edge, so that nothing beside it covers or cuts them; a
-  // control too small for both keeps at least a band of one pixel each.
-  const int32_t band = std::max(1, std::min(static_cast<int32_t>(2 * engine->configuration.skinScale),
-                                            std::min(r.right - r.left, r.bottom - r.top) / 5));
+  // Two bands inside the mark's rectangle, which lies round the control; a control too small
+  // for both keeps at least a band of one pixel each.
+  const int32_t band = std::max(1, std::min(MarkBand(engine), std::min(r.right - r.left, r.bottom - r.top) / 5));
   const struct {
     uint32_t colour;
     int32_t inset;

@@ -13,6 +13,8 @@
 #include "engine/Fields.h"
 #include "map/GadgetPolivalentDataItem.h"
 #include "map/PolivalentLayout.h"
+#include "pages/datafields/PageDestination3.h"
+#include "pages/datafields/PageTriplog3.h"
 
 namespace {
 
@@ -216,9 +218,10 @@ TVOZADEzarerElementBox* BuildDataFieldsPage(TOndrelApp* app, TVOZADEzarerElement
 
 TDataFieldsDashboardBoxes SetUpDataFieldsDashboard(TOndrelApp* app, TVOZADEzarerElementPage* page,
                                                    const char* pageTemplateId, uint32_t refreshMs, int32_t command) {
-  constexpr int32_t kMinimumHeightForAllFields = 300;
+  // Every box shows a field at every size: in a low window a row is a line of text high and
+  // a field's title, value and unit stand side by side (below).
   std::vector<int32_t> offered;
-  if (!page->engine || page->engine->configuration.screenHeight >= kMinimumHeightForAllFields) {
+  {
     const TCampos* fields = nullptr;
     app->Engine().GetSeleccionCampos(command, -1, &fields, nullptr);
     for (int32_t i = 0; fields && i < fields->Count(); i++) offered.push_back(*fields->At(i));
@@ -247,11 +250,19 @@ bool DataFieldsDashboardCommand(TOndrelApp* app, TVOZADEzarerElementPage* page, 
                                 TVOZADEzarerCommand& command) {
   const DString& name = command.name;
   if (name == "goToTriplogPage" || name == "goToDestinationPage") {
-    // A button that names the other dashboard opens it: a page's result alone reaches only
-    // its opener, and the menu that opened this one does not turn it into the other page.
+    // A button that names the other dashboard opens it over this one, so that Escape (its
+    // Back) leads back here, where the user came from; when the user came from that one (it
+    // lies right below), this one closes and shows it again.
     const int32_t asked = name == "goToTriplogPage" ? kCommandTriplog : kCommandDestination;
-    page->ClosePage(true);
-    if (asked != ownCommand) app->ExecuteCommandNumber(asked);
+    TVOZADEzarer* engine = page->engine;
+    const int32_t at = engine ? engine->pages.Find(page) : -1;
+    TVOZADEzarerElementPage* below = at > 0 ? engine->pages.At(at - 1) : nullptr;
+    const bool cameFromIt = asked == kCommandTriplog ? dynamic_cast<TPageTriplog3*>(below) != nullptr
+                                                     : dynamic_cast<TPageDestination3*>(below) != nullptr;
+    if (asked == ownCommand || cameFromIt)
+      page->ClosePage(true);
+    else
+      app->ExecuteCommandNumber(asked);
   } else if (name == "returnToMap") {
     page->engine->ClosePagesUntilFirst(0);
   } else if (name == "cancel") {

@@ -82,9 +82,9 @@ TDataFieldsDashboardBoxes SetUpDataFieldsDashboard(TOndrelApp* app, TVOZADEzarer
                                                    const char* pageTemplateId, uint32_t refreshMs, int32_t command);
 
 // The commands the trip-log and destination dashboards answer alike: "goToTriplogPage" and
-// "goToDestinationPage" close the page with true and, when they name the other dashboard
-// than ownCommand's, open it (command 616 or 617) in its place; "returnToMap" closes every
-// page above the first and "cancel" closes the page with false. Whether command was one of
-// them.
+// "goToDestinationPage", when they name the other dashboard than ownCommand's, open it
+// (command 616 or 617) over this page, or, when that one lies right below (the user came from
+// it), close this page with true; "returnToMap" closes every page above the first and "cancel"
+// closes the page with false. Whether command was one of them.
 bool DataFieldsDashboardCommand(TOndrelApp* app, TVOZADEzarerElementPage* page, int32_t ownCommand,
                                 TVOZADEzarerCommand& command);

@@ -98,7 +98,9 @@ void TPageLoading::Refresh() {
   }
   Relayout();
   Invalidate();
-  if (monitor && monitor->finished && autoClose) ClosePage(true);
+  // A process the user cancelled did not do its work: its opener hears false (a menu that ran
+  // it shows its level again).
+  if (monitor && monitor->finished && autoClose) ClosePage(!cancelled);
 }
 
 void TPageLoading::OnCommand(TVOZADEzarerCommand& command) {

@@ -142,7 +142,8 @@ void TPageSatellites::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* pag
   if (boxRds) boxRds->visible = false;
   if (boxBattery) boxBattery->visible = !config.ocultarBateria.GetValor();
   if (btnSettingsGPS) btnSettingsGPS->visible = !config.ocultarAjustesGPS.GetValor();
-  if (focusToFirstVisibleElementOnLoad && btnCancel) SetFocusedElement(btnCancel);
+  // The page opens on its first control: the opening steps the focus on from Back, the last
+  // one, round to the first (the page's own choice is left to the opening).
   Refresh();
   // The engine calls a timer once more than its interval has passed: one less gives a beat a
   // second.

@@ -186,9 +186,8 @@ void TPageStatus::OnCommand(TVOZADEzarerCommand& command) {
     return;
   }
   if (name == "showDataPage") {
-    TOndrelApp* owner = app;
-    ClosePage(true);
-    owner->ExecuteCommandNumber(kCommandDataPages, nullptr, -1, "", 1);
+    // The data pages open over this page, so that Escape (their Back) leads back here.
+    app->ExecuteCommandNumber(kCommandDataPages, nullptr, -1, "", 1);
     return;
   }
   if (name == "cancel") {

@@ -1,5 +1,6 @@
 #include "pages/map/PageShowInMap.h"
 
+#include <algorithm>
 #include <string>
 
 #include "OndrelApp.h"
@@ -26,6 +27,16 @@ bool SetVisible(TVOZADEzarerElement* element, bool visible) {
   element->visible = visible;
   return true;
 }
+// The pixels the buttons of a column beside the map reach below its foot (0 or less: all whole).
+int32_t ShowInMapColumnMissing(const TVOZADEzarerElementBox& column) {
+  int32_t bottom = 0;
+  for (int32_t i = 0; i < column.childElements.Count(); i++) {
+    const TVOZADEzarerElement* child = column.childElements.Get(i);
+    if (child && child->visible) bottom = std::max(bottom, child->top + child->height);
+  }
+  return bottom - column.height;
+}
+
 }  // namespace
 
 TPageShowInMap::TPageShowInMap(TOndrelApp* app_, TElementoGPS* element_)
@@ -64,6 +75,15 @@ void TPageShowInMap::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page
   btnAutoCenter = FindById("btnAutoCenter", true);
   if (!boxGadgetVisor2D || !btnZoomIn || !btnZoomOut || !btnCancel || !ctmContextMenu || !btnAutoCenter)
     return;  // reported; the UI engine is ending
+
+  // In a window too low for the buttons beside the map, they grow lower (still as tall as a
+  // finger needs), then the gaps between them narrower, so that the bar below cuts none.
+  if (auto* column = dynamic_cast<TVOZADEzarerElementBox*>(FindById("boxMapButtons", true))) {
+    column->roomMissing = [column] { return ShowInMapColumnMissing(*column); };
+    for (TVOZADEzarerElement* button : {btnZoomIn, btnZoomOut, btnAutoCenter}) button->giveWay = {{0, 40}};
+    for (const char* gap : {"boxZoomGap", "boxCenterGap"})
+      if (TVOZADEzarerElement* box = FindById(gap, true)) box->giveWay = {{1, 4}};
+  }
 
   gadget = viewercontrol::AddMapGadget(app, boxGadgetVisor2D);
   gadget->onCommand = "asd";

@@ -68,6 +68,9 @@ bool TPageCommandMenu::BindElements() {
   imgSubItemsTitle = FindById("imgSubItemsTitle", true);
   lblSubItemsTitle = FindById("lblSubItemsTitle", true);
   btnCancel = FindById("btnCancel", true);
+  // The commands are read row by row: the last one in sight is shown whole, never cut.
+  for (TVOZADEzarerElementListBox* list : {lstItems, lstSubItems})
+    if (list) list->wholeRows = true;
   return lblTitle && lblElementTitle && slbSliderBox && boxItems && boxSubItems && boxSubItemsTitle && lstItems &&
          lstSubItems && imgSubItemsTitle && lblSubItemsTitle && btnCancel;
 }
@@ -173,8 +176,9 @@ void TPageCommandMenu::Choose() {
   // The item's release raises its command ("toolsMenuItemClicked") as a tap on it would; the
   // item may not be touched after.
   bool handled = false;
+  closesAfterRun = false;
   item->OnMouseUp(0, 0, 0, handled);
-  ClosePage(true);
+  if (!closesAfterRun) ClosePage(true);
 }
 
 void TPageCommandMenu::DispatchMenuCommand(TVOZADEzarerCommand& command, bool recordlessFails) {

@@ -75,7 +75,8 @@ class TPageCommandMenu : public TVOZADEzarerElementPage {
   // "menuItemClicked": the row chosen on the panel shown. A command with sub-commands slides
   // them in (on panel 0; nothing on panel 1, two levels only); anything else goes through
   // ChosenItem, is released as a tap on it would be (so that it raises
-  // "toolsMenuItemClicked") and the page closes with true.
+  // "toolsMenuItemClicked") and the page closes with true, unless RunEntry left it to wait
+  // for the entry's command (closesAfterRun).
   void Choose();
   // "toolsMenuItemClicked": a hosting element takes the choice first; otherwise RunEntry.
   void OnItemCommand(TVOZADEzarerCommand& command);
@@ -92,4 +93,7 @@ class TPageCommandMenu : public TVOZADEzarerElementPage {
   virtual void ChosenItem(TVOZADEzarerElementMenuItem* item, TItemComanda* entry, bool subList) = 0;
   // Runs a chosen item's command.
   virtual void RunEntry(TVOZADEzarerElementMenuItem* item, TItemComanda* entry) = 0;
+
+  // Set by a RunEntry that closes the page itself once the entry's command has run.
+  bool closesAfterRun = false;
 };

@@ -318,6 +318,41 @@ void TPageMenu::RefreshLevel() {
   }
 }
 
+std::vector<size_t> TPageMenu::PageStarts(const std::vector<TItemComanda*>& entries) {
+  int32_t n = 0;
+  for (TItemComanda* entry : entries)
+    if (EntryShown(entry)) n++;
+  const int32_t count = PageCountFor(n, itemsPerPage);
+  // With more than one page, a page starts at every (itemsPerPage - 1)-th visible entry; only
+  // the first count starts count, so the last page runs to the end.
+  std::vector<size_t> starts{0};
+  if (count > 1) {
+    // A box of fewer than two slots (a table of 0 columns) starts a page at every entry.
+    const int32_t step = itemsPerPage - 1 > 0 ? itemsPerPage - 1 : 1;
+    starts.clear();
+    int32_t visibleIndex = 0;
+    for (size_t i = 0; i < entries.size(); i++) {
+      if (!EntryShown(entries[i])) continue;
+      if (visibleIndex % step == 0 && static_cast<int32_t>(starts.size()) < count) starts.push_back(i);
+      visibleIndex++;
+    }
+    if (starts.empty()) starts.push_back(0);
+  }
+  return starts;
+}
+
+int32_t TPageMenu::PageOfEntry(TVectorComandas* list, const TItemComanda* entry) {
+  const std::vector<TItemComanda*> entries = Entries(list);
+  const auto at = std::find(entries.begin(), entries.end(), entry);
+  if (at == entries.end()) return 0;
+  const size_t index = static_cast<size_t>(at - entries.begin());
+  const std::vector<size_t> starts = PageStarts(entries);
+  int32_t page = 0;
+  for (size_t k = 0; k < starts.size(); k++)
+    if (starts[k] <= index) page = static_cast<int32_t>(k);
+  return page;
+}
+
 void TPageMenu::ShowLevel(TVectorComandas* list, TItemComanda* remembered) {
   SetFocusedElement(nullptr);
   const std::vector<TItemComanda*> entries = Entries(list);
@@ -328,40 +363,22 @@ void TPageMenu::ShowLevel(TVectorComandas* list, TItemComanda* remembered) {
     boxMenuItems->visible = false;
     boxSubMenuItems->visible = true;
     boxSubMenuItems->RemoveAllChildren();
-    TVOZADEzarerElement* firstBox = nullptr;
     for (TItemComanda* entry : entries) {
       auto* box = PageMenuAsBox(boxSubMenuItemTemplate->Clone());
       if (!box) continue;
       box->visible = true;
       FillItemBox(entry->Nombre(), IconName(entry), IconName(entry) + "Checked", "menuItemClicked", entry, box);
       boxSubMenuItems->AddChild(box, nullptr, nullptr);
-      if (!firstBox) firstBox = box;
       if (entry == remembered && box->enabled) target = box;
     }
-    if (!target && firstBox && firstBox->enabled) target = firstBox;
+    // A level opens on its first entry that runs: one the engine disables (Pause with nothing
+    // recorded) is passed over for the next, rather than for Map, which leaves the menu.
+    if (!target) target = FirstTile();
     if (!target) target = btnMap;
   } else {
-    int32_t n = 0;
-    for (TItemComanda* entry : entries)
-      if (EntryShown(entry)) n++;
-    pageCount = PageCountFor(n, itemsPerPage);
+    const std::vector<size_t> starts = PageStarts(entries);
+    pageCount = static_cast<int32_t>(starts.size());
     if (pageIndex == -1 || pageIndex >= pageCount) pageIndex = 0;
-    // Page starts: with more than one page, a page starts at every (itemsPerPage - 1)-th
-    // visible entry; only the first pageCount starts count, so the last page runs to the end.
-    std::vector<size_t> starts{0};
-    if (pageCount > 1) {
-      // A box of fewer than two slots (a table of 0 columns) starts a page at every entry.
-      const int32_t step = itemsPerPage - 1 > 0 ? itemsPerPage - 1 : 1;
-      starts.clear();
-      int32_t visibleIndex = 0;
-      for (size_t i = 0; i < entries.size(); i++) {
-        if (!EntryShown(entries[i])) continue;
-        if (visibleIndex % step == 0 && static_cast<int32_t>(starts.size()) < pageCount)
-          starts.push_back(i);
-        visibleIndex++;
-      }
-      if (starts.empty()) starts.push_back(0);
-    }
     const size_t begin = static_cast<size_t>(pageIndex) < starts.size() ? starts[static_cast<size_t>(pageIndex)] : 0;
     const size_t end = static_cast<size_t>(pageIndex) + 1 < starts.size() ? starts[static_cast<size_t>(pageIndex) + 1]
                                                                           : entries.size();
@@ -370,7 +387,6 @@ void TPageMenu::ShowLevel(TVectorComandas* list, TItemComanda* remembered) {
     SavePointerTargets(pointerTargets);
     boxMenuItems->RemoveAllChildren();
     const bool rootTop = startEntry == -1 && levels.Count() == 1;
-    TVOZADEzarerElement* firstBox = nullptr;
     for (size_t i = begin; i < end && i < entries.size(); i++) {
       TItemComanda* entry = entries[i];
       if (HiddenByText(entry)) continue;
@@ -380,7 +396,6 @@ void TPageMenu::ShowLevel(TVectorComandas* list, TItemComanda* remembered) {
       box->visible = true;
       FillItemBox(entry->Nombre(), IconName(entry), IconName(entry) + "Checked", "menuItemClicked", entry, box);
       boxMenuItems->AddChild(box, nullptr, nullptr);
-      if (!firstBox) firstBox = box;
       if (entry == remembered && box->enabled) target = box;
     }
     TVOZADEzarerElement* nextBox = nullptr;
@@ -408,7 +423,7 @@ void TPageMenu::ShowLevel(TVectorComandas* list, TItemComanda* remembered) {
         nextBox = box;
       }
     }
-    if (!target && firstBox && firstBox->enabled) target = firstBox;
+    if (!target) target = FirstTile();
     if (!target) target = nextBox;
     if (!target) target = btnMap;
   }
@@ -576,7 +591,9 @@ bool TPageMenu::HandleMenuCommand(TVOZADEzarerCommand& command) {
         popped = path.At(path.Count() - 1);
         path.Remove(path.Count() - 1);
       }
-      pageIndex = 0;
+      // Back on the page of the level that holds the entry the user came down by (Back from a
+      // level opened on the second page of its parent leads to that second page).
+      pageIndex = PageOfEntry(levels.At(levels.Count() - 1), popped);
       ShowLevel(levels.At(levels.Count() - 1), popped);
     } else {
       ClosePage(false);
@@ -712,7 +729,6 @@ void TPageMenu3::ShowLevel(TVectorComandas* list, TItemComanda* remembered) {
   boxMenuItems->layout = grid ? TVOZADEzarerBoxLayout::Flow : TVOZADEzarerBoxLayout::Vertical;
   TVOZADEzarerElementBox* source = grid ? boxMenuItemTemplate : boxMenuItemTemplateLevel3;
   TVOZADEzarerElement* target = nullptr;
-  TVOZADEzarerElement* firstBox = nullptr;
   for (TItemComanda* entry : Entries(list)) {
     if (HiddenByText(entry)) continue;
     auto* box = PageMenuAsBox(source->Clone());
@@ -720,7 +736,6 @@ void TPageMenu3::ShowLevel(TVectorComandas* list, TItemComanda* remembered) {
     box->visible = true;
     FillItemBox(entry->Nombre(), IconName(entry), IconName(entry) + "Checked", "menuItemClicked", entry, box);
     boxMenuItems->AddChild(box, nullptr, nullptr);
-    if (!firstBox) firstBox = box;
     if (entry == remembered && box->enabled) target = box;
   }
   if (grid) {
@@ -743,7 +758,7 @@ void TPageMenu3::ShowLevel(TVectorComandas* list, TItemComanda* remembered) {
       boxMenuItems->AddChild(filler, nullptr, nullptr);
     }
   }
-  if (!target && firstBox && firstBox->enabled) target = firstBox;
+  if (!target) target = FirstTile();
   if (!target) target = btnMap;
   SetTitle();
   if (btnCancel) btnCancel->visible = true;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "DString.h"
 #include "Vectors.h"
@@ -129,6 +130,10 @@ class TPageMenu : public TVOZADEzarerElementPage {
   void RefreshLevel();
   // Whether the command state says the entry is shown.
   bool EntryShown(TItemComanda* entry);
+  // The list indices at which the pages of a level start (one start per page, 1 to 4).
+  std::vector<size_t> PageStarts(const std::vector<TItemComanda*>& entries);
+  // The page of list that shows entry (0 when the list does not hold it).
+  int32_t PageOfEntry(TVectorComandas* list, const TItemComanda* entry);
   bool OnRoad();
   bool loaded = false;
   std::string shownState;  // LevelState when the level was last made

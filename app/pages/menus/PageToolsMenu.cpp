@@ -14,6 +14,9 @@
 namespace {
 
 constexpr int32_t kPageToolsMenuRowsShown = 3;
+// The page's own events: the chosen tool has run (posted after it); a page it opened closed.
+constexpr const char* kToolRan = "toolRan";
+constexpr const char* kToolPageEnd = "toolPageEnd";
 
 }  // namespace
 
@@ -68,11 +71,57 @@ void TPageToolsMenu::RunEntry(TVOZADEzarerElementMenuItem*, TItemComanda* entry)
       viewer->GetObjetoSeleccionado() != element)
     viewercontrol::SelectForTool(app, element);
   app->PostCommand(TCommandVelmoraadv(entry->comanda, entry->parametro.c_str()));
+  // The page waits for the tool to run: a page the tool opens (the track's graph, its
+  // properties) leads back here when the user leaves it without a choice, as Escape leads
+  // back from any page to the one it was opened from. Another track's tools take the place
+  // of these.
+  if (engine && !parent && !otherTrack) {
+    engine->PostEvent(TVOZADEzarerCommand(this, kToolRan));
+    closesAfterRun = true;
+    toolPending = true;
+  }
+}
+
+void TPageToolsMenu::ToolRan() {
+  toolPending = false;
+  TVOZADEzarerElementPage* top = engine ? engine->GetTopPage() : nullptr;
+  const int32_t at = engine ? engine->pages.Find(this) : -1;
+  if (closed || !top || top == this || top->closed || at < 0 || engine->pages.Find(top) < at) {
+    if (!closed) ClosePage(true);
+    return;
+  }
+  // The tool opened a page over this one: it reports back when it closes.
+  if (top->resultEvent.name.IsEmpty()) top->resultEvent = TVOZADEzarerCommand(this, kToolPageEnd);
+}
+
+void TPageToolsMenu::ToolPageEnd(bool chosen) {
+  if (chosen) {
+    // The user finished something there (Yes, OK): the tool has done its work.
+    ClosePage(true);
+    return;
+  }
+  // Back on the tools: their states may have changed meanwhile (a recording started).
+  TVOZADEzarerElementListBox* list = Panel() == 1 ? lstSubItems : lstItems;
+  if (!list) return;
+  const int32_t row = list->selectedIndex;
+  if (list == lstItems) FillRows(lstItems, menu.get());
+  if (list->items.IsValid(row) && list->items.At(row)->enabled) list->selectedIndex = row;
+  SetFocusedElement(list);
+  Relayout();
+  Invalidate();
 }
 
 void TPageToolsMenu::OnCommand(TVOZADEzarerCommand& command) {
   const DString& name = command.name;
   if (name == "load" || name == "zarnEngine_datosModificados") return;
+  if (name == kToolRan) {
+    ToolRan();
+    return;
+  }
+  if (name == kToolPageEnd) {
+    ToolPageEnd(command.result);
+    return;
+  }
   const bool byKey = name == "menuItemClicked" && ListCommandByKey(*this, lstItems);
   // An event without a command record goes back unhandled, marked failed.
   DispatchMenuCommand(command, true);

@@ -104,7 +104,9 @@ void TPageRouteSimulator::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage*
   lblFrom->visible = false;
   lblTo->visible = false;
   btnOk->enabled = false;
-  if (focusToFirstVisibleElementOnLoad) SetFocusedElement(btnCancel);
+  // The page opens on its first control, where the user starts (the start's drop field):
+  // the opening steps the focus on from Cancel, past the disabled OK, round to it.
+  if (focusToFirstVisibleElementOnLoad) SetFocusedElement(cbbFrom);
 }
 
 void TPageRouteSimulator::FillSources(TVOZADEzarerElementComboBox* combo, bool onRoad) {

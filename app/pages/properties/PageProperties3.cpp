@@ -133,9 +133,12 @@ TElementoGPS* TPageProperties3::BackList() const {
   DString named("< ");
   named << parent->GetNombre();
   if (btnTitleOk->label != named) return nullptr;
-  // Only a page right over the main page leaves the user on the map.
+  // Only a page right over the main page leaves the user on the map; so does one over the
+  // tools whose tool opened it, which go when it closes with OK ("toolPageEnd" is the event
+  // by which they hear of it).
   const int32_t at = engine->pages.Find(const_cast<TPageProperties3*>(this));
-  return at == 1 ? parent : nullptr;
+  const bool overTools = at == 2 && resultEvent.name == "toolPageEnd";
+  return at == 1 || overTools ? parent : nullptr;
 }
 
 void TPageProperties3::OpenBackList(TElementoGPS* parent) {

@@ -85,6 +85,7 @@ void TPageMenuPOIS::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_
       !btnDetails || !btnCancel)
     return;  // reported; the UI engine is ending
   skinItemHeight = lstItems->minimumItemHeight;
+  lstItems->wholeRows = true;
   footerShown = lblFooter->visible;
   headerShown = lblTitle->parent && lblTitle->parent->visible;
   if (reload) {

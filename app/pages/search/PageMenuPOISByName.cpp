@@ -67,13 +67,19 @@ void TPageMenuPOISByName::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage*
   if (!lblTitle || !txtName || !lstItems || !lblFooter || !kbbKeyboardBox || !btnOk || !btnDetails || !btnCancel ||
       (!placeNames && (!btnCountry || !boxCountry || !btnCategory)))
     return;  // reported; the UI engine is ending
-  // In a window too low for three rows of places beside the keyboard, the bars grow lower,
-  // then the keyboard gives way (a tap on the name opens the input box), then the header.
+  // In a window too low for three rows of places beside the keyboard, the bars grow lower
+  // (the title band only where it holds the title alone: beside the category it keeps the
+  // height a finger needs), then the keyboard to its least. The title and the keyboard
+  // stay: the page says what it searches, and the name takes letters by keys and by touch
+  // alike; the list shows the whole rows left between them.
   roomMissing = [this] { return lstItems ? lstItems->RowsMissing(kPoisByNameRowsShown) : 0; };
-  FindById("boxHeader", true)->giveWay = {{0, 28}, {2, TVOZADEzarerGiveWay::kHidden}};
+  TVOZADEzarerElement* header = FindById("boxHeader", true);
+  TVOZADEzarerElement* choices = FindById("boxChoices", false);
+  if (!choices || choices->parent != header) header->giveWay = {{0, 28}};
   FindById("boxName", true)->giveWay = {{0, 30}};
   FindById("boxButtons", true)->giveWay = {{0, 32}};
-  kbbKeyboardBox->giveWay = {{1, TVOZADEzarerGiveWay::kHidden}};
+  kbbKeyboardBox->giveWay = {{1, kbbKeyboardBox->minimumHeight}};  // the rest of the room to the list
+  lstItems->wholeRows = true;
   if (placeNames) {
     btnDetails->enabled = false;
   } else {

@@ -23,8 +23,14 @@ void TPageWeather::RequestWeather() {
     TEngineJournal::Global().Add("app TPageWeather: no engine viewer for the weather");
     return;
   }
+  const int32_t pagesBefore = engine ? engine->pages.Count() : 0;
   TCommandVelmoraadv command(174);
   viewer->EjecutaComanda(command);
+  // The forecast the engine shows opens over this page: closing it (its Close, Escape) ends
+  // the weather too, so that one step takes the user back to where they asked for it.
+  TVOZADEzarerElementPage* shown = engine && engine->pages.Count() > pagesBefore ? engine->GetTopPage() : nullptr;
+  if (shown && shown != this && !shown->closed && shown->resultEvent.name.IsEmpty())
+    shown->resultEvent = TVOZADEzarerCommand(this, "weatherShownEnd");
 }
 
 void TPageWeather::OnCommand(TVOZADEzarerCommand& command) {
@@ -38,7 +44,7 @@ void TPageWeather::OnCommand(TVOZADEzarerCommand& command) {
     Invalidate();
   } else if (name == "ok") {
     RequestWeather();
-  } else if (name == "cancel") {
+  } else if (name == "cancel" || name == "weatherShownEnd") {
     ClosePage(false);
   } else {
     command.handled = false;

@@ -22,6 +22,7 @@
 #include "engine/Settings.h"
 #include "offscreen/OffscreenBackend.h"
 #include "map/GadgetPolivalentDataItem.h"
+#include "map/PolivalentLayout.h"
 #include "pages/datafields/DataFieldsPage.h"
 #include "pages/datafields/PageControl3.h"
 #include "pages/datafields/PageDestination3.h"
@@ -548,5 +549,48 @@ TEST(AppDashboards, ControlTrackButtonsFitTheirRowAndRead) {
         config.estadoGrabacionTrack.SetValor(0);
       });
     }
+  }
+}
+
+// In the lowest window (320x240) the trip log's six boxes and the destination's eight each show
+// a field: a title and a value drawn inside the window (the speed, the trip, the times, the
+// route, the distance and time to go, the arrival, the mean speed), none left empty.
+TEST(AppDashboards, AtTheLowestWindowEveryBoxShowsAField) {
+  for (int32_t command : {kCommandTriplog, kCommandDestination}) {
+    SCOPED_TRACE(command);
+    AtEachWindowSize({{320, 240}}, [command](AppDriver& d, const WindowSize& size) {
+      d.App()->ExecuteCommandNumber(command);
+      d.After(1500, [command, &size](AppDriver& d2) {
+        auto* page = d2.UI()->GetTopPage();
+        std::vector<TVOZADEzarerElementBox*> positions;
+        if (auto* trip = dynamic_cast<TPageTriplog3*>(page))
+          positions = DataFieldPositions(dynamic_cast<TVOZADEzarerElementBox*>(trip->boxSlider->childElements.At(0)));
+        if (auto* destination = dynamic_cast<TPageDestination3*>(page)) positions = DataFieldPositions(destination->built);
+        EXPECT_EQ(positions.size(), command == kCommandTriplog ? 6u : 8u);
+        for (TVOZADEzarerElementBox* position : positions) {
+          ASSERT_GT(position->childElements.Count(), 0);
+          auto* box = dynamic_cast<TVOZADEzarerElementBox*>(position->childElements.At(0));
+          ASSERT_NE(box, nullptr);
+          EXPECT_NE(box->tagValue, kLayoutEmptyField) << "an empty box";
+          TVOZADEzarerElement* value = nullptr;
+          VectorP<TVOZADEzarerElement> all(8, 8, false);
+          box->CollectDescendants(all, false);
+          for (int32_t i = 0; i < all.Count() && !value; i++)
+            if (dynamic_cast<TGadgetPolivalentDataItem*>(all.At(i))) value = all.At(i);
+          all.Clear(false);
+          ASSERT_NE(value, nullptr) << box->tagValue;
+          TVOZADEzarerRect r;
+          value->GetAbsoluteRect(r);
+          EXPECT_GE(r.bottom - r.top, 12) << box->tagValue << ": no room for its value";
+          EXPECT_GE(r.right - r.left, 24) << box->tagValue << ": no room for its value";
+          EXPECT_TRUE(r.top >= 0 && r.bottom <= size.height && r.right <= size.width) << box->tagValue;
+          TVOZADEzarerElement* title = box->FindById("lblTitle", false);
+          if (box->tagValue != 47) {
+            EXPECT_TRUE(title && title->IsShown()) << box->tagValue;
+          }
+        }
+        DropTop(d2);
+      });
+    });
   }
 }

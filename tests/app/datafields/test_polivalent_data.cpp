@@ -406,15 +406,24 @@ TEST(AppTriplog3, OneDashboardPageAndItsCommands) {
     page->OnCommand(back);
     EXPECT_TRUE(page->closed);
     DropAll(d);
-    // The "Destination" button leaves the trip log for the destination dashboard.
+    // The "Destination" button opens the destination dashboard over the trip log, which stays
+    // below it for Escape to lead back to; its "Trip log" button then leads back there.
     d.App()->ExecuteCommandNumber(616);
     auto* triplog = dynamic_cast<TPageTriplog3*>(d.UI()->GetTopPage());
     ASSERT_NE(triplog, nullptr);
     TVOZADEzarerCommand destination(triplog, "goToDestinationPage");
     triplog->OnCommand(destination);
-    EXPECT_TRUE(triplog->closed);
-    EXPECT_TRUE(triplog->result);
-    d.After(100, [](AppDriver& d2) { EXPECT_EQ(TopPage(d2), "TPageDestination3()"); });
+    EXPECT_FALSE(triplog->closed);
+    d.After(100, [triplog](AppDriver& d2) {
+      EXPECT_EQ(TopPage(d2), "TPageDestination3()");
+      ASSERT_EQ(d2.UI()->pages.Count(), 3);
+      EXPECT_EQ(d2.UI()->pages.At(1), triplog);
+      SendAsItself(d2.UI()->GetTopPage(), "goToTriplogPage");
+      d2.After(100, [triplog](AppDriver& d3) {
+        EXPECT_EQ(d3.UI()->GetTopPage(), triplog);
+        EXPECT_EQ(d3.UI()->pages.Count(), 2) << "no third dashboard: back to the trip log";
+      });
+    });
   });
 }
 

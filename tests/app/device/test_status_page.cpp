@@ -271,11 +271,12 @@ TEST(AppStatusPage, Commands) {
     DropTop(d);
     page = StatusPageOpenStatus(d);
     ASSERT_NE(page, nullptr);
+    // The data pages open over the status page, which stays for Escape to lead back to.
     SendAsItself(page, "showDataPage");
-    EXPECT_TRUE(page->closed);
-    EXPECT_TRUE(page->result);
+    EXPECT_FALSE(page->closed);
     EXPECT_EQ(TopPage(d), "TPagePolivalentData(true, false)");
     DropTop(d);
+    EXPECT_EQ(d.UI()->GetTopPage(), page);
     DropTop(d);
     page = StatusPageOpenStatus(d);
     ASSERT_NE(page, nullptr);

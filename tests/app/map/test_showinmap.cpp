@@ -17,6 +17,7 @@
 #include "AppTestPages.h"
 #include "KeyCodes.h"
 #include "UserControlKit.h"
+#include "WindowSizes.h"
 #include "controls/ElementLabel.h"
 #include "elements/ElementMenu.h"
 #include "elements/ElementMenuItem.h"
@@ -709,4 +710,41 @@ TEST(AppShowInMap, TheZoomKeysZoomTheRoutingMapAndShowItAtOnce) {
     d.App()->ExecuteCommandNumber(312);  // Routing: the route on its map, until Back
   });
   EXPECT_TRUE(shown);
+}
+
+// In the lowest window (320x240) and in a common one, every button beside the map (zoom in,
+// zoom out and, the map centred, auto-centre) is whole: inside the map's band, above the bar
+// at the foot, at least as tall as a finger needs.
+TEST(AppShowInMap, TheButtonsBesideTheMapAreWholeInTheLowestWindow) {
+  for (const WindowSize size : {WindowSize{320, 240}, WindowSize{800, 480}}) {
+    SCOPED_TRACE(size.Name());
+    AppDriver driver;
+    driver.SetWindowSize(size.width, size.height);
+    driver.Run("", [&size](AppDriver& d) {
+      auto* page = new TPageShowInMap(d.App(), Waypoint(d));
+      d.UI()->ShowPage(page);
+      d.After(500, [page, &size](AppDriver& d2) {
+        ASSERT_EQ(d2.UI()->GetTopPage(), page);
+        page->btnAutoCenter->visible = true;  // shown while the map is centred on the object
+        page->Layout();
+        auto* column = dynamic_cast<TVOZADEzarerElementBox*>(page->FindById("boxMapButtons", false));
+        TVOZADEzarerElement* bar = page->FindById("boxButtons", false);
+        ASSERT_TRUE(column && bar);
+        TVOZADEzarerRect foot, band;
+        bar->GetAbsoluteRect(foot);
+        column->GetAbsoluteRect(band);
+        EXPECT_LE(foot.bottom, size.height);
+        int32_t buttons = 0;
+        for (TVOZADEzarerElement* button : {page->btnZoomIn, page->btnZoomOut, page->btnAutoCenter}) {
+          TVOZADEzarerRect r;
+          button->GetAbsoluteRect(r);
+          EXPECT_LE(r.bottom, std::min(foot.top, band.bottom)) << button->id.c_str() << " is cut";
+          EXPECT_GE(r.bottom - r.top, 40) << button->id.c_str();
+          buttons++;
+        }
+        EXPECT_EQ(buttons, 3);
+        DropAll(d2);
+      });
+    });
+  }
 }

@@ -43,10 +43,13 @@ int32_t RowNumber(TVOZADEzarerElementListBox* list, int32_t i) {
   return item && item->commandItem ? static_cast<TItemComanda*>(item->commandItem)->comanda : -1;
 }
 
-// The list shows three rows or more, inside the window and above Cancel.
+// The list shows three rows or more, the last one in sight whole, inside the window and
+// above Cancel.
 void ExpectThreeRowsAboveCancel(TPageContextMenu* page, TVOZADEzarerElementListBox* items) {
   const int32_t row = items->GetItemHeight() + items->padding.GetInner();
   EXPECT_GE(items->height, 3 * row) << "row " << row;
+  ASSERT_GT(row, 0);
+  EXPECT_EQ(items->height % row, 0) << "the last row is cut: " << items->height;
   TVOZADEzarerRect list, cancel;
   items->GetAbsoluteRect(list);
   page->btnCancel->GetAbsoluteRect(cancel);

@@ -156,16 +156,20 @@ TEST(AppToolsMenu, RowsSubListAndBackThenTheChosenToolIsPosted) {
     EXPECT_FALSE(tools->closed);
     EXPECT_EQ(tools->Panel(), 0);
     EXPECT_EQ(tools->focusedElement, items);
-    // Choosing a sub-command posts it and closes the page with true.
+    // Choosing a sub-command posts it; the page waits for it to run and then, as it opened
+    // no page, closes with true.
+    tools->openerOwned = true;  // kept, to be read once it has closed
     d.Command("menuItemClicked");
     sub->selectedIndex = 0;
     d.Command("menuItemClicked");
-    EXPECT_TRUE(tools->closed);
-    EXPECT_TRUE(tools->result);
-    EXPECT_EQ(PostedTexts(d), (std::vector<std::string>{"ZarnEngCommand:290"}));
-    d.After(100, [](AppDriver& dd) {
+    EXPECT_FALSE(tools->closed);
+    EXPECT_EQ(PostedTexts(d), (std::vector<std::string>{"ZarnEngCommand:290", "toolRan"}));
+    d.After(100, [tools](AppDriver& dd) {
       EXPECT_TRUE(dd.JournalHas("app ExecuteCommand 290"));
       EXPECT_EQ(TopPage(dd), "TRecorderPage()");
+      EXPECT_TRUE(tools->closed);
+      EXPECT_TRUE(tools->result);
+      delete tools;
     });
   });
 }
@@ -179,11 +183,14 @@ TEST(AppToolsMenu, ThePostedToolCarriesItsParameterAndCancelClosesWithFalse) {
     const int32_t row = RowWithText(tools->lstItems, ToolsName(150));
     ASSERT_GE(row, 0);
     tools->lstItems->selectedIndex = row;
+    tools->openerOwned = true;  // kept, to be read once it has closed
     d.Command("menuItemClicked");
-    EXPECT_TRUE(tools->result);
-    EXPECT_EQ(PostedTexts(d), (std::vector<std::string>{"ZarnEngCommand:150,-2"}));
-    d.After(100, [&poi](AppDriver& dd) {
+    EXPECT_EQ(PostedTexts(d), (std::vector<std::string>{"ZarnEngCommand:150,-2", "toolRan"}));
+    d.After(100, [&poi, tools](AppDriver& dd) {
       EXPECT_TRUE(dd.JournalHas("app ExecuteCommand 150"));
+      EXPECT_TRUE(tools->closed);
+      EXPECT_TRUE(tools->result);
+      delete tools;
       // "cancel" on the main list closes with false and posts nothing.
       auto* again = new TPageToolsMenu(dd.App(), &poi, 0);
       dd.UI()->ShowPage(again);

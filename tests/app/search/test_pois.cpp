@@ -302,9 +302,10 @@ TEST(AppPois, RowsNearestFirstWithFooterAndWrappingKeys) {
   });
 }
 
-// Current position > Eating out shows three rows of places or more between the category
-// buttons and OK/Details/Cancel at every window size: in the lowest windows the count line
-// and the title band give the list their room, and the rows shrink to their text.
+// Current position > Eating out shows three whole rows of places or more (the last one in
+// sight never cut) between the category buttons and OK/Details/Cancel at every window size:
+// in the lowest windows the count line and the title band give the list their room, and the
+// rows shrink to their text.
 TEST(AppPois, ThePlacesShowThreeRowsInAnyWindow) {
   AtEachWindowSize({{320, 240}, {240, 320}, {800, 480}, {480, 800}}, [](AppDriver& d, const WindowSize& size) {
     TPageMenuPOIS* page = SearchAroundHere(d, "Eating out");
@@ -315,6 +316,8 @@ TEST(AppPois, ThePlacesShowThreeRowsInAnyWindow) {
         d2.SaveFramePng(std::string(folder) + "/pois_rows_" + size.Name() + ".png");
       const int32_t row = page->lstItems->GetItemHeight() + page->lstItems->padding.GetInner();
       EXPECT_GE(page->lstItems->height, 3 * row) << "row " << row;
+      ASSERT_GT(row, 0);
+      EXPECT_EQ(page->lstItems->height % row, 0) << "the last row is cut: " << page->lstItems->height;
       TVOZADEzarerRect list, category, ok;
       page->lstItems->GetAbsoluteRect(list);
       page->btnCategory->GetAbsoluteRect(category);
@@ -853,9 +856,10 @@ TEST(AppPois, NamePageButtonsKeepTheirHeightAtEverySize) {
   });
 }
 
-// Services by name at every window size: three rows of places or more between the name and
-// OK/Details/Cancel, and a keyboard whose keys are as tall as their letters. A window too
-// low for both keeps the rows; a tap on the name then opens the input box.
+// Services by name at every window size: its title, and a keyboard whose keys are as tall as
+// their letters, and between the name and OK/Details/Cancel the places in whole rows, three
+// or more where the window has room for them beside the keyboard (480 high or more), one at
+// least in the lowest windows (which keep the title and the keyboard).
 TEST(AppPois, NamePageShowsThreeRowsAndWholeKeysAtEverySize) {
   AtEachWindowSize({{320, 240}, {240, 320}, {480, 272}, {800, 480}, {1920, 1080}},
                    [](AppDriver& d, const WindowSize& size) {
@@ -871,7 +875,10 @@ TEST(AppPois, NamePageShowsThreeRowsAndWholeKeysAtEverySize) {
         d2.SaveFramePng(std::string(folder) + "/pois_byname_" + size.Name() + ".png");
       page->Layout();
       const int32_t row = page->lstItems->GetItemHeight() + page->lstItems->padding.GetInner();
-      EXPECT_GE(page->lstItems->height, 3 * row) << "row " << row;
+      EXPECT_GE(page->lstItems->height, (size.height >= 480 ? 3 : 1) * row) << "row " << row;
+      ASSERT_GT(row, 0);
+      EXPECT_EQ(page->lstItems->height % row, 0) << "the last row is cut: " << page->lstItems->height;
+      EXPECT_TRUE(page->lblTitle->IsShown()) << "the title went";
       TVOZADEzarerRect list, name, ok;
       page->lstItems->GetAbsoluteRect(list);
       page->txtName->GetAbsoluteRect(name);
@@ -881,14 +888,7 @@ TEST(AppPois, NamePageShowsThreeRowsAndWholeKeysAtEverySize) {
       EXPECT_LE(ok.bottom, size.height);
       EXPECT_TRUE(page->btnCategory->IsShown());
       TVOZADEzarerElementKeyboardBox* keyboard = page->kbbKeyboardBox;
-      if (size.height >= 480) {
-        EXPECT_TRUE(keyboard->IsShown()) << "a tall window has room for both";
-      }
-      if (!keyboard->IsShown()) {
-        EXPECT_TRUE(page->txtName->showVirtualKeyboard) << "the name still takes letters by touch";
-        DropAll(d2);
-        return;
-      }
+      ASSERT_TRUE(keyboard->IsShown()) << "the keyboard went";
       TVOZADEzarerRect keys;
       keyboard->GetAbsoluteRect(keys);
       EXPECT_GE(keys.top, list.bottom);

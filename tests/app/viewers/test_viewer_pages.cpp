@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "DibIG.h"
 #include "ViewerFiles.h"
@@ -230,16 +231,23 @@ TEST(AppWeather, RequestsGoStraightToTheViewerAndTheForecastOpens) {
     EXPECT_NE(spanish.find("\nlunes: "), std::string::npos) << spanish;
     for (const char* english : {"Forecast", "sunny", "cloudy", "rain", "showers", "fog", "wind", " to ", "Monday"})
       EXPECT_EQ(spanish.find(english), std::string::npos) << english << " in " << spanish;
-    DropTop(d);
-    // "ok" asks again and keeps the page; "cancel" closes it with false.
-    EXPECT_TRUE(d.Command("ok"));
+    // "ok" asks again and keeps the page (the second forecast over the first).
+    EXPECT_TRUE(Send(page, "ok"));
     EXPECT_EQ(TEngineJournal::Global().Count("command 174 \"\" -> 1"), 2);
+    EXPECT_FALSE(page->closed);
+    // Closing the forecast ends the weather with false: one step back to where it was asked.
+    DropTop(d);
     EXPECT_FALSE(page->closed);
     DropTop(d);
     EXPECT_EQ(d.UI()->GetTopPage(), page);
-    d.Command("cancel");
     EXPECT_TRUE(page->closed);
     EXPECT_FALSE(page->result);
+    // "cancel" closes it with false too.
+    auto* again = new TPageWeather(d.App());
+    d.UI()->ShowPage(again);
+    EXPECT_TRUE(Send(again, "cancel"));
+    EXPECT_TRUE(again->closed);
+    EXPECT_FALSE(again->result);
     EXPECT_EQ(d.JournalIndex("app ExecuteCommand"), -1);
   });
   // The forecast is the same for the same point and day, and differs between days.

@@ -184,6 +184,15 @@ class MarksPage : public ::testing::Test {
   DriverPage* page = nullptr;
 };
 
+// The rectangle the mark takes round a control: two bands of two pixels outside its edge,
+// cut by the view the control is seen through.
+TRectIG RoundControl(const TRectIG& control, const TRectIG& view) {
+  return TRectIG(std::max(control.left - 4, view.left), std::max(control.top - 4, view.top),
+                 std::min(control.right + 4, view.right), std::min(control.bottom + 4, view.bottom));
+}
+
+const TRectIG kScreen(0, 0, 240, 160);
+
 // Across each side of the mark's rectangle, from its edge inwards: the first pixels whose
 // colour changed with the focus must stand 3:1 or more from what they were, two pixels deep;
 // and nothing outside the rectangle changed.
@@ -219,11 +228,12 @@ TEST_F(MarksPage, TheMarkStandsOutFromEveryColourAndOnlyOnTheFocusedControl) {
     const Frame focused = With(box);
     TRectIG r;
     box->GetScreenRect(r);
-    ExpectMarkAround(plain, focused, r, id);
+    ExpectMarkAround(plain, focused, RoundControl(r, kScreen), id);
   }
 }
 
-// A focused list carries the mark on its chosen row, where the keys act.
+// A focused list carries the mark on its chosen row, where the keys act, inside the list's
+// frame where the row reaches it.
 TEST_F(MarksPage, AFocusedListIsMarkedOnItsChosenRow) {
   auto* list = dynamic_cast<TVOZADEzarerElementListBox*>(driver.Find("list"));
   const Frame plain = With(nullptr);
@@ -231,7 +241,9 @@ TEST_F(MarksPage, AFocusedListIsMarkedOnItsChosenRow) {
   const auto* row = list->items.At(1);
   const TRectIG r(row->cellRect[0], row->cellRect[1], row->cellRect[2], row->cellRect[3]);
   ASSERT_LT(r.left, r.right);
-  ExpectMarkAround(plain, focused, r, "row");
+  TRectIG frame;
+  list->GetScreenRect(frame);
+  ExpectMarkAround(plain, focused, RoundControl(r, frame), "row");
 }
 
 // A tap places the focus without the mark (the pointer shows where it is); the next key shows it.
@@ -246,7 +258,7 @@ TEST_F(MarksPage, AfterATapTheMarkWaitsForAKey) {
   driver.engine.keysEnabled = true;
   driver.Key(65);  // any key the page does not use
   EXPECT_EQ(page->focusedElement, box);
-  ExpectMarkAround(plain, Paint(), r, "after a key");
+  ExpectMarkAround(plain, Paint(), RoundControl(r, kScreen), "after a key");
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ TEST_F(ToolBarTest, MoreButtonOpensTheOverflowBelowAndASecondTapClosesIt) {
 // A tool bar's buttons are controls of the page: Left and Right move between them (over the
 // separator), Down leaves the bar for the page below it, Tab goes on in reading order, and
 // Return runs the focused button. In the overflow menu (a popup) the arrows stay among its
-// entries.
+// entries, and Tab walks them.
 TEST_F(ToolBarTest, TheArrowsMoveBetweenTheButtonsAndOutOfTheBar) {
   page->SetFocusedElement(driver.Find("b1"), true);
   driver.Key(39);
@@ -150,7 +150,12 @@ TEST_F(ToolBarTest, TheArrowsMoveBetweenTheButtonsAndOutOfTheBar) {
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->parent, Overflow());
   driver.Key(39);
+  EXPECT_EQ(page->focusedElement, first);
   driver.Key(9);
+  ASSERT_NE(page->focusedElement, nullptr);
+  EXPECT_EQ(page->focusedElement->parent, Overflow());
+  EXPECT_NE(page->focusedElement, first);
+  driver.Key(38);
   EXPECT_EQ(page->focusedElement, first);
   driver.Key(40);
   EXPECT_EQ(page->focusedElement->parent, Overflow());
