@@ -242,7 +242,7 @@ void TablaBaliza(TElementoGPS& e, TTablaPropiedades& t) {
     c.lee = [&e, latitud](TValCampo& v) {
       const TPuntoCoord p = e.GetPunto();
       const double grados = latitud ? p.y : p.x;
-      v = ValorNumero(grados, EscribeCoordenada(grados, latitud).c_str());
+      v = ValorNumero(grados, EscribeCoordenada(grados, latitud, FormatoPosicion()).c_str());
       return true;
     };
     c.escribe = [&e, latitud](const TValCampo& v, DString& error) {
