@@ -12,11 +12,13 @@
 #include <cstring>
 #include <fstream>
 #include <initializer_list>
+#include <utility>
 
 #include "engine/CoordenadasTexto.h"
 #include "engine/Journal.h"
 #include "engine/Languages.h"
 #include "engine/Settings.h"
+#include "engine/Units.h"
 #include "engine/drawing/BitmapsMotor.h"
 #include "engine/drawing/Temps.h"
 #include "engine/places/ElementosLugares.h"
@@ -383,18 +385,30 @@ void LigaOpciones(TCampoProp& c, TvarConfigInt& var) {
   };
 }
 
-// Binds a field to a decimal setting (range checked).
-void LigaReal(TCampoProp& c, TvarConfigFloat& var, double minimo, double maximo) {
-  c.lee = [&var](TValCampo& v) {
-    v = ValorNumero(var.GetValor());
+// Binds a field to a speed setting that is stored in km/h whatever the unit system: the field
+// reads and takes the speed in the unit of speeds in force (one decimal), with its range in
+// that unit too. A value written back as it was read keeps the stored speed, so that a
+// conversion there and back never moves it.
+void LigaVelocidad(TCampoProp& c, TvarConfigFloat& var, double maximoKmh) {
+  const auto mostrada = [](double kmh, int32_t unidad) {
+    return std::round(TUnidades::Convierte(kmh, unidad) * 10.0) / 10.0;
+  };
+  c.lee = [&var, mostrada](TValCampo& v) {
+    const int32_t unidad = TUnidades::Unidad_Por_Defecto(kMagVelocidad);
+    v = ValorNumero(mostrada(var.GetValor(), unidad));
+    v.unidad = unidad;
     return true;
   };
-  c.escribe = [&var, minimo, maximo](const TValCampo& v, DString& error) {
-    if (!NumeroValido(v.numero, minimo, maximo)) {
-      error = ErrorRango(minimo, maximo);
+  c.escribe = [&var, maximoKmh, mostrada](const TValCampo& v, DString& error) {
+    const int32_t unidad = TUnidades::Unidad_Por_Defecto(kMagVelocidad);
+    const double maximo = std::floor(TUnidades::Convierte(maximoKmh, unidad) * 10.0 + 1e-6) / 10.0;
+    if (!NumeroValido(v.numero, 0, maximo)) {
+      error = ErrorRango(0, maximo);
       return false;
     }
-    var.SetValor(v.numero);
+    if (v.numero == mostrada(var.GetValor(), unidad)) return true;
+    const double porKmh = TUnidades::Convierte(1.0, unidad);
+    var.SetValor(std::min(maximoKmh, v.numero / porKmh));
     return true;
   };
 }
@@ -524,8 +538,8 @@ void TablaConfig(TElementoGPS& e, TTablaPropiedades& t, TConfig& c) {
   } else if (grupo == "speed") {
     LigaOpciones(t.Anyade(kPropCampoAlertaVelocidad, kPropNumero), c.modoAlertaVelocidad);
     LigaBool(t.Anyade(kPropCampoSenyalGrande, kPropCheck), c.senyalGrande);
-    LigaReal(t.Anyade(kPropCampoMargenAlerta, kPropNumero), c.limiteAlertaVelocidad, 0, 50);
-    LigaReal(t.Anyade(kPropCampoBloqueoVelocidad, kPropNumero), c.limiteBloqueoVelocidad, 0, 300);
+    LigaVelocidad(t.Anyade(kPropCampoMargenAlerta, kPropNumero), c.limiteAlertaVelocidad, 50);
+    LigaVelocidad(t.Anyade(kPropCampoBloqueoVelocidad, kPropNumero), c.limiteBloqueoVelocidad, 300);
   } else if (grupo == "gps") {
     LigaBool(t.Anyade(kPropCampoSatelitesMediaEscala, kPropCheck), c.satelitesMediaEscala);
     LigaEntero(t.Anyade(kPropCampoSuperposicionSatelites, kPropCheck), c.superposicionSatelites, 0, 1);
