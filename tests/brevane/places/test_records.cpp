@@ -58,7 +58,9 @@ TEST(GeoCodeTest, EqualityCopyResetAndTexts) {
   TGeoCode street = Lugar(1, "", "Kestrelhaven", "Chapel Lane", 12);
   EXPECT_STREQ(street.A_StrCurt().c_str(), "Chapel Lane 12");
   TGeoCode bare = Lugar(2, "");
-  EXPECT_STREQ(bare.A_StrCurt().c_str(), "46\xC2\xBA" "00.000'N 028\xC2\xBA" "00.000'W");
+  // A place without a name or an address is its point, in the coordinate format in force
+  // (decimal degrees without settings).
+  EXPECT_STREQ(bare.A_StrCurt().c_str(), "46.00000, -28.00000");
   a.Reset();
   EXPECT_EQ(a.tipo, 0);
   EXPECT_TRUE(a.nombre.IsEmpty());
