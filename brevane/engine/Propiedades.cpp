@@ -28,6 +28,7 @@ namespace {
 TConfig* g_config = nullptr;
 int32_t g_cambiosConfig = 0;
 bool g_cerrarPaginas = false;
+std::function<void()> g_avisoIdioma;
 
 TValCampo ValorTexto(const char* texto) {
   TValCampo v;
@@ -520,7 +521,11 @@ void TablaConfig(TElementoGPS& e, TTablaPropiedades& t, TConfig& c) {
     // On a device without a battery there is no charge to watch: ticked, the battery watch is off.
     LigaEntero(t.Anyade(kPropCampoSinBateria, kPropCheck), c.sinBateria, 0, 1);
     LigaBool(t.Anyade(kPropCampoAvisoCorriente, kPropCheck), c.avisoPerdidaCorriente);
-    LigaTexto(t.Anyade(kPropCampoCarpetaVigilada, kPropCarpeta), c.carpetaVigilada);
+    // The watched folder may be emptied again (no folder watched): its row offers removal
+    // while a folder is set.
+    TCampoProp& vigilada = t.Anyade(kPropCampoCarpetaVigilada, kPropCarpeta);
+    LigaTexto(vigilada, c.carpetaVigilada);
+    vigilada.eliminableSi = [&c] { return !c.carpetaVigilada.GetValor().IsEmpty(); };
   } else if (grupo == "map") {
     LigaBool(t.Anyade(kPropCampoInteraccionMapa, kPropCheck), c.interaccionMapa);
     LigaOpciones(t.Anyade(kPropCampoAccionToque, kPropNumero), c.accionToque);
@@ -562,9 +567,11 @@ void TablaConfig(TElementoGPS& e, TTablaPropiedades& t, TConfig& c) {
         return false;
       }
       const int32_t i = static_cast<int32_t>(v.numero);
+      const bool otro = TIdiomas::Actual() != i;
       c.idioma.SetValor(i);
       TIdiomas::SetActual(i);
       g_cerrarPaginas = true;  // every page shows texts of the old language
+      if (otro && g_avisoIdioma) g_avisoIdioma();
       return true;
     };
     TCampoProp& tema = t.Anyade(kPropCampoTemaUI, kPropTemaUI);
@@ -909,6 +916,7 @@ void MarcaModificado(TElementoGPS& e) {
 }
 
 void SetConfigPropiedades(TConfig* config) { g_config = config; }
+void SetAvisoIdiomaPropiedades(std::function<void()> aviso) { g_avisoIdioma = std::move(aviso); }
 TConfig* ConfigPropiedades() { return g_config; }
 bool TomaCierrePaginasPropiedades() {
   const bool r = g_cerrarPaginas;
@@ -1033,7 +1041,7 @@ bool TElementoGPS::SeleccionCampoDatos(TEnumCampo campo, TstringConfigRtng** reg
 bool TElementoGPS::EliminableCampo(TEnumCampo campo) const {
   const TTablaPropiedades* t = TablaPropiedades();
   const TCampoProp* c = t ? t->Busca(campo) : nullptr;
-  return c && c->eliminable;
+  return c && (c->eliminable || (c->eliminableSi && c->eliminableSi()));
 }
 
 TElementoGPS* TElementoGPS::HijoCampo(TEnumCampo campo) const {
