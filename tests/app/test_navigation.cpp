@@ -441,6 +441,8 @@ TEST(AppNavigation, AStopBeingTypedOutlivesTheArrivalAndIsAdded) {
   AppDriver driver;
   driver.SetScreen(1280, 720);
   driver.Run("", [](AppDriver& d) {
+    // Degrees and minutes chosen: the figures typed are degrees, minutes and thousandths.
+    d.App()->Engine().Config().formatoCoordenadas.SetValor(32);
     TPageProperties3* position = NavigateAndAddAPosition(d);
     ASSERT_NE(position, nullptr);
     ASSERT_TRUE(Nav(d).Activa());
@@ -485,6 +487,8 @@ TEST(AppNavigation, AStopBeingTypedOutlivesTheArrivalAndIsAdded) {
 TEST(AppNavigation, CancelOnANewPositionWithATypedValueAsksFirst) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
+    // Degrees and minutes chosen: the figures typed are degrees, minutes and thousandths.
+    d.App()->Engine().Config().formatoCoordenadas.SetValor(32);
     TPageProperties3* position = NavigateAndAddAPosition(d);
     ASSERT_NE(position, nullptr);
     // A latitude typed and taken by the page, as the coordinate box hands it back.
