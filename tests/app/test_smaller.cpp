@@ -74,21 +74,28 @@ TEST(AppSmaller, TheMainMenusChosenModeTabReadsAsChosen) {
 }
 
 // Map settings > Next information off: the banner keeps its clock and menu button at its end,
-// where they stood with the next road shown.
+// where they stand with the next road shown (the drive runs: a next road to show).
 TEST(AppSmaller, NextInformationOffKeepsTheClockAndTheMenuButtonAtTheBannersEnd) {
-  AppDriver driver(R"({"simulation": {"hold": true}, "settings": {"mode.onRoad": 1}})");
+  AppDriver driver(R"({"settings": {"mode.onRoad": 1}})");
   driver.SetWindowSize(800, 480);
   driver.Run("", [](AppDriver& d) {
-    d.After(kSettle, [](AppDriver& d2) {
-      TPageMap* map = MapPage(d2);
-      ASSERT_TRUE(map->lblTime->IsShown() && map->btnNavigationMenu->IsShown());
+    // The menu button ends the banner's row and the clock stands right before it.
+    const auto atTheEnd = [](TPageMap* map, const char* when) {
+      ASSERT_TRUE(map->lblTime->IsShown() && map->btnNavigationMenu->IsShown()) << when;
+      const mappage::Box row = mappage::On(map->boxNavigation);
       const mappage::Box clock = mappage::On(map->lblTime), button = mappage::On(map->btnNavigationMenu);
+      EXPECT_EQ(button.r, row.r) << when << ": the menu button at the banner's end";
+      EXPECT_EQ(clock.r, button.l) << when << ": the clock beside it";
+    };
+    d.After(2000, [atTheEnd](AppDriver& d2) {
+      TPageMap* map = MapPage(d2);
+      ASSERT_TRUE(map->boxInfoNext->IsShown()) << "the next road shown";
+      atTheEnd(map, "with the next road");
       ASSERT_TRUE(mappage::ChangeSetting(d2, 561, "map", "checkbox:973", "off"));
-      d2.After(kSettle, [clock, button](AppDriver& d3) {
+      d2.After(kSettle, [atTheEnd](AppDriver& d3) {
         TPageMap* map3 = MapPage(d3);
-        ASSERT_TRUE(map3->lblTime->IsShown() && map3->btnNavigationMenu->IsShown());
-        EXPECT_EQ(mappage::On(map3->lblTime).l, clock.l) << "the clock";
-        EXPECT_EQ(mappage::On(map3->btnNavigationMenu).l, button.l) << "the menu button";
+        EXPECT_FALSE(map3->boxInfoNext->IsShown());
+        atTheEnd(map3, "without the next road");
       });
     });
   });
