@@ -915,7 +915,11 @@ void MarcaModificado(TElementoGPS& e) {
   }
 }
 
-void SetConfigPropiedades(TConfig* config) { g_config = config; }
+void SetConfigPropiedades(TConfig* config) {
+  g_config = config;
+  // Another engine's configuration: a close-all-pages request of the one before is not its.
+  g_cerrarPaginas = false;
+}
 void SetAvisoIdiomaPropiedades(std::function<void()> aviso) { g_avisoIdioma = std::move(aviso); }
 TConfig* ConfigPropiedades() { return g_config; }
 bool TomaCierrePaginasPropiedades() {
