@@ -19,6 +19,7 @@
 #include "pages/map/PageMain.h"
 #include "pages/map/PageMap.h"
 #include "pages/menus/PageMenu.h"
+#include "usercontrols/UserControlMapScale.h"
 #include "engine/Settings.h"
 #include "window/VOZADEzarerWinCE.h"
 
@@ -148,4 +149,36 @@ TEST(AppNightLook, TheMapAndTheMenuGoDarkAtNightAndKeepOneReadableLookPerTimeOfD
     driver.Run("", [&](AppDriver& d) { next(d, 0); });
     EXPECT_EQ(checked, std::size(steps));
   }
+}
+
+// The scale bar's length, written in the opposite of its bar's light squares, reads on the strip
+// behind it by day and at night (the strip goes dark with the map).
+TEST(AppNightLook, TheScalesLengthReadsByDayAndAtNight) {
+  AppDriver driver(R"({"simulation": {"hold": true}})");
+  driver.SetWindowSize(800, 480);
+  const auto expectReadable = [](AppDriver& d, const char* when) {
+    VectorP<TVOZADEzarerElement> all(10, 10, false);
+    d.App()->MainPage()->mapPage->CollectDescendants(all, false);
+    int32_t scales = 0;
+    for (int32_t i = 0; i < all.Count(); i++) {
+      auto* scale = dynamic_cast<TUserControlMapScale*>(all.At(i));
+      if (!scale || !NightLookShown(scale)) continue;
+      uint32_t behind = 0;
+      ASSERT_TRUE(ColourBehind(scale, behind)) << when;
+      const uint32_t text = scale->foregrounds[TVOZADEzarerElement::kStateNormal].Negative().value & 0xFFFFFF;
+      EXPECT_GE(ContrastRatio(text, behind), 4.5) << when << std::hex << ": text #" << text << " on #" << behind;
+      scales++;
+    }
+    EXPECT_GT(scales, 0) << when;
+  };
+  driver.Run("", [&expectReadable](AppDriver& d) {
+    d.After(400, [&expectReadable](AppDriver& d2) {
+      expectReadable(d2, "by day");
+      d2.App()->ExecuteCommandNumber(129);
+      d2.After(400, [&expectReadable](AppDriver& d3) {
+        ASSERT_NE(d3.App()->Engine().Config().modoNoche.GetValor(), 0);
+        expectReadable(d3, "at night");
+      });
+    });
+  });
 }
