@@ -231,8 +231,8 @@ TEST(AppFigures, TheTripGoesOnAcrossASearchAndItsMaximumIsTheFastest) {
     for (int i = 0; i < 20; i++) {
       Drive(d, 1000);
       fastest = std::max(fastest, Field(d, 21).numero);
+      EXPECT_GE(Field(d, 9).numero + 0.5, fastest) << "the maximum is the fastest of the trip, second " << i;
     }
-    EXPECT_GE(Field(d, 9).numero + 0.5, fastest) << "the maximum is the fastest of the trip";
     const double after = Field(d, 2).numero * (Field(d, 2).unidad == TUnidades::kKm ? 1000 : 1);
     EXPECT_GT(after, distance) << "the trip's distance goes on";
     EXPECT_GE(Field(d, 3).numero, time + 19) << "the trip's time goes on";
