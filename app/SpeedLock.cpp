@@ -1,8 +1,10 @@
 // The speed lock: the input locks while the car drives at or above the speed-lock limit.
+#include <algorithm>
 #include <cstdint>
 
 #include "OndrelApp.h"
 #include "engine/Elements.h"
+#include "engine/Units.h"
 #include "pages/properties/PageProperties3.h"
 #include "window/VOZADEzarerWinCE.h"
 #include "CommandNumbers.h"
@@ -36,8 +38,13 @@ void TOndrelApp::ApplySpeedLock() {
   // The lock this rule set is open, and this rule did not open it: the user did.
   if (speedLockSet && !locked) speedLockWaived = true;
   speedLockSet = locked;
-  // Both the speed and the limit are taken as whole numbers (49.9 with a limit of 50 is below).
-  const int32_t limit = static_cast<int32_t>(engine.Config().limiteBloqueoVelocidad.GetValor());
+  // Both the speed and the limit are taken as whole numbers (49.9 with a limit of 50 is below),
+  // in the unit of speeds in force: the speed field is in that unit, the limit is kept in km/h.
+  const double limitKmh = engine.Config().limiteBloqueoVelocidad.GetValor();
+  const int32_t limit =
+      limitKmh > 0
+          ? std::max(1, static_cast<int32_t>(TUnidades::Convierte(limitKmh, TUnidades::Unidad_Por_Defecto(kMagVelocidad))))
+          : 0;
   bool above = false;
   if (limit > 0) {
     TValCampo speed;

@@ -14,6 +14,7 @@ bool TOndrelApp::ChangeUITheme(const char* name) {
 bool TOndrelApp::ApplyUITheme() {
   TVOZADEzarerWinCE& ui = *uiEngine;
   TConfig& config = engine.Config();
+  const bool night = config.modoNoche.GetValor() != 0;
   DString skin = ui.configuration.skinName;
   DString fallback;
   DString error;
@@ -23,9 +24,6 @@ bool TOndrelApp::ApplyUITheme() {
   const char* offImages[] = {"pagemenuheaderoff", "commonoff", "commonoffpressed", "commonofffocused"};
   const char* onImages[] = {"pagemenuheaderon", "commonon", "commononfocused", "commononpressed"};
   const char* const* images = offImages;
-  // Night mode darkens the map (the viewer's night colours) and nothing else: the pages keep
-  // the look of the mode in force, day or night, so that every text stays as readable as by
-  // day whichever way night mode was reached.
   if (!themeName.IsEmpty()) {
     first = themeName;
     second = themeName;
@@ -39,6 +37,12 @@ bool TOndrelApp::ApplyUITheme() {
     second = config.temaUI.GetValor(1);
     fallback = "green";
     images = onImages;
+  }
+  // At night the pages go dark with the map (the banner, the side panels, the menus): the
+  // themes' dark variants.
+  if (night) {
+    first << "dark";
+    second << "dark";
   }
   for (int i = 0; i < 4; i++) exempt.Add(DString(images[i]), -1);
   const bool loaded = ui.LoadSkin(skin, first.c_str(), second.c_str(), fallback.c_str(), error);

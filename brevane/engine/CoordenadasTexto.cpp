@@ -98,6 +98,18 @@ DString EscribeCoordenada(double grados, bool latitud) {
   return DString(buf);
 }
 
+DString EscribeCoordenada(double grados, bool latitud, int32_t formato) {
+  if (formato == kFormatoGradosMinutos) return EscribeCoordenada(grados, latitud);
+  const char* dir = latitud ? (grados < 0 ? "S" : "N") : (grados < 0 ? "W" : "E");
+  // Rounded once in hundred-thousandths, so that the sign of a value that rounds to 0 does not
+  // turn the direction.
+  const long long partes = std::llround(std::fabs(grados) * 100000.0);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%lld.%05lld%s %s", partes / 100000, partes % 100000, kMarcaGrado,
+                partes == 0 ? (latitud ? "N" : "E") : dir);
+  return DString(buf);
+}
+
 int32_t FormatoPosicion() {
   TConfig* config = ConfigPropiedades();
   return config && config->formatoCoordenadas.GetValor() == kFormatoGradosMinutos ? kFormatoGradosMinutos

@@ -18,12 +18,18 @@
 
 #include "DString.h"
 
-// The text of a coordinate in degrees (north and east positive).
+// The text of a coordinate in degrees (north and east positive), in degrees and decimal
+// minutes.
 DString EscribeCoordenada(double grados, bool latitud);
 
 // The coordinate formats of the units settings ("units.coordinateFormat").
 constexpr int32_t kFormatoGrados = 0;           // decimal degrees
 constexpr int32_t kFormatoGradosMinutos = 32;   // degrees and decimal minutes
+
+// The same in a format of the units settings: degrees and minutes as above, or decimal
+// degrees with five decimals, the degree mark and the direction letter ("46.00580º N",
+// "27.99766º W"), as precise as a position in a list row and a form the coordinate box edits.
+DString EscribeCoordenada(double grados, bool latitud, int32_t formato);
 
 // The format the engine's configuration has in force (decimal degrees without one).
 int32_t FormatoPosicion();

@@ -30,9 +30,13 @@ struct TPuntoCoord {
   // The "none" point: no position at all (0, 2147483647), outside any map.
   static constexpr TPuntoCoord Ninguno() { return TPuntoCoord(0, 2147483647.0); }
   bool EsNinguno() const { return x == 0 && y == 2147483647.0; }
-  // Degrees and decimal minutes with the degree mark: "46\u00BA00.120'N 28\u00BA00.000'W";
+  // The point as the user reads it, in the coordinate format of the units settings
+  // ("units.coordinateFormat"): decimal degrees, latitude first, "46.00200, -28.00000"; or
+  // degrees and decimal minutes with the degree mark, "46\u00BA00.120'N 028\u00BA00.000'W".
   // "" for the none point or coordinates out of range.
   DString Coord_a_String() const;
+  // The same in a format given (0 decimal degrees, 32 degrees and minutes).
+  DString Coord_a_String(int32_t formato) const;
 };
 
 // The slow-process callback's kinds: 0 a modal progress page, 1 a modeless one, 2 a progress

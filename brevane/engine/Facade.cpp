@@ -77,6 +77,7 @@ TVelmoraEngineInterface::TVelmoraEngineInterface()
   cliente_.reset(new MyOndrelClient(*this));
   amigos_.reset(new TServicioAmigos(*this));
   SetConfigPropiedades(&config_);
+  SetAvisoIdiomaPropiedades([this] { TomaIdiomaNuevo(); });
   AplicaSistema();
   DString error;
   if (std::unique_ptr<TEscenario> e = EscenarioEntorno(error)) {
@@ -101,7 +102,10 @@ TVelmoraEngineInterface::~TVelmoraEngineInterface() {
   TElementoGPS::Libera_Muertos();
   if (escenario_ && !escenario_->discos.empty()) TFitxUtils::SetDiskFreeSource(nullptr, nullptr);
   TUnidades::SetSistema(nullptr);
-  if (ConfigPropiedades() == &config_) SetConfigPropiedades(nullptr);
+  if (ConfigPropiedades() == &config_) {
+    SetConfigPropiedades(nullptr);
+    SetAvisoIdiomaPropiedades(nullptr);
+  }
 }
 
 void TVelmoraEngineInterface::AplicaSistema() { TUnidades::SetSistema(&config_.sistemaUnidades); }

@@ -623,6 +623,12 @@ class TVelmoraEngineInterface {
   // After the properties of a settings group were accepted: a change that needs every page
   // closed sets the viewer's close-all-pages byte.
   void CierrePaginasTrasPropiedades(TElementoGPS* element, int32_t result);
+  // A language taken in force (by a settings field): the demo's folders, the categories and
+  // the settings groups take their names in it, and the program takes it at once (its fonts,
+  // its direction, the texts of its pages, the settings page that set it included).
+  void TomaIdiomaNuevo();
+  // The settings groups handed out take their titles in the language in force.
+  void TraduceGruposConfig();
   // The data root's files, maps and provider after the town (end of Inicializa2).
   void CompletaRaizDatos();
   // The recorder joined to the data tree's tracks folder, with the recordings read back.

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
 #include "engine/Facade.h"
 #include "engine/Journal.h"
@@ -104,6 +105,30 @@ bool TVelmoraEngineInterface::Retorna_Val_Campo_Global(TEnumCampo field, TValCam
   return found;
 }
 
+namespace {
+
+// The menu text of a settings group's title; 0 for no group.
+int32_t FacadeDataTituloGrupo(const DString& group) {
+  static const struct {
+    const char* group;
+    int32_t text;
+  } kTitles[] = {{"brightness", 1620}, {"audio", 1621}, {"autonomy", 1622}, {"map", 1623},
+                 {"units", 1624},      {"general", 1625}, {"speed", 1626},  {"gps", 1627}};
+  for (const auto& t : kTitles)
+    if (group == t.group) return t.text;
+  return 0;
+}
+
+}  // namespace
+
+void TVelmoraEngineInterface::TraduceGruposConfig() {
+  for (const auto& element : configManagers_) {
+    auto* config = dynamic_cast<TElementoConfig*>(element.get());
+    const int32_t title = config ? FacadeDataTituloGrupo(config->Grupo()) : 0;
+    if (title) config->SetNombre(Get_Idioma_Menu(title).c_str());
+  }
+}
+
 TElementoGPS* TVelmoraEngineInterface::CreaConfigManager(int32_t command, const char* name, DString& error) {
   const DString asked(name ? name : "");
   DString group(asked);
@@ -112,29 +137,21 @@ TElementoGPS* TVelmoraEngineInterface::CreaConfigManager(int32_t command, const 
   DString title;  // in the language in force
   TConfig& c = config_;
   if (group == "brightness") {
-    title = Get_Idioma_Menu(1620);
     settings = {&c.modoNoche, &c.brilloDia, &c.brilloNoche, &c.sensorLuz};
   } else if (group == "audio") {
-    title = Get_Idioma_Menu(1621);
     settings = {&c.volumen, &c.silencio, &c.sonidosInterfaz};
   } else if (group == "autonomy") {
-    title = Get_Idioma_Menu(1622);
     settings = {&c.sinBateria, &c.avisoPerdidaCorriente, &c.carpetaVigilada};
   } else if (group == "map") {
-    title = Get_Idioma_Menu(1623);
     settings = {&c.interaccionMapa, &c.accionToque,  &c.miniToolbar,     &c.barrasNavegacion,
                 &c.dobleClick,      &c.zoomRepetido, &c.toleranciaToque, &c.barrasDatos};
   } else if (group == "units") {
-    title = Get_Idioma_Menu(1624);
     settings = {&c.sistemaUnidades, &c.formatoCoordenadas};
   } else if (group == "general") {
-    title = Get_Idioma_Menu(1625);
     settings = {&c.idioma, &c.carpetaTemporal, &c.cerrarPaginasPregunta};
   } else if (group == "speed") {
-    title = Get_Idioma_Menu(1626);
     settings = {&c.modoAlertaVelocidad, &c.senyalGrande, &c.limiteAlertaVelocidad, &c.limiteBloqueoVelocidad};
   } else if (group == "gps") {
-    title = Get_Idioma_Menu(1627);
     settings = {&c.satelitesMediaEscala, &c.superposicionSatelites, &c.ocultarAjustesGPS};
   }
   if (settings.empty()) {
@@ -143,9 +160,20 @@ TElementoGPS* TVelmoraEngineInterface::CreaConfigManager(int32_t command, const 
     J().Addf("call GetConfigManager(%d, \"%s\") -> null", static_cast<int>(command), asked.c_str());
     return nullptr;
   }
+  title = Get_Idioma_Menu(FacadeDataTituloGrupo(group));
   auto* element = new TElementoConfig(title.c_str(), group.c_str(), settings);
   // The brightness group's levels take effect at once when they are the mode's in force.
-  if (group == "brightness") element->aplicaBrillo = [this](int32_t level) { SetBrightness(level); };
+  // A change between day and night there takes the themes of the time of day at once.
+  if (group == "brightness") {
+    auto noche = std::make_shared<bool>(c.modoNoche.GetValor() != 0);
+    element->aplicaBrillo = [this, noche](int32_t level) {
+      SetBrightness(level);
+      const bool ahora = config_.modoNoche.GetValor() != 0;
+      if (ahora == *noche) return;
+      *noche = ahora;
+      DisparaEnInterfaz(ECallback::SkinChanged, TArgsCallback());
+    };
+  }
   configManagers_.emplace_back(element);
   J().Addf("call GetConfigManager(%d, \"%s\") -> %d settings", static_cast<int>(command), asked.c_str(),
            static_cast<int>(settings.size()));

@@ -67,15 +67,18 @@ bool TVelmoraEngineInterface::GetOpenDataCampo(TElementoGPS* element, TEnumCampo
   return true;
 }
 
+void TVelmoraEngineInterface::TomaIdiomaNuevo() {
+  pueblo_.TraduceNombres();
+  lugares_->TraduceCategorias();
+  TraduceGruposConfig();
+  DisparaEnInterfaz(ECallback::LanguageChanged, TArgsCallback());
+}
+
 void TVelmoraEngineInterface::CierrePaginasTrasPropiedades(TElementoGPS* element, int32_t result) {
   const bool pide = TomaCierrePaginasPropiedades();
   // The pages close for a new language: the demo's folders take their names in it, and the
   // program takes the language (its fonts, its direction).
-  if (pide) {
-    pueblo_.TraduceNombres();
-    lugares_->TraduceCategorias();
-    DisparaEnInterfaz(ECallback::LanguageChanged, TArgsCallback());
-  }
+  if (pide) TomaIdiomaNuevo();
   if (!pide || result != 1 || !element || element->GetTipo() != TElementoGPS::kTipoConfig || !visor_) return;
   visor_->cerrarPaginas = 1;
   J().Add("viewer: close all pages");

@@ -12,11 +12,13 @@
 #include <cstring>
 #include <fstream>
 #include <initializer_list>
+#include <utility>
 
 #include "engine/CoordenadasTexto.h"
 #include "engine/Journal.h"
 #include "engine/Languages.h"
 #include "engine/Settings.h"
+#include "engine/Units.h"
 #include "engine/drawing/BitmapsMotor.h"
 #include "engine/drawing/Temps.h"
 #include "engine/places/ElementosLugares.h"
@@ -26,6 +28,7 @@ namespace {
 TConfig* g_config = nullptr;
 int32_t g_cambiosConfig = 0;
 bool g_cerrarPaginas = false;
+std::function<void()> g_avisoIdioma;
 
 TValCampo ValorTexto(const char* texto) {
   TValCampo v;
@@ -242,7 +245,7 @@ void TablaBaliza(TElementoGPS& e, TTablaPropiedades& t) {
     c.lee = [&e, latitud](TValCampo& v) {
       const TPuntoCoord p = e.GetPunto();
       const double grados = latitud ? p.y : p.x;
-      v = ValorNumero(grados, EscribeCoordenada(grados, latitud).c_str());
+      v = ValorNumero(grados, EscribeCoordenada(grados, latitud, FormatoPosicion()).c_str());
       return true;
     };
     c.escribe = [&e, latitud](const TValCampo& v, DString& error) {
@@ -383,18 +386,30 @@ void LigaOpciones(TCampoProp& c, TvarConfigInt& var) {
   };
 }
 
-// Binds a field to a decimal setting (range checked).
-void LigaReal(TCampoProp& c, TvarConfigFloat& var, double minimo, double maximo) {
-  c.lee = [&var](TValCampo& v) {
-    v = ValorNumero(var.GetValor());
+// Binds a field to a speed setting that is stored in km/h whatever the unit system: the field
+// reads and takes the speed in the unit of speeds in force (one decimal), with its range in
+// that unit too. A value written back as it was read keeps the stored speed, so that a
+// conversion there and back never moves it.
+void LigaVelocidad(TCampoProp& c, TvarConfigFloat& var, double maximoKmh) {
+  const auto mostrada = [](double kmh, int32_t unidad) {
+    return std::round(TUnidades::Convierte(kmh, unidad) * 10.0) / 10.0;
+  };
+  c.lee = [&var, mostrada](TValCampo& v) {
+    const int32_t unidad = TUnidades::Unidad_Por_Defecto(kMagVelocidad);
+    v = ValorNumero(mostrada(var.GetValor(), unidad));
+    v.unidad = unidad;
     return true;
   };
-  c.escribe = [&var, minimo, maximo](const TValCampo& v, DString& error) {
-    if (!NumeroValido(v.numero, minimo, maximo)) {
-      error = ErrorRango(minimo, maximo);
+  c.escribe = [&var, maximoKmh, mostrada](const TValCampo& v, DString& error) {
+    const int32_t unidad = TUnidades::Unidad_Por_Defecto(kMagVelocidad);
+    const double maximo = std::floor(TUnidades::Convierte(maximoKmh, unidad) * 10.0 + 1e-6) / 10.0;
+    if (!NumeroValido(v.numero, 0, maximo)) {
+      error = ErrorRango(0, maximo);
       return false;
     }
-    var.SetValor(v.numero);
+    if (v.numero == mostrada(var.GetValor(), unidad)) return true;
+    const double porKmh = TUnidades::Convierte(1.0, unidad);
+    var.SetValor(std::min(maximoKmh, v.numero / porKmh));
     return true;
   };
 }
@@ -506,7 +521,11 @@ void TablaConfig(TElementoGPS& e, TTablaPropiedades& t, TConfig& c) {
     // On a device without a battery there is no charge to watch: ticked, the battery watch is off.
     LigaEntero(t.Anyade(kPropCampoSinBateria, kPropCheck), c.sinBateria, 0, 1);
     LigaBool(t.Anyade(kPropCampoAvisoCorriente, kPropCheck), c.avisoPerdidaCorriente);
-    LigaTexto(t.Anyade(kPropCampoCarpetaVigilada, kPropCarpeta), c.carpetaVigilada);
+    // The watched folder may be emptied again (no folder watched): its row offers removal
+    // while a folder is set.
+    TCampoProp& vigilada = t.Anyade(kPropCampoCarpetaVigilada, kPropCarpeta);
+    LigaTexto(vigilada, c.carpetaVigilada);
+    vigilada.eliminableSi = [&c] { return !c.carpetaVigilada.GetValor().IsEmpty(); };
   } else if (grupo == "map") {
     LigaBool(t.Anyade(kPropCampoInteraccionMapa, kPropCheck), c.interaccionMapa);
     LigaOpciones(t.Anyade(kPropCampoAccionToque, kPropNumero), c.accionToque);
@@ -524,8 +543,8 @@ void TablaConfig(TElementoGPS& e, TTablaPropiedades& t, TConfig& c) {
   } else if (grupo == "speed") {
     LigaOpciones(t.Anyade(kPropCampoAlertaVelocidad, kPropNumero), c.modoAlertaVelocidad);
     LigaBool(t.Anyade(kPropCampoSenyalGrande, kPropCheck), c.senyalGrande);
-    LigaReal(t.Anyade(kPropCampoMargenAlerta, kPropNumero), c.limiteAlertaVelocidad, 0, 50);
-    LigaReal(t.Anyade(kPropCampoBloqueoVelocidad, kPropNumero), c.limiteBloqueoVelocidad, 0, 300);
+    LigaVelocidad(t.Anyade(kPropCampoMargenAlerta, kPropNumero), c.limiteAlertaVelocidad, 50);
+    LigaVelocidad(t.Anyade(kPropCampoBloqueoVelocidad, kPropNumero), c.limiteBloqueoVelocidad, 300);
   } else if (grupo == "gps") {
     LigaBool(t.Anyade(kPropCampoSatelitesMediaEscala, kPropCheck), c.satelitesMediaEscala);
     LigaEntero(t.Anyade(kPropCampoSuperposicionSatelites, kPropCheck), c.superposicionSatelites, 0, 1);
@@ -548,9 +567,11 @@ void TablaConfig(TElementoGPS& e, TTablaPropiedades& t, TConfig& c) {
         return false;
       }
       const int32_t i = static_cast<int32_t>(v.numero);
+      const bool otro = TIdiomas::Actual() != i;
       c.idioma.SetValor(i);
       TIdiomas::SetActual(i);
       g_cerrarPaginas = true;  // every page shows texts of the old language
+      if (otro && g_avisoIdioma) g_avisoIdioma();
       return true;
     };
     TCampoProp& tema = t.Anyade(kPropCampoTemaUI, kPropTemaUI);
@@ -894,7 +915,12 @@ void MarcaModificado(TElementoGPS& e) {
   }
 }
 
-void SetConfigPropiedades(TConfig* config) { g_config = config; }
+void SetConfigPropiedades(TConfig* config) {
+  g_config = config;
+  // Another engine's configuration: a close-all-pages request of the one before is not its.
+  g_cerrarPaginas = false;
+}
+void SetAvisoIdiomaPropiedades(std::function<void()> aviso) { g_avisoIdioma = std::move(aviso); }
 TConfig* ConfigPropiedades() { return g_config; }
 bool TomaCierrePaginasPropiedades() {
   const bool r = g_cerrarPaginas;
@@ -1019,7 +1045,7 @@ bool TElementoGPS::SeleccionCampoDatos(TEnumCampo campo, TstringConfigRtng** reg
 bool TElementoGPS::EliminableCampo(TEnumCampo campo) const {
   const TTablaPropiedades* t = TablaPropiedades();
   const TCampoProp* c = t ? t->Busca(campo) : nullptr;
-  return c && c->eliminable;
+  return c && (c->eliminable || (c->eliminableSi && c->eliminableSi()));
 }
 
 TElementoGPS* TElementoGPS::HijoCampo(TEnumCampo campo) const {

@@ -150,6 +150,8 @@ struct TCampoProp {
   int32_t modo = 1;
   bool autoPintable = false;
   bool eliminable = false;
+  // Removable only while this answers true (a value that may be emptied, once it is set).
+  std::function<bool()> eliminableSi;
   int32_t comanda = -1;
   DString parametro;
   // Data-field selection: the setting record and the variable it stands for.
@@ -219,6 +221,9 @@ std::unique_ptr<TTablaPropiedades> CreaTablaPropiedades(TElementoGPS& element, T
 // The configuration the settings groups' tables bind to (the engine's; set by the facade).
 void SetConfigPropiedades(TConfig* config);
 TConfig* ConfigPropiedades();
+// Called on the settings field's write that puts another language in force, so that the
+// program takes it at once (set by the facade; none by default).
+void SetAvisoIdiomaPropiedades(std::function<void()> aviso);
 // Whether a settings write asked for all pages to close since the last call (cleared).
 bool TomaCierrePaginasPropiedades();
 // The number of successful writes to settings-group fields (the properties page samples it).

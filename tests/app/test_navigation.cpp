@@ -343,15 +343,18 @@ TEST(AppNavigation, ADriveThatLeavesTheRouteGetsANewOne) {
   });
 }
 
-// A trip's distance, times and averages restart together when the itinerary's Go starts a new
-// drive: what the trip fields show after it belongs to the new drive alone; the odometer goes on.
-TEST(AppNavigation, GoRestartsTheTripsDistanceTimeAndAveragesTogether) {
+// The trip goes on when the itinerary's Go starts a new drive: its distance, time and average
+// count the drive before it too (a search, a Go or an edit of the route starts no new trip);
+// the odometer goes on.
+TEST(AppNavigation, GoKeepsTheTripsDistanceTimeAndAveragesCounting) {
   AppDriver driver;
   driver.SetScreen(800, 600);
   driver.Run("", [](AppDriver& d) {
     // Eleven minutes of the demo drive first.
     for (int i = 0; i < 11 * 60; i++) NavigationDrive(d, 1000);
-    ASSERT_GT(NavigationField(d, 2).numero, 1.0) << "a trip to restart";
+    const auto kilometres = [](const TValCampo& v) { return v.unidad == TUnidades::kKm ? v.numero : v.numero / 1000.0; };
+    const double before = kilometres(NavigationField(d, 2));
+    ASSERT_GT(before, 1.0) << "a trip to go on";
     ASSERT_GT(NavigationField(d, 3).numero, 600);
     const double odometer = NavigationField(d, 1).numero;
     TListaGeoCodes& itinerary = Engine(d).GetMyDestinations(1);
@@ -362,11 +365,11 @@ TEST(AppNavigation, GoRestartsTheTripsDistanceTimeAndAveragesTogether) {
     d.Command("go");
     ASSERT_TRUE(Nav(d).Activa());
     for (int i = 0; i < 60; i++) NavigationDrive(d, 1000);
-    TValCampo distance = NavigationField(d, 2), time = NavigationField(d, 3), average = NavigationField(d, 7);
-    const double km = distance.unidad == TUnidades::kKm ? distance.numero : distance.numero / 1000.0;
-    EXPECT_LE(time.numero, 61) << "the trip's time counts from Go";
-    EXPECT_GE(time.numero, 59);
-    // The average is the distance over the time of this trip.
+    TValCampo time = NavigationField(d, 3), average = NavigationField(d, 7);
+    const double km = kilometres(NavigationField(d, 2));
+    EXPECT_GT(km, before) << "the trip's distance goes on";
+    EXPECT_GE(time.numero, 11 * 60 + 59) << "the trip's time goes on";
+    // The average is the whole trip's distance over its time.
     ASSERT_GT(time.numero, 0);
     EXPECT_NEAR(average.numero, km / (time.numero / 3600.0), 3);
     EXPECT_GE(NavigationField(d, 1).numero, odometer) << "the odometer never goes back";
@@ -438,6 +441,8 @@ TEST(AppNavigation, AStopBeingTypedOutlivesTheArrivalAndIsAdded) {
   AppDriver driver;
   driver.SetScreen(1280, 720);
   driver.Run("", [](AppDriver& d) {
+    // Degrees and minutes chosen: the figures typed are degrees, minutes and thousandths.
+    d.App()->Engine().Config().formatoCoordenadas.SetValor(32);
     TPageProperties3* position = NavigateAndAddAPosition(d);
     ASSERT_NE(position, nullptr);
     ASSERT_TRUE(Nav(d).Activa());
@@ -482,6 +487,8 @@ TEST(AppNavigation, AStopBeingTypedOutlivesTheArrivalAndIsAdded) {
 TEST(AppNavigation, CancelOnANewPositionWithATypedValueAsksFirst) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
+    // Degrees and minutes chosen: the figures typed are degrees, minutes and thousandths.
+    d.App()->Engine().Config().formatoCoordenadas.SetValor(32);
     TPageProperties3* position = NavigateAndAddAPosition(d);
     ASSERT_NE(position, nullptr);
     // A latitude typed and taken by the page, as the coordinate box hands it back.

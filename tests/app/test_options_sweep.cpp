@@ -37,6 +37,7 @@
 #include "UserControlKit.h"
 #include "WindowSizes.h"
 #include "controls/ElementLabel.h"
+#include "controls/ElementProgressBar.h"
 #include "elements/ElementPage.h"
 #include "elements/ElementToolBar.h"
 #include "engine/Commands.h"
@@ -398,9 +399,14 @@ void SatellitesProbe(AppDriver& d, const SweepProbed& probed) {
     if (auto* page = OpenTop<TPageSatellites>(d2)) {
       page->Layout();
       seen = std::string("settings button ") + (page->btnSettingsGPS && page->btnSettingsGPS->IsShown() ? "shown" : "hidden");
+      // Each bar: the satellite under it and the signal it shows.
       seen += ", bars";
-      for (int32_t i = 0; i < page->barLabels.Count(); i++)
-        if (TVOZADEzarerElement* label = *page->barLabels.At(i)) seen += " " + std::string(label->label.c_str());
+      for (int32_t i = 0; i < page->barLabels.Count(); i++) {
+        TVOZADEzarerElement* label = *page->barLabels.At(i);
+        TVOZADEzarerElementProgressBar* bar = *page->bars.At(i);
+        if (label && !label->label.IsEmpty())
+          seen += " " + std::string(label->label.c_str()) + ":" + std::to_string(bar ? bar->value : -1);
+      }
     }
     DropAll(d2);
     d2.App()->Engine().Visor()->QuitaCieloGuion();

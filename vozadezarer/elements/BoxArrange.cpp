@@ -112,6 +112,7 @@ BoxLayout::Box DescribeBox(TVOZADEzarerElementBox& box, int32_t W, int32_t H) {
   d.borderTop = border.GetTopWidth();
   d.borderBottom = border.GetBottomWidth();
   d.borderRight = border.GetRightWidth();
+  d.borderLeft = border.GetLeftWidth();
   d.padL = box.padding.GetLeft();
   d.padT = box.padding.GetTop();
   d.padR = box.padding.GetRight();

@@ -475,9 +475,10 @@ void ArrangeVerticalScroll(Box& box, Children& children) {
   const int32_t count = Count(children);
   ScrollBar& bar = children.bar;
 
-  // One column pass: every visible child at the full inner width less `less`; the child at
-  // `grown` gets `extra` added to its preferred height. Returns y after the last child.
-  auto column = [&](Px less, int32_t grown, Px extra) {
+  // One column pass: every visible child at the full inner width less `less`, moved right by
+  // `shift`; the child at `grown` gets `extra` added to its preferred height. Returns y after
+  // the last child.
+  auto column = [&](Px less, int32_t grown, Px extra, Px shift) {
     Px y = S(k.b + k.padT);
     for (int32_t i = 0; i < count; i++) {
       if (!items[i].visible) continue;
@@ -485,16 +486,19 @@ void ArrangeVerticalScroll(Box& box, Children& children) {
       const Px w = S(k.innerW - c.mR - c.mL - less);
       Px ph = children.PrefH(i, I(w));
       if (i == grown) ph = S(ph + extra);
-      children.Place(i, I(k.b + k.padL + c.mL), I(y + c.mT), I(w), I(ph));
+      children.Place(i, I(k.b + k.padL + c.mL + shift), I(y + c.mT), I(w), I(ph));
       y = S(y + c.mT + c.mB + c.height + k.padI);
     }
     return y;
   };
 
-  Px y = column(0, -1, 0);
+  Px y = column(0, -1, 0, 0);
   if (bar.present) y = std::max(y, Px{bar.minimumContentHeight});
   if (y > k.H && bar.present) {
-    const Px barLeft = k.W - bar.minimumWidth - box.borderRight - bar.mR;
+    // A right-to-left language reads from the right: the bar stands at the left edge (its
+    // margin toward the edge mirrored with it), and the content beside it at the right.
+    const Px barLeft = box.rightToLeft ? S(Px{box.borderLeft} + bar.mR)
+                                       : S(k.W - bar.minimumWidth - box.borderRight - bar.mR);
     const Px barTop = Px{box.borderTop} + bar.mT;
     const Px barHeight = k.H - box.borderTop - box.borderBottom - bar.mT - bar.mB;
     const Px barWidth = children.PlaceBar(I(barLeft), I(barTop), bar.minimumWidth, I(barHeight));
@@ -505,7 +509,7 @@ void ArrangeVerticalScroll(Box& box, Children& children) {
     bar.visible = true;
     bar.isFocusable = bar.simpleMode && count <= 1;
     if (!box.overlayScrollBar) {
-      const Px y2 = column(barWidth, -1, 0);
+      const Px y2 = column(barWidth, -1, 0, box.rightToLeft ? barWidth : 0);
       bar.contentHeight = I(std::max(y2, Px{bar.minimumContentHeight}) - k.padI - k.padT);
       bar.viewHeight = I(k.innerH);
     }
@@ -517,7 +521,7 @@ void ArrangeVerticalScroll(Box& box, Children& children) {
   const int32_t grown = box.underflowY == TVOZADEzarerBoxFlex::FlexFirstChild  ? ends.first
                         : box.underflowY == TVOZADEzarerBoxFlex::FlexLastChild ? ends.last
                                                                               : -1;
-  if (grown >= 0) column(0, grown, S(k.H - k.b - y - k.padB));
+  if (grown >= 0) column(0, grown, S(k.H - k.b - y - k.padB), 0);
 }
 
 // ---- table ----

@@ -38,6 +38,7 @@ struct Box {
   int32_t borderTop = 0;       // the normal border's drawn side widths (the scroll bar's
   int32_t borderBottom = 0;    // place)
   int32_t borderRight = 0;
+  int32_t borderLeft = 0;
   int32_t padL = 0, padT = 0, padR = 0, padB = 0, padI = 0;
   int32_t align = 3;           // element values: Start 0, Center 1, End 2, Stretch 3, Auto 4,
   int32_t pack = 3;            // AutoInvert 5

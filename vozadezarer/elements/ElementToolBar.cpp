@@ -10,6 +10,7 @@
 #include "controls/ElementSeparator.h"
 #include "FicheroUMB.h"
 #include "core/VOZADEzarer.h"
+#include "records/MarginPadding.h"
 
 namespace {
 
@@ -166,6 +167,16 @@ void TVOZADEzarerElementToolBar::SetBounds(int32_t left_, int32_t top_, int32_t 
   }
 
   TVOZADEzarerElementBox::SetBounds(left_, top_, width_, height_);
+  // A right-to-left language reads the row from the right: the buttons stand mirrored (the
+  // first button and the overflow button at the right end), the same buttons in the bar.
+  const bool rightToLeft = !keepsLeftToRight && (engine ? engine->configuration.rightToLeft
+                                                        : VOZADEzarerRecordsConfiguration().rightToLeft);
+  if (rightToLeft) {
+    for (int32_t i = 0; i < childElements.Count(); i++) {
+      TVOZADEzarerElement* child = childElements.Get(i);
+      if (child->visible) child->SetBounds(width_ - child->left - child->width, child->top, child->width, child->height);
+    }
+  }
   for (int32_t i = 0; i < childElements.Count(); i++) {
     if (auto* item = dynamic_cast<TVOZADEzarerElementMenuItem*>(childElements.Get(i))) {
       item->showLabel = false;
@@ -182,7 +193,10 @@ void TVOZADEzarerElementToolBar::SetBounds(int32_t left_, int32_t top_, int32_t 
 }
 
 bool TVOZADEzarerElementToolBar::RightPacked() const {
-  return layout == TVOZADEzarerBoxLayout::Horizontal && pack == kEnd;
+  // Mirrored, a right-packed row stands at the left: the whole bar is its own.
+  const bool rightToLeft = !keepsLeftToRight && (engine ? engine->configuration.rightToLeft
+                                                        : VOZADEzarerRecordsConfiguration().rightToLeft);
+  return layout == TVOZADEzarerBoxLayout::Horizontal && pack == kEnd && !rightToLeft;
 }
 
 int32_t TVOZADEzarerElementToolBar::FirstButtonLeft() const {

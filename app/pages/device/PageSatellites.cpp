@@ -180,19 +180,16 @@ void TPageSatellites::RefreshBars() {
       continue;
     }
     const TInfoSatelite& satellite = satellites[static_cast<size_t>(i)];
+    // The label under a bar names its satellite whatever the bars' scale: the bar itself shows
+    // the signal.
+    if (label) {
+      label->label = "";
+      label->label << satellite.numero;
+    }
     if (halfScale) {
-      const int32_t h = HalfScale(satellite.senyal);
-      bar->value = h;
-      if (label) {
-        label->label = "";
-        label->label << h;
-      }
+      bar->value = HalfScale(satellite.senyal);
     } else {
       bar->value = Truncate(satellite.senyal);
-      if (label) {
-        label->label = "";
-        label->label << satellite.numero;
-      }
       bar->foregrounds[kStateNormal] = TColorIG(BarColour(satellite.GetTipoSatelite(), satellite.enUso));
     }
   }

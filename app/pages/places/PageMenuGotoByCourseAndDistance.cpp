@@ -8,6 +8,7 @@
 #include "pages/EnterKey.h"
 #include "controls/ElementTextBox.h"
 #include "engine/Fields.h"
+#include "engine/Units.h"
 #include "engine/places/ElementosLugares.h"
 #include "engine/viewer/Visor.h"
 #include "map/MapViewerLink.h"
@@ -47,7 +48,23 @@ void TPageMenuGotoByCourseAndDistance::Create(TVOZADEzarer* engine_, TVOZADEzare
   btnCancel = FindById("btnCancel", true);
   lblInputProblem = FindById("lblInputProblem", false);
   if (!txtBearing || !txtDistance || !btnOk || !btnCancel) return;  // reported; the UI engine is ending
+  // The distance's label names the unit it is typed in.
+  if (TVOZADEzarerElement* label = FindById("lblDistance", false))
+    label->label = engine_->Translate(DistanceInFeet() ? "{H3140}" : "{H1587}");
   Refresh();
+}
+
+bool TPageMenuGotoByCourseAndDistance::DistanceInFeet() {
+  return TUnidades::Unidad_Por_Defecto(kMagAltitud) == TUnidades::kPies;
+}
+
+int32_t TPageMenuGotoByCourseAndDistance::MaxTypedDistance() {
+  // The whole feet within the farthest distance.
+  return DistanceInFeet() ? static_cast<int32_t>(kMaxDistance / 0.3048) : kMaxDistance;
+}
+
+double TPageMenuGotoByCourseAndDistance::TypedMetres(int32_t typed) {
+  return DistanceInFeet() ? typed * 0.3048 : typed;
 }
 
 int32_t TPageMenuGotoByCourseAndDistance::FieldNumber(const TVOZADEzarerElementTextBox* field) {
@@ -63,8 +80,8 @@ DString TPageMenuGotoByCourseAndDistance::InputProblem() const {
   const int32_t bearing = FieldNumber(txtBearing);
   const int32_t distance = FieldNumber(txtDistance);
   if (txtBearing && !txtBearing->value.IsEmpty() && (bearing < 0 || bearing > 359)) return DString("{H2302}");
-  if (txtDistance && !txtDistance->value.IsEmpty() && (distance < 1 || distance > kMaxDistance))
-    return DString("{H2303}");
+  if (txtDistance && !txtDistance->value.IsEmpty() && (distance < 1 || distance > MaxTypedDistance()))
+    return DString(DistanceInFeet() ? "{H3141}" : "{H2303}");
   return DString();
 }
 
@@ -90,7 +107,7 @@ void TPageMenuGotoByCourseAndDistance::Refresh() {
 
 void TPageMenuGotoByCourseAndDistance::Accept() {
   if (!txtBearing || !txtDistance || !InputValid()) return;
-  const int32_t distance = FieldNumber(txtDistance);
+  const double distance = TypedMetres(FieldNumber(txtDistance));
   const int32_t bearing = FieldNumber(txtBearing);
   TVelmoraEngineInterface& motor = app->Engine();
   TGeoCode start;

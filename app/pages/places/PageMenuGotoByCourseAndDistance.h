@@ -1,9 +1,11 @@
 // TPageMenuGotoByCourseAndDistance ("pageMenuGotoByCourseAndDistance"): the point that lies
-// a typed distance (metres) away in a typed bearing (whole degrees 0-359, clockwise from
+// a typed distance away in a typed bearing (whole degrees 0-359, clockwise from
 // north) from the current position, or from the last point of the route the map viewer has
 // selected. Mode 0 moves the map there; mode 1 hands the point (kind 2, a point chosen
 // without a search) to the opener. The bearing may be taken from the current heading or
-// from the map (the map picker in heading mode).
+// from the map (the map picker in heading mode). The distance is typed in whole units of the
+// short lengths of the unit system in force (feet in imperial units, else metres), and the
+// label and the range say which.
 //
 // A typed value out of range keeps OK greyed and the page says what is wrong under the
 // fields; Enter takes OK while it is enabled.
@@ -33,6 +35,13 @@ class TPageMenuGotoByCourseAndDistance : public TVOZADEzarerElementPage {
 
   // The farthest point asked for (metres): half the earth's circumference reaches every place.
   static constexpr int32_t kMaxDistance = 20000000;
+
+  // Whether the distance is typed in feet (imperial units) rather than metres.
+  static bool DistanceInFeet();
+  // The farthest distance that may be typed, in the unit it is typed in.
+  static int32_t MaxTypedDistance();
+  // The typed distance in metres.
+  static double TypedMetres(int32_t typed);
 
   // The whole number a field holds (its leading digits, as atoi reads them); -1 when empty.
   static int32_t FieldNumber(const TVOZADEzarerElementTextBox* field);

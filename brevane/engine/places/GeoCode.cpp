@@ -12,8 +12,11 @@
 
 // ---- TPuntoCoord -----------------------------------------------------------------------------
 
-DString TPuntoCoord::Coord_a_String() const {
+DString TPuntoCoord::Coord_a_String() const { return Coord_a_String(FormatoPosicion()); }
+
+DString TPuntoCoord::Coord_a_String(int32_t formato) const {
   if (EsNinguno() || !std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 180 || std::fabs(y) > 90) return DString();
+  if (formato != kFormatoGradosMinutos) return EscribePosicion(y, x, kFormatoGrados);
   auto part = [](double v, char pos, char neg, int width) {
     const char hemi = v < 0 ? neg : pos;
     // Thousandths of a minute, rounded once so that 59.9996' carries into the degree.

@@ -108,10 +108,9 @@ class TLugares {
   // nearest it (a notice says so); a stop outside the map refuses the navigation with a
   // notice. False, with the reason in mensaje, when nothing was routed (the navigation in
   // force, if any, then stays). itinerario: the stops are the itinerary's not reached yet (each
-  // reached one is marked in the list). nuevoViaje: the trip's figures (distance, times,
-  // averages) start again; a trip that goes on (an edited itinerary, the trip continued after
-  // a restart) keeps them. The navigation is kept on disk as the trip in progress.
-  bool Navega(const std::vector<TGeoCode>& paradas, DString& mensaje, bool itinerario = false, bool nuevoViaje = true);
+  // reached one is marked in the list). The trip's figures go on across navigations. The
+  // navigation is kept on disk as the trip in progress.
+  bool Navega(const std::vector<TGeoCode>& paradas, DString& mensaje, bool itinerario = false);
   // Ends the navigation in force: the route, the marker and the guidance go (journaled).
   void TerminaNavegacion(const char* motivo);
   // A step of the position (the viewer's beat): passes the stops reached, ends the
@@ -176,10 +175,10 @@ class TLugares {
   // The name of the program's own category tree, in the language in force.
   static DString NombreCatalogo();
   // Routes the stops from a point into the navigation (conducir: the GPS simulation drives
-  // it, nuevoViaje: its trip figures start again); false with the reason when a stop cannot
+  // it); false with the reason when a stop cannot
   // be reached.
   bool CalculaNavegacion(const TPuntoCoord& desde, const std::vector<TGeoCode>& paradas, bool conducir,
-                         DString& mensaje, bool nuevoViaje = true);
+                         DString& mensaje);
   // The trip in progress written as it stands (the stops ahead, where the car is).
   void GuardaViaje();
   // The trip ended (arrived, stopped, replaced by a simulated drive): its file and the

@@ -77,7 +77,7 @@ bool TNavegacion::Guiado(const TPuntoCoord& p, double conduccion, TEstadoSim& es
   return estado.valido;
 }
 
-bool TLugares::Navega(const std::vector<TGeoCode>& paradas, DString& mensaje, bool itinerario, bool nuevoViaje) {
+bool TLugares::Navega(const std::vector<TGeoCode>& paradas, DString& mensaje, bool itinerario) {
   mensaje = DString();
   TVisor_VelmoraTarvo* visor = motor_.Visor();
   if (!cargado_ || !visor || paradas.empty()) {
@@ -86,7 +86,7 @@ bool TLugares::Navega(const std::vector<TGeoCode>& paradas, DString& mensaje, bo
   }
   TPuntoCoord desde;
   if (!motor_.GetPosicionActual(desde)) desde = visor->GetCentroVista();
-  if (!CalculaNavegacion(desde, paradas, true, mensaje, nuevoViaje)) {
+  if (!CalculaNavegacion(desde, paradas, true, mensaje)) {
     Avisa(mensaje);
     return false;
   }
@@ -111,7 +111,7 @@ bool TLugares::Navega(const std::vector<TGeoCode>& paradas, DString& mensaje, bo
 }
 
 bool TLugares::CalculaNavegacion(const TPuntoCoord& desde, const std::vector<TGeoCode>& paradas, bool conducir,
-                                 DString& mensaje, bool nuevoViaje) {
+                                 DString& mensaje) {
   // Each leg from the end of the one before; an end off the streets joins them at the
   // street point nearest it.
   std::vector<TRouter::TTramo> puntos;
@@ -274,7 +274,7 @@ bool TLugares::CalculaNavegacion(const TPuntoCoord& desde, const std::vector<TGe
   nav_.ultimoCalculo_ = GetTickCountAdvD();
   TVisor_VelmoraTarvo* visor = motor_.Visor();
   if (conducir && visor) {
-    visor->SetRecorridoSimulacion(r, nuevoViaje);
+    visor->SetRecorridoSimulacion(r);
     nav_.generacionConduccion_ = visor->GeneracionRecorrido();
   }
   J().Addf("navigation: to \"%s\", %d stop%s, %.0f m, %.0f s, %d manoeuvres%s", r.nombre.c_str(),
@@ -330,7 +330,7 @@ void TLugares::SigueNavegacion(const TPuntoCoord& posicion, bool fix, double con
     const std::vector<TGeoCode> resto = nav_.paradas_;
     DString mensaje;
     // The same trip on a new way: its figures go on.
-    if (!CalculaNavegacion(posicion, resto, propia, mensaje, false)) {
+    if (!CalculaNavegacion(posicion, resto, propia, mensaje)) {
       nav_.ultimoCalculo_ = ahora;
       J().Addf("navigation: no new route (%s)", mensaje.c_str());
     }
@@ -422,17 +422,6 @@ std::vector<TGeoCode> TLugares::ParadasItinerario() {
 
 bool TLugares::NavegaItinerario(DString& mensaje) {
   mensaje = DString();
-  TListaGeoCodes& lista = Lista(1);
-  // The trip goes on while the itinerary is driven or has a stop reached; a Go after the last
-  // stop (or on a list never driven) is a new trip.
-  bool continua = nav_.Itinerario();
-  bool todas = lista.Count() > 0;
-  for (int32_t i = 0; i < lista.Count(); i++)
-    if (lista.At(i)) {
-      continua = continua || lista.At(i)->alcanzada;
-      todas = todas && lista.At(i)->alcanzada;
-    }
-  if (todas) continua = false;
   const std::vector<TGeoCode> paradas = ParadasItinerario();
   if (paradas.empty()) {
     mensaje = "The itinerary has no stop the streets reach";
@@ -442,7 +431,7 @@ bool TLugares::NavegaItinerario(DString& mensaje) {
     J().Add("navigation: the itinerary is driven already");
     return true;
   }
-  return Navega(paradas, mensaje, true, !continua);
+  return Navega(paradas, mensaje, true);
 }
 
 void TLugares::ActualizaNavegacionItinerario() {
@@ -458,7 +447,7 @@ void TLugares::ActualizaNavegacionItinerario() {
   }
   J().Add("navigation: the itinerary changed; its stops are driven as the list has them");
   DString mensaje;
-  Navega(paradas, mensaje, true, false);
+  Navega(paradas, mensaje, true);
 }
 
 void TLugares::LeeViajePendiente() {
@@ -499,7 +488,7 @@ bool TLugares::ContinuaViaje(DString& mensaje) {
   const TDatosViaje viaje = pendiente_;
   hayPendiente_ = false;
   J().Addf("navigation: the trip to \"%s\" goes on", viaje.paradas.back().A_StrCurt().c_str());
-  const bool ok = viaje.itinerario ? NavegaItinerario(mensaje) : Navega(viaje.paradas, mensaje, false, false);
+  const bool ok = viaje.itinerario ? NavegaItinerario(mensaje) : Navega(viaje.paradas, mensaje, false);
   if (!ok) {
     J().Addf("navigation: the trip does not go on (%s)", mensaje.c_str());
     TerminaViaje();

@@ -544,7 +544,11 @@ bool TVisor_VelmoraTarvo::EfectoComanda(const TCommandVelmoraadv& c) {
       break;
     case 129: {
       const int32_t noche = param == 0 || param == 1 ? param : (GetModoNoche() ? 0 : 1);
+      const bool cambia = (motor_.Config().modoNoche.GetValor() != 0) != (noche != 0);
       motor_.Config().modoNoche.SetValor(noche);
+      // The pages go dark with the map (or light again): the program takes the themes of
+      // the time of day now in force.
+      if (cambia) motor_.DisparaEnInterfaz(ECallback::SkinChanged, TArgsCallback());
       break;
     }
     case 276:

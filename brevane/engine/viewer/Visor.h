@@ -407,10 +407,8 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   // ---- GPS simulation ----
   TSimulacionGPS& Simulacion() { return sim_; }
   // The route driven: replaces the drive (the position starts again at its first point).
-  // nuevoViaje: the trip's figures (distance, times, averages, top speed, climb) start again
-  // with it; a drive that goes on with the same trip (a new route to the same stops, an
-  // edited itinerary) keeps them.
-  void SetRecorridoSimulacion(const TRecorridoSim& r, bool nuevoViaje = true);
+  // The trip's figures (distance, times, averages, top speed, climb) go on across drives.
+  void SetRecorridoSimulacion(const TRecorridoSim& r);
   // Counts the drives handed over (each SetRecorridoSimulacion), so the navigation knows
   // whether the drive is still the one it handed over.
   int32_t GeneracionRecorrido() const { return generacionRecorrido_; }
@@ -588,15 +586,17 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   double guionPrecision_ = 0;
   bool guionVisible_ = false;
   double distTrack_ = 0;
-  double distTotal_ = 0;   // trip distance
-  double odometroPrevio_ = 0;  // the distance of the trips before this one (the odometer goes on)
-  double viajePrevio_ = 0;     // the distance of this trip's drives before the one driven now
+  // The trip runs from the start of the program across every drive (a new route, a search, an
+  // itinerary's Go or edit hand the simulation a new drive; they start no new trip).
+  double distTotal_ = 0;   // the distance of the drive in force
+  double viajePrevio_ = 0;     // the trip's distance in the drives before this one
+  double odometroPrevio_ = 0;  // the odometer's distance in the drives before this one
   double tiempoMov_ = 0, tiempoParado_ = 0, velMax_ = 0;
   // The trip's speed samples: each moving step's speed times its seconds, summed; the clock
-  // of the last step counted (-1: none since the drive (re)started or lost its position).
+  // of the last step counted (-1: none since the drive started or lost its position).
   double sumaVelocidades_ = 0;
   double ultimoPasoViaje_ = -1;
-  // The altitudes of the drive so far: the lowest, the highest, the climb and the descent.
+  // The altitudes of the trip so far: the lowest, the highest, the climb and the descent.
   bool hayAltitud_ = false;
   double altMin_ = 0, altMax_ = 0, altPrevia_ = 0, ascenso_ = 0, descenso_ = 0;
   double ultimaDist_ = -1;

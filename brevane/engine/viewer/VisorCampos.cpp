@@ -93,23 +93,15 @@ enum : TEnumCampo {
 
 }  // namespace
 
-void TVisor_VelmoraTarvo::SetRecorridoSimulacion(const TRecorridoSim& r, bool nuevoViaje) {
+void TVisor_VelmoraTarvo::SetRecorridoSimulacion(const TRecorridoSim& r) {
   generacionRecorrido_++;
   guiaDemoTerminada_ = false;
-  // A new drive is a new trip: its distance counts from the drive's start, so its times,
-  // averages, top speed and climb restart with it; the odometer goes on. A drive of the same
-  // trip adds to them.
-  if (nuevoViaje) {
-    odometroPrevio_ += distTotal_;
-    distTotal_ = 0;
-    viajePrevio_ = 0;
-    tiempoMov_ = tiempoParado_ = velMax_ = sumaVelocidades_ = 0;
-    hayAltitud_ = false;
-    altMin_ = altMax_ = altPrevia_ = ascenso_ = descenso_ = 0;
-  } else {
-    viajePrevio_ = distTotal_;
-  }
-  ultimoPasoViaje_ = -1;
+  // A new drive is no new trip: the distance driven so far stays in the trip and the odometer,
+  // and the trip's times, averages, top speed and climb go on counting across it.
+  viajePrevio_ += distTotal_;
+  odometroPrevio_ += distTotal_;
+  distTotal_ = 0;
+  ultimoPasoViaje_ = -1;  // the jump to the new drive's start is no step driven
   sim_.SetRecorrido(r);
   sim_.Reinicia(GetTickCountAdvD());
   if (retenida_) sim_.Retener(true, GetTickCountAdvD());
@@ -482,8 +474,8 @@ void TVisor_VelmoraTarvo::ActualizaCampos(double ms) {
     std::strftime(b, sizeof b, "%H:%M", &local);
     texto(kHoraLlegada, DString(b), g.segundosRestantes);
   }
-  // Trip: the distance driven since start (each pass adds the route's length; the drives of
-  // the trip before this one add theirs). Each step
+  // Trip: the distance driven since the start of the program (each pass of a drive adds its
+  // route's length, each earlier drive what was driven of it). Each step
   // counts the clock's time since the one before (steps come at least 200 ms apart, often
   // more); the averages are the steps' speeds weighted by their time, so they come from the
   // same samples as the maximum and never exceed it.
@@ -498,8 +490,8 @@ void TVisor_VelmoraTarvo::ActualizaCampos(double ms) {
   }
   if (e.velocidad > velMax_) velMax_ = e.velocidad;
   distTotal_ = recorrida;
-  fija(kDistanciaViaje, kMagDistancia, recorrida);
-  fija(kDistanciaRecorrida, kMagDistancia, recorrida);
+  fija(kDistanciaViaje, kMagDistancia, viajePrevio_ + recorrida);
+  fija(kDistanciaRecorrida, kMagDistancia, viajePrevio_ + recorrida);
   fija(kOdometro, kMagDistancia, 12840.0 + odometroPrevio_ + recorrida);
   fija(kTiempoMovimiento, kMagTiempo, tiempoMov_);
   fija(kTiempoParado, kMagTiempo, tiempoParado_);

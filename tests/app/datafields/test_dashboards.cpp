@@ -360,6 +360,14 @@ TEST(AppDashboards, ControlCommands) {
   });
 }
 
+// The dashboards' text white (the skin's text white, a hair off the page white that the night
+// themes turn dark): every channel at least 0xF8.
+namespace {
+bool DashboardWhite(uint32_t colour) {
+  return (colour & 0xFF) >= 0xF8 && ((colour >> 8) & 0xFF) >= 0xF8 && ((colour >> 16) & 0xFF) >= 0xF8;
+}
+}  // namespace
+
 TEST(AppDashboards, DestinationFillsEveryBoxAndShowsTheSpeedInTheValuesColour) {
   AppDriver driver;
   driver.Run("", [&](AppDriver& d) {
@@ -373,7 +381,7 @@ TEST(AppDashboards, DestinationFillsEveryBoxAndShowsTheSpeedInTheValuesColour) {
     ASSERT_NE(speed, nullptr);
     TVOZADEzarerElement* value = speed->FindById("lblValue", false);
     ASSERT_NE(value, nullptr);
-    EXPECT_EQ(static_cast<uint32_t>(value->foregrounds[TVOZADEzarerElement::kStateNormal]) & 0xFFFFFFu, 0xFFFFFFu)
+    EXPECT_TRUE(DashboardWhite(static_cast<uint32_t>(value->foregrounds[TVOZADEzarerElement::kStateNormal])))
         << "the dashboard's white, not the map's dark text";
   });
 }
@@ -417,7 +425,7 @@ TEST(AppDashboards, DestinationCutsALongRouteNameWithAnEllipsis) {
       int32_t white = 0, whiteInside = 0;
       for (int32_t y = r.top; y < r.bottom; y++) {
         for (int32_t x = r.left; x < r.right; x++) {
-          if ((off->FramePixel(x, y) & 0xFFFFFFu) != 0xFFFFFFu) continue;
+          if (!DashboardWhite(off->FramePixel(x, y))) continue;
           whiteInside++;
           if (x >= r.right - 3) white++;
         }

@@ -56,7 +56,8 @@ TEST(AppSatellites, HalfScaleBarsAndLabelsAndMissingSatellites) {
   driver.Run("", [](AppDriver& d) {
     ASSERT_NE(Viewer(d), nullptr);
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    // The label shows the value given; the bar keeps it within its range once painted.
+    // The bar shows half the signal (kept within its range once painted); the label under it
+    // still names the satellite, as at full scale.
     struct Row {
       float signal;
       int32_t half;
@@ -72,7 +73,8 @@ TEST(AppSatellites, HalfScaleBarsAndLabelsAndMissingSatellites) {
     ASSERT_EQ(page->barCount, 20);
     for (size_t i = 0; i < sizeof rows / sizeof rows[0]; i++) {
       EXPECT_EQ(Bar(page, static_cast<int32_t>(i))->value, rows[i].bar) << i;
-      EXPECT_EQ(Label(page, static_cast<int32_t>(i)), std::to_string(rows[i].half)) << i;
+      EXPECT_EQ(TPageSatellites::HalfScale(rows[i].signal), rows[i].half) << i;
+      EXPECT_EQ(Label(page, static_cast<int32_t>(i)), std::to_string(i + 1)) << i;
     }
     // The bars beyond the satellites: 0 and no label, also after a sky that had more.
     std::vector<TInfoSatelite> many;

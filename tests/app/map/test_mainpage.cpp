@@ -342,9 +342,9 @@ TEST(AppTheme, ThemeTable) {
   const Case cases[] = {
       {"", 0, 0, "green", "gray", "pagemenuheaderon"},
       {"", 1, 0, "gray", "green", "pagemenuheaderoff"},
-      // Night mode leaves the pages' themes as they are by day.
-      {"", 0, 1, "green", "gray", "pagemenuheaderon"},
-      {"gray", 0, 1, "gray", "gray", "pagemenuheaderoff"},
+      // At night both themes are the night variants ("dark" appended), never the fallback.
+      {"", 0, 1, "greendark", "graydark", "pagemenuheaderon"},
+      {"gray", 0, 1, "graydark", "graydark", "pagemenuheaderoff"},
       // A theme the skin lacks: the fallback ("gray" for a named theme) stands in.
       {"blue", 0, 0, "gray", "gray", "pagemenuheaderoff"},
   };

@@ -1,6 +1,7 @@
-// The look of the pages at night: whichever way night mode was reached (the menu's night-mode
-// command, then either mode tab), the map page and the menu show every text as in the day,
-// readable against what lies behind it.
+// The look of the pages at night: the map page's panels and the menu go dark with the map,
+// and whichever way night mode was reached (the menu's night-mode command, then either mode
+// tab), the map page and the menu keep one look for the time of day, every text readable
+// against what lies behind it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "AppDriver.h"
 #include "WindowSizes.h"
@@ -17,6 +19,7 @@
 #include "pages/map/PageMain.h"
 #include "pages/map/PageMap.h"
 #include "pages/menus/PageMenu.h"
+#include "usercontrols/UserControlMapScale.h"
 #include "engine/Settings.h"
 #include "window/VOZADEzarerWinCE.h"
 
@@ -72,12 +75,23 @@ void ExpectReadable(const Look& look, const std::string& when) {
 struct Step {
   const char* when;
   int32_t command;
-  bool night;  // the pages are first seen by day in each mode: that is the look they keep
+  bool night;  // the pages are first seen at each time of day in each mode: that look stays
 };
+
+// The plain colour an element shows (its own or its nearest enclosing one).
+uint32_t ShownColour(TVOZADEzarerElement* element) {
+  uint32_t colour = 0;
+  if (!ColourBehind(element, colour)) return 0x808080;
+  return colour;
+}
+
+int32_t Lightness(uint32_t colour) {
+  return static_cast<int32_t>(((colour >> 16) & 255) + ((colour >> 8) & 255) + (colour & 255));
+}
 
 }  // namespace
 
-TEST(AppNightLook, TheMapAndTheMenuKeepOneReadableLookThroughNightAndBothModeTabs) {
+TEST(AppNightLook, TheMapAndTheMenuGoDarkAtNightAndKeepOneReadableLookPerTimeOfDay) {
   const Step steps[] = {{"day, off-road", 0, false},       {"day, on-road tab", 276, false},
                         {"day, off-road tab", 276, false}, {"night mode", 129, true},
                         {"night, on-road tab", 276, true}, {"night, off-road tab", 276, true},
@@ -87,7 +101,7 @@ TEST(AppNightLook, TheMapAndTheMenuKeepOneReadableLookThroughNightAndBothModeTab
     SCOPED_TRACE(size.Name());
     AppDriver driver;
     driver.SetWindowSize(size.width, size.height);
-    std::map<int32_t, Look> dayMap, dayMenu;  // by the on-road setting
+    std::map<std::pair<int32_t, bool>, Look> seenMap, seenMenu;  // by the on-road setting and the time of day
     size_t checked = 0;
     std::function<void(AppDriver&, size_t)> next = [&](AppDriver& d, size_t at) {
       if (at == std::size(steps)) return;
@@ -97,20 +111,36 @@ TEST(AppNightLook, TheMapAndTheMenuKeepOneReadableLookThroughNightAndBothModeTab
         TConfig& config = d2.App()->Engine().Config();
         EXPECT_EQ(config.modoNoche.GetValor() != 0, steps[at].night) << when;
         const int32_t mode = config.modoOnRoad.GetValor();
-        const Look map = LookOf(d2.App()->MainPage()->mapPage);
+        TPageMap* mapPage = d2.App()->MainPage()->mapPage;
+        const Look map = LookOf(mapPage);
         ExpectReadable(map, when);
+        // The side panels and the bottom bar are light by day and dark at night, as the map.
+        for (TVOZADEzarerElement* panel : {mapPage->boxDatabar, mapPage->boxBottomBar, mapPage->boxContainerZooms}) {
+          ASSERT_NE(panel, nullptr) << when;
+          const int32_t lightness = Lightness(ShownColour(panel));
+          if (steps[at].night)
+            EXPECT_LT(lightness, 200) << when << ": " << panel->id.c_str() << " dark at night";
+          else
+            EXPECT_GT(lightness, 600) << when << ": " << panel->id.c_str() << " light by day";
+        }
         d2.App()->ExecuteCommandNumber(12);
         auto* menu = dynamic_cast<TPageMenu*>(d2.UI()->GetTopPage());
         ASSERT_NE(menu, nullptr) << when;
         const Look menuLook = LookOf(menu);
         EXPECT_FALSE(menuLook.empty()) << when;
         ExpectReadable(menuLook, when);
-        if (!dayMap.count(mode)) {
-          dayMap[mode] = map;
-          dayMenu[mode] = menuLook;
+        const int32_t menuLightness = Lightness(ShownColour(menu));
+        if (steps[at].night)
+          EXPECT_LT(menuLightness, 200) << when << ": the menu dark at night";
+        else
+          EXPECT_GT(menuLightness, 600) << when << ": the menu light by day";
+        const std::pair<int32_t, bool> key(mode, steps[at].night);
+        if (!seenMap.count(key)) {
+          seenMap[key] = map;
+          seenMenu[key] = menuLook;
         }
-        EXPECT_EQ(map, dayMap[mode]) << when;
-        EXPECT_EQ(menuLook, dayMenu[mode]) << when;
+        EXPECT_EQ(map, seenMap[key]) << when;
+        EXPECT_EQ(menuLook, seenMenu[key]) << when;
         menu->ClosePage(false);
         checked++;
         d2.After(300, [&, at](AppDriver& d3) { next(d3, at + 1); });
@@ -119,4 +149,36 @@ TEST(AppNightLook, TheMapAndTheMenuKeepOneReadableLookThroughNightAndBothModeTab
     driver.Run("", [&](AppDriver& d) { next(d, 0); });
     EXPECT_EQ(checked, std::size(steps));
   }
+}
+
+// The scale bar's length, written in the opposite of its bar's light squares, reads on the strip
+// behind it by day and at night (the strip goes dark with the map).
+TEST(AppNightLook, TheScalesLengthReadsByDayAndAtNight) {
+  AppDriver driver(R"({"simulation": {"hold": true}})");
+  driver.SetWindowSize(800, 480);
+  const auto expectReadable = [](AppDriver& d, const char* when) {
+    VectorP<TVOZADEzarerElement> all(10, 10, false);
+    d.App()->MainPage()->mapPage->CollectDescendants(all, false);
+    int32_t scales = 0;
+    for (int32_t i = 0; i < all.Count(); i++) {
+      auto* scale = dynamic_cast<TUserControlMapScale*>(all.At(i));
+      if (!scale || !NightLookShown(scale)) continue;
+      uint32_t behind = 0;
+      ASSERT_TRUE(ColourBehind(scale, behind)) << when;
+      const uint32_t text = scale->foregrounds[TVOZADEzarerElement::kStateNormal].Negative().value & 0xFFFFFF;
+      EXPECT_GE(ContrastRatio(text, behind), 4.5) << when << std::hex << ": text #" << text << " on #" << behind;
+      scales++;
+    }
+    EXPECT_GT(scales, 0) << when;
+  };
+  driver.Run("", [&expectReadable](AppDriver& d) {
+    d.After(400, [&expectReadable](AppDriver& d2) {
+      expectReadable(d2, "by day");
+      d2.App()->ExecuteCommandNumber(129);
+      d2.After(400, [&expectReadable](AppDriver& d3) {
+        ASSERT_NE(d3.App()->Engine().Config().modoNoche.GetValor(), 0);
+        expectReadable(d3, "at night");
+      });
+    });
+  });
 }

@@ -549,10 +549,11 @@ bool ShowsFocus(const TVOZADEzarerElement* e) {
 
 }  // namespace
 
-// The header's tab of the mode in force is the chosen one of a switch: filled dark with light
-// text, where the other is light (a newcomer took a light tab joined to the page for the one
-// not chosen); both read. Every button of the menu shows when it has the focus.
-TEST(AppPageMenu, TheModeInForceIsTheFilledTabAndFocusedButtonsShowIt) {
+// The header's tab of the mode in force is the chosen tab of a folder: open onto the page (in
+// the page's own colour) with a bar along its top, where the other is dark and set back
+// (users read a dark tab as the one not chosen); both read. Every button of the menu shows
+// when it has the focus.
+TEST(AppPageMenu, TheModeInForceIsTheTabOpenOntoThePageAndFocusedButtonsShowIt) {
   AppDriver driver;
   driver.Run("", [&](AppDriver& d) {
     TPageMenu* menu = OpenMenu(d);
@@ -562,7 +563,11 @@ TEST(AppPageMenu, TheModeInForceIsTheFilledTabAndFocusedButtonsShowIt) {
       SCOPED_TRACE(tab->id.c_str());
       const TColorIG inForce = tab->backgrounds[E::kStatePressed].colour;
       const TColorIG other = tab->backgrounds[E::kStateNormal].colour;
-      EXPECT_GT(Lightness(other), Lightness(inForce) + 200);
+      EXPECT_GT(Lightness(inForce), Lightness(other) + 200);
+      EXPECT_EQ(inForce.value & 0xFFFFFF, menu->backgrounds[E::kStateNormal].colour.value & 0xFFFFFF)
+          << "the chosen tab is open onto the page";
+      const TVOZADEzarerBorder& mark = tab->borders[E::kStatePressed];
+      EXPECT_TRUE(mark.style != TVOZADEzarerBorder::None && mark.GetTopWidth() > 0) << "a bar along its top";
       EXPECT_GE(ContrastRatio(tab->foregrounds[E::kStatePressed], inForce), 4.5);
       EXPECT_GE(ContrastRatio(tab->foregrounds[E::kStateNormal], other), 4.5);
     }

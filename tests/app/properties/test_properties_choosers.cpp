@@ -52,17 +52,19 @@ TEST(AppPropertiesChoosers, FilesFoldersCoordinatesAndDataFields) {
     CloseTop(d, true);
     EXPECT_STREQ(dynamic_cast<TVOZADEzarerElementComboBox*>(Editor(page, "combobox:924"))->value.c_str(), "quay.jpg");
 
-    // Coordinates: the coordinate editor with the field's name and text; its text is written.
+    // Coordinates: the coordinate editor with the field's name and text (in the coordinate
+    // format in force, decimal degrees without settings); its text is written, in whichever
+    // form the box gives it.
     Raise(Editor(page, "combobox:934"), "showCoordinatesInputBox");
     auto* coordinates = dynamic_cast<TPageCoordinatesInputBox*>(d.UI()->GetTopPage());
     ASSERT_NE(coordinates, nullptr);
     EXPECT_STREQ(coordinates->title.c_str(), "Latitude");
-    EXPECT_STREQ(coordinates->givenValue.c_str(), "0\xC2\xBA 00.000' N");
+    EXPECT_STREQ(coordinates->givenValue.c_str(), "0.00000\xC2\xBA N");
     coordinates->resultText = "51\xC2\xBA 30.000' N";
     CloseTop(d, true);
     EXPECT_NEAR(w.harbour->GetPunto().y, 51.5, 1e-9);
     EXPECT_STREQ(dynamic_cast<TVOZADEzarerElementComboBox*>(Editor(page, "combobox:934"))->value.c_str(),
-                 "51\xC2\xBA 30.000' N");
+                 "51.50000\xC2\xBA N");
 
     // Settings: a folder, and the data-field layout through the editor of the data bar and pages.
     DString error;
@@ -90,6 +92,8 @@ TEST(AppPropertiesChoosers, FilesFoldersCoordinatesAndDataFields) {
 TEST(AppPropertiesChoosers, CoordinateRowsMoveTheWaypointThroughTheCoordinateBox) {
   AppDriver driver;
   driver.Run("", [](AppDriver& d) {
+    // Degrees and minutes chosen (Units > Coordinate format): the rows and the box in them.
+    d.App()->Engine().Config().formatoCoordenadas.SetValor(32);
     Walks w(d);
     TPageProperties3* page = Open(d, w.harbour);
     const auto rowText = [page](const char* name) {

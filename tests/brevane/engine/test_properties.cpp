@@ -252,8 +252,14 @@ TEST_F(PropertiesTest, WritesKeepValuesAndRefuseBadInput) {
   pos = Numero(2, "2\xC2\xBA 15.000' E");
   ASSERT_TRUE(engine_->Modifica_Campo_Global3(&b, kPropCampoLongitud, pos, error)) << error.c_str();
   EXPECT_DOUBLE_EQ(b.GetPunto().x, 2.25);
+  // It reads back in the coordinate format in force: decimal degrees by default, degrees
+  // and minutes when chosen.
+  ASSERT_TRUE(b.ValorCampo(kPropCampoLongitud, v, true));
+  EXPECT_STREQ(v.texto.c_str(), "2.25000\xC2\xBA E");
+  engine_->Config().formatoCoordenadas.SetValor(32);
   ASSERT_TRUE(b.ValorCampo(kPropCampoLongitud, v, true));
   EXPECT_STREQ(v.texto.c_str(), "2\xC2\xBA 15.000' E");
+  engine_->Config().formatoCoordenadas.SetValor(0);
   for (const char* bad : {"north", "41.5, 2.25", "2\xC2\xBA 15.000' E", "91\xC2\xBA 00.000' N", ""}) {
     error = "";
     EXPECT_FALSE(engine_->Modifica_Campo_Global3(&b, kPropCampoLatitud, Numero(0, bad), error)) << bad;

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "PlacesFixture.h"
+#include "engine/CoordenadasTexto.h"
 #include "engine/Settings.h"
 #include "engine/Units.h"
 #include "engine/drawing/DatosVelmora.h"
@@ -57,7 +58,9 @@ TEST(GeoCodeTest, EqualityCopyResetAndTexts) {
   TGeoCode street = Lugar(1, "", "Kestrelhaven", "Chapel Lane", 12);
   EXPECT_STREQ(street.A_StrCurt().c_str(), "Chapel Lane 12");
   TGeoCode bare = Lugar(2, "");
-  EXPECT_STREQ(bare.A_StrCurt().c_str(), "46\xC2\xBA" "00.000'N 028\xC2\xBA" "00.000'W");
+  // A place without a name or an address is its point, in the coordinate format in force
+  // (decimal degrees without settings).
+  EXPECT_STREQ(bare.A_StrCurt().c_str(), "46.00000, -28.00000");
   a.Reset();
   EXPECT_EQ(a.tipo, 0);
   EXPECT_TRUE(a.nombre.IsEmpty());
@@ -81,17 +84,27 @@ TEST(GeoCodeTest, EqualityCopyResetAndTexts) {
 TEST(GeoCodeTest, CoordinateTexts) {
   struct Case {
     TPuntoCoord p;
+    int32_t format;
     const char* text;
   };
   const Case cases[] = {
-      {TPuntoCoord(-28.0, 46.002), "46\xC2\xBA" "00.120'N 028\xC2\xBA" "00.000'W"},
-      {TPuntoCoord(2.5, -33.25), "33\xC2\xBA" "15.000'S 002\xC2\xBA" "30.000'E"},
-      {TPuntoCoord(179.99999999, 0), "00\xC2\xBA" "00.000'N 180\xC2\xBA" "00.000'E"},  // minutes carry into the degree
-      {TPuntoCoord::Ninguno(), ""},
-      {TPuntoCoord(200, 0), ""},
-      {TPuntoCoord(std::nan(""), 0), ""},
+      {TPuntoCoord(-28.0, 46.002), kFormatoGradosMinutos, "46\xC2\xBA" "00.120'N 028\xC2\xBA" "00.000'W"},
+      {TPuntoCoord(2.5, -33.25), kFormatoGradosMinutos, "33\xC2\xBA" "15.000'S 002\xC2\xBA" "30.000'E"},
+      // minutes carry into the degree
+      {TPuntoCoord(179.99999999, 0), kFormatoGradosMinutos, "00\xC2\xBA" "00.000'N 180\xC2\xBA" "00.000'E"},
+      {TPuntoCoord::Ninguno(), kFormatoGradosMinutos, ""},
+      {TPuntoCoord(200, 0), kFormatoGradosMinutos, ""},
+      {TPuntoCoord(std::nan(""), 0), kFormatoGradosMinutos, ""},
+      // Decimal degrees, as a position reads in a list row.
+      {TPuntoCoord(-28.0, 46.002), kFormatoGrados, "46.00200, -28.00000"},
+      {TPuntoCoord(2.5, -33.25), kFormatoGrados, "-33.25000, 2.50000"},
+      {TPuntoCoord::Ninguno(), kFormatoGrados, ""},
+      {TPuntoCoord(200, 0), kFormatoGrados, ""},
   };
-  for (const Case& c : cases) EXPECT_STREQ(c.p.Coord_a_String().c_str(), c.text) << c.p.x << "," << c.p.y;
+  for (const Case& c : cases)
+    EXPECT_STREQ(c.p.Coord_a_String(c.format).c_str(), c.text) << c.p.x << "," << c.p.y << " format " << c.format;
+  // Without a configuration the default format is decimal degrees.
+  EXPECT_STREQ(TPuntoCoord(-28.0, 46.002).Coord_a_String().c_str(), "46.00200, -28.00000");
   EXPECT_TRUE(TPuntoCoord(0, 2147483647).EsNinguno());
   EXPECT_FALSE(TPuntoCoord().EsNinguno());
 }
