@@ -1,10 +1,16 @@
-// One press, one action. A key press (its down, its repeats, the character typed between them
-// and its up) acts once, on the control that had the focus when it went down: a question or a
-// page that the press opened receives no part of it, so the question waits for its own answer.
-// Each key that acts (Return, Space, Delete, Escape, F2) is pressed on the entries that open a
-// question or a page; the press is sent as the window sends it, the key up coming after what
-// the key down opened is on the screen, and what the key down opened must be as it opened once
-// the key is up.
+// One press, one action.
+//
+// Keys: a key press (its down, its repeats, the character typed between them and its up) acts
+// once, on the control that had the focus when it went down: a question or a page that the
+// press opened receives no part of it, so the question waits for its own answer. Each key that
+// acts (Return, Space, Delete, Escape, F2) is pressed on the entries that open a question or a
+// page; the press is sent as the window sends it, the key up coming after what the key down
+// opened is on the screen, and what the key down opened must be as it opened once the key is up.
+//
+// Taps: every tap acts once, on what is under it at the press, however busy the program is: a
+// press and its release with no motion and no time between them (one batch), on list items,
+// OK buttons and question boxes, while guidance runs, the map refreshes and a recording makes
+// the data change under the page.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,6 +21,11 @@
 #include "AppTestKit.h"
 #include "KeyCodes.h"
 #include "KeyWalkKit.h"
+#include "PropertiesKit.h"
+#include "controls/ElementRepeater.h"
+#include "engine/Elements.h"
+#include "engine/Settings.h"
+#include "pages/places/PageMenuItinerary.h"
 #include "controls/ElementCheckBox.h"
 #include "controls/ElementComboBox.h"
 #include "controls/ElementRadioButton.h"
@@ -28,7 +39,7 @@
 #include "pages/properties/PageProperties3.h"
 #include "CommandNumbers.h"
 
-namespace {
+namespace one_press {
 
 using Element = TVOZADEzarerElement;
 using Then = std::function<void(AppDriver&)>;
@@ -205,7 +216,6 @@ void PressAndCheck(const KeyCase& c, AppDriver& d) {
   });
 }
 
-}  // namespace
 
 TEST(AppOnePress, AKeyActsOnceAndWhatItOpenedWaitsForItsOwnKeys) {
   for (const KeyCase& c : Cases()) {
@@ -231,3 +241,200 @@ TEST(AppOnePress, AQuickReturnOnDeleteLeavesTheQuestionWaiting) {
     });
   });
 }
+
+
+// A tap as the quickest hand makes it: press and release at the middle of element, in one
+// batch, with no motion before.
+void QuickTap(AppDriver& d, TVOZADEzarerElement* element) {
+  ASSERT_NE(element, nullptr);
+  TRectIG r;
+  element->GetScreenRect(r);
+  d.Offscreen()->InjectClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// The same on a row of a list, where the list last laid it out.
+void QuickTapRow(AppDriver& d, TVOZADEzarerElementListBox* list, int32_t row) {
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->items.IsValid(row)) << row;
+  ClickRow(d, list, row);
+}
+
+// Time passes as a user reads and reaches for the next control: the recording adds to its
+// track and the data change reaches every page (at least once), while guidance moves the car
+// and the map refreshes.
+constexpr double kReading = 4600;
+void WhileBusy(AppDriver& d, AppDriver::Step then) {
+  d.After(kReading, [then](AppDriver& d2) {
+    d2.App()->NotifyDataModified(nullptr, 0);
+    d2.After(100, then);
+  });
+}
+
+// The combo's choice that reads text, tapped once the combo's list is open.
+void ChooseInDropField(AppDriver& d, TPageProperties3* page, const char* editor, const char* text) {
+  auto* combo = dynamic_cast<TVOZADEzarerElementComboBox*>(props::Editor(page, editor));
+  ASSERT_NE(combo, nullptr) << editor;
+  QuickTap(d, combo);
+  WhileBusy(d, [page, editor, text](AppDriver& d2) {
+    auto* again = dynamic_cast<TVOZADEzarerElementComboBox*>(props::Editor(page, editor));
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(page->popups.Count(), 1) << "the list of " << editor << " did not stay open";
+    ASSERT_EQ(page->popups.Last(), again->listBox);
+    QuickTapRow(d2, again->listBox, RowWithText(again->listBox, text));
+  });
+}
+
+struct TapCase {
+  const char* name;
+  std::function<void(AppDriver&)> run;    // the taps, on the main page under guidance and a recording
+  std::function<void(AppDriver&)> check;  // a while after the last tap
+};
+
+std::vector<TapCase> TapCases() {
+  std::vector<TapCase> cases;
+  // General settings > Language > Español: the language changes; no other list opens.
+  cases.push_back({"language",
+                   [](AppDriver& d) {
+                     d.App()->ExecuteCommandNumber(501, nullptr, -1, "general");
+                     ChooseInDropField(d, OpenTop<TPageProperties3>(d), "combobox:10021", "Español");
+                   },
+                   [](AppDriver& d) {
+                     EXPECT_EQ(d.App()->Engine().Config().idioma.GetValor(), 1) << "the language stayed";
+                     auto* page = OpenTop<TPageProperties3>(d);
+                     ASSERT_NE(page, nullptr) << d.PageStack();
+                     EXPECT_EQ(page->popups.Count(), 0) << "the tap opened the list below";
+                   }});
+  // Units > Unit system > Imperial.
+  cases.push_back({"unit system",
+                   [](AppDriver& d) {
+                     d.App()->ExecuteCommandNumber(501, nullptr, -1, "units");
+                     ChooseInDropField(d, OpenTop<TPageProperties3>(d), "combobox:978", "Imperial");
+                   },
+                   [](AppDriver& d) {
+                     EXPECT_EQ(d.App()->Engine().Config().sistemaUnidades.GetValor(), 1) << "Metric stayed";
+                     auto* page = OpenTop<TPageProperties3>(d);
+                     ASSERT_NE(page, nullptr) << d.PageStack();
+                     EXPECT_EQ(page->popups.Count(), 0) << "the tap opened the Coordinate format list";
+                   }});
+  // A waypoint's Icon > Star: the icon changes; the Longitude field below stays closed.
+  cases.push_back({"icon",
+                   [](AppDriver& d) {
+                     ChooseInDropField(d, props::Open(d, d.App()->Engine().Pueblo().Balizas()->Hijo(0)), "combobox:922",
+                                       "Star");
+                   },
+                   [](AppDriver& d) {
+                     auto* page = OpenTop<TPageProperties3>(d);
+                     ASSERT_NE(page, nullptr) << "the tap fell through:\n" << d.PageStack();
+                     auto* icon = dynamic_cast<TVOZADEzarerElementComboBox*>(props::Editor(page, "combobox:922"));
+                     ASSERT_NE(icon, nullptr);
+                     std::string shown = icon->value.c_str();
+                     shown.erase(0, shown.find_first_not_of(" "));
+                     EXPECT_EQ(shown, "Star");
+                     EXPECT_EQ(page->popups.Count(), 0) << "the tap opened the Longitude field";
+                   }});
+  // A waypoint's Name: its keyboard, the name typed, a quick OK: the name is taken.
+  cases.push_back({"name",
+                   [](AppDriver& d) {
+                     TPageProperties3* page = props::Open(d, d.App()->Engine().Pueblo().Balizas()->Hijo(0));
+                     d.After(300, [page](AppDriver& d2) {
+                       QuickTap(d2, props::Editor(page, "textbox:700"));
+                       d2.After(300, [](AppDriver& d3) {
+                         auto* box = OpenTop<TPageInputBox>(d3);
+                         ASSERT_NE(box, nullptr) << d3.PageStack();
+                         box->txtValue->value = "";
+                         d3.Offscreen()->InjectText("Ca\xc3\xb1" "ada Ramp");
+                         WhileBusy(d3, [box](AppDriver& d4) {
+                           EXPECT_STREQ(box->txtValue->value.c_str(), "Ca\xc3\xb1" "ada Ramp");
+                           QuickTap(d4, box->btnOk);
+                         });
+                       });
+                     });
+                   },
+                   [](AppDriver& d) {
+                     EXPECT_STREQ(d.App()->Engine().Pueblo().Balizas()->Hijo(0)->GetNombre().c_str(), "Ca\xc3\xb1" "ada Ramp")
+                         << "the name was dropped";
+                     EXPECT_NE(OpenTop<TPageProperties3>(d), nullptr) << d.PageStack();
+                   }});
+  // Itinerary > a stop > Remove > Yes: the stop goes.
+  cases.push_back({"question",
+                   [](AppDriver& d) {
+                     TListaGeoCodes& list = d.App()->Engine().GetMyDestinations(1);
+                     list.Clear(true);
+                     for (const char* name : {"Bakery", "Pier", "Lighthouse"}) {
+                       TGeoCode stop;
+                       stop.nombre = name;
+                       stop.punto = TPuntoCoord(-27.99, 46.0);
+                       list.Anyade(stop);
+                     }
+                     d.App()->ExecuteCommandNumber(2465);
+                     auto* page = OpenTop<TPageMenuItinerary>(d);
+                     ASSERT_NE(page, nullptr) << d.PageStack();
+                     d.After(300, [page](AppDriver& d2) {
+                       QuickTap(d2, page->rptRepeater->childElements.Get(1));
+                       // Remove takes the chosen stop once the page's refresh shows it chosen.
+                       d2.After(TPageMenuItinerary::kRefreshMs + 100, [page](AppDriver& d3) {
+                         ASSERT_EQ(page->rptRepeater->GetSelectedIndex(), 1);
+                         ASSERT_TRUE(page->btnRemove->enabled);
+                         QuickTap(d3, page->btnRemove);
+                         WhileBusy(d3, [](AppDriver& d4) {
+                           auto* box = OpenTop<TPageMessageBox>(d4);
+                           ASSERT_NE(box, nullptr) << d4.PageStack();
+                           QuickTap(d4, box->btnYes);
+                         });
+                       });
+                     });
+                   },
+                   [](AppDriver& d) {
+                     TListaGeoCodes& list = d.App()->Engine().GetMyDestinations(1);
+                     std::vector<std::string> names;
+                     for (int32_t i = 0; i < list.Count(); i++) names.push_back(list.At(i)->nombre.c_str());
+                     EXPECT_EQ(names, (std::vector<std::string>{"Bakery", "Lighthouse"})) << "Yes deleted nothing";
+                     EXPECT_NE(OpenTop<TPageMenuItinerary>(d), nullptr) << d.PageStack();
+                   }});
+  // Waypoints > a row (chosen, then its commands) > Properties.
+  cases.push_back({"list item",
+                   [](AppDriver& d) {
+                     d.App()->ExecuteCommandNumber(3101);
+                     auto* list = OpenTop<TPageListas>(d);
+                     ASSERT_NE(list, nullptr) << d.PageStack();
+                     d.After(300, [list](AppDriver& d2) {
+                       const int32_t row = RowWithText(list->lstItems, "Lookout");
+                       QuickTapRow(d2, list->lstItems, row);
+                       d2.After(300, [list, row](AppDriver& d3) {
+                         QuickTapRow(d3, list->lstItems, row);
+                         WhileBusy(d3, [list](AppDriver& d4) {
+                           ASSERT_EQ(list->popups.Count(), 1) << "the row's commands did not stay";
+                           QuickTap(d4, RowEntry(list, 151));
+                         });
+                       });
+                     });
+                   },
+                   [](AppDriver& d) {
+                     auto* page = OpenTop<TPageProperties3>(d);
+                     ASSERT_NE(page, nullptr) << d.PageStack();
+                     EXPECT_STREQ(page->element->GetNombre().c_str(), "Lookout");
+                   }});
+  return cases;
+}
+
+
+TEST(AppOnePress, AQuickTapActsOnceOnWhatIsUnderItWhileTheProgramIsBusy) {
+  for (const TapCase& c : TapCases()) {
+    SCOPED_TRACE(c.name);
+    AppDriver driver;  // a settings folder of its own, with no data of an earlier start
+    driver.SetWindowSize(1024, 600);
+    driver.Run("", [&c](AppDriver& d) {
+      FindAddressAndOk(d);
+      d.App()->ExecuteCommandNumber(kCommandStartRecording);
+      ASSERT_NE(d.App()->Engine().Config().estadoGrabacionTrack.GetValor(), 0) << "no recording runs";
+      d.After(1000, [&c](AppDriver& d2) {
+        ASSERT_TRUE(d2.JournalHas("call Moving_Map_Goto")) << "no guidance runs";
+        c.run(d2);
+        // The last tap comes a reading time (or two) after the first.
+        d2.After(3 * kReading, [&c](AppDriver& d3) { c.check(d3); });
+      });
+    });
+  }
+}
+
+}  // namespace one_press

@@ -237,15 +237,26 @@ void TPageMenuItinerary::OnCommand(TVOZADEzarerCommand& command) {
   const int32_t selected = rptRepeater ? rptRepeater->GetSelectedIndex() : -1;
   if (name == "delete") {
     if (selected < 0 || selected >= list.Count()) return;
+    pendingRemoval = *list.At(selected);
+    pendingRemovalRow = selected;
     app->ShowMessageBox(engine->Translate("{R150}").c_str(), lblTitle->label.c_str(), kQuestionFlags, 0, nullptr,
                         "deleteEnd");
     return;
   }
   if (name == "deleteEnd") {
     const auto* box = dynamic_cast<TPageMessageBox*>(command.sender);
-    if (!box || box->answer != kAnswerYes || selected < 0 || selected >= list.Count()) return;
-    list.RemoveAndDelete(selected);
-    Store(selected);
+    int32_t row = pendingRemovalRow;
+    pendingRemovalRow = -1;
+    if (!box || box->answer != kAnswerYes || row < 0) return;
+    // The stop asked about: at its row, or where the list moved it meanwhile.
+    if (row >= list.Count() || *list.At(row) != pendingRemoval) {
+      row = -1;
+      for (int32_t i = 0; i < list.Count() && row < 0; i++)
+        if (*list.At(i) == pendingRemoval) row = i;
+    }
+    if (row < 0) return;
+    list.RemoveAndDelete(row);
+    Store(row);
     return;
   }
   if (name == "moveUp" || name == "moveDown") {

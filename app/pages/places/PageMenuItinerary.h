@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "elements/ElementPage.h"
+#include "engine/places/GeoCode.h"
 #include "pages/EnterKey.h"
 
 class TOndrelApp;
@@ -55,6 +56,10 @@ class TPageMenuItinerary : public TVOZADEzarerElementPage {
   // Runs button's command for the stop of row, selected first.
   void RunForRow(TVOZADEzarerElement* button, int32_t row);
   TEnterKey enterOnRow;
+  // The stop that "Remove" asked about, and its row then (-1: no question open). The question
+  // is answered for that stop, whatever the refreshes did to the selection meanwhile.
+  TGeoCode pendingRemoval;
+  int32_t pendingRemovalRow = -1;
   void RefreshButtons();
   // Saves the list and recomputes the itinerary; the rows are filled with select selected, or
   // the error is shown and the rows stay.
