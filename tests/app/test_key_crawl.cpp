@@ -12,6 +12,10 @@
 //   - Escape leads from each page and each level of the menus back to the page or level it
 //     was opened from (a level's further pages count as the level), and pressed again and
 //     again, from each page back to the map;
+//   - a key acts once: a question or page that its key down opened waits (its key up, which
+//     comes once the question shows, neither answers it nor opens another page over it), and
+//     each entry of a popup that a control opens is run by Return in turn, so that a row's
+//     commands are tried by keys too;
 //   - each page of the menus runs by keys every entry whose tile the pointer can tap, and each
 //     tile stands for an entry of its level's command list.
 // A level or page is reached again, whenever a control took the user elsewhere, by replaying
@@ -47,6 +51,7 @@
 #include "controls/ElementTrackBar.h"
 #include "controls/ElementTextBox.h"
 #include "elements/ElementListBox.h"
+#include "elements/ElementMenuItem.h"
 #include "elements/ElementPage.h"
 #include "engine/Commands.h"
 #include "offscreen/OffscreenBackend.h"
@@ -58,7 +63,7 @@ namespace key_crawl {
 using Element = TVOZADEzarerElement;
 
 constexpr uint32_t kTab = 9, kReturn = 13, kEscape = 27, kF2 = 113, kBackspace = 8, kFive = 0x35, kLeft = 37,
-                   kRight = 39;
+                   kRight = 39, kDown = 40;
 constexpr double kSettle = 150;    // virtual ms for a key's effect, a page to open or close
 constexpr double kNoticeMs = 1200;  // the lock's notice closes after a second
 constexpr int32_t kWakeUp = 547;    // the command of the wake-up key: unlocks, turns the screen on
@@ -303,9 +308,10 @@ class Crawler {
 
  private:
   struct Task {
-    enum Kind { Level, Probe, Page, PageProbe, EscapeHome, EscapeBack } kind;
+    enum Kind { Level, Probe, Page, PageProbe, EscapeHome, EscapeBack, PopupEntry } kind;
     Path path;            // the way to the level or page the task works on
-    std::string control;  // the control a probe tries
+    std::string control;  // the control a probe tries (for a popup's entry: the one that opens it)
+    int32_t entry = -1;   // a popup's entry: its place among the popup's entries
   };
 
   void Trace(const std::string& line) {
@@ -354,6 +360,7 @@ class Crawler {
           EscapeBack(dd, 0, StateKey(dd), [this](AppDriver& d2) { EscapeHome(d2, 0); });
           break;
         case Task::EscapeBack: EscapeBack(dd, 0, StateKey(dd), [this](AppDriver& d2) { Next(d2); }); break;
+        case Task::PopupEntry: ProbePopupEntry(dd); break;
       }
     });
   }
@@ -626,8 +633,8 @@ class Crawler {
       else if (bar)
         dd.Offscreen()->InjectKeyPress(kRight);
       else
-        dd.Offscreen()->InjectKeyPress(kReturn);
-      dd.After(2 * kSettle, [this, where, name, before, text, bar, page](AppDriver& d2) {
+        PressOnce(dd, kReturn, where, name);
+      dd.After((text || bar ? 0 : kSettle) + 2 * kSettle, [this, where, name, before, text, bar, page](AppDriver& d2) {
         if (d2.UI()->exiting) return;
         if (d2.UI()->inputLocked || d2.UI()->screenOff) {
           // A lock or the screen turned off: that is the entry's effect; the wake-up key ends it.
@@ -660,9 +667,126 @@ class Crawler {
         if (bar) d2.Offscreen()->InjectKeyPress(kLeft);
         if (!Differs(before, after) && !Known(page, name) && !DeadForNow(d2, name))
           Fail(where, bar ? "the arrows do not move it" : "Return does nothing", name);
+        // A popup of entries that Return opened: each entry is run by keys in turn.
+        const int32_t entries = static_cast<int32_t>(PopupEntries(d2).size());
+        if (!text && !bar && entries > 0 && Split(before.state) == Split(after.state) &&
+            PopupCount(before) < d2.UI()->GetTopPage()->popups.Count()) {
+          std::deque<Task> mine;
+          for (int32_t i = 0; i < entries; i++) mine.push_back({Task::PopupEntry, current_.path, name, i});
+          tasks_.insert(tasks_.begin(), mine.begin(), mine.end());
+        }
         Followed(d2, before, after, name);
       });
     });
+  }
+
+  // The pages on the stack (their unique ids), bottom first.
+  static std::vector<int32_t> StackIds(AppDriver& d) {
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < d.UI()->pages.Count(); i++) ids.push_back(d.UI()->pages.At(i)->uniqueId);
+    return ids;
+  }
+
+  // Presses key as a hand does, the key up coming once what its key down opened shows; a
+  // question or page that the key down opened must still wait after the key up, uncovered.
+  void PressOnce(AppDriver& d, uint32_t key, const std::string& where, const std::string& name) {
+    const std::vector<int32_t> before = StackIds(d);
+    d.Offscreen()->InjectKeyDown(key);
+    d.After(kSettle, [this, key, before, where, name](AppDriver& dd) {
+      const std::vector<int32_t> down = StackIds(dd);
+      const std::string opened = StateName(dd);
+      dd.Offscreen()->InjectKeyUp(key);
+      dd.After(kSettle / 3, [this, before, down, opened, where, name](AppDriver& d2) {
+        if (down.size() > before.size() && StackIds(d2) != down)
+          Fail(where, "answered by its own key", name + " opened " + opened + ", and its key up led to " + StateName(d2));
+      });
+    });
+  }
+
+  static int32_t PopupCount(const Snapshot& s) { return std::atoi(s.offer.c_str()); }
+
+  // The entries of the top page's last popup that the keys reach, in their order.
+  static std::vector<Element*> PopupEntries(AppDriver& d) {
+    std::vector<Element*> out;
+    TVOZADEzarerElementPage* page = d.UI()->GetTopPage();
+    if (page->popups.Count() == 0) return out;
+    VectorP<TVOZADEzarerElement> all(10, 10, false);
+    // (A popup menu is drawn over the page though the page's layout keeps it hidden.)
+    page->popups.Last()->CollectDescendants(all, false);
+    for (int32_t i = 0; i < all.Count(); i++) {
+      auto* item = dynamic_cast<TVOZADEzarerElementMenuItem*>(all.Get(i));
+      if (item && item->isFocusable && item->visible && item->enabled) out.push_back(item);
+    }
+    return out;
+  }
+
+  // One entry of the popup a control opens: the control's Return opens it again, the arrows
+  // reach the entry, its Return runs it; what it opened waits, and Escape leads back.
+  void ProbePopupEntry(AppDriver& d) {
+    if (d.UI()->GetTopPage()->popups.Count() > 0) {
+      // The popup of the probe before is still open: Escape closes it first.
+      d.Offscreen()->InjectKeyPress(kEscape);
+      d.After(kSettle, [this](AppDriver& dd) { ProbePopupEntry(dd); });
+      return;
+    }
+    const std::string control = current_.control;
+    const int32_t entry = current_.entry;
+    TabTo(d, control, 0, [this, control, entry](AppDriver& dd, bool found) {
+      if (!found) {
+        Fail(Describe(current_.path), "way lost", "no Tab reaches " + control + " again");
+        Next(dd);
+        return;
+      }
+      dd.Offscreen()->InjectKeyPress(kReturn);
+      dd.After(2 * kSettle, [this, control, entry](AppDriver& d2) {
+        const std::vector<Element*> entries = PopupEntries(d2);
+        if (entry >= static_cast<int32_t>(entries.size())) {
+          Next(d2);  // the popup offers less now (an entry run before changed it)
+          return;
+        }
+        const std::string wanted = ControlName(entries[static_cast<size_t>(entry)]);
+        ArrowTo(d2, entries[static_cast<size_t>(entry)], 0, [this, control, entry, wanted](AppDriver& d3, bool there) {
+          const std::string where = Describe(current_.path) + " > " + control + " > entry " + std::to_string(entry);
+          if (!there) {
+            Fail(where, "entry not reached by the arrows", wanted);
+            Next(d3);
+            return;
+          }
+          const std::string name = ControlName(Focused(d3));
+          const Snapshot before = Take(d3);
+          Trace("popup entry " + name + " on " + before.state);
+          probes_++;
+          PressOnce(d3, kReturn, where, name);
+          d3.After(3 * kSettle, [this, before, name](AppDriver& d4) {
+            if (d4.UI()->exiting) return;
+            Unlock(d4);
+            const Snapshot after = Take(d4);
+            current_.kind = Task::PageProbe;  // what the entry opened is left by Escape
+            Followed(d4, before, after, name);
+          });
+        });
+      });
+    });
+  }
+
+  static Element* Focused(AppDriver& d) {
+    TVOZADEzarerElementPage* top = d.UI()->GetTopPage();
+    return top ? top->GetOutermostPage()->focusedElement : nullptr;
+  }
+
+  // Down (at most a round of the popup) until target has the focus.
+  void ArrowTo(AppDriver& d, Element* target, int32_t presses, std::function<void(AppDriver&, bool)> then) {
+    if (d.UI()->exiting) return;
+    if (Focused(d) == target) {
+      then(d, true);
+      return;
+    }
+    if (presses > 20) {
+      then(d, false);
+      return;
+    }
+    d.Offscreen()->InjectKeyPress(kDown);
+    d.After(kSettle / 3, [this, target, presses, then](AppDriver& dd) { ArrowTo(dd, target, presses + 1, then); });
   }
 
   // The letter of the first enabled letter key of an on-screen keyboard on the page; empty

@@ -481,6 +481,18 @@ class TVOZADEzarer {
   uint32_t pressTime = 0;
   int32_t scrollPressTop = 0;
   bool popupsClosed = false;
+  // The page the current press went down on (compared, and found again among the stack's
+  // pages before it is used) and its uniqueId. Its moves and its release go to that page's
+  // pressed element even when another page came on top meanwhile (a notice, a modal page);
+  // when the press itself opened that page, the release reaches the element outside it, so
+  // that it lets go without a click, and the new page hears nothing of the press.
+  TVOZADEzarerElementPage* pressPage = nullptr;
+  int32_t pressPageId = 0;
+  bool pressDownRunning = false;  // the press's own handlers run (a modal loop may run in them)
+  bool pressOpenedPage = false;   // the press's handlers left another page on top
+  uint32_t pressSerial = 0;       // counts the presses
+  // The press's page while it is on the stack, else null.
+  TVOZADEzarerElementPage* PressPage() const;
   // The pointer placed the focus last: the top page's focus mark waits for the next key (a
   // page that opens shows it again).
   bool focusMarkHidden = false;

@@ -135,6 +135,45 @@ void ChangeHover(TVOZADEzarer& engine, TVOZADEzarerElementPage* page, TVOZADEzar
   if (h) h->OnMouseEnter(x - rect.left, y - rect.top, button);
 }
 
+// The page a release (or a move) of the current press goes to: the press's page while it is
+// on the stack (the top page when no press was recorded); null when the press's page left or
+// closed under another. outside: the press itself opened the page now on top, so the pressed
+// element is let go of without a click and the new page hears nothing of the press.
+TVOZADEzarerElementPage* PressTarget(TVOZADEzarer& engine, bool& outside) {
+  outside = false;
+  TVOZADEzarerElementPage* top = engine.GetTopPage();
+  if (!engine.pressPage) return top;
+  TVOZADEzarerElementPage* page = engine.PressPage();
+  if (!page || page == top) return page;
+  if (page->closed) return nullptr;
+  outside = engine.pressDownRunning || engine.pressOpenedPage;
+  return page;
+}
+
+// Hands a move to page's pressed element (or, without one, its hover element), then, when
+// nobody took it, to the scroll bar of the scroll box the press started in.
+void MoveInPage(TVOZADEzarer& engine, TVOZADEzarerElementPage* page, int32_t x, int32_t y, int32_t button,
+                uint32_t time) {
+  bool handled = false;
+  TVOZADEzarerElement* receiver = page->pressedElement;
+  if (receiver) {
+    if (receiver->engine != &engine || receiver->GetPage() != page) receiver = nullptr;
+  } else {
+    receiver = page->hoverElement;
+  }
+  if (receiver) {
+    const TRectIG rect = ScreenRect(receiver);
+    receiver->OnMouseMove(x - rect.left, y - rect.top, button, handled, time);
+  }
+  if (!handled) {
+    TVOZADEzarerElementBox* box = FindScrollBox(ScrollSearchStart(page->pressedElement, true), false);
+    if (box) {
+      const TRectIG rect = ScreenRect(box);
+      box->scrollBar->OnMouseMove(x - rect.left, y - engine.scrollPressTop, 0, handled, time);
+    }
+  }
+}
+
 // With the touch-points setting on: the newest pointer position joins the last ten.
 void RecordTouchPoint(TVOZADEzarer& engine, int32_t x, int32_t y) {
   if (!engine.touchPointsSetting || !engine.touchPointsSetting->GetValor()) return;
@@ -145,6 +184,13 @@ void RecordTouchPoint(TVOZADEzarer& engine, int32_t x, int32_t y) {
 
 }  // namespace
 
+TVOZADEzarerElementPage* TVOZADEzarer::PressPage() const {
+  if (!pressPage) return nullptr;
+  for (int32_t i = 0; i < pages.Count(); i++)
+    if (pages.At(i) == pressPage) return pressPage->uniqueId == pressPageId ? pressPage : nullptr;
+  return nullptr;
+}
+
 // ---- Pointer ---------------------------------------------------------------------------------
 
 void TVOZADEzarer::OnMouseDown(int32_t x, int32_t y, int32_t button, double extra) {
@@ -153,6 +199,7 @@ void TVOZADEzarer::OnMouseDown(int32_t x, int32_t y, int32_t button, double extr
   if (inputLocked) {
     lockedPressDown = button == 0;
     lockedPressTime = lastInputTime;
+    pressPage = nullptr;
     return;
   }
   RecordTouchPoint(*this, x, y);
@@ -168,6 +215,22 @@ void TVOZADEzarer::OnMouseDown(int32_t x, int32_t y, int32_t button, double extr
   dragging = false;
   const uint32_t time = EventTime(extra);
   TVOZADEzarerElementPage* page = GetTopPage();
+  // The press belongs to this page. Its handlers may open another page (even run a modal
+  // page's loop, which then sees the release): what is on top once they are done tells.
+  pressPage = page;
+  pressPageId = page ? page->uniqueId : 0;
+  pressOpenedPage = false;
+  pressDownRunning = true;
+  const uint32_t serial = ++pressSerial;
+  struct DownDone {
+    TVOZADEzarer& engine;
+    uint32_t serial;
+    ~DownDone() {
+      if (engine.pressSerial != serial) return;  // a newer press (in a modal loop) took over
+      engine.pressDownRunning = false;
+      engine.pressOpenedPage = engine.pressPage && engine.GetTopPage() != engine.pressPage;
+    }
+  } done{*this, serial};
 
   if (button == 1 || button == 15) {
     pressed = true;
@@ -230,6 +293,22 @@ void TVOZADEzarer::OnMouseMove(int32_t x, int32_t y, int32_t button, double extr
   }
   const uint32_t time = EventTime(extra);
   TVOZADEzarerElementPage* page = GetTopPage();
+  if (pressed) {
+    bool outside = false;
+    TVOZADEzarerElementPage* target = PressTarget(*this, outside);
+    if (target != page) {
+      // The press went down on a page that another covers now: its moves go on there, unless
+      // the press opened the cover (then they go nowhere).
+      if (target && !outside) {
+        target->inputBusy = true;
+        MoveInPage(*this, target, x, y, button, time);
+        target->inputBusy = false;
+      }
+      lastX = x;
+      lastY = y;
+      return;
+    }
+  }
   if (page) {
     page->inputBusy = true;
     if (page->popups.Count() == 0) {
@@ -246,24 +325,7 @@ void TVOZADEzarer::OnMouseMove(int32_t x, int32_t y, int32_t button, double extr
       }
     }
 
-    bool handled = false;
-    TVOZADEzarerElement* receiver = page->pressedElement;
-    if (receiver) {
-      if (receiver->engine != this || receiver->GetPage() != page) receiver = nullptr;
-    } else {
-      receiver = page->hoverElement;
-    }
-    if (receiver) {
-      const TRectIG rect = ScreenRect(receiver);
-      receiver->OnMouseMove(x - rect.left, y - rect.top, button, handled, time);
-    }
-    if (!handled) {
-      TVOZADEzarerElementBox* box = FindScrollBox(ScrollSearchStart(page->pressedElement, true), false);
-      if (box) {
-        const TRectIG rect = ScreenRect(box);
-        box->scrollBar->OnMouseMove(x - rect.left, y - scrollPressTop, 0, handled, time);
-      }
-    }
+    MoveInPage(*this, page, x, y, button, time);
     page->inputBusy = false;
   }
   lastX = x;
@@ -286,7 +348,11 @@ bool TVOZADEzarer::OnMouseUp(int32_t x, int32_t y, int32_t button, double) {
   }
   pressed = false;
   const int64_t held = static_cast<int64_t>(GetTicks()) - static_cast<int64_t>(pressTime);
-  TVOZADEzarerElementPage* page = GetTopPage();
+  // The release belongs to the press: it goes to the page the press went down on.
+  bool outside = false;
+  TVOZADEzarerElementPage* page = PressTarget(*this, outside);
+  pressPage = nullptr;
+  const int32_t releaseY = outside ? kReleaseOutside : y;
 
   if (button == 1) {
     if (rightButtonContextMenu && page) {
@@ -297,10 +363,11 @@ bool TVOZADEzarer::OnMouseUp(int32_t x, int32_t y, int32_t button, double) {
       if (p && p->engine == this) {
         page->pressedElement = p;
         const TRectIG rect = ScreenRect(p);
-        p->OnMouseUp(x - rect.left, y - rect.top, 1, handled);
+        p->OnMouseUp(x - rect.left, releaseY - rect.top, 1, handled);
         // The handler may have removed p (the page's pointers are cleared then).
-        if (!handled && !dragging && page->pressedElement == p) p->OnContextMenu(x - rect.left, y - rect.top, handled);
-      } else {
+        if (!handled && !dragging && !outside && page->pressedElement == p)
+          p->OnContextMenu(x - rect.left, y - rect.top, handled);
+      } else if (!outside) {
         page->pressedElement = page;
         const TRectIG rect = ScreenRect(page);
         page->OnMouseUp(x - rect.left, y - rect.top, 1, handled);
@@ -315,7 +382,7 @@ bool TVOZADEzarer::OnMouseUp(int32_t x, int32_t y, int32_t button, double) {
       TVOZADEzarerElement* target = p && p->engine == this ? p : page;
       bool handled = false;
       const TRectIG rect = ScreenRect(target);
-      target->OnMouseUp(x - rect.left, y - rect.top, 15, handled);
+      target->OnMouseUp(x - rect.left, releaseY - rect.top, 15, handled);
       page->pressedElement = nullptr;
       page->inputBusy = false;
     }
@@ -323,7 +390,7 @@ bool TVOZADEzarer::OnMouseUp(int32_t x, int32_t y, int32_t button, double) {
     if (!dragging && longPressPending && held > static_cast<int64_t>(longPressTime) - 200) {
       longPressShown = false;
       longPressPending = false;
-      if (page && page->pressedElement) {
+      if (page && page->pressedElement && !outside) {
         TVOZADEzarerElement* p = page->pressedElement;
         const TRectIG rect = ScreenRect(p);
         bool handled = false;
@@ -337,7 +404,7 @@ bool TVOZADEzarer::OnMouseUp(int32_t x, int32_t y, int32_t button, double) {
       TVOZADEzarerElement* p = page->pressedElement;
       page->pressedElement = nullptr;
       page->inputBusy = true;
-      bool releaseOutside = false;
+      bool releaseOutside = outside;
       TVOZADEzarerElementBox* box = FindScrollBox(ScrollSearchStart(p, false), false);
       if (box) {
         TVOZADEzarerElementVScrollBar* bar = box->scrollBar;
@@ -345,7 +412,7 @@ bool TVOZADEzarer::OnMouseUp(int32_t x, int32_t y, int32_t button, double) {
         const TRectIG rect = ScreenRect(bar);
         bool flag = false;
         bar->OnMouseUp(x - rect.left, y - scrollPressTop, 0, flag);
-        releaseOutside = scrolled;
+        releaseOutside = releaseOutside || scrolled;
       }
       if (p && p->engine == this) {
         // Read before the release: its handler may delete p.

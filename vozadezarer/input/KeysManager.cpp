@@ -50,6 +50,33 @@ TVOZADEzarerElement* TVOZADEzarerKeysManager::KeyTarget(TVOZADEzarerElementPage*
   return page;
 }
 
+namespace {
+
+// The page's last popup, where the keys act (null without one).
+TVOZADEzarerElement* LastPopup(TVOZADEzarerElementPage* page) {
+  return page->popups.Count() > 0 ? page->popups.Last() : nullptr;
+}
+
+}  // namespace
+
+bool TVOZADEzarerKeysManager::PressPageOnTop(const TKeyPressed& press) const {
+  TVOZADEzarerElementPage* top = TopPage();
+  if (!top || top != press.page || top->uniqueId != press.pageUniqueId || top->closed) return false;
+  const TVOZADEzarerElement* popup = LastPopup(top);
+  return popup == press.popup && (!popup || popup->uniqueId == press.popupUniqueId);
+}
+
+TVOZADEzarerElement* TVOZADEzarerKeysManager::PressReceiver(const TKeyPressed& press) const {
+  if (!PressPageOnTop(press) || !press.receiver) return nullptr;
+  if (press.receiver == press.page) return press.page;
+  return engine->FindLiveElement(press.receiver, press.receiverUniqueId);
+}
+
+TVOZADEzarerKeysManager::TKeyPressed* TVOZADEzarerKeysManager::PressOfCharacter(int32_t character) const {
+  if (TKeyPressed* own = FindHeldKey(character)) return own;
+  return heldKeys.Count() > 0 ? heldKeys.At(heldKeys.Count() - 1) : nullptr;
+}
+
 int32_t TVOZADEzarerKeysManager::FindHeldIndex(int32_t key) const {
   for (int32_t i = 0; i < heldKeys.Count(); i++)
     if (heldKeys.At(i)->key == key) return i;
@@ -121,10 +148,11 @@ bool TVOZADEzarerKeysManager::OnKeyDown(int32_t& key) {
     engine->Invalidate(0);
   }
 
-  if (IsKeyHeld(key)) {
-    // The window's auto-repeat: only the receiver hears it; held keys are evaluated by the tick.
+  if (TKeyPressed* held = FindHeldKey(key)) {
+    // The window's auto-repeat: only the receiver hears it, and only on the page the press
+    // began on (a page it opened hears none of it); held keys are evaluated by the tick.
     TVOZADEzarerElementPage* page = TopPage();
-    if (engine->inputLocked || !page) return false;
+    if (engine->inputLocked || !page || !PressPageOnTop(*held)) return false;
     TVOZADEzarerElement* receiver = page->focusedElement ? page->focusedElement : page;
     const int32_t receiverId = receiver->uniqueId;
     bool handled = false, second = false;
@@ -132,30 +160,50 @@ bool TVOZADEzarerKeysManager::OnKeyDown(int32_t& key) {
       InputBusyScope busy(page);
       receiver->OnKeyDown(key, handled, second);
     }
-    if (TKeyPressed* held = FindHeldKey(key)) held->receiverUniqueId = receiverId;
+    if (TKeyPressed* again = FindHeldKey(key)) {
+      again->receiver = receiver;
+      again->receiverUniqueId = receiverId;
+    }
     return false;
   }
 
   TKeyPressed* record = heldKeys.AddNew();
   record->key = key;
   record->pressTime = engine->GetTicks();
+  if (TVOZADEzarerElementPage* top = TopPage()) {
+    // The press belongs to the page and the control the user pressed it on, even when a
+    // definition fired by it opens another page, or the key down reaches nobody.
+    record->page = top;
+    record->pageUniqueId = top->uniqueId;
+    record->popup = LastPopup(top);
+    record->popupUniqueId = record->popup ? record->popup->uniqueId : 0;
+    record->receiver = top->focusedElement ? top->focusedElement : top;
+    record->receiverUniqueId = record->receiver->uniqueId;
+  }
+  const uint32_t pressTime = record->pressTime;
   const bool fired = EvaluateDefinitions(0);
   for (int32_t i = 0; i < heldKeys.Count(); i++) heldKeys.At(i)->state = kHeld;
   if (fired) return true;
 
   TVOZADEzarerElementPage* page = TopPage();
   if (engine->inputLocked || !page) return false;
+  TKeyPressed* held = FindHeldKey(key);
+  if (!held || held->pressTime != pressTime || !PressPageOnTop(*held)) return false;
   TVOZADEzarerElement* receiver = page->focusedElement ? page->focusedElement : page;
+  held->receiver = receiver;
+  held->receiverUniqueId = receiver->uniqueId;
   bool handled = false, second = false;
   {
     InputBusyScope busy(page);
     receiver->OnKeyDown(key, handled, second);
   }
-  if (handled) page->keyTargetElement = receiver == page ? nullptr : page->focusedElement;
   // Looked up again: the receiver may have run a modal page that saw this key go up.
-  if (TKeyPressed* held = FindHeldKey(key)) {
+  held = FindHeldKey(key);
+  if (held && held->pressTime == pressTime) {
     held->handledByPage = handled;
     held->fired = second;
+    // The key target is the element that took the key down, where it still is.
+    if (handled && receiver != page && PressReceiver(*held) == receiver) page->keyTargetElement = receiver;
   }
   return handled;
 }
@@ -170,18 +218,32 @@ bool TVOZADEzarerKeysManager::OnChar(int32_t& character) {
   if (engine->inputLocked) return true;
 
   TVOZADEzarerElementPage* page = TopPage();
-  const TKeyPressed* held = FindHeldKey(character);
-  const bool isHeld = held != nullptr;
-  if (isHeld && held->fired) return false;
   if (!page) return false;
+  TKeyPressed* press = PressOfCharacter(character);
   bool handled = false, second = false;
-  {
+  if (!press) {
+    // Typed with no key held (text the window composed): the page's key target takes it.
     InputBusyScope busy(page);
     KeyTarget(page)->OnChar(character, handled, second, 0);
+    return false;
   }
-  if (!isHeld) return false;
-  if (second)
-    if (TKeyPressed* again = FindHeldKey(character)) again->fired = true;
+  const bool own = press->key == character;
+  if (own && press->fired) return false;
+  // The character of a press goes where its key down went, and nowhere once that page is no
+  // longer the open top page.
+  TVOZADEzarerElement* receiver = PressReceiver(*press);
+  if (!receiver) return false;
+  const int32_t key = press->key;
+  const uint32_t pressTime = press->pressTime;
+  {
+    InputBusyScope busy(page);
+    receiver->OnChar(character, handled, second, 0);
+  }
+  if (!own) return false;
+  if (second) {
+    TKeyPressed* again = FindHeldKey(key);
+    if (again && again->pressTime == pressTime) again->fired = true;
+  }
   return handled;
 }
 
@@ -207,13 +269,20 @@ bool TVOZADEzarerKeysManager::OnKeyUp(int32_t& key) {
     heldKeys.Remove(index);
     bool handled = false;
     TVOZADEzarerElementPage* page = TopPage();
-    if (!record->fired && page && !engine->inputLocked) {
+    // Only the element that took the key down hears the key up, on the page the press began
+    // on: a page or question the press opened waits for a key of its own.
+    TVOZADEzarerElement* receiver = PressReceiver(*record);
+    if (!record->fired && receiver && !engine->inputLocked) {
       const int32_t heldMs = static_cast<int32_t>(engine->GetTicks() - record->pressTime);
+      page->keyTargetElement = record->handledByPage && receiver != page ? receiver : nullptr;
       {
         InputBusyScope busy(page);
-        KeyTarget(page)->OnKeyUp(key, handled, heldMs);
+        receiver->OnKeyUp(key, handled, heldMs);
       }
       page->keyTargetElement = nullptr;
+    } else if (TVOZADEzarerElement* pressPage = engine->FindLiveElement(record->page, record->pageUniqueId)) {
+      // The rest of the press was dropped: its page, still open below, keeps no key target.
+      static_cast<TVOZADEzarerElementPage*>(pressPage)->keyTargetElement = nullptr;
     }
     if (handled) return true;
   }

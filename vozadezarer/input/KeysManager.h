@@ -72,6 +72,13 @@ class TVOZADEzarerKeysManager {
   };
 
   // One held key.
+  //
+  // A press belongs to the page that was on top at its key down, with the popup it showed on
+  // top then: its repeats, its characters and its key up reach that page only while it is
+  // still the open top page with the same popup on top, and its characters and key up reach
+  // only the element that took its latest key down (the focused element, or the page). A
+  // page, a question or a popup that the press opened, or that it uncovered by closing its
+  // own, hears nothing of it, so one press never acts twice.
   class TKeyPressed {
    public:
     int32_t key = 0;            // after MapKey
@@ -82,7 +89,16 @@ class TVOZADEzarerKeysManager {
     // A definition fired, or the receiver set its second flag: the key's characters and its
     // key up no longer reach the page.
     bool fired = false;
-    int32_t receiverUniqueId = 0;  // receiver of the latest repeated key down
+    // The receiver of the latest key down of this press (the first or a repeat) and its
+    // uniqueId: compared, and looked up among the open pages, never followed.
+    TVOZADEzarerElement* receiver = nullptr;
+    int32_t receiverUniqueId = 0;
+    // The top page at the key down (null without one) and its uniqueId, and the page's last
+    // popup then (null without one) and its uniqueId; compared only.
+    TVOZADEzarerElementPage* page = nullptr;
+    int32_t pageUniqueId = 0;
+    TVOZADEzarerElement* popup = nullptr;
+    int32_t popupUniqueId = 0;
   };
 
   // engine: the embedding engine (non-owning link).
@@ -97,18 +113,21 @@ class TVOZADEzarerKeysManager {
   // once and changes nothing.
 
   // Modifiers (16, 17, 18) only set their state (true). A repeated down of a held key goes to
-  // the page and returns false. A new key gets a held record and the definitions are
-  // evaluated; true when one fired, else the page's handled answer (false while input is
-  // locked or without a page).
+  // the focused element while the press's page is the open top page, and returns false. A
+  // new key gets a held record (of the top page) and the definitions are evaluated; true when
+  // one fired, else the page's handled answer (false while input is locked or without a page).
   bool OnKeyDown(int32_t& key);
   // A typed character (a UTF-16 unit; the key map does not apply to characters). Swallowed
-  // (true) while input is locked. The character of a held key whose record is marked fired
-  // is not delivered; otherwise the page's handled answer for a held key's character, false
-  // for any other.
+  // (true) while input is locked. A character belongs to the press of its key code, else to
+  // the newest held key; it goes to the element that took that press's key down, and not at
+  // all when its page is no longer the open top page, nor when it is the character of a key
+  // whose press is marked fired. The receiver's handled answer for a character of its own
+  // key, false for any other.
   bool OnChar(int32_t& character);
   // Modifiers clear their state (true). The held record is evaluated as released, delivered
-  // to the page unless fired and removed; true when the page handled it. Otherwise, unless
-  // input is locked, F11 (122) toggles full screen (the engine's ToggleFullScreen; true).
+  // to the element that took its key down (unless fired, or its page is no longer the open
+  // top page) and removed; true when that element handled it. Otherwise, unless input is
+  // locked, F11 (122) toggles full screen (the engine's ToggleFullScreen; true).
   bool OnKeyUp(int32_t& key);
 
   // Fires the definitions whose conditions hold now, in list order (release: 1 during a key
@@ -154,8 +173,18 @@ class TVOZADEzarerKeysManager {
  private:
   // The engine's top page, or null (no engine, or no page open).
   TVOZADEzarerElementPage* TopPage() const;
-  // The receiver of characters and key ups: key target, else focused element, else page.
+  // The receiver of characters that belong to no press: key target, else focused element,
+  // else page.
   static TVOZADEzarerElement* KeyTarget(TVOZADEzarerElementPage* page);
+  // Whether the press's page is the open top page, with the same popup on top as at the key
+  // down (the press's repeats may reach it).
+  bool PressPageOnTop(const TKeyPressed& press) const;
+  // The element that took the press's latest key down, while the press's page is the open
+  // top page and the element is still in it; else null (the rest of the press is dropped).
+  TVOZADEzarerElement* PressReceiver(const TKeyPressed& press) const;
+  // The held record a character belongs to: the one of its own key code, else the newest
+  // (the window sends a key's characters right after its key down); null while none is held.
+  TKeyPressed* PressOfCharacter(int32_t character) const;
   // Index of the held record of key, -1 when none.
   int32_t FindHeldIndex(int32_t key) const;
   // Whether a "pressed" definition with a command for key and exactly pages blocks the short

@@ -29,7 +29,8 @@ TPageInputComboBox::TPageInputComboBox(TOndrelApp* app_, const char* title_, TVO
     : TVOZADEzarerElementPage(app_->UI(), "pageInputComboBox"),
       app(app_),
       title(title_ ? title_ : ""),
-      comboBox(comboBox_) {}
+      comboBox(comboBox_),
+      comboBoxId(comboBox_ ? comboBox_->uniqueId : 0) {}
 
 bool TPageInputComboBox::MultipleChoice() const { return comboBox && comboBox->multiSelect; }
 

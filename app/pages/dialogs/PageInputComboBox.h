@@ -27,6 +27,7 @@ class TPageInputComboBox : public TVOZADEzarerElementPage {
   TOndrelApp* app;
   DString title;
   TVOZADEzarerElementComboBox* comboBox;  // not owned
+  int32_t comboBoxId = 0;                 // the combo's unique id when the page was made
   TVOZADEzarerElement* lblTitle = nullptr;
   TVOZADEzarerElementListBox* lstItems = nullptr;
   TVOZADEzarerElement* btnOk = nullptr;

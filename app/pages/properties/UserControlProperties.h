@@ -71,8 +71,12 @@ class TUserControlProperties : public TVOZADEzarerElementUserControl {
   bool SetField(TEnumCampo field, const TValCampo& value);
   // Runs the command that belongs to the field (nothing for -1).
   void RunFieldCommand(TEnumCampo field);
-  // The page (or the editor) has an edit in progress: a focused text box with typed changes.
+  // The page (or the editor) has an edit in progress: a focused text box with typed changes,
+  // or a list of choices open over the rows (a drop field's).
   bool EditInProgress() const;
+  // A box over the page edits one of its rows: the keyboard page of a text field, the page of
+  // a drop field's choices. Its answer goes to that row's editor, so the rows must stay.
+  bool EditedFromAbove() const;
 
   // ---- buttons, navigation and closing (UserControlPropertiesButtons.cpp) ----
   void ShowContextMenuAsButtons();

@@ -250,7 +250,7 @@ void TUserControlProperties::OkOrCancel(bool ok) {
 void TUserControlProperties::DataModified() {
   if (closing || !page || page->closed) return;
   if (MayEdit()) {
-    if (EditInProgress()) {
+    if (EditInProgress() || EditedFromAbove()) {
       deferredRebuild = true;
       return;
     }

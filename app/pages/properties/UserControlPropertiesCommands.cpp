@@ -25,6 +25,7 @@
 #include "pages/files/PageFileOpen.h"
 #include "pages/files/PageFolderOpen.h"
 #include "pages/dialogs/PageInputBox.h"
+#include "pages/dialogs/PageInputComboBox.h"
 #include "pages/dialogs/PageMessageBox.h"
 #include "pages/search/PageCoordinatesInputBox.h"
 #include "pages/datafields/PagePolivalentDataSelector.h"
@@ -124,8 +125,25 @@ bool TUserControlProperties::EditInProgress() const {
   if (!page) return false;
   const auto* text = dynamic_cast<const TVOZADEzarerElementTextBox*>(page->focusedElement);
   if (text && text->modified) return true;
-  const auto* combo = dynamic_cast<const TVOZADEzarerElementComboBox*>(page->focusedElement);
-  return combo && combo->listBox && page->popups.Find(combo->listBox) >= 0;
+  // An open list of choices takes the focus from its drop field; a rebuild would take the list
+  // away under the user's finger, and the tap meant for a choice would land on the row below.
+  return page->GetOutermostPage()->popups.Count() > 0;
+}
+
+bool TUserControlProperties::EditedFromAbove() const {
+  if (!page || !engine) return false;
+  TVOZADEzarerElementPage* top = engine->GetTopPage();
+  if (!top || top == page->GetOutermostPage()) return false;
+  const TVOZADEzarerElement* edited = nullptr;
+  int32_t editedId = 0;
+  if (const auto* box = dynamic_cast<const TPageInputBox*>(top)) {
+    edited = box->target;
+    editedId = box->targetId;
+  } else if (const auto* choices = dynamic_cast<const TPageInputComboBox*>(top)) {
+    edited = choices->comboBox;
+    editedId = choices->comboBoxId;
+  }
+  return edited && page->FindByUniqueId(editedId) == edited;
 }
 
 void TUserControlProperties::OnCommand(TVOZADEzarerCommand& command) {

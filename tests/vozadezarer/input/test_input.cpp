@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,10 @@ class InputProbe : public TVOZADEzarerElement {
  public:
   InputProbe(Events* log_, const char* name_) : log(log_), label(name_) {}
   void Paint(IDC*, int32_t, int32_t) override {}
-  void OnMouseDown(int32_t x, int32_t y, int32_t button, uint32_t) override { Add("down", x, y, button); }
+  void OnMouseDown(int32_t x, int32_t y, int32_t button, uint32_t) override {
+    Add("down", x, y, button);
+    if (onDown) onDown();
+  }
   void OnMouseUp(int32_t x, int32_t y, int32_t button, bool&) override { Add("up", x, y, button); }
   void OnMouseMove(int32_t x, int32_t y, int32_t button, bool&, uint32_t) override { Add("move", x, y, button); }
   void OnContextMenu(int32_t x, int32_t y, bool&) override { Add("context", x, y, 0); }
@@ -32,6 +36,7 @@ class InputProbe : public TVOZADEzarerElement {
   }
   Events* log;
   std::string label;
+  std::function<void()> onDown;  // what taking a press does besides
 };
 
 // A page that records the wheel and gestures it receives itself.
@@ -403,4 +408,96 @@ TEST_F(Input, AnElementRemovedByItsOwnHandlerLivesUntilTheEventEnds) {
   EXPECT_EQ(engine.GetDisposedElementCount(), 0);
   EXPECT_EQ(page->childElements.Find(remover), -1);
   EXPECT_EQ(page->pressedElement, nullptr);
+}
+
+// A tap acts once, on what was under it at the press, however busy the program is between
+// the press and the release (which may even come in one batch): a page that something else
+// shows meanwhile (a notice, a modal page) leaves the release to the element pressed; a page
+// that the press itself opens hears nothing of the press, and the element pressed lets go
+// without a click; a press whose page went meanwhile clicks nothing at all.
+TEST(InputPress, AReleaseGoesToThePressedElementOfThePageThePressWentDownOn) {
+  enum class Between { ANoticeOpens, ThePressOpensAPage, ThePressRunsAModalPage, ThePageCloses };
+  for (Between between :
+       {Between::ANoticeOpens, Between::ThePressOpensAPage, Between::ThePressRunsAModalPage, Between::ThePageCloses}) {
+    SCOPED_TRACE(static_cast<int>(between));
+    TestEngine engine;
+    engine.configuration.screenWidth = 200;
+    engine.configuration.screenHeight = 200;
+    Events log;
+    // Two pages whose elements lie where the tap is: the page tapped, and one that covers it.
+    auto make = [&engine, &log](const char* label) {
+      auto* page = new InputInputPage(&engine, &log);
+      page->openerOwned = true;
+      auto* probe = new InputProbe(&log, label);
+      page->AddChild(probe, nullptr, nullptr);
+      return std::make_pair(page, probe);
+    };
+    auto place = [](InputInputPage* page, InputProbe* probe) {
+      page->SetBounds(0, 0, 200, 200);
+      page->layoutPending = false;
+      probe->SetBounds(10, 10, 50, 50);
+    };
+    auto [page, a] = make("a");
+    auto [cover, c] = make("c");
+    engine.ShowPage(page, nullptr, false);
+    place(page, a);
+    auto show = [&] {
+      engine.ShowPage(cover, nullptr, false);
+      place(cover, c);
+    };
+    bool armed = true;
+    if (between == Between::ThePressOpensAPage) a->onDown = [&] {
+      if (armed) show();
+      armed = false;
+    };
+    if (between == Between::ThePressRunsAModalPage) {
+      a->onDown = [&] {
+        if (!armed) return;
+        armed = false;
+        // The modal page's loop sees the release before the press's handler returns.
+        engine.onLoopPass = [&](TestEngine& e) {
+          if (e.GetTopPage() != cover) return;
+          place(cover, c);
+          e.OnMouseUp(15, 20, 0, 0);
+          cover->ClosePage(false);
+        };
+        engine.ShowModal(cover);
+        engine.onLoopPass = nullptr;
+      };
+    }
+    engine.OnMouseDown(15, 20, 0, 0);
+    if (between == Between::ANoticeOpens) show();
+    if (between == Between::ThePageCloses) {
+      page->ClosePage(false);
+      engine.Tick(100);
+      show();
+    }
+    if (between != Between::ThePressRunsAModalPage) engine.OnMouseUp(15, 20, 0, 0);
+    switch (between) {
+      case Between::ANoticeOpens:
+        EXPECT_EQ(log, (Events{"a down 5 10 0", "a up 5 10 0"})) << "the tap was lost under the notice";
+        break;
+      case Between::ThePressOpensAPage:
+      case Between::ThePressRunsAModalPage:
+        ASSERT_EQ(log.size(), 2u);
+        EXPECT_EQ(log[1].rfind("a up 5 -", 0), 0u) << "a is let go of outside itself: " << log[1];
+        break;
+      case Between::ThePageCloses:
+        EXPECT_EQ(log, (Events{"a down 5 10 0"})) << "nothing else heard the tap";
+        break;
+    }
+    EXPECT_EQ(page->pressedElement, nullptr);
+    EXPECT_EQ(cover->pressedElement, nullptr);
+    EXPECT_FALSE(engine.pressed);
+    // The next tap is the top page's own.
+    log.clear();
+    engine.Clock().Advance(1000);
+    engine.OnMouseDown(15, 20, 0, 0);
+    engine.OnMouseUp(15, 20, 0, 0);
+    const std::string top = engine.GetTopPage() == cover ? "c" : "a";
+    EXPECT_EQ(log, (Events{top + " down 5 10 0", top + " up 5 10 0"}));
+    engine.pages.Clear(false);
+    delete cover;
+    delete page;
+  }
 }

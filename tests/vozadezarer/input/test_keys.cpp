@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ class KeyProbe : public TVOZADEzarerElement {
   void Paint(IDC*, int32_t, int32_t) override {}
   void OnKeyDown(int32_t key, bool& handled, bool& handled2) override {
     Log("down " + std::to_string(key));
+    if (onDown) onDown();
     handled = handleDown;
     handled2 = secondOnDown;
     if (!handled && climb) TVOZADEzarerElement::OnKeyDown(key, handled, handled2);
@@ -45,6 +47,7 @@ class KeyProbe : public TVOZADEzarerElement {
     if (log) log->push_back(std::string(id.c_str()) + ":" + text);
   }
   Strings* log = nullptr;
+  std::function<void()> onDown;  // what taking a key down does besides
   bool handleDown = true, secondOnDown = false, handleChar = true, secondOnChar = false, handleUp = true;
   bool climb = false;  // an unhandled key down goes on to the parent
 };
@@ -276,6 +279,69 @@ TEST_F(Keys, AHandledKeyDownMakesTheFocusedElementTheKeyTargetUntilItsKeyUp) {
   EXPECT_TRUE(Up(13));
   EXPECT_EQ(page->keyTargetElement, nullptr);
   EXPECT_EQ(log, (Strings{"a:down 13", "a:char 13", "a:up 13 0"}));
+}
+
+// One press acts once, where it went down: a page that its key down opens (a question), or
+// that it uncovers by closing its own page, hears none of its repeats, its character or its
+// key up, and waits for keys of its own; when the key down only moved the focus, the rest of
+// the press still goes to the element that took it.
+TEST_F(Keys, ThePartsOfAPressReachOnlyTheElementAndPageItWentDownOn) {
+  enum class Does { OpenAQuestion, CloseItsPage, OpenAPopup, MoveTheFocus };
+  for (Does does : {Does::OpenAQuestion, Does::CloseItsPage, Does::OpenAPopup, Does::MoveTheFocus}) {
+    SCOPED_TRACE(static_cast<int>(does));
+    engine.pages.Clear(false);
+    KeyPage* below = ShowPage("pageBelow");
+    KeyProbe* under = AddProbe("under", below);
+    below->SetFocusedElement(under, true);
+    page = ShowPage("pageList");
+    page->openerOwned = true;  // the test deletes it, also once it closed
+    KeyProbe* a = AddProbe("a");
+    KeyProbe* b = AddProbe("b");
+    page->SetFocusedElement(a, true);
+    KeyProbe* question = nullptr;
+    bool armed = true;
+    a->onDown = [&] {
+      if (!armed) return;
+      armed = false;
+      if (does == Does::OpenAQuestion) {
+        KeyPage* box = ShowPage("pageQuestion");
+        question = AddProbe("question", box);
+        box->SetFocusedElement(question, true);
+      } else if (does == Does::CloseItsPage) {
+        page->ClosePage(false);
+      } else if (does == Does::OpenAPopup) {
+        KeyProbe* entry = AddProbe("entry");
+        page->ShowPopup(entry);
+        page->SetFocusedElement(entry, true);
+      } else {
+        page->SetFocusedElement(b, true);
+      }
+    };
+    log.clear();
+    EXPECT_TRUE(Down(13));
+    if (does == Does::MoveTheFocus) {
+      Char(13);
+      Up(13);
+      EXPECT_EQ(log, (Strings{"a:down 13", "a:char 13", "a:up 13 0"})) << "the focus moved to b";
+      EXPECT_EQ(page->keyTargetElement, nullptr);
+      continue;
+    }
+    TickFor(200);  // a closed page leaves the stack; the press goes on
+    Down(13);      // the window's auto-repeat
+    Char(13);
+    Up(13);
+    EXPECT_EQ(log, Strings{"a:down 13"}) << "what the key down opened or uncovered heard the press";
+    EXPECT_EQ(keys().heldKeys.Count(), 0);
+    EXPECT_EQ(page->keyTargetElement, nullptr);
+    // The next press is the new top page's own.
+    log.clear();
+    Down(13);
+    Char(13);
+    Up(13);
+    const std::string who = does == Does::OpenAQuestion ? "question" : does == Does::OpenAPopup ? "entry" : "under";
+    EXPECT_EQ(log, (Strings{who + ":down 13", who + ":char 13", who + ":up 13 0"}));
+    (void)question;
+  }
 }
 
 TEST_F(Keys, RepeatedKeyDownsGoToTheReceiverAndFireNothing) {
