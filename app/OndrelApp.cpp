@@ -413,10 +413,10 @@ int32_t TOndrelApp::Run() {
   splashPage = nullptr;
   // 2. The left-over backup folder.
   Clean_And_Refresh_System_Files();
-  // 3. The main page until the program ends; keys act from now on. Recordings and data the
-  // start-up read back from a run that did not quit are told over it.
+  // 3. The main page until the program ends; keys act from now on. What the start-up found
+  // damaged or read back from a run that did not quit is told over it once its start-up steps
+  // are done (TPageMain), one box after the other.
   if (!ui.exiting) {
-    engine.AvisaRecuperados();
     ui.keysEnabled = true;
     if (ui.platformKind == 1) {
       ui.ShowModal(mainPage);

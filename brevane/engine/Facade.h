@@ -413,9 +413,10 @@ class TVelmoraEngineInterface {
   TDatos_Velmora& Datos();
   // The tracks the user records (commands 202, 290, 291, 292 and 708 of the viewer).
   TGrabadorTrack& Grabador() { return grabador_; }
-  // Tells the user, once a run, of the recordings and the data the start-up read back from
-  // copies that a run ending without its quit path left unsaved (one notice at the next beat;
-  // nothing when there are none).
+  // Tells the user, once a run, of the files the start found damaged (the settings file, the
+  // saved data and recordings: what of each is used and where it is kept now), and of the
+  // recordings and the data the start-up read back from copies that a run ending without its
+  // quit path left unsaved (one notice at the next beat; nothing when there are none).
   void AvisaRecuperados();
   const TPueblo& Pueblo() const { return pueblo_; }
   // A settings element for a command and a group name ("brightness", "audio", "autonomy",

@@ -66,6 +66,9 @@ void TPageMain::OnCommand(TVOZADEzarerCommand& command) {
     }
   } else if (name == "showPageInitialStepsEnd") {
     chainEnds++;  // the start-up chain ends here
+    // What the start found damaged or read back is told now, not over a start-up step's box
+    // (the tip, the language, a question): one box at a time. Once a run.
+    app->Engine().AvisaRecuperados();
   } else if (name == "splitterMoved" || name == "pageSizeChanged") {
     UpdateFrameOrientation();
   } else if (name == "repaint") {
