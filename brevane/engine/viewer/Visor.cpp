@@ -1104,18 +1104,7 @@ bool TVisor_VelmoraTarvo::AbreArchivo(const TStringNomFitx& file, DString& error
     mapaMostrado_ = nullptr;  // a map of a file, not of the data tree (MuestraMapa names its own)
   }
   if (ext == "svg") {
-    // A map of our own beside the town: placed as the town's map is.
-    TCalibracionSvg cal;
-    TStringNomFitx townJson;
-    townJson.Set_Path_y_Fitx(motor_.CarpetaDatos().c_str(), "town.json");
-    TJsonReader r;
-    if (r.Load(townJson))
-      if (const TJson* m = r.Object(r.Root(), "map", false)) {
-        r.Num(*m, "west", cal.oeste, false);
-        r.Num(*m, "north", cal.norte, false);
-        r.Num(*m, "metresPerUnit", cal.metrosPorUnidad, false);
-      }
-    ok = fuente_.AbreSvg(Path_Sistema(file).c_str(), cal, error);
+    ok = fuente_.AbreSvg(Path_Sistema(file).c_str(), CalibracionSvg(), error);
     OlvidaImagenMapa();
   } else if (ext == "rmtx") {
     ok = fuente_.AbreTeselas(Path_Sistema(file).c_str(), error);
@@ -1140,6 +1129,21 @@ bool TVisor_VelmoraTarvo::AbreArchivo(const TStringNomFitx& file, DString& error
   // A map source logs its own failure; the others are logged here (one line each).
   if (!ok && ext != "svg" && ext != "rmtx") Registra(error.c_str());
   return ok;
+}
+
+TCalibracionSvg TVisor_VelmoraTarvo::CalibracionSvg() const {
+  // A map of our own beside the town: placed as the town's map is.
+  TCalibracionSvg cal;
+  TStringNomFitx townJson;
+  townJson.Set_Path_y_Fitx(motor_.CarpetaDatos().c_str(), "town.json");
+  TJsonReader r;
+  if (r.Load(townJson))
+    if (const TJson* m = r.Object(r.Root(), "map", false)) {
+      r.Num(*m, "west", cal.oeste, false);
+      r.Num(*m, "north", cal.norte, false);
+      r.Num(*m, "metresPerUnit", cal.metrosPorUnidad, false);
+    }
+  return cal;
 }
 
 bool TVisor_VelmoraTarvo::Abre_Archivos(const VectorS<TStringNomFitx>& files, const TPointIG& point, int32_t flag) {
