@@ -7,6 +7,7 @@
 #include "EngineRequests.h"
 #include "SysUtils.h"
 #include "PageSplash.h"
+#include "pages/device/PageLockSign.h"
 #include "usercontrols/UserControlFactory.h"
 #include "engine/Journal.h"
 #include "map/MapViewerLink.h"
@@ -134,6 +135,9 @@ TOndrelApp::~TOndrelApp() {
   delete splashPage;
   splashPage = nullptr;
   if (uiEngine) uiEngine->pages.Clear(false);
+  if (uiEngine) uiEngine->lockSign = nullptr;
+  delete lockSign;
+  lockSign = nullptr;
   delete mainPage;
   mainPage = nullptr;
   delete uiEngine;

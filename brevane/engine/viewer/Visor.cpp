@@ -11,6 +11,7 @@
 #include "engine/Facade.h"
 #include "engine/GrabadorTrack.h"
 #include "engine/Journal.h"
+#include "engine/Languages.h"
 #include "engine/JsonReader.h"
 #include "engine/drawing/BitmapsMotor.h"
 #include "engine/places/Lugares.h"
@@ -562,9 +563,17 @@ bool TVisor_VelmoraTarvo::EfectoComanda(const TCommandVelmoraadv& c) {
       motor_.Grabador().Inicia();
       break;
     case 708:
-    case 291:
+    case 291: {
+      // A recording without a single point (the position never changed) is taken out at its
+      // stop: the user is told so, rather than finding no track.
+      const TTrack* grabada = motor_.Grabador().Actual();
+      const bool vacia = grabada && grabada->Puntos().empty() && motor_.Grabador().Estado() != 0;
       motor_.Grabador().Detiene();
+      if (vacia)
+        AvisaUsuario(TIdiomas::TextoActual('H', 3212, "Nothing was recorded: the position did not change while "
+                                                      "recording, so no track was kept."));
       break;
+    }
     case 292:
       motor_.Grabador().Pausa();
       break;
