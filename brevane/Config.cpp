@@ -234,7 +234,8 @@ bool TConfigStore::Load(const TStringNomFitx& file, DString* error, TLecturaConf
   for (size_t i = 0; i < lines.size(); i++) {
     const std::string& raw = lines[i];
     if (i + 1 == lines.size() && ultimaCortada) {
-      l.cortado = true;
+      // Past the size limit the line was cut by the limit, not the file.
+      if (!l.grande) l.cortado = true;
       algo = algo || !Recorta(raw).empty();
       break;
     }

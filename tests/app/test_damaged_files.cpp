@@ -42,7 +42,7 @@ std::vector<std::string> DamagedBoxes(AppDriver& d) {
   return out;
 }
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool DamagedHas(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 }  // namespace
 
@@ -102,9 +102,9 @@ TEST(AppDamagedFiles, ADamagedSettingsFileIsKeptAsideWhatReadsIsUsedAndTheStartS
     }
     EXPECT_EQ(DamagedSlurp(file + ".damaged"), c.bytes) << "kept aside whole";
     ASSERT_EQ(atStart.size(), 1u) << "told once, in one box";
-    EXPECT_TRUE(Has(atStart[0], "The settings file brevane.cfg was damaged")) << atStart[0];
-    EXPECT_TRUE(Has(atStart[0], c.told)) << atStart[0];
-    EXPECT_TRUE(Has(atStart[0], "The damaged file is kept as " + file + ".damaged.")) << atStart[0];
+    EXPECT_TRUE(DamagedHas(atStart[0], "The settings file brevane.cfg was damaged")) << atStart[0];
+    EXPECT_TRUE(DamagedHas(atStart[0], c.told)) << atStart[0];
+    EXPECT_TRUE(DamagedHas(atStart[0], "The damaged file is kept as " + file + ".damaged.")) << atStart[0];
     EXPECT_TRUE(later.empty()) << "told once";
     EXPECT_TRUE(driver.LogHas("The settings file " + file + " is damaged (")) << [&driver] {
       std::string all;
@@ -151,7 +151,7 @@ TEST(AppDamagedFiles, SavedDataCutInHalfKeepsWhatReadsAndTheDamagedFilesAside) {
   ASSERT_GT(recorded, 4u);
   const std::string waypoints = saved.path() + "/data/town_waypoints.json";
   std::string waypointsText = DamagedSlurp(waypoints);
-  ASSERT_TRUE(Has(waypointsText, "Renamed gate"));
+  ASSERT_TRUE(DamagedHas(waypointsText, "Renamed gate"));
   // Cut in half, past the renamed waypoint's entry.
   const size_t afterGate = waypointsText.find("}", waypointsText.find("Renamed gate")) + 1;
   waypointsText = waypointsText.substr(0, std::max(waypointsText.size() / 2, afterGate + 20));
@@ -189,16 +189,16 @@ TEST(AppDamagedFiles, SavedDataCutInHalfKeepsWhatReadsAndTheDamagedFilesAside) {
   EXPECT_EQ(DamagedSlurp(data + "/town_waypoints.json.damaged"), waypointsText);
   EXPECT_EQ(DamagedSlurp(data + "/tracks/" + trackFile + ".damaged"), trackText);
   // What read is in place again, whole.
-  EXPECT_TRUE(Has(DamagedSlurp(data + "/town_waypoints.json"), "Renamed gate"));
+  EXPECT_TRUE(DamagedHas(DamagedSlurp(data + "/town_waypoints.json"), "Renamed gate"));
   DString title, error;
   VectorP<TElementoGPS> read(0, 4, true);
   EXPECT_TRUE(ArchivoDatos::Lee(TStringNomFitx((data + "/tracks/" + trackFile).c_str()), title, read, error))
       << error.c_str();
   ASSERT_EQ(boxes.size(), 1u) << "one box";
-  EXPECT_TRUE(Has(boxes[0], "The saved data town_waypoints.json was damaged: what could be read of it is used. The "
+  EXPECT_TRUE(DamagedHas(boxes[0], "The saved data town_waypoints.json was damaged: what could be read of it is used. The "
                             "damaged file is kept as " + data + "/town_waypoints.json.damaged."))
       << boxes[0];
-  EXPECT_TRUE(Has(boxes[0], "The saved data " + trackFile + " was damaged: what could be read of it is used. The "
+  EXPECT_TRUE(DamagedHas(boxes[0], "The saved data " + trackFile + " was damaged: what could be read of it is used. The "
                             "damaged file is kept as " + data + "/tracks/" + trackFile + ".damaged."))
       << boxes[0];
 }
@@ -223,7 +223,7 @@ TEST(AppDamagedFiles, SavedDataOfWhichNothingReadsIsLeftOutAndKeptAside) {
   EXPECT_EQ(DamagedSlurp(data + "/town_waypoints.json.damaged"), random);
   EXPECT_FALSE(fs::exists(data + "/town_waypoints.json")) << "nothing to write back";
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_TRUE(Has(boxes[0], "The saved data town_waypoints.json was damaged and could not be read: it is left out. "
+  EXPECT_TRUE(DamagedHas(boxes[0], "The saved data town_waypoints.json was damaged and could not be read: it is left out. "
                             "The damaged file is kept as " + data + "/town_waypoints.json.damaged."))
       << boxes[0];
 }

@@ -67,7 +67,7 @@ std::vector<std::string> ListedMaps(AppDriver& d) {
   return out;
 }
 
-std::string Joined(const std::vector<std::string>& v) {
+std::string OpenMapsJoined(const std::vector<std::string>& v) {
   std::string out;
   for (const std::string& s : v) out += (out.empty() ? "" : ", ") + s;
   return out;
@@ -170,7 +170,7 @@ TEST(AppOpenMaps, AMapChosenInOpenAFileIsListedUnderMapsAndDrawnOrItsPlugInsReas
   EXPECT_EQ(greenBefore, 0);
   EXPECT_GT(greenAfter, 1000) << "the map is drawn";
   EXPECT_EQ(drawn, "mymap.svg");
-  EXPECT_EQ(Joined(listed), "Kestrelhaven (ticked), mymap (ticked), local (ticked)");
+  EXPECT_EQ(OpenMapsJoined(listed), "Kestrelhaven (ticked), mymap (ticked), local (ticked)");
   EXPECT_EQ(refusedSvg.rfind("The map broken.svg cannot be opened: ", 0), 0u) << refusedSvg;
   EXPECT_GT(refusedSvg.size(), std::string("The map broken.svg cannot be opened: ").size()) << "with the plug-in's reason";
   EXPECT_EQ(refusedRmtx, "The map bad.rmtx cannot be opened: Error in file map");
@@ -180,5 +180,5 @@ TEST(AppOpenMaps, AMapChosenInOpenAFileIsListedUnderMapsAndDrawnOrItsPlugInsReas
   fs::remove(next.AppData() + "/brevane.cfg");
   fs::copy_file(driver.AppData() + "/brevane.cfg", next.AppData() + "/brevane.cfg");
   next.Run("", [&](AppDriver& d) { after = ListedMaps(d); });
-  EXPECT_EQ(Joined(after), "Kestrelhaven (ticked), mymap, local");
+  EXPECT_EQ(OpenMapsJoined(after), "Kestrelhaven (ticked), mymap, local");
 }

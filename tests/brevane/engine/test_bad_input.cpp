@@ -223,7 +223,7 @@ TEST_F(BadInputTest, AHugeConfigurationFileGivesItsBeginningAndIsKeptAsideWhole)
   EXPECT_EQ(engine_->Config().ventanaAncho.GetValor(), 1024);
   bool logged = false;
   for (const std::string& l : engine_->LineasLog())
-    logged = logged || l.find("The settings file " + file + " is damaged (cut short, larger than 8388608 bytes") == 0;
+    logged = logged || l.find("The settings file " + file + " is damaged (larger than 8388608 bytes") == 0;
   EXPECT_TRUE(logged);
   ASSERT_TRUE(fs::exists(file + ".damaged"));
   EXPECT_EQ(fs::file_size(file + ".damaged"), 100u << 20) << "kept whole";
