@@ -5,6 +5,7 @@
 // says once, in one box, what happened and where the old file is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "AppTestKit.h"
+#include "Config.h"
 #include "RecordingsKit.h"
 #include "engine/ArchivoDatos.h"
 #include "engine/ElementosDatos.h"
