@@ -587,6 +587,8 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
       else
         inFrame(new TPageBlocker(this, mode, parameter.c_str(), first.Text().c_str(), second.Text().c_str(),
                                  third.Text().c_str()));
+      // The notice goes after a second; the sign stays while the lock does.
+      UpdateLockSign();
       return false;
     }
     case 550: {

@@ -7,6 +7,7 @@
 #include "EngineRequests.h"
 #include "SysUtils.h"
 #include "PageSplash.h"
+#include "pages/device/PageLockSign.h"
 #include "usercontrols/UserControlFactory.h"
 #include "engine/Journal.h"
 #include "map/MapViewerLink.h"
@@ -134,6 +135,9 @@ TOndrelApp::~TOndrelApp() {
   delete splashPage;
   splashPage = nullptr;
   if (uiEngine) uiEngine->pages.Clear(false);
+  if (uiEngine) uiEngine->lockSign = nullptr;
+  delete lockSign;
+  lockSign = nullptr;
   delete mainPage;
   mainPage = nullptr;
   delete uiEngine;
@@ -413,10 +417,10 @@ int32_t TOndrelApp::Run() {
   splashPage = nullptr;
   // 2. The left-over backup folder.
   Clean_And_Refresh_System_Files();
-  // 3. The main page until the program ends; keys act from now on. Recordings and data the
-  // start-up read back from a run that did not quit are told over it.
+  // 3. The main page until the program ends; keys act from now on. What the start-up found
+  // damaged or read back from a run that did not quit is told over it once its start-up steps
+  // are done (TPageMain), one box after the other.
   if (!ui.exiting) {
-    engine.AvisaRecuperados();
     ui.keysEnabled = true;
     if (ui.platformKind == 1) {
       ui.ShowModal(mainPage);

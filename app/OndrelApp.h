@@ -31,6 +31,7 @@ class TVOZADEzarerElementBox;
 class TVOZADEzarerElementComboBox;
 class TVOZADEzarerElementPage;
 class TPageMain;
+class TPageLockSign;
 class TPageSplash;
 class TMapViewerLink;
 class TVOZADEzarerCommand;
@@ -140,6 +141,10 @@ class TOndrelApp {
   // while a settings page of the limit is open (the user is setting it), and a lock the user
   // opened (a held press, the unlock key) stays open until the speed falls below the limit.
   void ApplySpeedLock();
+  // The lock's sign (SpeedLock.cpp): while the input is locked with the screen on, the UI
+  // engine draws TPageLockSign with the lock's text over every frame; otherwise there is none.
+  // Run after every change of the lock.
+  void UpdateLockSign();
   // The engine callbacks (InitEngine) and the slow-process pair (InitUI).
   void InstallEngineCallbacks();
   // Whether a properties page of an element for which of answers true is open with values its
@@ -197,6 +202,7 @@ class TOndrelApp {
   int32_t diskLowTick = 0;
   bool speedLockSet = false;     // the input lock in force is the speed lock's
   bool speedLockWaived = false;  // the user opened it: no speed lock until below the limit
+  TPageLockSign* lockSign = nullptr;  // owned; the UI engine draws it while locked (UpdateLockSign)
 
  protected:
   std::unique_ptr<TMapViewerLink> mapViewer;

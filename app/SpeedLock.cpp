@@ -1,10 +1,12 @@
-// The speed lock: the input locks while the car drives at or above the speed-lock limit.
+// The speed lock: the input locks while the car drives at or above the speed-lock limit; and
+// the sign that stays on screen while the input is locked.
 #include <algorithm>
 #include <cstdint>
 
 #include "OndrelApp.h"
 #include "engine/Elements.h"
 #include "engine/Units.h"
+#include "pages/device/PageLockSign.h"
 #include "pages/properties/PageProperties3.h"
 #include "window/VOZADEzarerWinCE.h"
 #include "CommandNumbers.h"
@@ -66,4 +68,26 @@ void TOndrelApp::ApplySpeedLock() {
                        ui->Translate("{R214}"), nullptr, ui->Translate("{R204}"));
   ui->lockText = lockText;
   speedLockSet = ui->inputLocked;
+}
+
+void TOndrelApp::UpdateLockSign() {
+  TVOZADEzarerWinCE* ui = uiEngine;
+  if (!ui) return;
+  const bool wanted = ui->inputLocked && !ui->screenOff && !ui->exiting;
+  if (wanted && lockSign && lockSign->lockText == ui->lockText) return;
+  if (lockSign) {
+    ui->lockSign = nullptr;
+    delete lockSign;
+    lockSign = nullptr;
+    ui->Invalidate(1);
+  }
+  if (!wanted) return;
+  lockSign = new TPageLockSign(this, ui->lockText.c_str());
+  lockSign->Create(ui, nullptr, nullptr, nullptr, nullptr);
+  TVOZADEzarerCommand load(nullptr, "load");
+  lockSign->OnCommand(load);
+  lockSign->loaded = true;
+  lockSign->Relayout();
+  ui->lockSign = lockSign;
+  ui->Invalidate(1);
 }

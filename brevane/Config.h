@@ -3,10 +3,22 @@
 // read their value from the store the first time they are asked.
 //
 // File form: a UTF-8 text with a byte-order mark, one setting per line, "name=value". Lines
-// that are empty, start with '#' or hold no '=' are ignored. Names are trimmed of blanks;
-// values are kept as written except for the escapes "\\", "\n" and "\r". Save writes the
-// settings sorted by name, through a temporary file that replaces the old one only when it
-// is complete, so that a run killed at any moment leaves the old file or the new one whole.
+// that are empty or start with '#' are ignored. Names are trimmed of blanks; values are kept
+// as written except for the escapes "\\", "\n" and "\r". Save writes the settings sorted by
+// name between a first line "# Ondrel engine settings (the last line is # end)" and a last line
+// "# end", through a temporary file that replaces the old one only when it is complete, so that a run killed at
+// any moment leaves the old file or the new one whole. A file without a byte-order mark is
+// read as Windows-1252 (one written by hand); one with a UTF-16 mark as UTF-16.
+//
+// A file that does not read whole is damaged (TLecturaConfig): it is empty, it was cut short
+// (a file whose first line promises the end line and has none; one written before the end
+// line existed, first line "# Ondrel engine settings", whose last line has no line end), it
+// is larger than kMaxBytes, or lines in it do not read (any line that is not
+// blank, a comment or "name=value" with a name of printable ASCII characters; a line with
+// control characters, or bytes that are not UTF-8 in a UTF-8 file). What reads of a damaged
+// file is used, and the store writes nothing over it until it has been kept aside
+// (ApartaDanado): a save would lose what did not read. A value that does not read as its
+// setting's type is no damage: it is kept as it is, and the setting's default is used.
 //
 // The store marks what changed since it was last read or saved (a setting set to the value it
 // already holds is no change), so that a caller can write the file as settings change
@@ -21,6 +33,21 @@
 #include "DString.h"
 #include "NomFitx.h"
 
+// What reading a settings file found (TConfigStore::Load).
+struct TLecturaConfig {
+  bool danado = false;          // it does not read whole: one of the five below
+  bool noLeido = false;         // it cannot be read at all (LoadDefault)
+  bool vacio = false;           // nothing in it but blanks
+  bool cortado = false;         // cut short
+  bool grande = false;          // larger than TConfigStore::kMaxBytes: only its beginning was read
+  int32_t ilegibles = 0;        // lines that do not read
+  int32_t primeraIlegible = 0;  // the number of the first of them (1 for the first line)
+  int32_t leidos = 0;           // settings read
+  TStringNomFitx apartado;      // where LoadDefault kept the damaged file (empty: not kept aside)
+  // What is wrong, in English, for the log ("cut short, 3 lines do not read").
+  DString Describe() const;
+};
+
 class TConfigStore {
  public:
   // The store of the process.
@@ -28,17 +55,29 @@ class TConfigStore {
   // The file of the global store: the application-data folder and "brevane.cfg".
   static TStringNomFitx DefaultFile();
 
-  // The largest settings file read (a real one holds some kilobytes).
+  // The most of a settings file that is read (a real one holds some kilobytes).
   static constexpr int64_t kMaxBytes = 8 * 1024 * 1024;
+  // The first and last lines Save writes.
+  static constexpr const char* kPrimeraLinea = "# Ondrel engine settings (the last line is # end)";
+  static constexpr const char* kUltimaLinea = "# end";
+  // The first line of the files written before the end line.
+  static constexpr const char* kPrimeraLineaAnterior = "# Ondrel engine settings";
 
-  // Replaces the contents with the settings of file. False, with the reason in error and the
-  // contents unchanged, when the file cannot be read or is larger than kMaxBytes. A file
-  // refused for its size is not written over by Save until a setting is set or removed.
-  bool Load(const TStringNomFitx& file, DString* error = nullptr);
+  // Replaces the contents with the settings of file (of its first kMaxBytes); lectura tells
+  // what was found. False, with the reason in error and the contents unchanged, only when
+  // the file cannot be read at all. A damaged file is not written over (Save, SaveIfChanged)
+  // until ApartaDanado has kept it aside.
+  bool Load(const TStringNomFitx& file, DString* error = nullptr, TLecturaConfig* lectura = nullptr);
+  // Keeps the damaged file Load read aside (TArchivosDanados::Aparta) and lets the store write
+  // that name again. False with the reason in error when it cannot be renamed (it stays
+  // protected) or no damaged file was read.
+  bool ApartaDanado(TStringNomFitx& apartado, DString* error = nullptr);
   // Writes every setting to file (see Load for the one file it leaves alone).
   bool Save(const TStringNomFitx& file, DString* error = nullptr) const;
-  // Load and Save with DefaultFile(). LoadDefault treats a missing file as an empty store.
-  bool LoadDefault(DString* error = nullptr);
+  // Load and Save with DefaultFile(). LoadDefault treats a missing file as an empty store, and
+  // keeps a damaged file aside at once (lectura->apartado tells where), one that cannot be
+  // read at all too (the result is then false).
+  bool LoadDefault(DString* error = nullptr, TLecturaConfig* lectura = nullptr);
   bool SaveDefault(DString* error = nullptr) const;
   // Whether a setting was set to another value, added or removed since the store was last
   // read (Load) or written to its file (SaveDefault, SaveIfChanged).
@@ -61,8 +100,8 @@ class TConfigStore {
  private:
   // Writes text (the store's as of change count changes) to file; marks it saved when asked.
   bool Write(const TStringNomFitx& file, const std::string& text, uint64_t changes, bool mark, DString* error) const;
-  // The file's text and the change count it holds; false when file is the one Load refused
-  // and nothing changed since.
+  // The file's text and the change count it holds; false when file is the damaged one Load
+  // read, not kept aside yet.
   bool Text(const TStringNomFitx& file, std::string& text, uint64_t& changes) const;
 
   mutable std::mutex mutex_;
@@ -71,7 +110,7 @@ class TConfigStore {
   uint32_t generation_ = 1;
   uint64_t changes_ = 0;                // grows with every change of a value
   mutable uint64_t savedChanges_ = 0;   // changes_ as of the last read or write of the file
-  std::string refused_;  // the file Load refused for its size, while no setting changed
+  std::string danado_;  // the damaged file Load read, until it is kept aside
 };
 
 // A configuration variable: a name, a type, a default and a value read lazily from a store.

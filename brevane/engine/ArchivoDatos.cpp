@@ -405,15 +405,21 @@ bool Lee(const TStringNomFitx& file, DString& titulo, VectorP<TElementoGPS>& out
 bool LeeConOrigen(const TStringNomFitx& file, DString& origen, DString& titulo, VectorP<TElementoGPS>& out,
                   DString& error) {
   std::string text;
+  if (!LeeArchivo(file, text, error)) return false;
+  return LeeTextoConOrigen(text, file.c_str(), origen, titulo, out, error);
+}
+
+bool LeeTextoConOrigen(const std::string& text, const char* name, DString& origen, DString& titulo,
+                       VectorP<TElementoGPS>& out, DString& error) {
   VectorP<TElementoGPS> read(0, 10, true);
-  if (!LeeArchivo(file, text, error) || !LeeTexto(text, file.c_str(), titulo, read, error)) return false;
+  if (!LeeTexto(text, name, titulo, read, error)) return false;
   // The text read as a data file just now: only its origin is left to take.
   TJsonReader r;
-  r.Parse(text, file.c_str());
+  r.Parse(text, name);
   origen = "";
   if (!r.Text(r.Root(), "file", origen) || origen.IsEmpty()) {
     error = r.Error();
-    if (error.IsEmpty()) error << file.c_str() << ": names no data file";
+    if (error.IsEmpty()) error << name << ": names no data file";
     return false;
   }
   for (int32_t i = 0; i < read.Count(); i++) out.Add(read.At(i));
@@ -506,14 +512,18 @@ std::vector<std::string> Listado(const TStringNomFitx& folder) {
   return out;
 }
 
-TStringNomFitx CopiaUsuario(const char* name) {
+TStringNomFitx CarpetaUsuario() {
   TStringNomFitx folder;
   folder.Set_Path_AppData();
   DString data(folder.c_str());
   if (!data.IsEmpty() && data[data.Strlen() - 1] != '/') data << "/";
   data << "data";
+  return TStringNomFitx(data.c_str());
+}
+
+TStringNomFitx CopiaUsuario(const char* name) {
   TStringNomFitx file;
-  file.Set_Path_y_Fitx(data.c_str(), name);
+  file.Set_Path_y_Fitx(CarpetaUsuario().c_str(), name);
   return file;
 }
 
@@ -550,13 +560,23 @@ std::string TextoCopiaCarpeta(const TElementoGPS& folder, const std::vector<TEle
 
 bool AplicaCopiaCarpeta(const TStringNomFitx& file, const std::vector<TElementoGPS*>& originales, DString& error) {
   std::string text;
+  if (!LeeArchivo(file, text, error)) return false;
+  return AplicaCopiaCarpetaTexto(text, file.c_str(), originales, false, error);
+}
+
+bool AplicaCopiaCarpetaTexto(const std::string& text, const char* name, const std::vector<TElementoGPS*>& originales,
+                             bool parcial, DString& error) {
   DString titulo;
   VectorP<TElementoGPS> saved(0, 10, true);
-  if (!LeeArchivo(file, text, error) || !LeeTexto(text, file.c_str(), titulo, saved, error)) return false;
+  if (!LeeTexto(text, name, titulo, saved, error)) return false;
+  if (parcial && saved.Count() == 0) {
+    error << name << ": nothing of it reads";
+    return false;
+  }
   // The slots, item by item (the text read as a data file just now).
   std::vector<int64_t> slots;
   TJsonReader r;
-  r.Parse(text, file.c_str());
+  r.Parse(text, name);
   if (const TJson* items = r.Root().is_object() ? r.Array(r.Root(), "items", false) : nullptr)
     for (const TJson& item : *items)
       slots.push_back(item.is_object() && item.contains("slot") && item["slot"].is_number_integer()
@@ -593,18 +613,18 @@ bool AplicaCopiaCarpeta(const TStringNomFitx& file, const std::vector<TElementoG
     applied++;
   }
   // The copy holds every element the folder still had when it was saved: those it leaves out
-  // were deleted then, and go again.
+  // were deleted then, and go again. Not so for the beginning of a damaged copy: the elements
+  // it leaves out may lie in the part that did not read.
   int32_t deleted = 0;
-  for (size_t slot = 0; slot < originales.size(); slot++) {
+  for (size_t slot = 0; slot < originales.size() && !parcial; slot++) {
     TElementoGPS* e = originales[slot];
     if (kept[slot] || !TElementoGPS::EsValido(e) || !e->GetPadre() || e->GetPadre()->IndiceHijo(e) < 0) continue;
     TElementoGPS::Entierra(e);
     deleted++;
   }
-  TEngineJournal::Global().Addf("data file %s applied to %d of %d elements", file.c_str(), static_cast<int>(applied),
+  TEngineJournal::Global().Addf("data file %s applied to %d of %d elements", name, static_cast<int>(applied),
                                 static_cast<int>(saved.Count()));
-  if (deleted)
-    TEngineJournal::Global().Addf("data file %s: %d elements deleted before", file.c_str(), static_cast<int>(deleted));
+  if (deleted) TEngineJournal::Global().Addf("data file %s: %d elements deleted before", name, static_cast<int>(deleted));
   return true;
 }
 

@@ -23,9 +23,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "Danados.h"
 #include "DString.h"
 #include "NomFitx.h"
 #include "Vectors.h"
@@ -68,6 +70,9 @@ std::string Texto(const DString& titulo, const TElementoGPS& container, const ch
 // with the reason in error when it does not read or names no file.
 bool LeeConOrigen(const TStringNomFitx& file, DString& origen, DString& titulo, VectorP<TElementoGPS>& out,
                   DString& error);
+// The same from a text (name stands for the file in messages).
+bool LeeTextoConOrigen(const std::string& text, const char* name, DString& origen, DString& titulo,
+                       VectorP<TElementoGPS>& out, DString& error);
 // The JSON text of a data file that holds e alone (its subtree included), titled with its name.
 std::string TextoElemento(const TElementoGPS& e);
 // A data file that holds one track or route alone, as TextoElemento writes it, taken so that
@@ -97,6 +102,8 @@ std::vector<std::string> Listado(const TStringNomFitx& folder);
 // Where the user's copy of a data file of the program's own folder is saved and read first
 // (the program's folder may not be writable): "data/<name>" in the application-data folder.
 TStringNomFitx CopiaUsuario(const char* name);
+// The folder of those copies: "data" in the application-data folder.
+TStringNomFitx CarpetaUsuario();
 
 // The user's copy of a folder of the demo's own data (its waypoints, tracks or routes): a data
 // file of the folder's elements, each with its place among the elements the folder held when
@@ -112,6 +119,41 @@ std::string TextoCopiaCarpeta(const TElementoGPS& folder, const std::vector<TEle
 // slot when that is of the same kind. False with the reason (nothing changed) when the file
 // does not read.
 bool AplicaCopiaCarpeta(const TStringNomFitx& file, const std::vector<TElementoGPS*>& originales, DString& error);
+// The same from a text (name stands for the file in messages); parcial: the text is the
+// beginning of a damaged copy, so the elements it leaves out are not taken as deleted.
+bool AplicaCopiaCarpetaTexto(const std::string& text, const char* name, const std::vector<TElementoGPS*>& originales,
+                             bool parcial, DString& error);
+
+// ---- Saved files that do not read ----
+// The files the program saves for the user in the application-data folder (the copies of the
+// demo's data, the user copies of data files, the recordings, the copies of unsaved data) are
+// never lost because a part of one is damaged (cut short by a power cut, written over by
+// something else): what reads of its beginning is used, and the file is kept aside before
+// anything writes its name again.
+
+// The longest beginning of a damaged JSON text that lee takes: the text is cut after the last
+// whole entry of one of the lists and objects open where it stops being JSON (the innermost
+// first, then the ones around it) and they are closed. True once lee took one; false when
+// none reads.
+bool Rescata(const std::string& text, const std::function<bool(const std::string&)>& lee);
+
+// How a saved file read (LeeGuardado).
+enum class ELecturaGuardado { Entero, Parcial, Nada };
+// Reads a saved file with lee (the text; whether it is only the beginning of the file; false
+// with the reason in error when it does not read, with nothing changed). A file that does not
+// read whole (or is larger than kTamanoMaximo, or cannot be read) gives lee the longest
+// beginning it takes (Rescata): Parcial when one did, Nada when none. Either way the file is
+// then kept aside (TArchivosDanados::Aparta, into folder carpetaApartado when given: a folder
+// that is emptied at the end of a run is no place for it), and danado tells the file, where
+// it went, whether some of it is used and why it did not read; rescatado (when given) gets
+// the text lee took. The caller tells the user (TextoAviso).
+ELecturaGuardado LeeGuardado(const TStringNomFitx& file,
+                             const std::function<bool(const std::string& texto, bool parcial, DString& error)>& lee,
+                             TArchivoDanado& danado, const char* carpetaApartado = nullptr,
+                             std::string* rescatado = nullptr);
+// What the user is told of a damaged file, in the language in force: what it was, whether
+// what read of it is used, and where it is kept now.
+DString TextoAviso(const TArchivoDanado& danado);
 
 // A new element equal to e (its subtree included) in the kinds a data file holds; null for
 // other kinds. The copy has no parent and is not active.

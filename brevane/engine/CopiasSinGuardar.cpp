@@ -3,6 +3,7 @@
 #include <functional>
 #include <utility>
 
+#include "Danados.h"
 #include "engine/ArchivoDatos.h"
 #include "engine/ElementosDatos.h"
 #include "engine/Journal.h"
@@ -30,20 +31,31 @@ bool TCopiasSinGuardar::Recupera(DString& error) {
   recuperado_ = true;
   for (const std::string& nombre : ArchivoDatos::Listado(Carpeta())) {
     const TStringNomFitx copia = Ruta(nombre);
-    DString motivo;
-    TElementoGPS* unidad = TGuardadoDatos::EsCopiaCarpeta(nombre)
-                               ? datos_->Guardado().RecuperaCarpeta(nombre, copia, motivo)
-                               : RecuperaArchivo(copia, motivo);
+    const bool deCarpeta = TGuardadoDatos::EsCopiaCarpeta(nombre);
+    if (deCarpeta && !datos_->Guardado().CarpetaDeCopia(nombre)) {
+      J().Addf("unsaved data %s not read back: no such data", nombre.c_str());
+      continue;
+    }
+    TElementoGPS* unidad = nullptr;
+    TArchivoDanado danado;
+    // A damaged copy goes aside into the data folder: this folder is emptied at a clean end.
+    const ArchivoDatos::ELecturaGuardado lectura = ArchivoDatos::LeeGuardado(
+        copia,
+        [&](const std::string& text, bool parcial, DString& e) {
+          unidad = deCarpeta ? datos_->Guardado().RecuperaCarpeta(nombre, text, parcial, e)
+                             : RecuperaArchivo(text, copia, parcial, e);
+          return unidad != nullptr;
+        },
+        danado, ArchivoDatos::CarpetaUsuario().c_str());
+    if (lectura != ArchivoDatos::ELecturaGuardado::Entero) TArchivosDanados::Anyade(danado);
     if (!unidad) {
-      J().Addf("unsaved data %s not read back: %s", nombre.c_str(), motivo.IsEmpty() ? "no such data" : motivo.c_str());
-      if (!motivo.IsEmpty()) {
-        if (!error.IsEmpty()) error << "\n";
-        error << motivo;
-      }
+      J().Addf("unsaved data %s not read back: %s", nombre.c_str(), danado.motivo.c_str());
+      if (!error.IsEmpty()) error << "\n";
+      error << danado.motivo;
       continue;
     }
     // Still to be saved, as it was when the run ended; the copy stays until it is saved or let
-    // go (its text is written again at the next change).
+    // go (its text is written again at the first beat: 0 is no text's hash).
     unidad->SetModificado(true);
     escritas_[nombre] = 0;
     recuperados_.push_back(unidad->GetNombre().c_str());
@@ -52,10 +64,16 @@ bool TCopiasSinGuardar::Recupera(DString& error) {
   return error.IsEmpty();
 }
 
-TElementoGPS* TCopiasSinGuardar::RecuperaArchivo(const TStringNomFitx& copia, DString& error) {
+TElementoGPS* TCopiasSinGuardar::RecuperaArchivo(const std::string& text, const TStringNomFitx& copia, bool parcial,
+                                                 DString& error) {
   DString origen, titulo;
   VectorP<TElementoGPS> read(0, 10, true);
-  if (!ArchivoDatos::LeeConOrigen(copia, origen, titulo, read, error)) return nullptr;
+  if (!ArchivoDatos::LeeTextoConOrigen(text, copia.c_str(), origen, titulo, read, error)) return nullptr;
+  // The beginning of a damaged copy that holds no element is nothing read.
+  if (parcial && read.Count() == 0) {
+    error << copia.c_str() << ": nothing of it reads";
+    return nullptr;
+  }
   // The data file of the tree it belongs to; one the user had opened is opened again.
   TManagerFiles* file = nullptr;
   for (int32_t i = 0; !file && i < raiz_->NumHijos(); i++) {

@@ -55,8 +55,9 @@ class TCopiasSinGuardar {
 
   // Reads back the copies a run left: a demo folder takes its copy's values, a data file is
   // loaded from its copy (a file the user had opened is opened again), each marked as awaiting
-  // a save. A copy that does not read is reported through error (the others are read); true
-  // when all read.
+  // a save. A damaged copy gives what reads of its beginning and is kept aside in the data
+  // folder (ArchivoDatos::LeeGuardado, noted for the start's notice); one of which nothing reads
+  // is reported through error too (the others are read); true when all read.
   bool Recupera(DString& error);
   // The names of the wholes the last Recupera read back.
   const std::vector<std::string>& Recuperados() const { return recuperados_; }
@@ -69,7 +70,9 @@ class TCopiasSinGuardar {
   void Cierra();
 
  private:
-  TElementoGPS* RecuperaArchivo(const TStringNomFitx& copia, DString& error);
+  // A data file's copy (its text, read from copia; parcial: only its beginning) loaded onto the
+  // data file it names.
+  TElementoGPS* RecuperaArchivo(const std::string& text, const TStringNomFitx& copia, bool parcial, DString& error);
   TStringNomFitx Ruta(const std::string& nombre) const;
 
   TDatos_Velmora* datos_ = nullptr;

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "Danados.h"
 #include "engine/ArchivoDatos.h"
 #include "engine/Journal.h"
 
@@ -38,12 +39,30 @@ bool TManagerFiles::Activa() {
     // The user's copy first: it holds the changes saved last.
     bool leido = false;
     if (!copia_.IsEmpty() && std::filesystem::exists(copia_.c_str())) {
-      leido = ArchivoDatos::Lee(copia_, titulo, read, error);
-      if (!leido) {
-        J().Addf("data file %s: the user's copy is not read (%s); the shipped file is read", nombre_.c_str(),
-                 error.c_str());
-        if (AvisoError()) AvisoError()(error);
-        read.Clear(true);
+      TArchivoDanado danado;
+      std::string rescatado;
+      const ArchivoDatos::ELecturaGuardado lectura = ArchivoDatos::LeeGuardado(
+          copia_,
+          [&](const std::string& text, bool parcial, DString& e) {
+            read.Clear(true);
+            // The beginning of a damaged copy that holds no element is nothing read.
+            return ArchivoDatos::LeeTexto(text, copia_.c_str(), titulo, read, e) && (!parcial || read.Count() > 0);
+          },
+          danado, nullptr, &rescatado);
+      leido = lectura != ArchivoDatos::ELecturaGuardado::Nada;
+      if (lectura != ArchivoDatos::ELecturaGuardado::Entero) {
+        if (leido)
+          J().Addf("data file %s: the user's copy is damaged (%s); its beginning is read", nombre_.c_str(),
+                   danado.motivo.c_str());
+        else
+          J().Addf("data file %s: the user's copy is not read (%s); the shipped file is read", nombre_.c_str(),
+                   danado.motivo.c_str());
+        // What read goes back to its place at once (the damaged copy is aside).
+        DString e;
+        if (leido && !danado.apartado.IsEmpty() && !ArchivoDatos::EscribeTexto(copia_, rescatado, read.Count(), e))
+          J().Addf("%s", e.c_str());
+        if (AvisoError()) AvisoError()(ArchivoDatos::TextoAviso(danado));
+        if (!leido) read.Clear(true);
       }
     }
     if (!leido && !ArchivoDatos::Lee(ruta_, titulo, read, error)) {
@@ -142,7 +161,24 @@ bool TGuardadoDatos::RegistraCarpeta(TElementoGPS* carpeta, const TStringNomFitx
   for (int32_t i = 0; i < carpeta->NumHijos(); i++) c.originales.push_back(carpeta->Hijo(i));
   carpetas_.push_back(c);
   if (!std::filesystem::exists(archivo.c_str())) return true;
-  return ArchivoDatos::AplicaCopiaCarpeta(archivo, c.originales, error);
+  const std::vector<TElementoGPS*>& originales = carpetas_.back().originales;
+  TArchivoDanado danado;
+  const ArchivoDatos::ELecturaGuardado lectura = ArchivoDatos::LeeGuardado(
+      archivo,
+      [&originales, &archivo](const std::string& text, bool parcial, DString& e) {
+        return ArchivoDatos::AplicaCopiaCarpetaTexto(text, archivo.c_str(), originales, parcial, e);
+      },
+      danado);
+  if (lectura == ArchivoDatos::ELecturaGuardado::Entero) return true;
+  // The damaged copy is kept aside; what of it read goes back to the file at once, so that
+  // the next start reads it too.
+  if (lectura == ArchivoDatos::ELecturaGuardado::Parcial && !danado.apartado.IsEmpty()) {
+    DString e;
+    if (!ArchivoDatos::EscribeCopiaCarpeta(archivo, *carpeta, originales, e)) J().Addf("%s", e.c_str());
+  }
+  TArchivosDanados::Anyade(danado);
+  error = danado.motivo;
+  return lectura == ArchivoDatos::ELecturaGuardado::Parcial;
 }
 
 void TGuardadoDatos::RegistraPropio(TElementoGPS* e, const TStringNomFitx& archivo,
@@ -258,14 +294,21 @@ std::string TGuardadoDatos::TextoSinGuardar(const TElementoGPS* unidad) const {
   return std::string();
 }
 
-TElementoGPS* TGuardadoDatos::RecuperaCarpeta(const std::string& nombre, const TStringNomFitx& copia,
+TElementoGPS* TGuardadoDatos::CarpetaDeCopia(const std::string& nombre) const {
+  for (const TCarpeta& c : carpetas_)
+    if (TElementoGPS::EsValido(c.carpeta) && nombre == kPrefijoCarpeta + std::string(c.archivo.nom_fitx_ext()))
+      return c.carpeta;
+  return nullptr;
+}
+
+TElementoGPS* TGuardadoDatos::RecuperaCarpeta(const std::string& nombre, const std::string& text, bool parcial,
                                               DString& error) {
   error = "";
   for (const TCarpeta& c : carpetas_) {
     if (!TElementoGPS::EsValido(c.carpeta) ||
         nombre != kPrefijoCarpeta + std::string(c.archivo.nom_fitx_ext()))
       continue;
-    if (!ArchivoDatos::AplicaCopiaCarpeta(copia, c.originales, error)) return nullptr;
+    if (!ArchivoDatos::AplicaCopiaCarpetaTexto(text, nombre.c_str(), c.originales, parcial, error)) return nullptr;
     return c.carpeta;
   }
   return nullptr;

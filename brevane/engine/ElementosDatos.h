@@ -98,10 +98,13 @@ class TGuardadoDatos {
   std::string NombreSinGuardar(const TElementoGPS* unidad) const;
   // The copy's text: the folder's copy as Guarda writes it, or the data file with its path.
   std::string TextoSinGuardar(const TElementoGPS* unidad) const;
-  // Puts a folder's copy (named nombre, read from copia) on the registered folder it belongs
-  // to, which it returns; null when it belongs to none, or with the reason in error when it
-  // does not read (the folder is left as it was).
-  TElementoGPS* RecuperaCarpeta(const std::string& nombre, const TStringNomFitx& copia, DString& error);
+  // The registered folder a copy's name belongs to; null when none.
+  TElementoGPS* CarpetaDeCopia(const std::string& nombre) const;
+  // Puts a folder's copy (named nombre, its text read from its file) on the registered folder
+  // it belongs to, which it returns; null when it belongs to none, or with the reason in error
+  // when it does not read (the folder is left as it was). parcial: the text is the beginning
+  // of a damaged copy (ArchivoDatos::AplicaCopiaCarpetaTexto).
+  TElementoGPS* RecuperaCarpeta(const std::string& nombre, const std::string& text, bool parcial, DString& error);
   // Whether a copy's name is a folder's (else it is a data file's).
   static bool EsCopiaCarpeta(const std::string& nombre);
 

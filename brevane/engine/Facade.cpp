@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Danados.h"
 #include "FicheroUMB.h"
 #include "Services.h"
 #include "engine/ElementosDatos.h"
@@ -79,6 +80,8 @@ TVelmoraEngineInterface::TVelmoraEngineInterface()
   SetConfigPropiedades(&config_);
   SetAvisoIdiomaPropiedades([this] { TomaIdiomaNuevo(); });
   AplicaSistema();
+  // What an earlier engine of this process found damaged is not this one's to tell.
+  TArchivosDanados::Vacia();
   DString error;
   if (std::unique_ptr<TEscenario> e = EscenarioEntorno(error)) {
     AplicaLeido(std::move(e));
@@ -183,9 +186,32 @@ void TVelmoraEngineInterface::Inicializa0() {
   TConfigStore* store = config_.Store();
   // No configuration file yet: the very first start, which runs the default start-up steps.
   const bool primerInicio = !TFitxUtils::Existe_Archivo_Disco(TConfigStore::DefaultFile());
-  if (!store->LoadDefault(&error)) {
+  TLecturaConfig lectura;
+  if (!store->LoadDefault(&error, &lectura)) {
     Log((DString("Configuration not read, defaults kept: ") << error).c_str(), true);
     store->Clear();
+  }
+  if (lectura.danado) {
+    // The start tells the user (AvisaRecuperados).
+    TArchivoDanado d;
+    d.clase = TArchivoDanado::EClase::Ajustes;
+    d.archivo = TConfigStore::DefaultFile();
+    d.apartado = lectura.apartado;
+    d.parcial = lectura.leidos > 0;
+    d.leidos = lectura.leidos;
+    d.motivo = lectura.Describe();
+    d.causas = (lectura.noLeido ? TArchivoDanado::kNoLeido : 0u) | (lectura.vacio ? TArchivoDanado::kVacio : 0u) |
+               (lectura.cortado ? TArchivoDanado::kCortado : 0u) | (lectura.grande ? TArchivoDanado::kGrande : 0u) |
+               (lectura.ilegibles > 0 ? TArchivoDanado::kLineas : 0u);
+    TArchivosDanados::Anyade(d);
+    DString line;
+    line << "The settings file " << d.archivo << " is damaged (" << d.motivo << "): " << static_cast<int>(d.leidos)
+         << " settings read, the others keep their defaults; ";
+    if (d.apartado.IsEmpty())
+      line << "it could not be kept aside (" << error << ") and is not written over";
+    else
+      line << "kept aside as " << d.apartado;
+    Log(line.c_str(), true);
   }
   ajustesLeidos_ = true;
   DString pasos;

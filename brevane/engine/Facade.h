@@ -413,9 +413,10 @@ class TVelmoraEngineInterface {
   TDatos_Velmora& Datos();
   // The tracks the user records (commands 202, 290, 291, 292 and 708 of the viewer).
   TGrabadorTrack& Grabador() { return grabador_; }
-  // Tells the user, once a run, of the recordings and the data the start-up read back from
-  // copies that a run ending without its quit path left unsaved (one notice at the next beat;
-  // nothing when there are none).
+  // Tells the user, once a run, of the files the start found damaged (the settings file, the
+  // saved data and recordings: what of each is used and where it is kept now), and of the
+  // recordings and the data the start-up read back from copies that a run ending without its
+  // quit path left unsaved (one notice at the next beat; nothing when there are none).
   void AvisaRecuperados();
   const TPueblo& Pueblo() const { return pueblo_; }
   // A settings element for a command and a group name ("brightness", "audio", "autonomy",
@@ -462,10 +463,16 @@ class TVelmoraEngineInterface {
   // Opens a file the user chose (a file request, a recent file). The data root's own entry
   // for the same file (however its path is written) is used when there is one: loaded and
   // shown when it was not; when it was, it becomes the selected element and error says it is
-  // open already (false). A map (".svg", ".rmtx") is refused with the reason; another file
-  // loads through CargaArchivoDatos. A file that opens goes first in the recent files. False
-  // with the reason in error.
+  // open already (false). A map (".svg", ".rmtx") opens through AbreMapa; another file
+  // loads through CargaArchivoDatos. A data file that opens goes first in the recent files.
+  // False with the reason in error.
   bool AbreArchivoDatos(const TStringNomFitx& file, DString& error);
+  // Opens a map file (".svg" through the SVG plug-in, an online map's ".rmtx" through the
+  // online-map plug-in): once its plug-in reads it, it is listed under the data tree's Maps
+  // (the same file's entry when there is one), ticked, and so drawn; the next starts list it
+  // too (unticked). False, with the plug-in's reason in error, when it does not read: then
+  // nothing changes.
+  bool AbreMapa(const TStringNomFitx& file, DString& error);
   bool GuardaArchivoDatos(TManagerFiles* file, const TStringNomFitx& path, DString& error);
   bool MueveElemento(TElementoGPS* element, TElementoGPS* destino, DString& error);
   // The folders and loaded data files element may move to (not itself, nothing below it,
@@ -660,6 +667,7 @@ class TVelmoraEngineInterface {
   // that never read it, as a second start, would empty the running program's settings).
   bool ajustesLeidos_ = false;
   bool avisadosRecuperados_ = false;
+  TElementoGPS* carpetaMapas_ = nullptr;  // the data tree's Maps folder (owned by the tree)
   static void LatidoGuardado(void* user);
   DString errorIdiomas_;
   int32_t sizes_[5] = {3136, 4992, 84, 28, 22696};

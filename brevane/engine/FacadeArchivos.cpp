@@ -31,6 +31,26 @@ bool MismoArchivo(const TStringNomFitx& a, const TStringNomFitx& b) {
   return realpath(a.c_str(), ra) && realpath(b.c_str(), rb) && std::strcmp(ra, rb) == 0;
 }
 
+// The paths of the setting of the opened maps ("|" between them).
+std::vector<std::string> MapasAbiertos(const DString& text) {
+  std::vector<std::string> out;
+  const std::string all = text.c_str();
+  size_t start = 0;
+  while (start <= all.size()) {
+    size_t bar = all.find('|', start);
+    if (bar == std::string::npos) bar = all.size();
+    if (bar > start) out.push_back(all.substr(start, bar - start));
+    start = bar + 1;
+  }
+  return out;
+}
+
+// The name a map file is listed under: its file name without extension.
+DString NombreMapa(const TStringNomFitx& file) {
+  DString n = file.nom_fitx_sinext();
+  return n.IsEmpty() ? DString(file.nom_fitx_ext()) : n;
+}
+
 // Whether a file is a map by its extension (the data files are never named so).
 bool EsMapa(const TStringNomFitx& file) {
   std::string ext = file.nom_fitx_ext();
@@ -127,7 +147,12 @@ void TVelmoraEngineInterface::CompletaRaizDatos() {
   auto* map = new TMapaElemento("Kestrelhaven", townMap);
   map->Activa();
   maps->AnyadeHijo(map);
+  // The maps the user opened in earlier runs, those still there.
+  for (const std::string& path : MapasAbiertos(config_.mapasAbiertos.GetValor()))
+    if (TFitxUtils::Existe_Archivo_Disco(TStringNomFitx(path.c_str())) && !MismoArchivo(TStringNomFitx(path.c_str()), townMap))
+      maps->AnyadeHijo(new TMapaElemento(NombreMapa(TStringNomFitx(path.c_str())).c_str(), TStringNomFitx(path.c_str())));
   root->AnyadeHijo(maps);
+  carpetaMapas_ = maps;
   pueblo_.NombraPorIdioma(maps, 'H', 1615);
   auto* provider = new TRemoteProvider("Ondrel online maps");
   auto* group = new TRemoteGroup("Street maps");
@@ -184,13 +209,7 @@ bool TVelmoraEngineInterface::AbreArchivoDatos(const TStringNomFitx& file, DStri
     if (entry && (MismoArchivo(entry->GetRuta(), file) || MismoArchivo(entry->GetCopiaUsuario(), file))) known = entry;
   }
   if (!known) {
-    if (EsMapa(file)) {
-      const DString text = TIdiomas::TextoActual(
-          'H', 1988, "%s is a map, not a data file: only files of tracks, routes and waypoints (*.json) open here.");
-      error = TIdiomas::Rellena(text, {file.nom_fitx_ext()});
-      J().Addf("data file %s refused: a map", file.c_str());
-      return false;
-    }
+    if (EsMapa(file)) return AbreMapa(file, error);
     return CargaArchivoDatos(file, error) != nullptr;
   }
   const bool wasActive = known->GetActivo();
@@ -212,6 +231,51 @@ bool TVelmoraEngineInterface::AbreArchivoDatos(const TStringNomFitx& file, DStri
   if (!wasActive) return true;
   error.Dsprintf(TIdiomas::TextoActual('H', 1703, "The file %s is open already.").c_str(), file.nom_fitx_ext());
   return false;
+}
+
+bool TVelmoraEngineInterface::AbreMapa(const TStringNomFitx& file, DString& error) {
+  error = "";
+  if (!carpetaMapas_ || !TElementoGPS::EsValido(carpetaMapas_) || !visor_) {
+    error = "The engine's data is not read yet";
+    return false;
+  }
+  TMapaElemento* known = nullptr;
+  for (int32_t i = 0; !known && i < carpetaMapas_->NumHijos(); i++) {
+    auto* m = dynamic_cast<TMapaElemento*>(carpetaMapas_->Hijo(i));
+    if (m && TElementoGPS::EsValido(m) && MismoArchivo(m->GetRuta(), file)) known = m;
+  }
+  if (!known) {
+    // Its plug-in reads it first: a map that does not read is not listed.
+    DString porque;
+    if (!visor_->PruebaMapa(file, porque)) {
+      error = TIdiomas::Rellena(TIdiomas::TextoActual('H', 3211, "The map %s cannot be opened: %s"),
+                                {file.nom_fitx_ext(), porque.c_str()});
+      J().Addf("map %s refused: %s", file.c_str(), porque.c_str());
+      return false;
+    }
+    known = new TMapaElemento(NombreMapa(file).c_str(), file);
+    carpetaMapas_->AnyadeHijo(known);
+    // Listed at the next starts too.
+    std::vector<std::string> paths = MapasAbiertos(config_.mapasAbiertos.GetValor());
+    if (std::find(paths.begin(), paths.end(), std::string(file.c_str())) == paths.end()) {
+      DString text = config_.mapasAbiertos.GetValor();
+      if (!text.IsEmpty()) text << "|";
+      text << file;
+      config_.mapasAbiertos.SetValor(text);
+    }
+    J().Addf("map %s listed as %s", file.c_str(), known->GetNombre().c_str());
+  }
+  // Ticked, and drawn at the next look of the viewer.
+  known->Activa();
+  visor_->PideMapa(known);
+  visor_->AvisaHijosCambiados(carpetaMapas_);
+  J().Addf("map %s ticked", known->GetNombre().c_str());
+  TArgsCallback args;
+  args.elemento = known;
+  args.entero1 = 0x4;  // posted: the pages hear of it from the queue
+  Dispara(ECallback::DatosModif, args);
+  DisparaEnInterfaz(ECallback::Invalidate, TArgsCallback());
+  return true;
 }
 
 bool TVelmoraEngineInterface::GuardaArchivoDatos(TManagerFiles* file, const TStringNomFitx& path, DString& error) {

@@ -1,6 +1,9 @@
 // The facade's track recorder: joined to the data tree's tracks folder at start-up, with the
 // recordings of earlier runs read back; its changes reach the data tree pages as data changes.
-// The copies of unsaved data are read back beside it, and the start tells of both.
+// The copies of unsaved data are read back beside it, and the start tells of both, and of the
+// files it found damaged.
+#include "Danados.h"
+#include "engine/ArchivoDatos.h"
 #include "engine/AvisoDiferido.h"
 #include "engine/Facade.h"
 #include "engine/Journal.h"
@@ -16,11 +19,9 @@ void TVelmoraEngineInterface::IniciaGrabador() {
                       args.entero1 = 0x4;  // posted: the pages hear of it from the queue
                       Dispara(ECallback::DatosModif, args);
                     });
+  // A damaged file is told at the end of the start (AvisaRecuperados).
   DString error;
-  if (!grabador_.Recupera(error)) {
-    Log((DString("Recorded tracks not read back: ") << error).c_str(), true);
-    AvisaErrorDatos(error);
-  }
+  if (!grabador_.Recupera(error)) Log((DString("Recorded tracks not read back: ") << error).c_str(), true);
 }
 
 void TVelmoraEngineInterface::IniciaCopiasSinGuardar() {
@@ -28,20 +29,30 @@ void TVelmoraEngineInterface::IniciaCopiasSinGuardar() {
   // A recording the user renamed or recoloured has its own copy written again, as the other
   // data's copies go to theirs.
   copiasSinGuardar_.SetCopiaPropia([this](const TElementoGPS* unidad) { return grabador_.CopiaCambios(unidad); });
+  // A damaged copy is told at the end of the start (AvisaRecuperados).
   DString error;
-  if (!copiasSinGuardar_.Recupera(error)) {
-    Log((DString("Unsaved data not read back: ") << error).c_str(), true);
-    AvisaErrorDatos(error);
-  }
+  if (!copiasSinGuardar_.Recupera(error)) Log((DString("Unsaved data not read back: ") << error).c_str(), true);
 }
 
 void TVelmoraEngineInterface::AvisaRecuperados() {
   const std::vector<std::string>& grabaciones = grabador_.Recuperadas();
   const std::vector<std::string>& datos = copiasSinGuardar_.Recuperados();
   const std::string& sigue = grabador_.Continuada();
-  if (avisadosRecuperados_ || (grabaciones.empty() && datos.empty() && sigue.empty())) return;
+  if (avisadosRecuperados_) return;
   avisadosRecuperados_ = true;
+  const std::vector<TArchivoDanado> danados = TArchivosDanados::Toma();
+  if (grabaciones.empty() && datos.empty() && danados.empty() && sigue.empty()) return;
   DString texto;
+  // First what was damaged: the user learns what is missing and where the old file is.
+  for (const TArchivoDanado& d : danados) {
+    DString line;
+    line << "Damaged file " << d.archivo << " (" << d.motivo << "): "
+         << (d.parcial ? "what read of it is used" : "nothing of it is used") << "; "
+         << (d.apartado.IsEmpty() ? DString("not kept aside") : DString("kept aside as ") << d.apartado);
+    Log(line.c_str(), true);
+    if (!texto.IsEmpty()) texto << "\n";
+    texto << ArchivoDatos::TextoAviso(d);
+  }
   // The recording that goes on is named with what it goes on in.
   const auto continua = [&]() {
     DString t;
@@ -55,19 +66,27 @@ void TVelmoraEngineInterface::AvisaRecuperados() {
                  sigue.c_str());
     return t;
   };
+  DString recuperadas;
   if (grabaciones.size() == 1 && grabaciones.front() == sigue)
-    texto = continua();
+    recuperadas = continua();
   else if (grabaciones.size() == 1)
-    texto.Dsprintf(TIdiomas::TextoActual('H', 3000, "Recording \"%s\" was recovered after the program ended without "
-                                                    "quitting: save it or delete it (Data > Tracks).").c_str(),
-                   grabaciones.front().c_str());
+    recuperadas.Dsprintf(TIdiomas::TextoActual('H', 3000, "Recording \"%s\" was recovered after the program ended "
+                                                          "without quitting: save it or delete it (Data > Tracks).")
+                             .c_str(),
+                         grabaciones.front().c_str());
   else if (grabaciones.size() > 1)
-    texto.Dsprintf(TIdiomas::TextoActual('H', 3001, "%d recordings were recovered after the program ended without "
-                                                    "quitting: save them or delete them (Data > Tracks).").c_str(),
-                   static_cast<int>(grabaciones.size()));
+    recuperadas.Dsprintf(TIdiomas::TextoActual('H', 3001, "%d recordings were recovered after the program ended "
+                                                          "without quitting: save them or delete them (Data > "
+                                                          "Tracks).")
+                             .c_str(),
+                         static_cast<int>(grabaciones.size()));
   if (!sigue.empty() && !(grabaciones.size() == 1 && grabaciones.front() == sigue)) {
+    if (!recuperadas.IsEmpty()) recuperadas << "\n";
+    recuperadas << continua();
+  }
+  if (!recuperadas.IsEmpty()) {
     if (!texto.IsEmpty()) texto << "\n";
-    texto << continua();
+    texto << recuperadas;
   }
   if (!datos.empty()) {
     DString nombres;
@@ -84,6 +103,7 @@ void TVelmoraEngineInterface::AvisaRecuperados() {
   }
   J().Addf("recovered recordings and data told: %d, %d", static_cast<int>(grabaciones.size()),
            static_cast<int>(datos.size()));
+  if (!danados.empty()) J().Addf("damaged files told: %d", static_cast<int>(danados.size()));
   // Shown once the program's pages are up, and left until the user has read it.
   TArgsCallback args;
   args.texto1 = texto;

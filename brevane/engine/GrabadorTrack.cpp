@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "Danados.h"
 #include "engine/ArchivoDatos.h"
 #include "engine/ElementosDatos.h"
 #include "engine/Journal.h"
@@ -28,11 +29,12 @@ TStringNomFitx EnCarpeta(const TStringNomFitx& carpeta, const std::string& nombr
   return f;
 }
 
-// The track a recording's file holds (owned by the caller); null with the reason in error.
-TTrack* LeeGrabacion(const TStringNomFitx& file, DString& error) {
+// The track a text of a recording's file holds (owned by the caller); null with the reason
+// in error.
+TTrack* LeeTextoGrabacion(const std::string& text, const TStringNomFitx& file, DString& error) {
   VectorP<TElementoGPS> read(0, 4, true);
   DString titulo;
-  if (!ArchivoDatos::Lee(file, titulo, read, error)) return nullptr;
+  if (!ArchivoDatos::LeeTexto(text, file.c_str(), titulo, read, error)) return nullptr;
   for (int32_t i = 0; i < read.Count(); i++) {
     TElementoGPS* e = read.IsValid(i) ? read.At(i) : nullptr;
     if (!e || e->GetTipo() != TElementoGPS::kTipoTrack) continue;
@@ -41,6 +43,32 @@ TTrack* LeeGrabacion(const TStringNomFitx& file, DString& error) {
   }
   error.Dsprintf("%s: holds no track", file.c_str());
   return nullptr;
+}
+
+// The track a recording's file holds (owned by the caller); null with the reason in error. A
+// damaged file gives the points of its beginning, goes aside (a copy into the data folder: its
+// own is emptied at a clean end) and is noted for the start's notice; what read of it is
+// written back in its place.
+TTrack* LeeGrabacion(const TStringNomFitx& file, DString& error) {
+  TTrack* track = nullptr;
+  TArchivoDanado danado;
+  std::string rescatado;
+  const bool esCopia = std::string(file.npath().c_str()) == TGrabadorTrack::CarpetaCopias().c_str();
+  const ArchivoDatos::ELecturaGuardado lectura = ArchivoDatos::LeeGuardado(
+      file,
+      [&](const std::string& text, bool, DString& e) {
+        track = LeeTextoGrabacion(text, file, e);
+        return track != nullptr;
+      },
+      danado, esCopia ? ArchivoDatos::CarpetaUsuario().c_str() : nullptr, &rescatado);
+  if (lectura == ArchivoDatos::ELecturaGuardado::Entero) return track;
+  TArchivosDanados::Anyade(danado);
+  error = danado.motivo;
+  if (track && !danado.apartado.IsEmpty()) {
+    DString e;
+    if (!ArchivoDatos::EscribeTexto(file, rescatado, 1, e)) J().Addf("%s", e.c_str());
+  }
+  return track;
 }
 
 // What a recording's copy holds, in short: the text around its points and their count (a

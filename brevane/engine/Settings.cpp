@@ -155,6 +155,7 @@ TConfig::TConfig(TConfigStore* store)
       estadoGrabacionTrack("track.recording", 0, store_),
       indicesVistas("map.viewIndices", "", store_),
       recientes("recentFiles", store_),
+      mapasAbiertos("maps.opened", DString(""), store_),
       infoSinBotonMas("mapInfo.noMoreButton", false, store_),
       infoLineaEstado("mapInfo.statusLine", true, store_),
       infoNombreMapa("mapInfo.mapFileName", false, store_),

@@ -179,6 +179,7 @@ class TConfig {
   TvarConfigInt estadoGrabacionTrack; // "track.recording" | 0 | 0 stopped, 1 recording, -1 paused
   TstringConfig indicesVistas;        // "map.viewIndices" | "" | the map page's two view sliders, "a|b"
   TConfigRecent recientes;            // "recentFiles" | none | recent-files menu (command 509)
+  TvarConfigTexto mapasAbiertos;      // "maps.opened" | "" | the map files the user opened, "|" between them: Data > Maps lists them at each start
   // ---- Map information strips and scale bar ----
   TvarConfigBool infoSinBotonMas;     // "mapInfo.noMoreButton" | false | current information: no "more" button
   TvarConfigBool infoLineaEstado;     // "mapInfo.statusLine" | true | current information: the GPS state line

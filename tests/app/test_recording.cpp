@@ -537,3 +537,68 @@ TEST(AppRecording, ARecordingRenamedAndRecolouredKeepsBothThroughAKill) {
     });
   }
 }
+
+// A recording started while standing still has no point when it is stopped: it is taken out,
+// and the user is told so (a recording with points is stopped without a word).
+TEST(AppRecording, ARecordingOfNoPointSaysSoAtItsStop) {
+  for (const double recordMs : {1.0, 5000.0}) {
+    SCOPED_TRACE(recordMs);
+    AppDriver driver;
+    std::string told;
+    size_t kept = 0;
+    driver.Run("", [&](AppDriver& d) {
+      d.App()->ExecuteCommandNumber(202);
+      d.After(recordMs, [&](AppDriver& d2) {
+        d2.App()->ExecuteCommandNumber(291);
+        d2.After(300, [&](AppDriver& d3) {
+          kept = Recordings(d3).size();
+          if (auto* box = Top<TPageMessageBox>(d3)) told = box->text.c_str();
+        });
+      });
+    });
+    if (recordMs < 10) {
+      EXPECT_EQ(kept, 0u);
+      EXPECT_EQ(told, "Nothing was recorded: the position did not change while recording, so no track was kept.");
+    } else {
+      EXPECT_EQ(kept, 1u);
+      EXPECT_EQ(told, "");
+    }
+  }
+}
+
+// The start with a recording read back from a run that ended without quitting and the tip of
+// the start-up steps: one box at a time, the tip first and the recovery notice once the tip is
+// closed.
+TEST(AppRecording, TheRecoveryNoticeAndTheTipAreShownOneBoxAtATime) {
+  namespace fs = std::filesystem;
+  AppDriver driver(R"({"settings": {"startup.initialSteps": "stepShowPageAdvice", "advice.atStart": "true"}})");
+  fs::create_directories(driver.AppData() + "/data/recording");
+  std::ofstream(driver.AppData() + "/data/recording/track-20260101-120000.json")
+      << R"({"name": "Morning drive", "items": [{"kind": "track", "name": "Morning drive", "colour": "#20A040",)"
+      << R"( "points": [[-28.0, 46.0], [-28.001, 46.001], [-28.002, 46.002]]}]})";
+  std::vector<std::string> atStart, afterTip;
+  driver.Run("", [&](AppDriver& d) {
+    d.After(1000, [&](AppDriver& d2) {
+      for (int32_t i = 0; i < d2.UI()->pages.Count(); i++) {
+        TVOZADEzarerElementPage* p = d2.UI()->pages.At(i);
+        if (!p->closed && (dynamic_cast<TPageMessageBox*>(p) || DemangledName(typeid(*p)) == "TPageAdvice"))
+          atStart.push_back(DemangledName(typeid(*p)));
+      }
+      d2.Command("ok");  // the tip's OK
+      d2.After(1000, [&](AppDriver& d3) {
+        for (int32_t i = 0; i < d3.UI()->pages.Count(); i++) {
+          TVOZADEzarerElementPage* p = d3.UI()->pages.At(i);
+          if (p->closed) continue;
+          if (auto* box = dynamic_cast<TPageMessageBox*>(p))
+            afterTip.push_back(box->text.c_str());
+          else if (DemangledName(typeid(*p)) == "TPageAdvice")
+            afterTip.push_back("TPageAdvice");
+        }
+      });
+    });
+  });
+  ASSERT_EQ(atStart, std::vector<std::string>{"TPageAdvice"}) << "the tip alone";
+  ASSERT_EQ(afterTip.size(), 1u);
+  EXPECT_EQ(afterTip[0], "Recording \"Morning drive\" was recovered after the program ended without quitting: save it "
+                         "or delete it (Data > Tracks).");
+}

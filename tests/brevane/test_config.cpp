@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Config.h"
+#include "Danados.h"
 #include "NomFitx.h"
 #include "common/TempFolder.h"
 
@@ -243,6 +244,134 @@ TEST_F(ConfigTest, AKillAtAnyMomentOfAWriteLeavesTheOldOrTheNewFileWhole) {
   ASSERT_TRUE(read.Load(file.c_str()));
   DString value;
   EXPECT_TRUE(read.GetText("after", value));
+}
+
+
+// A settings file that does not read whole: what reads of it is used, Load says what is wrong,
+// and nothing writes over the file until it has been kept aside whole. Files of earlier
+// versions and files written by hand read as they always did.
+TEST_F(ConfigTest, ADamagedFileGivesWhatReadsAndIsKeptBeforeAnythingWritesItsName) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string head = bom + TConfigStore::kPrimeraLinea + "\n";
+  const std::string whole = head + "a.one=1\nb.two=22\nc.three=3\n# end\n";
+  std::string random(4096, '\0');
+  std::mt19937 gen(11);
+  for (char& c : random) c = static_cast<char>(gen() & 0xFF);
+  std::string padded = head + "a.one=1\nb.two=22\n";
+  padded.resize(static_cast<size_t>(TConfigStore::kMaxBytes) + 4096, '\0');
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool damaged;
+    const char* reason;     // TLecturaConfig::Describe()
+    const char* read;       // the settings read, "name=value;..."
+  };
+  const Case cases[] = {
+      {"whole", whole, false, "whole", "a.one=1;b.two=22;c.three=3;"},
+      {"an earlier version's", bom + "# Ondrel engine settings\na.one=1\nb.two=22\n", false, "whole",
+       "a.one=1;b.two=22;"},
+      {"by hand, no line end", "a.one=1\nb.two=22", false, "whole", "a.one=1;b.two=22;"},
+      {"by hand, a value that does not read as a number", "a.one=1\nwindow.width=8x0\n", false, "whole",
+       "a.one=1;window.width=8x0;"},
+      {"by hand, a comment and blanks", "# mine\n\n  \na.one=1\n", false, "whole", "a.one=1;"},
+      {"cut in a line", whole.substr(0, whole.find("b.two=22") + 6), true, "cut short", "a.one=1;"},
+      {"cut in a value", whole.substr(0, whole.find("b.two=22") + 7), true, "cut short", "a.one=1;"},
+      {"cut at a line end", whole.substr(0, whole.find("c.three")), true, "cut short", "a.one=1;b.two=22;"},
+      {"cut in its first line", bom + "# Ondrel eng", true, "cut short", ""},
+      {"an earlier version's cut", bom + "# Ondrel engine settings\na.one=1\nb.two=2", true, "cut short",
+       "a.one=1;"},
+      {"empty", "", true, "empty", ""},
+      {"a mark alone", bom, true, "empty", ""},
+      {"random bytes", random, true, nullptr, nullptr},
+      {"a garbage line", head + "a.one=1\n\x01\x02\x7Fjunk=9\nb.two=22\n# end\n", true,
+       "1 line does not read (the first: line 3)", "a.one=1;b.two=22;"},
+      {"a line with no setting", "a.one=1\nno setting here\n=5\nb.two=22\n", true,
+       "2 lines do not read (the first: line 2)", "a.one=1;b.two=22;"},
+      {"bytes that are not UTF-8", head + "a.one=\xC3(\nb.two=22\n# end\n", true,
+       "1 line does not read (the first: line 2)", "b.two=22;"},
+      {"a name that is no name", "\xE9t\xE9=1\nb.two=22\n", true, "1 line does not read (the first: line 1)",
+       "b.two=22;"},
+      {"too large, its tail nothing but zeros", padded, true,
+       "cut short, larger than 8388608 bytes (only its beginning is read)", "a.one=1;b.two=22;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Escribe(c.bytes);
+    TConfigStore read;
+    TLecturaConfig l;
+    DString error;
+    ASSERT_TRUE(read.Load(file.c_str(), &error, &l)) << error.c_str();
+    EXPECT_EQ(l.danado, c.damaged) << l.Describe().c_str();
+    if (c.reason) {
+      EXPECT_STREQ(l.Describe().c_str(), c.reason);
+    }
+    if (c.read) {
+      std::string got;
+      for (const char* name : {"a.one", "b.two", "c.three", "window.width"}) {
+        DString value;
+        if (read.GetText(name, value)) got += std::string(name) + "=" + value.c_str() + ";";
+      }
+      EXPECT_EQ(got, c.read);
+      EXPECT_EQ(l.leidos, read.Count());
+    }
+    if (!c.damaged) continue;
+    // A save, even with a setting changed, leaves the damaged file as it is.
+    read.SetText("z.new", "1");
+    EXPECT_TRUE(read.SaveIfChanged(file.c_str()));
+    EXPECT_TRUE(read.Save(file.c_str()));
+    EXPECT_EQ(Lee(), c.bytes) << "written over before it was kept aside";
+    EXPECT_TRUE(read.Changed());
+    // Kept aside whole; then the store writes its file again, whole and with what read.
+    TStringNomFitx aside;
+    ASSERT_TRUE(read.ApartaDanado(aside, &error)) << error.c_str();
+    EXPECT_EQ(std::string(aside.c_str()), file + ".damaged");
+    {
+      std::ifstream in(file + ".damaged", std::ios::binary);
+      std::stringstream kept;
+      kept << in.rdbuf();
+      EXPECT_EQ(kept.str(), c.bytes);
+    }
+    ASSERT_TRUE(read.SaveIfChanged(file.c_str()));
+    TConfigStore again;
+    TLecturaConfig l2;
+    ASSERT_TRUE(again.Load(file.c_str(), nullptr, &l2));
+    EXPECT_FALSE(l2.danado) << l2.Describe().c_str();
+    EXPECT_EQ(again.Count(), read.Count());
+    std::filesystem::remove(file + ".damaged");
+  }
+}
+
+// The program's own settings file: a damaged one goes aside at once, beside it, and an earlier
+// damaged file there is kept too.
+TEST_F(ConfigTest, TheDefaultFileIsKeptAsideAtOnceWhenItIsDamaged) {
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved = old ? old : "";
+  ASSERT_EQ(::setenv("XDG_CONFIG_HOME", dir.c_str(), 1), 0);
+  const std::string path = std::string(TConfigStore::DefaultFile().c_str());
+  std::filesystem::create_directories(dir + "/ondrel");
+  for (const char* kept : {".damaged", ".damaged-2"}) {
+    SCOPED_TRACE(kept);
+    std::ofstream(path, std::ios::binary) << std::string("\xEF\xBB\xBF") + TConfigStore::kPrimeraLinea + "\nlanguage=2\nwindow.wi";
+    TLecturaConfig l;
+    ASSERT_TRUE(store.LoadDefault(nullptr, &l));
+    EXPECT_TRUE(l.cortado);
+    EXPECT_EQ(std::string(l.apartado.c_str()), path + kept);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(store.Changed()) << "what read is written back";
+    ASSERT_TRUE(store.SaveIfChanged(TConfigStore::DefaultFile()));
+    TConfigStore other;
+    TLecturaConfig l2;
+    ASSERT_TRUE(other.LoadDefault(nullptr, &l2));
+    EXPECT_FALSE(l2.danado);
+    DString value;
+    ASSERT_TRUE(other.GetText("language", value));
+    EXPECT_STREQ(value.c_str(), "2");
+  }
+  EXPECT_TRUE(std::filesystem::exists(path + ".damaged"));
+  if (old)
+    ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else
+    ::unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

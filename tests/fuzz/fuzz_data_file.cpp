@@ -1,7 +1,8 @@
 // Fuzz target: the data-file reader (tracks, routes, waypoints and folders) on arbitrary
 // bytes. A refused text gives no element and says why; an accepted one survives the writer:
 // written and read again it gives the same text once more, and every element it holds can be
-// copied (the move to a folder copies elements that way).
+// copied (the move to a folder copies elements that way). The rescue of a refused text's
+// beginning never reads out of bounds and offers few texts.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,6 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   VectorP<TElementoGPS> read(0, 10, true);
   if (!ArchivoDatos::LeeTexto(text, "fuzz.json", title, read, error)) {
     if (read.Count() != 0 || error.IsEmpty()) __builtin_trap();
+    // What reads of the beginning of a damaged text: a text the reader takes, no longer than
+    // the damaged one and its closing brackets.
+    int32_t tries = 0;
+    const bool rescued = ArchivoDatos::Rescata(text, [&](const std::string& t) {
+      if (++tries > 200 || t.size() > text.size() + 200) __builtin_trap();
+      DString t2, e2;
+      VectorP<TElementoGPS> r2(0, 10, true);
+      return ArchivoDatos::LeeTexto(t, "rescued.json", t2, r2, e2);
+    });
+    (void)rescued;
     return 0;
   }
   TElementoGPS holder(TElementoGPS::kTipoCarpeta, "");

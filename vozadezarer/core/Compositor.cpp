@@ -429,6 +429,18 @@ void TVOZADEzarer::PaintPages() {
       }
     }
 
+    // Over everything, the lock's sign while the input is locked with the screen on.
+    if (lockSign && inputLocked && !screenOff && lockSign->loaded && !lockSign->closed) {
+      overlayFrame = -1;  // drawn over the frame: the next one lays its overlay whole
+      if (lockSign->layoutPending || lockSignWidth != configuration.screenWidth ||
+          lockSignHeight != configuration.screenHeight) {
+        lockSignWidth = configuration.screenWidth;
+        lockSignHeight = configuration.screenHeight;
+        lockSign->Layout();
+      }
+      lockSign->Paint(&backBuffer, 0, 0);
+    }
+
     if (touchPointsSetting && touchPointsSetting->GetValor()) {
       const int32_t n = touchPoints.Count();
       for (int32_t i = 0; i < n; i++) {

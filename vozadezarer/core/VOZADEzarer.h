@@ -565,6 +565,11 @@ class TVOZADEzarer {
   // Application state kept on the engine (plain values the engine does not interpret).
   bool screenOff = false;
   DString lockText;          // stored text of the lock page
+  // A page drawn over every frame while the input is locked with the screen on (not owned;
+  // null: none): the sign that says so and names the way out. It is no page of the stack and
+  // takes no input; it is laid out again when the screen's size changes.
+  TVOZADEzarerElementPage* lockSign = nullptr;
+  int32_t lockSignWidth = 0, lockSignHeight = 0;  // the screen it was laid out for
   bool shuttingDown = false;
   bool broadcasting = false;  // painting is deferred while a broadcast runs
   bool paintAsked = false;

@@ -68,6 +68,9 @@ void TPageMain::OnCommand(TVOZADEzarerCommand& command) {
     chainEnds++;  // the start-up chain ends here
     // A trip the last run left goes on now, unless the continue question dropped it.
     app->Engine().ViajeAlIniciar();
+    // What the start found damaged or read back is told now, not over a start-up step's box
+    // (the tip, the language, a question): one box at a time. Once a run.
+    app->Engine().AvisaRecuperados();
   } else if (name == "splitterMoved" || name == "pageSizeChanged") {
     UpdateFrameOrientation();
   } else if (name == "repaint") {

@@ -182,12 +182,13 @@ TFuenteMapa::TModulo* TFuenteMapa::CargaModulo(const char* nombre, DString& erro
   return out;
 }
 
-bool TFuenteMapa::AbreSvg(const char* path, const TCalibracionSvg& cal, DString& error) {
+bool TFuenteMapa::AbreSvg(const char* path, const TCalibracionSvg& cal, DString& error, DString* porque) {
   Cierra();
   error = "";
   TModulo* m = CargaModulo(kPlugInSvg, error);
   if (!m) {
     Registra(error.c_str());
+    if (porque) *porque = error;
     return false;
   }
   // The plug-in's error text goes into the one log line of a failure.
@@ -202,6 +203,7 @@ bool TFuenteMapa::AbreSvg(const char* path, const TCalibracionSvg& cal, DString&
   if (!ok) {
     error.Dsprintf("The map %s cannot be opened: %s", path, err.ultimo.c_str());
     Registra(error.c_str());
+    if (porque) *porque = err.ultimo;
     return false;
   }
   const int32_t w = info->width, h = info->height < 0 ? -info->height : info->height;
@@ -211,6 +213,7 @@ bool TFuenteMapa::AbreSvg(const char* path, const TCalibracionSvg& cal, DString&
     m->cierra(info.get());
     error.Dsprintf("The map %s has no usable size or calibration", path);
     Registra(error.c_str());
+    if (porque) *porque = "it has no usable size or calibration";
     return false;
   }
   // The size at scale 1 is all that is kept: each render opens the drawing at its scale.
@@ -577,12 +580,13 @@ bool TFuenteMapa::RenderSvg(double mpp, TRasterMundo& out) {
 
 // ---- Online maps ---------------------------------------------------------------------------
 
-bool TFuenteMapa::AbreTeselas(const char* path, DString& error) {
+bool TFuenteMapa::AbreTeselas(const char* path, DString& error, DString* porque) {
   Cierra();
   error = "";
   TModulo* m = CargaModulo(kPlugInTeselas, error);
   if (!m) {
     Registra(error.c_str());
+    if (porque) *porque = error;
     return false;
   }
   namespace fs = std::filesystem;
@@ -618,6 +622,7 @@ bool TFuenteMapa::AbreTeselas(const char* path, DString& error) {
     http_.reset();
     error.Dsprintf("The online map %s cannot be opened: %s", path, err.ultimo.c_str());
     Registra(error.c_str());
+    if (porque) *porque = err.ultimo;
     return false;
   }
   modulo_ = m;

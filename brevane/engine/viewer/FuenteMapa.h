@@ -97,10 +97,11 @@ class TFuenteMapa {
   static void SetCarpetaPlugIns(const char* folder);
 
   // Opens an SVG map (closing the current source). False, with the reason logged and in
-  // error, when the module or the file fails.
-  bool AbreSvg(const char* path, const TCalibracionSvg& cal, DString& error);
+  // error, when the module or the file fails; porque (when given) gets the reason alone (the
+  // plug-in's own text when the plug-in refused the file).
+  bool AbreSvg(const char* path, const TCalibracionSvg& cal, DString& error, DString* porque = nullptr);
   // Opens an online-map definition (".rmtx"). Tiles come later, from the worker.
-  bool AbreTeselas(const char* path, DString& error);
+  bool AbreTeselas(const char* path, DString& error, DString* porque = nullptr);
   void Cierra();
   ETipo Tipo() const { return tipo_; }
   const DString& Archivo() const { return archivo_; }

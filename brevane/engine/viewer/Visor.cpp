@@ -11,6 +11,7 @@
 #include "engine/Facade.h"
 #include "engine/GrabadorTrack.h"
 #include "engine/Journal.h"
+#include "engine/Languages.h"
 #include "engine/JsonReader.h"
 #include "engine/drawing/BitmapsMotor.h"
 #include "engine/places/Lugares.h"
@@ -566,9 +567,17 @@ bool TVisor_VelmoraTarvo::EfectoComanda(const TCommandVelmoraadv& c) {
       motor_.Grabador().Inicia();
       break;
     case 708:
-    case 291:
+    case 291: {
+      // A recording without a single point (the position never changed) is taken out at its
+      // stop: the user is told so, rather than finding no track.
+      const TTrack* grabada = motor_.Grabador().Actual();
+      const bool vacia = grabada && grabada->Puntos().empty() && motor_.Grabador().Estado() != 0;
       motor_.Grabador().Detiene();
+      if (vacia)
+        AvisaUsuario(TIdiomas::TextoActual('H', 3212, "Nothing was recorded: the position did not change while "
+                                                      "recording, so no track was kept."));
       break;
+    }
     case 292:
       motor_.Grabador().Pausa();
       break;
@@ -1110,18 +1119,7 @@ bool TVisor_VelmoraTarvo::AbreArchivo(const TStringNomFitx& file, DString& error
     mapaMostrado_ = nullptr;  // a map of a file, not of the data tree (MuestraMapa names its own)
   }
   if (ext == "svg") {
-    // A map of our own beside the town: placed as the town's map is.
-    TCalibracionSvg cal;
-    TStringNomFitx townJson;
-    townJson.Set_Path_y_Fitx(motor_.CarpetaDatos().c_str(), "town.json");
-    TJsonReader r;
-    if (r.Load(townJson))
-      if (const TJson* m = r.Object(r.Root(), "map", false)) {
-        r.Num(*m, "west", cal.oeste, false);
-        r.Num(*m, "north", cal.norte, false);
-        r.Num(*m, "metresPerUnit", cal.metrosPorUnidad, false);
-      }
-    ok = fuente_.AbreSvg(Path_Sistema(file).c_str(), cal, error);
+    ok = fuente_.AbreSvg(Path_Sistema(file).c_str(), CalibracionSvg(), error);
     OlvidaImagenMapa();
   } else if (ext == "rmtx") {
     ok = fuente_.AbreTeselas(Path_Sistema(file).c_str(), error);
@@ -1146,6 +1144,21 @@ bool TVisor_VelmoraTarvo::AbreArchivo(const TStringNomFitx& file, DString& error
   // A map source logs its own failure; the others are logged here (one line each).
   if (!ok && ext != "svg" && ext != "rmtx") Registra(error.c_str());
   return ok;
+}
+
+TCalibracionSvg TVisor_VelmoraTarvo::CalibracionSvg() const {
+  // A map of our own beside the town: placed as the town's map is.
+  TCalibracionSvg cal;
+  TStringNomFitx townJson;
+  townJson.Set_Path_y_Fitx(motor_.CarpetaDatos().c_str(), "town.json");
+  TJsonReader r;
+  if (r.Load(townJson))
+    if (const TJson* m = r.Object(r.Root(), "map", false)) {
+      r.Num(*m, "west", cal.oeste, false);
+      r.Num(*m, "north", cal.norte, false);
+      r.Num(*m, "metresPerUnit", cal.metrosPorUnidad, false);
+    }
+  return cal;
 }
 
 bool TVisor_VelmoraTarvo::Abre_Archivos(const VectorS<TStringNomFitx>& files, const TPointIG& point, int32_t flag) {

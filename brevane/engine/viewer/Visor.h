@@ -400,6 +400,13 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   // place, or none is drawn. A map opened from a file stays until a map is ticked. A map that
   // does not open is said to the user once. Runs before each paint.
   void SincronizaMapas();
+  // The tree's map mapa (a TMapaElemento, not owned) is drawn at the next look, whatever else
+  // is ticked (a map the user just opened).
+  void PideMapa(const TElementoGPS* mapa) { mapaPedido_ = mapa; }
+  // Whether a map file (".svg", ".rmtx") opens through its plug-in: opened aside and closed at
+  // once, the map shown stays. False with the reason (the plug-in's own when it refused the
+  // file) in porque.
+  bool PruebaMapa(const TStringNomFitx& file, DString& porque);
   TFuenteMapa& Fuente() { return fuente_; }
   // Tracks and routes opened from files.
   const std::vector<std::unique_ptr<TTrackRutaBase>>& Abiertos() const { return abiertos_; }
@@ -539,6 +546,9 @@ class TVisor_VelmoraTarvo : public TVisor_Velmora_Comun {
   // the source shows (null: none, or a map opened from a file). Compared, read only while valid.
   std::vector<std::pair<const TElementoGPS*, bool>> ticksMapas_;
   const TElementoGPS* mapaMostrado_ = nullptr;
+  const TElementoGPS* mapaPedido_ = nullptr;  // to be drawn at the next look (PideMapa)
+  // Where an SVG map of the user's is placed: as the town's map (the town data's "map").
+  TCalibracionSvg CalibracionSvg() const;
   TRasterMundo raster_;   // the source raster the frame is made from (online maps)
   std::shared_ptr<const TRasterMundo> rasterSvg_;  // the SVG render the frame is made from
   bool svgProvisional_ = false;  // rasterSvg_ stands in while the view's own render is drawn

@@ -70,9 +70,38 @@ void TVisor_VelmoraTarvo::AvisaFalloTeselas() {
                                {nombre.c_str()}));
 }
 
+bool TVisor_VelmoraTarvo::PruebaMapa(const TStringNomFitx& file, DString& porque) {
+  porque = "";
+  std::string ext = file.nom_fitx_ext();
+  const size_t punto = ext.rfind('.');
+  ext = punto == std::string::npos ? std::string() : ext.substr(punto + 1);
+  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  TFuenteMapa prueba([this](const char* text) { Registra(text); });
+  DString error;
+  bool ok = false;
+  if (ext == "svg")
+    ok = prueba.AbreSvg(Path_Sistema(file).c_str(), CalibracionSvg(), error, &porque);
+  else if (ext == "rmtx")
+    ok = prueba.AbreTeselas(Path_Sistema(file).c_str(), error, &porque);
+  else
+    porque = "not a map file (.svg, .rmtx)";
+  prueba.Cierra();
+  if (!ok && porque.IsEmpty()) porque = error;
+  J().Addf("viewer: map %s %s%s", file.c_str(), ok ? "reads" : "does not read: ", ok ? "" : porque.c_str());
+  return ok;
+}
+
 void TVisor_VelmoraTarvo::SincronizaMapas() {
   std::vector<std::pair<const TElementoGPS*, bool>> ahora;
   ColectaMapas(motor_.Pueblo().Raiz(), ahora);
+  // A map the user just opened is drawn, whatever else is ticked.
+  const TElementoGPS* pedido = mapaPedido_;
+  mapaPedido_ = nullptr;
+  if (pedido && TElementoGPS::EsValido(pedido) && pedido->GetActivo()) {
+    ticksMapas_ = ahora;
+    mapaIntentado_ = true;
+    return MuestraMapa(pedido);
+  }
   if (ahora == ticksMapas_) return;
   const std::vector<std::pair<const TElementoGPS*, bool>> antes = std::move(ticksMapas_);
   ticksMapas_ = ahora;

@@ -4,12 +4,16 @@
 // the limit; below it the lock is armed again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "AppTestKit.h"
+#include "FramePicture.h"
 #include "PropertiesKit.h"
 #include "controls/ElementTextBox.h"
 #include "pages/device/PageBlocker.h"
+#include "pages/device/PageLockSign.h"
 #include "pages/properties/PageProperties3.h"
 #include "KeyCodes.h"
 
@@ -117,4 +121,63 @@ TEST(AppSpeedLock, NoLimitReleasesOnlyTheSpeedLock) {
       });
     });
   });
+}
+
+// The pixels of a rectangle of the last frame.
+std::vector<uint32_t> SpeedLockPixels(AppDriver& d, int32_t x, int32_t y, int32_t w, int32_t h) {
+  std::vector<uint32_t> out;
+  for (int32_t j = y; j < y + h; j++)
+    for (int32_t i = x; i < x + w; i++) out.push_back(FrameRgb(*d.Offscreen(), i, j));
+  return out;
+}
+
+// Driving above the limit the input stays locked for minutes: a sign stays on screen all that
+// time (the one-second notices come and go, the map moves under it) and names the ways out;
+// once the car is below the limit the lock opens and the sign goes. Landscape and portrait.
+TEST(AppSpeedLock, ASignStaysWhileTheInputIsLockedAndNamesTheWayOut) {
+  for (const auto& size : {std::make_pair(800, 480), std::make_pair(480, 800)}) {
+    SCOPED_TRACE(std::to_string(size.first) + "x" + std::to_string(size.second));
+    AppDriver driver(R"({"settings": {"mode.onRoad": 1, "safety.speedLockLimit": 20}})");
+    driver.SetWindowSize(size.first, size.second);
+    std::string text, ways;
+    std::vector<uint32_t> locked, later, unlocked;
+    driver.Run("", [&](AppDriver& d) {
+      SpeedLockDrive(d, 50);
+      d.After(8000, [&](AppDriver& d2) {
+        ASSERT_TRUE(SpeedLocked(d2));
+        EXPECT_EQ(OpenTop<TPageBlocker>(d2), nullptr) << "the notice went: " << d2.PageStack();
+        TPageLockSign* sign = d2.App()->lockSign;
+        ASSERT_NE(sign, nullptr);
+        ASSERT_EQ(d2.UI()->lockSign, sign);
+        text = sign->lblText->label.c_str();
+        ways = sign->lblSubtext->label.c_str();
+        // Inside the window, at its foot.
+        EXPECT_GE(sign->left, 0);
+        EXPECT_LE(sign->left + sign->width, size.first);
+        EXPECT_LE(sign->top + sign->height, size.second);
+        EXPECT_GT(sign->top, size.second / 2);
+        const int32_t x = sign->left, y = sign->top, w = sign->width, h = sign->height;
+        locked = SpeedLockPixels(d2, x, y, w, h);
+        // A tap: the notice comes and goes, the sign stays.
+        d2.Offscreen()->InjectClick(size.first / 2, size.second / 3);
+        d2.After(20000, [&, x, y, w, h](AppDriver& d3) {
+          later = SpeedLockPixels(d3, x, y, w, h);
+          SpeedLockDrive(d3, 5);
+          d3.After(4000, [&, x, y, w, h](AppDriver& d4) {
+            EXPECT_FALSE(d4.UI()->inputLocked);
+            EXPECT_EQ(d4.App()->lockSign, nullptr);
+            unlocked = SpeedLockPixels(d4, x, y, w, h);
+          });
+        });
+      });
+    });
+    EXPECT_EQ(text, "Driving: the screen is locked");
+    EXPECT_NE(ways.find("Touch and hold the screen for 2 seconds to unlock"), std::string::npos) << ways;
+    EXPECT_NE(ways.find("Or hold F12"), std::string::npos) << ways;
+    // On screen: a white card, the same 20 seconds later over the moving map, gone with the lock.
+    ASSERT_FALSE(locked.empty());
+    EXPECT_GT(std::count(locked.begin(), locked.end(), 0xFFFFFFu), static_cast<long>(locked.size() / 2));
+    EXPECT_TRUE(later == locked) << "the sign stays";
+    EXPECT_FALSE(unlocked == locked) << "the sign goes with the lock";
+  }
 }

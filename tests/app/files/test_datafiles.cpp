@@ -185,7 +185,8 @@ TEST(AppDataFiles, OpenAFileOpensADataFileOnceAndSaysWhyNot) {
       {"trip.json", 1, nullptr, "trip.json"},
       {"walks.json", 1, nullptr, "harbour_walks.json"},
       {"walks.json", 1, "walks.json is open already", "harbour_walks.json"},
-      {"harbour.svg", 1, "harbour.svg is a map, not a data file", "harbour_walks.json"},
+      // A map opens as a map (Data > Maps), not as a data file.
+      {"harbour.svg", 1, nullptr, "harbour_walks.json"},
   };
   AppDriver driver;
   size_t done = 0;

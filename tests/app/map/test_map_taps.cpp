@@ -253,7 +253,17 @@ TEST(AppFirstTap, AfterTheArrivalNoticeClosedItselfTheToolBarsActAtTheFirstTap) 
               {"Record", [](AppDriver& dd) { return MapPage(dd)->btnTrackActivate; },
                [](AppDriver& dd, int32_t) { EXPECT_EQ(MapTapsRecording(dd), 1); }, none},
               {"Stop the track", [](AppDriver& dd) { return MapPage(dd)->btnTrackStop; },
-               [](AppDriver& dd, int32_t) { EXPECT_EQ(MapTapsRecording(dd), 0); }, none},
+               [](AppDriver& dd, int32_t) {
+                 EXPECT_EQ(MapTapsRecording(dd), 0);
+                 // Standing at the arrival, the recording got no point: its stop says so, and
+                 // the notice is put away before the next button.
+                 if (TPageMessageBox* box = OpenTop<TPageMessageBox>(dd)) {
+                   EXPECT_EQ(std::string(box->text.c_str()).rfind("Nothing was recorded", 0), 0u) << box->text.c_str();
+                   box->ClosePage(true);
+                   dd.UI()->CloseMarkedPages(false);
+                 }
+               },
+               none},
               {"+", [](AppDriver& dd) { return MapPage(dd)->btnZoomIn; },
                [](AppDriver& dd, int32_t before) { EXPECT_LT(MapTapsStep(dd), before) << "zoomed in"; }, MapTapsStep},
           };

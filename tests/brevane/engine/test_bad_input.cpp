@@ -210,26 +210,28 @@ TEST_F(BadInputTest, AGarbledConfigurationFileKeepsTheDefaults) {
   EXPECT_STREQ(engine_->Config().barrasDatos.GetValor().c_str(), "505");
 }
 
-TEST_F(BadInputTest, AHugeConfigurationFileKeepsTheDefaultsAndIsKeptUntilASettingChanges) {
+// A settings file grown past the limit (here a real one followed by 100 MB of zeros, as a
+// file system may leave it after a power cut): its beginning is read and used, and the file is
+// kept aside whole before the settings are written again.
+TEST_F(BadInputTest, AHugeConfigurationFileGivesItsBeginningAndIsKeptAsideWhole) {
   namespace fs = std::filesystem;
   fs::create_directories(AppData());
   const std::string file = AppData() + "/brevane.cfg";
   Escribe(file, "window.width=1024\n");
   fs::resize_file(file, 100u << 20);  // sparse: nothing is written
   engine_->Inicializa0();
-  EXPECT_EQ(engine_->Config().ventanaAncho.GetValor(), 800);
+  EXPECT_EQ(engine_->Config().ventanaAncho.GetValor(), 1024);
   bool logged = false;
   for (const std::string& l : engine_->LineasLog())
-    logged = logged || l == "Configuration not read, defaults kept: " + file + ": larger than 8388608 bytes, not read";
+    logged = logged || l.find("The settings file " + file + " is damaged (larger than 8388608 bytes") == 0;
   EXPECT_TRUE(logged);
-  engine_->SaveGPSParams();
-  EXPECT_EQ(fs::file_size(file), 100u << 20) << "saved over without a change";
-  engine_->Config().ventanaAncho.SetValor(900);
+  ASSERT_TRUE(fs::exists(file + ".damaged"));
+  EXPECT_EQ(fs::file_size(file + ".damaged"), 100u << 20) << "kept whole";
   engine_->SaveGPSParams();
   EXPECT_LT(fs::file_size(file), 4096u);
   std::ifstream f(file);
   const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  EXPECT_NE(text.find("window.width=900"), std::string::npos);
+  EXPECT_NE(text.find("window.width=1024"), std::string::npos);
 }
 
 TEST_F(BadInputTest, ABrokenStoredCommandListFallsBackToTheDemoList) {

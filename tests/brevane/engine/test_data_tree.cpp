@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "EngineFixture.h"
@@ -806,6 +808,91 @@ TEST_F(DataCommandsTest, PlayingAnElementReplaysATrackOrCentresAPoint) {
   EXPECT_NEAR(visor_->GetCentro().x, slipway->GetPunto().x, 1e-6);
   EXPECT_FALSE(visor_->PlayElemContenedor(a_));
   EXPECT_TRUE(Journal("viewer: PlayElemContenedor(C) -> true"));
+}
+
+
+// A saved data file that does not read whole gives the elements of its beginning: it is cut
+// after the last whole entry where the damage starts (inside a track, its points before the
+// cut; inside an element, the elements before it), a number cut short is not taken, and a
+// damaged file is kept aside before anything writes its name.
+TEST(DataFileRescue, TheBeginningOfADamagedFileReadsAndTheFileIsKeptAside) {
+  const std::string whole =
+      "{\"name\": \"Walks\", \"items\": [\n"
+      " {\"kind\": \"waypoint\", \"name\": \"Gate\", \"point\": [-28.0, 46.0]},\n"
+      " {\"kind\": \"waypoint\", \"name\": \"Bench\", \"point\": [-28.001, 46.001]},\n"
+      " {\"kind\": \"track\", \"name\": \"Loop\", \"colour\": \"#FF0000\", \"points\": [[-28.0, 46.0], "
+      "[-28.001, 46.001], [-28.002, 46.002]]}\n"
+      "]}\n";
+  auto upTo = [&whole](const std::string& mark, int32_t extra) {
+    return whole.substr(0, whole.find(mark) + static_cast<size_t>(extra));
+  };
+  std::string scrambled = whole;
+  for (size_t i = whole.find("{\"kind\": \"track\""); i < whole.size(); i += 7) scrambled[i] = '\x01';
+  const struct {
+    const char* what;
+    std::string text;
+    const char* read;  // the elements, "name(points)" for lines; nullptr: nothing reads
+  } cases[] = {
+      {"cut in a track's last point", upTo("-28.002", 3), "Gate Bench Loop(2)"},
+      {"cut in a number", upTo("46.002", 2), "Gate Bench Loop(2)"},
+      {"cut before a waypoint's point", upTo("\"Bench\"", 8), "Gate"},
+      {"cut in the first name", upTo("Gate", 2), nullptr},
+      {"bytes written over the track", scrambled, "Gate Bench"},
+      {"garbage after a whole file", whole + "\x02\x03 tail", "Gate Bench Loop(3)"},
+      {"empty", "", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string got;
+    int32_t tries = 0;
+    const bool read = ArchivoDatos::Rescata(c.text, [&](const std::string& t) {
+      tries++;
+      DString title, error;
+      VectorP<TElementoGPS> out(0, 10, true);
+      if (!ArchivoDatos::LeeTexto(t, "walks.json", title, out, error) || out.Count() == 0) return false;
+      got.clear();
+      for (int32_t i = 0; i < out.Count(); i++) {
+        if (!got.empty()) got += " ";
+        got += out.At(i)->GetNombre().c_str();
+        if (auto* line = dynamic_cast<TTrackRutaBase*>(out.At(i))) got += "(" + std::to_string(line->Puntos().size()) + ")";
+      }
+      return true;
+    });
+    EXPECT_EQ(read, c.read != nullptr);
+    if (c.read) {
+      EXPECT_EQ(got, c.read);
+    }
+    EXPECT_LE(tries, 8);
+  }
+
+  // The whole way: what read is given, the file goes aside and says where.
+  TempFolder folder("rescue");
+  const std::string path = folder.path() + "/walks.json";
+  const std::string kept = upTo("-28.002", 3);
+  std::ofstream(path, std::ios::binary) << kept;
+  std::ofstream(path + ".damaged", std::ios::binary) << "an earlier one";
+  std::vector<std::string> given;
+  TArchivoDanado danado;
+  std::string taken;
+  const ArchivoDatos::ELecturaGuardado lectura = ArchivoDatos::LeeGuardado(
+      TStringNomFitx(path.c_str()),
+      [&](const std::string& t, bool parcial, DString& e) {
+        DString title;
+        VectorP<TElementoGPS> out(0, 10, true);
+        given.push_back(parcial ? "part" : "whole");
+        return ArchivoDatos::LeeTexto(t, path.c_str(), title, out, e);
+      },
+      danado, nullptr, &taken);
+  EXPECT_EQ(lectura, ArchivoDatos::ELecturaGuardado::Parcial);
+  EXPECT_EQ(given.front(), "whole");
+  EXPECT_TRUE(danado.parcial);
+  EXPECT_EQ(std::string(danado.apartado.c_str()), path + ".damaged-2");
+  EXPECT_FALSE(std::filesystem::exists(path)) << "kept aside";
+  EXPECT_EQ(Slurp(path + ".damaged-2"), kept);
+  EXPECT_EQ(Slurp(path + ".damaged"), "an earlier one");
+  EXPECT_NE(taken.find("Loop"), std::string::npos);
+  EXPECT_FALSE(danado.motivo.IsEmpty());
+  EXPECT_NE(std::string(ArchivoDatos::TextoAviso(danado).c_str()).find(path + ".damaged-2"), std::string::npos);
 }
 
 }  // namespace
