@@ -479,7 +479,7 @@ void TVisor_VelmoraTarvo::ActualizaCampos(double ms) {
   // counts the clock's time since the one before (steps come at least 200 ms apart, often
   // more); the averages are the steps' speeds weighted by their time, so they come from the
   // same samples as the maximum and never exceed it.
-  const double recorrida = viajePrevio_ + e.vuelta * sim_.Longitud() + e.distancia;
+  const double recorrida = e.vuelta * sim_.Longitud() + e.distancia;
   const double dt = ultimoPasoViaje_ >= 0 && ms > ultimoPasoViaje_ ? (ms - ultimoPasoViaje_) / 1000.0 : 0;
   ultimoPasoViaje_ = ms;
   if (e.parado) {
