@@ -455,7 +455,7 @@ void TPageArbolDeDatos::OnCommand(TVOZADEzarerCommand& command) {
   if (name == "load") {
     if (rootRow) AddRootRow();
     move.Reset();
-    Reload();
+    LoadRootChildren();
     if (focusToFirstVisibleElementOnLoad) {
       if (lstItems->items.Count() > 0) {
         SetFocusedElement(lstItems);
@@ -541,7 +541,7 @@ void TPageArbolDeDatos::OnCommand(TVOZADEzarerCommand& command) {
       lstItems->selectedIndex = -1;
       if (!searchText.IsEmpty()) app->Engine().Config().textoBusquedaArbol.SetValor(searchText.c_str());
       if (rootRow) AddRootRow();
-      Reload();
+      LoadRootChildren();
       lstItems->scrollBar.scrollOffset = 0;
       if (!searchText.IsEmpty()) Info("{H312}");
     }
@@ -554,7 +554,7 @@ void TPageArbolDeDatos::OnCommand(TVOZADEzarerCommand& command) {
       lstItems->selectedIndex = -1;
       app->Engine().Config().textoBusquedaArbol.SetValor(searchText.c_str());
       if (rootRow) AddRootRow();
-      Reload();
+      LoadRootChildren();
       lstItems->scrollBar.scrollOffset = 0;
     }
   } else if (name == "filterTrackCategoriesSelect") {

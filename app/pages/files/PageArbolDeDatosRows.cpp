@@ -248,7 +248,7 @@ void TPageArbolDeDatos::Collapse(TElementoGPS* element) {
   Invalidate();
 }
 
-void TPageArbolDeDatos::Reload() {
+void TPageArbolDeDatos::LoadRootChildren() {
   if (!root) return;
   TRelojTierra busyClock(true);
   LoadChildren(root, true);
@@ -305,6 +305,10 @@ void TPageArbolDeDatos::Refresh(const DString& argument, int32_t value, TElement
     return;
   }
   ShowTitle();
+  // The row chosen stays chosen where its element is still listed and the viewer names no
+  // other (a change of language renames the rows, it does not move the choice).
+  TTreeItem* chosenRow = SelectedRow();
+  TElementoGPS* chosenElement = chosenRow && Knows(chosenRow->Element()) ? chosenRow->Element() : nullptr;
   lstItems->items.Clear(true);
   lstItems->selectedIndex = -1;
   move.Reset();
@@ -312,8 +316,9 @@ void TPageArbolDeDatos::Refresh(const DString& argument, int32_t value, TElement
   const bool restore = keepScroll || justUnchecked || (value & 0x200);
   const float offset = lstItems->scrollBar.scrollOffset;
   lstItems->scrollBar.scrollOffset = 0;
-  Reload();
+  LoadRootChildren();
   if (restore) lstItems->scrollBar.scrollOffset = offset;
+  if (chosenElement) lstItems->selectedIndex = RowOf(chosenElement);
   TVOZADEzarerCommand selected(nullptr, "zarnEngine_cambiadoObjetoSeleccionado");
   OnCommand(selected);
   if (buttonsFlag) SelectionChanged();

@@ -36,6 +36,7 @@ class TPageMenuAddress : public TVOZADEzarerElementPage {
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   void OnCommand(TVOZADEzarerCommand& command) override;
+  void OnRebuilt() override;
   // With the focus in the field, Up and Down move through the places found and Return takes
   // the one selected (the first when none is); Return in the number step is OK.
   void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
