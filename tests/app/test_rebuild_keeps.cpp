@@ -12,7 +12,13 @@
 #include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "RebuildKit.h"
+#include "controls/ElementCheckBox.h"
+#include "controls/ElementComboBox.h"
+#include "controls/ElementSliderBox.h"
+#include "controls/ElementTextBox.h"
 #include "engine/Elements.h"
+#include "pages/device/PageChooseLanguage.h"
+#include "pages/device/PageKeysSelector.h"
 #include "pages/files/PageArbolDeDatos.h"
 
 namespace {
@@ -108,4 +114,206 @@ TEST(AppRebuildKeeps, AListShowsWhatItShowedAtTheNewSizeRebuiltOnceAndTheProgram
       });
     });
   }
+}
+
+
+
+
+
+// ---- what a rebuild used to forget ----
+
+namespace {
+
+// A page to open, what the user does there, and what must hold after each change of a run
+// (and at its end).
+struct KeepCase {
+  const char* what;
+  AppDriver::Step open;
+  AppDriver::Step act;
+  AppDriver::Step check;
+  std::vector<Change> changes = {rebuild::kFullScreen, rebuild::kFullScreen};
+};
+
+void CheckAfterEach(AppDriver& d, const KeepCase* c, size_t at) {
+  if (at == c->changes.size()) return;
+  rebuild::Apply(d, c->changes[at]);
+  d.After(rebuild::kSettleMs, [c, at](AppDriver& dd) {
+    SCOPED_TRACE(c->changes[at].name);
+    c->check(dd);
+    CheckAfterEach(dd, c, at + 1);
+  });
+}
+
+void RunKeepCases(const std::vector<KeepCase>& cases) {
+  for (const KeepCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppDriver driver(R"({"simulation": {"hold": true}})");
+    driver.SetWindowSize(800, 480);
+    driver.SetScreen(1920, 1080);
+    driver.Run("", [&c](AppDriver& d) {
+      c.open(d);
+      d.After(300, [&c](AppDriver& d1) {
+        c.act(d1);
+        d1.After(300, [&c](AppDriver& d2) { CheckAfterEach(d2, &c, 0); });
+      });
+    });
+  }
+}
+
+// Types text into field as keys do (each character to the focused field).
+void TypeInto(TVOZADEzarerElementTextBox* field, const char* text) {
+  ASSERT_NE(field, nullptr);
+  field->GetPage()->GetOutermostPage()->SetFocusedElement(field, true);
+  for (const char* p = text; *p; p++) {
+    bool handled = false, handled2 = false;
+    field->OnChar(*p, handled, handled2, 0);
+  }
+}
+
+// The top page as T; a failed expectation when it is another.
+template <class T>
+T* Expect(AppDriver& d) {
+  T* page = Top<T>(d);
+  EXPECT_NE(page, nullptr) << d.PageStack();
+  return page;
+}
+
+}  // namespace
+
+// Item: typed values and choices a rebuild lost.
+TEST(AppRebuildKeeps, TypedValuesAndChoicesStay) {
+  std::vector<KeepCase> cases;
+  cases.push_back({"find an address, street step",
+                   [](AppDriver& d) { d.App()->ExecuteCommandNumber(272); },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageMenuAddress>(d);
+                     if (!page) return;
+                     TypeKeys(d, u"KESTREL");
+                     ASSERT_TRUE(ChooseAddress(d, page, "Harbour (Kestrelhaven, Westmark)"));
+                     TypeKeys(d, u"HAR");
+                   },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageMenuAddress>(d);
+                     if (!page) return;
+                     EXPECT_EQ(page->searchStep, 1);
+                     EXPECT_STREQ(page->txtValue->value.c_str(), "HAR");
+                     EXPECT_GE(RowWithText(page->ltbResult, "Harbour Street"), 0);
+                     EXPECT_EQ(page->focusedElement, page->txtValue);
+                   }});
+  cases.push_back({"find an address, number step",
+                   [](AppDriver& d) { d.App()->ExecuteCommandNumber(272); },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageMenuAddress>(d);
+                     if (!page) return;
+                     TypeKeys(d, u"KESTREL");
+                     ASSERT_TRUE(ChooseAddress(d, page, "Harbour (Kestrelhaven, Westmark)"));
+                     TypeKeys(d, u"HARB");
+                     ASSERT_TRUE(ChooseAddress(d, page, "Harbour Street"));
+                     TypeKeys(d, u"7");
+                   },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageMenuAddress>(d);
+                     if (!page) return;
+                     EXPECT_EQ(page->searchStep, 2);
+                     EXPECT_STREQ(page->place.calle.c_str(), "Harbour Street");
+                     EXPECT_STREQ(page->txtValue->value.c_str(), "7");
+                   }});
+  cases.push_back({"go by bearing and distance",
+                   [](AppDriver& d) { d.App()->ExecuteCommandNumber(2470); },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageMenuGotoByCourseAndDistance>(d);
+                     if (!page) return;
+                     TypeInto(page->txtBearing, "45");
+                     TypeInto(page->txtDistance, "500");
+                     d.Command("refresh");
+                     static_cast<TVOZADEzarerElementCheckBox*>(page->chkFixRoute)->checked = true;
+                     ASSERT_TRUE(page->btnOk->enabled);
+                   },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageMenuGotoByCourseAndDistance>(d);
+                     if (!page) return;
+                     EXPECT_STREQ(page->txtBearing->value.c_str(), "45");
+                     EXPECT_STREQ(page->txtDistance->value.c_str(), "500");
+                     EXPECT_TRUE(static_cast<TVOZADEzarerElementCheckBox*>(page->chkFixRoute)->checked);
+                     EXPECT_TRUE(page->btnOk->enabled);
+                     EXPECT_EQ(page->focusedElement, page->txtDistance);
+                   }});
+  cases.push_back({"route simulator, to a saved destination",
+                   [](AppDriver& d) { d.App()->ExecuteCommandNumber(807); },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageRouteSimulator>(d);
+                     if (!page) return;
+                     for (int32_t i = 0; i < page->cbbTo->listBox->items.Count(); i++)
+                       if (page->cbbTo->listBox->items.At(i)->userValue == 8) page->cbbTo->SetSelectedIndex(i);
+                     TVOZADEzarerCommand chosen(page->cbbTo, "toChanged");
+                     chosen.result = true;
+                     page->OnCommand(chosen);
+                     auto* saved = Expect<TPageMenuMyDestinations>(d);
+                     if (!saved) return;
+                     const int32_t row = RowWithText(saved->lstItems, "Old Chapel");
+                     ASSERT_GE(row, 0) << JoinedRowTexts(saved->lstItems, "|");
+                     saved->lstItems->selectedIndex = row;
+                     d.Command("ok");
+                   },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageRouteSimulator>(d);
+                     if (!page) return;
+                     EXPECT_STREQ(page->end.nombre.c_str(), "Old Chapel");
+                     EXPECT_TRUE(page->btnOk->enabled);
+                     EXPECT_TRUE(page->lblTo->visible);
+                     EXPECT_STREQ(page->cbbTo->value.c_str(), "Saved destinations");
+                   }});
+  cases.push_back({"sign in, I have an account",
+                   [](AppDriver& d) { d.App()->ExecuteCommandNumber(545); },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageLoginPasswordInputBox>(d);
+                     if (!page) return;
+                     d.Command("userAlready");
+                     TypeInto(page->txtLogin, "ana@example.org");
+                     page->chkRemember->checked = true;
+                   },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageLoginPasswordInputBox>(d);
+                     if (!page) return;
+                     EXPECT_EQ(page->form, TPageLoginPasswordInputBox::kSignIn);
+                     EXPECT_EQ(page->sliderMain->layoutCardIndex, 1) << "the sign-in form, not the welcome";
+                     EXPECT_STREQ(page->txtLogin->value.c_str(), "ana@example.org");
+                     EXPECT_TRUE(page->chkRemember->checked);
+                     EXPECT_EQ(page->focusedElement, page->txtLogin);
+                   }});
+  cases.push_back({"language ticked, not yet confirmed",
+                   [](AppDriver& d) { d.App()->ExecuteCommandNumber(199); },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageChooseLanguage>(d);
+                     if (!page) return;
+                     page->lstItems->selectedIndex = 1;
+                     d.Command("listBoxElementSelectedIndexChanged");
+                   },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageChooseLanguage>(d);
+                     if (!page) return;
+                     EXPECT_EQ(page->selected, 1);
+                     EXPECT_EQ(page->lstItems->selectedIndex, 1);
+                     EXPECT_TRUE(page->lstItems->items.At(1)->checked);
+                     EXPECT_FALSE(page->lstItems->items.At(0)->checked);
+                   }});
+  cases.push_back({"keys, a key given another command",
+                   [](AppDriver& d) { d.App()->ExecuteCommandNumber(546); },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageKeysSelector>(d);
+                     if (!page) return;
+                     TVOZADEzarerElementComboBox* combo = page->Combos().at(0);
+                     combo->listBox->selectedIndex = combo->GetSelectedIndex() == 0 ? 1 : 0;
+                     Send(page, "comboBoxValueChanged", "", combo);
+                     ASSERT_TRUE(page->btnOk->enabled);
+                   },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageKeysSelector>(d);
+                     if (!page) return;
+                     EXPECT_TRUE(page->changed);
+                     EXPECT_TRUE(page->btnOk->enabled) << "OK follows the change shown";
+                     TVOZADEzarerElementComboBox* combo = page->Combos().at(0);
+                     EXPECT_STREQ(combo->value.c_str(), combo->listBox->items.At(combo->GetSelectedIndex())->text.c_str());
+                   }});
+  RunKeepCases(cases);
 }

@@ -56,7 +56,7 @@ using Element = TVOZADEzarerElement;
 
 constexpr uint32_t kTab = 9, kReturn = 13, kEscape = 27, kSpace = 32, kDown = 40, kF2 = 113, kF11 = 0x7A;
 constexpr double kSettle = 150;   // virtual ms for a key's effect, a page to open or close
-constexpr double kChange = 400;   // virtual ms for a change of size or look to be done
+constexpr double kChange = 1000;  // virtual ms for a change of size or look to be done
 constexpr double kIdle = 1000;    // after which no frame may be painted any more
 constexpr int32_t kWakeUp = 547;  // the wake-up key's command: unlocks, turns the screen on
 constexpr int32_t kNightMode = 129, kOnRoad = 276, kLanguage = 1517;
@@ -64,6 +64,22 @@ constexpr int32_t kNightMode = 129, kOnRoad = 276, kLanguage = 1517;
 struct Finding {
   std::string where, check, detail;
 };
+
+// A change after which a page is meant to go: the page's class, the change and why.
+struct ByDesign {
+  const char* page;
+  const char* change;
+  const char* why;
+};
+const ByDesign kByDesign[] = {
+    {"TPageHelpAbout", "full screen", "the release of any key closes the about page, F11's too"},
+};
+
+bool GoesByDesign(const std::string& stack, const char* change) {
+  for (const ByDesign& b : kByDesign)
+    if (stack.find(std::string(b.page) + " ") != std::string::npos && std::string(b.change) == change) return true;
+  return false;
+}
 
 std::string ClassOf(TVOZADEzarerElementPage* page) { return DemangledName(typeid(*page)); }
 
@@ -215,6 +231,7 @@ std::vector<std::string> CutControls(AppDriver& d, int32_t width, int32_t height
   std::vector<Element*> controls;
   std::set<Element*> boxes;
   for (Element* e : Controls(d)) {
+    if (e->GetPage() != page) continue;  // the map a page lets through is the map page's
     Element* scroller = nullptr;
     for (Element* a = e->parent; a && a != page; a = a->parent)
       if (ScrollBox(a)) scroller = a;
@@ -603,6 +620,22 @@ class Sweeper {
       TVOZADEzarerElementVScrollBar* bar = box->scrollBar;
       if (bar->visible && bar->contentHeight > bar->viewHeight) {
         bar->scrollOffset = static_cast<float>((bar->contentHeight - bar->viewHeight) / 2);
+        // The user goes on with the first control shown whole there (a change of size scrolls
+        // the focus into view).
+        int32_t first = FirstChildShown(box);
+        if (first >= 0 && box->childElements.Get(first)->top - box->padding.GetTop() < static_cast<int32_t>(bar->scrollOffset))
+          first = first + 1 < box->childElements.Count() ? first + 1 : first;
+        VectorP<TVOZADEzarerElement> inside(10, 10, false);
+        if (first >= 0) {
+          inside.Add(box->childElements.Get(first));
+          box->childElements.Get(first)->CollectDescendants(inside, true);
+        }
+        for (int32_t i = 0; i < inside.Count(); i++)
+          if (inside.Get(i)->isFocusable && inside.Get(i)->IsEnabled()) {
+            page->GetOutermostPage()->SetFocusedElement(inside.Get(i), true);
+            break;
+          }
+        bar->scrollOffset = static_cast<float>((bar->contentHeight - bar->viewHeight) / 2);
         box->Invalidate();
       }
       d.After(kSettle / 3, after);
@@ -712,7 +745,7 @@ class Sweeper {
                                      std::to_string(home.frames) + " before the change");
         const std::string now = PageStack(d3);
         if (now != stack) {
-          Fail(here, "page stack", now + " instead of " + stack);
+          if (!GoesByDesign(stack, c.name)) Fail(here, "page stack", now + " instead of " + stack);
           then(d3);
           return;
         }

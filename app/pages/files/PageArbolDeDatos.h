@@ -208,6 +208,7 @@ class TPageArbolDeDatos : public TVOZADEzarerElementPage {
   bool filterBox = false;
   bool hasChildrenAnswer = false;
   TElementoGPS* chosen = nullptr;
+  TElementoGPS* keptChoice = nullptr;  // the chosen row's element while the page is rebuilt
   int32_t levelValues[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   bool buttonsFlag = false;
   TMoveAnimation move;

@@ -70,6 +70,9 @@ int32_t TPageArbolDeDatos::SingleInstanceMatch(const TVOZADEzarerElementPage& ne
 }
 
 void TPageArbolDeDatos::Detach() {
+  // A rebuild chooses the same element's row again, whatever the rows are called now.
+  TTreeItem* chosenRow = SelectedRow();
+  keptChoice = chosenRow && Knows(chosenRow->Element()) ? chosenRow->Element() : nullptr;
   if (lstItems) {
     lstItems->callbackData = nullptr;
     lstItems->afterPaintCallback = nullptr;
@@ -456,6 +459,10 @@ void TPageArbolDeDatos::OnCommand(TVOZADEzarerCommand& command) {
     if (rootRow) AddRootRow();
     move.Reset();
     LoadRootChildren();
+    if (rebuilding && keptChoice && Knows(keptChoice) && RowOf(keptChoice) >= 0) {
+      lstItems->selectedIndex = RowOf(keptChoice);
+      lstItems->EnsureItemVisible(lstItems->selectedIndex);
+    }
     if (focusToFirstVisibleElementOnLoad) {
       if (lstItems->items.Count() > 0) {
         SetFocusedElement(lstItems);

@@ -305,10 +305,6 @@ void TPageArbolDeDatos::Refresh(const DString& argument, int32_t value, TElement
     return;
   }
   ShowTitle();
-  // The row chosen stays chosen where its element is still listed and the viewer names no
-  // other (a change of language renames the rows, it does not move the choice).
-  TTreeItem* chosenRow = SelectedRow();
-  TElementoGPS* chosenElement = chosenRow && Knows(chosenRow->Element()) ? chosenRow->Element() : nullptr;
   lstItems->items.Clear(true);
   lstItems->selectedIndex = -1;
   move.Reset();
@@ -318,7 +314,6 @@ void TPageArbolDeDatos::Refresh(const DString& argument, int32_t value, TElement
   lstItems->scrollBar.scrollOffset = 0;
   LoadRootChildren();
   if (restore) lstItems->scrollBar.scrollOffset = offset;
-  if (chosenElement) lstItems->selectedIndex = RowOf(chosenElement);
   TVOZADEzarerCommand selected(nullptr, "zarnEngine_cambiadoObjetoSeleccionado");
   OnCommand(selected);
   if (buttonsFlag) SelectionChanged();
