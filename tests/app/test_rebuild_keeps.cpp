@@ -11,9 +11,11 @@
 #include "AppDriver.h"
 #include "AppTestKit.h"
 #include "AppTestPages.h"
+#include "PlacePickerKit.h"
 #include "RebuildKit.h"
 #include "controls/ElementCheckBox.h"
 #include "controls/ElementComboBox.h"
+#include "controls/ElementRepeater.h"
 #include "controls/ElementSliderBox.h"
 #include "controls/ElementTextBox.h"
 #include "engine/Elements.h"
@@ -115,10 +117,6 @@ TEST(AppRebuildKeeps, AListShowsWhatItShowedAtTheNewSizeRebuiltOnceAndTheProgram
     });
   }
 }
-
-
-
-
 
 // ---- what a rebuild used to forget ----
 
@@ -314,6 +312,155 @@ TEST(AppRebuildKeeps, TypedValuesAndChoicesStay) {
                      EXPECT_TRUE(page->btnOk->enabled) << "OK follows the change shown";
                      TVOZADEzarerElementComboBox* combo = page->Combos().at(0);
                      EXPECT_STREQ(combo->value.c_str(), combo->listBox->items.At(combo->GetSelectedIndex())->text.c_str());
+                   }});
+  RunKeepCases(cases);
+}
+
+namespace {
+
+// The data tree on top chooses its row of that name and answers OK, as a tap and OK do; the
+// pages that closed go.
+void ChooseInTree(AppDriver& d, const char* name) {
+  TPageArbolDeDatos* tree = Tree(d);
+  ASSERT_NE(tree, nullptr) << d.PageStack();
+  const int32_t row = RowWithText(tree->lstItems, name);
+  ASSERT_GE(row, 0) << JoinedRowTexts(tree->lstItems, "|");
+  tree->lstItems->selectedIndex = row;
+  d.Command("ok");
+  while (d.UI()->pages.Count() > 1 && d.UI()->GetTopPage()->closed)
+    d.UI()->ClosePage(d.UI()->GetTopPage(), !d.UI()->GetTopPage()->openerOwned);
+}
+
+// The save-changes dialog's check box of element i (after the template).
+TVOZADEzarerElementCheckBox* SaveBox(TPageInputSaveFiles* page, int32_t i) {
+  return dynamic_cast<TVOZADEzarerElementCheckBox*>(page->boxOptions->childElements.At(i + 1));
+}
+
+std::string Label(TVOZADEzarerElement* element) { return element ? element->label.c_str() : "(none)"; }
+
+}  // namespace
+
+// Item: a row chosen, or a box unticked, went back to the first after a rebuild, and the
+// action that followed hit another row.
+TEST(AppRebuildKeeps, SelectionsStaySoTheActionHitsTheRowChosen) {
+  std::vector<KeepCase> cases;
+  cases.push_back({"itinerary, the second stop chosen",
+                   [](AppDriver& d) { d.App()->ExecuteCommandNumber(2465); },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageMenuItinerary>(d);
+                     if (!page) return;
+                     ASSERT_GE(page->rptRepeater->childElements.Count(), 2) << d.PageStack();
+                     // A tap on the row: the row takes the focus and is chosen.
+                     page->SetFocusedElement(page->rptRepeater->childElements.Get(1), true);
+                     page->rptRepeater->SetSelectedIndex(1);
+                     d.Command("refreshButtons");
+                   },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageMenuItinerary>(d);
+                     if (!page) return;
+                     EXPECT_EQ(page->rptRepeater->GetSelectedIndex(), 1) << "Remove takes the stop chosen";
+                     EXPECT_TRUE(page->btnRemove->enabled);
+                   }});
+  cases.push_back({"save changes, the first element unticked",
+                   [](AppDriver& d) {
+                     TElementoGPS* root = d.App()->Engine().GetRaizDatos();
+                     ASSERT_GE(root->NumHijos(), 2);
+                     root->Hijo(0)->SetModificado(true);
+                     root->Hijo(1)->SetModificado(true);
+                     d.App()->ExecuteCommandNumber(503);
+                   },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageInputSaveFiles>(d);
+                     if (!page) return;
+                     ASSERT_EQ(page->elements.Count(), 2);
+                     SaveBox(page, 0)->checked = false;
+                   },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageInputSaveFiles>(d);
+                     if (!page) return;
+                     ASSERT_EQ(page->elements.Count(), 2) << "offered once";
+                     ASSERT_EQ(page->boxOptions->childElements.Count(), 3);
+                     EXPECT_FALSE(SaveBox(page, 0)->checked) << "Save writes only what stays ticked";
+                     EXPECT_TRUE(SaveBox(page, 1)->checked);
+                   }});
+  cases.push_back({"saved destinations, the second place chosen",
+                   [](AppDriver& d) { d.App()->ExecuteCommandNumber(274); },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageMenuMyDestinations>(d);
+                     if (!page) return;
+                     ASSERT_GE(page->lstItems->items.Count(), 2);
+                     page->lstItems->selectedIndex = 1;
+                     Send(page, "listBoxElementSelectedIndexChanged", "", page->lstItems);
+                     ASSERT_TRUE(page->btnOk->enabled);
+                   },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageMenuMyDestinations>(d);
+                     if (!page) return;
+                     EXPECT_EQ(page->lstItems->selectedIndex, 1) << "OK goes to the place chosen";
+                     EXPECT_TRUE(page->btnOk->enabled);
+                   }});
+  cases.push_back({"choose on the map, a point tapped",
+                   [](AppDriver& d) { d.App()->ExecuteCommandNumber(275); },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageMenuChooseWithMap>(d);
+                     if (!page) return;
+                     pickerkit::Tap(d, page, true);
+                     ASSERT_TRUE(page->btnOk->enabled);
+                   },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageMenuChooseWithMap>(d);
+                     if (!page) return;
+                     EXPECT_TRUE(page->btnOk->enabled) << "OK takes the point the map shows chosen";
+                     EXPECT_FALSE(Label(page->lblPosition).empty());
+                   }});
+  RunKeepCases(cases);
+}
+
+// Item: parts of a page the page had set up itself vanished after a rebuild, or a chooser the
+// page opens when it is first shown opened again.
+TEST(AppRebuildKeeps, WhatThePageSetUpItselfStays) {
+  std::vector<KeepCase> cases;
+  cases.push_back({"points of interest, fuel and restaurants around here",
+                   [](AppDriver& d) {
+                     TVOZADEzarerCommand event(nullptr, "answer");
+                     d.App()->ExecuteCommandNumber(2463, &event, -1, "4613,4619");
+                   },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageMenuPOIS>(d);
+                     if (!page) return;
+                     ASSERT_FALSE(Label(page->btnCategory).empty());
+                     ASSERT_FALSE(Label(page->btnReference).empty());
+                     ASSERT_GE(page->lstItems->items.Count(), 2);
+                     page->lstItems->selectedIndex = 1;
+                     Send(page, "listboxSelectedIndexChanged", "", page->lstItems);
+                   },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageMenuPOIS>(d);
+                     if (!page) return;
+                     EXPECT_FALSE(Label(page->btnCategory).empty()) << "the category button keeps its words";
+                     EXPECT_FALSE(Label(page->btnReference).empty()) << "the place button keeps its words";
+                     EXPECT_TRUE(page->boxBodyHeader->visible);
+                     EXPECT_EQ(page->lstItems->selectedIndex, 1);
+                     EXPECT_TRUE(page->btnOk->enabled);
+                   }});
+  cases.push_back({"places by name, a category chosen",
+                   [](AppDriver& d) {
+                     TVOZADEzarerCommand event(nullptr, "answer");
+                     d.App()->ExecuteCommandNumber(2528, &event, -1, "Ridgeline Trails.vmap");
+                   },
+                   [](AppDriver& d) {
+                     ChooseInTree(d, "Huts");
+                     auto* page = Expect<TPageMenuPOISByName>(d);
+                     if (!page) return;
+                     ASSERT_EQ(JoinedRowTexts(page->lstItems, "|"), "Cairn Hut");
+                   },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageMenuPOISByName>(d);
+                     if (!page) return;
+                     EXPECT_EQ(d.UI()->pages.Count(), 2) << "the category is asked once: " << d.PageStack();
+                     EXPECT_STREQ(page->btnCategory->label.c_str(), "Huts");
+                     EXPECT_EQ(JoinedRowTexts(page->lstItems, "|"), "Cairn Hut");
+                     EXPECT_TRUE(page->btnDetails->enabled);
                    }});
   RunKeepCases(cases);
 }

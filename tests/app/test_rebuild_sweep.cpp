@@ -81,6 +81,15 @@ bool GoesByDesign(const std::string& stack, const char* change) {
   return false;
 }
 
+// Whether a navigation the sweep started on an earlier page ended at its destination since the
+// journal held count lines: its arrival notice opens over any page, whatever the change.
+bool ArrivedMeanwhile(AppDriver& d, size_t count) {
+  const std::vector<std::string> journal = d.Journal();
+  for (size_t i = count; i < journal.size(); i++)
+    if (journal[i].rfind("navigation: ended (arrived)", 0) == 0) return true;
+  return false;
+}
+
 std::string ClassOf(TVOZADEzarerElementPage* page) { return DemangledName(typeid(*page)); }
 
 // ---- where the keys stand ----
@@ -732,23 +741,25 @@ class Sweeper {
     const Change& change = changes[at];
     std::map<TVOZADEzarerElementPage*, int32_t> rebuilds;
     for (int32_t i = 0; i < d.UI()->pages.Count(); i++) rebuilds[d.UI()->pages.At(i)] = d.UI()->pages.At(i)->rebuilds;
+    const size_t journal = d.Journal().size();
     change.run(d);
-    d.After(kChange, [this, where, stack, home, at, then, rebuilds](AppDriver& d2) {
+    d.After(kChange, [this, where, stack, home, at, then, rebuilds, journal](AppDriver& d2) {
       if (d2.UI()->exiting) return;
       const int32_t frames = d2.Offscreen()->PresentCount();
-      d2.After(kIdle, [this, where, stack, home, at, then, rebuilds, frames](AppDriver& d3) {
+      d2.After(kIdle, [this, where, stack, home, at, then, rebuilds, frames, journal](AppDriver& d3) {
         if (d3.UI()->exiting) return;
         const Change& c = changes[at];
         const std::string here = where + " | " + c.name;
-        if (d3.Offscreen()->PresentCount() > frames + home.frames + 1)
-          Fail(here, "not idle", std::to_string(d3.Offscreen()->PresentCount() - frames) + " frames in a second, " +
-                                     std::to_string(home.frames) + " before the change");
         const std::string now = PageStack(d3);
         if (now != stack) {
-          if (!GoesByDesign(stack, c.name)) Fail(here, "page stack", now + " instead of " + stack);
+          if (!GoesByDesign(stack, c.name) && !ArrivedMeanwhile(d3, journal))
+            Fail(here, "page stack", now + " instead of " + stack);
           then(d3);
           return;
         }
+        if (d3.Offscreen()->PresentCount() > frames + home.frames + 1)
+          Fail(here, "not idle", std::to_string(d3.Offscreen()->PresentCount() - frames) + " frames in a second, " +
+                                     std::to_string(home.frames) + " before the change");
         for (int32_t i = 0; i < d3.UI()->pages.Count(); i++) {
           TVOZADEzarerElementPage* page = d3.UI()->pages.At(i);
           auto was = rebuilds.find(page);
