@@ -21,6 +21,7 @@
 #include "engine/Elements.h"
 #include "pages/device/PageChooseLanguage.h"
 #include "pages/device/PageKeysSelector.h"
+#include "pages/menus/PageToolbarButtonsSelector.h"
 #include "pages/files/PageArbolDeDatos.h"
 
 namespace {
@@ -176,6 +177,24 @@ T* Expect(AppDriver& d) {
   return page;
 }
 
+// The tool-bar selector's rows as shown: "<command> <ticked|not>" in order.
+std::string KeptToolbarRows(TPageToolbarButtonsSelector* page) {
+  std::string out;
+  for (int32_t i = 0; i < page->boxElements->childElements.Count(); i++) {
+    auto* row = dynamic_cast<TVOZADEzarerElementBox*>(page->boxElements->childElements.At(i));
+    auto* check = row ? dynamic_cast<TVOZADEzarerElementCheckBox*>(row->FindById("chkElement", false)) : nullptr;
+    if (!check || !row->visible) continue;
+    out += std::to_string(row->tagValue) + (check->checked ? " ticked|" : " not|");
+  }
+  return out;
+}
+
+// The rows of the tool-bar selector as the user left them.
+std::string& ToolbarRowsLeft() {
+  static std::string rows;
+  return rows;
+}
+
 }  // namespace
 
 // Item: typed values and choices a rebuild lost.
@@ -312,6 +331,26 @@ TEST(AppRebuildKeeps, TypedValuesAndChoicesStay) {
                      EXPECT_TRUE(page->btnOk->enabled) << "OK follows the change shown";
                      TVOZADEzarerElementComboBox* combo = page->Combos().at(0);
                      EXPECT_STREQ(combo->value.c_str(), combo->listBox->items.At(combo->GetSelectedIndex())->text.c_str());
+                   }});
+  cases.push_back({"tool-bar buttons, a row moved and one unticked",
+                   [](AppDriver& d) { d.UI()->ShowPage(new TPageToolbarButtonsSelector(d.App())); },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageToolbarButtonsSelector>(d);
+                     if (!page) return;
+                     const std::string built = KeptToolbarRows(page);
+                     auto part = [page](int32_t row, const char* id) {
+                       return dynamic_cast<TVOZADEzarerElementBox*>(page->boxElements->childElements.At(row))
+                           ->FindById(id, false);
+                     };
+                     Send(page, "moveDown", "", part(0, "btnMoveDown"));
+                     Send(page, "fieldUnchecked", "", part(2, "chkElement"));
+                     ToolbarRowsLeft() = KeptToolbarRows(page);
+                     ASSERT_NE(ToolbarRowsLeft(), built);
+                   },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageToolbarButtonsSelector>(d);
+                     if (!page) return;
+                     EXPECT_EQ(KeptToolbarRows(page), ToolbarRowsLeft()) << "the order and ticks as left, not yet taken";
                    }});
   RunKeepCases(cases);
 }
