@@ -18,6 +18,8 @@
 #include "controls/ElementRepeater.h"
 #include "controls/ElementSliderBox.h"
 #include "controls/ElementTextBox.h"
+#include "elements/ElementBox.h"
+#include "elements/ElementVScrollBar.h"
 #include "engine/Elements.h"
 #include "pages/device/PageChooseLanguage.h"
 #include "pages/device/PageKeysSelector.h"
@@ -501,5 +503,57 @@ TEST(AppRebuildKeeps, WhatThePageSetUpItselfStays) {
                      EXPECT_EQ(JoinedRowTexts(page->lstItems, "|"), "Cairn Hut");
                      EXPECT_TRUE(page->btnDetails->enabled);
                    }});
+  RunKeepCases(cases);
+}
+
+namespace {
+
+// The first box of the top page that scrolls (its bar shown); null when none does.
+TVOZADEzarerElementBox* ScrollingBox(AppDriver& d) {
+  VectorP<TVOZADEzarerElement> all(10, 10, false);
+  d.UI()->GetTopPage()->CollectDescendants(all, true);
+  for (int32_t i = 0; i < all.Count(); i++) {
+    auto* box = dynamic_cast<TVOZADEzarerElementBox*>(all.Get(i));
+    if (box && box->layout == TVOZADEzarerBoxLayout::VerticalScroll && box->scrollBar && box->scrollBar->visible &&
+        box->scrollBar->contentHeight > box->scrollBar->viewHeight)
+      return box;
+  }
+  return nullptr;
+}
+
+// The offset the user scrolled to, as a share of how far the box scrolls.
+float& ScrolledShare() {
+  static float share = 0;
+  return share;
+}
+
+float ShareOf(TVOZADEzarerElementBox* box) {
+  const TVOZADEzarerElementVScrollBar* bar = box->scrollBar;
+  return bar->scrollOffset / static_cast<float>(bar->contentHeight - bar->viewHeight);
+}
+
+}  // namespace
+
+// Item: a page scrolled by the wheel (the focus left on its first control, now out of view)
+// went back to the top after a change of size; the focus stays where the user left it.
+TEST(AppRebuildKeeps, ScrolledPagesStayScrolledAndTheFocusStays) {
+  std::vector<KeepCase> cases;
+  cases.push_back({"map settings scrolled half way",
+                   [](AppDriver& d) { d.App()->ExecuteCommandNumber(501, nullptr, -1, "map"); },
+                   [](AppDriver& d) {
+                     TVOZADEzarerElementBox* box = ScrollingBox(d);
+                     ASSERT_NE(box, nullptr) << d.PageStack();
+                     ASSERT_NE(d.UI()->GetTopPage()->focusedElement, nullptr);
+                     TVOZADEzarerElementVScrollBar* bar = box->scrollBar;
+                     bar->scrollOffset = static_cast<float>(bar->contentHeight - bar->viewHeight) / 2;
+                     box->Invalidate();
+                     ScrolledShare() = ShareOf(box);
+                   },
+                   [](AppDriver& d) {
+                     TVOZADEzarerElementBox* box = ScrollingBox(d);
+                     ASSERT_NE(box, nullptr) << d.PageStack();
+                     EXPECT_NEAR(ShareOf(box), ScrolledShare(), 0.1f) << "scrolled where the user left it";
+                   },
+                   {rebuild::kFullScreen, rebuild::kFullScreen, rebuild::kNightMode, rebuild::kNightMode}});
   RunKeepCases(cases);
 }
