@@ -145,6 +145,23 @@ bool UserStatePlaceBelow(TVOZADEzarerElement* element, TVOZADEzarerElement* root
   return false;
 }
 
+// What a rebuild gives an element: the user's state (user) where the user changed it from what
+// the page had built (built), and the element's present state (now: what the page builds
+// after the rebuild's cause) where the user left it alone. Part by part when the three hold
+// their parts alike (the same number of rows); the user's state whole otherwise.
+TVOZADEzarerUserState UserStateMerged(const TVOZADEzarerUserState& user, const TVOZADEzarerUserState& built,
+                                      const TVOZADEzarerUserState& now) {
+  TVOZADEzarerUserState merged = user;
+  if (user.numbers.size() != built.numbers.size() || user.numbers.size() != now.numbers.size() ||
+      user.texts.size() != built.texts.size() || user.texts.size() != now.texts.size())
+    return merged;
+  for (size_t i = 0; i < user.numbers.size(); i++)
+    if (user.numbers[i] == built.numbers[i]) merged.numbers[i] = now.numbers[i];
+  for (size_t i = 0; i < user.texts.size(); i++)
+    if (user.texts[i] == built.texts[i]) merged.texts[i] = now.texts[i];
+  return merged;
+}
+
 }  // namespace
 
 // ---- records ----
@@ -162,6 +179,7 @@ std::string VOZADEzarerElementPlace(TVOZADEzarerElement* element) {
 
 void TVOZADEzarerPageUserState::Take(TVOZADEzarerElementPage& page, const TVOZADEzarerPageUserState* built) {
   elements.clear();
+  builtBefore.clear();
   const float scale = page.engine ? page.engine->configuration.skinScale : 1.0f;
   auto visit = [this, built, scale](TVOZADEzarerElement* element, const std::string& place) {
     TVOZADEzarerUserState state;
@@ -169,7 +187,10 @@ void TVOZADEzarerPageUserState::Take(TVOZADEzarerElementPage& page, const TVOZAD
     if (!element->SaveUserState(state)) return;
     if (built) {
       auto was = built->elements.find(place);
-      if (was != built->elements.end() && was->second.Same(state)) return;
+      if (was != built->elements.end()) {
+        if (was->second.Same(state)) return;
+        builtBefore[place] = was->second;
+      }
     }
     elements[place] = std::move(state);
   };
@@ -202,8 +223,12 @@ int32_t TVOZADEzarerPageUserState::Give(TVOZADEzarerElementPage& page, bool laid
     if (kept == elements.end()) return;
     TVOZADEzarerUserState before;
     before.scale = scale;
-    const bool record = built && !built->elements.count(place) && element->SaveUserState(before);
-    if (!element->RestoreUserState(kept->second, laidOut)) return;
+    const bool saved = element->SaveUserState(before);
+    const bool record = built && !built->elements.count(place) && saved;
+    auto was = builtBefore.find(place);
+    const TVOZADEzarerUserState state =
+        saved && was != builtBefore.end() ? UserStateMerged(kept->second, was->second, before) : kept->second;
+    if (!element->RestoreUserState(state, laidOut)) return;
     given++;
     if (record) built->elements[place] = std::move(before);
   };

@@ -62,6 +62,10 @@ class TVOZADEzarerPageUserState {
   static TVOZADEzarerElement* Find(TVOZADEzarerElementPage& page, const std::string& place);
 
   std::map<std::string, TVOZADEzarerUserState> elements;
+  // For a record Take kept because the user changed it: the state the page had built there.
+  // Give then carries over only the parts the user changed (a row chosen) and leaves the rest
+  // as the page builds it now (the ticks that show a setting the rebuild's cause changed).
+  std::map<std::string, TVOZADEzarerUserState> builtBefore;
   std::string focus;    // empty: nothing had the focus
   std::string pressed;  // the element the pointer is down on
   std::string hover;    // the element under the pointer

@@ -36,6 +36,7 @@ class RebuildPage : public DriverPage {
     if (auto* list = dynamic_cast<TVOZADEzarerElementListBox*>(FindById("places", true))) {
       for (const std::string& row : rows) list->items.Add(new TVOZADEzarerElementListBox::ListBoxItem(row.c_str(), nullptr, 0));
       list->selectedIndex = 0;
+      if (list->items.IsValid(tickedRow)) list->items.At(tickedRow)->checked = true;
     }
     if (TVOZADEzarerElementCheckBox* first = Check(0)) first->checked = setting;
   }
@@ -57,6 +58,7 @@ class RebuildPage : public DriverPage {
 
   std::vector<std::string> rows{"Harbour", "Mill", "Chapel", "Quay"};
   bool setting = false;
+  int32_t tickedRow = -1;  // the row the page ticks from a setting (the one in force)
   std::vector<bool> loads;  // rebuilding, at each "load"
   int32_t rebuiltCalls = 0;
   int32_t chosenWhenRebuilt = -1;
@@ -151,6 +153,21 @@ TEST_F(PageRebuild, AControlLeftAsBuiltFollowsThePageAndOneTheUserChangedKeepsTh
   EXPECT_FALSE(page->Check(0)->checked);
   EXPECT_TRUE(page->Check(1)->checked);
   EXPECT_EQ(page->rebuilds, 2);
+}
+
+TEST_F(PageRebuild, ARowChosenStaysAndTheTickFollowsTheSettingTheChoiceChanged) {
+  // The list ticks the row in force; the user chooses another, which puts it in force and
+  // rebuilds the page (a skin, a language): the new row is ticked, the old one no longer.
+  page->tickedRow = 0;
+  Turn();
+  ASSERT_TRUE(Places()->items.At(0)->checked);
+  Places()->selectedIndex = 2;
+  page->tickedRow = 2;
+  driver.SetScreen(240, 320, 1.0f);
+  page->Reload();
+  EXPECT_EQ(Places()->selectedIndex, 2);
+  EXPECT_FALSE(Places()->items.At(0)->checked);
+  EXPECT_TRUE(Places()->items.At(2)->checked);
 }
 
 TEST_F(PageRebuild, RenamedRowsKeepTheChosenRowAndTheTicksGoWithTheirTexts) {
