@@ -22,6 +22,7 @@
 #include "elements/ElementVScrollBar.h"
 #include "engine/Elements.h"
 #include "pages/device/PageChooseLanguage.h"
+#include "pages/dialogs/PageMessageBox.h"
 #include "pages/device/PageKeysSelector.h"
 #include "pages/menus/PageToolbarButtonsSelector.h"
 #include "pages/files/PageArbolDeDatos.h"
@@ -504,6 +505,58 @@ TEST(AppRebuildKeeps, WhatThePageSetUpItselfStays) {
                      EXPECT_TRUE(page->btnDetails->enabled);
                    }});
   RunKeepCases(cases);
+}
+
+namespace {
+
+// The arrival notice on top shows its OK button inside the window, and the notice stands in
+// the middle of the window.
+void ExpectArrivalNoticeWhole(AppDriver& d) {
+  auto* box = Expect<TPageMessageBox>(d);
+  if (!box) return;
+  ASSERT_NE(box->btnYes, nullptr);
+  EXPECT_TRUE(box->btnYes->IsShown()) << "OK is there while the notice counts down";
+  const int32_t w = d.UI()->configuration.screenWidth, h = d.UI()->configuration.screenHeight;
+  TRectIG ok, card;
+  box->btnYes->GetScreenRect(ok);
+  EXPECT_TRUE(ok.left >= 0 && ok.top >= 0 && ok.right <= w && ok.bottom <= h && ok.right > ok.left && ok.bottom > ok.top)
+      << ok.left << "," << ok.top << " " << ok.right << "," << ok.bottom << " in " << w << "x" << h;
+  box->GetScreenRect(card);
+  EXPECT_NEAR((card.left + card.right) / 2, w / 2, 2) << "across";
+  EXPECT_NEAR((card.top + card.bottom) / 2, h / 2, 2) << "up and down";
+  EXPECT_LT(card.bottom - card.top, h) << "no taller than it needs";
+}
+
+}  // namespace
+
+// Item: the arrival notice lost its OK button and left the middle of the window when the
+// window went to full screen while it counted down.
+TEST(AppRebuildKeeps, TheArrivalNoticeKeepsItsOkButtonInTheMiddleOfTheWindow) {
+  AppDriver driver(R"({"simulation": {"hold": true}})");
+  driver.SetWindowSize(800, 480);
+  driver.SetScreen(1920, 1080);
+  driver.Run("", [](AppDriver& d) {
+    ShowArrivalNotice(d);
+    d.After(300, [](AppDriver& d1) {
+      {
+        SCOPED_TRACE("shown");
+        ExpectArrivalNoticeWhole(d1);
+      }
+      // Half its count-down gone, then F11 and back.
+      d1.After(3500, [](AppDriver& d2) {
+        rebuild::Run(d2, {rebuild::kFullScreen}, [](AppDriver& d3) {
+          {
+            SCOPED_TRACE("full screen");
+            ExpectArrivalNoticeWhole(d3);
+          }
+          rebuild::Run(d3, {rebuild::kFullScreen}, [](AppDriver& d4) {
+            SCOPED_TRACE("back");
+            ExpectArrivalNoticeWhole(d4);
+          });
+        });
+      });
+    });
+  });
 }
 
 namespace {
