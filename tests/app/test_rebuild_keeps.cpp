@@ -20,6 +20,7 @@
 #include "controls/ElementTextBox.h"
 #include "elements/ElementBox.h"
 #include "elements/ElementVScrollBar.h"
+#include "elements/UserState.h"
 #include "engine/Elements.h"
 #include "pages/device/PageChooseLanguage.h"
 #include "pages/dialogs/PageMessageBox.h"
@@ -580,6 +581,12 @@ float& ScrolledShare() {
   return share;
 }
 
+// The place of the control the user moved the focus to.
+std::string& FocusPlace() {
+  static std::string place;
+  return place;
+}
+
 float ShareOf(TVOZADEzarerElementBox* box) {
   const TVOZADEzarerElementVScrollBar* bar = box->scrollBar;
   return bar->scrollOffset / static_cast<float>(bar->contentHeight - bar->viewHeight);
@@ -608,5 +615,26 @@ TEST(AppRebuildKeeps, ScrolledPagesStayScrolledAndTheFocusStays) {
                      EXPECT_NEAR(ShareOf(box), ScrolledShare(), 0.1f) << "scrolled where the user left it";
                    },
                    {rebuild::kFullScreen, rebuild::kFullScreen, rebuild::kNightMode, rebuild::kNightMode}});
+  cases.push_back({"speed alerts, the focus on a later field",
+                   [](AppDriver& d) { d.App()->ExecuteCommandNumber(501, nullptr, -1, "speed"); },
+                   [](AppDriver& d) {
+                     TVOZADEzarerElementPage* page = d.UI()->GetTopPage();
+                     VectorP<TVOZADEzarerElement> all(10, 10, false);
+                     page->CollectDescendants(all, true);
+                     std::vector<TVOZADEzarerElement*> fields;
+                     for (int32_t i = 0; i < all.Count(); i++)
+                       if (dynamic_cast<TVOZADEzarerElementTextBox*>(all.Get(i)) && all.Get(i)->IsShown() &&
+                           all.Get(i)->IsEnabled() && all.Get(i)->isFocusable)
+                         fields.push_back(all.Get(i));
+                     ASSERT_GE(fields.size(), 2u) << d.PageStack();
+                     page->SetFocusedElement(fields.back(), true);
+                     FocusPlace() = VOZADEzarerElementPlace(fields.back());
+                     ASSERT_FALSE(FocusPlace().empty());
+                   },
+                   [](AppDriver& d) {
+                     TVOZADEzarerElement* focus = d.UI()->GetTopPage()->GetOutermostPage()->focusedElement;
+                     ASSERT_NE(focus, nullptr) << d.PageStack();
+                     EXPECT_EQ(VOZADEzarerElementPlace(focus), FocusPlace()) << "the focus stays on the field";
+                   }});
   RunKeepCases(cases);
 }
