@@ -74,6 +74,8 @@ void TOndrelApp::OnLanguageChanged() {
   ui.configuration.rightToLeft = engine.GetIdioma_IsRightToLeft();
   TakeProductName();
   ui.configuration.extraFontName = engine.ExtraFontsName(ui.configuration.language);
+  // The pages speak the language in force at the next frame (each is rebuilt once).
+  if (ui.configuration.language != previous && ui.pages.Count() > 0) ui.GetTopPage()->MarkForReload();
   const DString face = ui.configuration.extraFontName;
   if (face.IsEmpty()) {
     ui.fontManager.UseFirstRendererAsDefault();

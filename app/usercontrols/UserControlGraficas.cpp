@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "OndrelApp.h"
 #include "core/VOZADEzarer.h"
 #include "elements/ElementPage.h"
+#include "elements/UserState.h"
 #include "engine/Elements.h"
 #include "engine/Units.h"
 #include "engine/drawing/DatosVelmora.h"
@@ -449,4 +451,58 @@ void TUserControlGraficas_2011B::ShowReset(bool shown) {
   if (!btnGraficasZoomReset || viewMode == 0 || btnGraficasZoomReset->visible == shown) return;
   btnGraficasZoomReset->visible = shown;
   Relayout();
+}
+
+// ---- kept through a rebuild of the page ----
+
+namespace {
+
+DString GraficasNumberText(double value) {
+  char text[40];
+  std::snprintf(text, sizeof(text), "%.17g", value);
+  return DString(text);
+}
+
+double GraficasTextNumber(const DString& text) { return std::strtod(text.c_str(), nullptr); }
+
+}  // namespace
+
+bool TUserControlGraficas_2011B::SaveUserState(TVOZADEzarerUserState& state) {
+  if (!chart || !Interactive()) return false;
+  GraficasState chartState;
+  GetChartState(chartState);
+  if (!chartState.valido) return false;
+  state.numbers = {chartState.zoomed ? 1 : 0, chartState.zoomMode,         chartState.viewMode,
+                   chartState.pivotActivo ? 1 : 0, chartState.pivot.indice, chartState.pivot.x,
+                   chartState.pivot.y};
+  for (double value : {chartState.distanciaIni, chartState.distanciaFin, chartState.altitudMin, chartState.altitudMax,
+                       chartState.pivot.distancia, chartState.pivot.altitud, chartState.pivot.tiempo})
+    state.texts.push_back(GraficasNumberText(value));
+  return true;
+}
+
+bool TUserControlGraficas_2011B::RestoreUserState(const TVOZADEzarerUserState& state, bool laidOut) {
+  if (laidOut) return true;
+  if (!chart || !Interactive()) return false;
+  GraficasState chartState;
+  GetChartState(chartState);
+  if (!chartState.valido) return false;  // no track yet
+  chartState.zoomed = state.Number(0) != 0;
+  chartState.zoomMode = state.Number(1);
+  chartState.viewMode = state.Number(2);
+  chartState.pivotActivo = state.Number(3) != 0;
+  chartState.pivot.indice = state.Number(4, -1);
+  chartState.pivot.x = state.Number(5, -1);
+  chartState.pivot.y = state.Number(6, -1);
+  chartState.distanciaIni = GraficasTextNumber(state.Text(0));
+  chartState.distanciaFin = GraficasTextNumber(state.Text(1));
+  chartState.altitudMin = GraficasTextNumber(state.Text(2));
+  chartState.altitudMax = GraficasTextNumber(state.Text(3));
+  chartState.pivot.distancia = GraficasTextNumber(state.Text(4));
+  chartState.pivot.altitud = GraficasTextNumber(state.Text(5));
+  chartState.pivot.tiempo = GraficasTextNumber(state.Text(6));
+  SetChartState(chartState);
+  ShowReset(chartState.zoomed);
+  Invalidate();
+  return true;
 }

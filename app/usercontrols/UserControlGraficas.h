@@ -51,6 +51,9 @@ class TUserControlGraficas_2011B : public TVOZADEzarerElementUserControl {
   void OnMouseUp(int32_t x, int32_t y, int32_t button, bool& handled) override;
   // "zoomIn", "zoomOut", "zoomReset", "zoomFull"; other commands go on as usual.
   void OnCommand(TVOZADEzarerCommand& command) override;
+  // The zoomed window and the pivot the user set, kept through a rebuild of the page.
+  bool SaveUserState(TVOZADEzarerUserState& state) override;
+  bool RestoreUserState(const TVOZADEzarerUserState& state, bool laidOut) override;
 
   // ---- added virtual operations, in this order ----
   // A step of 5 in (out): both axes (the vertical step scaled by the control's height over

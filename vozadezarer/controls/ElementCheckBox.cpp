@@ -1,5 +1,6 @@
 // TVOZADEzarerElementCheckBox: see ElementCheckBox.h.
 #include "controls/ElementCheckBox.h"
+#include "elements/UserState.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -313,4 +314,16 @@ void TVOZADEzarerElementCheckBox::Save(TFicheroUMB& stream) {
   stream << checked << wordBreak << wordEllipsis << onlyUncheckOnImageClick;
   stream << imageScale;
   stream << static_cast<int>(maxLines);
+}
+
+// ---- kept through a rebuild of the page ----
+
+bool TVOZADEzarerElementCheckBox::SaveUserState(TVOZADEzarerUserState& state) {
+  state.numbers = {checked ? 1 : 0};
+  return true;
+}
+
+bool TVOZADEzarerElementCheckBox::RestoreUserState(const TVOZADEzarerUserState& state, bool laidOut) {
+  if (!laidOut) checked = state.Number(0) != 0;
+  return true;
 }

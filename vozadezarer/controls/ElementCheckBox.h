@@ -47,6 +47,9 @@ class TVOZADEzarerElementCheckBox : public TVOZADEzarerElement {
   // wordBreak, wordEllipsis, onlyUncheckOnImageClick (bools), imageScale (float), maxLines
   // (int).
   void Save(TFicheroUMB& stream) override;
+  // What the user set on it, kept through a rebuild of its page (see the element base).
+  bool SaveUserState(TVOZADEzarerUserState& state) override;
+  bool RestoreUserState(const TVOZADEzarerUserState& state, bool laidOut) override;
 
   // Recomputes boxSize: the image height x image scale, else the larger of the font size and
   // minimumHeight.

@@ -1,5 +1,6 @@
 // TVOZADEzarerElementComboBox: see ElementComboBox.h.
 #include "controls/ElementComboBox.h"
+#include "elements/UserState.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -486,4 +487,34 @@ void TVOZADEzarerElementComboBox::Save(TFicheroUMB& stream) {
   stream << value << static_cast<int>(listBox->selectedIndex) << listBox->showImage << beforeShowListCommand
          << static_cast<int>(listBox->minimumItemWidth) << static_cast<int>(listBox->font.size)
          << static_cast<int>(mode) << hideImageInSelectedItem;
+}
+
+// ---- kept through a rebuild of the page ----
+
+bool TVOZADEzarerElementComboBox::SaveUserState(TVOZADEzarerUserState& state) {
+  state.texts = {value, selectedItems};
+  state.numbers = {listBox ? listBox->selectedIndex : -1, listBox ? listBox->items.Count() : 0};
+  if (listBox)
+    for (int32_t i = 0; i < listBox->items.Count(); i++) state.rows.push_back(listBox->items.At(i)->text);
+  return true;
+}
+
+bool TVOZADEzarerElementComboBox::RestoreUserState(const TVOZADEzarerUserState& state, bool laidOut) {
+  if (laidOut) return true;
+  const int32_t index = state.Number(0, -1);
+  const int32_t rows = state.Number(1);
+  selectedItems = state.Text(1);
+  if (listBox && rows > 0 && listBox->items.Count() == 0) return false;  // not filled yet
+  if (listBox && index >= 0 && listBox->items.Count() == rows) {
+    // The same choices (in another language, maybe): the same one chosen, in the words now.
+    SetSelectedIndex(index);
+    return true;
+  }
+  value = state.Text(0);
+  if (listBox) {
+    listBox->selectedIndex = -1;
+    for (int32_t i = 0; i < listBox->items.Count(); i++)
+      if (listBox->items.At(i)->text == value) listBox->selectedIndex = i;
+  }
+  return true;
 }

@@ -71,6 +71,9 @@ class TVOZADEzarerElementComboBox : public TVOZADEzarerElement {
   // The element record, then value, selected index, showImage, beforeShowListCommand,
   // minimumItemWidth, the list's font size, mode, hideImageInSelectedItem.
   void Save(TFicheroUMB& stream) override;
+  // What the user set on it, kept through a rebuild of its page (see the element base).
+  bool SaveUserState(TVOZADEzarerUserState& state) override;
+  bool RestoreUserState(const TVOZADEzarerUserState& state, bool laidOut) override;
 
   // ---- the combo's own virtual operation ----
 

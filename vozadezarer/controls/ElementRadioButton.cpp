@@ -1,5 +1,6 @@
 // TVOZADEzarerElementRadioButton: see ElementRadioButton.h.
 #include "controls/ElementRadioButton.h"
+#include "elements/UserState.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -231,4 +232,16 @@ void TVOZADEzarerElementRadioButton::CopyFrom(const TVOZADEzarerElement* source)
 void TVOZADEzarerElementRadioButton::Save(TFicheroUMB& stream) {
   TVOZADEzarerElement::Save(stream);
   stream << checked << imageScale << wordBreak << static_cast<int>(maxLines);
+}
+
+// ---- kept through a rebuild of the page ----
+
+bool TVOZADEzarerElementRadioButton::SaveUserState(TVOZADEzarerUserState& state) {
+  state.numbers = {checked ? 1 : 0};
+  return true;
+}
+
+bool TVOZADEzarerElementRadioButton::RestoreUserState(const TVOZADEzarerUserState& state, bool laidOut) {
+  if (!laidOut) checked = state.Number(0) != 0;
+  return true;
 }

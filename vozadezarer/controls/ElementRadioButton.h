@@ -41,6 +41,9 @@ class TVOZADEzarerElementRadioButton : public TVOZADEzarerElement {
   // The element record, then checked (bool), imageScale (float), wordBreak (bool), maxLines
   // (int).
   void Save(TFicheroUMB& stream) override;
+  // What the user set on it, kept through a rebuild of its page (see the element base).
+  bool SaveUserState(TVOZADEzarerUserState& state) override;
+  bool RestoreUserState(const TVOZADEzarerUserState& state, bool laidOut) override;
 
   // Checks this radio button and unchecks its sibling radio buttons (when the parent is a
   // box), redraws and raises onCommand with sound, also when it was checked already.

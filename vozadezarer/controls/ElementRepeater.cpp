@@ -1,5 +1,6 @@
 // The repeater and its rows.
 #include "controls/ElementRepeater.h"
+#include "elements/UserState.h"
 
 #include "elements/BoxLayout.h"
 #include "elements/ElementVScrollBar.h"
@@ -131,4 +132,21 @@ void TVOZADEzarerElementRepeaterItem::Paint(IDC* idc, int32_t originX, int32_t o
 void TVOZADEzarerElementRepeaterItem::OnMouseUp(int32_t x, int32_t y, int32_t button, bool& handled) {
   pressed = 0;
   TVOZADEzarerElement::OnMouseUp(x, y, button, handled);
+}
+
+// ---- kept through a rebuild of the page ----
+
+bool TVOZADEzarerElementRepeater::SaveUserState(TVOZADEzarerUserState& state) {
+  if (!TVOZADEzarerElementBox::SaveUserState(state)) state.numbers = {0, -1, 0, 0};
+  state.numbers.push_back(GetSelectedIndex());
+  state.numbers.push_back(childElements.Count());
+  return true;
+}
+
+bool TVOZADEzarerElementRepeater::RestoreUserState(const TVOZADEzarerUserState& state, bool laidOut) {
+  const int32_t rows = state.Number(5);
+  if (rows > 0 && childElements.Count() == 0) return false;  // its page has not filled it yet
+  TVOZADEzarerElementBox::RestoreUserState(state, laidOut);
+  if (!laidOut && state.Number(4, -1) >= 0 && state.Number(4) < childElements.Count()) selectedIndex = state.Number(4);
+  return true;
 }

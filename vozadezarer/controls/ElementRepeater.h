@@ -52,6 +52,9 @@ class TVOZADEzarerElementRepeater : public TVOZADEzarerElementBox {
   void CopyFrom(const TVOZADEzarerElement* source) override;
   // The box's record, then int selected index.
   void Save(TFicheroUMB& stream) override;
+  // The box's scrolled position, then the selected row (kept through a rebuild of the page).
+  bool SaveUserState(TVOZADEzarerUserState& state) override;
+  bool RestoreUserState(const TVOZADEzarerUserState& state, bool laidOut) override;
 
   // The selected index when it names a row, else -1.
   int32_t GetSelectedIndex();

@@ -1,5 +1,6 @@
 // The tab box, its row of tabs and its stack of pages.
 #include "controls/ElementTabBox.h"
+#include "elements/UserState.h"
 
 #include <cstring>
 
@@ -137,3 +138,15 @@ TVOZADEzarerElementTabBoxPages::TVOZADEzarerElementTabBoxPages() {
 }
 
 TVOZADEzarerElementTabBoxPage::TVOZADEzarerElementTabBoxPage() { tag = "tabboxpage"; }
+
+// ---- kept through a rebuild of the page ----
+
+bool TVOZADEzarerElementTabBox::SaveUserState(TVOZADEzarerUserState& state) {
+  state.numbers = {GetSelectedIndex()};
+  return true;
+}
+
+bool TVOZADEzarerElementTabBox::RestoreUserState(const TVOZADEzarerUserState& state, bool laidOut) {
+  if (!laidOut && state.Number(0, -1) >= 0) SetSelectedIndex(state.Number(0));
+  return true;
+}

@@ -44,6 +44,9 @@ class TVOZADEzarerElementTabBox : public TVOZADEzarerElementBox {
   void Detach() override;
   // The box's record, then int GetSelectedIndex.
   void Save(TFicheroUMB& stream) override;
+  // What the user set on it, kept through a rebuild of its page (see the element base).
+  bool SaveUserState(TVOZADEzarerUserState& state) override;
+  bool RestoreUserState(const TVOZADEzarerUserState& state, bool laidOut) override;
 
   // n counts the row's visible children from 0. Nothing without a row. Each visible child of
   // the row is pressed exactly when it is the n-th; hidden ones keep their state. With a

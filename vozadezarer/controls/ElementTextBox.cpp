@@ -1,5 +1,6 @@
 // TVOZADEzarerElementTextBox: see ElementTextBox.h.
 #include "controls/ElementTextBox.h"
+#include "elements/UserState.h"
 
 #include <algorithm>
 #include <cstring>
@@ -931,4 +932,32 @@ void TVOZADEzarerElementTextBox::Save(TFicheroUMB& stream) {
   stream << value << onCommandValueChanged << showVirtualKeyboard << showVirtualKeyboardOnlyOnClick << onlyAllowAppend
          << onlyAcceptKeyCharNumbers << static_cast<int>(maxLength) << overwrite << overwriteSimple
          << onCommandCursorChanged << alwaysShowCursor << useUpDownKeysToUpdateNumericValue << showAsteriscs;
+}
+
+// ---- kept through a rebuild of the page ----
+
+bool TVOZADEzarerElementTextBox::SaveUserState(TVOZADEzarerUserState& state) {
+  state.texts = {value};
+  state.numbers = {cursorPos, selectionStart, userEdited ? 1 : 0, modified ? 1 : 0};
+  return true;
+}
+
+bool TVOZADEzarerElementTextBox::RestoreUserState(const TVOZADEzarerUserState& state, bool laidOut) {
+  if (laidOut) {
+    // Where the text starts to be shown follows the field's new width.
+    firstVisibleChar = 0;
+    EnsureCursorVisible();
+    return true;
+  }
+  value = state.Text(0);
+  cursorPos = state.Number(0, -1);
+  if (cursorPos >= 0) ClampCursor();
+  selectionStart = state.Number(1, -1);
+  if (selectionStart > Length() || selectionStart < -1) selectionStart = -1;
+  userEdited = state.Number(2) != 0;
+  // Typed and not yet taken: leaving the field takes it, as it would have.
+  modified = state.Number(3) != 0;
+  firstVisibleChar = 0;
+  Invalidate();
+  return true;
 }

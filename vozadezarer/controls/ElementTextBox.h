@@ -63,6 +63,9 @@ class TVOZADEzarerElementTextBox : public TVOZADEzarerElement {
   // overwrite, overwriteSimple, onCommandCursorChanged, alwaysShowCursor,
   // useUpDownKeysToUpdateNumericValue, showAsteriscs.
   void Save(TFicheroUMB& stream) override;
+  // What the user set on it, kept through a rebuild of its page (see the element base).
+  bool SaveUserState(TVOZADEzarerUserState& state) override;
+  bool RestoreUserState(const TVOZADEzarerUserState& state, bool laidOut) override;
 
   // ---- operations for pages ----
 

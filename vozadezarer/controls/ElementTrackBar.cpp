@@ -1,5 +1,6 @@
 // TVOZADEzarerElementTrackBar: see ElementTrackBar.h.
 #include "controls/ElementTrackBar.h"
+#include "elements/UserState.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -355,4 +356,16 @@ void TVOZADEzarerElementTrackBar::Save(TFicheroUMB& stream) {
   TVOZADEzarerElement::Save(stream);
   stream << static_cast<int>(value) << static_cast<int>(minimumValue) << static_cast<int>(maximumValue)
          << static_cast<int>(smallStep) << showValueAsText << showBackgroundPressedAsProgress << imagePressedName;
+}
+
+// ---- kept through a rebuild of the page ----
+
+bool TVOZADEzarerElementTrackBar::SaveUserState(TVOZADEzarerUserState& state) {
+  state.numbers = {value};
+  return true;
+}
+
+bool TVOZADEzarerElementTrackBar::RestoreUserState(const TVOZADEzarerUserState& state, bool laidOut) {
+  if (!laidOut) value = std::max(minimumValue, std::min(maximumValue, state.Number(0, value)));
+  return true;
 }

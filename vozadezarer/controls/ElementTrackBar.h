@@ -52,6 +52,9 @@ class TVOZADEzarerElementTrackBar : public TVOZADEzarerElement {
   // The element record, then value, minimumValue, maximumValue, smallStep, showValueAsText,
   // showBackgroundPressedAsProgress, imagePressedName.
   void Save(TFicheroUMB& stream) override;
+  // What the user set on it, kept through a rebuild of its page (see the element base).
+  bool SaveUserState(TVOZADEzarerUserState& state) override;
+  bool RestoreUserState(const TVOZADEzarerUserState& state, bool laidOut) override;
 
   // The rectangle the thumb is drawn into for the track C (an image bitmap must exist).
   TRectIG ThumbRect(const TRectIG& C);

@@ -59,6 +59,7 @@ bool TVOZADEzarer::ShowPage(TVOZADEzarerElementPage* page, TVOZADEzarerElementBo
     TVOZADEzarerCommand load(nullptr, "load");
     page->OnCommand(load);
     page->loaded = true;
+    page->NoteBuiltState();
     // A page opens with a control focused, where Return acts at once: the one its own code
     // chose, else the first. The first page (the main page under every other) keeps its keys
     // for itself until an arrow or Tab.
@@ -83,6 +84,7 @@ bool TVOZADEzarer::ShowPage(TVOZADEzarerElementPage* page, TVOZADEzarerElementBo
     page->flex = 1;
     page->parent = host;
     page->loaded = true;
+    page->NoteBuiltState();
     if (TVOZADEzarerElementPage* hostPage = host->GetPage()) hostPage->Relayout();
     Invalidate(1);
   }

@@ -38,6 +38,7 @@ class TVOZADEzarerCommand;
 class TVOZADEzarerElementBox;
 class TVOZADEzarerElementPage;
 class TVOZADEzarerXml;
+struct TVOZADEzarerUserState;
 
 // One turn in which an element gives way in a box that misses room (the box's roomMissing):
 // it shrinks to height, or is hidden (kHidden), or, byMissing, shrinks by what the box misses
@@ -203,6 +204,17 @@ class TVOZADEzarerElement {
   virtual void ParseLength(int32_t& value, int32_t& raw, int32_t& unit, const char* text);
   // The engine's text form of a length (the published configuration's scale without engine).
   virtual DString FormatLength(int32_t value, int32_t unit);
+
+  // ---- appended: what the user set, kept through a rebuild of the page ----
+
+  // Writes into state what the user can set on the element (a text and its caret, a tick, a
+  // chosen row, a scrolled position); false when the element holds nothing of the kind (the
+  // base).
+  virtual bool SaveUserState(TVOZADEzarerUserState& state);
+  // Takes back what SaveUserState wrote, without raising a command; laidOut: the pass after
+  // the rebuilt page's first layout, for what depends on where the elements now lie (a
+  // scrolled position). False when the state does not fit (a list without the rows it had).
+  virtual bool RestoreUserState(const TVOZADEzarerUserState& state, bool laidOut);
 
   // ---- non-virtual operations ----
 

@@ -2,6 +2,7 @@
 // keys and wheel, copying, the compiled box part, painting and hit-testing. The
 // arrangements and measurements of the layout modes live in BoxArrange.cpp.
 #include "elements/ElementBox.h"
+#include "elements/UserState.h"
 
 #include <algorithm>
 #include <cctype>
@@ -822,4 +823,58 @@ bool TVOZADEzarerElementBox::IsAnimating() {
   for (int32_t i = 0; i < childElements.Count(); i++)
     if (childElements.Get(i)->IsAnimating()) return true;
   return scrollBar && scrollBar->animating;
+}
+
+// ---- kept through a rebuild of the page ----
+//
+// A card box keeps its card; a scrolling box where it is scrolled: the first child shown at
+// the top, the part of it scrolled past (thousandths of its height) and the offset in pixels
+// with the scale it had, for before the new layout has placed the children.
+
+bool TVOZADEzarerElementBox::SaveUserState(TVOZADEzarerUserState& state) {
+  const bool card = layout == TVOZADEzarerBoxLayout::CardVertical || layout == TVOZADEzarerBoxLayout::CardHorizontal;
+  const bool scrolling = layout == TVOZADEzarerBoxLayout::VerticalScroll && scrollBar;
+  if (!card && !scrolling) return false;
+  int32_t firstChild = -1, part = 0, offset = 0;
+  if (scrolling && scrollBar->scrollOffset > 0.0f) {
+    offset = static_cast<int32_t>(scrollBar->scrollOffset);
+    const float line = scrollBar->scrollOffset + static_cast<float>(padding.GetTop());
+    for (int32_t i = 0; i < childElements.Count(); i++) {
+      TVOZADEzarerElement* child = childElements.Get(i);
+      if (!child->visible || static_cast<float>(child->top + child->height) <= line) continue;
+      firstChild = i;
+      if (child->height > 0 && static_cast<float>(child->top) < line)
+        part = static_cast<int32_t>((line - static_cast<float>(child->top)) * 1000.0f / static_cast<float>(child->height));
+      break;
+    }
+  }
+  state.numbers = {card ? layoutCardIndex : 0, firstChild, part, offset};
+  return true;
+}
+
+bool TVOZADEzarerElementBox::RestoreUserState(const TVOZADEzarerUserState& state, bool laidOut) {
+  const bool card = layout == TVOZADEzarerBoxLayout::CardVertical || layout == TVOZADEzarerBoxLayout::CardHorizontal;
+  if (card && !laidOut && state.Number(0) >= 0 && state.Number(0) < childElements.Count()) {
+    layoutCardIndex = state.Number(0);
+    Relayout();
+  }
+  if (layout != TVOZADEzarerBoxLayout::VerticalScroll || !scrollBar) return true;
+  const int32_t firstChild = state.Number(1, -1);
+  if (firstChild < 0) {
+    scrollBar->scrollOffset = 0.0f;
+    return true;
+  }
+  if (!laidOut) {
+    // The children have no places yet: the offset follows the scale.
+    const float scale = engine ? engine->configuration.skinScale : 1.0f;
+    scrollBar->scrollOffset = state.scale > 0.0f ? static_cast<float>(state.Number(3)) * scale / state.scale : 0.0f;
+    return true;
+  }
+  if (firstChild < childElements.Count()) {
+    TVOZADEzarerElement* child = childElements.Get(firstChild);
+    scrollBar->scrollOffset = static_cast<float>(child->top - padding.GetTop()) +
+                              static_cast<float>(child->height) * static_cast<float>(state.Number(2)) / 1000.0f;
+  }
+  scrollBar->ClampOffset();
+  return true;
 }

@@ -134,6 +134,9 @@ class TVOZADEzarerElementBox : public TVOZADEzarerElement {
   // The element record, the box part (with the scroll bar part in VerticalScroll), then every
   // child's record.
   void Save(TFicheroUMB& stream) override;
+  // What the user set on it, kept through a rebuild of its page (see the element base).
+  bool SaveUserState(TVOZADEzarerUserState& state) override;
+  bool RestoreUserState(const TVOZADEzarerUserState& state, bool laidOut) override;
   void LoadFonts() override;
   void TranslateLabel() override;
   void ClearSizeCache() override;

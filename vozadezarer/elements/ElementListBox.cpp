@@ -1,5 +1,6 @@
 // TVOZADEzarerElementListBox: rows, attributes, compiled form, layout (see ElementListBox.h).
 #include "elements/ElementListBox.h"
+#include "elements/UserState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -580,4 +581,89 @@ int32_t TVOZADEzarerElementListBox::GetVisibleItemIndex(int32_t index) {
   for (int32_t i = 0; i < index; i++)
     if (items.At(i)->visible) position++;
   return position;
+}
+
+// ---- kept through a rebuild of the page ----
+//
+// numbers: the chosen row, the rows scrolled past (the first shown, in rows of the list as it
+// flows, and the part of a row beyond it, in thousandths), the row count, then each row's
+// tick (1) and open (2) marks. texts: the chosen row's text. rows: every row's text.
+
+namespace {
+
+// The height of one step of rows: a row and the gap to the next.
+int32_t ListBoxUserStateStep(TVOZADEzarerElementListBox& list) {
+  return list.GetItemHeight() + list.padding.GetInner();
+}
+
+}  // namespace
+
+bool TVOZADEzarerElementListBox::SaveUserState(TVOZADEzarerUserState& state) {
+  const int32_t step = ListBoxUserStateStep(*this);
+  const int32_t columns = IsGridMode() && width > 0 ? Columns(true) : 1;
+  int32_t first = 0, part = 0;
+  if (step > 0 && scrollBar.scrollOffset > 0.0f) {
+    const double rows = static_cast<double>(scrollBar.scrollOffset) / step;
+    first = static_cast<int32_t>(rows) * columns;
+    part = static_cast<int32_t>((rows - static_cast<int32_t>(rows)) * 1000.0);
+  }
+  state.numbers = {selectedIndex, first, part, items.Count()};
+  for (int32_t i = 0; i < items.Count(); i++) {
+    const ListBoxItem* row = items.At(i);
+    state.numbers.push_back((row->checked ? 1 : 0) | (row->expanded ? 2 : 0));
+    state.rows.push_back(row->text);
+  }
+  state.texts = {items.IsValid(selectedIndex) ? items.At(selectedIndex)->text : DString()};
+  return true;
+}
+
+bool TVOZADEzarerElementListBox::RestoreUserState(const TVOZADEzarerUserState& state, bool laidOut) {
+  const int32_t count = state.Number(3);
+  if (count > 0 && items.Count() == 0) return false;  // its page has not filled it yet
+  // The scrolled position, in rows: the same first row at the top at any row height.
+  const int32_t step = ListBoxUserStateStep(*this);
+  const int32_t columns = IsGridMode() && width > 0 ? Columns(true) : 1;
+  const int32_t first = state.Number(1), part = state.Number(2);
+  if (step > 0 && columns > 0)
+    scrollBar.scrollOffset =
+        static_cast<float>(static_cast<double>(first / columns) * step + static_cast<double>(part) * step / 1000.0);
+  if (laidOut) {
+    scrollBar.ClampOffset();
+    return true;
+  }
+  bool sameRows = count == items.Count() && static_cast<int32_t>(state.rows.size()) == count;
+  for (int32_t i = 0; sameRows && i < count; i++) sameRows = items.At(i)->text == state.rows[static_cast<size_t>(i)];
+  // As many rows as before: the same rows, maybe in other words (another language).
+  if (count == items.Count()) {
+    for (int32_t i = 0; i < count; i++) {
+      const int32_t marks = state.Number(static_cast<size_t>(4 + i));
+      items.At(i)->checked = (marks & 1) != 0;
+      items.At(i)->expanded = (marks & 2) != 0;
+    }
+  } else {
+    // Rows come or gone: a tick goes with its row's text where that text names one row only.
+    for (int32_t i = 0; i < items.Count(); i++) {
+      int32_t found = -1, matches = 0;
+      for (size_t k = 0; k < state.rows.size(); k++)
+        if (state.rows[k] == items.At(i)->text) {
+          found = static_cast<int32_t>(k);
+          matches++;
+        }
+      if (matches == 1) items.At(i)->checked = (state.Number(static_cast<size_t>(4 + found)) & 1) != 0;
+    }
+  }
+  // The chosen row: the same row where it still stands there, else the row of its text, else
+  // the same place when the rows are only worded otherwise.
+  const int32_t chosen = state.Number(0, -1);
+  const DString chosenText = state.Text(0);
+  int32_t index = -1;
+  if (chosen >= 0) {
+    if (items.IsValid(chosen) && (sameRows || items.At(chosen)->text == chosenText)) index = chosen;
+    for (int32_t i = 0; index < 0 && i < items.Count(); i++)
+      if (items.At(i)->text == chosenText) index = i;
+    if (index < 0 && count == items.Count() && items.IsValid(chosen)) index = chosen;
+  }
+  if (chosen < 0 || index >= 0) selectedIndex = index;
+  Invalidate();
+  return true;
 }

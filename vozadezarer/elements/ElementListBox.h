@@ -109,6 +109,9 @@ class TVOZADEzarerElementListBox : public TVOZADEzarerElement {
   void CopyFrom(const TVOZADEzarerElement* source) override;
   // The element record, then the list-box part.
   void Save(TFicheroUMB& stream) override;
+  // What the user set on it, kept through a rebuild of its page (see the element base).
+  bool SaveUserState(TVOZADEzarerUserState& state) override;
+  bool RestoreUserState(const TVOZADEzarerUserState& state, bool laidOut) override;
   bool IsAnimating() override;
 
   // ---- rows ----

@@ -90,27 +90,6 @@ void TVOZADEzarerElementPage::ClosePage(bool value) {
   if (engine) engine->Wake();
 }
 
-void TVOZADEzarerElementPage::Reload() {
-  if (keepAlive) {
-    if (engine) loadScreenWidth = engine->configuration.screenWidth;
-    return;
-  }
-  // Detach clears the engine link: the rebuild gets the engine it had.
-  TVOZADEzarer* owner = engine;
-  TVOZADEzarerElement* host = parent;
-  Detach();
-  Create(owner, this, host, nullptr, nullptr);
-  TranslateLabel();
-  TVOZADEzarerCommand load(nullptr, "load");
-  OnCommand(load);
-  // Rebuilt, the page has lost its focus: it starts again where a page opens.
-  if (focusToFirstVisibleElementOnLoad && !parent && !focusedElement && engine && engine->pages.Find(this) > 0)
-    FocusFirstControl();
-  Relayout();
-  reloadMark = false;
-  Invalidate();
-}
-
 void TVOZADEzarerElementPage::MarkForReload() {
   reloadMark = true;
   Invalidate();
@@ -237,10 +216,13 @@ void TVOZADEzarerElementPage::Layout() {
   }
   SetBounds(x, y, w, h);
   layoutPending = false;
+  GiveBackLaidOutState();
 }
 
 void TVOZADEzarerElementPage::Paint(IDC* idc, int32_t originX, int32_t originY) {
   if (layoutPending) Layout();
+  // A page hosted in a frame is laid out by the frame's page.
+  if (parent && keptState) GiveBackLaidOutState();
   if (!visible || closed) return;
   animations.Tick();
   TVOZADEzarerElementBox::Paint(idc, originX, originY);

@@ -19,11 +19,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "core/Command.h"
 #include "elements/ElementBox.h"
+#include "elements/UserState.h"
 #include "core/PageAnimations.h"
 #include "skin/ResourceManager.h"
 
@@ -85,6 +87,11 @@ class TVOZADEzarerElementPage : public TVOZADEzarerElementBox {
   // With keep alive only the remembered screen width is refreshed. Otherwise the page is
   // rebuilt: Detach, Create (an application page's Create loads its description again),
   // TranslateLabel, "load" to its own OnCommand, Relayout, reload mark cleared, Invalidate.
+  // The rebuild keeps what the user did: what the user changed on the elements since the
+  // page built them (a text and its caret, a tick, a chosen row, a scrolled position) goes to
+  // the new element of the same place once "load" has run (scrolled positions again after
+  // the new layout), the focus goes back to its element, and OnRebuilt follows. While Create
+  // and "load" run, rebuilding is set (PageRebuild.cpp).
   virtual void Reload();
   // reload mark = true; Invalidate.
   virtual void MarkForReload();
@@ -178,6 +185,23 @@ class TVOZADEzarerElementPage : public TVOZADEzarerElementBox {
   // focus count: the outermost page.
   TVOZADEzarerElementPage* GetOutermostPage();
 
+  // ---- rebuilding (PageRebuild.cpp) ----
+
+  // Told at the end of a rebuild, once the user's state is back on the elements and the
+  // focus on its element: a page whose controls decide others (an OK enabled by what is
+  // typed, a count of the rows ticked) brings those up to date. Base: nothing.
+  virtual void OnRebuilt();
+  // Writes down the state of the elements as the page built them (the engine calls it once it
+  // has delivered "load"; a rebuild once the page has built itself again): the next rebuild
+  // carries over only what changed since.
+  void NoteBuiltState();
+  // During a rebuild: gives the elements the user's state again. A page that fills a list in
+  // "load" and then reads its chosen row calls it once the rows are in. Nothing otherwise.
+  void GiveBackUserState();
+  // After the first layout of a rebuilt page: the scrolled positions, which depend on where
+  // the new elements lie; the kept state is then dropped.
+  void GiveBackLaidOutState();
+
   // ---- members, in order ----
   DString loadTheme;               // the configuration's theme when created
   int32_t loadScreenWidth = 0;
@@ -222,6 +246,13 @@ class TVOZADEzarerElementPage : public TVOZADEzarerElementBox {
   TRectIG transitionSource;
   TRectIG transitionTarget;
   int32_t transitionAlpha = 0;
+  // Set while Reload builds the page again (its Create and "load"): a rebuild is not a first
+  // showing, so a page does not do again what it does once when it opens (a chooser that opens
+  // by itself, rows appended to what it keeps, its step reset to the first).
+  bool rebuilding = false;
+  int32_t rebuilds = 0;  // how many times the page was rebuilt
+  std::unique_ptr<TVOZADEzarerPageUserState> builtState;  // the elements as the page built them
+  std::unique_ptr<TVOZADEzarerPageUserState> keptState;   // the user's, from the rebuild until laid out
 
  protected:
   // Create's stream part: marker, tag, the element and box record read by the box's Create,

@@ -182,6 +182,23 @@ void RecordTouchPoint(TVOZADEzarer& engine, int32_t x, int32_t y) {
   engine.Invalidate(0);
 }
 
+// Whether element lies, at least in part, inside the view of every scrolling box above it, as
+// last laid out. A control the user scrolled away from (a wheel, a drag) keeps the focus out
+// of view; a change of size does not bring it back and undo the scrolling.
+bool InputRoutingInScrolledView(TVOZADEzarerElement* element) {
+  TVOZADEzarerRect own;
+  element->GetAbsoluteRect(own);
+  for (TVOZADEzarerElement* up = element->parent; up; up = up->parent) {
+    auto* box = dynamic_cast<TVOZADEzarerElementBox*>(up);
+    if (!box || box->layout != TVOZADEzarerBoxLayout::VerticalScroll || !box->scrollBar || !box->scrollBar->visible)
+      continue;
+    TVOZADEzarerRect view;
+    box->TVOZADEzarerElement::GetAbsoluteRect(view);
+    if (own.bottom <= view.top || own.top >= view.bottom) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 TVOZADEzarerElementPage* TVOZADEzarer::PressPage() const {
@@ -485,6 +502,8 @@ void TVOZADEzarer::OnSize(int32_t x, int32_t y, int32_t width, int32_t height) {
   if (keyboardShown || (width == 0 && height == 0)) return;
   if (fixedScreenWidth) width = fixedScreenWidth;
   if (fixedScreenHeight) height = fixedScreenHeight;
+  const TVOZADEzarerElementPage* before = GetTopPage();
+  const bool focusInView = before && before->focusedElement && InputRoutingInScrolledView(before->focusedElement);
   // A negative size (a keyboard taller than the screen) is an empty screen.
   if (width < 0) width = 0;
   if (height < 0) height = 0;
@@ -533,7 +552,7 @@ void TVOZADEzarer::OnSize(int32_t x, int32_t y, int32_t width, int32_t height) {
   }
   OnWindowPlacementChanged();
   if (TVOZADEzarerElementPage* top = GetTopPage())
-    if (top->focusedElement) top->focusedElement->ScrollIntoView();
+    if (top->focusedElement && (focusInView || top != before)) top->focusedElement->ScrollIntoView();
   inResize = false;
 }
 

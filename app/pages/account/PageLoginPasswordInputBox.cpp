@@ -150,6 +150,13 @@ void TPageLoginPasswordInputBox::Create(TVOZADEzarer* engine_, TVOZADEzarerEleme
     SendSelf("newRegister");
   }
   if ((params.startSignIn || !myOndrel) && form != kRegister) SendSelf("userAlready");
+  // Rebuilt (a new window size, language or look) on a form the user went to: that form again.
+  const bool formAgain = rebuilding && formShown && form != kRegister && !(params.startSignIn || !myOndrel);
+  if (formAgain) {
+    const TForm shown = form;
+    ShowSignInForm(true);
+    if (shown == kForgotPassword) ShowForgotPasswordForm();
+  }
 
   if (!keptLogin.IsEmpty()) txtLogin->value = keptLogin;
   if (!keptPassword.IsEmpty()) txtPassword->value = keptPassword;
@@ -159,7 +166,7 @@ void TPageLoginPasswordInputBox::Create(TVOZADEzarer* engine_, TVOZADEzarerEleme
   if (!myOndrel) boxForgotPassword->visible = false;
   kbbKeyboardBox->ShowLettersView();
   // The page opens on the welcome (its first button focused) unless it starts on a form.
-  const bool welcome = !(params.startSignIn || !myOndrel) && form != kRegister;
+  const bool welcome = !(params.startSignIn || !myOndrel) && form != kRegister && !formAgain;
   TVOZADEzarerElement* first = welcome ? FindById("btnUserAlready", true) : nullptr;
   SetFocusedElement(first ? first : txtLogin);
   boxFBLogin->visible = false;
@@ -205,6 +212,7 @@ void TPageLoginPasswordInputBox::ApplyStartVisibility() {
 
 void TPageLoginPasswordInputBox::ShowSignInForm(bool moveSlider) {
   form = kSignIn;
+  if (moveSlider) formShown = true;
   boxFBRegister->visible = false;
   boxConditions->visible = false;
   boxNewRegister->visible = false;
@@ -222,6 +230,7 @@ void TPageLoginPasswordInputBox::ShowSignInForm(bool moveSlider) {
 
 void TPageLoginPasswordInputBox::ShowRegisterForm() {
   form = kRegister;
+  formShown = true;
   boxForgotPassword->visible = false;
   boxRemember->visible = false;
   boxFBRegister->visible = true;
@@ -239,6 +248,7 @@ void TPageLoginPasswordInputBox::ShowRegisterForm() {
 
 void TPageLoginPasswordInputBox::ShowForgotPasswordForm() {
   form = kForgotPassword;
+  formShown = true;
   for (TVOZADEzarerElement* box :
        {boxForgotPassword, boxFBRegister, boxRemember, boxConditions, boxPassword, lblMessage, boxNewRegister})
     box->visible = false;

@@ -137,4 +137,5 @@ class TPageLoginPasswordInputBox : public TVOZADEzarerElementPage {
   bool startRememberVisible = false;
   bool startNewRegisterVisible = false;
   bool startForgotVisible = false;
+  bool formShown = false;  // the user went on from the welcome to a form
 };

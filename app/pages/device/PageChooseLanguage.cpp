@@ -18,10 +18,12 @@ void TPageChooseLanguage::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage*
   lstItems = dynamic_cast<TVOZADEzarerElementListBox*>(FindById("lstItems", true));
   btnOk = FindById("btnOk", true);
   btnCancel = FindById("btnCancel", true);
+  // Rebuilt (a new window size or look) before OK: the language chosen stays the one ticked.
+  const int32_t kept = rebuilding ? selected : -1;
   selected = -1;
   if (!lstItems || !btnOk || !btnCancel) return;  // reported; the engine is ending
   TVelmoraEngineInterface& engine = app->Engine();
-  const int32_t current = engine.Config().idioma.GetValor();
+  const int32_t current = kept >= 0 && kept < engine.GetIdioma_Count() ? kept : engine.Config().idioma.GetValor();
   lstItems->items.Clear(true);
   lstItems->selectedIndex = -1;
   // The count is asked again for every row: the engine's list is the authority.

@@ -116,6 +116,12 @@ void TPageKeysSelector::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* p
   Invalidate();
 }
 
+void TPageKeysSelector::OnRebuilt() {
+  // The commands chosen are back in their rows: OK and the keys that repeat follow them.
+  if (btnOk) btnOk->enabled = changed;
+  ApplyRepeatRule();
+}
+
 void TPageKeysSelector::BuildRows() {
   rptRepeater->RemoveAllChildren();
   const DString noCommand = NoCommandText();

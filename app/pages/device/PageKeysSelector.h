@@ -28,6 +28,7 @@ class TPageKeysSelector : public TVOZADEzarerElementPage {
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   void OnCommand(TVOZADEzarerCommand& command) override;
+  void OnRebuilt() override;
 
   // The combo boxes of the rows, in row order (not owned).
   std::vector<TVOZADEzarerElementComboBox*> Combos();

@@ -72,9 +72,13 @@ void TPageInputSaveFiles::OnCommand(TVOZADEzarerCommand& command) {
   }
   const DString& name = command.name;
   if (name == "load") {
-    TDatos_Velmora& data = app->Engine().Datos();
-    data.Guarda_Elementos_autoguardar();
-    data.GetElemParaGuardar(elements);
+    // Rebuilt (a new window size, language or look): the same elements are offered again, as
+    // the user left their boxes; what was saved for safety when the page opened is not again.
+    if (!rebuilding) {
+      TDatos_Velmora& data = app->Engine().Datos();
+      data.Guarda_Elementos_autoguardar();
+      data.GetElemParaGuardar(elements);
+    }
     for (int32_t i = 0; i < elements.Count(); i++) {
       auto* box = new TPageInputSaveFilesRow();
       box->CopyFrom(chkTemplate);
@@ -85,10 +89,10 @@ void TPageInputSaveFiles::OnCommand(TVOZADEzarerCommand& command) {
       boxOptions->AddChild(box, nullptr, nullptr);
       box->LoadFonts();
       box->checked = true;
-      if (i == 0 && focusToFirstVisibleElementOnLoad) SetFocusedElement(box);
+      if (i == 0 && focusToFirstVisibleElementOnLoad && !rebuilding) SetFocusedElement(box);
     }
     Relayout();
-    if (elements.Count() == 0) {
+    if (elements.Count() == 0 && !rebuilding) {
       TVOZADEzarerCommand no(this, "no");
       OnCommand(no);
     }

@@ -59,7 +59,8 @@ void TPageMessageBox::ApplyStyle() {
   bool yes = true, no = false, cancel = false;
   switch (style) {
     case 0:
-      yes = !(seconds >= 1 && seconds <= 5);
+      // From the count-down it started with: a rebuild while it counts keeps the buttons.
+      yes = !(initialSeconds >= 1 && initialSeconds <= 5);
       break;
     case 3:
     case 5:

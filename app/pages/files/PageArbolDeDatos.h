@@ -113,7 +113,7 @@ class TPageArbolDeDatos : public TVOZADEzarerElementPage {
   // Removes the rows below element (all rows for the root) and clears its expanded bit.
   void Collapse(TElementoGPS* element);
   // The root's children under the busy indicator, with the callback.
-  void Reload();
+  void LoadRootChildren();
   // The refresh of a data change (argument, event value and element as the event carries).
   void Refresh(const DString& argument, int32_t value, TElementoGPS* element);
   // The selected row's path into pathText.
@@ -208,6 +208,7 @@ class TPageArbolDeDatos : public TVOZADEzarerElementPage {
   bool filterBox = false;
   bool hasChildrenAnswer = false;
   TElementoGPS* chosen = nullptr;
+  TElementoGPS* keptChoice = nullptr;  // the chosen row's element while the page is rebuilt
   int32_t levelValues[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   bool buttonsFlag = false;
   TMoveAnimation move;

@@ -70,6 +70,9 @@ int32_t TPageArbolDeDatos::SingleInstanceMatch(const TVOZADEzarerElementPage& ne
 }
 
 void TPageArbolDeDatos::Detach() {
+  // A rebuild chooses the same element's row again, whatever the rows are called now.
+  TTreeItem* chosenRow = SelectedRow();
+  keptChoice = chosenRow && Knows(chosenRow->Element()) ? chosenRow->Element() : nullptr;
   if (lstItems) {
     lstItems->callbackData = nullptr;
     lstItems->afterPaintCallback = nullptr;
@@ -455,7 +458,11 @@ void TPageArbolDeDatos::OnCommand(TVOZADEzarerCommand& command) {
   if (name == "load") {
     if (rootRow) AddRootRow();
     move.Reset();
-    Reload();
+    LoadRootChildren();
+    if (rebuilding && keptChoice && Knows(keptChoice) && RowOf(keptChoice) >= 0) {
+      lstItems->selectedIndex = RowOf(keptChoice);
+      lstItems->EnsureItemVisible(lstItems->selectedIndex);
+    }
     if (focusToFirstVisibleElementOnLoad) {
       if (lstItems->items.Count() > 0) {
         SetFocusedElement(lstItems);
@@ -541,7 +548,7 @@ void TPageArbolDeDatos::OnCommand(TVOZADEzarerCommand& command) {
       lstItems->selectedIndex = -1;
       if (!searchText.IsEmpty()) app->Engine().Config().textoBusquedaArbol.SetValor(searchText.c_str());
       if (rootRow) AddRootRow();
-      Reload();
+      LoadRootChildren();
       lstItems->scrollBar.scrollOffset = 0;
       if (!searchText.IsEmpty()) Info("{H312}");
     }
@@ -554,7 +561,7 @@ void TPageArbolDeDatos::OnCommand(TVOZADEzarerCommand& command) {
       lstItems->selectedIndex = -1;
       app->Engine().Config().textoBusquedaArbol.SetValor(searchText.c_str());
       if (rootRow) AddRootRow();
-      Reload();
+      LoadRootChildren();
       lstItems->scrollBar.scrollOffset = 0;
     }
   } else if (name == "filterTrackCategoriesSelect") {

@@ -248,7 +248,7 @@ void TPageArbolDeDatos::Collapse(TElementoGPS* element) {
   Invalidate();
 }
 
-void TPageArbolDeDatos::Reload() {
+void TPageArbolDeDatos::LoadRootChildren() {
   if (!root) return;
   TRelojTierra busyClock(true);
   LoadChildren(root, true);
@@ -312,7 +312,7 @@ void TPageArbolDeDatos::Refresh(const DString& argument, int32_t value, TElement
   const bool restore = keepScroll || justUnchecked || (value & 0x200);
   const float offset = lstItems->scrollBar.scrollOffset;
   lstItems->scrollBar.scrollOffset = 0;
-  Reload();
+  LoadRootChildren();
   if (restore) lstItems->scrollBar.scrollOffset = offset;
   TVOZADEzarerCommand selected(nullptr, "zarnEngine_cambiadoObjetoSeleccionado");
   OnCommand(selected);

@@ -261,9 +261,17 @@ void TPageMap::Refresh() {
   changed |= SetShown(sliderBottom, panel[6] || engine->toolMode);
   // 26
   if (boxChangeView) {
-    const int32_t bottom = boxInfocurrent && boxInfocurrent->visible
+    int32_t bottom = boxInfocurrent && boxInfocurrent->visible
                                ? static_cast<int32_t>((Contains(engine->configuration.skinName, "brisca") ? 37 : 25) * scale)
                                : 0;
+    // The lift leaves the button its least height: a short data bar (the portrait page's) has
+    // no room to lift it by the whole step.
+    TVOZADEzarerElement* row = boxChangeView->parent;
+    if (bottom > 0 && btnChangeView && row && row->maximumHeight > 0) {
+      const int32_t room = row->maximumHeight - boxChangeView->padding.GetTop() - boxChangeView->padding.GetBottom() -
+                           btnChangeView->minimumHeight - 2;  // the row's top border
+      bottom = std::max(0, std::min(bottom, room));
+    }
     boxChangeView->margin.bottom = bottom;
   }
   // 27

@@ -38,18 +38,24 @@ void TPageToolbarButtonsSelector::Create(TVOZADEzarer* engine_, TVOZADEzarerElem
   lblTitle = FindById("lblTitle", true);
   if (!boxElements || !boxElementTemplate) return;
   boxElementTemplate->visible = false;
-  chosenCommands.Clear(true);
-  TVectorComandas& toolBar = app->Engine().ListaToolbar();
-  // The bar puts each entry of its list in front of the ones before it, so it shows the list
-  // from its last entry on the left to its first on the right; the rows follow the bar.
-  for (int32_t i = toolBar.Count() - 1; i >= 0; i--)
-    if (toolBar.IsValid(i)) chosenCommands.Add(toolBar.At(i)->comanda);
   // The title names the mode whose bar the page edits: each mode keeps a bar of its own.
   if (lblTitle) {
     DString title = engine->Translate("{H1448}");
     title << ": " << engine->Translate(app->Engine().Config().modoOnRoad.GetValor() == 1 ? "{H1528}" : "{H1529}");
     lblTitle->label = title;
   }
+  if (rebuilding) {
+    // Rebuilt (a new window size, language or look): the rows as the user left them, their
+    // ticks and their order, not yet taken.
+    BuildRows(-1, -1);
+    return;
+  }
+  chosenCommands.Clear(true);
+  TVectorComandas& toolBar = app->Engine().ListaToolbar();
+  // The bar puts each entry of its list in front of the ones before it, so it shows the list
+  // from its last entry on the left to its first on the right; the rows follow the bar.
+  for (int32_t i = toolBar.Count() - 1; i >= 0; i--)
+    if (toolBar.IsValid(i)) chosenCommands.Add(toolBar.At(i)->comanda);
   Rebuild(-1, -1);
 }
 
@@ -96,6 +102,12 @@ void TPageToolbarButtonsSelector::Rebuild(TComandasVelmora commandToFocus, int32
       if (*left.At(k) == command) left.RemoveAndDelete(k);
   }
   for (int32_t i = 0; i < left.Count(); i++) rows.push_back({*left.At(i), false, true});
+  BuildRows(commandToFocus, rowIndex);
+}
+
+void TPageToolbarButtonsSelector::BuildRows(TComandasVelmora commandToFocus, int32_t rowIndex) {
+  SetFocusedElement(nullptr, true);
+  boxElements->RemoveAllChildren();
   for (size_t i = 0; i < rows.size();) {
     TVOZADEzarerElementBox* row = BuildRow(rows[i].command, rows[i].checked, false, false);
     if (!row) {

@@ -43,6 +43,8 @@ class TPageToolbarButtonsSelector : public TVOZADEzarerElementPage {
   // check box of the row at rowIndex when that is a row, else the first row carrying
   // commandToFocus (-1: none).
   void Rebuild(TComandasVelmora commandToFocus, int32_t rowIndex);
+  // The row elements from rows as they stand, focused as Rebuild says.
+  void BuildRows(TComandasVelmora commandToFocus, int32_t rowIndex);
 
   // One row as shown, top to bottom: its command and whether it is ticked. A row whose command
   // the engine no longer offers is hidden (a chosen one keeps its place in the order).

@@ -82,6 +82,9 @@ void TPageMenuChooseWithMap::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPa
   }
   if (!engine_->HasHardwareMouse() && !engine_->HasHardwareMouseTouchScreen())
     viewercontrol::Run(app, kCommandMapCursor);
+  // Rebuilt (a new window size, language or look) after a tap: the point the map still shows
+  // chosen is the page's choice again.
+  if (rebuilding && pointChosen_ && mode != kModeHeading) PointSelected();
 
   const bool hide = app->Engine().Config().ocultarBotonesMapa.GetValor();
   btnZoomIn->visible = !hide;
@@ -120,10 +123,12 @@ void TPageMenuChooseWithMap::PointSelected() {
   TGeoCode chosen;
   if (!viewer || !viewer->GetSelectedPos(chosen)) {
     btnOk->enabled = false;
+    pointChosen_ = false;
     Invalidate();
     return;
   }
   place = chosen;
+  pointChosen_ = true;
   DString text = place.calle;
   if (place.numero != -1) text << ", " << static_cast<int>(place.numero);
   lblPosition->label = text;

@@ -64,6 +64,7 @@ class TPageMenuChooseWithMap : public TVOZADEzarerElementPage {
   // A tap selects the point (the red circle on every map); the page takes that selection
   // away when it closes, whichever way.
   void ForgetChosenPoint();
+  bool pointChosen_ = false;  // a tap chose the point the map shows selected
   TElementoGPS* selectedBefore_ = nullptr;  // the viewer's selection when the page opened; only compared
   // The viewer's cross (the arrow cursor) as it was when the page opened: put back when it
   // closes, whoever turned it on or off meanwhile.

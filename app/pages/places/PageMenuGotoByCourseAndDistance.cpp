@@ -137,6 +137,11 @@ void TPageMenuGotoByCourseAndDistance::Accept() {
   ClosePage(true);
 }
 
+void TPageMenuGotoByCourseAndDistance::OnRebuilt() {
+  // The bearing and distance typed are back: OK and the note under the fields follow them.
+  Refresh();
+}
+
 void TPageMenuGotoByCourseAndDistance::OnKeyDown(int32_t key, bool& handled, bool& handled2) {
   // A field typed straight into has not said so yet; the key's character and key up would
   // open the number pad in the field.

@@ -30,6 +30,7 @@ class TPageMenuGotoByCourseAndDistance : public TVOZADEzarerElementPage {
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   void OnCommand(TVOZADEzarerCommand& command) override;
+  void OnRebuilt() override;
   // Enter takes OK while it is enabled.
   void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
 

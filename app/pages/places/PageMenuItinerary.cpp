@@ -206,6 +206,11 @@ void TPageMenuItinerary::Store(int32_t select) {
   Fill(select, select);
 }
 
+void TPageMenuItinerary::OnRebuilt() {
+  // The stop chosen is back: Remove follows it.
+  RefreshButtons();
+}
+
 void TPageMenuItinerary::OnTimer() { Fill(rptRepeater ? rptRepeater->GetSelectedIndex() : -1); }
 
 void TPageMenuItinerary::OnCommand(TVOZADEzarerCommand& command) {

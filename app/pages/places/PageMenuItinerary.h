@@ -24,6 +24,7 @@ class TPageMenuItinerary : public TVOZADEzarerElementPage {
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   void OnCommand(TVOZADEzarerCommand& command) override;
+  void OnRebuilt() override;
   // Delete on a stop's row (or one of its buttons) asks to remove that stop, as "Remove" does
   // for the chosen stop; Return on a stop's row shows it on the map, as "Map" does, at the
   // key's release (the map opens over the page). The arrow toward a row's move buttons (Right,

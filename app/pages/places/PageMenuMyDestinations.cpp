@@ -46,13 +46,19 @@ void TPageMenuMyDestinations::Fill() {
   Invalidate();
 }
 
+void TPageMenuMyDestinations::OnRebuilt() { RefreshOk(); }
+
 void TPageMenuMyDestinations::RefreshOk() {
   if (btnOk && lstItems) btnOk->enabled = lstItems->items.IsValid(lstItems->selectedIndex);
 }
 
 void TPageMenuMyDestinations::OnCommand(TVOZADEzarerCommand& command) {
   const DString& name = command.name;
-  if (name == "load") return;
+  if (name == "load") {
+    // Rebuilt: the filter typed is back in its field; the places it lets through again.
+    if (rebuilding) Fill();
+    return;
+  }
   // Return on a place goes there as OK does; a tap only chooses it.
   const bool byKey = name == "listBoxElementSelected" && ListCommandByKey(*this, lstItems);
   if ((name == "listBoxElementSelected" && !byKey) || name == "listBoxElementSelectedIndexChanged") {

@@ -23,6 +23,8 @@ class TPageMenuMyDestinations : public TVOZADEzarerElementPage {
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   // "ok", and Return on a place (a tap only chooses it), go to the chosen place.
   void OnCommand(TVOZADEzarerCommand& command) override;
+  // The place chosen is back: OK follows it.
+  void OnRebuilt() override;
   // In the filter, Down (40) and Up (38) move the selection, wrapping at both ends.
   void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
 

@@ -68,6 +68,8 @@ void TPageMenuMyDestinationsManager::Fill(const TGeoCode* select, int32_t index)
   Invalidate();
 }
 
+void TPageMenuMyDestinationsManager::OnRebuilt() { RefreshButtons(); }
+
 void TPageMenuMyDestinationsManager::RefreshButtons() {
   if (!lstItems) return;
   const bool selected = lstItems->items.IsValid(lstItems->selectedIndex);
@@ -102,7 +104,12 @@ void TPageMenuMyDestinationsManager::OnCommand(TVOZADEzarerCommand& command) {
   TVelmoraEngineInterface& motor = app->Engine();
   TListaGeoCodes& list = motor.GetMyDestinations(listKind);
   if (name == "load") {
-    if (mode == kModeSetHome) Raise("add");
+    // Rebuilt: the filter typed is back in its field, the places it lets through are listed
+    // again; the place to add as home is asked for only when the page opens.
+    if (rebuilding)
+      Fill(nullptr, -1);
+    else if (mode == kModeSetHome)
+      Raise("add");
     return;
   }
   if (name == "refreshButtons" || name == "listBoxElementSelected" || name == "listBoxElementSelectedIndexChanged") {

@@ -22,6 +22,8 @@ class TPageMenuMyDestinationsManager : public TVOZADEzarerElementPage {
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   void OnCommand(TVOZADEzarerCommand& command) override;
+  // The place chosen is back: the buttons follow it.
+  void OnRebuilt() override;
   // In the filter, Down (40) and Up (38) move the selection, wrapping at both ends.
   void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
 

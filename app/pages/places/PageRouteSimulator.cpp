@@ -277,7 +277,8 @@ void TPageRouteSimulator::OnCommand(TVOZADEzarerCommand& command) {
   const DString& name = command.name;
   TVelmoraEngineInterface& motor = app->Engine();
   if (name == "load") {
-    if (!motor.GetLastSimulateGeocodes(start, end)) {
+    // Rebuilt (a new window size, language or look): the places chosen stay.
+    if (!rebuilding && !motor.GetLastSimulateGeocodes(start, end)) {
       start.tipo = kCurrentPosition;
       end.tipo = kCurrentPosition;
     }

@@ -194,11 +194,23 @@ void TPageMenuAddress::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* pa
   }
   imgChooseCountry->visible = btnChooseCountry->visible;
 
+  if (rebuilding) {
+    // Rebuilt (a new window size, language or look): the step the user is on stays; what is
+    // typed in it comes back in "load".
+    RefreshSearchType();
+    return;
+  }
   searchStep = 0;
   RefreshSearchType();
   OnKeyTyped(DString());
   if (ltbResult->items.Count() == 0) ShowRecentCities();
   SetFocusedElement(txtValue);
+}
+
+void TPageMenuAddress::OnRebuilt() {
+  // The place chosen in the list is back: OK follows it on the city step.
+  if (searchStep == 0) btnOk->enabled = ltbResult->selectedIndex >= 0;
+  BackKeyFollowsField();
 }
 
 void TPageMenuAddress::Detach() {
@@ -719,6 +731,8 @@ void TPageMenuAddress::OnCommand(TVOZADEzarerCommand& command) {
   const DString& name = command.name;
   TVelmoraEngineInterface& e = app->Engine();
   if (name == "load") {
+    // Rebuilt: the text typed at this step is back in the field; what it finds is listed.
+    if (rebuilding && !txtValue->value.IsEmpty()) RetypeLast(txtValue->value);
     for (TVOZADEzarerElement* key : {static_cast<TVOZADEzarerElement*>(kbdKeyboardBox->spaceKey),
                                      static_cast<TVOZADEzarerElement*>(kbdKeyboardBox->backKey),
                                      static_cast<TVOZADEzarerElement*>(kbdKeyboardBox->leftKey),

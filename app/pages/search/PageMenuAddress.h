@@ -37,6 +37,7 @@ class TPageMenuAddress : public TVOZADEzarerElementPage {
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   void OnCommand(TVOZADEzarerCommand& command) override;
+  void OnRebuilt() override;
   // With the focus in the field, Up and Down move through the places found and Return takes
   // the one selected (the first when none is); Return in the number step is OK, at the key's
   // release (so that the release does not reach the page that comes back when this one closes).

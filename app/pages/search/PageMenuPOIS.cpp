@@ -70,7 +70,7 @@ void TPageMenuPOIS::SetBounds(int32_t left_, int32_t top_, int32_t width_, int32
 
 void TPageMenuPOIS::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
                            TVOZADEzarerXml*, TFicheroUMB*) {
-  const bool reload = loaded;
+  const bool reload = rebuilding;
   LoadFromFile(engine_, page_, parent_, "pageMenuPOIS");
   lblTitle = FindById("lblTitle", true);
   boxBodyHeader = FindById("boxBodyHeader", true);
@@ -88,18 +88,21 @@ void TPageMenuPOIS::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_
   lstItems->wholeRows = true;
   footerShown = lblFooter->visible;
   headerShown = lblTitle->parent && lblTitle->parent->visible;
+  if (!title.IsEmpty()) lblTitle->label = title;
+  boxBodyHeader->visible = true;
   if (reload) {
-    if (category) {
+    // Rebuilt (a new window size, language or look): the place and category chosen stay,
+    // and the places they find are listed again.
+    if (category)
       btnCategory->label = category->GetNombre();
-      FormatReference(reference, btnReference->label);
-    }
+    else
+      ShowCategoryListLabel();
+    FormatReference(reference, btnReference->label);
     RunSearch();
     return;
   }
-  if (!title.IsEmpty()) lblTitle->label = title;
   btnOk->enabled = false;
   if (app->Engine().GetGeocode(reference, 0)) FormatReference(reference, btnReference->label);
-  boxBodyHeader->visible = true;
 }
 
 void TPageMenuPOIS::FormatReference(const TGeoCode& where, DString& text) {
@@ -156,6 +159,19 @@ void TPageMenuPOIS::RunSearch() {
   Invalidate();
 }
 
+void TPageMenuPOIS::ShowCategoryListLabel() {
+  if (!btnCategory) return;
+  if (Contains(categoryList, "4619") || Contains(categoryList, "4620"))
+    btnCategory->label = engine->Translate("{R217}");
+  else if (Contains(categoryList, "4613"))
+    btnCategory->label = engine->Translate("{U85}");
+}
+
+void TPageMenuPOIS::OnRebuilt() {
+  // The place chosen is back: OK and Details follow it.
+  Raise("listboxSelectedIndexChanged");
+}
+
 void TPageMenuPOIS::Raise(const char* name) {
   TVOZADEzarerCommand own(this, name);
   OnCommand(own);
@@ -175,12 +191,7 @@ void TPageMenuPOIS::OnCommand(TVOZADEzarerCommand& command) {
     } else {
       Raise("changeReference");
     }
-    if (btnCategory) {
-      if (Contains(categoryList, "4619") || Contains(categoryList, "4620"))
-        btnCategory->label = engine->Translate("{R217}");
-      else if (Contains(categoryList, "4613"))
-        btnCategory->label = engine->Translate("{U85}");
-    }
+    ShowCategoryListLabel();
     return;
   }
   if (name == "changeReference") {

@@ -32,6 +32,7 @@ class TPageMenuPOIS : public TVOZADEzarerElementPage {
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   void OnCommand(TVOZADEzarerCommand& command) override;
+  void OnRebuilt() override;
   // Down (40) and Up (38) on the list (or with nothing focused) move the selection by one
   // row, wrapping at both ends; other keys (and the arrows on the buttons) are the page's:
   // Tab and the arrows walk the controls.
@@ -76,6 +77,8 @@ class TPageMenuPOIS : public TVOZADEzarerElementPage {
 
  private:
   void Raise(const char* name);
+  // The category button names the categories of the list the page was opened with.
+  void ShowCategoryListLabel();
   // Whether the list's height holds kRowsShown rows.
   bool RowsFit();
   // The skin's row height and visibilities, restored at each layout.

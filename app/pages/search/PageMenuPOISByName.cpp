@@ -88,6 +88,11 @@ void TPageMenuPOISByName::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage*
   }
 }
 
+void TPageMenuPOISByName::OnRebuilt() {
+  // The row chosen is back: OK, Details and the place follow it.
+  Raise("listboxSelectedIndexChanged");
+}
+
 void TPageMenuPOISByName::Raise(const char* name) {
   TVOZADEzarerCommand own(this, name);
   OnCommand(own);
@@ -166,7 +171,14 @@ void TPageMenuPOISByName::OnCommand(TVOZADEzarerCommand& command) {
   const DString& name = command.name;
   TVelmoraEngineInterface& motor = app->Engine();
   if (name == "load") {
-    if (!placeNames) Raise("changeCategory");
+    if (rebuilding) {
+      // Rebuilt (a new window size, language or look): the category chosen and the name typed
+      // stay; the places they find are listed again. The category is asked for only once.
+      if (btnCategory && category) btnCategory->label = category->GetNombre();
+      if (found.Count() > 0 || (txtName && !txtName->value.IsEmpty())) RunSearch();
+    } else if (!placeNames) {
+      Raise("changeCategory");
+    }
     if (kbbKeyboardBox) {
       for (TVOZADEzarerElement* key : {static_cast<TVOZADEzarerElement*>(kbbKeyboardBox->leftKey),
                                        static_cast<TVOZADEzarerElement*>(kbbKeyboardBox->rightKey),

@@ -36,6 +36,7 @@ class TPageMenuPOISByName : public TVOZADEzarerElementPage {
   void Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TVOZADEzarerElement* parent_,
               TVOZADEzarerXml* node, TFicheroUMB* stream) override;
   void OnCommand(TVOZADEzarerCommand& command) override;
+  void OnRebuilt() override;
   // Backspace goes to the name's key-down handling, every other character to the name.
   void OnChar(int32_t character, bool& handled, bool& handled2, int32_t extra) override;
 

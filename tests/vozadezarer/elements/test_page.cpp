@@ -417,7 +417,10 @@ TEST_F(PageFocus, FocusNameAndPointerTargetsSurviveARebuild) {
   // The elements are built again (as a reload does): names are set by the page's code.
   page->Reload();
   ASSERT_NE(driver.Find("cell2"), nullptr);
-  EXPECT_EQ(page->focusedElement, nullptr);
+  // The rebuild itself gives the focus back to the element of the same place; the names
+  // bring it back where a page's own code takes the focus away.
+  EXPECT_EQ(Focus(), "cell2");
+  page->focusedElement = nullptr;
   driver.Find("cell2")->name = "second";
   driver.Find("cell3")->name = "third";
   page->RestoreFocusByName();

@@ -1,0 +1,640 @@
+// A page keeps what the user did there through every rebuild: F11 and back, a window dragged
+// to another size, night mode, the on-road look and another language rebuild the open pages
+// (their descriptions may differ by orientation and scale), and each page comes back as the
+// user left it, built for the new window, once.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "AppDriver.h"
+#include "AppTestKit.h"
+#include "AppTestPages.h"
+#include "PlacePickerKit.h"
+#include "RebuildKit.h"
+#include "controls/ElementCheckBox.h"
+#include "controls/ElementComboBox.h"
+#include "controls/ElementRepeater.h"
+#include "controls/ElementSliderBox.h"
+#include "controls/ElementTextBox.h"
+#include "elements/ElementBox.h"
+#include "elements/ElementVScrollBar.h"
+#include "elements/UserState.h"
+#include "engine/Elements.h"
+#include "pages/device/PageChooseLanguage.h"
+#include "pages/dialogs/PageMessageBox.h"
+#include "pages/device/PageKeysSelector.h"
+#include "pages/menus/PageToolbarButtonsSelector.h"
+#include "pages/files/PageArbolDeDatos.h"
+
+namespace {
+
+using rebuild::Change;
+
+// The data tree on top; null when another page is.
+TPageArbolDeDatos* Tree(AppDriver& d) { return Top<TPageArbolDeDatos>(d); }
+
+// The demo data's folder of that name (the root's child); null when there is none.
+TElementoGPS* DataFolder(AppDriver& d, const char* name) {
+  TElementoGPS* root = d.App()->Engine().GetRaizDatos();
+  for (int32_t i = 0; root && i < root->NumHijos(); i++)
+    if (root->Hijo(i)->GetNombre() == name) return root->Hijo(i);
+  return nullptr;
+}
+
+struct ListCase {
+  const char* what;
+  std::function<void(AppDriver&)> open;
+  const char* chosen;  // the row the user chooses ("" keeps the one the page chose)
+};
+
+// Each change in turn; after each the list shows the same rows with the same row chosen, its
+// page was rebuilt once for the new window, and no frame is painted in the second after.
+void CheckEachChange(AppDriver& d, const std::string& rows, int32_t chosen, std::vector<Change> changes,
+                     int32_t rebuilds) {
+  if (changes.empty()) return;
+  const Change change = changes.front();
+  changes.erase(changes.begin());
+  rebuild::Apply(d, change);
+  d.After(rebuild::kSettleMs, [rows, chosen, changes, rebuilds, change](AppDriver& d2) {
+    SCOPED_TRACE(change.name);
+    TPageArbolDeDatos* tree = Tree(d2);
+    ASSERT_NE(tree, nullptr) << d2.PageStack();
+    EXPECT_EQ(JoinedRowTexts(tree->lstItems, "|"), rows);
+    EXPECT_EQ(tree->lstItems->selectedIndex, chosen);
+    EXPECT_EQ(tree->rebuilds, rebuilds + 1) << "rebuilt once";
+    EXPECT_FALSE(tree->NeedsReload()) << "built for the window's size and scale";
+    EXPECT_FLOAT_EQ(tree->loadSkinScale, d2.UI()->configuration.skinScale);
+    const int32_t frames = d2.Offscreen()->PresentCount();
+    d2.After(1000, [rows, chosen, changes, rebuilds, frames](AppDriver& d3) {
+      EXPECT_LE(d3.Offscreen()->PresentCount() - frames, 1) << "idle";
+      TPageArbolDeDatos* now = Tree(d3);
+      ASSERT_NE(now, nullptr);
+      EXPECT_EQ(now->rebuilds, rebuilds + 1) << "not rebuilt again";
+      CheckEachChange(d3, rows, chosen, changes, rebuilds + 1);
+    });
+  });
+}
+
+}  // namespace
+
+// Item: three lists copied their rows at every frame once the window changed size (the data
+// tree's own refresh answered the page's rebuild, and the page never took the new size).
+TEST(AppRebuildKeeps, AListShowsWhatItShowedAtTheNewSizeRebuiltOnceAndTheProgramGoesIdle) {
+  const ListCase cases[] = {
+      {"the data tree, Tracks chosen", [](AppDriver& d) { d.App()->ExecuteCommandNumber(126); }, "Tracks"},
+      {"the tracks of a track's properties (< Tracks)",
+       [](AppDriver& d) {
+         TElementoGPS* tracks = DataFolder(d, "Tracks");
+         ASSERT_NE(tracks, nullptr);
+         ASSERT_GT(tracks->NumHijos(), 0);
+         auto* list = new TPageArbolDeDatos(d.App(), tracks, 0, nullptr, false, tracks->Hijo(0)->GetNombre().c_str(), false);
+         list->title = tracks->GetNombre();
+         d.UI()->ShowPage(list);
+       },
+       ""},
+      {"the category chooser of places by name",
+       [](AppDriver& d) { d.App()->ExecuteCommandNumber(2528, nullptr, -1, "Ridgeline Trails.vmap"); }, ""},
+  };
+  for (const ListCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppDriver driver(R"({"simulation": {"hold": true}})");
+    driver.SetWindowSize(800, 480);
+    driver.SetScreen(1920, 1080);  // a window on a larger screen, as on a desktop
+    driver.Run("", [&c](AppDriver& d) {
+      c.open(d);
+      d.After(300, [&c](AppDriver& d1) {
+        TPageArbolDeDatos* tree = Tree(d1);
+        ASSERT_NE(tree, nullptr) << d1.PageStack();
+        if (*c.chosen) {
+          const int32_t row = RowWithText(tree->lstItems, c.chosen);
+          ASSERT_GE(row, 0) << JoinedRowTexts(tree->lstItems, "|");
+          tree->lstItems->selectedIndex = row;
+        }
+        const std::string rows = JoinedRowTexts(tree->lstItems, "|");
+        ASSERT_GT(tree->lstItems->items.Count(), 0);
+        CheckEachChange(d1, rows, tree->lstItems->selectedIndex,
+                        {rebuild::kFullScreen, rebuild::kFullScreen, rebuild::DragTo(320, 240),
+                         rebuild::DragTo(800, 480)},
+                        tree->rebuilds);
+      });
+    });
+  }
+}
+
+// ---- what a rebuild used to forget ----
+
+namespace {
+
+// A page to open, what the user does there, and what must hold after each change of a run
+// (and at its end).
+struct KeepCase {
+  const char* what;
+  AppDriver::Step open;
+  AppDriver::Step act;
+  AppDriver::Step check;
+  std::vector<Change> changes = {rebuild::kFullScreen, rebuild::kFullScreen};
+};
+
+void CheckAfterEach(AppDriver& d, const KeepCase* c, size_t at) {
+  if (at == c->changes.size()) return;
+  rebuild::Apply(d, c->changes[at]);
+  d.After(rebuild::kSettleMs, [c, at](AppDriver& dd) {
+    SCOPED_TRACE(c->changes[at].name);
+    c->check(dd);
+    CheckAfterEach(dd, c, at + 1);
+  });
+}
+
+void RunKeepCases(const std::vector<KeepCase>& cases) {
+  for (const KeepCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppDriver driver(R"({"simulation": {"hold": true}})");
+    driver.SetWindowSize(800, 480);
+    driver.SetScreen(1920, 1080);
+    driver.Run("", [&c](AppDriver& d) {
+      c.open(d);
+      d.After(300, [&c](AppDriver& d1) {
+        c.act(d1);
+        d1.After(300, [&c](AppDriver& d2) { CheckAfterEach(d2, &c, 0); });
+      });
+    });
+  }
+}
+
+// Types text into field as keys do (each character to the focused field).
+void TypeInto(TVOZADEzarerElementTextBox* field, const char* text) {
+  ASSERT_NE(field, nullptr);
+  field->GetPage()->GetOutermostPage()->SetFocusedElement(field, true);
+  for (const char* p = text; *p; p++) {
+    bool handled = false, handled2 = false;
+    field->OnChar(*p, handled, handled2, 0);
+  }
+}
+
+// The top page as T; a failed expectation when it is another.
+template <class T>
+T* Expect(AppDriver& d) {
+  T* page = Top<T>(d);
+  EXPECT_NE(page, nullptr) << d.PageStack();
+  return page;
+}
+
+// The tool-bar selector's rows as shown: "<command> <ticked|not>" in order.
+std::string KeptToolbarRows(TPageToolbarButtonsSelector* page) {
+  std::string out;
+  for (int32_t i = 0; i < page->boxElements->childElements.Count(); i++) {
+    auto* row = dynamic_cast<TVOZADEzarerElementBox*>(page->boxElements->childElements.At(i));
+    auto* check = row ? dynamic_cast<TVOZADEzarerElementCheckBox*>(row->FindById("chkElement", false)) : nullptr;
+    if (!check || !row->visible) continue;
+    out += std::to_string(row->tagValue) + (check->checked ? " ticked|" : " not|");
+  }
+  return out;
+}
+
+// The rows of the tool-bar selector as the user left them.
+std::string& ToolbarRowsLeft() {
+  static std::string rows;
+  return rows;
+}
+
+}  // namespace
+
+// Item: typed values and choices a rebuild lost.
+TEST(AppRebuildKeeps, TypedValuesAndChoicesStay) {
+  std::vector<KeepCase> cases;
+  cases.push_back({"find an address, street step",
+                   [](AppDriver& d) { d.App()->ExecuteCommandNumber(272); },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageMenuAddress>(d);
+                     if (!page) return;
+                     TypeKeys(d, u"KESTREL");
+                     ASSERT_TRUE(ChooseAddress(d, page, "Harbour (Kestrelhaven, Westmark)"));
+                     TypeKeys(d, u"HAR");
+                   },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageMenuAddress>(d);
+                     if (!page) return;
+                     EXPECT_EQ(page->searchStep, 1);
+                     EXPECT_STREQ(page->txtValue->value.c_str(), "HAR");
+                     EXPECT_GE(RowWithText(page->ltbResult, "Harbour Street"), 0);
+                     EXPECT_EQ(page->focusedElement, page->txtValue);
+                   }});
+  cases.push_back({"find an address, number step",
+                   [](AppDriver& d) { d.App()->ExecuteCommandNumber(272); },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageMenuAddress>(d);
+                     if (!page) return;
+                     TypeKeys(d, u"KESTREL");
+                     ASSERT_TRUE(ChooseAddress(d, page, "Harbour (Kestrelhaven, Westmark)"));
+                     TypeKeys(d, u"HARB");
+                     ASSERT_TRUE(ChooseAddress(d, page, "Harbour Street"));
+                     TypeKeys(d, u"7");
+                   },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageMenuAddress>(d);
+                     if (!page) return;
+                     EXPECT_EQ(page->searchStep, 2);
+                     EXPECT_STREQ(page->place.calle.c_str(), "Harbour Street");
+                     EXPECT_STREQ(page->txtValue->value.c_str(), "7");
+                   }});
+  cases.push_back({"go by bearing and distance",
+                   [](AppDriver& d) { d.App()->ExecuteCommandNumber(2470); },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageMenuGotoByCourseAndDistance>(d);
+                     if (!page) return;
+                     TypeInto(page->txtBearing, "45");
+                     TypeInto(page->txtDistance, "500");
+                     d.Command("refresh");
+                     static_cast<TVOZADEzarerElementCheckBox*>(page->chkFixRoute)->checked = true;
+                     ASSERT_TRUE(page->btnOk->enabled);
+                   },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageMenuGotoByCourseAndDistance>(d);
+                     if (!page) return;
+                     EXPECT_STREQ(page->txtBearing->value.c_str(), "45");
+                     EXPECT_STREQ(page->txtDistance->value.c_str(), "500");
+                     EXPECT_TRUE(static_cast<TVOZADEzarerElementCheckBox*>(page->chkFixRoute)->checked);
+                     EXPECT_TRUE(page->btnOk->enabled);
+                     EXPECT_EQ(page->focusedElement, page->txtDistance);
+                   }});
+  cases.push_back({"route simulator, to a saved destination",
+                   [](AppDriver& d) { d.App()->ExecuteCommandNumber(807); },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageRouteSimulator>(d);
+                     if (!page) return;
+                     for (int32_t i = 0; i < page->cbbTo->listBox->items.Count(); i++)
+                       if (page->cbbTo->listBox->items.At(i)->userValue == 8) page->cbbTo->SetSelectedIndex(i);
+                     TVOZADEzarerCommand chosen(page->cbbTo, "toChanged");
+                     chosen.result = true;
+                     page->OnCommand(chosen);
+                     auto* saved = Expect<TPageMenuMyDestinations>(d);
+                     if (!saved) return;
+                     const int32_t row = RowWithText(saved->lstItems, "Old Chapel");
+                     ASSERT_GE(row, 0) << JoinedRowTexts(saved->lstItems, "|");
+                     saved->lstItems->selectedIndex = row;
+                     d.Command("ok");
+                   },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageRouteSimulator>(d);
+                     if (!page) return;
+                     EXPECT_STREQ(page->end.nombre.c_str(), "Old Chapel");
+                     EXPECT_TRUE(page->btnOk->enabled);
+                     EXPECT_TRUE(page->lblTo->visible);
+                     EXPECT_STREQ(page->cbbTo->value.c_str(), "Saved destinations");
+                   }});
+  cases.push_back({"sign in, I have an account",
+                   [](AppDriver& d) { d.App()->ExecuteCommandNumber(545); },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageLoginPasswordInputBox>(d);
+                     if (!page) return;
+                     d.Command("userAlready");
+                     TypeInto(page->txtLogin, "ana@example.org");
+                     page->chkRemember->checked = true;
+                   },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageLoginPasswordInputBox>(d);
+                     if (!page) return;
+                     EXPECT_EQ(page->form, TPageLoginPasswordInputBox::kSignIn);
+                     EXPECT_EQ(page->sliderMain->layoutCardIndex, 1) << "the sign-in form, not the welcome";
+                     EXPECT_STREQ(page->txtLogin->value.c_str(), "ana@example.org");
+                     EXPECT_TRUE(page->chkRemember->checked);
+                     EXPECT_EQ(page->focusedElement, page->txtLogin);
+                   }});
+  cases.push_back({"language ticked, not yet confirmed",
+                   [](AppDriver& d) { d.App()->ExecuteCommandNumber(199); },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageChooseLanguage>(d);
+                     if (!page) return;
+                     page->lstItems->selectedIndex = 1;
+                     d.Command("listBoxElementSelectedIndexChanged");
+                   },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageChooseLanguage>(d);
+                     if (!page) return;
+                     EXPECT_EQ(page->selected, 1);
+                     EXPECT_EQ(page->lstItems->selectedIndex, 1);
+                     EXPECT_TRUE(page->lstItems->items.At(1)->checked);
+                     EXPECT_FALSE(page->lstItems->items.At(0)->checked);
+                   }});
+  cases.push_back({"keys, a key given another command",
+                   [](AppDriver& d) { d.App()->ExecuteCommandNumber(546); },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageKeysSelector>(d);
+                     if (!page) return;
+                     TVOZADEzarerElementComboBox* combo = page->Combos().at(0);
+                     combo->listBox->selectedIndex = combo->GetSelectedIndex() == 0 ? 1 : 0;
+                     Send(page, "comboBoxValueChanged", "", combo);
+                     ASSERT_TRUE(page->btnOk->enabled);
+                   },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageKeysSelector>(d);
+                     if (!page) return;
+                     EXPECT_TRUE(page->changed);
+                     EXPECT_TRUE(page->btnOk->enabled) << "OK follows the change shown";
+                     TVOZADEzarerElementComboBox* combo = page->Combos().at(0);
+                     EXPECT_STREQ(combo->value.c_str(), combo->listBox->items.At(combo->GetSelectedIndex())->text.c_str());
+                   }});
+  cases.push_back({"tool-bar buttons, a row moved and one unticked",
+                   [](AppDriver& d) { d.UI()->ShowPage(new TPageToolbarButtonsSelector(d.App())); },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageToolbarButtonsSelector>(d);
+                     if (!page) return;
+                     const std::string built = KeptToolbarRows(page);
+                     auto part = [page](int32_t row, const char* id) {
+                       return dynamic_cast<TVOZADEzarerElementBox*>(page->boxElements->childElements.At(row))
+                           ->FindById(id, false);
+                     };
+                     Send(page, "moveDown", "", part(0, "btnMoveDown"));
+                     Send(page, "fieldUnchecked", "", part(2, "chkElement"));
+                     ToolbarRowsLeft() = KeptToolbarRows(page);
+                     ASSERT_NE(ToolbarRowsLeft(), built);
+                   },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageToolbarButtonsSelector>(d);
+                     if (!page) return;
+                     EXPECT_EQ(KeptToolbarRows(page), ToolbarRowsLeft()) << "the order and ticks as left, not yet taken";
+                   }});
+  RunKeepCases(cases);
+}
+
+namespace {
+
+// The data tree on top chooses its row of that name and answers OK, as a tap and OK do; the
+// pages that closed go.
+void ChooseInTree(AppDriver& d, const char* name) {
+  TPageArbolDeDatos* tree = Tree(d);
+  ASSERT_NE(tree, nullptr) << d.PageStack();
+  const int32_t row = RowWithText(tree->lstItems, name);
+  ASSERT_GE(row, 0) << JoinedRowTexts(tree->lstItems, "|");
+  tree->lstItems->selectedIndex = row;
+  d.Command("ok");
+  while (d.UI()->pages.Count() > 1 && d.UI()->GetTopPage()->closed)
+    d.UI()->ClosePage(d.UI()->GetTopPage(), !d.UI()->GetTopPage()->openerOwned);
+}
+
+// The save-changes dialog's check box of element i (after the template).
+TVOZADEzarerElementCheckBox* SaveBox(TPageInputSaveFiles* page, int32_t i) {
+  return dynamic_cast<TVOZADEzarerElementCheckBox*>(page->boxOptions->childElements.At(i + 1));
+}
+
+std::string Label(TVOZADEzarerElement* element) { return element ? element->label.c_str() : "(none)"; }
+
+}  // namespace
+
+// Item: a row chosen, or a box unticked, went back to the first after a rebuild, and the
+// action that followed hit another row.
+TEST(AppRebuildKeeps, SelectionsStaySoTheActionHitsTheRowChosen) {
+  std::vector<KeepCase> cases;
+  cases.push_back({"itinerary, the second stop chosen",
+                   [](AppDriver& d) { d.App()->ExecuteCommandNumber(2465); },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageMenuItinerary>(d);
+                     if (!page) return;
+                     ASSERT_GE(page->rptRepeater->childElements.Count(), 2) << d.PageStack();
+                     // A tap on the row: the row takes the focus and is chosen.
+                     page->SetFocusedElement(page->rptRepeater->childElements.Get(1), true);
+                     page->rptRepeater->SetSelectedIndex(1);
+                     d.Command("refreshButtons");
+                   },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageMenuItinerary>(d);
+                     if (!page) return;
+                     EXPECT_EQ(page->rptRepeater->GetSelectedIndex(), 1) << "Remove takes the stop chosen";
+                     EXPECT_TRUE(page->btnRemove->enabled);
+                   }});
+  cases.push_back({"save changes, the first element unticked",
+                   [](AppDriver& d) {
+                     TElementoGPS* root = d.App()->Engine().GetRaizDatos();
+                     ASSERT_GE(root->NumHijos(), 2);
+                     root->Hijo(0)->SetModificado(true);
+                     root->Hijo(1)->SetModificado(true);
+                     d.App()->ExecuteCommandNumber(503);
+                   },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageInputSaveFiles>(d);
+                     if (!page) return;
+                     ASSERT_EQ(page->elements.Count(), 2);
+                     SaveBox(page, 0)->checked = false;
+                   },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageInputSaveFiles>(d);
+                     if (!page) return;
+                     ASSERT_EQ(page->elements.Count(), 2) << "offered once";
+                     ASSERT_EQ(page->boxOptions->childElements.Count(), 3);
+                     EXPECT_FALSE(SaveBox(page, 0)->checked) << "Save writes only what stays ticked";
+                     EXPECT_TRUE(SaveBox(page, 1)->checked);
+                   }});
+  cases.push_back({"saved destinations, the second place chosen",
+                   [](AppDriver& d) { d.App()->ExecuteCommandNumber(274); },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageMenuMyDestinations>(d);
+                     if (!page) return;
+                     ASSERT_GE(page->lstItems->items.Count(), 2);
+                     page->lstItems->selectedIndex = 1;
+                     Send(page, "listBoxElementSelectedIndexChanged", "", page->lstItems);
+                     ASSERT_TRUE(page->btnOk->enabled);
+                   },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageMenuMyDestinations>(d);
+                     if (!page) return;
+                     EXPECT_EQ(page->lstItems->selectedIndex, 1) << "OK goes to the place chosen";
+                     EXPECT_TRUE(page->btnOk->enabled);
+                   }});
+  cases.push_back({"choose on the map, a point tapped",
+                   [](AppDriver& d) { d.App()->ExecuteCommandNumber(275); },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageMenuChooseWithMap>(d);
+                     if (!page) return;
+                     pickerkit::Tap(d, page, true);
+                     ASSERT_TRUE(page->btnOk->enabled);
+                   },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageMenuChooseWithMap>(d);
+                     if (!page) return;
+                     EXPECT_TRUE(page->btnOk->enabled) << "OK takes the point the map shows chosen";
+                     EXPECT_FALSE(Label(page->lblPosition).empty());
+                   }});
+  RunKeepCases(cases);
+}
+
+// Item: parts of a page the page had set up itself vanished after a rebuild, or a chooser the
+// page opens when it is first shown opened again.
+TEST(AppRebuildKeeps, WhatThePageSetUpItselfStays) {
+  std::vector<KeepCase> cases;
+  cases.push_back({"points of interest, fuel and restaurants around here",
+                   [](AppDriver& d) {
+                     TVOZADEzarerCommand event(nullptr, "answer");
+                     d.App()->ExecuteCommandNumber(2463, &event, -1, "4613,4619");
+                   },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageMenuPOIS>(d);
+                     if (!page) return;
+                     ASSERT_FALSE(Label(page->btnCategory).empty());
+                     ASSERT_FALSE(Label(page->btnReference).empty());
+                     ASSERT_GE(page->lstItems->items.Count(), 2);
+                     page->lstItems->selectedIndex = 1;
+                     Send(page, "listboxSelectedIndexChanged", "", page->lstItems);
+                   },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageMenuPOIS>(d);
+                     if (!page) return;
+                     EXPECT_FALSE(Label(page->btnCategory).empty()) << "the category button keeps its words";
+                     EXPECT_FALSE(Label(page->btnReference).empty()) << "the place button keeps its words";
+                     EXPECT_TRUE(page->boxBodyHeader->visible);
+                     EXPECT_EQ(page->lstItems->selectedIndex, 1);
+                     EXPECT_TRUE(page->btnOk->enabled);
+                   }});
+  cases.push_back({"places by name, a category chosen",
+                   [](AppDriver& d) {
+                     TVOZADEzarerCommand event(nullptr, "answer");
+                     d.App()->ExecuteCommandNumber(2528, &event, -1, "Ridgeline Trails.vmap");
+                   },
+                   [](AppDriver& d) {
+                     ChooseInTree(d, "Huts");
+                     auto* page = Expect<TPageMenuPOISByName>(d);
+                     if (!page) return;
+                     ASSERT_EQ(JoinedRowTexts(page->lstItems, "|"), "Cairn Hut");
+                   },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageMenuPOISByName>(d);
+                     if (!page) return;
+                     EXPECT_EQ(d.UI()->pages.Count(), 2) << "the category is asked once: " << d.PageStack();
+                     EXPECT_STREQ(page->btnCategory->label.c_str(), "Huts");
+                     EXPECT_EQ(JoinedRowTexts(page->lstItems, "|"), "Cairn Hut");
+                     EXPECT_TRUE(page->btnDetails->enabled);
+                   }});
+  RunKeepCases(cases);
+}
+
+namespace {
+
+// The arrival notice on top shows its OK button inside the window, and the notice stands in
+// the middle of the window.
+void ExpectArrivalNoticeWhole(AppDriver& d) {
+  auto* box = Expect<TPageMessageBox>(d);
+  if (!box) return;
+  ASSERT_NE(box->btnYes, nullptr);
+  EXPECT_TRUE(box->btnYes->IsShown()) << "OK is there while the notice counts down";
+  const int32_t w = d.UI()->configuration.screenWidth, h = d.UI()->configuration.screenHeight;
+  TRectIG ok, card;
+  box->btnYes->GetScreenRect(ok);
+  EXPECT_TRUE(ok.left >= 0 && ok.top >= 0 && ok.right <= w && ok.bottom <= h && ok.right > ok.left && ok.bottom > ok.top)
+      << ok.left << "," << ok.top << " " << ok.right << "," << ok.bottom << " in " << w << "x" << h;
+  box->GetScreenRect(card);
+  EXPECT_NEAR((card.left + card.right) / 2, w / 2, 2) << "across";
+  EXPECT_NEAR((card.top + card.bottom) / 2, h / 2, 2) << "up and down";
+  EXPECT_LT(card.bottom - card.top, h) << "no taller than it needs";
+}
+
+}  // namespace
+
+// Item: the arrival notice lost its OK button and left the middle of the window when the
+// window went to full screen while it counted down.
+TEST(AppRebuildKeeps, TheArrivalNoticeKeepsItsOkButtonInTheMiddleOfTheWindow) {
+  AppDriver driver(R"({"simulation": {"hold": true}})");
+  driver.SetWindowSize(800, 480);
+  driver.SetScreen(1920, 1080);
+  driver.Run("", [](AppDriver& d) {
+    ShowArrivalNotice(d);
+    d.After(300, [](AppDriver& d1) {
+      {
+        SCOPED_TRACE("shown");
+        ExpectArrivalNoticeWhole(d1);
+      }
+      // Half its count-down gone, then F11 and back.
+      d1.After(3500, [](AppDriver& d2) {
+        rebuild::Run(d2, {rebuild::kFullScreen}, [](AppDriver& d3) {
+          {
+            SCOPED_TRACE("full screen");
+            ExpectArrivalNoticeWhole(d3);
+          }
+          rebuild::Run(d3, {rebuild::kFullScreen}, [](AppDriver& d4) {
+            SCOPED_TRACE("back");
+            ExpectArrivalNoticeWhole(d4);
+          });
+        });
+      });
+    });
+  });
+}
+
+namespace {
+
+// The first box of the top page that scrolls (its bar shown); null when none does.
+TVOZADEzarerElementBox* ScrollingBox(AppDriver& d) {
+  VectorP<TVOZADEzarerElement> all(10, 10, false);
+  d.UI()->GetTopPage()->CollectDescendants(all, true);
+  for (int32_t i = 0; i < all.Count(); i++) {
+    auto* box = dynamic_cast<TVOZADEzarerElementBox*>(all.Get(i));
+    if (box && box->layout == TVOZADEzarerBoxLayout::VerticalScroll && box->scrollBar && box->scrollBar->visible &&
+        box->scrollBar->contentHeight > box->scrollBar->viewHeight)
+      return box;
+  }
+  return nullptr;
+}
+
+// The offset the user scrolled to, as a share of how far the box scrolls.
+float& ScrolledShare() {
+  static float share = 0;
+  return share;
+}
+
+// The place of the control the user moved the focus to.
+std::string& FocusPlace() {
+  static std::string place;
+  return place;
+}
+
+float ShareOf(TVOZADEzarerElementBox* box) {
+  const TVOZADEzarerElementVScrollBar* bar = box->scrollBar;
+  return bar->scrollOffset / static_cast<float>(bar->contentHeight - bar->viewHeight);
+}
+
+}  // namespace
+
+// Item: a page scrolled by the wheel (the focus left on its first control, now out of view)
+// went back to the top after a change of size; the focus stays where the user left it.
+TEST(AppRebuildKeeps, ScrolledPagesStayScrolledAndTheFocusStays) {
+  std::vector<KeepCase> cases;
+  cases.push_back({"map settings scrolled half way",
+                   [](AppDriver& d) { d.App()->ExecuteCommandNumber(501, nullptr, -1, "map"); },
+                   [](AppDriver& d) {
+                     TVOZADEzarerElementBox* box = ScrollingBox(d);
+                     ASSERT_NE(box, nullptr) << d.PageStack();
+                     ASSERT_NE(d.UI()->GetTopPage()->focusedElement, nullptr);
+                     TVOZADEzarerElementVScrollBar* bar = box->scrollBar;
+                     bar->scrollOffset = static_cast<float>(bar->contentHeight - bar->viewHeight) / 2;
+                     box->Invalidate();
+                     ScrolledShare() = ShareOf(box);
+                   },
+                   [](AppDriver& d) {
+                     TVOZADEzarerElementBox* box = ScrollingBox(d);
+                     ASSERT_NE(box, nullptr) << d.PageStack();
+                     EXPECT_NEAR(ShareOf(box), ScrolledShare(), 0.1f) << "scrolled where the user left it";
+                   },
+                   {rebuild::kFullScreen, rebuild::kFullScreen, rebuild::kNightMode, rebuild::kNightMode}});
+  cases.push_back({"speed alerts, the focus on a later field",
+                   [](AppDriver& d) { d.App()->ExecuteCommandNumber(501, nullptr, -1, "speed"); },
+                   [](AppDriver& d) {
+                     TVOZADEzarerElementPage* page = d.UI()->GetTopPage();
+                     VectorP<TVOZADEzarerElement> all(10, 10, false);
+                     page->CollectDescendants(all, true);
+                     std::vector<TVOZADEzarerElement*> fields;
+                     for (int32_t i = 0; i < all.Count(); i++)
+                       if (dynamic_cast<TVOZADEzarerElementTextBox*>(all.Get(i)) && all.Get(i)->IsShown() &&
+                           all.Get(i)->IsEnabled() && all.Get(i)->isFocusable)
+                         fields.push_back(all.Get(i));
+                     ASSERT_GE(fields.size(), 2u) << d.PageStack();
+                     page->SetFocusedElement(fields.back(), true);
+                     FocusPlace() = VOZADEzarerElementPlace(fields.back());
+                     ASSERT_FALSE(FocusPlace().empty());
+                   },
+                   [](AppDriver& d) {
+                     TVOZADEzarerElement* focus = d.UI()->GetTopPage()->GetOutermostPage()->focusedElement;
+                     ASSERT_NE(focus, nullptr) << d.PageStack();
+                     EXPECT_EQ(VOZADEzarerElementPlace(focus), FocusPlace()) << "the focus stays on the field";
+                   }});
+  RunKeepCases(cases);
+}
