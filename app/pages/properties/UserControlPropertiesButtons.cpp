@@ -238,7 +238,8 @@ void TUserControlProperties::OkOrCancel(bool ok) {
       TVOZADEzarerCommand closeAll(this, "okEndAndClosePageUntilFirst");
       HandleCommand(closeAll);
     } else {
-      app->ShowMessageBox("{E319}", "", kModelessBox, 0, nullptr, "okEndAndClosePageUntilFirst");
+      app->ShowMessageBox(engine->Translate("{E319}").c_str(), "", kModelessBox, 0, nullptr,
+                          "okEndAndClosePageUntilFirst");
     }
     return;
   }

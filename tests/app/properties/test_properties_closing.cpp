@@ -100,6 +100,8 @@ TEST(AppPropertiesClosing, AskedToCloseAllPages) {
       } else {
         auto* box = dynamic_cast<TPageMessageBox*>(d.UI()->GetTopPage());
         ASSERT_NE(box, nullptr);
+        // The box says why in the language in force, not as the text's key.
+        EXPECT_STREQ(box->text.c_str(), "The changes need all pages to close. Close them now?");
         EXPECT_EQ(Count(d, "call ReloadMenus"), reloads);
         EXPECT_FALSE(page->closed) << "waits for the question";
         d.Command("yes");
