@@ -206,9 +206,21 @@ void TPageToolbarButtonsSelector::Move(TVOZADEzarerElement* sender, int32_t step
   std::swap(rows[static_cast<size_t>(from)], rows[static_cast<size_t>(to)]);
   ShowRows();
   Layout();
+  // The focus follows the row onto the arrow that moved it, so that the same key moves it
+  // again (and never lands on its tick, where it would untick it); at the end of the chosen
+  // rows that arrow is gone, and the other arrow or the tick takes the focus.
   if (auto* row = dynamic_cast<TVOZADEzarerElementBox*>(boxElements->childElements.At(to))) {
-    TVOZADEzarerElement* check = row->FindById("chkElement", false);
-    SetFocusedElement(check ? check : row, true);
+    const char* const same = step < 0 ? "btnMoveUp" : "btnMoveDown";
+    const char* const other = step < 0 ? "btnMoveDown" : "btnMoveUp";
+    TVOZADEzarerElement* target = nullptr;
+    for (const char* id : {same, other, "chkElement"}) {
+      TVOZADEzarerElement* e = row->FindById(id, false);
+      if (e && e->visible) {
+        target = e;
+        break;
+      }
+    }
+    SetFocusedElement(target ? target : row, true);
     row->ScrollIntoView();
   }
   Invalidate();

@@ -527,14 +527,15 @@ TEST(AppToolbarSelector, ChecksMovesAndKeys) {
     EXPECT_EQ(page->focusedElement, ToolsRowPart(page, 2, "chkElement"));
     page->OnKeyDown(37, handled, handled2);
     EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 101, 269}));
-    // The move buttons move the row past the next chosen row; the focus follows it.
+    // The move buttons move the row past the next chosen row; the focus follows it onto the
+    // arrow that moved it, or, the row first or last of the chosen now, onto its other arrow.
     Send(page, "moveUp", "", ToolsRowPart(page, 2, "btnMoveUp"));
     EXPECT_EQ(Chosen(page), (std::vector<int32_t>{101, 102, 269}));
-    EXPECT_EQ(page->focusedElement, ToolsRowPart(page, 1, "chkElement"));
+    EXPECT_EQ(page->focusedElement, ToolsRowPart(page, 1, "btnMoveDown"));
     Send(page, "moveDown", "", ToolsRowPart(page, 1, "btnMoveDown"));
     Send(page, "moveDown", "", ToolsRowPart(page, 2, "btnMoveDown"));  // and on to the last place
     EXPECT_EQ(Chosen(page), (std::vector<int32_t>{102, 269, 101}));
-    EXPECT_EQ(page->focusedElement, ToolsRowPart(page, 3, "chkElement"));
+    EXPECT_EQ(page->focusedElement, ToolsRowPart(page, 3, "btnMoveUp"));
     // Nothing was stored yet.
     EXPECT_EQ(ToolBar(d), (std::vector<int32_t>{269, 101, 102, 101}));
   });
@@ -809,21 +810,27 @@ TEST(AppToolbarSelector, TapsAndKeysOnTheRows) {
             TapCentre(d5, ToolsRowPart(page, 1, "btnMoveDown"));
             d5.After(200, [page](AppDriver& d6) {
               EXPECT_EQ(Chosen(page), (std::vector<int32_t>{202, 193, 129, 269, 2512, 102, 101}));
-              EXPECT_EQ(page->focusedElement, ToolsRowPart(page, 2, "chkElement"));
-              // Right twice: to the row's down button, the row staying where it is; Return
-              // moves it down.
-              d6.Offscreen()->InjectKeyPress(39);
-              d6.Offscreen()->InjectKeyPress(39);
+              // The focus stays on the arrow that moved the row: Return moves it again, and
+              // again, never unticking it.
+              EXPECT_EQ(page->focusedElement, ToolsRowPart(page, 2, "btnMoveDown"));
+              d6.Offscreen()->InjectKeyPress(13, "\r");
               d6.After(200, [page](AppDriver& d65) {
-                EXPECT_EQ(Chosen(page), (std::vector<int32_t>{202, 193, 129, 269, 2512, 102, 101}));
-                EXPECT_EQ(page->focusedElement, ToolsRowPart(page, 2, "btnMoveDown"));
+                EXPECT_EQ(Chosen(page), (std::vector<int32_t>{202, 129, 193, 269, 2512, 102, 101}));
+                EXPECT_EQ(page->focusedElement, ToolsRowPart(page, 3, "btnMoveDown"));
                 d65.Offscreen()->InjectKeyPress(13, "\r");
               });
               d6.After(400, [page](AppDriver& d7) {
-                EXPECT_EQ(Chosen(page), (std::vector<int32_t>{202, 129, 193, 269, 2512, 102, 101}));
-                EXPECT_EQ(page->focusedElement, ToolsRowPart(page, 3, "chkElement"));
-                d7.Offscreen()->InjectKeyPress(32, " ");  // Space unchecks the focused row
-                d7.After(200, [page](AppDriver&) {
+                EXPECT_EQ(Chosen(page), (std::vector<int32_t>{202, 129, 269, 193, 2512, 102, 101}));
+                EXPECT_EQ(page->focusedElement, ToolsRowPart(page, 4, "btnMoveDown"));
+                // Left, Left: to the row's tick, the row staying where it is.
+                d7.Offscreen()->InjectKeyPress(37);
+                d7.Offscreen()->InjectKeyPress(37);
+                d7.After(200, [page](AppDriver& d75) {
+                  EXPECT_EQ(Chosen(page), (std::vector<int32_t>{202, 129, 269, 193, 2512, 102, 101}));
+                  EXPECT_EQ(page->focusedElement, ToolsRowPart(page, 4, "chkElement"));
+                  d75.Offscreen()->InjectKeyPress(32, " ");  // Space unchecks the focused row
+                });
+                d7.After(400, [page](AppDriver&) {
                   EXPECT_EQ(Chosen(page), (std::vector<int32_t>{202, 129, 269, 2512, 102, 101}));
                 });
               });
