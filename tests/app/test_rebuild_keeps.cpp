@@ -23,6 +23,7 @@
 #include "elements/UserState.h"
 #include "engine/Elements.h"
 #include "pages/device/PageChooseLanguage.h"
+#include "pages/places/PageChooseLocation.h"
 #include "pages/dialogs/PageMessageBox.h"
 #include "pages/device/PageKeysSelector.h"
 #include "pages/menus/PageToolbarButtonsSelector.h"
@@ -193,6 +194,17 @@ std::string KeptToolbarRows(TPageToolbarButtonsSelector* page) {
   return out;
 }
 
+// The keyboard view and the country button's text of the address page's number step as the
+// user left them.
+int32_t& NumberKeysView() {
+  static int32_t view = -1;
+  return view;
+}
+std::string& NumberStepCountry() {
+  static std::string country;
+  return country;
+}
+
 // The rows of the tool-bar selector as the user left them.
 std::string& ToolbarRowsLeft() {
   static std::string rows;
@@ -231,6 +243,8 @@ TEST(AppRebuildKeeps, TypedValuesAndChoicesStay) {
                      TypeKeys(d, u"HARB");
                      ASSERT_TRUE(ChooseAddress(d, page, "Harbour Street"));
                      TypeKeys(d, u"7");
+                     NumberKeysView() = page->kbdKeyboardBox->currentView;
+                     NumberStepCountry() = page->btnChooseCountry->label.c_str();
                    },
                    [](AppDriver& d) {
                      auto* page = Expect<TPageMenuAddress>(d);
@@ -238,6 +252,9 @@ TEST(AppRebuildKeeps, TypedValuesAndChoicesStay) {
                      EXPECT_EQ(page->searchStep, 2);
                      EXPECT_STREQ(page->place.calle.c_str(), "Harbour Street");
                      EXPECT_STREQ(page->txtValue->value.c_str(), "7");
+                     EXPECT_EQ(page->kbdKeyboardBox->currentView, NumberKeysView()) << "the digit keys stay";
+                     EXPECT_FALSE(NumberStepCountry().empty());
+                     EXPECT_EQ(page->btnChooseCountry->label.c_str(), NumberStepCountry()) << "the country stays named";
                    }});
   cases.push_back({"go by bearing and distance",
                    [](AppDriver& d) { d.App()->ExecuteCommandNumber(2470); },
@@ -441,6 +458,22 @@ TEST(AppRebuildKeeps, SelectionsStaySoTheActionHitsTheRowChosen) {
                      if (!page) return;
                      EXPECT_EQ(page->lstItems->selectedIndex, 1) << "OK goes to the place chosen";
                      EXPECT_TRUE(page->btnOk->enabled);
+                   }});
+  cases.push_back({"how a place is chosen (the reference of Nearby), a way chosen",
+                   [](AppDriver& d) { d.UI()->ShowPage(new TPageChooseLocation(d.App(), "", 0, 0)); },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageChooseLocation>(d);
+                     if (!page) return;
+                     ASSERT_GE(page->lstItems->items.Count(), 3);
+                     page->lstItems->selectedIndex = 2;
+                     Send(page, "selectedIndexChanged", "", page->lstItems);
+                     ASSERT_TRUE(page->btnOk->enabled);
+                   },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageChooseLocation>(d);
+                     if (!page) return;
+                     EXPECT_EQ(page->lstItems->selectedIndex, 2);
+                     EXPECT_TRUE(page->btnOk->enabled) << "OK takes the way chosen";
                    }});
   cases.push_back({"choose on the map, a point tapped",
                    [](AppDriver& d) { d.App()->ExecuteCommandNumber(275); },

@@ -88,6 +88,10 @@ void TPageChooseLocation::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage*
   if (!title.IsEmpty()) lblTitle->label = title;
 }
 
+void TPageChooseLocation::OnRebuilt() {
+  if (btnOk && lstItems) btnOk->enabled = lstItems->items.IsValid(lstItems->selectedIndex);
+}
+
 void TPageChooseLocation::FillList(bool routingMap) {
   lstItems->items.Clear(true);
   lstItems->selectedIndex = -1;

@@ -45,6 +45,8 @@ class TPageChooseLocation : public TVOZADEzarerElementPage {
   void OnCommand(TVOZADEzarerCommand& command) override;
   // Down (40) and Up (38) move the selection by one entry, wrapping at both ends.
   void OnKeyDown(int32_t key, bool& handled, bool& handled2) override;
+  // A rebuild brings the chosen row back: OK follows it.
+  void OnRebuilt() override;
 
   TOndrelApp* app;  // not owned
   DString title;

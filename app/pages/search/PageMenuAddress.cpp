@@ -568,6 +568,10 @@ void TPageMenuAddress::RefreshSearchType() {
       }
       ltbResult->visible = true;
       emptyField();
+      // The digits, and the country named, also when the step is shown again by a rebuild.
+      AllKeys();
+      DigitsView();
+      btnChooseCountry->label = place.pais;
       txtValue->onlyAcceptKeyCharNumbers = true;
       boxStreet->visible = false;
       lblStreet->label = place.calle;
