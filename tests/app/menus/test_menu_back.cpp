@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "pages/device/PageTrackGraph.h"
 #include "pages/menus/PageMenu.h"
 #include "pages/menus/PageToolsMenu.h"
+#include "pages/properties/PageProperties3.h"
 #include "pages/viewers/PageTextViewer.h"
 #include "pages/viewers/PageWeather.h"
 #include "CommandNumbers.h"
@@ -173,41 +175,52 @@ TEST(AppMenuBack, OneCloseOrEscapeEndsTheWeather) {
   }
 }
 
-// Off road, the main menu's Track tools, then the track's graph by Return: Escape leads from
-// the graph back to the tools (not to the map), and from there to the menu, on Track tools.
-TEST(AppMenuBack, TheTrackGraphLeadsBackToTheTrackToolsAndThoseToTheMenu) {
-  AppDriver driver(R"({"settings": {"mode.onRoad": 0}})");
-  driver.SetWindowSize(800, 480);
-  driver.Run("", [](AppDriver& d) {
-    TPageMenu* menu = OpenMenuAt(d, {});
-    ASSERT_NE(menu, nullptr) << d.PageStack();
-    TVOZADEzarerElement* trackTools = ShowTile(menu, kCommandTrackTools);
-    ASSERT_NE(trackTools, nullptr);
-    menu->SetFocusedElement(trackTools, true);
-    d.Offscreen()->InjectKeyPress(VK_RETURN);
-    d.After(500, [menu](AppDriver& d2) {
-      auto* tools = OpenTop<TPageToolsMenu>(d2);
-      ASSERT_NE(tools, nullptr) << d2.PageStack();
-      ASSERT_EQ(tools->focusedElement, tools->lstItems);
-      tools->lstItems->selectedIndex = RowWithText(tools->lstItems, "Track graph");
-      ASSERT_GE(tools->lstItems->selectedIndex, 0) << JoinedRowTexts(tools->lstItems, ", ");
-      d2.Offscreen()->InjectKeyPress(VK_RETURN);
-      d2.After(500, [menu, tools](AppDriver& d3) {
-        ASSERT_NE(OpenTop<TPageTrackGraph>(d3), nullptr) << d3.PageStack();
-        d3.Offscreen()->InjectKeyPress(VK_ESCAPE);
-        d3.After(500, [menu, tools](AppDriver& d4) {
-          ASSERT_EQ(OpenTop<TPageToolsMenu>(d4), tools) << d4.PageStack();
-          EXPECT_EQ(tools->focusedElement, tools->lstItems);
-          EXPECT_EQ(RowWithText(tools->lstItems, "Track graph"), tools->lstItems->selectedIndex);
-          d4.Offscreen()->InjectKeyPress(VK_ESCAPE);
-          d4.After(500, [menu](AppDriver& d5) {
-            ASSERT_EQ(OpenTop<TPageMenu>(d5), menu) << d5.PageStack();
-            EXPECT_EQ(menu->focusedElement, MenuTile(menu, kCommandTrackTools));
+// Off road, the main menu's Track tools, then a tool that opens a page (the track's graph, its
+// properties) by Return: Escape leads from that page back to the tools (not to the map), and
+// from there to the menu, on Track tools.
+TEST(AppMenuBack, TheTrackToolsPagesLeadBackToTheTrackToolsAndThoseToTheMenu) {
+  const struct {
+    const char* row;
+    std::function<bool(AppDriver&)> opened;
+  } cases[] = {
+      {"Track graph", [](AppDriver& d) { return OpenTop<TPageTrackGraph>(d) != nullptr; }},
+      {"Properties", [](AppDriver& d) { return OpenTop<TPageProperties3>(d) != nullptr; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    AppDriver driver(R"({"settings": {"mode.onRoad": 0}})");
+    driver.SetWindowSize(800, 480);
+    driver.Run("", [&c](AppDriver& d) {
+      TPageMenu* menu = OpenMenuAt(d, {});
+      ASSERT_NE(menu, nullptr) << d.PageStack();
+      TVOZADEzarerElement* trackTools = ShowTile(menu, kCommandTrackTools);
+      ASSERT_NE(trackTools, nullptr);
+      menu->SetFocusedElement(trackTools, true);
+      d.Offscreen()->InjectKeyPress(VK_RETURN);
+      d.After(500, [menu, &c](AppDriver& d2) {
+        auto* tools = OpenTop<TPageToolsMenu>(d2);
+        ASSERT_NE(tools, nullptr) << d2.PageStack();
+        ASSERT_EQ(tools->focusedElement, tools->lstItems);
+        tools->lstItems->selectedIndex = RowWithText(tools->lstItems, c.row);
+        ASSERT_GE(tools->lstItems->selectedIndex, 0) << JoinedRowTexts(tools->lstItems, ", ");
+        d2.Offscreen()->InjectKeyPress(VK_RETURN);
+        d2.After(500, [menu, tools, &c](AppDriver& d3) {
+          ASSERT_TRUE(c.opened(d3)) << d3.PageStack();
+          d3.Offscreen()->InjectKeyPress(VK_ESCAPE);
+          d3.After(500, [menu, tools, &c](AppDriver& d4) {
+            ASSERT_EQ(OpenTop<TPageToolsMenu>(d4), tools) << d4.PageStack();
+            EXPECT_EQ(tools->focusedElement, tools->lstItems);
+            EXPECT_EQ(RowWithText(tools->lstItems, c.row), tools->lstItems->selectedIndex);
+            d4.Offscreen()->InjectKeyPress(VK_ESCAPE);
+            d4.After(500, [menu](AppDriver& d5) {
+              ASSERT_EQ(OpenTop<TPageMenu>(d5), menu) << d5.PageStack();
+              EXPECT_EQ(menu->focusedElement, MenuTile(menu, kCommandTrackTools));
+            });
           });
         });
       });
     });
-  });
+  }
 }
 
 // Off road, a page that opens another by its button: the trip log's Destination, the
@@ -275,3 +288,4 @@ TEST(AppMenuBack, ACancelledScanLeadsBackToTheMenu) {
     });
   });
 }
+
