@@ -1,7 +1,7 @@
 // Escape and Back lead where the user came from: a level of the main menu opened from the
 // second or third page of its parent leads back to that page, on the entry that opened it; a
 // page an entry opened and the user only read leads back to the menu's page; a page a tool
-// opened leads back to the tools; the weather the engine shows ends with one Close or Escape.
+// opened leads back to the tools; Show on map from a list's row leads back to the list; the weather the engine shows ends with one Close or Escape.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,7 +11,12 @@
 #include <vector>
 
 #include "AppTestKit.h"
+#include "KeyWalkKit.h"
+#include "elements/ElementMenuItem.h"
+#include "engine/Commands.h"
 #include "pages/device/PageTrackGraph.h"
+#include "pages/map/PageShowInMap.h"
+#include "pages/menus/PageListas.h"
 #include "pages/menus/PageMenu.h"
 #include "pages/menus/PageToolsMenu.h"
 #include "pages/properties/PageProperties3.h"
@@ -289,3 +294,44 @@ TEST(AppMenuBack, ACancelledScanLeadsBackToTheMenu) {
   });
 }
 
+// The waypoints, a row's commands by Return, Show on map by Return: Escape (or Back) from the
+// map leads back to the list, its rows focused, not on to the map page.
+TEST(AppMenuBack, ShowOnMapFromAListRowLeadsBackToTheList) {
+  for (const char* back : {"escape", "cancel"}) {
+    SCOPED_TRACE(back);
+    AppDriver driver;
+    driver.SetWindowSize(800, 480);
+    driver.Run("", [back](AppDriver& d) {
+      d.App()->ExecuteCommandNumber(3101);
+      auto* list = OpenTop<TPageListas>(d);
+      ASSERT_NE(list, nullptr) << d.PageStack();
+      d.After(300, [list, back](AppDriver& d2) {
+        ASSERT_EQ(list->focusedElement, list->lstItems);
+        d2.Offscreen()->InjectKeyPress(VK_RETURN);
+        d2.After(300, [list, back](AppDriver& d3) {
+          ASSERT_EQ(list->popups.Count(), 1) << "Return on the row opened no commands";
+          TVOZADEzarerElementMenuItem* show = nullptr;
+          for (int32_t i = 0; i < list->ctmContextMenu->childElements.Count(); i++)
+            if (auto* item = dynamic_cast<TVOZADEzarerElementMenuItem*>(list->ctmContextMenu->childElements.At(i)))
+              if (item->commandItem && static_cast<TItemComanda*>(item->commandItem)->comanda == kCommandShowOnMap)
+                show = item;
+          ASSERT_NE(show, nullptr);
+          keywalk::PressUntilFocused(d3, VK_DOWN, show, [list, back](AppDriver& d4) {
+            d4.Offscreen()->InjectKeyPress(VK_RETURN);
+            d4.After(500, [list, back](AppDriver& d5) {
+              ASSERT_NE(OpenTop<TPageShowInMap>(d5), nullptr) << d5.PageStack();
+              if (std::string(back) == "escape")
+                d5.Offscreen()->InjectKeyPress(VK_ESCAPE);
+              else
+                d5.Command(back);
+              d5.After(500, [list](AppDriver& d6) {
+                EXPECT_EQ(OpenTop<TPageListas>(d6), list) << d6.PageStack();
+                EXPECT_EQ(list->focusedElement, list->lstItems);
+              });
+            });
+          });
+        });
+      });
+    });
+  }
+}
