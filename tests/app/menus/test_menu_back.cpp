@@ -325,7 +325,7 @@ TEST(AppMenuBack, ShowOnMapFromAListRowLeadsBackToTheList) {
               else
                 d5.Command(back);
               d5.After(500, [list](AppDriver& d6) {
-                EXPECT_EQ(OpenTop<TPageListas>(d6), list) << d6.PageStack();
+                ASSERT_EQ(OpenTop<TPageListas>(d6), list) << d6.PageStack();
                 EXPECT_EQ(list->focusedElement, list->lstItems);
               });
             });
