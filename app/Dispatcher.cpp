@@ -283,10 +283,16 @@ bool TOndrelApp::ExecuteCommand(TCommandVelmoraadv& command, TVOZADEzarerCommand
     case 123:
     case 157: {
       auto* page = new TPageShowInMap(this, EngineCalls::SelectedElement(engine));
-      withEvent(page);
       ui->ShowModal(page, true);
       const bool result = page->result;
       delete page;
+      // The end goes back as a command's end: done when the user left the map with OK, not
+      // when with Escape or Back, which lead back to where it was asked (a list, a menu).
+      if (resultEvent) {
+        TVOZADEzarerCommand end(*resultEvent);
+        end.result = result;
+        ToSender(ui, &end, senderId, result);
+      }
       return result;
     }
     case 126: {

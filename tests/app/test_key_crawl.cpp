@@ -55,6 +55,7 @@
 #include "elements/ElementPage.h"
 #include "engine/Commands.h"
 #include "offscreen/OffscreenBackend.h"
+#include "pages/dialogs/PageMessageBox.h"
 #include "pages/menus/PageMenu.h"
 #include "window/VOZADEzarerWinCE.h"
 
@@ -641,6 +642,21 @@ class Crawler {
           d2.After(kNoticeMs, [this](AppDriver& d3) {
             Unlock(d3);
             d3.After(kNoticeMs, [this](AppDriver& d4) { Next(d4); });
+          });
+          return;
+        }
+        // A notice that counts down to its own close (the engine's arrival, of a guidance an
+        // earlier probe started) may come up while the key is pressed: it is not the control's
+        // effect. It is read (OK) and the control is tried again, once; a notice the control
+        // itself raises comes up again then and counts.
+        auto* notice = dynamic_cast<TPageMessageBox*>(d2.UI()->GetTopPage());
+        if (notice && notice->initialSeconds > 0 && Split(StateKey(d2)).size() > Split(before.state).size() &&
+            retried_.insert("notice: " + where + " > " + name).second) {
+          Trace("notice " + std::string(notice->text.c_str()) + " came up under " + name + ": tried again");
+          d2.Offscreen()->InjectKeyPress(kReturn);
+          d2.After(2 * kSettle, [this](AppDriver& d3) {
+            tasks_.push_front(current_);
+            Next(d3);
           });
           return;
         }

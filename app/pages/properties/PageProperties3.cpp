@@ -102,7 +102,13 @@ void TPageProperties3::OnCommand(TVOZADEzarerCommand& command) {
     // track tools or the map's menu) there is no such list below, so closing opens it.
     TElementoGPS* backList = command.name == "ok" && btnTitleOk && command.sender == btnTitleOk ? BackList() : nullptr;
     editor->HandleCommand(command);
-    if (backList && closed) OpenBackList(backList);
+    if (backList && closed) {
+      OpenBackList(backList);
+    } else if (closed && command.name == "ok" && resultEvent.name == "toolPageEnd") {
+      // Opened by a tool: its back (Escape, the title's button) leads back to the tools, which
+      // take a true result as a choice finished there and close.
+      result = false;
+    }
     if (command.handled) return;
     // An engine command of a key (the main menu key) is the program's: it goes on to the
     // dispatcher instead of ending here.

@@ -1,18 +1,25 @@
 // Escape and Back lead where the user came from: a level of the main menu opened from the
 // second or third page of its parent leads back to that page, on the entry that opened it; a
 // page an entry opened and the user only read leads back to the menu's page; a page a tool
-// opened leads back to the tools; the weather the engine shows ends with one Close or Escape.
+// opened leads back to the tools; Show on map from a list's row leads back to the list; the weather the engine shows ends with one Close or Escape.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "AppTestKit.h"
+#include "KeyWalkKit.h"
+#include "elements/ElementMenuItem.h"
+#include "engine/Commands.h"
 #include "pages/device/PageTrackGraph.h"
+#include "pages/map/PageShowInMap.h"
+#include "pages/menus/PageListas.h"
 #include "pages/menus/PageMenu.h"
 #include "pages/menus/PageToolsMenu.h"
+#include "pages/properties/PageProperties3.h"
 #include "pages/viewers/PageTextViewer.h"
 #include "pages/viewers/PageWeather.h"
 #include "CommandNumbers.h"
@@ -173,41 +180,52 @@ TEST(AppMenuBack, OneCloseOrEscapeEndsTheWeather) {
   }
 }
 
-// Off road, the main menu's Track tools, then the track's graph by Return: Escape leads from
-// the graph back to the tools (not to the map), and from there to the menu, on Track tools.
-TEST(AppMenuBack, TheTrackGraphLeadsBackToTheTrackToolsAndThoseToTheMenu) {
-  AppDriver driver(R"({"settings": {"mode.onRoad": 0}})");
-  driver.SetWindowSize(800, 480);
-  driver.Run("", [](AppDriver& d) {
-    TPageMenu* menu = OpenMenuAt(d, {});
-    ASSERT_NE(menu, nullptr) << d.PageStack();
-    TVOZADEzarerElement* trackTools = ShowTile(menu, kCommandTrackTools);
-    ASSERT_NE(trackTools, nullptr);
-    menu->SetFocusedElement(trackTools, true);
-    d.Offscreen()->InjectKeyPress(VK_RETURN);
-    d.After(500, [menu](AppDriver& d2) {
-      auto* tools = OpenTop<TPageToolsMenu>(d2);
-      ASSERT_NE(tools, nullptr) << d2.PageStack();
-      ASSERT_EQ(tools->focusedElement, tools->lstItems);
-      tools->lstItems->selectedIndex = RowWithText(tools->lstItems, "Track graph");
-      ASSERT_GE(tools->lstItems->selectedIndex, 0) << JoinedRowTexts(tools->lstItems, ", ");
-      d2.Offscreen()->InjectKeyPress(VK_RETURN);
-      d2.After(500, [menu, tools](AppDriver& d3) {
-        ASSERT_NE(OpenTop<TPageTrackGraph>(d3), nullptr) << d3.PageStack();
-        d3.Offscreen()->InjectKeyPress(VK_ESCAPE);
-        d3.After(500, [menu, tools](AppDriver& d4) {
-          ASSERT_EQ(OpenTop<TPageToolsMenu>(d4), tools) << d4.PageStack();
-          EXPECT_EQ(tools->focusedElement, tools->lstItems);
-          EXPECT_EQ(RowWithText(tools->lstItems, "Track graph"), tools->lstItems->selectedIndex);
-          d4.Offscreen()->InjectKeyPress(VK_ESCAPE);
-          d4.After(500, [menu](AppDriver& d5) {
-            ASSERT_EQ(OpenTop<TPageMenu>(d5), menu) << d5.PageStack();
-            EXPECT_EQ(menu->focusedElement, MenuTile(menu, kCommandTrackTools));
+// Off road, the main menu's Track tools, then a tool that opens a page (the track's graph, its
+// properties) by Return: Escape leads from that page back to the tools (not to the map), and
+// from there to the menu, on Track tools.
+TEST(AppMenuBack, TheTrackToolsPagesLeadBackToTheTrackToolsAndThoseToTheMenu) {
+  const struct {
+    const char* row;
+    std::function<bool(AppDriver&)> opened;
+  } cases[] = {
+      {"Track graph", [](AppDriver& d) { return OpenTop<TPageTrackGraph>(d) != nullptr; }},
+      {"Properties", [](AppDriver& d) { return OpenTop<TPageProperties3>(d) != nullptr; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    AppDriver driver(R"({"settings": {"mode.onRoad": 0}})");
+    driver.SetWindowSize(800, 480);
+    driver.Run("", [&c](AppDriver& d) {
+      TPageMenu* menu = OpenMenuAt(d, {});
+      ASSERT_NE(menu, nullptr) << d.PageStack();
+      TVOZADEzarerElement* trackTools = ShowTile(menu, kCommandTrackTools);
+      ASSERT_NE(trackTools, nullptr);
+      menu->SetFocusedElement(trackTools, true);
+      d.Offscreen()->InjectKeyPress(VK_RETURN);
+      d.After(500, [menu, &c](AppDriver& d2) {
+        auto* tools = OpenTop<TPageToolsMenu>(d2);
+        ASSERT_NE(tools, nullptr) << d2.PageStack();
+        ASSERT_EQ(tools->focusedElement, tools->lstItems);
+        tools->lstItems->selectedIndex = RowWithText(tools->lstItems, c.row);
+        ASSERT_GE(tools->lstItems->selectedIndex, 0) << JoinedRowTexts(tools->lstItems, ", ");
+        d2.Offscreen()->InjectKeyPress(VK_RETURN);
+        d2.After(500, [menu, tools, &c](AppDriver& d3) {
+          ASSERT_TRUE(c.opened(d3)) << d3.PageStack();
+          d3.Offscreen()->InjectKeyPress(VK_ESCAPE);
+          d3.After(500, [menu, tools, &c](AppDriver& d4) {
+            ASSERT_EQ(OpenTop<TPageToolsMenu>(d4), tools) << d4.PageStack();
+            EXPECT_EQ(tools->focusedElement, tools->lstItems);
+            EXPECT_EQ(RowWithText(tools->lstItems, c.row), tools->lstItems->selectedIndex);
+            d4.Offscreen()->InjectKeyPress(VK_ESCAPE);
+            d4.After(500, [menu](AppDriver& d5) {
+              ASSERT_EQ(OpenTop<TPageMenu>(d5), menu) << d5.PageStack();
+              EXPECT_EQ(menu->focusedElement, MenuTile(menu, kCommandTrackTools));
+            });
           });
         });
       });
     });
-  });
+  }
 }
 
 // Off road, a page that opens another by its button: the trip log's Destination, the
@@ -274,4 +292,46 @@ TEST(AppMenuBack, ACancelledScanLeadsBackToTheMenu) {
       WaitForMenu(d2, menu, 60);
     });
   });
+}
+
+// The waypoints, a row's commands by Return, Show on map by Return: Escape (or Back) from the
+// map leads back to the list, its rows focused, not on to the map page.
+TEST(AppMenuBack, ShowOnMapFromAListRowLeadsBackToTheList) {
+  for (const char* back : {"escape", "cancel"}) {
+    SCOPED_TRACE(back);
+    AppDriver driver;
+    driver.SetWindowSize(800, 480);
+    driver.Run("", [back](AppDriver& d) {
+      d.App()->ExecuteCommandNumber(3101);
+      auto* list = OpenTop<TPageListas>(d);
+      ASSERT_NE(list, nullptr) << d.PageStack();
+      d.After(300, [list, back](AppDriver& d2) {
+        ASSERT_EQ(list->focusedElement, list->lstItems);
+        d2.Offscreen()->InjectKeyPress(VK_RETURN);
+        d2.After(300, [list, back](AppDriver& d3) {
+          ASSERT_EQ(list->popups.Count(), 1) << "Return on the row opened no commands";
+          TVOZADEzarerElementMenuItem* show = nullptr;
+          for (int32_t i = 0; i < list->ctmContextMenu->childElements.Count(); i++)
+            if (auto* item = dynamic_cast<TVOZADEzarerElementMenuItem*>(list->ctmContextMenu->childElements.At(i)))
+              if (item->commandItem && static_cast<TItemComanda*>(item->commandItem)->comanda == kCommandShowOnMap)
+                show = item;
+          ASSERT_NE(show, nullptr);
+          keywalk::PressUntilFocused(d3, VK_DOWN, show, [list, back](AppDriver& d4) {
+            d4.Offscreen()->InjectKeyPress(VK_RETURN);
+            d4.After(500, [list, back](AppDriver& d5) {
+              ASSERT_NE(OpenTop<TPageShowInMap>(d5), nullptr) << d5.PageStack();
+              if (std::string(back) == "escape")
+                d5.Offscreen()->InjectKeyPress(VK_ESCAPE);
+              else
+                d5.Command(back);
+              d5.After(500, [list](AppDriver& d6) {
+                ASSERT_EQ(OpenTop<TPageListas>(d6), list) << d6.PageStack();
+                EXPECT_EQ(list->focusedElement, list->lstItems);
+              });
+            });
+          });
+        });
+      });
+    });
+  }
 }
