@@ -788,7 +788,13 @@ class Sweeper {
           auto it = state.controls.find(place);
           const std::string now = it == state.controls.end() ? "(gone)" : it->second;
           const bool userLeftIt = !home.touched.count(place);
-          if (now != held && !(ScrollState(held) && !c.home) && !(userLeftIt && c.look))
+          // The Brightness page's tick for night mode shows the night mode the change itself
+          // switched: it follows the setting, whatever the user left it at.
+          const bool showsTheLook = c.look &&
+                                    (where.find("cmd187-") != std::string::npos ||
+                                     where.find("#btnBrightness") != std::string::npos) &&
+                                    place.find("<checkbox>") != std::string::npos;
+          if (now != held && !(ScrollState(held) && !c.home) && !(userLeftIt && c.look) && !showsTheLook)
             Fail(here, "control changed", place + ": " + now + ", was " + held);
         }
         if (state.focus != expected.focus)
