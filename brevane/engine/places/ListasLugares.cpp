@@ -243,6 +243,12 @@ bool TArchivoLista::Guarda(const TListaGeoCodes& list, DString& error) {
     }
     roto_ = false;
   }
+  return lugares::EscribeArchivoEntero(path, text, error);
+}
+
+namespace lugares {
+
+bool EscribeArchivoEntero(const std::string& path, const std::string& text, DString& error) {
   const std::string temp = path + ".new";
   std::FILE* f = std::fopen(temp.c_str(), "wb");
   if (!f) {
@@ -265,3 +271,5 @@ bool TArchivoLista::Guarda(const TListaGeoCodes& list, DString& error) {
   }
   return true;
 }
+
+}  // namespace lugares

@@ -37,6 +37,10 @@ bool LeeLista(const std::string& text, const char* name, TListaGeoCodes& list, D
 // when a place holds a text that is not valid UTF-8 or anything LeeLugar refuses, or when the
 // text would pass kMaxBytesLista.
 bool TextoLista(const TListaGeoCodes& list, const char* name, std::string& out, DString& error);
+// Writes text to path through a temporary beside it ("<path>.new"), put on the storage device
+// before it replaces the file: a power cut leaves the old file or the new one, never half of
+// one. False, with the reason, when the file stays as it was.
+bool EscribeArchivoEntero(const std::string& path, const std::string& text, DString& error);
 
 }  // namespace lugares
 

@@ -19,25 +19,6 @@ namespace {
 // The largest trip file read: a trip holds at most an itinerary's stops.
 constexpr int64_t kViajeMaxBytes = lugares::kMaxBytesLista;
 
-// Writes text to path through a temporary beside it that replaces the file once complete.
-bool ViajeEscribeArchivo(const std::string& path, const std::string& text, DString& error) {
-  const std::string temp = path + ".new";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) {
-    error.Dsprintf("%s: cannot be written: %s", path.c_str(), std::strerror(errno));
-    return false;
-  }
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const bool flushed = std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
-  std::fclose(f);
-  if (!written || !flushed || std::rename(temp.c_str(), path.c_str()) != 0) {
-    error.Dsprintf("%s: cannot be written: %s", path.c_str(), std::strerror(errno));
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string TArchivoViaje::Ruta() {
@@ -109,7 +90,7 @@ void TArchivoViaje::Guarda(const TDatosViaje& viaje) {
   const std::string path = Ruta();
   if (path.empty()) return;
   const std::string text = Texto(viaje);
-  escritor_.Escribe(path, [path, text](DString& error) { return ViajeEscribeArchivo(path, text, error); });
+  escritor_.Escribe(path, [path, text](DString& error) { return lugares::EscribeArchivoEntero(path, text, error); });
 }
 
 void TArchivoViaje::Borra() {
