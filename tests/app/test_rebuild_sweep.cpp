@@ -35,6 +35,7 @@
 #include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "OndrelApp.h"
+#include "SysUtils.h"
 #include "controls/ElementCheckBox.h"
 #include "controls/ElementComboBox.h"
 #include "controls/ElementKeyboardBox.h"
@@ -47,6 +48,7 @@
 #include "elements/ElementVScrollBar.h"
 #include "elements/UserState.h"
 #include "offscreen/OffscreenBackend.h"
+#include "pages/device/PageLoading.h"
 #include "pages/menus/PageMenu.h"
 #include "window/VOZADEzarerWinCE.h"
 
@@ -79,6 +81,14 @@ bool GoesByDesign(const std::string& stack, const char* change) {
   for (const ByDesign& b : kByDesign)
     if (stack.find(std::string(b.page) + " ") != std::string::npos && std::string(b.change) == change) return true;
   return false;
+}
+
+// Whether the top page is a progress page whose work still runs on the engine's worker thread
+// (a scan of the maps): it repaints as the work goes on and closes itself when it ends, at a
+// moment that depends on the machine's load, not on the change.
+bool WorkInProgress(AppDriver& d) {
+  auto* loading = dynamic_cast<TPageLoading*>(d.UI()->GetTopPage());
+  return loading && loading->monitor && !loading->monitor->finished;
 }
 
 // Whether a navigation the sweep started on an earlier page ended at its destination since the
@@ -739,25 +749,26 @@ class Sweeper {
       return;
     }
     const Change& change = changes[at];
+    const bool working = WorkInProgress(d);
     std::map<TVOZADEzarerElementPage*, int32_t> rebuilds;
     for (int32_t i = 0; i < d.UI()->pages.Count(); i++) rebuilds[d.UI()->pages.At(i)] = d.UI()->pages.At(i)->rebuilds;
     const size_t journal = d.Journal().size();
     change.run(d);
-    d.After(kChange, [this, where, stack, home, at, then, rebuilds, journal](AppDriver& d2) {
+    d.After(kChange, [this, where, stack, home, at, then, rebuilds, journal, working](AppDriver& d2) {
       if (d2.UI()->exiting) return;
       const int32_t frames = d2.Offscreen()->PresentCount();
-      d2.After(kIdle, [this, where, stack, home, at, then, rebuilds, frames, journal](AppDriver& d3) {
+      d2.After(kIdle, [this, where, stack, home, at, then, rebuilds, frames, journal, working](AppDriver& d3) {
         if (d3.UI()->exiting) return;
         const Change& c = changes[at];
         const std::string here = where + " | " + c.name;
         const std::string now = PageStack(d3);
         if (now != stack) {
-          if (!GoesByDesign(stack, c.name) && !ArrivedMeanwhile(d3, journal))
+          if (!GoesByDesign(stack, c.name) && !ArrivedMeanwhile(d3, journal) && !working)
             Fail(here, "page stack", now + " instead of " + stack);
           then(d3);
           return;
         }
-        if (d3.Offscreen()->PresentCount() > frames + home.frames + 1)
+        if (!working && d3.Offscreen()->PresentCount() > frames + home.frames + 1)
           Fail(here, "not idle", std::to_string(d3.Offscreen()->PresentCount() - frames) + " frames in a second, " +
                                      std::to_string(home.frames) + " before the change");
         for (int32_t i = 0; i < d3.UI()->pages.Count(); i++) {
