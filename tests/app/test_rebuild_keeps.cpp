@@ -550,6 +550,8 @@ void ExpectArrivalNoticeWhole(AppDriver& d) {
   if (!box) return;
   ASSERT_NE(box->btnYes, nullptr);
   EXPECT_TRUE(box->btnYes->IsShown()) << "OK is there while the notice counts down";
+  ASSERT_NE(box->lblSeconds, nullptr);
+  EXPECT_TRUE(box->lblSeconds->IsShown() && !box->lblSeconds->label.IsEmpty()) << "the seconds left are shown";
   const int32_t w = d.UI()->configuration.screenWidth, h = d.UI()->configuration.screenHeight;
   TRectIG ok, card;
   box->btnYes->GetScreenRect(ok);

@@ -82,6 +82,14 @@ void TPageMessageBox::ApplyStyle() {
   if (no && engine) btnYes->label = engine->Translate("{H1604}");
   lblSubText->visible = false;
   lblSeconds->visible = initialSeconds > 3;
+  ShowSecondsLeft();
+}
+
+// The count-down's line: written as the box is built (its first showing, and a rebuild while
+// it counts) as well as at each tick, so the seconds left are never a blank line.
+void TPageMessageBox::ShowSecondsLeft() {
+  if (!lblSeconds) return;
+  lblSeconds->label = initialSeconds > 3 ? app->Engine().FormateaTiempo(seconds, false, seconds > 60, true) : "";
 }
 
 void TPageMessageBox::OfferToOpener(const DString& command, const DString& argument) {
@@ -159,8 +167,7 @@ void TPageMessageBox::OnTimer() {
     Close(false);
     return;
   }
-  if (lblSeconds)
-    lblSeconds->label = initialSeconds > 3 ? app->Engine().FormateaTiempo(seconds, false, seconds > 60, true) : "";
+  ShowSecondsLeft();
   Invalidate();
 }
 

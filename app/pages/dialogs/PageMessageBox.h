@@ -78,6 +78,7 @@ class TPageMessageBox : public TVOZADEzarerElementPage {
   TVOZADEzarerElement* boxImage = nullptr;
 
  private:
+  void ShowSecondsLeft();
   void ApplyStyle();
   // The card as the skin places it, made no taller than its contents need and centred on the
   // screen: a two-line question is not a box as tall as most of the screen.
