@@ -474,9 +474,11 @@ bool TUserControlGraficas_2011B::SaveUserState(TVOZADEzarerUserState& state) {
   if (!chartState.valido) return false;
   state.numbers = {chartState.zoomed ? 1 : 0, chartState.zoomMode,         chartState.viewMode,
                    chartState.pivotActivo ? 1 : 0, chartState.pivot.indice, chartState.pivot.x,
-                   chartState.pivot.y};
+                   chartState.pivot.y,        chartState.hintActivo ? 1 : 0, chartState.hint.indice,
+                   chartState.hint.x,         chartState.hint.y};
   for (double value : {chartState.distanciaIni, chartState.distanciaFin, chartState.altitudMin, chartState.altitudMax,
-                       chartState.pivot.distancia, chartState.pivot.altitud, chartState.pivot.tiempo})
+                       chartState.pivot.distancia, chartState.pivot.altitud, chartState.pivot.tiempo,
+                       chartState.hint.distancia, chartState.hint.altitud, chartState.hint.tiempo})
     state.texts.push_back(GraficasNumberText(value));
   return true;
 }
@@ -501,6 +503,14 @@ bool TUserControlGraficas_2011B::RestoreUserState(const TVOZADEzarerUserState& s
   chartState.pivot.distancia = GraficasTextNumber(state.Text(4));
   chartState.pivot.altitud = GraficasTextNumber(state.Text(5));
   chartState.pivot.tiempo = GraficasTextNumber(state.Text(6));
+  // The readout of the point last touched stays up as it was.
+  chartState.hintActivo = state.Number(7) != 0;
+  chartState.hint.indice = state.Number(8, -1);
+  chartState.hint.x = state.Number(9, -1);
+  chartState.hint.y = state.Number(10, -1);
+  chartState.hint.distancia = chartState.hintActivo ? GraficasTextNumber(state.Text(7)) : -1;
+  chartState.hint.altitud = GraficasTextNumber(state.Text(8));
+  chartState.hint.tiempo = GraficasTextNumber(state.Text(9));
   SetChartState(chartState);
   ShowReset(chartState.zoomed);
   Invalidate();

@@ -21,13 +21,17 @@
 #include "elements/ElementBox.h"
 #include "elements/ElementVScrollBar.h"
 #include "elements/UserState.h"
+#include "engine/drawing/Graficas.h"
 #include "engine/Elements.h"
+#include "engine/viewer/Visor.h"
 #include "pages/device/PageChooseLanguage.h"
 #include "pages/places/PageChooseLocation.h"
 #include "pages/dialogs/PageMessageBox.h"
 #include "pages/device/PageKeysSelector.h"
+#include "pages/device/PageTrackGraph.h"
 #include "pages/menus/PageToolbarButtonsSelector.h"
 #include "pages/files/PageArbolDeDatos.h"
+#include "usercontrols/UserControlGraficas.h"
 
 namespace {
 
@@ -672,4 +676,58 @@ TEST(AppRebuildKeeps, ScrolledPagesStayScrolledAndTheFocusStays) {
                      EXPECT_EQ(VOZADEzarerElementPlace(focus), FocusPlace()) << "the focus stays on the field";
                    }});
   RunKeepCases(cases);
+}
+
+namespace {
+
+// The chart state of the track graph on top; invalid when the top page is not the graph.
+GraficasState TrackGraphState(AppDriver& d) {
+  GraficasState state;
+  auto* page = dynamic_cast<TPageTrackGraph*>(d.UI()->GetTopPage());
+  if (page && page->chart) page->chart->GetChartState(state);
+  return state;
+}
+
+}  // namespace
+
+// Item: the track graph kept its zoom and its cursor through a rebuild, but the readout of the
+// point the user touched (its distance and altitude, and the difference from the cursor) went.
+TEST(AppRebuildKeeps, TheTrackGraphKeepsItsZoomCursorAndReadout) {
+  AppDriver driver;
+  driver.SetWindowSize(800, 480);
+  driver.SetScreen(1920, 1080);
+  driver.Run("", [](AppDriver& d) {
+    TElementoGPS* track = d.App()->Engine().Pueblo().Track();
+    ASSERT_NE(track, nullptr);
+    d.App()->Engine().Visor()->SetObjetoSeleccionado(track, -1, true);
+    d.App()->ExecuteCommandNumber(755);
+    auto* page = dynamic_cast<TPageTrackGraph*>(d.UI()->GetTopPage());
+    ASSERT_TRUE(page && page->chart);
+    d.After(300, [](AppDriver& d1) {
+      auto* graph = dynamic_cast<TPageTrackGraph*>(d1.UI()->GetTopPage());
+      ASSERT_TRUE(graph && graph->chart);
+      graph->chart->ZoomIn();
+      TRectIG r;
+      graph->chart->GetScreenRect(r);
+      d1.Offscreen()->InjectClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+      d1.After(300, [](AppDriver& d2) {
+        const GraficasState before = TrackGraphState(d2);
+        ASSERT_TRUE(before.valido && before.zoomed);
+        ASSERT_TRUE(before.pivotActivo && before.hintActivo) << "a tap sets the cursor and shows its readout";
+        rebuild::Run(d2, {rebuild::kFullScreen, rebuild::kFullScreen, rebuild::DragTo(480, 800), rebuild::DragTo(800, 480)},
+                     [before](AppDriver& d3) {
+                       const GraficasState after = TrackGraphState(d3);
+                       ASSERT_TRUE(after.valido) << "the graph is still on top";
+                       EXPECT_TRUE(after.zoomed);
+                       EXPECT_DOUBLE_EQ(after.distanciaIni, before.distanciaIni);
+                       EXPECT_DOUBLE_EQ(after.distanciaFin, before.distanciaFin);
+                       EXPECT_TRUE(after.pivotActivo);
+                       EXPECT_DOUBLE_EQ(after.pivot.distancia, before.pivot.distancia);
+                       EXPECT_TRUE(after.hintActivo) << "the readout stays up";
+                       EXPECT_DOUBLE_EQ(after.hint.distancia, before.hint.distancia);
+                       EXPECT_DOUBLE_EQ(after.hint.altitud, before.hint.altitud);
+                     });
+      });
+    });
+  });
 }

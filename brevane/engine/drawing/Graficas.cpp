@@ -407,6 +407,8 @@ void TGraficas_2011B::getState(GraficasState& state) const {
   state.viewMode = viewMode_;
   state.pivotActivo = pivotOn_;
   state.pivot = pivot_;
+  state.hintActivo = hintOn_;
+  state.hint = hint_;
 }
 
 void TGraficas_2011B::setState(const GraficasState& state) {
@@ -425,6 +427,7 @@ void TGraficas_2011B::setState(const GraficasState& state) {
     FullWindow();
   }
   activaPivot(state.pivot, state.pivotActivo);
+  activaHint(state.hint, state.hintActivo);
 }
 
 // ---- Drawing ----

@@ -90,6 +90,8 @@ struct GraficasState {
   int32_t viewMode = 0;
   bool pivotActivo = false;
   TPuntoGraf pivot;
+  bool hintActivo = false;  // the readout of the point last touched
+  TPuntoGraf hint;
   bool valido = false;  // false: a state taken from a chart without a track
 };
 
