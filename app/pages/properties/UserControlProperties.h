@@ -154,7 +154,8 @@ class TUserControlProperties : public TVOZADEzarerElementUserControl {
   std::vector<TElementoGPS*> childTrail;  // the elements left for child elements, innermost last
   // The buttons' own minimum and maximum heights while the landscape column shares them out.
   std::map<TVOZADEzarerElement*, std::pair<int32_t, int32_t>> ownButtonHeights;
-  // The command buttons the landscape column hides for want of room (shown again at each layout).
+  // The parts of the buttons box that gave way at its last layout (none: the landscape column
+  // scrolls instead of hiding a command).
   TVOZADEzarerGivenWay buttonsGivenWay{boxButtons};
   int32_t titleSkinWidth = 0;  // the row template's title width, the least the title column gets
   // Texts the element refused (their reading or their writing), kept in their rows with the
@@ -179,9 +180,6 @@ class TUserControlProperties : public TVOZADEzarerElementUserControl {
   void ShowHead();
   void ApplyButtonsByMode();
   void ShareButtonColumn();
-  // The height each button of the landscape column misses in an equal share of it (the
-  // column's roomMissing).
-  int32_t ButtonColumnMissing();
   // The side-by-side rows' titles all as wide as the widest one needs, within what a form of
   // formWidth leaves its editors (PropertiesTitleColumnWidth).
   void SizeTitleColumn(int32_t formWidth);

@@ -1,5 +1,6 @@
 // The property editor's command buttons, its moves into child elements and nested records and
 // back, OK and cancel with the engine's answer, and the data changes the engine reports.
+#include <algorithm>
 #include <utility>
 
 #include "CommandArgs.h"
@@ -20,8 +21,7 @@
 
 namespace {
 constexpr int32_t kUserControlPropertiesButtonsSeparator = 10;
-constexpr int32_t kOwnButtons = 5;  // the buttons box's own children; commands go in from 2
-constexpr int32_t kFirstCommandButton = 2;
+constexpr int32_t kOwnButtons = 5;  // the buttons box's own children; commands go in before the template
 constexpr int32_t kMapContextFlags = 128;
 constexpr int32_t kModelessBox = 4096;
 constexpr int32_t kDiscardQuestionFlags = kModelessBox | 4;  // a modeless yes/no question
@@ -36,8 +36,9 @@ void TUserControlProperties::ShowContextMenuAsButtons() {
   std::pair<DString, DString> targets;
   if (page) page->SavePointerTargets(targets);
   ownButtonHeights.clear();  // the buttons are made again
-  while (boxButtons->childElements.Count() > kOwnButtons)
-    boxButtons->RemoveChild(boxButtons->childElements.At(kFirstCommandButton));
+  // The commands stand right before the hidden template, wherever the description put it.
+  while (boxButtons->childElements.Count() > kOwnButtons && boxButtons->IndexOfChild(btnItemButtonTemplate) > 0)
+    boxButtons->RemoveChild(boxButtons->childElements.At(boxButtons->IndexOfChild(btnItemButtonTemplate) - 1));
   commandList.Vacia();
 
   TElementoGPS* element = currentElement;
@@ -46,7 +47,7 @@ void TUserControlProperties::ShowContextMenuAsButtons() {
     if (!eng.GetTools(&commandList, element, kToolsBotonesArbol))
       eng.GetContextMenuMapa(commandList, kMapContextFlags, element);
   }
-  int32_t at = kFirstCommandButton;
+  int32_t at = std::max(0, boxButtons->IndexOfChild(btnItemButtonTemplate));
   for (int32_t i = 0; i < commandList.Count(); i++) {
     TItemComanda* entry = commandList.At(i);
     if (!entry || entry->comanda == kUserControlPropertiesButtonsSeparator) continue;
@@ -76,8 +77,6 @@ void TUserControlProperties::ShowContextMenuAsButtons() {
     button->visible = shown != 0;
     button->enabled = enabledState != 0;
   }
-  // The command buttons give way in the landscape column, the last first.
-  for (int32_t i = kFirstCommandButton; i < at; i++) boxButtons->childElements.At(i)->giveWay = {{at - 1 - i}};
   if (page) page->RestorePointerTargets(targets);
   btnToolsMenu->visible = element && eng.GetTools(nullptr, element, kToolsNinguno);
   if (page) page->Relayout();

@@ -87,7 +87,6 @@ void TUserControlProperties::Bind() {
   btnOk = FindById("btnOk", true);
   btnTitleOk = FindById("btnTitleOk", true);
   boxButtons = dynamic_cast<TVOZADEzarerElementBox*>(FindById("boxButtons", true));
-  if (boxButtons) boxButtons->roomMissing = [this] { return ButtonColumnMissing(); };
   btnItemButtonTemplate = FindById("btnItemButtonTemplate", true);
   btnTemplate = FindById("btnTemplate", true);
   cbbTemplate = FindById("cbbTemplate", true);
@@ -773,30 +772,13 @@ int32_t UserControlPropertiesRowsContentHeight(TVOZADEzarerElement* button) {
 
 }  // namespace
 
-int32_t TUserControlProperties::ButtonColumnMissing() {
-  const TVOZADEzarerConfiguration& c = engine->configuration;
-  if (c.screenWidth <= c.screenHeight || !boxButtons->visible || boxButtons->height <= 0) return 0;
-  const int32_t inner = boxButtons->height - boxButtons->padding.GetTop() - boxButtons->padding.GetBottom();
-  int32_t count = 0, total = 0, least = 0;
-  for (int32_t i = 0; i < boxButtons->childElements.Count(); i++) {
-    TVOZADEzarerElement* child = boxButtons->childElements.Get(i);
-    if (!child || !child->visible) continue;
-    total += (count ? boxButtons->padding.GetInner() : 0) + child->GetPreferredHeight(child->width) +
-             child->margin.top + child->margin.bottom;
-    least = std::max(least, UserControlPropertiesRowsContentHeight(child));
-    count++;
-  }
-  if (count == 0 || total <= inner) return 0;
-  return least - (inner - boxButtons->padding.GetInner() * (count - 1)) / count;
-}
-
 void TUserControlProperties::ShareButtonColumn() {
   // On a landscape screen the buttons stand in a column: when they do not fit, each visible
-  // one gets an equal share of the column's inner height. When that share is too small to hold
-  // a button's label or picture, the command buttons give way, the last first (the tools list
-  // still offers every command); OK, Cancel and the tools list stay. Each layout starts again
-  // from the buttons' own sizes and the commands shown, so that a column that grows gives
-  // them their room back.
+  // one gets an equal share of the column's inner height, but never less than the tallest
+  // label or picture among them needs. When even that does not fit, the column scrolls (by
+  // the wheel, a drag, or the focus moved onto a button out of sight): every command stays
+  // whole and at hand. Each layout starts again from the buttons' own sizes and the commands
+  // shown, so that a column that grows gives them their room back.
   for (int32_t i = 0; i < boxButtons->childElements.Count(); i++) {
     TVOZADEzarerElement* child = boxButtons->childElements.Get(i);
     auto own = ownButtonHeights.find(child);
@@ -820,16 +802,21 @@ void TUserControlProperties::ShareButtonColumn() {
   }
   if (visibleCount == 0 || total <= inner) return;
   const int32_t spacing = boxButtons->padding.GetInner() * (visibleCount - 1);
+  int32_t least = 0;
+  for (int32_t i = 0; i < boxButtons->childElements.Count(); i++) {
+    TVOZADEzarerElement* child = boxButtons->childElements.Get(i);
+    if (child && child->visible) least = std::max(least, UserControlPropertiesRowsContentHeight(child));
+  }
   for (int32_t i = 0; i < boxButtons->childElements.Count(); i++) {
     TVOZADEzarerElement* child = boxButtons->childElements.Get(i);
     if (!child || !child->visible) continue;
     ownButtonHeights.emplace(child, std::make_pair(child->minimumHeight, child->maximumHeight));
-    int32_t h = (inner - spacing) / visibleCount - child->margin.top - child->margin.bottom;
+    const int32_t share = (inner - spacing) / visibleCount;
+    int32_t h = std::max(share, least) - child->margin.top - child->margin.bottom;
     if (h < 1) h = 1;
     child->minimumHeight = child->maximumHeight = h;
     child->ClearSizeCache();
   }
-  // The shares stand as they are: the buttons that gave way stay away.
   boxButtons->ClearSizeCache();
   boxButtons->TVOZADEzarerElement::SetBounds(boxButtons->left, boxButtons->top, boxButtons->width, boxButtons->height);
   boxButtons->ArrangeChildren(boxButtons->width, boxButtons->height);

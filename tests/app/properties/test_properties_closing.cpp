@@ -292,8 +292,10 @@ TEST(AppPropertiesClosing, TheElementsCommandsBecomeButtons) {
       commands++;
     }
     ASSERT_GT(commands, 0);
-    EXPECT_EQ(commandButtons(), expected) << "in item order from position 2";
-    TVOZADEzarerElement* first = e->boxButtons->childElements.At(2);
+    EXPECT_EQ(commandButtons(), expected) << "in item order, right before the hidden template";
+    const int32_t firstAt = e->boxButtons->IndexOfChild(e->btnItemButtonTemplate) - commands;
+    ASSERT_GE(firstAt, 2) << "after the page's own buttons";
+    TVOZADEzarerElement* first = e->boxButtons->childElements.At(firstAt);
     DString image("commonCommand");
     image << static_cast<int>(e->commandList.At(0)->comanda);
     EXPECT_STREQ(first->image.c_str(), image.c_str());
