@@ -23,8 +23,8 @@ bool TPlatformBackend::Post(const TMsg& msg) {
     } else if (msg.message == WM_PAINT) {
       if (!pendingPaints_.insert(msg.window).second) return true;
     } else if (msg.message == WM_MOUSEMOVE && !queue_.empty() &&
-               queue_.back().message == WM_MOUSEMOVE && queue_.back().window == msg.window) {
-      queue_.back() = msg;  // only the newest position matters
+               queue_.back().msg.message == WM_MOUSEMOVE && queue_.back().msg.window == msg.window) {
+      queue_.back().msg = msg;  // only the newest position matters
       return true;
     }
     if (queue_.size() >= kMaxQueued) {
@@ -32,7 +32,7 @@ bool TPlatformBackend::Post(const TMsg& msg) {
       if (msg.message == WM_PAINT) pendingPaints_.erase(msg.window);
       return false;
     }
-    queue_.push_back(msg);
+    queue_.push_back({msg, ++postedCount_});
   }
   queueSignal_.notify_one();
   WakeWaiter();
@@ -51,8 +51,9 @@ void TPlatformBackend::PostQuit(int32_t exitCode) {
 
 bool TPlatformBackend::PopLocked(TMsg& msg, bool remove) {
   if (!queue_.empty()) {
-    msg = queue_.front();
+    msg = queue_.front().msg;
     if (remove) {
+      takenNumber_ = queue_.front().number;
       queue_.pop_front();
       if (msg.message == WM_TIMER) pendingTimers_.erase({msg.window, msg.wParam});
       if (msg.message == WM_PAINT) pendingPaints_.erase(msg.window);
@@ -97,13 +98,24 @@ bool TPlatformBackend::Peek(TMsg& msg, bool remove) {
 void TPlatformBackend::Unpost(THandleWnd window, uint32_t message) {
   std::lock_guard<std::mutex> lock(queueLock_);
   queue_.erase(std::remove_if(queue_.begin(), queue_.end(),
-                              [&](const TMsg& m) {
+                              [&](const TQueued& q) {
+                                const TMsg& m = q.msg;
                                 if (m.window != window || m.message != message) return false;
                                 if (message == WM_TIMER) pendingTimers_.erase({m.window, m.wParam});
                                 return true;
                               }),
                queue_.end());
   if (message == WM_PAINT) pendingPaints_.erase(window);
+}
+
+uint64_t TPlatformBackend::PostedCount() const {
+  std::lock_guard<std::mutex> lock(queueLock_);
+  return postedCount_;
+}
+
+uint64_t TPlatformBackend::TakenNumber() const {
+  std::lock_guard<std::mutex> lock(queueLock_);
+  return takenNumber_;
 }
 
 size_t TPlatformBackend::QueuedCount() const {
@@ -210,7 +222,7 @@ void TPlatformBackend::DestroyMain() {
                 timers_.end());
   std::lock_guard<std::mutex> lock(queueLock_);
   queue_.erase(std::remove_if(queue_.begin(), queue_.end(),
-                              [](const TMsg& m) { return m.window == kMainWindow; }),
+                              [](const TQueued& q) { return q.msg.window == kMainWindow; }),
                queue_.end());
   pendingTimers_.clear();
   pendingPaints_.clear();

@@ -32,6 +32,10 @@ class TPlatformBackend {
   bool Peek(TMsg& msg, bool remove);
   void Unpost(THandleWnd window, uint32_t message);  // drops waiting messages of that id
   size_t QueuedCount() const;
+  // Every message queued gets the next number: the count of messages queued so far, and the
+  // number of the one taken last (the one being handled), tell what came after what.
+  uint64_t PostedCount() const;
+  uint64_t TakenNumber() const;
 
   // ---- Timers ----
   bool StartTimer(THandleWnd window, uintptr_t id, uint32_t elapseMs);
@@ -107,7 +111,13 @@ class TPlatformBackend {
  private:
   bool PopLocked(TMsg& msg, bool remove);
 
-  std::deque<TMsg> queue_;
+  struct TQueued {
+    TMsg msg;
+    uint64_t number;
+  };
+  std::deque<TQueued> queue_;
+  uint64_t postedCount_ = 0;
+  uint64_t takenNumber_ = 0;
   std::set<std::pair<THandleWnd, uintptr_t>> pendingTimers_;  // (window, id) waiting
   std::set<THandleWnd> pendingPaints_;
   bool quitPending_ = false;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_shape.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +13,8 @@
 #include "Edid.h"
 #include "Keys.h"
 #include "PlatformBackend.h"
+#include "SizeOrder.h"
+#include "SysUtils.h"
 #include "sdl/SdlKeys.h"
 
 namespace {
@@ -67,6 +70,8 @@ class TSdlBackend : public TPlatformBackend {
  private:
   void Translate(const SDL_Event& ev);
   void TranslateWindowEvent(const SDL_WindowEvent& ev);
+  void TranslateSystemEvent(const SDL_SysWMmsg& msg);
+  void AskSize(TWinSize size);
   void PostSize(uintptr_t kind);
   void PostKeys(const std::vector<TMsg>& msgs);
   uintptr_t MouseKeyFlags() const;
@@ -80,6 +85,8 @@ class TSdlBackend : public TPlatformBackend {
   uint32_t windowId_ = 0;
   TShowMode mode_ = TShowMode::Hidden;
   SDL_Rect normal_{0, 0, 0, 0};  // the normal window's place while it is maximised (w 0: none)
+  unsigned long xWindow_ = 0;    // the X window under it (0: not under X)
+  TWindowSizeOrder sizeOrder_;   // the restore's size against one the user gives meanwhile
   bool captured_ = false;
   SDL_Cursor* cursors_[2] = {nullptr, nullptr};
   int32_t mouseX_ = 0;
@@ -128,6 +135,8 @@ bool TSdlBackend::Start(std::string& error) {
   SDL_EventState(SDL_DROPTEXT, SDL_ENABLE);
   SDL_EventState(SDL_DROPBEGIN, SDL_ENABLE);
   SDL_EventState(SDL_DROPCOMPLETE, SDL_ENABLE);
+  // Under X the sizes the server applied, in its order, come through the raw events.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   SDL_StartTextInput();
   g_sdl = this;
   return true;
@@ -231,6 +240,27 @@ void TSdlBackend::TranslateWindowEvent(const SDL_WindowEvent& ev) {
   }
 }
 
+void TSdlBackend::TranslateSystemEvent(const SDL_SysWMmsg& msg) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (msg.subsystem != SDL_SYSWM_X11 || !xWindow_) return;
+  const XEvent& xev = msg.msg.x11.event;
+  // A configure report the server made itself tells a size it applied; one sent by a window
+  // manager (send_event) only tells where the frame put the window.
+  if (xev.type != ConfigureNotify || xev.xconfigure.send_event || xev.xconfigure.window != xWindow_) {
+    return;
+  }
+  const TWinSize applied{xev.xconfigure.width, xev.xconfigure.height};
+  const TWinSize again = sizeOrder_.Applied(applied, PostedCount(), GetTickCountAdvD());
+  if (!again.Empty() && mode_ == TShowMode::Normal) AskSize(again);
+#else
+  (void)msg;
+#endif
+}
+
+void TSdlBackend::AskSize(TWinSize size) {
+  SDL_SetWindowSize(window_, size.width, size.height);
+}
+
 void TSdlBackend::Translate(const SDL_Event& ev) {
   if (ev.type == wakeEvent_) {
     wakePending_ = false;
@@ -240,6 +270,9 @@ void TSdlBackend::Translate(const SDL_Event& ev) {
   switch (ev.type) {
     case SDL_WINDOWEVENT:
       TranslateWindowEvent(ev.window);
+      break;
+    case SDL_SYSWMEVENT:
+      if (ev.syswm.msg) TranslateSystemEvent(*ev.syswm.msg);
       break;
     case SDL_MOUSEMOTION:
       if (ev.motion.windowID != windowId_) break;
@@ -374,6 +407,15 @@ bool TSdlBackend::CreateNativeMain(const char* title) {
   if (!window_) return false;
   windowId_ = SDL_GetWindowID(window_);
   mode_ = TShowMode::Hidden;
+  xWindow_ = 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+    xWindow_ = static_cast<unsigned long>(info.info.x11.window);
+  }
+#endif
+  sizeOrder_ = TWindowSizeOrder();
   return true;
 }
 
@@ -383,6 +425,7 @@ void TSdlBackend::DestroyNativeMain() {
   SDL_DestroyWindow(window_);
   window_ = nullptr;
   windowId_ = 0;
+  xWindow_ = 0;
 }
 
 bool TSdlBackend::ClientRect(TWinRect& rect) {
@@ -422,17 +465,29 @@ void TSdlBackend::SetShowMode(TShowMode mode) {
     case TShowMode::Hidden:
       SDL_HideWindow(window_);
       break;
-    case TShowMode::Normal:
+    case TShowMode::Normal: {
+      // The size to go back to is chosen once, now: the earlier one, or one the user gave
+      // since the message that asked to leave (its report may already wait in the queue).
+      // The user's size given while the window leaves wins over the restore as well (see
+      // TranslateSystemEvent).
+      TWinSize size;
+      const bool restore =
+          (mode_ == TShowMode::Maximised || mode_ == TShowMode::FullScreen) && normal_.w > 0;
+      if (restore) {
+        PumpEvents();
+        size = sizeOrder_.Restore(TakenNumber(), GetTickCountAdvD());
+      }
       SDL_SetWindowFullscreen(window_, 0);
       SDL_SetWindowBordered(window_, SDL_TRUE);
       SDL_ShowWindow(window_);
       SDL_RestoreWindow(window_);
-      if ((mode_ == TShowMode::Maximised || mode_ == TShowMode::FullScreen) && normal_.w > 0) {
+      if (restore) {
         SDL_SetWindowPosition(window_, normal_.x, normal_.y);
-        SDL_SetWindowSize(window_, normal_.w, normal_.h);
+        AskSize(size);
       }
       normal_.w = 0;
       break;
+    }
     case TShowMode::Maximised: {
       if (mode_ == TShowMode::Normal || mode_ == TShowMode::Hidden) {
         SDL_GetWindowPosition(window_, &normal_.x, &normal_.y);
@@ -445,11 +500,13 @@ void TSdlBackend::SetShowMode(TShowMode mode) {
       // below does nothing: the window takes the display's usable area itself first. A window
       // manager then maximises it over the same area.
       const TWinRect work = WorkArea();
+      const TWinRect f = FrameExtents();
+      const TWinSize large{std::max(work.Width() - f.left - f.right, 1),
+                           std::max(work.Height() - f.top - f.bottom, 1)};
+      sizeOrder_.Enlarge({normal_.w, normal_.h}, large);
       if (work.Width() > 0 && work.Height() > 0 && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) {
-        const TWinRect f = FrameExtents();
         SDL_SetWindowPosition(window_, work.left + f.left, work.top + f.top);
-        SDL_SetWindowSize(window_, std::max(work.Width() - f.left - f.right, 1),
-                          std::max(work.Height() - f.top - f.bottom, 1));
+        SDL_SetWindowSize(window_, large.width, large.height);
       }
       SDL_MaximizeWindow(window_);
       break;
@@ -465,6 +522,7 @@ void TSdlBackend::SetShowMode(TShowMode mode) {
       // display itself first, without a frame, so that it is as large as it is laid out.
       SDL_Rect display;
       if (SDL_GetDisplayBounds(DisplayIndex(), &display) == 0 && display.w > 0 && display.h > 0) {
+        sizeOrder_.Enlarge({normal_.w, normal_.h}, {display.w, display.h});
         SDL_SetWindowBordered(window_, SDL_FALSE);
         SDL_SetWindowPosition(window_, display.x, display.y);
         SDL_SetWindowSize(window_, display.w, display.h);

@@ -1,7 +1,11 @@
 // The SDL backend in a real X server: opens the main window, presents a frame and reads the
 // window's picture back, clicks through SDL's own event queue and receives the click through
 // the platform queue, wakes the loop from another thread, shows the splash and uses the
-// clipboard. Exit code 0: passed; 1: failed; 77: no display to run on.
+// clipboard; leaves full screen for the size the user gave last (a second X client resizes
+// the window, as a drag of its edge or a tool does). Exit code 0: passed; 1: failed; 77: no
+// display to run on.
+#include <X11/Xlib.h>
+
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -42,6 +46,173 @@ bool WaitFor(uint32_t message, TMsg& found) {
   return ok;
 }
 
+// Takes the messages that come within `ms` on the engine clock; the last size report's size.
+bool Settle(double ms, int32_t& width, int32_t& height) {
+  constexpr uintptr_t kSettle = 98;
+  SetTimer(kMainWindow, kSettle, static_cast<uint32_t>(ms));
+  bool sized = false;
+  TMsg msg;
+  while (GetMessage(msg)) {
+    if (msg.message == WM_SIZE) {
+      width = XFromLParam(msg.lParam);
+      height = YFromLParam(msg.lParam);
+      sized = true;
+    }
+    if (msg.message == WM_TIMER && msg.wParam == kSettle) break;
+  }
+  KillTimer(kMainWindow, kSettle);
+  return sized;
+}
+
+// The user's side: a second client of the X server, as a window manager's drag or a tool.
+struct TUserClient {
+  Display* display = XOpenDisplay(nullptr);
+  Window window = 0;
+  ~TUserClient() {
+    if (display) XCloseDisplay(display);
+  }
+  // The program's window: the child of the root named as the program names it.
+  bool Find(const char* title) {
+    if (!display) return false;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return false;
+    for (unsigned int i = 0; i < count && !window; i++) {
+      char* name = nullptr;
+      if (XFetchName(display, children[i], &name) && name) {
+        if (std::string(name) == title) window = children[i];
+        XFree(name);
+      }
+    }
+    if (children) XFree(children);
+    return window != 0;
+  }
+  void Resize(int width, int height) {
+    XResizeWindow(display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display, False);
+  }
+  bool Size(int& width, int& height) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display, window, &a)) return false;
+    width = a.width;
+    height = a.height;
+    return true;
+  }
+};
+
+// The window ends at `width` x `height`, and the program was last told that size.
+void CheckEndsAt(TUserClient& user, int32_t reportedW, int32_t reportedH, int width, int height,
+                 const std::string& what) {
+  int realW = 0, realH = 0;
+  user.Size(realW, realH);
+  TWinRect client;
+  GetClientRect(client);
+  std::printf("  %s: X %dx%d, client %dx%d, last report %dx%d\n", what.c_str(), realW, realH,
+              client.Width(), client.Height(), reportedW, reportedH);
+  Check(realW == width && realH == height, (what + ": the window's size").c_str());
+  Check(client.Width() == width && client.Height() == height, (what + ": the client area").c_str());
+  Check(reportedW == width && reportedH == height, (what + ": the last size report").c_str());
+}
+
+constexpr uint32_t kLeaveKey = WM_USER + 7;  // stands for the F11 that leaves full screen
+
+// From a window of 320 x 200 to full screen and, at the message kLeaveKey, back; `between`
+// runs after that message is queued and before it is handled.
+template <typename Between>
+void LeaveFullScreen(Between between) {
+  SetWindowShowMode(TShowMode::FullScreen);
+  int32_t w = 0, h = 0;
+  Settle(300, w, h);
+  PostMessage(kMainWindow, kLeaveKey, 0, 0);
+  between();
+  TMsg msg;
+  while (GetMessage(msg) && msg.message != kLeaveKey) {
+  }
+  SetWindowShowMode(TShowMode::Normal);
+}
+
+void CheckUserSizeAfterFullScreen() {
+  TUserClient user;
+  if (!user.Find("Ondrel")) {
+    Check(false, "the window found from a second X client");
+    return;
+  }
+  auto normal = [] {
+    SetWindowShowMode(TShowMode::Normal);
+    TWinRect rect{100, 80, 420, 280};  // client 320 x 200
+    AdjustWindowRect(rect);
+    MoveWindow(rect);
+    int32_t w = 0, h = 0;
+    Settle(300, w, h);
+  };
+  int32_t w = 0, h = 0;
+
+  // The user resizes at once after the key: the server has the user's size before the program
+  // handles the key.
+  normal();
+  LeaveFullScreen([&] { user.Resize(240, 300); });
+  Settle(600, w, h);
+  CheckEndsAt(user, w, h, 240, 300, "the user's size before the key is handled");
+
+  // The user's size lands while the program leaves, before its restore: the server is held
+  // from before the key is handled until the user's size is applied, so that the program's
+  // asks come after it.
+  normal();
+  {
+    TUserClient holder;
+    holder.window = user.window;
+    std::thread release;
+    LeaveFullScreen([&] {
+      XGrabServer(holder.display);
+      XSync(holder.display, False);
+      release = std::thread([&holder] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        holder.Resize(260, 310);
+        XUngrabServer(holder.display);
+        XSync(holder.display, False);
+      });
+    });
+    release.join();
+  }
+  Settle(600, w, h);
+  CheckEndsAt(user, w, h, 260, 310, "the user's size applied before the restore");
+
+  // The user's size after the restore landed stands.
+  normal();
+  LeaveFullScreen([] {});
+  Settle(300, w, h);
+  user.Resize(250, 320);
+  Settle(300, w, h);
+  CheckEndsAt(user, w, h, 250, 320, "the user's size after the restore");
+
+  // A size given during full screen: the program follows it; the leave asked later puts the
+  // earlier size back.
+  normal();
+  SetWindowShowMode(TShowMode::FullScreen);
+  Settle(300, w, h);
+  user.Resize(500, 400);
+  Settle(300, w, h);
+  CheckEndsAt(user, w, h, 500, 400, "the user's size during full screen");
+  SetWindowShowMode(TShowMode::Normal);
+  Settle(600, w, h);
+  CheckEndsAt(user, w, h, 320, 200, "the leave after the user's size during full screen");
+
+  // Full screen and back many times quickly, then the user's size.
+  normal();
+  for (int i = 0; i < 5; i++) {
+    SetWindowShowMode(TShowMode::FullScreen);
+    SetWindowShowMode(TShowMode::Normal);
+  }
+  user.Resize(270, 330);
+  Settle(800, w, h);
+  CheckEndsAt(user, w, h, 270, 330, "the user's size after many changes");
+  for (int i = 0; i < 4; i++) {
+    SetWindowShowMode(TShowMode::FullScreen);
+    SetWindowShowMode(TShowMode::Normal);
+  }
+  Settle(800, w, h);
+  CheckEndsAt(user, w, h, 270, 330, "many changes without the user");
+}
 uint32_t PixelAt(const std::vector<uint8_t>& bgra, int32_t width, int32_t x, int32_t y) {
   const uint8_t* p = &bgra[(static_cast<size_t>(y) * width + x) * 4];
   return p[0] | (p[1] << 8) | (p[2] << 16);  // 0xRRGGBB, alpha ignored
@@ -129,6 +300,8 @@ int main() {
   GetScreenSize(screenW, screenH);
   Check(screenW == 1024 && screenH == 768, "screen size of the X server");
   Check(GetLogicalDpi() > 0, "logical dpi");
+
+  CheckUserSizeAfterFullScreen();
 
   SetWindowShowMode(TShowMode::Maximised);
   Check(GetWindowShowMode() == TShowMode::Maximised, "maximised");
