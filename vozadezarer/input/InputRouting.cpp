@@ -535,11 +535,14 @@ void TVOZADEzarer::OnSize(int32_t x, int32_t y, int32_t width, int32_t height) {
   }
   if (TVOZADEzarerElementPage* top = GetTopPage()) {
     top->inputBusy = true;
+    // A rebuild first: it takes a popup shown on a list's row (a row's commands) with what
+    // the user did, and opens it again once the page is laid out. Any other popup (an open
+    // drop-down list) closes.
+    if (top->NeedsReload() && !VOZADEzarerHoldRebuild(*this, top)) top->Reload();
     if (top->popups.Count() > 0) {
       top->popups.Clear(false);  // not owned
       top->Invalidate();
     }
-    if (top->NeedsReload() && !VOZADEzarerHoldRebuild(*this, top)) top->Reload();
     top->Layout();
     top->Invalidate();
     top->inputBusy = false;
