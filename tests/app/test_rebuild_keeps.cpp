@@ -11,6 +11,7 @@
 #include "AppDriver.h"
 #include "AppTestKit.h"
 #include "AppTestPages.h"
+#include "Platform.h"
 #include "PlacePickerKit.h"
 #include "RebuildKit.h"
 #include "controls/ElementCheckBox.h"
@@ -736,10 +737,13 @@ void OpenRowCommands(AppDriver& d, const char* text) {
 }
 
 // The list page on top shows the commands of the row the user opened them on, at that row,
-// with the focus on the entry the user left it on.
+// with the focus on the entry the user left it on; the window system telling the same size
+// once more leaves them so.
 void ExpectRowCommandsOpen(AppDriver& d) {
   auto* list = Expect<TPageListas>(d);
   if (!list) return;
+  d.Message(WM_SIZE, 0, MakeLParam(d.UI()->configuration.screenWidth, d.UI()->configuration.screenHeight));
+  if (Top<TPageListas>(d) != list) return;
   ASSERT_TRUE(list->lstItems->items.IsValid(list->lstItems->selectedIndex));
   EXPECT_STREQ(list->lstItems->items.At(list->lstItems->selectedIndex)->text.c_str(), CommandsRow().c_str())
       << "the row chosen stays";

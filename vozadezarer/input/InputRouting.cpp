@@ -507,6 +507,8 @@ void TVOZADEzarer::OnSize(int32_t x, int32_t y, int32_t width, int32_t height) {
   // A negative size (a keyboard taller than the screen) is an empty screen.
   if (width < 0) width = 0;
   if (height < 0) height = 0;
+  // The window system may tell the same size more than once: only a new size closes popups.
+  const bool resized = width != configuration.screenWidth || height != configuration.screenHeight;
   configuration.screenWidth = width;
   configuration.screenHeight = height;
   configuration.windowX = x;
@@ -539,7 +541,7 @@ void TVOZADEzarer::OnSize(int32_t x, int32_t y, int32_t width, int32_t height) {
     // the user did, and opens it again once the page is laid out. Any other popup (an open
     // drop-down list) closes.
     if (top->NeedsReload() && !VOZADEzarerHoldRebuild(*this, top)) top->Reload();
-    if (top->popups.Count() > 0) {
+    if (resized && top->popups.Count() > 0) {
       top->popups.Clear(false);  // not owned
       top->Invalidate();
     }
