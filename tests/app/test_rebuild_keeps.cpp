@@ -11,6 +11,7 @@
 #include "AppDriver.h"
 #include "AppTestKit.h"
 #include "AppTestPages.h"
+#include "Platform.h"
 #include "PlacePickerKit.h"
 #include "RebuildKit.h"
 #include "controls/ElementCheckBox.h"
@@ -19,6 +20,9 @@
 #include "controls/ElementSliderBox.h"
 #include "controls/ElementTextBox.h"
 #include "elements/ElementBox.h"
+#include "elements/ElementMenu.h"
+#include "elements/ElementMenuItem.h"
+#include "elements/ElementToolBar.h"
 #include "elements/ElementVScrollBar.h"
 #include "elements/UserState.h"
 #include "engine/drawing/Graficas.h"
@@ -31,6 +35,9 @@
 #include "pages/device/PageTrackGraph.h"
 #include "pages/menus/PageToolbarButtonsSelector.h"
 #include "pages/files/PageArbolDeDatos.h"
+#include "pages/map/PageMap.h"
+#include "pages/menus/PageListas.h"
+#include "pages/properties/PageProperties3.h"
 #include "usercontrols/UserControlGraficas.h"
 
 namespace {
@@ -140,10 +147,14 @@ struct KeepCase {
   AppDriver::Step act;
   AppDriver::Step check;
   std::vector<Change> changes = {rebuild::kFullScreen, rebuild::kFullScreen};
+  AppDriver::Step end = nullptr;  // what the user does once every change is done
 };
 
 void CheckAfterEach(AppDriver& d, const KeepCase* c, size_t at) {
-  if (at == c->changes.size()) return;
+  if (at == c->changes.size()) {
+    if (c->end) c->end(d);
+    return;
+  }
   rebuild::Apply(d, c->changes[at]);
   d.After(rebuild::kSettleMs, [c, at](AppDriver& dd) {
     SCOPED_TRACE(c->changes[at].name);
@@ -730,4 +741,213 @@ TEST(AppRebuildKeeps, TheTrackGraphKeepsItsZoomCursorAndReadout) {
       });
     });
   });
+}
+// ---- a row's commands and the map's tool bars ----
+
+namespace {
+
+// The row whose commands the user opened (its text and element), and the place of the entry
+// the focus was left on.
+std::string& CommandsRow() {
+  static std::string row;
+  return row;
+}
+TElementoGPS*& CommandsElement() {
+  static TElementoGPS* element = nullptr;
+  return element;
+}
+std::string& CommandsFocus() {
+  static std::string place;
+  return place;
+}
+
+// The entry of a list page's row commands that runs command; null when there is none.
+TVOZADEzarerElementMenuItem* CommandsEntry(TPageListas* list, int32_t command) {
+  for (int32_t i = 0; i < list->ctmContextMenu->childElements.Count(); i++)
+    if (auto* item = dynamic_cast<TVOZADEzarerElementMenuItem*>(list->ctmContextMenu->childElements.At(i)))
+      if (item->commandItem && static_cast<TItemComanda*>(item->commandItem)->comanda == command) return item;
+  return nullptr;
+}
+
+// A tap in the middle of the list page's row of that text (empty: the last row) opens its
+// commands there; a key then moves the focus down to the second entry.
+void OpenRowCommands(AppDriver& d, const char* text) {
+  auto* list = Expect<TPageListas>(d);
+  if (!list) return;
+  const int32_t row = *text ? RowWithText(list->lstItems, text) : list->lstItems->items.Count() - 1;
+  ASSERT_TRUE(list->lstItems->items.IsValid(row)) << JoinedRowTexts(list->lstItems, "|");
+  CommandsRow() = list->lstItems->items.At(row)->text.c_str();
+  CommandsElement() = static_cast<TElementoGPS*>(list->lstItems->items.At(row)->ownerData);
+  ClickRow(d, list->lstItems, row);
+  d.After(150, [](AppDriver& d2) {
+    auto* page = Expect<TPageListas>(d2);
+    if (!page) return;
+    ASSERT_EQ(page->popups.Count(), 1) << "the tap opened no commands";
+    ASSERT_GE(page->ctmContextMenu->childElements.Count(), 2);
+    d2.Offscreen()->InjectKeyPress(VK_DOWN);
+    d2.After(100, [](AppDriver& d3) {
+      auto* shown = Expect<TPageListas>(d3);
+      if (!shown) return;
+      ASSERT_EQ(shown->focusedElement, shown->ctmContextMenu->childElements.At(1));
+      CommandsFocus() = VOZADEzarerElementPlace(shown->focusedElement);
+      ASSERT_FALSE(CommandsFocus().empty());
+    });
+  });
+}
+
+// The list page on top shows the commands of the row the user opened them on, at that row,
+// with the focus on the entry the user left it on; the window system telling the same size
+// once more leaves them so.
+void ExpectRowCommandsOpen(AppDriver& d) {
+  auto* list = Expect<TPageListas>(d);
+  if (!list) return;
+  d.Message(WM_SIZE, 0, MakeLParam(d.UI()->configuration.screenWidth, d.UI()->configuration.screenHeight));
+  if (Top<TPageListas>(d) != list) return;
+  ASSERT_TRUE(list->lstItems->items.IsValid(list->lstItems->selectedIndex));
+  EXPECT_STREQ(list->lstItems->items.At(list->lstItems->selectedIndex)->text.c_str(), CommandsRow().c_str())
+      << "the row chosen stays";
+  ASSERT_EQ(list->popups.Count(), 1) << "the row's commands closed";
+  ASSERT_EQ(list->popups.At(0), list->ctmContextMenu);
+  EXPECT_GE(list->ctmContextMenu->childElements.Count(), 2);
+  ASSERT_NE(list->focusedElement, nullptr);
+  EXPECT_EQ(VOZADEzarerElementPlace(list->focusedElement), CommandsFocus()) << "the focus stays on its entry";
+  // At the row: the card starts on the row or reaches over it, inside the window.
+  const int32_t* cell = list->lstItems->items.At(list->lstItems->selectedIndex)->cellRect;
+  TRectIG popup;
+  list->ctmContextMenu->GetScreenRect(popup);
+  EXPECT_LE(popup.top, cell[3]) << "below the row";
+  EXPECT_GE(popup.bottom, cell[1]) << "above the row";
+  EXPECT_TRUE(popup.left >= 0 && popup.top >= 0 && popup.right <= d.UI()->configuration.screenWidth &&
+              popup.bottom <= d.UI()->configuration.screenHeight)
+      << popup.left << "," << popup.top << " " << popup.right << "," << popup.bottom;
+}
+
+// Properties from the row's commands opens the properties of the row the user chose.
+void PropertiesOfTheRow(AppDriver& d) {
+  auto* list = Expect<TPageListas>(d);
+  if (!list) return;
+  TVOZADEzarerElementMenuItem* properties = CommandsEntry(list, 151);
+  ASSERT_NE(properties, nullptr);
+  TVOZADEzarerCommand clicked(properties, "menuItemClicked");
+  list->OnCommand(clicked);
+  d.After(300, [](AppDriver& d2) {
+    auto* page = Expect<TPageProperties3>(d2);
+    if (!page) return;
+    ASSERT_NE(page->element, nullptr);
+    EXPECT_EQ(page->element, CommandsElement()) << "the command acts on the row chosen, not on "
+                                                << page->element->GetNombre().c_str();
+  });
+}
+
+// Whether element lies on one of the map page's sliding tool bars.
+bool OnToolBars(TPageMap* map, TVOZADEzarerElement* element) {
+  for (; element; element = element->parent)
+    if (element == map->sliderTop || element == map->sliderBottom) return true;
+  return false;
+}
+
+// The map page's tool bars slid in: the tool mode on, both bars shown.
+void ExpectToolBarsIn(AppDriver& d) {
+  TPageMap* map = MapPage(d);
+  ASSERT_NE(map, nullptr) << d.PageStack();
+  EXPECT_TRUE(d.UI()->toolMode) << "the tool mode stays";
+  ASSERT_NE(map->sliderTop, nullptr);
+  ASSERT_NE(map->sliderBottom, nullptr);
+  EXPECT_EQ(map->sliderTop->layoutCardIndex, 1) << "the top bar is slid in";
+  EXPECT_EQ(map->sliderBottom->layoutCardIndex, 1) << "the bottom bar is slid in";
+  EXPECT_TRUE(map->tlbMainToolBar->IsShown());
+}
+
+}  // namespace
+
+// Item: a row's commands (Waypoints, a tap on a row) closed at a change of size, and the row
+// chosen went back to the first; they open again on the same row, at its new place, with the
+// focus on the same entry, and act on that row. A row gone meanwhile closes them cleanly.
+TEST(AppRebuildKeeps, ARowsCommandsStayOpenOnTheRowAtItsNewPlace) {
+  const std::vector<Change> sizes = {rebuild::DragTo(480, 800), rebuild::DragTo(800, 480), rebuild::kFullScreen,
+                                     rebuild::kFullScreen};
+  std::vector<KeepCase> cases;
+  cases.push_back({"waypoints, the second row's commands",
+                   [](AppDriver& d) { d.App()->ExecuteCommandNumber(3101); },
+                   [](AppDriver& d) { OpenRowCommands(d, "Lookout"); }, ExpectRowCommandsOpen, sizes,
+                   PropertiesOfTheRow});
+  cases.push_back({"the tracks listed, a track's commands",
+                   [](AppDriver& d) {
+                     d.UI()->ShowPage(new TPageListas(d.App(), d.App()->Engine().Pueblo().CarpetaTracks(), 0, 0));
+                   },
+                   [](AppDriver& d) { OpenRowCommands(d, ""); }, ExpectRowCommandsOpen,
+                   {rebuild::kFullScreen, rebuild::kNightMode, rebuild::kNightMode, rebuild::kFullScreen},
+                   PropertiesOfTheRow});
+  cases.push_back({"waypoints, the row deleted under its commands",
+                   [](AppDriver& d) { d.App()->ExecuteCommandNumber(3101); },
+                   [](AppDriver& d) {
+                     OpenRowCommands(d, "Orrin Ferry landing");
+                     d.After(280, [](AppDriver& d2) {
+                       auto* list = Expect<TPageListas>(d2);
+                       if (!list) return;
+                       ASSERT_EQ(list->popups.Count(), 1);
+                       const int32_t row = RowWithText(list->lstItems, "Orrin Ferry landing");
+                       ASSERT_GE(row, 0);
+                       auto* gone = static_cast<TElementoGPS*>(list->lstItems->items.At(row)->ownerData);
+                       ASSERT_TRUE(d2.App()->Engine().EliminaElemento(gone));
+                     });
+                   },
+                   [](AppDriver& d) {
+                     auto* list = Expect<TPageListas>(d);
+                     if (!list) return;
+                     EXPECT_LT(RowWithText(list->lstItems, "Orrin Ferry landing"), 0);
+                     EXPECT_EQ(list->popups.Count(), 0) << "no commands of another row";
+                     EXPECT_EQ(list->focusedElement, list->lstItems) << "the focus on the list";
+                   },
+                   {rebuild::kFullScreen, rebuild::kFullScreen}});
+  RunKeepCases(cases);
+}
+
+// Item: the map's tool bars, slid in by the user, went at every rebuild (and the tool mode
+// with them); they stay in, and a focus the keys left on one of their buttons stays there.
+TEST(AppRebuildKeeps, TheMapsToolBarsStaySlidIn) {
+  std::vector<KeepCase> cases;
+  cases.push_back({"slid in by a tap on the map",
+                   [](AppDriver&) {},
+                   [](AppDriver& d) {
+                     TPageMap* map = MapPage(d);
+                     ASSERT_NE(map, nullptr);
+                     ASSERT_FALSE(d.UI()->toolMode);
+                     TVOZADEzarerCommand tools(map, "switchMapView");
+                     map->OnCommand(tools);
+                     ASSERT_TRUE(d.UI()->toolMode);
+                   },
+                   ExpectToolBarsIn,
+                   {rebuild::DragTo(480, 800), rebuild::DragTo(800, 480), rebuild::kFullScreen}});
+  cases.push_back({"slid in, the focus moved onto a bar's button by keys",
+                   [](AppDriver&) {},
+                   [](AppDriver& d) {
+                     TPageMap* map = MapPage(d);
+                     ASSERT_NE(map, nullptr);
+                     TVOZADEzarerCommand tools(map, "switchMapView");
+                     map->OnCommand(tools);
+                     ASSERT_TRUE(d.UI()->toolMode);
+                     TVOZADEzarerElementToolBar* bar = map->tlbMainToolBar;
+                     ASSERT_GE(bar->childElements.Count(), 3);
+                     TVOZADEzarerElementPage* outer = map->GetOutermostPage();
+                     outer->SetFocusedElement(bar->childElements.At(0));
+                     d.Offscreen()->InjectKeyPress(VK_TAB, "\t");
+                     d.After(150, [](AppDriver& d2) {
+                       TVOZADEzarerElement* focus = MapPage(d2)->GetOutermostPage()->focusedElement;
+                       ASSERT_NE(focus, nullptr);
+                       ASSERT_TRUE(OnToolBars(MapPage(d2), focus)) << focus->id.c_str();
+                       FocusPlace() = VOZADEzarerElementPlace(focus);
+                       ASSERT_FALSE(FocusPlace().empty());
+                     });
+                   },
+                   [](AppDriver& d) {
+                     ExpectToolBarsIn(d);
+                     TVOZADEzarerElement* focus = d.UI()->GetTopPage()->GetOutermostPage()->focusedElement;
+                     ASSERT_NE(focus, nullptr);
+                     EXPECT_EQ(VOZADEzarerElementPlace(focus), FocusPlace()) << "the focus stays on the bar's button";
+                     EXPECT_FALSE(d.UI()->focusMarkHidden);
+                   },
+                   {rebuild::DragTo(480, 800), rebuild::DragTo(800, 480), rebuild::kFullScreen, rebuild::kFullScreen,
+                    rebuild::kNightMode, rebuild::kNightMode}});
+  RunKeepCases(cases);
 }

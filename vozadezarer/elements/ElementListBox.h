@@ -122,6 +122,10 @@ class TVOZADEzarerElementListBox : public TVOZADEzarerElement {
   int32_t GetVisibleItemIndex(int32_t index);
   // Moves the bar's offset so that the row can be seen.
   void EnsureItemVisible(int32_t index);
+  // Where row index lies on the screen as the list is laid out and scrolled now (rows of the
+  // common height, as a tap finds them; before any paint has placed them); false for a
+  // hidden row or a row outside the list's rows.
+  bool GetRowScreenRect(int32_t index, TRectIG& rect);
   // Chooses the first (else the last) row that is shown and enabled, as a key does: scrolled
   // into view, onSelectedIndexChangedCommand raised. Nothing without such a row.
   void SelectEdgeRow(bool first);
@@ -213,6 +217,9 @@ class TVOZADEzarerElementListBox : public TVOZADEzarerElement {
   // count; outside horizontal mode neither do disabled ones). tapped is the release test:
   // cells widened by the inner gap, and only the selected, enabled row counts.
   int32_t HitRow(int32_t x, int32_t y, bool tapped);
+  // The cell of the v-th shown row of a vertical list in list-box coordinates (the common row
+  // height, the scrolled offset); widened by the inner gap to the right for the tap test.
+  void RowCell(int32_t v, bool widened, int64_t& cellLeft, int64_t& cellTop, int64_t& cellRight, int64_t& cellBottom);
   // Selects row i: selectedIndex, EnsureItemVisible, the change command, repaint.
   void SelectRow(int32_t i);
   bool IsKinetic() const;

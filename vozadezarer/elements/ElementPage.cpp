@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "skin/Configuration.h"
+#include "elements/ElementListBox.h"
 #include "elements/ElementMenu.h"
 #include "elements/ElementVScrollBar.h"
 #include "SysUtils.h"
@@ -351,6 +352,23 @@ void TVOZADEzarerElementPage::RestoreFocusByName() {
 void TVOZADEzarerElementPage::ShowPopup(TVOZADEzarerElement* element) {
   if (!element) return;
   TVOZADEzarerElementPage* outer = GetOutermostPage();
+  // The notes of popups closed since go (only open popups are looked at).
+  std::vector<TPopupOrigin>& origins = outer->popupOrigins;
+  origins.erase(std::remove_if(origins.begin(), origins.end(),
+                               [outer, element](const TPopupOrigin& origin) {
+                                 return origin.popup == element || outer->popups.Find(origin.popup) < 0;
+                               }),
+                origins.end());
+  TPopupOrigin origin;
+  origin.popup = element;
+  if (auto* list = dynamic_cast<TVOZADEzarerElementListBox*>(outer->focusedElement)) {
+    if (list->items.IsValid(list->selectedIndex)) {
+      origin.row = list->selectedIndex;
+      origin.rows = list->items.Count();
+      origin.rowText = list->items.At(list->selectedIndex)->text;
+    }
+  }
+  origins.push_back(origin);
   outer->popups.Add(element);
   element->tagValue = outer->focusedElement ? outer->focusedElement->uniqueId : 0;
   if (element->isFocusable) {
@@ -367,6 +385,14 @@ void TVOZADEzarerElementPage::ShowPopup(TVOZADEzarerElement* element) {
     }
   }
   outer->Invalidate();
+}
+
+const TVOZADEzarerElementPage::TPopupOrigin* TVOZADEzarerElementPage::PopupOrigin(const TVOZADEzarerElement* popup) {
+  TVOZADEzarerElementPage* outer = GetOutermostPage();
+  if (!popup || outer->popups.Find(popup) < 0) return nullptr;
+  for (const TPopupOrigin& origin : outer->popupOrigins)
+    if (origin.popup == popup) return &origin;
+  return nullptr;
 }
 
 void TVOZADEzarerElementPage::ClosePopup(TVOZADEzarerElement* element) {

@@ -38,6 +38,15 @@ class TVOZADEzarerElementPage : public TVOZADEzarerElementBox {
     kSingleInstanceRefuseNew = 2,   // the new page is not shown; ShowPage returns true
   };
 
+  // What a popup was shown for, as ShowPopup found it: the row a focused list had chosen (a
+  // row's commands), so that a rebuild can open the popup again on that row.
+  struct TPopupOrigin {
+    const TVOZADEzarerElement* popup = nullptr;  // compared only
+    int32_t row = -1;  // the list's chosen row; -1 when the focus was on no list's row
+    int32_t rows = 0;  // the list's rows then
+    DString rowText;
+  };
+
   // Tag "page", id = pageName, page = itself, engine link and the resource manager bound to
   // engine (may be null), flex 1, normal background plain gray, covers screen true, creation
   // time now. engine and pageName may be null.
@@ -130,8 +139,11 @@ class TVOZADEzarerElementPage : public TVOZADEzarerElementBox {
   // unless the pointer is down, ScrollIntoView; then OnFocusChanged.
   void SetFocusedElement(TVOZADEzarerElement* element, bool force = false);
   // Appends element to the popups (not owned), remembers the focus's uniqueId in its tag
-  // value and focuses it (or its first focusable descendant).
+  // value (and, when the focus is on a list, the row it has chosen) and focuses it (or its
+  // first focusable descendant).
   void ShowPopup(TVOZADEzarerElement* element);
+  // What ShowPopup noted for an open popup (see popupOrigins); null when it is not open.
+  const TPopupOrigin* PopupOrigin(const TVOZADEzarerElement* popup);
   // Removes element from the popups and gives the focus back to the element it remembered;
   // a menu with an onHideCommand then sends it to the outermost page's OnCommand; without a
   // remembered element the focus is cleared.
@@ -199,8 +211,16 @@ class TVOZADEzarerElementPage : public TVOZADEzarerElementBox {
   // "load" and then reads its chosen row calls it once the rows are in. Nothing otherwise.
   void GiveBackUserState();
   // After the first layout of a rebuilt page: the scrolled positions, which depend on where
-  // the new elements lie; the kept state is then dropped.
+  // the new elements lie, and the popups shown on a list's row; the kept state is then
+  // dropped.
   void GiveBackLaidOutState();
+  // Reload in two halves, for a page that builds the frame hosting this one anew (the frame
+  // goes, the framed page stays): TakeDown writes down what the user did on the page and lets
+  // its elements go (the page object stays, empty, its focus given up); BuildAgain builds it
+  // again under host (its new frame, null for a page of the stack) with owner's engine and
+  // gives that state back, as Reload does (the state is owned by the page from then on).
+  std::unique_ptr<TVOZADEzarerPageUserState> TakeDown();
+  void BuildAgain(TVOZADEzarer* owner, TVOZADEzarerElement* host, std::unique_ptr<TVOZADEzarerPageUserState> kept);
 
   // ---- members, in order ----
   DString loadTheme;               // the configuration's theme when created
@@ -218,6 +238,9 @@ class TVOZADEzarerElementPage : public TVOZADEzarerElementBox {
   TVOZADEzarerElement* textInputElement = nullptr;       // non-owning
   DString savedFocusName;
   VectorP<TVOZADEzarerElement> popups;  // not owning; last on top
+  // What each open popup was shown for (see TPopupOrigin); kept by the outermost page, one
+  // per popup in popups.
+  std::vector<TPopupOrigin> popupOrigins;
   VectorS<int32_t> timerElementIds;     // uniqueIds of elements whose timer runs (engine's)
   bool loaded = false;
   bool result = false;

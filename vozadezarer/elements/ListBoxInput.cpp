@@ -7,6 +7,7 @@
 
 #include "elements/ElementListBox.h"
 #include "elements/ElementPage.h"
+#include "core/Units.h"
 #include "core/VOZADEzarer.h"
 #include "KeyCodes.h"
 
@@ -71,7 +72,6 @@ void TVOZADEzarerElementListBox::SelectEdgeRow(bool first) {
 // ---- hit tests ----
 
 int32_t TVOZADEzarerElementListBox::HitRow(int32_t x, int32_t y, bool tapped) {
-  const TVOZADEzarerBorder& frame = borders[kStateNormal];
   const int32_t inner = padding.GetInner();
   int32_t v = GetVisibleItemCount();
   if (showHorizontal) {
@@ -84,6 +84,23 @@ int32_t TVOZADEzarerElementListBox::HitRow(int32_t x, int32_t y, bool tapped) {
     }
     return -1;
   }
+  for (int32_t index = items.Count() - 1; index >= 0; index--) {
+    ListBoxItem* row = items.At(index);
+    if (!row->visible) continue;
+    v--;
+    if (!row->enabled) continue;
+    int64_t cellLeft = 0, cellTop = 0, cellRight = 0, cellBottom = 0;
+    RowCell(v, tapped, cellLeft, cellTop, cellRight, cellBottom);
+    if (!(cellLeft <= x && x < cellRight && cellTop <= y && y < cellBottom)) continue;
+    if (!tapped || index == selectedIndex) return index;
+  }
+  return -1;
+}
+
+void TVOZADEzarerElementListBox::RowCell(int32_t v, bool widened, int64_t& cellLeft, int64_t& cellTop,
+                                         int64_t& cellRight, int64_t& cellBottom) {
+  const TVOZADEzarerBorder& frame = borders[kStateNormal];
+  const int32_t inner = padding.GetInner();
   const int32_t contentLeft = frame.GetLeftWidth() + padding.GetLeft();
   const int32_t contentRight = width - padding.GetRight() - frame.GetRightWidth();
   const int32_t contentTop = frame.GetTopWidth() + padding.GetTop();
@@ -92,22 +109,33 @@ int32_t TVOZADEzarerElementListBox::HitRow(int32_t x, int32_t y, bool tapped) {
   const int64_t w = (int64_t{contentRight} - int64_t{inner} * (columns - 1) - barWidth - contentLeft) / columns;
   const int32_t marginTop = marginItem.GetTop();
   const int32_t marginBottom = marginItem.GetBottom();
-  for (int32_t index = items.Count() - 1; index >= 0; index--) {
-    ListBoxItem* row = items.At(index);
-    if (!row->visible) continue;
-    v--;
-    if (!row->enabled) continue;
-    const int64_t cellLeft = int64_t{contentLeft} + marginItem.GetLeft() + int64_t{v % columns} * (inner + w);
-    const int64_t cellRight = cellLeft + w + (tapped ? inner : 0);
-    const double top = static_cast<double>(contentTop) + marginTop +
-                       static_cast<double>(v / columns) * (static_cast<double>(inner) + itemHeight) -
-                       static_cast<double>(scrollBar.scrollOffset);
-    const int64_t cellTop = static_cast<int64_t>(std::max(-9.0e18, std::min(9.0e18, top)));
-    const int64_t cellBottom = cellTop + itemHeight - marginTop - marginBottom;
-    if (!(cellLeft <= x && x < cellRight && cellTop <= y && y < cellBottom)) continue;
-    if (!tapped || index == selectedIndex) return index;
+  cellLeft = int64_t{contentLeft} + marginItem.GetLeft() + int64_t{v % columns} * (inner + w);
+  cellRight = cellLeft + w + (widened ? inner : 0);
+  const double top = static_cast<double>(contentTop) + marginTop +
+                     static_cast<double>(v / columns) * (static_cast<double>(inner) + itemHeight) -
+                     static_cast<double>(scrollBar.scrollOffset);
+  cellTop = static_cast<int64_t>(std::max(-9.0e18, std::min(9.0e18, top)));
+  cellBottom = cellTop + itemHeight - marginTop - marginBottom;
+}
+
+bool TVOZADEzarerElementListBox::GetRowScreenRect(int32_t index, TRectIG& rect) {
+  if (!items.IsValid(index) || !items.At(index)->visible) return false;
+  int64_t cellLeft = 0, cellTop = 0, cellRight = 0, cellBottom = 0;
+  if (showHorizontal) {
+    const int64_t step = int64_t{padding.GetInner()} + itemWidth;
+    cellLeft = int64_t{index} * step;
+    cellRight = cellLeft + step;
+    cellBottom = height;
+  } else {
+    RowCell(GetVisibleItemIndex(index), false, cellLeft, cellTop, cellRight, cellBottom);
   }
-  return -1;
+  if (cellRight <= cellLeft || cellBottom <= cellTop) return false;
+  TRectIG screen;
+  GetScreenRect(screen);
+  const auto at = [](int64_t origin, int64_t offset) { return VOZADEzarerSaturateInt32(origin + offset); };
+  rect = TRectIG(at(screen.left, cellLeft), at(screen.top, cellTop), at(screen.left, cellRight),
+                 at(screen.top, cellBottom));
+  return true;
 }
 
 // ---- pointer ----

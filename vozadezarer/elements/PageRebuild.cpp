@@ -1,6 +1,7 @@
 // Rebuilding a page without losing what the user did there: the places of elements inside a
 // page, the user state of a whole page (written down before the old elements go, given back
 // to the new ones), the element base's part of it, and the page's Reload.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -162,6 +163,29 @@ TVOZADEzarerUserState UserStateMerged(const TVOZADEzarerUserState& user, const T
   return merged;
 }
 
+// A share of whole (0 to 1) that part is.
+float UserStateShare(int32_t part, int32_t whole) {
+  if (whole <= 0) return 0.5f;
+  return std::min(1.0f, std::max(0.0f, static_cast<float>(part) / static_cast<float>(whole)));
+}
+
+// The index of the row a popup was shown for in list as it is now: the same index while that
+// row still holds its text (or, with as many rows as then, is only worded otherwise), else the
+// one row of its text; -1 when it is no longer listed.
+int32_t UserStateRowOf(TVOZADEzarerElementListBox& list, const TVOZADEzarerPageUserState::TRowPopup& kept) {
+  const int32_t count = list.items.Count();
+  if (list.items.IsValid(kept.index) && list.items.At(kept.index)->text == kept.row) return kept.index;
+  int32_t found = -1, matches = 0;
+  for (int32_t i = 0; i < count; i++)
+    if (list.items.At(i)->text == kept.row) {
+      found = i;
+      matches++;
+    }
+  if (matches == 1) return found;
+  if (matches == 0 && count == kept.rows && list.items.IsValid(kept.index)) return kept.index;
+  return -1;
+}
+
 }  // namespace
 
 // ---- records ----
@@ -200,6 +224,69 @@ void TVOZADEzarerPageUserState::Take(TVOZADEzarerElementPage& page, const TVOZAD
   if (outer->focusedElement) UserStatePlaceBelow(outer->focusedElement, &page, focus);
   if (page.pressedElement) UserStatePlaceBelow(page.pressedElement, &page, pressed);
   if (page.hoverElement) UserStatePlaceBelow(page.hoverElement, &page, hover);
+  TakeRowPopups(page);
+}
+
+void TVOZADEzarerPageUserState::TakeRowPopups(TVOZADEzarerElementPage& page) {
+  rowPopups.clear();
+  TVOZADEzarerElementPage* outer = page.GetOutermostPage();
+  for (int32_t i = 0; i < outer->popups.Count(); i++) {
+    TVOZADEzarerElement* popup = outer->popups.Get(i);
+    const TVOZADEzarerElementPage::TPopupOrigin* origin = outer->PopupOrigin(popup);
+    if (!origin || origin->row < 0) continue;
+    // Shown for the list that had the focus: the element the popup gives the focus back to.
+    auto* list = dynamic_cast<TVOZADEzarerElementListBox*>(outer->FindByUniqueId(static_cast<int32_t>(popup->tagValue)));
+    TRowPopup kept;
+    if (!list || !UserStatePlaceBelow(popup, &page, kept.popup) || !UserStatePlaceBelow(list, &page, kept.list))
+      continue;
+    kept.row = origin->rowText;
+    kept.index = origin->row;
+    kept.rows = origin->rows;
+    // The row the popup was shown for, where it stands now (rows may have come or gone).
+    const int32_t now = UserStateRowOf(*list, kept);
+    TRectIG row, shown;
+    if (now < 0 || !list->GetRowScreenRect(now, row)) continue;
+    popup->GetScreenRect(shown);
+    kept.across = UserStateShare(shown.left - row.left, row.right - row.left);
+    kept.down = UserStateShare(shown.top - row.top, row.bottom - row.top);
+    if (outer->focusedElement && outer->focusedElement != popup) {
+      bool inside = false;
+      for (TVOZADEzarerElement* up = outer->focusedElement; up && !inside; up = up->parent) inside = up == popup;
+      if (inside) UserStatePlaceBelow(outer->focusedElement, &page, kept.entry);
+    }
+    rowPopups.push_back(std::move(kept));
+  }
+}
+
+int32_t TVOZADEzarerPageUserState::ReopenRowPopups(TVOZADEzarerElementPage& page) const {
+  int32_t opened = 0;
+  TVOZADEzarerElementPage* outer = page.GetOutermostPage();
+  for (const TRowPopup& kept : rowPopups) {
+    TVOZADEzarerElement* popup = Find(page, kept.popup);
+    auto* list = dynamic_cast<TVOZADEzarerElementListBox*>(Find(page, kept.list));
+    if (!popup || !list || outer->popups.Find(popup) >= 0 || !list->IsShown()) continue;
+    const int32_t index = UserStateRowOf(*list, kept);
+    if (index < 0) continue;  // the row is gone: its popup stays closed
+    // The row chosen and in sight, then the page's menu for it asked at the row, at the share
+    // of the row where it stood.
+    list->selectedIndex = index;
+    list->EnsureItemVisible(index);
+    TRectIG row, at;
+    if (!list->GetRowScreenRect(index, row)) continue;
+    list->GetScreenRect(at);
+    const int32_t x = row.left + static_cast<int32_t>(kept.across * static_cast<float>(row.right - row.left - 1));
+    const int32_t y = row.top + static_cast<int32_t>(kept.down * static_cast<float>(row.bottom - row.top - 1));
+    outer->SetFocusedElement(list, true);
+    bool handled = false;
+    list->OnContextMenu(x - at.left, y - at.top, handled);
+    if (outer->popups.Find(popup) < 0) continue;
+    opened++;
+    popup->tagValue = list->uniqueId;
+    if (kept.entry.empty()) continue;
+    TVOZADEzarerElement* entry = Find(page, kept.entry);
+    if (entry && entry->isFocusable && entry->IsShown() && entry->IsEnabled()) outer->SetFocusedElement(entry, true);
+  }
+  return opened;
 }
 
 void TVOZADEzarerPageUserState::TakeMissing(TVOZADEzarerElementPage& page) {
@@ -289,6 +376,14 @@ void TVOZADEzarerElementPage::Reload() {
     if (engine) loadScreenWidth = engine->configuration.screenWidth;
     return;
   }
+  // Detach clears the engine link: the rebuild gets the engine it had.
+  TVOZADEzarer* owner = engine;
+  TVOZADEzarerElement* host = parent;
+  std::unique_ptr<TVOZADEzarerPageUserState> kept = TakeDown();
+  BuildAgain(owner, host, std::move(kept));
+}
+
+std::unique_ptr<TVOZADEzarerPageUserState> TVOZADEzarerElementPage::TakeDown() {
   // What the user did here, before the elements that hold it go.
   auto kept = std::make_unique<TVOZADEzarerPageUserState>();
   kept->Take(*this, builtState.get());
@@ -302,11 +397,14 @@ void TVOZADEzarerElementPage::Reload() {
   };
   if (below(outer->focusedElement)) outer->focusedElement = nullptr;
   if (below(outer->textInputElement)) outer->textInputElement = nullptr;
-  // Detach clears the engine link: the rebuild gets the engine it had.
-  TVOZADEzarer* owner = engine;
-  TVOZADEzarerElement* host = parent;
   Detach();
+  return kept;
+}
+
+void TVOZADEzarerElementPage::BuildAgain(TVOZADEzarer* owner, TVOZADEzarerElement* host,
+                                         std::unique_ptr<TVOZADEzarerPageUserState> kept) {
   keptState = std::move(kept);
+  if (!keptState) keptState = std::make_unique<TVOZADEzarerPageUserState>();
   rebuilding = true;
   Create(owner, this, host, nullptr, nullptr);
   TranslateLabel();
@@ -348,4 +446,6 @@ void TVOZADEzarerElementPage::GiveBackLaidOutState() {
   // Dropped first: what it gives back may lay the page out again.
   std::unique_ptr<TVOZADEzarerPageUserState> kept = std::move(keptState);
   kept->Give(*this, true);
+  // A popup shown on a row is placed by where the row lies now.
+  kept->ReopenRowPopups(*this);
 }

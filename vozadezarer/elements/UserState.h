@@ -69,6 +69,30 @@ class TVOZADEzarerPageUserState {
   std::string focus;    // empty: nothing had the focus
   std::string pressed;  // the element the pointer is down on
   std::string hover;    // the element under the pointer
+
+  // A popup of the page's own that was open on a row of one of its lists (a row's commands,
+  // opened by a tap, a long press or the menu key on the row): the rebuild opens it again on
+  // the same row, as the user asked for it, wherever the row lies then.
+  struct TRowPopup {
+    std::string popup;         // the popup's place
+    std::string list;          // the list's place
+    DString row;               // the row's text
+    int32_t index = -1;        // the row's index, and the list's rows, when the popup opened
+    int32_t rows = 0;
+    float across = 0.5f;       // where the popup stood on the row: shares of its width and height
+    float down = 0.5f;
+    std::string entry;         // the popup's element that had the focus (empty: none)
+  };
+  std::vector<TRowPopup> rowPopups;
+  // Opens the popups of rowPopups again on the page laid out anew: the row is chosen again
+  // and the page asked for its context menu there, as the menu key asks; the focus goes back
+  // to the entry that had it. A row no longer listed leaves its popup closed. Returns how
+  // many opened.
+  int32_t ReopenRowPopups(TVOZADEzarerElementPage& page) const;
+
+ private:
+  // Writes rowPopups from the page's open popups.
+  void TakeRowPopups(TVOZADEzarerElementPage& page);
 };
 
 // The place of element inside its page (see above); empty for the page itself or for an

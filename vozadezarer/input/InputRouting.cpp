@@ -507,6 +507,8 @@ void TVOZADEzarer::OnSize(int32_t x, int32_t y, int32_t width, int32_t height) {
   // A negative size (a keyboard taller than the screen) is an empty screen.
   if (width < 0) width = 0;
   if (height < 0) height = 0;
+  // The window system may tell the same size more than once: only a new size closes popups.
+  const bool resized = width != configuration.screenWidth || height != configuration.screenHeight;
   configuration.screenWidth = width;
   configuration.screenHeight = height;
   configuration.windowX = x;
@@ -535,11 +537,14 @@ void TVOZADEzarer::OnSize(int32_t x, int32_t y, int32_t width, int32_t height) {
   }
   if (TVOZADEzarerElementPage* top = GetTopPage()) {
     top->inputBusy = true;
-    if (top->popups.Count() > 0) {
+    // A rebuild first: it takes a popup shown on a list's row (a row's commands) with what
+    // the user did, and opens it again once the page is laid out. Any other popup (an open
+    // drop-down list) closes.
+    if (top->NeedsReload() && !VOZADEzarerHoldRebuild(*this, top)) top->Reload();
+    if (resized && top->popups.Count() > 0) {
       top->popups.Clear(false);  // not owned
       top->Invalidate();
     }
-    if (top->NeedsReload() && !VOZADEzarerHoldRebuild(*this, top)) top->Reload();
     top->Layout();
     top->Invalidate();
     top->inputBusy = false;

@@ -23,6 +23,20 @@ void TPageMain::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TV
     auto* frame = dynamic_cast<TVOZADEzarerElementIFrame*>(all.At(i));
     if (!frame) continue;
     frames.Add(frame, -1);
+    const bool wide = frame->height < frame->width;
+    // A page the rebuild kept for this frame is built again in it.
+    std::unique_ptr<TVOZADEzarerPageUserState> state;
+    if (TVOZADEzarerElementPage* kept = TakeKeptFrame(frame->id, state)) {
+      if (auto* map = dynamic_cast<TPageMap*>(kept)) mapPage = map;
+      kept->landscapeOnly = wide;
+      kept->portraitOnly = !wide;
+      frame->childElements.Add(kept);
+      frame->innerPage = kept;
+      kept->parent = frame;
+      kept->BuildAgain(engine_, frame, std::move(state));
+      kept->parent = frame;
+      continue;
+    }
     TVOZADEzarerElementPage* inner = nullptr;
     if (frame->id == "pageMap") {
       mapPage = new TPageMap(app);
@@ -31,7 +45,6 @@ void TPageMain::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TV
       inner = new TPageArbolDeDatos(app, EngineCalls::RootElement(app->Engine()), 0, nullptr, false, "", true);
     }
     if (!inner) continue;
-    const bool wide = frame->height < frame->width;
     inner->landscapeOnly = wide;
     inner->portraitOnly = !wide;
     engine_->ShowPage(inner, frame, false);
@@ -105,11 +118,45 @@ void TPageMain::RefreshMap() {
   Invalidate();
 }
 
+TVOZADEzarerElementPage* TPageMain::TakeKeptFrame(const DString& frameId,
+                                                  std::unique_ptr<TVOZADEzarerPageUserState>& state) {
+  for (TKeptFrame& kept : keptFrames_) {
+    if (!kept.page || kept.frameId != frameId) continue;
+    TVOZADEzarerElementPage* page = kept.page;
+    kept.page = nullptr;
+    state = std::move(kept.state);
+    return page;
+  }
+  return nullptr;
+}
+
 void TPageMain::Reload() {
   const int32_t ticks = NeedsTicks();
   const int32_t l = left, t = top, w = width, h = height;
+  // The framed pages stay through the rebuild, as any page's elements are rebuilt: each is
+  // taken down with what the user did there before its frame goes, and built again in the
+  // new frame of the same id (the map's tool bars stay slid in, the focus on their button).
+  keptFrames_.clear();
+  for (int32_t i = 0; i < frames.Count(); i++) {
+    TVOZADEzarerElementIFrame* frame = *frames.At(i);
+    TVOZADEzarerElementPage* inner = frame ? frame->innerPage : nullptr;
+    if (!inner || inner->closed) continue;
+    TKeptFrame kept;
+    kept.frameId = frame->id;
+    kept.state = inner->TakeDown();
+    const int32_t index = frame->childElements.Find(inner);
+    if (index >= 0) frame->childElements.Remove(index);
+    frame->innerPage = nullptr;
+    kept.page = inner;
+    keptFrames_.push_back(std::move(kept));
+  }
+  mapPage = nullptr;
   Detach();
   Create(app->UI(), this, nullptr, nullptr, nullptr);
+  // A page whose frame the new description has not goes.
+  for (TKeptFrame& kept : keptFrames_)
+    if (kept.page) TVOZADEzarerElement::Dispose(kept.page);
+  keptFrames_.clear();
   SetBounds(l, t, w, h);
   SetKeepAlive(ticks != 0);
   Invalidate();

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "NomFitx.h"
 #include "elements/ElementPage.h"
@@ -48,5 +50,16 @@ class TPageMain : public TVOZADEzarerElementPage {
 
  private:
   void RunOnSelf(const char* name);
+  // The framed pages while the main page is rebuilt: each taken down with what the user did
+  // there (the map's tool bars slid in, a row chosen in the data tree), to be built again in
+  // the new frame of the same id.
+  struct TKeptFrame {
+    DString frameId;
+    TVOZADEzarerElementPage* page = nullptr;  // owned until a new frame takes it
+    std::unique_ptr<TVOZADEzarerPageUserState> state;
+  };
+  // The kept page of the frame of that id, handed over (null when there is none).
+  TVOZADEzarerElementPage* TakeKeptFrame(const DString& frameId, std::unique_ptr<TVOZADEzarerPageUserState>& state);
+  std::vector<TKeptFrame> keptFrames_;
   bool forwarding_ = false;  // a key or wheel is being handed to the map page
 };
