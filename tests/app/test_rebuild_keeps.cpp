@@ -704,8 +704,7 @@ bool RowInView(TVOZADEzarerElementListBox* list, int32_t row) {
   return top >= -0.5f && top + static_cast<float>(list->GetItemHeight()) <= static_cast<float>(list->scrollBar.viewHeight) + 0.5f;
 }
 
-// The user turns the wheel over list until row 1 is out of view, with the chosen row
-// (first or later) still in view, and the place is written down.
+// The user turns the wheel a notch down over list, a list that scrolls a few rows.
 void ScrollListPastItsFirstRows(AppDriver& d, TVOZADEzarerElementListBox* list) {
   ASSERT_NE(list, nullptr) << d.PageStack();
   ASSERT_GT(list->scrollBar.contentHeight, list->scrollBar.viewHeight + 2 * RowStep(list))
@@ -715,6 +714,7 @@ void ScrollListPastItsFirstRows(AppDriver& d, TVOZADEzarerElementListBox* list) 
   d.Offscreen()->InjectWheel((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2, -1);
 }
 
+// Writes down where list stands, its first row scrolled out of view.
 void NoteListLeft(AppDriver& d, TVOZADEzarerElementListBox* list) {
   ASSERT_GE(FirstRowInView(list), 1) << "scrolled by the wheel: " << list->scrollBar.scrollOffset;
   ListLeft() = {FirstRowInView(list), list->scrollBar.scrollOffset, list->selectedIndex,
