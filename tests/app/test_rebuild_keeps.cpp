@@ -4,6 +4,7 @@
 // user left it, built for the new window, once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -148,6 +149,7 @@ struct KeepCase {
   AppDriver::Step check;
   std::vector<Change> changes = {rebuild::kFullScreen, rebuild::kFullScreen};
   AppDriver::Step end = nullptr;  // what the user does once every change is done
+  int32_t width = 800, height = 480;  // the window's size at the start
 };
 
 void CheckAfterEach(AppDriver& d, const KeepCase* c, size_t at) {
@@ -167,7 +169,7 @@ void RunKeepCases(const std::vector<KeepCase>& cases) {
   for (const KeepCase& c : cases) {
     SCOPED_TRACE(c.what);
     AppDriver driver(R"({"simulation": {"hold": true}})");
-    driver.SetWindowSize(800, 480);
+    driver.SetWindowSize(c.width, c.height);
     driver.SetScreen(1920, 1080);
     driver.Run("", [&c](AppDriver& d) {
       c.open(d);
@@ -949,5 +951,153 @@ TEST(AppRebuildKeeps, TheMapsToolBarsStaySlidIn) {
                    },
                    {rebuild::DragTo(480, 800), rebuild::DragTo(800, 480), rebuild::kFullScreen, rebuild::kFullScreen,
                     rebuild::kNightMode, rebuild::kNightMode}});
+  RunKeepCases(cases);
+}
+
+namespace {
+
+// Where a scrolled list stood as the user left it: the first row in view, how far the list
+// was scrolled (pixels), its chosen row, and the window's size then.
+struct ScrollLeft {
+  int32_t first = -1;
+  float offset = 0;
+  int32_t chosen = -1;
+  int32_t width = 0, height = 0;
+};
+
+ScrollLeft& ListLeft() {
+  static ScrollLeft left;
+  return left;
+}
+
+int32_t RowStep(TVOZADEzarerElementListBox* list) { return list->GetItemHeight() + list->padding.GetInner(); }
+
+// The first row of list in view (a row scrolled partly past counts as in view).
+int32_t FirstRowInView(TVOZADEzarerElementListBox* list) {
+  const int32_t step = RowStep(list);
+  return step > 0 ? static_cast<int32_t>(list->scrollBar.scrollOffset / static_cast<float>(step)) : 0;
+}
+
+// Whether row stands whole in list's view.
+bool RowInView(TVOZADEzarerElementListBox* list, int32_t row) {
+  const float top = static_cast<float>(row * RowStep(list)) - list->scrollBar.scrollOffset;
+  return top >= -0.5f && top + static_cast<float>(list->GetItemHeight()) <= static_cast<float>(list->scrollBar.viewHeight) + 0.5f;
+}
+
+// The user turns the wheel a notch down over list, a list that scrolls a few rows.
+void ScrollListPastItsFirstRows(AppDriver& d, TVOZADEzarerElementListBox* list) {
+  ASSERT_NE(list, nullptr) << d.PageStack();
+  ASSERT_GT(list->scrollBar.contentHeight, list->scrollBar.viewHeight + 2 * RowStep(list))
+      << "a list that scrolls a few rows: " << JoinedRowTexts(list, "|");
+  TRectIG rect;
+  list->GetScreenRect(rect);
+  d.Offscreen()->InjectWheel((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2, -1);
+}
+
+// Writes down where list stands, its first row scrolled out of view.
+void NoteListLeft(AppDriver& d, TVOZADEzarerElementListBox* list) {
+  ASSERT_GE(FirstRowInView(list), 1) << "scrolled by the wheel: " << list->scrollBar.scrollOffset;
+  ListLeft() = {FirstRowInView(list), list->scrollBar.scrollOffset, list->selectedIndex,
+                d.UI()->configuration.screenWidth, d.UI()->configuration.screenHeight};
+}
+
+// After a change: the same first row in view (or the list scrolled to its end where it cannot
+// scroll that far, or as far as the chosen row needs to stay in view at a new scale), exactly
+// where it was at the size it was left at, and the chosen row chosen and in view.
+void ExpectListWhereLeft(AppDriver& d, TVOZADEzarerElementListBox* list) {
+  ASSERT_NE(list, nullptr) << d.PageStack();
+  const ScrollLeft& left = ListLeft();
+  EXPECT_EQ(list->selectedIndex, left.chosen) << "the chosen row stays chosen";
+  const int32_t step = RowStep(list);
+  const float end = static_cast<float>(std::max(0, list->scrollBar.contentHeight - list->scrollBar.viewHeight));
+  const bool chosenFits = (left.chosen - left.first) * step + list->GetItemHeight() <= list->scrollBar.viewHeight;
+  if (end < static_cast<float>(left.first * step)) {
+    EXPECT_FLOAT_EQ(list->scrollBar.scrollOffset, end) << "as far as it scrolls";
+  } else if (chosenFits) {
+    EXPECT_EQ(FirstRowInView(list), left.first) << "the same first row in view (offset " << list->scrollBar.scrollOffset
+                                                << ", row " << step << ", view " << list->scrollBar.viewHeight
+                                                << " of " << list->scrollBar.contentHeight << ")";
+  }
+  EXPECT_TRUE(RowInView(list, left.chosen)) << "the chosen row stays in view (offset " << list->scrollBar.scrollOffset
+                                            << ", row " << step << ", view " << list->scrollBar.viewHeight << ")";
+  if (d.UI()->configuration.screenWidth == left.width && d.UI()->configuration.screenHeight == left.height) {
+    EXPECT_NEAR(list->scrollBar.scrollOffset, left.offset, 0.5f) << "exactly where it was";
+  }
+}
+
+// The tool-bar selector's box of rows, where it was left: the offset in pixels and the window.
+ScrollLeft& BoxLeft() {
+  static ScrollLeft left;
+  return left;
+}
+
+}  // namespace
+
+// Item: a scrolled list went back to the top, or slipped a row, when its page was rebuilt
+// (the look, night mode, F11, a window turned and back).
+TEST(AppRebuildKeeps, ScrolledListsKeepTheirFirstRow) {
+  std::vector<KeepCase> cases;
+  cases.push_back({"find an address, the list of cities scrolled",
+                   [](AppDriver& d) {
+                     d.App()->ExecuteCommandNumber(272);
+                     d.After(200, [](AppDriver& d1) {
+                       if (auto* page = Expect<TPageMenuAddress>(d1)) ScrollListPastItsFirstRows(d1, page->ltbResult);
+                     });
+                   },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageMenuAddress>(d);
+                     if (!page) return;
+                     // The last row wholly in view is chosen, as a tap does.
+                     TVOZADEzarerElementListBox* list = page->ltbResult;
+                     list->selectedIndex = (static_cast<int32_t>(list->scrollBar.scrollOffset) + list->scrollBar.viewHeight -
+                                            list->GetItemHeight()) / RowStep(list);
+                     ASSERT_TRUE(RowInView(list, list->selectedIndex));
+                     NoteListLeft(d, page->ltbResult);
+                   },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageMenuAddress>(d);
+                     if (!page) return;
+                     ExpectListWhereLeft(d, page->ltbResult);
+                   },
+                   // In the lowest window, where the ten cities found do not all fit; at 800x480 they
+                   // do.
+                   {rebuild::kOnRoadLook, rebuild::kOnRoadLook, rebuild::kNightMode, rebuild::kNightMode,
+                    rebuild::kFullScreen, rebuild::kFullScreen, rebuild::DragTo(480, 800), rebuild::DragTo(800, 480),
+                    rebuild::DragTo(320, 240)},
+                   nullptr,
+                   320,
+                   240});
+  cases.push_back({"tool-bar buttons, the rows scrolled, a window turned and back",
+                   [](AppDriver& d) {
+                     d.UI()->ShowPage(new TPageToolbarButtonsSelector(d.App()));
+                     d.After(200, [](AppDriver& d1) {
+                       auto* page = Expect<TPageToolbarButtonsSelector>(d1);
+                       if (!page) return;
+                       TVOZADEzarerElementVScrollBar* bar = page->boxElements->scrollBar;
+                       ASSERT_NE(bar, nullptr);
+                       ASSERT_GT(bar->contentHeight, bar->viewHeight) << "a list that scrolls";
+                       TRectIG rect;
+                       page->boxElements->GetScreenRect(rect);
+                       d1.Offscreen()->InjectWheel((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2, -1);
+                     });
+                   },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageToolbarButtonsSelector>(d);
+                     if (!page) return;
+                     ASSERT_GT(page->boxElements->scrollBar->scrollOffset, 0.0f);
+                     BoxLeft() = {0, page->boxElements->scrollBar->scrollOffset, -1, d.UI()->configuration.screenWidth,
+                                  d.UI()->configuration.screenHeight};
+                   },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageToolbarButtonsSelector>(d);
+                     if (!page) return;
+                     const ScrollLeft& left = BoxLeft();
+                     if (d.UI()->configuration.screenWidth == left.width && d.UI()->configuration.screenHeight == left.height)
+                       EXPECT_NEAR(page->boxElements->scrollBar->scrollOffset, left.offset, 0.5f) << "exactly where it was";
+                     else
+                       EXPECT_GT(page->boxElements->scrollBar->scrollOffset, 0.0f) << "still scrolled";
+                   },
+                   {rebuild::DragTo(480, 800), rebuild::DragTo(800, 480), rebuild::DragTo(480, 800),
+                    rebuild::DragTo(800, 480), rebuild::kFullScreen, rebuild::kFullScreen}});
   RunKeepCases(cases);
 }

@@ -137,16 +137,16 @@ void TVOZADEzarerElementRepeaterItem::OnMouseUp(int32_t x, int32_t y, int32_t bu
 // ---- kept through a rebuild of the page ----
 
 bool TVOZADEzarerElementRepeater::SaveUserState(TVOZADEzarerUserState& state) {
-  if (!TVOZADEzarerElementBox::SaveUserState(state)) state.numbers = {0, -1, 0, 0};
+  if (!TVOZADEzarerElementBox::SaveUserState(state)) state.numbers = {0};
   state.numbers.push_back(GetSelectedIndex());
   state.numbers.push_back(childElements.Count());
   return true;
 }
 
 bool TVOZADEzarerElementRepeater::RestoreUserState(const TVOZADEzarerUserState& state, bool laidOut) {
-  const int32_t rows = state.Number(5);
+  const int32_t rows = state.Number(2);
   if (rows > 0 && childElements.Count() == 0) return false;  // its page has not filled it yet
   TVOZADEzarerElementBox::RestoreUserState(state, laidOut);
-  if (!laidOut && state.Number(4, -1) >= 0 && state.Number(4) < childElements.Count()) selectedIndex = state.Number(4);
+  if (!laidOut && state.Number(1, -1) >= 0 && state.Number(1) < childElements.Count()) selectedIndex = state.Number(1);
   return true;
 }

@@ -142,7 +142,11 @@ void TVOZADEzarerElementBox::ArrangeChildren(int32_t W, int32_t H) {
   ElementChildren children(*this);
   BoxLayout::Arrange(layout, d, children);
   children.WriteBack();
-  if (layout == TVOZADEzarerBoxLayout::VerticalScroll) children.WriteBar();
+  if (layout == TVOZADEzarerBoxLayout::VerticalScroll) {
+    children.WriteBar();
+    // A place a rebuild gave back follows the children to where they stand now.
+    if (scrollBar && scrollBar->AtKeptPlace()) ScrollToKeptPlace();
+  }
   layoutCardIndex = d.layoutCardIndex;
   layoutColumns = d.layoutColumns;
   layoutRows = d.layoutRows;

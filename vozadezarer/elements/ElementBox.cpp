@@ -827,16 +827,25 @@ bool TVOZADEzarerElementBox::IsAnimating() {
 
 // ---- kept through a rebuild of the page ----
 //
-// A card box keeps its card; a scrolling box where it is scrolled: the first child shown at
-// the top, the part of it scrolled past (thousandths of its height) and the offset in pixels
-// with the scale it had, for before the new layout has placed the children.
+// A card box keeps its card (numbers); a scrolling box where it is scrolled (scroll): the first
+// child shown at the top, the part of it scrolled past (thousandths of its height) and the
+// offset in pixels at the scale it had, for before the new layout has placed the children.
 
 bool TVOZADEzarerElementBox::SaveUserState(TVOZADEzarerUserState& state) {
   const bool card = layout == TVOZADEzarerBoxLayout::CardVertical || layout == TVOZADEzarerBoxLayout::CardHorizontal;
   const bool scrolling = layout == TVOZADEzarerBoxLayout::VerticalScroll && scrollBar;
   if (!card && !scrolling) return false;
+  state.numbers = {card ? layoutCardIndex : 0};
+  if (!scrolling) return true;
+  if (scrollBar->AtKeptPlace()) {
+    // Not scrolled since a rebuild put it there: the place it was given, not the one this size
+    // could scroll to.
+    state.scroll = scrollBar->keptPlace;
+    state.scale = scrollBar->keptPlaceScale;
+    return true;
+  }
   int32_t firstChild = -1, part = 0, offset = 0;
-  if (scrolling && scrollBar->scrollOffset > 0.0f) {
+  if (scrollBar->scrollOffset > 0.0f) {
     offset = static_cast<int32_t>(scrollBar->scrollOffset);
     const float line = scrollBar->scrollOffset + static_cast<float>(padding.GetTop());
     for (int32_t i = 0; i < childElements.Count(); i++) {
@@ -848,7 +857,7 @@ bool TVOZADEzarerElementBox::SaveUserState(TVOZADEzarerUserState& state) {
       break;
     }
   }
-  state.numbers = {card ? layoutCardIndex : 0, firstChild, part, offset};
+  state.scroll = {firstChild, part, offset};
   return true;
 }
 
@@ -859,7 +868,7 @@ bool TVOZADEzarerElementBox::RestoreUserState(const TVOZADEzarerUserState& state
     Relayout();
   }
   if (layout != TVOZADEzarerBoxLayout::VerticalScroll || !scrollBar) return true;
-  const int32_t firstChild = state.Number(1, -1);
+  const int32_t firstChild = state.Scroll(0, -1);
   if (firstChild < 0) {
     scrollBar->scrollOffset = 0.0f;
     return true;
@@ -867,14 +876,23 @@ bool TVOZADEzarerElementBox::RestoreUserState(const TVOZADEzarerUserState& state
   if (!laidOut) {
     // The children have no places yet: the offset follows the scale.
     const float scale = engine ? engine->configuration.skinScale : 1.0f;
-    scrollBar->scrollOffset = state.scale > 0.0f ? static_cast<float>(state.Number(3)) * scale / state.scale : 0.0f;
+    scrollBar->scrollOffset = state.scale > 0.0f ? static_cast<float>(state.Scroll(2)) * scale / state.scale : 0.0f;
     return true;
   }
-  if (firstChild < childElements.Count()) {
+  scrollBar->KeepPlace(state.scroll, state.scale);
+  ScrollToKeptPlace();
+  return true;
+}
+
+void TVOZADEzarerElementBox::ScrollToKeptPlace() {
+  if (!scrollBar || scrollBar->keptPlace.empty()) return;
+  const int32_t firstChild = scrollBar->keptPlace[0];
+  if (firstChild >= 0 && firstChild < childElements.Count()) {
     TVOZADEzarerElement* child = childElements.Get(firstChild);
+    const int32_t part = scrollBar->keptPlace.size() > 1 ? scrollBar->keptPlace[1] : 0;
     scrollBar->scrollOffset = static_cast<float>(child->top - padding.GetTop()) +
-                              static_cast<float>(child->height) * static_cast<float>(state.Number(2)) / 1000.0f;
+                              static_cast<float>(child->height) * static_cast<float>(part) / 1000.0f;
   }
   scrollBar->ClampOffset();
-  return true;
+  scrollBar->keptPlaceOffset = scrollBar->scrollOffset;
 }

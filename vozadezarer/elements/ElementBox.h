@@ -137,6 +137,9 @@ class TVOZADEzarerElementBox : public TVOZADEzarerElement {
   // What the user set on it, kept through a rebuild of its page (see the element base).
   bool SaveUserState(TVOZADEzarerUserState& state) override;
   bool RestoreUserState(const TVOZADEzarerUserState& state, bool laidOut) override;
+  // Scrolls to the place a rebuild gave back (the scroll bar keeps it) as the children stand
+  // now; run again by every new arrangement while nobody has scrolled since.
+  void ScrollToKeptPlace();
   void LoadFonts() override;
   void TranslateLabel() override;
   void ClearSizeCache() override;

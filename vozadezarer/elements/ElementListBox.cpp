@@ -546,6 +546,8 @@ void TVOZADEzarerElementListBox::SetBounds(int32_t left_, int32_t top_, int32_t 
   scrollBar.viewHeight = height - paddingBottom - paddingTop - borderTop - borderBottom;
   if (!scrollBar.smothScroll) scrollBar.lineStep = padding.GetInner() + itemHeight;
   scrollBar.visible = scrollBar.contentHeight > 0 && scrollBar.contentHeight - scrollBar.viewHeight > 0;
+  // A place a rebuild gave back follows the rows to their new height and the new view.
+  if (scrollBar.AtKeptPlace() && KeptPlaceRowsStand()) ScrollToKeptPlace();
 }
 
 int32_t TVOZADEzarerElementListBox::GetPreferredHeight(int32_t forWidth) {
@@ -585,9 +587,10 @@ int32_t TVOZADEzarerElementListBox::GetVisibleItemIndex(int32_t index) {
 
 // ---- kept through a rebuild of the page ----
 //
-// numbers: the chosen row, the rows scrolled past (the first shown, in rows of the list as it
-// flows, and the part of a row beyond it, in thousandths), the row count, then each row's
-// tick (1) and open (2) marks. texts: the chosen row's text. rows: every row's text.
+// numbers: the chosen row, the row count, then each row's tick (1) and open (2) marks. scroll:
+// the rows scrolled past (the first shown, in rows of the list as it flows, and the part of a
+// row beyond it, in thousandths), and whether the chosen row stood whole in view. texts: the
+// chosen row's text. rows: every row's text.
 
 namespace {
 
@@ -596,9 +599,32 @@ int32_t ListBoxUserStateStep(TVOZADEzarerElementListBox& list) {
   return list.GetItemHeight() + list.padding.GetInner();
 }
 
+// Whether the row at index stands whole in the list's view at the present offset.
+bool ListBoxUserStateRowInView(TVOZADEzarerElementListBox& list, int32_t index) {
+  const int32_t step = ListBoxUserStateStep(list);
+  const int32_t position = list.GetVisibleItemIndex(index);
+  if (step <= 0 || position < 0 || list.scrollBar.viewHeight <= 0) return false;
+  const int32_t columns = list.IsGridMode() && list.width > 0 ? list.Columns(true) : 1;
+  const double top = static_cast<double>(position / columns) * step - static_cast<double>(list.scrollBar.scrollOffset);
+  return top >= -0.5 && top + list.GetItemHeight() <= static_cast<double>(list.scrollBar.viewHeight) + 0.5;
+}
+
 }  // namespace
 
 bool TVOZADEzarerElementListBox::SaveUserState(TVOZADEzarerUserState& state) {
+  state.numbers = {selectedIndex, items.Count()};
+  for (int32_t i = 0; i < items.Count(); i++) {
+    const ListBoxItem* row = items.At(i);
+    state.numbers.push_back((row->checked ? 1 : 0) | (row->expanded ? 2 : 0));
+    state.rows.push_back(row->text);
+  }
+  state.texts = {items.IsValid(selectedIndex) ? items.At(selectedIndex)->text : DString()};
+  if (scrollBar.AtKeptPlace() && KeptPlaceRowsStand()) {
+    // Not scrolled nor filled again since a rebuild put it there: the place it was given, not
+    // the one this size could scroll to.
+    state.scroll = scrollBar.keptPlace;
+    return true;
+  }
   const int32_t step = ListBoxUserStateStep(*this);
   const int32_t columns = IsGridMode() && width > 0 ? Columns(true) : 1;
   int32_t first = 0, part = 0;
@@ -607,28 +633,51 @@ bool TVOZADEzarerElementListBox::SaveUserState(TVOZADEzarerUserState& state) {
     first = static_cast<int32_t>(rows) * columns;
     part = static_cast<int32_t>((rows - static_cast<int32_t>(rows)) * 1000.0);
   }
-  state.numbers = {selectedIndex, first, part, items.Count()};
-  for (int32_t i = 0; i < items.Count(); i++) {
-    const ListBoxItem* row = items.At(i);
-    state.numbers.push_back((row->checked ? 1 : 0) | (row->expanded ? 2 : 0));
-    state.rows.push_back(row->text);
-  }
-  state.texts = {items.IsValid(selectedIndex) ? items.At(selectedIndex)->text : DString()};
+  state.scroll = {first, part, items.IsValid(selectedIndex) && ListBoxUserStateRowInView(*this, selectedIndex) ? 1 : 0};
   return true;
 }
 
+bool TVOZADEzarerElementListBox::KeptPlaceRowsStand() const {
+  if (keptPlaceRows.size() != static_cast<size_t>(items.Count())) return false;
+  for (int32_t i = 0; i < items.Count(); i++)
+    if (!(items.At(i)->text == keptPlaceRows[static_cast<size_t>(i)])) return false;
+  return true;
+}
+
+void TVOZADEzarerElementListBox::ScrollToKeptPlace() {
+  const std::vector<int32_t>& place = scrollBar.keptPlace;
+  if (place.empty()) return;
+  const int32_t step = ListBoxUserStateStep(*this);
+  const int32_t columns = IsGridMode() && width > 0 ? Columns(true) : 1;
+  const int32_t first = place[0], part = place.size() > 1 ? place[1] : 0;
+  if (step > 0 && columns > 0)
+    scrollBar.scrollOffset =
+        static_cast<float>(static_cast<double>(first / columns) * step + static_cast<double>(part) * step / 1000.0);
+  scrollBar.ClampOffset();
+  // A chosen row the user saw stays in sight where the rows are taller or the view shorter.
+  if (place.size() > 2 && place[2] != 0 && items.IsValid(selectedIndex) &&
+      !ListBoxUserStateRowInView(*this, selectedIndex)) {
+    EnsureItemVisible(selectedIndex);
+    scrollBar.ClampOffset();
+  }
+  scrollBar.keptPlaceOffset = scrollBar.scrollOffset;
+}
+
 bool TVOZADEzarerElementListBox::RestoreUserState(const TVOZADEzarerUserState& state, bool laidOut) {
-  const int32_t count = state.Number(3);
+  const int32_t count = state.Number(1);
   if (count > 0 && items.Count() == 0) return false;  // its page has not filled it yet
   // The scrolled position, in rows: the same first row at the top at any row height.
   const int32_t step = ListBoxUserStateStep(*this);
   const int32_t columns = IsGridMode() && width > 0 ? Columns(true) : 1;
-  const int32_t first = state.Number(1), part = state.Number(2);
+  const int32_t first = state.Scroll(0), part = state.Scroll(1);
   if (step > 0 && columns > 0)
     scrollBar.scrollOffset =
         static_cast<float>(static_cast<double>(first / columns) * step + static_cast<double>(part) * step / 1000.0);
   if (laidOut) {
-    scrollBar.ClampOffset();
+    scrollBar.KeepPlace(state.scroll, state.scale);
+    keptPlaceRows.clear();
+    for (int32_t i = 0; i < items.Count(); i++) keptPlaceRows.push_back(items.At(i)->text);
+    ScrollToKeptPlace();
     return true;
   }
   bool sameRows = count == items.Count() && static_cast<int32_t>(state.rows.size()) == count;
@@ -636,7 +685,7 @@ bool TVOZADEzarerElementListBox::RestoreUserState(const TVOZADEzarerUserState& s
   // As many rows as before: the same rows, maybe in other words (another language).
   if (count == items.Count()) {
     for (int32_t i = 0; i < count; i++) {
-      const int32_t marks = state.Number(static_cast<size_t>(4 + i));
+      const int32_t marks = state.Number(static_cast<size_t>(2 + i));
       items.At(i)->checked = (marks & 1) != 0;
       items.At(i)->expanded = (marks & 2) != 0;
     }
@@ -649,7 +698,7 @@ bool TVOZADEzarerElementListBox::RestoreUserState(const TVOZADEzarerUserState& s
           found = static_cast<int32_t>(k);
           matches++;
         }
-      if (matches == 1) items.At(i)->checked = (state.Number(static_cast<size_t>(4 + found)) & 1) != 0;
+      if (matches == 1) items.At(i)->checked = (state.Number(static_cast<size_t>(2 + found)) & 1) != 0;
     }
   }
   // The chosen row: the same row where it still stands there, else the row of its text, else

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "DString.h"
 #include "elements/ElementVScrollBar.h"
@@ -112,6 +113,10 @@ class TVOZADEzarerElementListBox : public TVOZADEzarerElement {
   // What the user set on it, kept through a rebuild of its page (see the element base).
   bool SaveUserState(TVOZADEzarerUserState& state) override;
   bool RestoreUserState(const TVOZADEzarerUserState& state, bool laidOut) override;
+  // Scrolls to the place a rebuild gave back (the scroll bar keeps it) at the rows' present
+  // height, keeping a chosen row that was in view in view; run again by every new layout while
+  // nobody has scrolled or filled the list since.
+  void ScrollToKeptPlace();
   bool IsAnimating() override;
 
   // ---- rows ----
@@ -211,6 +216,9 @@ class TVOZADEzarerElementListBox : public TVOZADEzarerElement {
   bool pointerDown = false;
   int32_t effectiveAlign = kStart;
   int32_t itemImageAlign = kAuto;            // 0 Start, 2 End, 4 Auto
+  // The rows' texts when a rebuild gave the list its scrolled place back (the bar keeps the
+  // place): rows filled anew since are another list, whose place is where its offset is.
+  std::vector<DString> keptPlaceRows;
 
  private:
   // Index of the row under (x, y) in list-box coordinates, -1 for none (hidden rows never
@@ -225,4 +233,6 @@ class TVOZADEzarerElementListBox : public TVOZADEzarerElement {
   bool IsKinetic() const;
   int32_t PageItems(int32_t columns);
   bool PageHasPopup();
+  // Whether the rows are those the list held when a rebuild gave its place back.
+  bool KeptPlaceRowsStand() const;
 };

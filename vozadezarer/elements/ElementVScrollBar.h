@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "elements/Element.h"
 
@@ -98,6 +99,16 @@ class TVOZADEzarerElementVScrollBar : public TVOZADEzarerElement {
 
   // contentHeight - viewHeight.
   int32_t GetRange() const;
+  // Notes place (the owner's scroll record of a rebuild, written at scale) as the place the
+  // present offset stands for.
+  void KeepPlace(const std::vector<int32_t>& place, float scale) {
+    keptPlace = place;
+    keptPlaceScale = scale;
+    keptPlaceOffset = scrollOffset;
+  }
+  // Whether the offset still stands where a rebuild put it (nobody has scrolled since): the
+  // owner then writes the kept place down again rather than the one the offset shows.
+  bool AtKeptPlace() const { return !keptPlace.empty() && scrollOffset == keptPlaceOffset; }
   // The offset held to 0 .. range (the upper bound first, so short content gives 0).
   void ClampOffset();
 
@@ -147,6 +158,14 @@ class TVOZADEzarerElementVScrollBar : public TVOZADEzarerElement {
   int32_t target = 0;           // offset at which the kinetic motion stops
   bool dragging = false;        // the iscroll drag passed its 15-pixel threshold
   bool thumbDragging = false;   // an iscroll press on the bar column moves the thumb
+  // The place a rebuild of the page scrolled the owner back to, in the owner's terms, the scale
+  // it was written at, and the offset it came to here. Where the content scrolls less far (a
+  // taller window, rows that all fit) the offset stops short of the place; while nobody
+  // scrolls, the place, not the offset, goes on to the next rebuild, so that a round trip to
+  // another size comes back exactly where the user left the list.
+  std::vector<int32_t> keptPlace;
+  float keptPlaceScale = 1.0f;
+  float keptPlaceOffset = 0.0f;
 };
 
 // Thumb geometry over a track of trackLength pixels: length = the larger of trackLength x

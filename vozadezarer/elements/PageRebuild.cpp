@@ -149,10 +149,16 @@ bool UserStatePlaceBelow(TVOZADEzarerElement* element, TVOZADEzarerElement* root
 // What a rebuild gives an element: the user's state (user) where the user changed it from what
 // the page had built (built), and the element's present state (now: what the page builds
 // after the rebuild's cause) where the user left it alone. Part by part when the three hold
-// their parts alike (the same number of rows); the user's state whole otherwise.
+// their parts alike (the same number of rows); the user's state whole otherwise. The scrolled
+// place is one part: the user's where the user scrolled, else the page's, never the row of
+// one with the part of a row of the other.
 TVOZADEzarerUserState UserStateMerged(const TVOZADEzarerUserState& user, const TVOZADEzarerUserState& built,
                                       const TVOZADEzarerUserState& now) {
   TVOZADEzarerUserState merged = user;
+  if (user.scroll == built.scroll && !now.scroll.empty()) {
+    merged.scroll = now.scroll;
+    merged.scale = now.scale;
+  }
   if (user.numbers.size() != built.numbers.size() || user.numbers.size() != now.numbers.size() ||
       user.texts.size() != built.texts.size() || user.texts.size() != now.texts.size())
     return merged;
@@ -191,7 +197,7 @@ int32_t UserStateRowOf(TVOZADEzarerElementListBox& list, const TVOZADEzarerPageU
 // ---- records ----
 
 bool TVOZADEzarerUserState::Same(const TVOZADEzarerUserState& other) const {
-  return numbers == other.numbers && texts == other.texts;
+  return numbers == other.numbers && texts == other.texts && scroll == other.scroll;
 }
 
 std::string VOZADEzarerElementPlace(TVOZADEzarerElement* element) {
@@ -204,7 +210,9 @@ std::string VOZADEzarerElementPlace(TVOZADEzarerElement* element) {
 void TVOZADEzarerPageUserState::Take(TVOZADEzarerElementPage& page, const TVOZADEzarerPageUserState* built) {
   elements.clear();
   builtBefore.clear();
-  const float scale = page.engine ? page.engine->configuration.skinScale : 1.0f;
+  // The scale the elements were built and laid out at: the scale in force may already be the
+  // one the rebuild is for.
+  const float scale = page.loadSkinScale;
   auto visit = [this, built, scale](TVOZADEzarerElement* element, const std::string& place) {
     TVOZADEzarerUserState state;
     state.scale = scale;
@@ -290,7 +298,7 @@ int32_t TVOZADEzarerPageUserState::ReopenRowPopups(TVOZADEzarerElementPage& page
 }
 
 void TVOZADEzarerPageUserState::TakeMissing(TVOZADEzarerElementPage& page) {
-  const float scale = page.engine ? page.engine->configuration.skinScale : 1.0f;
+  const float scale = page.loadSkinScale;
   auto visit = [this, scale](TVOZADEzarerElement* element, const std::string& place) {
     if (elements.count(place)) return;
     TVOZADEzarerUserState state;
@@ -304,7 +312,7 @@ int32_t TVOZADEzarerPageUserState::Give(TVOZADEzarerElementPage& page, bool laid
                                         TVOZADEzarerPageUserState* built) const {
   if (elements.empty()) return 0;
   int32_t given = 0;
-  const float scale = page.engine ? page.engine->configuration.skinScale : 1.0f;
+  const float scale = page.loadSkinScale;
   auto visit = [this, laidOut, built, scale, &given](TVOZADEzarerElement* element, const std::string& place) {
     auto kept = elements.find(place);
     if (kept == elements.end()) return;

@@ -24,18 +24,24 @@ class TVOZADEzarerElement;
 class TVOZADEzarerElementPage;
 
 // What the user set on one element: numbers and texts that the element writes and reads back
-// in its own order. rows helps a list find its rows again (their texts); it is not part of
-// what the user set.
+// in its own order, and where it is scrolled. rows helps a list find its rows again (their
+// texts); it is not part of what the user set.
 struct TVOZADEzarerUserState {
   std::vector<int32_t> numbers;
   std::vector<DString> texts;
+  // Where the element is scrolled, in the element's own terms (the first row or child in view,
+  // the part of it scrolled past...): one place, carried over whole or not at all, never
+  // mixed with the numbers of another place.
+  std::vector<int32_t> scroll;
   std::vector<DString> rows;
-  float scale = 1.0f;  // the skin scale when written
+  float scale = 1.0f;  // the skin scale the element was laid out at when written
 
   // The number (text) at index; fallback (empty) when there is none.
   int32_t Number(size_t index, int32_t fallback = 0) const {
     return index < numbers.size() ? numbers[index] : fallback;
   }
+  // The scroll number at index; fallback when there is none.
+  int32_t Scroll(size_t index, int32_t fallback = 0) const { return index < scroll.size() ? scroll[index] : fallback; }
   DString Text(size_t index) const { return index < texts.size() ? texts[index] : DString(); }
   // Whether two records hold the same user state (rows and scale are not compared).
   bool Same(const TVOZADEzarerUserState& other) const;

@@ -202,8 +202,7 @@ void TPageMenuAddress::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* pa
   }
   searchStep = 0;
   RefreshSearchType();
-  OnKeyTyped(DString());
-  if (ltbResult->items.Count() == 0) ShowRecentCities();
+  ShowStartingCities();
   SetFocusedElement(txtValue);
 }
 
@@ -397,6 +396,7 @@ void TPageMenuAddress::TypeKey(const DString& typed, bool erase) {
 
 void TPageMenuAddress::FillResultList() {
   if (!Bound()) return;
+  recentCitiesShown = false;
   ltbResult->items.Clear(true);
   ltbResult->selectedIndex = -1;
   TDibIG* cityImage = resourceManager.GetBitmap("commonCity");
@@ -452,6 +452,16 @@ void TPageMenuAddress::ShowRecentCities() {
     results.Add(g);
   }
   FillResultList();
+  recentCitiesShown = true;
+}
+
+void TPageMenuAddress::ShowStartingCities() {
+  if (recentCitiesShown && HasRecentCities()) {
+    ShowRecentCities();
+    return;
+  }
+  OnKeyTyped(DString());
+  if (ltbResult->items.Count() == 0) ShowRecentCities();
 }
 
 // ---- steps ---------------------------------------------------------------------------------
@@ -737,6 +747,8 @@ void TPageMenuAddress::OnCommand(TVOZADEzarerCommand& command) {
   if (name == "load") {
     // Rebuilt: the text typed at this step is back in the field; what it finds is listed.
     if (rebuilding && !txtValue->value.IsEmpty()) RetypeLast(txtValue->value);
+    // Nothing typed on the city step: the list it began with, whose rows and place come back.
+    else if (rebuilding && searchStep == 0) ShowStartingCities();
     for (TVOZADEzarerElement* key : {static_cast<TVOZADEzarerElement*>(kbdKeyboardBox->spaceKey),
                                      static_cast<TVOZADEzarerElement*>(kbdKeyboardBox->backKey),
                                      static_cast<TVOZADEzarerElement*>(kbdKeyboardBox->leftKey),

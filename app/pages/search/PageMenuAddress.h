@@ -57,6 +57,9 @@ class TPageMenuAddress : public TVOZADEzarerElementPage {
   void TypeKey(const DString& key, bool erase);
   void FillResultList();
   void ShowRecentCities();
+  // The list the city step begins with before anything is typed: the cities the empty field
+  // finds, else the recent ones (the recent ones again where the list showed them).
+  void ShowStartingCities();
 
   // The recent-cities entry of a place, and a place read back from an entry.
   static DString RecentEntry(const TGeoCode& place);
@@ -81,6 +84,7 @@ class TPageMenuAddress : public TVOZADEzarerElementPage {
   VectorP<TGeoCode> results{5, 5, true};  // row i of ltbResult is entry i
   DString lastCityText;
   DString lastStreetText;
+  bool recentCitiesShown = false;  // the list shows the recent cities
   TEngineAnswer engineAnswer;
 
   TVOZADEzarerElement* lblTitle = nullptr;
