@@ -596,6 +596,20 @@ int32_t ListBoxUserStateStep(TVOZADEzarerElementListBox& list) {
   return list.GetItemHeight() + list.padding.GetInner();
 }
 
+// Whether row index lies whole in the list's view at the bar's offset (as EnsureItemVisible
+// places rows).
+bool ListBoxUserStateRowInView(TVOZADEzarerElementListBox& list, int32_t index) {
+  const int32_t pos = list.GetVisibleItemIndex(index);
+  const int64_t step = int64_t{list.itemHeight} + list.padding.GetInner();
+  if (pos < 0 || step <= 0 || list.showHorizontal) return true;
+  const int32_t columns = list.IsGridMode() ? list.Columns(true) : 1;
+  const int64_t rowTop = (pos / std::max(columns, 1)) * step + list.marginItem.GetTop() +
+                         list.borders[TVOZADEzarerElement::kStateNormal].GetTopWidth() + list.padding.GetTop();
+  const double offset = static_cast<double>(list.scrollBar.scrollOffset);
+  return static_cast<double>(rowTop) >= offset &&
+         static_cast<double>(rowTop) <= offset + list.scrollBar.viewHeight - static_cast<double>(list.itemHeight);
+}
+
 }  // namespace
 
 bool TVOZADEzarerElementListBox::SaveUserState(TVOZADEzarerUserState& state) {
@@ -629,6 +643,12 @@ bool TVOZADEzarerElementListBox::RestoreUserState(const TVOZADEzarerUserState& s
         static_cast<float>(static_cast<double>(first / columns) * step + static_cast<double>(part) * step / 1000.0);
   if (laidOut) {
     scrollBar.ClampOffset();
+    // The row chosen (the one the keys are on) stays in sight: in a window that shows fewer
+    // rows, the list scrolls just enough to show it.
+    if (items.IsValid(selectedIndex) && !ListBoxUserStateRowInView(*this, selectedIndex)) {
+      EnsureItemVisible(selectedIndex);
+      scrollBar.ClampOffset();
+    }
     return true;
   }
   bool sameRows = count == items.Count() && static_cast<int32_t>(state.rows.size()) == count;
