@@ -786,4 +786,3 @@ TEST(AppRebuildKeeps, TheChosenRowStaysInSightInASmallerWindow) {
                    ChooseLastRow, ExpectChosenRowInSight, {rebuild::DragTo(480, 800), rebuild::DragTo(320, 240)}});
   RunKeepCases(cases);
 }
-
