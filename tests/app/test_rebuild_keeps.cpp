@@ -1101,3 +1101,118 @@ TEST(AppRebuildKeeps, ScrolledListsKeepTheirFirstRow) {
                     rebuild::DragTo(800, 480), rebuild::kFullScreen, rebuild::kFullScreen}});
   RunKeepCases(cases);
 }
+
+namespace {
+
+// The track tools' sub-list as the user left it: its title, its rows, the row chosen.
+struct SubListLeft {
+  std::string title, rows;
+  int32_t chosen = -1;
+};
+
+SubListLeft& ToolsSubListLeft() {
+  static SubListLeft left;
+  return left;
+}
+
+// Opens the track tools (More > Track tools) and slides in the sub-list of the entry whose text
+// starts with entry; chooses its row chosen (-1: none).
+void OpenToolsSubList(AppDriver& d, const char* entry, int32_t chosen) {
+  auto* tools = Expect<TPageToolsMenu>(d);
+  if (!tools) return;
+  int32_t row = -1;
+  for (int32_t i = 0; i < tools->lstItems->items.Count() && row < 0; i++)
+    if (tools->lstItems->items.At(i)->moreItems &&
+        std::string(tools->lstItems->items.At(i)->text.c_str()).rfind(entry, 0) == 0)
+      row = i;
+  ASSERT_GE(row, 0) << JoinedRowTexts(tools->lstItems, "|");
+  ChooseMenuRow(d, tools->lstItems, row);
+  ASSERT_EQ(tools->Panel(), 1);
+  ASSERT_GT(tools->lstSubItems->items.Count(), chosen);
+  if (chosen >= 0) tools->lstSubItems->selectedIndex = chosen;
+  ToolsSubListLeft() = {tools->lblSubItemsTitle->label.c_str(), JoinedRowTexts(tools->lstSubItems, "|"),
+                        tools->lstSubItems->selectedIndex};
+}
+
+void ExpectToolsSubList(AppDriver& d) {
+  auto* tools = Expect<TPageToolsMenu>(d);
+  if (!tools) return;
+  const SubListLeft& left = ToolsSubListLeft();
+  EXPECT_EQ(tools->Panel(), 1) << "the sub-list stays slid in";
+  EXPECT_EQ(tools->lblSubItemsTitle->label.c_str(), left.title) << "its title";
+  EXPECT_EQ(JoinedRowTexts(tools->lstSubItems, "|"), left.rows) << "its rows";
+  EXPECT_EQ(tools->lstSubItems->selectedIndex, left.chosen) << "the row chosen";
+  EXPECT_EQ(tools->GetOutermostPage()->focusedElement, tools->lstSubItems) << "the keys go on in it";
+}
+
+}  // namespace
+
+// Item: a sub-list the track tools had slid in (the tracks, the recording commands) came back
+// empty after any rebuild, its title and rows gone, under an empty frame only Back left.
+TEST(AppRebuildKeeps, TheToolsSubListStaysWithItsRowsAndTheRowChosen) {
+  const std::vector<Change> changes = {rebuild::kFullScreen, rebuild::kFullScreen, rebuild::DragTo(320, 240),
+                                       rebuild::DragTo(800, 480), rebuild::kNightMode};
+  RunKeepCases({{"the recording commands, one chosen", [](AppDriver& d) { d.App()->ExecuteCommandNumber(3102); },
+                 [](AppDriver& d) { OpenToolsSubList(d, "Recording", 0); }, ExpectToolsSubList, changes}});
+}
+
+namespace {
+
+// The list of the top page whose row the user chose.
+TVOZADEzarerElementListBox* ChosenRowList(AppDriver& d) {
+  if (auto* tree = Top<TPageArbolDeDatos>(d)) return tree->lstItems;
+  if (auto* saved = Top<TPageMenuMyDestinations>(d)) return saved->lstItems;
+  return nullptr;
+}
+
+// Forgets where the list's rows were painted: the next frame places those in sight.
+void ForgetPaintedRows(TVOZADEzarerElementListBox* list) {
+  for (int32_t i = 0; i < list->items.Count(); i++)
+    for (int32_t& side : list->items.At(i)->cellRect) side = 0;
+}
+
+// Chooses the list's last row, its list focused, as the keys leave it.
+void ChooseLastRow(AppDriver& d) {
+  TVOZADEzarerElementListBox* list = ChosenRowList(d);
+  ASSERT_NE(list, nullptr) << d.PageStack();
+  ASSERT_GE(list->items.Count(), 3) << JoinedRowTexts(list, "|");
+  list->GetPage()->GetOutermostPage()->SetFocusedElement(list, true);
+  list->selectedIndex = list->items.Count() - 1;
+  list->EnsureItemVisible(list->selectedIndex);
+  list->Invalidate();
+  ForgetPaintedRows(list);
+}
+
+// The chosen row was painted whole inside the list.
+void ExpectChosenRowInSight(AppDriver& d) {
+  TVOZADEzarerElementListBox* list = ChosenRowList(d);
+  ASSERT_NE(list, nullptr) << d.PageStack();
+  ASSERT_EQ(list->selectedIndex, list->items.Count() - 1) << "the row chosen stays chosen";
+  TRectIG view;
+  list->GetScreenRect(view);
+  const int32_t* cell = list->items.At(list->selectedIndex)->cellRect;
+  EXPECT_TRUE(cell[2] > cell[0] && cell[3] > cell[1] && cell[0] >= view.left - 1 && cell[1] >= view.top - 1 &&
+              cell[2] <= view.right + 1 && cell[3] <= view.bottom + 1)
+      << "row " << list->selectedIndex << " at " << cell[0] << "," << cell[1] << " " << cell[2] << "," << cell[3]
+      << ", the list at " << view.left << "," << view.top << " " << view.right << "," << view.bottom;
+  EXPECT_EQ(list->GetPage()->GetOutermostPage()->focusedElement, list);
+  ForgetPaintedRows(list);
+}
+
+}  // namespace
+
+// Item: in a window that shows fewer rows, a rebuilt list showed its first rows in the focus
+// frame and the row chosen out of sight, so that another row looked chosen.
+TEST(AppRebuildKeeps, TheChosenRowStaysInSightInASmallerWindow) {
+  std::vector<KeepCase> cases;
+  cases.push_back({"the data tree, its last row chosen", [](AppDriver& d) { d.App()->ExecuteCommandNumber(126); },
+                   ChooseLastRow, ExpectChosenRowInSight,
+                   {rebuild::DragTo(480, 800), rebuild::DragTo(320, 240)}});
+  cases.push_back({"saved destinations in Hebrew, the last chosen",
+                   [](AppDriver& d) {
+                     d.App()->ExecuteCommandNumber(1517, nullptr, -1, "2");
+                     d.App()->ExecuteCommandNumber(274);
+                   },
+                   ChooseLastRow, ExpectChosenRowInSight, {rebuild::DragTo(480, 800), rebuild::DragTo(320, 240)}});
+  RunKeepCases(cases);
+}

@@ -49,6 +49,7 @@
 #include "elements/UserState.h"
 #include "offscreen/OffscreenBackend.h"
 #include "pages/device/PageLoading.h"
+#include "pages/menus/PageCommandMenu.h"
 #include "pages/menus/PageMenu.h"
 #include "window/VOZADEzarerWinCE.h"
 
@@ -62,6 +63,10 @@ constexpr double kChange = 1000;  // virtual ms for a change of size or look to 
 constexpr double kIdle = 1000;    // after which no frame may be painted any more
 constexpr int32_t kWakeUp = 547;  // the wake-up key's command: unlocks, turns the screen on
 constexpr int32_t kNightMode = 129, kOnRoad = 276, kLanguage = 1517;
+// Marks a page control task that slides in the sub-commands of a command menu's first row
+// that has them (the tools' tracks, the recording commands), instead of a Return on the row
+// the list starts on: the sub-list is swept as a page of its own.
+const std::string kSubList = " (its sub-list)";
 
 struct Finding {
   std::string where, check, detail;
@@ -567,6 +572,8 @@ class Sweeper {
                 dynamic_cast<TVOZADEzarerElementComboBox*>(e))
               continue;
             mine.push_back({Task::PageControl, path, control});
+            if (auto* menu = dynamic_cast<TPageCommandMenu*>(d2.UI()->GetTopPage()); menu && e == menu->lstItems)
+              mine.push_back({Task::PageControl, path, control + kSubList});
           }
           tasks_.insert(tasks_.begin(), mine.begin(), mine.end());
         }
@@ -583,19 +590,45 @@ class Sweeper {
     Cycle(d, Describe(current_.path), [this](AppDriver& dd) { Home(dd, 0, [this](AppDriver& d2) { Next(d2); }); });
   }
 
+  // A command menu's list on its first row with sub-commands; false when it has none.
+  static bool ChooseSubListRow(AppDriver& d) {
+    auto* menu = dynamic_cast<TPageCommandMenu*>(d.UI()->GetTopPage());
+    for (int32_t i = 0; menu && menu->lstItems && i < menu->lstItems->items.Count(); i++)
+      if (menu->lstItems->items.At(i)->moreItems && menu->lstItems->items.At(i)->enabled) {
+        menu->lstItems->selectedIndex = i;
+        return true;
+      }
+    return false;
+  }
+
   void TryPageControl(AppDriver& d) {
-    const std::string name = current_.control;
-    TabTo(d, name, 0, [this, name](AppDriver& dd, bool found) {
-      if (!found) {
+    std::string name = current_.control;
+    const bool subList =
+        name.size() > kSubList.size() && name.compare(name.size() - kSubList.size(), kSubList.size(), kSubList) == 0;
+    if (subList) name.erase(name.size() - kSubList.size());
+    TabTo(d, name, 0, [this, name, subList](AppDriver& dd, bool found) {
+      if (!found || (subList && !ChooseSubListRow(dd))) {
         Next(dd);
         return;
       }
       const int32_t pages = dd.UI()->pages.Count();
       dd.Offscreen()->InjectKeyPress(kReturn);
-      dd.After(2 * kSettle, [this, name, pages](AppDriver& d2) {
+      dd.After(2 * kSettle, [this, name, pages, subList](AppDriver& d2) {
         if (d2.UI()->exiting) return;
         Unlock(d2);
         const std::string after = StateName(d2);
+        if (subList) {
+          auto* menu = dynamic_cast<TPageCommandMenu*>(d2.UI()->GetTopPage());
+          if (!menu || menu->Panel() != 1 || d2.UI()->pages.Count() != pages ||
+              !seen_.insert(after + " {" + menu->lblSubItemsTitle->label.c_str() + "}").second) {
+            Home(d2, 0, [this](AppDriver& d3) { Next(d3); });
+            return;
+          }
+          Cycle(d2, Describe(current_.path) + " > " + name + kSubList, [this](AppDriver& d3) {
+            Home(d3, 0, [this](AppDriver& d4) { Next(d4); });
+          });
+          return;
+        }
         if (d2.UI()->pages.Count() <= pages || !seen_.insert(after).second) {
           Home(d2, 0, [this](AppDriver& d3) { Next(d3); });
           return;

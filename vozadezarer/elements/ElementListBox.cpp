@@ -654,8 +654,10 @@ void TVOZADEzarerElementListBox::ScrollToKeptPlace() {
     scrollBar.scrollOffset =
         static_cast<float>(static_cast<double>(first / columns) * step + static_cast<double>(part) * step / 1000.0);
   scrollBar.ClampOffset();
-  // A chosen row the user saw stays in sight where the rows are taller or the view shorter.
-  if (place.size() > 2 && place[2] != 0 && items.IsValid(selectedIndex) &&
+  // A chosen row the user saw stays in sight where the rows are taller or the view shorter;
+  // so does the row the keys are on (the list holds the focus), wherever it was.
+  const bool keysOnIt = page && page->GetOutermostPage()->focusedElement == this;
+  if (((place.size() > 2 && place[2] != 0) || keysOnIt) && items.IsValid(selectedIndex) &&
       !ListBoxUserStateRowInView(*this, selectedIndex)) {
     EnsureItemVisible(selectedIndex);
     scrollBar.ClampOffset();

@@ -85,7 +85,59 @@ void TPageCommandMenu::ShowMenu() {
   if (slbSliderBox) slbSliderBox->SetCurrentIndex(0);
   if (boxSubItemsTitle && engine && engine->configuration.rightToLeft)
     boxSubItemsTitle->layout = TVOZADEzarerBoxLayout::HorizontalInverted;
+  if (rebuilding && subListOf_.open)
+    ReopenSubList();
+  else
+    subListOf_.open = false;
   Relayout();
+}
+
+void TPageCommandMenu::OnRebuilt() {
+  if (subListOf_.open || !slbSliderBox || slbSliderBox->layoutCardIndex == 0) return;
+  slbSliderBox->layoutCardIndex = 0;
+  slbSliderBox->Relayout();
+  if (lstItems) SetFocusedElement(lstItems);
+}
+
+void TPageCommandMenu::SlideIn(int32_t row, TVOZADEzarerElement* item, bool slide) {
+  const ListBoxItem* shown = lstItems->items.At(row);
+  if (TItemComanda* entry = PageCommandMenuEntryOf(item)) {
+    subListOf_.open = true;
+    subListOf_.command = entry->comanda;
+    subListOf_.parameter = entry->parametro;
+    subListOf_.text = shown->text;
+  }
+  FillRows(lstSubItems, SubMenuOf(item));
+  if (lblSubItemsTitle) lblSubItemsTitle->label = shown->text;
+  if (imgSubItemsTitle) imgSubItemsTitle->imageBitmap = shown->image;
+  if (!slbSliderBox) return;
+  if (slide) {
+    slbSliderBox->SetCurrentIndex(1);
+  } else {
+    // Rebuilt: the panel is there at once, as it was.
+    slbSliderBox->layoutCardIndex = 1;
+    slbSliderBox->Relayout();
+  }
+}
+
+void TPageCommandMenu::ReopenSubList() {
+  int32_t found = -1;
+  for (int32_t i = 0; lstItems && i < lstItems->items.Count(); i++) {
+    auto* item = static_cast<TVOZADEzarerElement*>(lstItems->items.At(i)->ownerData);
+    if (!HasSubCommands(item)) continue;
+    const TItemComanda* entry = PageCommandMenuEntryOf(item);
+    if (entry->comanda == subListOf_.command && entry->parametro == subListOf_.parameter) {
+      found = i;
+      break;
+    }
+    if (found < 0 && lstItems->items.At(i)->text == subListOf_.text) found = i;
+  }
+  if (found < 0) {
+    subListOf_.open = false;
+    return;
+  }
+  lstItems->selectedIndex = found;
+  SlideIn(found, static_cast<TVOZADEzarerElement*>(lstItems->items.At(found)->ownerData), false);
 }
 
 void TPageCommandMenu::ForgetElements() {
@@ -162,11 +214,7 @@ void TPageCommandMenu::Choose() {
   if (!item) return;
   if (HasSubCommands(item)) {
     if (subList) return;  // two levels only
-    const ListBoxItem* row = list->items.At(list->selectedIndex);
-    FillRows(lstSubItems, SubMenuOf(item));
-    if (lblSubItemsTitle) lblSubItemsTitle->label = row->text;
-    if (imgSubItemsTitle) imgSubItemsTitle->imageBitmap = row->image;
-    if (slbSliderBox) slbSliderBox->SetCurrentIndex(1);
+    SlideIn(list->selectedIndex, item, true);
     SetFocusedElement(lstSubItems);
     Relayout();
     Invalidate();
@@ -208,6 +256,7 @@ void TPageCommandMenu::OnItemCommand(TVOZADEzarerCommand& command) {
 
 void TPageCommandMenu::Cancel() {
   if (Panel() == 1) {
+    subListOf_.open = false;
     if (slbSliderBox) slbSliderBox->SetCurrentIndex(0);
     SetFocusedElement(lstItems);
     Relayout();

@@ -66,6 +66,9 @@ class TPageCommandMenu : public TVOZADEzarerElementPage {
   // Both lists lose their rows and the bound elements are forgotten (before or after the
   // page's Detach, as each page's tree needs).
   void ForgetElements();
+  // A rebuild whose sub-commands are no longer offered shows the commands (panel 0), not an
+  // empty panel 1.
+  void OnRebuilt() override;
 
   // The events both menus answer alike: "menuItemClicked" (Choose), "toolsMenuItemClicked"
   // (OnItemCommand), "cancel" (Cancel); any other is a command's result (OnCommandResult),
@@ -96,4 +99,22 @@ class TPageCommandMenu : public TVOZADEzarerElementPage {
 
   // Set by a RunEntry that closes the page itself once the entry's command has run.
   bool closesAfterRun = false;
+
+ private:
+  // Slides in the sub-commands of the command on row of "lstItems" (its menu item item):
+  // the sub-list filled, titled with the row; slid (or, in a rebuild, put) on panel 1.
+  void SlideIn(int32_t row, TVOZADEzarerElement* item, bool slide);
+  // In a rebuild: the command whose sub-commands were in sight slides them in again, found
+  // among the new rows by its number and parameter (else by its row's text). Panel 0 stays
+  // when it is offered no more.
+  void ReopenSubList();
+
+  // The command whose sub-commands panel 1 shows, by what names it across a rebuild (the
+  // menu, its items and the rows are built anew): its number, parameter and row text.
+  struct SubListOf {
+    bool open = false;
+    int32_t command = 0;
+    DString parameter;
+    DString text;
+  } subListOf_;
 };
