@@ -18,9 +18,9 @@
 //     commands are tried by keys too;
 //   - each page of the menus runs by keys every entry whose tile the pointer can tap, and each
 //     tile stands for an entry of its level's command list.
-// A level or page is reached again, whenever a control took the user elsewhere, by replaying
-// its keys from the map (in a new start of the program when the way there changed). Failures
-// print as a table (where, check, what).
+// The walk of the menus (MenuWalker.h) reaches a level or page again, whenever a control took
+// the user elsewhere, by replaying its keys from the map (in a new start of the program when
+// the way there changed). Failures print as a table (where, check, what).
 //
 // Environment: ONDREL_CRAWL_TRACE=1 prints every step; ONDREL_CRAWL_SHOTS=<folder> saves a
 // picture of every level and page as it opens.
@@ -43,6 +43,7 @@
 #include "AppDriver.h"
 #include "AppTestKit.h"
 #include "AppTestPages.h"
+#include "MenuWalker.h"
 #include "OndrelApp.h"
 #include "controls/ElementCheckBox.h"
 #include "controls/ElementComboBox.h"
@@ -61,17 +62,14 @@
 
 namespace key_crawl {
 
-using Element = TVOZADEzarerElement;
+// The walk of the menus (MenuWalker.h).
+using menu_walk::Branch, menu_walk::ClassOf, menu_walk::Controls, menu_walk::ControlName, menu_walk::Describe,
+    menu_walk::Element, menu_walk::Finding, menu_walk::IsTile, menu_walk::MenuBranches, menu_walk::MenuWalker,
+    menu_walk::Path, menu_walk::StateKey, menu_walk::StateName, menu_walk::kEscape, menu_walk::kReturn,
+    menu_walk::kSettle, menu_walk::kTab;
 
-constexpr uint32_t kTab = 9, kReturn = 13, kEscape = 27, kF2 = 113, kBackspace = 8, kFive = 0x35, kLeft = 37,
-                   kRight = 39, kDown = 40;
-constexpr double kSettle = 150;    // virtual ms for a key's effect, a page to open or close
+constexpr uint32_t kBackspace = 8, kFive = 0x35, kLeft = 37, kRight = 39, kDown = 40;
 constexpr double kNoticeMs = 1200;  // the lock's notice closes after a second
-constexpr int32_t kWakeUp = 547;    // the command of the wake-up key: unlocks, turns the screen on
-
-struct Finding {
-  std::string where, check, detail;
-};
 
 // What does nothing where the crawl tries it, by design: the page's class (or "" for every page),
 // the control (as ControlName gives it) and why. Failures there are not counted.
@@ -115,55 +113,6 @@ const char* DeadForNow(AppDriver& d, const std::string& control) {
 
 bool Known(const std::string& page, const std::string& control) {
   return Listed(kByDesign, std::size(kByDesign), page, control);
-}
-
-std::string ClassOf(TVOZADEzarerElementPage* page) { return DemangledName(typeid(*page)); }
-
-// The page on top and its title: what tells the levels of a menu and the pages apart.
-std::string StateName(AppDriver& d) {
-  std::string s;
-  for (int32_t i = 0; i < d.UI()->pages.Count(); i++) s += ClassOf(d.UI()->pages.At(i)) + ";";
-  TVOZADEzarerElementPage* top = d.UI()->GetTopPage();
-  if (Element* title = top->FindById("lblTitle", false))
-    if (title->IsShown()) s += " [" + std::string(title->label.c_str()) + "]";
-  // A menu's levels and their pages share one page: its depth and page tell them apart.
-  if (auto* menu = dynamic_cast<TPageMenu*>(top))
-    s += " <" + std::to_string(menu->levels.Count()) + "/" + std::to_string(menu->pageIndex) + ">";
-  return s;
-}
-
-// Where the keys lead, as a replay checks it: the pages' classes and a menu's level and page
-// (a page's title may follow what it shows, as the data pages' does).
-std::string StateKey(AppDriver& d) {
-  std::string s;
-  for (int32_t i = 0; i < d.UI()->pages.Count(); i++) s += ClassOf(d.UI()->pages.At(i)) + ";";
-  if (auto* menu = dynamic_cast<TPageMenu*>(d.UI()->GetTopPage())) {
-    s += " <" + std::to_string(menu->levels.Count()) + "/" + std::to_string(menu->pageIndex) + ">";
-    // The entries too: a command run on the way (guidance started, a track recorded) changes
-    // what a level offers.
-    for (TVOZADEzarerElementBox* tiles : {menu->boxMenuItems, menu->boxSubMenuItems})
-      for (int32_t i = 0; tiles && tiles->visible && i < tiles->childElements.Count(); i++)
-        if (tiles->childElements.At(i)->visible) s += " " + std::string(tiles->childElements.At(i)->id.c_str());
-  }
-  return s;
-}
-
-// A control as a reader of the table knows it: its kind, id and label (a menu tile by its id,
-// which names its command in every language).
-std::string ControlName(Element* e) {
-  std::string s = e->tag.c_str();
-  if (!e->id.IsEmpty()) s += "#" + std::string(e->id.c_str());
-  if (std::string(e->id.c_str()).rfind("eBox:", 0) == 0) return s;
-  if (!e->label.IsEmpty()) s += " \"" + std::string(e->label.c_str()).substr(0, 30) + "\"";
-  return s;
-}
-
-std::vector<Element*> Controls(AppDriver& d) {
-  VectorP<TVOZADEzarerElement> list(10, 10, false);
-  d.UI()->GetTopPage()->CollectKeyControls(list);
-  std::vector<Element*> out;
-  for (int32_t i = 0; i < list.Count(); i++) out.push_back(list.Get(i));
-  return out;
 }
 
 // The elements a tap runs: shown, enabled, clickable, with a command of their own and no
@@ -252,13 +201,6 @@ bool Differs(const Snapshot& a, const Snapshot& b) {
   return a.state != b.state || a.offer != b.offer || a.pixels != b.pixels || a.journal != b.journal;
 }
 
-// One step of the way to a level or page from the map: F2, or Tab to a control and Return.
-struct Step {
-  std::string control;   // empty: F2
-  std::string expected;  // StateKey after the step
-};
-using Path = std::vector<Step>;
-
 // A state as Escape leads back to it: the pages and a menu's level and page, without the
 // tiles (what a level offers may change as the probes run its entries).
 std::string Lite(const std::string& key) {
@@ -277,187 +219,40 @@ std::string BackKey(const Path& path) {
   return k == 0 ? std::string() : Lite(path[k - 1].expected);
 }
 
-std::string Describe(const Path& path) {
-  std::string s;
-  for (const Step& step : path) s += (s.empty() ? "" : " > ") + (step.control.empty() ? "F2" : step.control);
-  return s;
-}
-
 struct Options {
   int32_t width = 800, height = 480;
   int32_t language = 0;  // 0 English, 2 Hebrew (the rows of the language list)
-  // The entries of the main menu's first level followed (words of their tiles' ids); the
-  // level's own buttons are tried by the branch that names "", the entries that no branch
-  // names by the one that names "*".
-  std::vector<std::string> branch;
-  std::vector<std::vector<std::string>> others;  // the other branches' words
+  const Branch* branch = nullptr;  // the part of the main menu's first level followed
 };
 
-class Crawler {
+class Crawler : public MenuWalker {
  public:
-  explicit Crawler(const Options& options) : options_(options) {}
+  explicit Crawler(const Options& options) : MenuWalker("crawl", options.branch, 60), options_(options) {}
 
-  std::vector<Finding> Run() {
-    tasks_.push_back({Task::Level, Path{{"", ""}}, ""});
-    while (!tasks_.empty() && starts_ < 60) Session();
-    if (!tasks_.empty()) findings_.push_back({"crawl", "not finished", std::to_string(tasks_.size()) + " tasks left"});
-    return findings_;
-  }
-  int32_t Starts() const { return starts_; }
+  std::vector<Finding> Run() { return Walk(kLevel); }
   size_t Probes() const { return probes_; }
-  const std::set<std::string>& Reached() const { return reached_; }
 
  private:
-  struct Task {
-    enum Kind { Level, Probe, Page, PageProbe, EscapeHome, EscapeBack, PopupEntry } kind;
-    Path path;            // the way to the level or page the task works on
-    std::string control;  // the control a probe tries (for a popup's entry: the one that opens it)
-    int32_t entry = -1;   // a popup's entry: its place among the popup's entries
-  };
+  // The tasks: a level or page looked at, a control of it tried, Escape from it, an entry of
+  // the popup a control opens (control: the one that opens it; entry: its place there).
+  enum Kind : int32_t { kLevel, kProbe, kPage, kPageProbe, kEscapeHome, kEscapeBack, kPopupEntry };
 
-  void Trace(const std::string& line) {
-    if (std::getenv("ONDREL_CRAWL_TRACE")) {
-      std::printf("crawl: %s\n", line.c_str());
-      std::fflush(stdout);
-    }
-  }
-  void Fail(const std::string& where, const std::string& check, const std::string& detail) {
-    findings_.push_back({where, check, detail});
-    Trace("FAIL " + check + " | " + detail + " | " + where);
-  }
-
-  // One start of the program: tasks run until none is left or the program ends.
-  void Session() {
-    starts_++;
-    restartWanted_ = false;
-    AppDriver driver(R"({"simulation": {"hold": true}})");
+  void Prepare(AppDriver& driver) override {
     driver.SetWindowSize(options_.width, options_.height);
     if (options_.language != 0)
       std::ofstream(driver.AppData() + "/brevane.cfg", std::ios::app) << "language=" << options_.language << "\n";
-    const int32_t code = driver.Run("", [this](AppDriver& d) { d.After(kSettle, [this](AppDriver& dd) { Next(dd); }); });
-    if (code != 0) Fail(Describe(current_.path), "program ended", "exit code " + std::to_string(code));
-    for (const auto& box : driver.ErrorBoxes()) Fail(Describe(current_.path), "error box", box.first + ": " + box.second);
   }
 
-  void Next(AppDriver& d) {
-    if (d.UI()->exiting) return;
-    if (tasks_.empty() || restartWanted_) {
-      d.Close();
-      return;
+  void Do(AppDriver& d) override {
+    switch (current_.kind) {
+      case kLevel: LookAt(d, true); break;
+      case kPage: LookAt(d, false); break;
+      case kProbe:
+      case kPageProbe: Probe(d); break;
+      case kEscapeHome: EscapeBack(d, 0, StateKey(d), [this](AppDriver& dd) { EscapeHome(dd, 0); }); break;
+      case kEscapeBack: EscapeBack(d, 0, StateKey(d), [this](AppDriver& dd) { Next(dd); }); break;
+      case kPopupEntry: ProbePopupEntry(d); break;
     }
-    current_ = tasks_.front();
-    tasks_.pop_front();
-    Ensure(d, current_.path, [this](AppDriver& dd, bool there) {
-      if (!there) {
-        Next(dd);
-        return;
-      }
-      switch (current_.kind) {
-        case Task::Level: LookAt(dd, true); break;
-        case Task::Page: LookAt(dd, false); break;
-        case Task::Probe:
-        case Task::PageProbe: Probe(dd); break;
-        case Task::EscapeHome:
-          EscapeBack(dd, 0, StateKey(dd), [this](AppDriver& d2) { EscapeHome(d2, 0); });
-          break;
-        case Task::EscapeBack: EscapeBack(dd, 0, StateKey(dd), [this](AppDriver& d2) { Next(d2); }); break;
-        case Task::PopupEntry: ProbePopupEntry(dd); break;
-      }
-    });
-  }
-
-  // ---- reaching a state ----
-
-  // Runs then(d, true) in the state of path: at once when the program stands there, else
-  // after Escape back to the map and the path's keys again. A way that leads elsewhere is
-  // tried once more in a new start (an earlier key changed the menus: a mode, a setting);
-  // then it is given up and said.
-  void Ensure(AppDriver& d, const Path& path, std::function<void(AppDriver&, bool)> then) {
-    if (StateKey(d) == path.back().expected && !path.back().expected.empty()) {
-      then(d, true);
-      return;
-    }
-    Home(d, 0, [this, path, then](AppDriver& dd) { Replay(dd, path, 0, then); });
-  }
-
-  // Escape until the map is alone, as a user goes back; a page that stays is dropped.
-  void Home(AppDriver& d, int32_t tries, std::function<void(AppDriver&)> then) {
-    if (d.UI()->exiting) return;
-    Unlock(d);
-    if (d.UI()->pages.Count() > 1 && tries < 10) {
-      d.Offscreen()->InjectKeyPress(kEscape);
-      d.After(kSettle, [this, tries, then](AppDriver& dd) { Home(dd, tries + 1, then); });
-      return;
-    }
-    if (d.UI()->pages.Count() > 1) DropAll(d);
-    d.After(kSettle, then);
-  }
-
-  void Unlock(AppDriver& d) {
-    if (d.UI()->inputLocked || d.UI()->screenOff) d.App()->ExecuteCommandNumber(kWakeUp);
-  }
-
-  void Replay(AppDriver& d, const Path& path, size_t step, std::function<void(AppDriver&, bool)> then) {
-    if (d.UI()->exiting) return;
-    if (step == path.size()) {
-      then(d, true);
-      return;
-    }
-    const Step& s = path[step];
-    auto arrived = [this, path, step, then](AppDriver& dd) {
-      const std::string now = StateKey(dd);
-      if (!path[step].expected.empty() && now != path[step].expected) {
-        if (!retried_.insert(Describe(path)).second) {
-          Fail(Describe(path), "way lost", "\"" + path[step].control + "\" led to " + now + ", not " + path[step].expected);
-          then(dd, false);
-          return;
-        }
-        // Ask again in a fresh start.
-        tasks_.push_front(current_);
-        restartWanted_ = true;
-        dd.Close();
-        return;
-      }
-      Replay(dd, path, step + 1, then);
-    };
-    if (s.control.empty()) {
-      d.Offscreen()->InjectKeyPress(kF2);
-      d.After(2 * kSettle, arrived);
-      return;
-    }
-    TabTo(d, s.control, 0, [this, arrived, path, step, then](AppDriver& dd, bool found) {
-      if (!found) {
-        if (retried_.insert(Describe(path)).second) {
-          // Something came up on the way (the engine's notice of an arrival, of a guidance an
-          // earlier probe started): the way is tried again in a fresh start.
-          tasks_.push_front(current_);
-          restartWanted_ = true;
-          dd.Close();
-          return;
-        }
-        Fail(Describe(path), "way lost", "no Tab reaches " + path[step].control + " on " + StateName(dd));
-        then(dd, false);
-        return;
-      }
-      dd.Offscreen()->InjectKeyPress(kReturn);
-      dd.After(2 * kSettle, arrived);
-    });
-  }
-
-  // Tab until the control named has the focus (at most a round of the page's controls).
-  void TabTo(AppDriver& d, const std::string& name, int32_t presses, std::function<void(AppDriver&, bool)> then) {
-    if (d.UI()->exiting) return;
-    Element* focus = d.UI()->GetTopPage()->GetOutermostPage()->focusedElement;
-    if (focus && ControlName(focus) == name) {
-      then(d, true);
-      return;
-    }
-    if (presses > static_cast<int32_t>(Controls(d).size()) + 1) {
-      then(d, false);
-      return;
-    }
-    d.Offscreen()->InjectKeyPress(kTab);
-    d.After(kSettle / 3, [this, name, presses, then](AppDriver& dd) { TabTo(dd, name, presses + 1, then); });
   }
 
   // ---- looking at a level or a page ----
@@ -474,12 +269,10 @@ class Crawler {
   void LookAt(AppDriver& d, bool level) {
     const std::string where = Describe(current_.path);
     const std::string state = StateName(d);
-    reached_.insert(state);
-    if (!seen_.insert(state).second) {
+    if (!FirstLook(d)) {
       Next(d);  // reached by another way already
       return;
     }
-    if (current_.path.back().expected.empty()) current_.path.back().expected = StateKey(d);
     Trace((level ? "level " : "page ") + state + " <- " + where);
     if (const char* folder = std::getenv("ONDREL_CRAWL_SHOTS")) {
       static int32_t shot = 0;
@@ -509,10 +302,10 @@ class Crawler {
       std::deque<Task> mine;
       for (const std::string& name : first) {
         if (level && !InBranch(name)) continue;
-        mine.push_back({level ? Task::Probe : Task::PageProbe, current_.path, name});
+        mine.push_back({level ? kProbe : kPageProbe, current_.path, name});
       }
-      if (!level) mine.push_back({Task::EscapeHome, current_.path, ""});
-      if (level && !BackKey(current_.path).empty()) mine.push_back({Task::EscapeBack, current_.path, ""});
+      if (!level) mine.push_back({kEscapeHome, current_.path, ""});
+      if (level && !BackKey(current_.path).empty()) mine.push_back({kEscapeBack, current_.path, ""});
       tasks_.insert(tasks_.begin(), mine.begin(), mine.end());
       Next(dd);
     });
@@ -530,26 +323,6 @@ class Crawler {
       return index >= 3;
     }
     return false;
-  }
-
-  // At the main menu's first level (all its pages) only the branch's entries are followed,
-  // and the next page of the level in every branch; the level's own buttons by the branch
-  // that names "", the entries no branch names by the one that names "*".
-  bool InBranch(const std::string& control) {
-    const bool first = current_.path.back().expected.find(" <1/") != std::string::npos;
-    if (!first || options_.branch.empty()) return true;
-    if (control.find("#boxMenuItemTemplate-") != std::string::npos) return true;
-    const bool tile = control.find("#eBox:cmd") != std::string::npos;
-    const auto names = [&control, tile](const std::vector<std::string>& words) {
-      for (const std::string& word : words)
-        if ((word.empty() && !tile) || (word.size() > 1 && control.find(word) != std::string::npos)) return true;
-      return false;
-    };
-    if (names(options_.branch)) return true;
-    if (!tile || std::find(options_.branch.begin(), options_.branch.end(), "*") == options_.branch.end()) return false;
-    for (const std::vector<std::string>& other : options_.others)
-      if (names(other)) return false;
-    return true;
   }
 
   // Tab from the focus round the page: every control takes the focus on the way.
@@ -688,7 +461,7 @@ class Crawler {
         if (!text && !bar && entries > 0 && Split(before.state) == Split(after.state) &&
             PopupCount(before) < d2.UI()->GetTopPage()->popups.Count()) {
           std::deque<Task> mine;
-          for (int32_t i = 0; i < entries; i++) mine.push_back({Task::PopupEntry, current_.path, name, i});
+          for (int32_t i = 0; i < entries; i++) mine.push_back({kPopupEntry, current_.path, name, i});
           tasks_.insert(tasks_.begin(), mine.begin(), mine.end());
         }
         Followed(d2, before, after, name);
@@ -777,7 +550,7 @@ class Crawler {
             if (d4.UI()->exiting) return;
             Unlock(d4);
             const Snapshot after = Take(d4);
-            current_.kind = Task::PageProbe;  // what the entry opened is left by Escape
+            current_.kind = kPageProbe;  // what the entry opened is left by Escape
             Followed(d4, before, after, name);
           });
         });
@@ -856,20 +629,8 @@ class Crawler {
   // turn; on a page, a page the probe opened is left by Escape, which must lead back.
   void Followed(AppDriver& d, const Snapshot& before, const Snapshot& after, const std::string& name) {
     const size_t was = Split(before.state).size(), now = Split(after.state).size();
-    Path path = current_.path;
-    const bool fromLevel = current_.kind == Task::Probe;
-    // A menu's tile (an entry, or the next page of the level).
-    const bool tile = name.find("#eBox:") != std::string::npos || name.find("#boxMenuItemTemplate-") != std::string::npos;
-    if (fromLevel && tile && now == was && after.state != before.state &&
-        dynamic_cast<TPageMenu*>(d.UI()->GetTopPage())) {
-      path.push_back({name, StateKey(d)});
-      if (!seen_.count(after.state)) tasks_.push_front({Task::Level, path, ""});
-      Next(d);
-      return;
-    }
-    if (fromLevel && tile && now > was) {
-      path.push_back({name, StateKey(d)});
-      if (!seen_.count(after.state)) tasks_.push_front({Task::Page, path, ""});
+    const bool fromLevel = current_.kind == kProbe;
+    if (fromLevel && IsTile(name) && FollowTile(d, name, before.state, was, kLevel, kPage)) {
       Next(d);
       return;
     }
@@ -963,13 +724,7 @@ class Crawler {
 
  private:
   Options options_;
-  std::deque<Task> tasks_;
-  Task current_{Task::Level, {}, ""};
-  std::set<std::string> seen_, retried_, reached_;
-  std::vector<Finding> findings_;
-  int32_t starts_ = 0;
   size_t probes_ = 0;
-  bool restartWanted_ = false;
 };
 
 size_t PrintTable(const std::string& title, const std::vector<Finding>& findings) {
@@ -981,8 +736,7 @@ size_t PrintTable(const std::string& title, const std::vector<Finding>& findings
 struct CrawlCase {
   const char* name;
   int32_t language;
-  std::vector<std::string> branch;
-  std::vector<std::vector<std::string>> others;
+  const Branch* branch;
 };
 
 class AppKeyCrawl : public ::testing::TestWithParam<CrawlCase> {};
@@ -992,7 +746,6 @@ TEST_P(AppKeyCrawl, EveryPageTheMenusReachIsUsedByKeysAlone) {
   Options options;
   options.language = c.language;
   options.branch = c.branch;
-  options.others = c.others;
   Crawler crawler(options);
   std::vector<Finding> findings = crawler.Run();
   // Every entry the menus show at the levels crawled was run by keys.
@@ -1007,32 +760,19 @@ TEST_P(AppKeyCrawl, EveryPageTheMenusReachIsUsedByKeysAlone) {
             0u);
 }
 
-// The branches: the main menu's first level in parts of a similar size, each with the levels
-// and pages under its entries; the first names the level's own buttons ("").
+// The branches of the main menu (MenuBranches), each in English and in Hebrew.
 std::vector<CrawlCase> Cases() {
-  static const struct {
-    const char* name;
-    std::vector<std::string> words;
-  } branches[] = {
-      {"navigation", {"cmd3006-"}},
-      {"options", {"cmd3015-"}},
-      {"places", {"", "cmd2508-", "cmd3101-", "cmd193-", "cmd232-", "cmd617-", "cmd3102-", "cmd202-", "cmd708-"}},
-      {"tools", {"*", "cmd3222-"}},
-  };
   static const struct {
     const char* name;
     int32_t language;
   } languages[] = {{"en", 0}, {"he", 2}};
   static std::vector<std::string> names;
-  names.reserve(std::size(branches) * std::size(languages));
+  names.reserve(MenuBranches().size() * std::size(languages));
   std::vector<CrawlCase> cases;
   for (const auto& language : languages)
-    for (const auto& branch : branches) {
+    for (const Branch& branch : MenuBranches()) {
       names.push_back(std::string(language.name) + "_" + branch.name);
-      std::vector<std::vector<std::string>> others;
-      for (const auto& other : branches)
-        if (&other != &branch) others.push_back(other.words);
-      cases.push_back({names.back().c_str(), language.language, branch.words, others});
+      cases.push_back({names.back().c_str(), language.language, &branch});
     }
   return cases;
 }

@@ -1,8 +1,9 @@
 // The rebuild sweep: every page the menus reach, with something done on every control, goes
 // through every change that rebuilds pages, and keeps what the user did.
 //
-// The program runs at 800x480 in English, driven by keys from the map as the key crawl drives
-// it: F2 opens the main menu, Tab walks a level's tiles, Return opens the next level or a page.
+// The program runs at 800x480 in English, walked by keys from the map as the key crawl walks it
+// (MenuWalker.h): F2 opens the main menu, Tab walks a level's tiles, Return opens the next
+// level or a page.
 // On every page a menu entry opens, and on every page one Return further:
 //   - the user's state is set on every control: a character typed into each text box, each
 //     check box ticked, the second row of each list chosen, each scroll box scrolled half way,
@@ -34,6 +35,7 @@
 #include "AppDriver.h"
 #include "AppTestKit.h"
 #include "AppTestPages.h"
+#include "MenuWalker.h"
 #include "OndrelApp.h"
 #include "SysUtils.h"
 #include "controls/ElementCheckBox.h"
@@ -47,30 +49,31 @@
 #include "elements/ElementPage.h"
 #include "elements/ElementVScrollBar.h"
 #include "elements/UserState.h"
+#include "engine/Elements.h"
+#include "engine/Fields.h"
 #include "offscreen/OffscreenBackend.h"
 #include "pages/device/PageLoading.h"
 #include "pages/menus/PageCommandMenu.h"
 #include "pages/menus/PageMenu.h"
+#include "pages/properties/UserControlProperties.h"
 #include "window/VOZADEzarerWinCE.h"
 
 namespace rebuild_sweep {
 
-using Element = TVOZADEzarerElement;
+// The walk of the menus (MenuWalker.h).
+using menu_walk::Branch, menu_walk::ClassOf, menu_walk::Controls, menu_walk::ControlName, menu_walk::Describe,
+    menu_walk::Element, menu_walk::Finding, menu_walk::InKeyboard, menu_walk::IsTile, menu_walk::MenuBranches,
+    menu_walk::MenuWalker, menu_walk::Path, menu_walk::StateName, menu_walk::kEscape, menu_walk::kReturn,
+    menu_walk::kSettle;
 
-constexpr uint32_t kTab = 9, kReturn = 13, kEscape = 27, kSpace = 32, kDown = 40, kF2 = 113, kF11 = 0x7A;
-constexpr double kSettle = 150;   // virtual ms for a key's effect, a page to open or close
+constexpr uint32_t kSpace = 32, kDown = 40, kF11 = 0x7A;
 constexpr double kChange = 1000;  // virtual ms for a change of size or look to be done
 constexpr double kIdle = 1000;    // after which no frame may be painted any more
-constexpr int32_t kWakeUp = 547;  // the wake-up key's command: unlocks, turns the screen on
 constexpr int32_t kNightMode = 129, kOnRoad = 276, kLanguage = 1517;
 // Marks a page control task that slides in the sub-commands of a command menu's first row
 // that has them (the tools' tracks, the recording commands), instead of a Return on the row
 // the list starts on: the sub-list is swept as a page of its own.
 const std::string kSubList = " (its sub-list)";
-
-struct Finding {
-  std::string where, check, detail;
-};
 
 // A change after which a page is meant to go: the page's class, the change and why.
 struct ByDesign {
@@ -102,55 +105,6 @@ bool ArrivedMeanwhile(AppDriver& d, size_t count) {
   const std::vector<std::string> journal = d.Journal();
   for (size_t i = count; i < journal.size(); i++)
     if (journal[i].rfind("navigation: ended (arrived)", 0) == 0) return true;
-  return false;
-}
-
-std::string ClassOf(TVOZADEzarerElementPage* page) { return DemangledName(typeid(*page)); }
-
-// ---- where the keys stand ----
-
-std::string StateName(AppDriver& d) {
-  std::string s;
-  for (int32_t i = 0; i < d.UI()->pages.Count(); i++) s += ClassOf(d.UI()->pages.At(i)) + ";";
-  TVOZADEzarerElementPage* top = d.UI()->GetTopPage();
-  if (Element* title = top->FindById("lblTitle", false))
-    if (title->IsShown()) s += " [" + std::string(title->label.c_str()) + "]";
-  if (auto* menu = dynamic_cast<TPageMenu*>(top))
-    s += " <" + std::to_string(menu->levels.Count()) + "/" + std::to_string(menu->pageIndex) + ">";
-  return s;
-}
-
-std::string StateKey(AppDriver& d) {
-  std::string s;
-  for (int32_t i = 0; i < d.UI()->pages.Count(); i++) s += ClassOf(d.UI()->pages.At(i)) + ";";
-  if (auto* menu = dynamic_cast<TPageMenu*>(d.UI()->GetTopPage())) {
-    s += " <" + std::to_string(menu->levels.Count()) + "/" + std::to_string(menu->pageIndex) + ">";
-    for (TVOZADEzarerElementBox* tiles : {menu->boxMenuItems, menu->boxSubMenuItems})
-      for (int32_t i = 0; tiles && tiles->visible && i < tiles->childElements.Count(); i++)
-        if (tiles->childElements.At(i)->visible) s += " " + std::string(tiles->childElements.At(i)->id.c_str());
-  }
-  return s;
-}
-
-std::string ControlName(Element* e) {
-  std::string s = e->tag.c_str();
-  if (!e->id.IsEmpty()) s += "#" + std::string(e->id.c_str());
-  if (std::string(e->id.c_str()).rfind("eBox:", 0) == 0) return s;
-  if (!e->label.IsEmpty()) s += " \"" + std::string(e->label.c_str()).substr(0, 30) + "\"";
-  return s;
-}
-
-std::vector<Element*> Controls(AppDriver& d) {
-  VectorP<TVOZADEzarerElement> list(10, 10, false);
-  d.UI()->GetTopPage()->CollectKeyControls(list);
-  std::vector<Element*> out;
-  for (int32_t i = 0; i < list.Count(); i++) out.push_back(list.Get(i));
-  return out;
-}
-
-bool InKeyboard(Element* e) {
-  for (Element* a = e->parent; a; a = a->parent)
-    if (dynamic_cast<TVOZADEzarerElementKeyboardBox*>(a)) return true;
   return false;
 }
 
@@ -292,6 +246,39 @@ std::vector<std::string> CutControls(AppDriver& d, int32_t width, int32_t height
   return cut;
 }
 
+// The values of the fields the editors of a properties page show, by the editor's place: the
+// editor reads its field from the element (a setting, on a page of settings) whenever the page
+// is built. A change that switches a setting switches the field of the editor bound to it.
+std::map<std::string, std::string> FieldsShown(AppDriver& d) {
+  std::map<std::string, std::string> out;
+  for (const auto& [element, place] : Placed(d.UI()->GetTopPage())) {
+    if (place.empty() || !element->tagValue || HeldState(element, false).empty()) continue;
+    TUserControlProperties* properties = nullptr;
+    for (Element* a = element->parent; a && !properties; a = a->parent) properties = dynamic_cast<TUserControlProperties*>(a);
+    if (!properties || !properties->currentElement || !properties->boxFields) continue;
+    bool inFields = false;
+    for (Element* a = element->parent; a && a != properties; a = a->parent) inFields = inFields || a == properties->boxFields;
+    if (!inFields) continue;
+    // An editor's user data is its field's record.
+    const auto* record = reinterpret_cast<const TDatosCampo*>(element->tagValue);
+    TValCampo value;
+    if (properties->currentElement->ValorCampo(record->campo, value, false))
+      out[place] = std::to_string(value.numero) + " " + value.texto.c_str();
+  }
+  return out;
+}
+
+// The places of the editors whose fields changed between two readings.
+std::set<std::string> FieldsSwitched(const std::map<std::string, std::string>& before,
+                                     const std::map<std::string, std::string>& after) {
+  std::set<std::string> out;
+  for (const auto& [place, value] : before) {
+    auto now = after.find(place);
+    if (now != after.end() && now->second != value) out.insert(place);
+  }
+  return out;
+}
+
 // ---- the changes ----
 
 struct Change {
@@ -332,204 +319,52 @@ std::vector<Change> Changes() {
 
 // ---- the walk ----
 
-struct Step {
-  std::string control;   // empty: F2
-  std::string expected;  // StateKey after the step
-};
-using Path = std::vector<Step>;
-
-std::string Describe(const Path& path) {
-  std::string s;
-  for (const Step& step : path) s += (s.empty() ? "" : " > ") + (step.control.empty() ? "F2" : step.control);
-  return s;
-}
-
 struct Part {
   const char* name;
-  // The entries of the main menu's first level followed (words of their tiles' ids); the
-  // level's own buttons by the part that names "", the entries no part names by "*".
-  std::vector<std::string> branch;
-  std::vector<std::vector<std::string>> others;
-  bool pagesOfPages;  // the pages a Return on a page opens, instead of the pages of the menus
+  const Branch* branch;  // the part of the main menu's first level followed
+  bool pagesOfPages;     // the pages a Return on a page opens, instead of the pages of the menus
 };
 
-class Sweeper {
+class Sweeper : public MenuWalker {
  public:
-  explicit Sweeper(const Part& part) : part_(part) {}
+  explicit Sweeper(const Part& part) : MenuWalker("sweep", part.branch, 40), part_(part) {}
 
-  std::vector<Finding> Run() {
-    tasks_.push_back({Task::Level, Path{{"", ""}}, ""});
-    while (!tasks_.empty() && starts_ < 40) Session();
-    if (!tasks_.empty()) findings_.push_back({"sweep", "not finished", std::to_string(tasks_.size()) + " tasks left"});
-    return findings_;
-  }
+  std::vector<Finding> Run() { return Walk(kLevel); }
   int32_t Swept() const { return swept_; }
-  int32_t Starts() const { return starts_; }
 
  private:
-  struct Task {
-    enum Kind { Level, Tile, Page, PageControl } kind;
-    Path path;
-    std::string control;
-  };
+  // The tasks: a level looked at, a tile of it tried, a page swept, a control of a page tried.
+  enum Kind : int32_t { kLevel, kTile, kPage, kPageControl };
 
-  void Trace(const std::string& line) {
-    if (std::getenv("ONDREL_SWEEP_TRACE")) {
-      std::printf("sweep: %s\n", line.c_str());
-      std::fflush(stdout);
-    }
-  }
-  void Fail(const std::string& where, const std::string& check, const std::string& detail) {
-    findings_.push_back({where, check, detail});
-    Trace("FAIL " + check + " | " + detail + " | " + where);
-  }
-
-  void Session() {
-    starts_++;
-    restartWanted_ = false;
-    AppDriver driver(R"({"simulation": {"hold": true}})");
+  void Prepare(AppDriver& driver) override {
     driver.SetWindowSize(800, 480);
     driver.SetScreen(1920, 1080);  // a window on a larger screen, as on a desktop
-    const int32_t code = driver.Run("", [this](AppDriver& d) { d.After(kSettle, [this](AppDriver& dd) { Next(dd); }); });
-    if (code != 0) Fail(Describe(current_.path), "program ended", "exit code " + std::to_string(code));
-    for (const auto& box : driver.ErrorBoxes()) Fail(Describe(current_.path), "error box", box.first + ": " + box.second);
   }
 
-  void Next(AppDriver& d) {
-    if (d.UI()->exiting) return;
-    if (tasks_.empty() || restartWanted_) {
-      d.Close();
-      return;
+  void Do(AppDriver& d) override {
+    switch (current_.kind) {
+      case kLevel: LookAtLevel(d); break;
+      case kTile: TryTile(d); break;
+      case kPage: SweepPage(d); break;
+      case kPageControl: TryPageControl(d); break;
     }
-    current_ = tasks_.front();
-    tasks_.pop_front();
-    Ensure(d, current_.path, [this](AppDriver& dd, bool there) {
-      if (!there) {
-        Next(dd);
-        return;
-      }
-      switch (current_.kind) {
-        case Task::Level: LookAtLevel(dd); break;
-        case Task::Tile: TryTile(dd); break;
-        case Task::Page: SweepPage(dd); break;
-        case Task::PageControl: TryPageControl(dd); break;
-      }
-    });
-  }
-
-  // ---- reaching a state (as the key crawl does) ----
-
-  void Ensure(AppDriver& d, const Path& path, std::function<void(AppDriver&, bool)> then) {
-    if (StateKey(d) == path.back().expected && !path.back().expected.empty()) {
-      then(d, true);
-      return;
-    }
-    Home(d, 0, [this, path, then](AppDriver& dd) { Replay(dd, path, 0, then); });
-  }
-
-  void Home(AppDriver& d, int32_t tries, std::function<void(AppDriver&)> then) {
-    if (d.UI()->exiting) return;
-    Unlock(d);
-    if (d.UI()->pages.Count() > 1 && tries < 10) {
-      d.Offscreen()->InjectKeyPress(kEscape);
-      d.After(kSettle, [this, tries, then](AppDriver& dd) { Home(dd, tries + 1, then); });
-      return;
-    }
-    if (d.UI()->pages.Count() > 1) DropAll(d);
-    d.After(kSettle, then);
-  }
-
-  void Unlock(AppDriver& d) {
-    if (d.UI()->inputLocked || d.UI()->screenOff) d.App()->ExecuteCommandNumber(kWakeUp);
-  }
-
-  void Replay(AppDriver& d, const Path& path, size_t step, std::function<void(AppDriver&, bool)> then) {
-    if (d.UI()->exiting) return;
-    if (step == path.size()) {
-      then(d, true);
-      return;
-    }
-    const Step& s = path[step];
-    auto arrived = [this, path, step, then](AppDriver& dd) {
-      const std::string now = StateKey(dd);
-      if (!path[step].expected.empty() && now != path[step].expected) {
-        if (!retried_.insert(Describe(path)).second) {
-          Fail(Describe(path), "way lost", "\"" + path[step].control + "\" led to " + now + ", not " + path[step].expected);
-          then(dd, false);
-          return;
-        }
-        tasks_.push_front(current_);
-        restartWanted_ = true;
-        dd.Close();
-        return;
-      }
-      Replay(dd, path, step + 1, then);
-    };
-    if (s.control.empty()) {
-      d.Offscreen()->InjectKeyPress(kF2);
-      d.After(2 * kSettle, arrived);
-      return;
-    }
-    TabTo(d, s.control, 0, [this, arrived, path, step, then](AppDriver& dd, bool found) {
-      if (!found) {
-        Fail(Describe(path), "way lost", "no Tab reaches " + path[step].control);
-        then(dd, false);
-        return;
-      }
-      dd.Offscreen()->InjectKeyPress(kReturn);
-      dd.After(2 * kSettle, arrived);
-    });
-  }
-
-  void TabTo(AppDriver& d, const std::string& name, int32_t presses, std::function<void(AppDriver&, bool)> then) {
-    if (d.UI()->exiting) return;
-    Element* focus = d.UI()->GetTopPage()->GetOutermostPage()->focusedElement;
-    if (focus && ControlName(focus) == name) {
-      then(d, true);
-      return;
-    }
-    if (presses > static_cast<int32_t>(Controls(d).size()) + 1) {
-      then(d, false);
-      return;
-    }
-    d.Offscreen()->InjectKeyPress(kTab);
-    d.After(kSettle / 3, [this, name, presses, then](AppDriver& dd) { TabTo(dd, name, presses + 1, then); });
   }
 
   // ---- the menus ----
 
-  bool InBranch(const std::string& control) {
-    const bool first = current_.path.back().expected.find(" <1/") != std::string::npos;
-    if (!first) return true;
-    if (control.find("#boxMenuItemTemplate-") != std::string::npos) return true;
-    const bool tile = control.find("#eBox:cmd") != std::string::npos;
-    const auto names = [&control, tile](const std::vector<std::string>& words) {
-      for (const std::string& word : words)
-        if ((word.empty() && !tile) || (word.size() > 1 && control.find(word) != std::string::npos)) return true;
-      return false;
-    };
-    if (names(part_.branch)) return true;
-    if (!tile || std::find(part_.branch.begin(), part_.branch.end(), "*") == part_.branch.end()) return false;
-    for (const std::vector<std::string>& other : part_.others)
-      if (names(other)) return false;
-    return true;
-  }
-
   void LookAtLevel(AppDriver& d) {
     const std::string state = StateName(d);
-    if (!seen_.insert(state).second) {
+    if (!FirstLook(d)) {
       Next(d);
       return;
     }
-    if (current_.path.back().expected.empty()) current_.path.back().expected = StateKey(d);
     Trace("level " + state + " <- " + Describe(current_.path));
     std::deque<Task> mine;
     std::set<std::string> names;
     for (Element* e : Controls(d)) {
       const std::string name = ControlName(e);
-      const bool tile = name.find("#eBox:") != std::string::npos || name.find("#boxMenuItemTemplate-") != std::string::npos;
-      if (!tile || Ends(e) || !names.insert(name).second || !InBranch(name)) continue;
-      mine.push_back({Task::Tile, current_.path, name});
+      if (!IsTile(name) || Ends(e) || !names.insert(name).second || !InBranch(name)) continue;
+      mine.push_back({kTile, current_.path, name});
     }
     tasks_.insert(tasks_.begin(), mine.begin(), mine.end());
     Next(d);
@@ -543,23 +378,17 @@ class Sweeper {
         return;
       }
       const std::string before = StateName(dd);
-      const int32_t pages = dd.UI()->pages.Count();
+      const size_t pages = static_cast<size_t>(dd.UI()->pages.Count());
       dd.Offscreen()->InjectKeyPress(kReturn);
       dd.After(2 * kSettle, [this, name, before, pages](AppDriver& d2) {
         if (d2.UI()->exiting) return;
         Unlock(d2);
-        Path path = current_.path;
         const std::string after = StateName(d2);
-        if (d2.UI()->pages.Count() == pages && after != before && dynamic_cast<TPageMenu*>(d2.UI()->GetTopPage())) {
-          path.push_back({name, StateKey(d2)});
-          if (!seen_.count(after)) tasks_.push_front({Task::Level, path, ""});
-        } else if (d2.UI()->pages.Count() > pages && !part_.pagesOfPages && !seen_.count(after)) {
-          path.push_back({name, StateKey(d2)});
-          tasks_.push_front({Task::Page, path, ""});
-        } else if (d2.UI()->pages.Count() > pages && part_.pagesOfPages && !opened_.count(after)) {
+        FollowTile(d2, name, before, pages, kLevel, part_.pagesOfPages ? -1 : kPage);
+        if (d2.UI()->pages.Count() > static_cast<int32_t>(pages) && part_.pagesOfPages && !opened_.count(after)) {
           // The pages of a menu entry: only the pages they open are swept in this part.
           opened_.insert(after);
-          path.push_back({name, StateKey(d2)});
+          const Path path = Further(d2, name);
           std::deque<Task> mine;
           std::set<std::string> names;
           for (Element* e : Controls(d2)) {
@@ -571,9 +400,9 @@ class Sweeper {
                 dynamic_cast<TVOZADEzarerElementRadioButton*>(e) || dynamic_cast<TVOZADEzarerElementTrackBar*>(e) ||
                 dynamic_cast<TVOZADEzarerElementComboBox*>(e))
               continue;
-            mine.push_back({Task::PageControl, path, control});
+            mine.push_back({kPageControl, path, control});
             if (auto* menu = dynamic_cast<TPageCommandMenu*>(d2.UI()->GetTopPage()); menu && e == menu->lstItems)
-              mine.push_back({Task::PageControl, path, control + kSubList});
+              mine.push_back({kPageControl, path, control + kSubList});
           }
           tasks_.insert(tasks_.begin(), mine.begin(), mine.end());
         }
@@ -735,6 +564,7 @@ class Sweeper {
   // The user's state on every control of the top page, then every change, each checked.
   void Cycle(AppDriver& d, const std::string& where, std::function<void(AppDriver&)> then) {
     swept_++;
+    NoteReached(StateName(d));
     Trace("page " + StateName(d) + " <- " + where);
     std::vector<std::string> places;
     for (const auto& [element, place] : Placed(d.UI()->GetTopPage())) {
@@ -786,11 +616,12 @@ class Sweeper {
     std::map<TVOZADEzarerElementPage*, int32_t> rebuilds;
     for (int32_t i = 0; i < d.UI()->pages.Count(); i++) rebuilds[d.UI()->pages.At(i)] = d.UI()->pages.At(i)->rebuilds;
     const size_t journal = d.Journal().size();
+    const std::map<std::string, std::string> fields = FieldsShown(d);
     change.run(d);
-    d.After(kChange, [this, where, stack, home, at, then, rebuilds, journal, working](AppDriver& d2) {
+    d.After(kChange, [this, where, stack, home, at, then, rebuilds, journal, fields, working](AppDriver& d2) {
       if (d2.UI()->exiting) return;
       const int32_t frames = d2.Offscreen()->PresentCount();
-      d2.After(kIdle, [this, where, stack, home, at, then, rebuilds, frames, journal, working](AppDriver& d3) {
+      d2.After(kIdle, [this, where, stack, home, at, then, rebuilds, frames, journal, fields, working](AppDriver& d3) {
         if (d3.UI()->exiting) return;
         const Change& c = changes[at];
         const std::string here = where + " | " + c.name;
@@ -828,17 +659,14 @@ class Sweeper {
             Fail(here, "control cut", cut);
         const PageState state = TakeState(d3, c.neutral);
         const PageState& expected = c.neutral ? home.neutral : home.full;
+        // An editor bound to a setting the change switched (the Brightness page's tick for night
+        // mode, as night mode switches) shows the setting, whatever the user left it at.
+        const std::set<std::string> switched = c.look ? FieldsSwitched(fields, FieldsShown(d3)) : std::set<std::string>();
         for (const auto& [place, held] : expected.controls) {
           auto it = state.controls.find(place);
           const std::string now = it == state.controls.end() ? "(gone)" : it->second;
           const bool userLeftIt = !home.touched.count(place);
-          // The Brightness page's tick for night mode shows the night mode the change itself
-          // switched: it follows the setting, whatever the user left it at.
-          const bool showsTheLook = c.look &&
-                                    (where.find("cmd187-") != std::string::npos ||
-                                     where.find("#btnBrightness") != std::string::npos) &&
-                                    place.find("<checkbox>") != std::string::npos;
-          if (now != held && !(ScrollState(held) && !c.home) && !(userLeftIt && c.look) && !showsTheLook)
+          if (now != held && !(ScrollState(held) && !c.home) && !(userLeftIt && c.look) && !switched.count(place))
             Fail(here, "control changed", place + ": " + now + ", was " + held);
         }
         if (state.focus != expected.focus)
@@ -854,13 +682,8 @@ class Sweeper {
   static bool ScrollState(const std::string& held) { return held.rfind("scrolled to", 0) == 0; }
 
   Part part_;
-  std::deque<Task> tasks_;
-  Task current_{Task::Level, {}, ""};
-  std::set<std::string> seen_, retried_, opened_;
-  std::vector<Finding> findings_;
-  int32_t starts_ = 0;
+  std::set<std::string> opened_;
   int32_t swept_ = 0;
-  bool restartWanted_ = false;
 };
 
 size_t PrintTable(const std::string& title, const std::vector<Finding>& findings) {
@@ -882,26 +705,16 @@ TEST_P(AppRebuildSweep, EveryPageKeepsWhatTheUserDidThroughEveryRebuild) {
             0u);
 }
 
+// The branches of the main menu (MenuBranches), each with the pages of the menus and with the
+// pages those pages open.
 std::vector<Part> Parts() {
-  static const struct {
-    const char* name;
-    std::vector<std::string> words;
-  } branches[] = {
-      {"navigation", {"cmd3006-"}},
-      {"options", {"cmd3015-"}},
-      {"places", {"", "cmd2508-", "cmd3101-", "cmd193-", "cmd232-", "cmd617-", "cmd3102-", "cmd202-", "cmd708-"}},
-      {"tools", {"*", "cmd3222-"}},
-  };
   static std::vector<std::string> names;
-  names.reserve(2 * std::size(branches));
+  names.reserve(2 * MenuBranches().size());
   std::vector<Part> parts;
   for (bool pagesOfPages : {false, true})
-    for (const auto& branch : branches) {
+    for (const Branch& branch : MenuBranches()) {
       names.push_back(std::string(branch.name) + (pagesOfPages ? "_pages_of_pages" : "_pages"));
-      std::vector<std::vector<std::string>> others;
-      for (const auto& other : branches)
-        if (&other != &branch) others.push_back(other.words);
-      parts.push_back({names.back().c_str(), branch.words, others, pagesOfPages});
+      parts.push_back({names.back().c_str(), &branch, pagesOfPages});
     }
   return parts;
 }

@@ -14,6 +14,7 @@
 
 #include "AppTestKit.h"
 #include "AppTestPages.h"
+#include "common/ScopedEnvironment.h"
 #include "controls/ElementComboBox.h"
 #include "controls/ElementRadioButton.h"
 #include "controls/ElementTextBox.h"
@@ -26,27 +27,6 @@
 #include "pages/dialogs/PageMessageBox.h"
 
 namespace {
-
-// HOME points at a temporary folder for the test (the documents folder lies below it).
-class TemporaryHome {
- public:
-  explicit TemporaryHome(const std::string& home) {
-    const char* old = std::getenv("HOME");
-    had_ = old != nullptr;
-    old_ = old ? old : "";
-    ::setenv("HOME", home.c_str(), 1);
-  }
-  ~TemporaryHome() {
-    if (had_)
-      ::setenv("HOME", old_.c_str(), 1);
-    else
-      ::unsetenv("HOME");
-  }
-
- private:
-  bool had_ = false;
-  std::string old_;
-};
 
 void DatafilesChoose(AppDriver& d, TPageFileOpen* page, const char* row) {
   for (int32_t i = 0; i < page->lstElements->items.Count(); i++)
@@ -70,7 +50,7 @@ TEST(AppDataFiles, OpenDataFileLoadsTheChosenFileIntoTheDataRoot) {
                                            "point": [-28.0, 46.0]}]})";
   std::ofstream(docs + "/broken.json") << "{\"items\": [\n{\"kind\": \"track\", \"name\": 7}]}";
   std::ofstream(docs + "/notes.txt") << "x";
-  TemporaryHome temporaryHome(home.path());
+  ScopedEnvironment temporaryHome("HOME", home.path());
   bool reached = false;
   AppDriver driver;
   driver.Run("", [&](AppDriver& d) {
@@ -174,7 +154,7 @@ TEST(AppDataFiles, OpenAFileOpensADataFileOnceAndSaysWhyNot) {
   std::ofstream(docs + "/trip.json") << R"({"name": "Trip", "items": [{"kind": "waypoint", "name": "Gate",
                                            "point": [-28.0, 46.0]}]})";
   std::ofstream(docs + "/harbour.svg") << "<svg width=\"10\" height=\"10\"/>";
-  TemporaryHome temporaryHome(home.path());
+  ScopedEnvironment temporaryHome("HOME", home.path());
   struct Case {
     const char* row;
     int32_t moreFiles;    // data files in the data root after it, beyond those at the start

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "AppTestPages.h"
+#include "common/ScopedEnvironment.h"
 #include "controls/ElementTextBox.h"
 #include "elements/ElementListBox.h"
 #include "offscreen/OffscreenBackend.h"
@@ -161,9 +162,7 @@ TEST(AppFolderOpen, WholeTreeUpToTheDrivesViewAndDroppedNames) {
 TEST(AppFolderOpen, AHomeWithoutDocumentsStartsTheChoosersInTheHome) {
   TempFolder home("home");
   std::filesystem::create_directories(home / "maps");
-  const char* old = std::getenv("HOME");
-  const std::string saved = old ? old : "";
-  ::setenv("HOME", home.path().c_str(), 1);
+  ScopedEnvironment temporaryHome("HOME", home.path());
   std::string folderLabel, fileFolder, fileRows;
   AppDriver driver;
   driver.Run("", [&](AppDriver& d) {
@@ -182,7 +181,6 @@ TEST(AppFolderOpen, AHomeWithoutDocumentsStartsTheChoosersInTheHome) {
       dd.Command("cancel");
     });
   });
-  if (old) ::setenv("HOME", saved.c_str(), 1); else ::unsetenv("HOME");
   EXPECT_EQ(folderLabel.find('%'), std::string::npos) << folderLabel;
   EXPECT_NE(folderLabel.find(home.path()), std::string::npos) << folderLabel;
   EXPECT_EQ(fileFolder.find('%'), std::string::npos) << fileFolder;

@@ -15,6 +15,7 @@
 #include "AppTestKit.h"
 #include "AppTestPages.h"
 #include "FramePicture.h"
+#include "common/ScopedEnvironment.h"
 #include "elements/ElementListBox.h"
 #include "engine/ElementosDatos.h"
 #include "engine/viewer/Visor.h"
@@ -23,27 +24,6 @@
 #include "pages/files/PageFileOpen.h"
 
 namespace {
-
-// HOME at a temporary folder for the test (the documents folder lies below it).
-class MapsHome {
- public:
-  explicit MapsHome(const std::string& home) {
-    const char* old = std::getenv("HOME");
-    had_ = old != nullptr;
-    old_ = old ? old : "";
-    ::setenv("HOME", home.c_str(), 1);
-  }
-  ~MapsHome() {
-    if (had_)
-      ::setenv("HOME", old_.c_str(), 1);
-    else
-      ::unsetenv("HOME");
-  }
-
- private:
-  bool had_ = false;
-  std::string old_;
-};
 
 // The data tree's Maps folder: the folder that holds the town's map.
 TElementoGPS* MapsFolder(AppDriver& d) {
@@ -119,7 +99,7 @@ TEST(AppOpenMaps, AMapChosenInOpenAFileIsListedUnderMapsAndDrawnOrItsPlugInsReas
                                          "FORMAT=png\nSERVIDOR_PRINCIPAL=file://" << docs << "/tiles/\n"
                                       << "SERVIDOR_SECUNDARI=file://" << docs << "/tiles/\n[IMP]\nRemote=1\n";
   std::ofstream(docs + "/bad.rmtx") << "a comment without an equals sign\n[IMP]\nRemote=1\n";
-  MapsHome mapsHome(home.path());
+  ScopedEnvironment temporaryHome("HOME", home.path());
 
   AppDriver driver;
   std::vector<std::string> listed, after;

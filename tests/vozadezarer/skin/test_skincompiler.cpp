@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Archive.h"
+#include "common/ScopedEnvironment.h"
 #include "common/TempFolder.h"
 #include "DibIGformat.h"
 #include "elements/ElementPage.h"
@@ -580,29 +581,6 @@ TEST_F(SkinCompiler, AFailedCompileKeepsThePreviousArchive) {
   }
 }
 
-// TMPDIR pointed at a folder of the test's own for the life of the object.
-class TemporaryFolderEnvironment {
- public:
-  explicit TemporaryFolderEnvironment(const std::string& path) {
-    const char* old = std::getenv("TMPDIR");
-    hadOld_ = old != nullptr;
-    if (old) old_ = old;
-    ::setenv("TMPDIR", path.c_str(), 1);
-  }
-  ~TemporaryFolderEnvironment() {
-    if (hadOld_)
-      ::setenv("TMPDIR", old_.c_str(), 1);
-    else
-      ::unsetenv("TMPDIR");
-  }
-  TemporaryFolderEnvironment(const TemporaryFolderEnvironment&) = delete;
-  TemporaryFolderEnvironment& operator=(const TemporaryFolderEnvironment&) = delete;
-
- private:
-  bool hadOld_ = false;
-  std::string old_;
-};
-
 // The id of a process that has ended (a child that exits at once, reaped).
 pid_t EndedProcessId() {
   const pid_t child = ::fork();
@@ -655,7 +633,7 @@ TEST_F(SkinCompiler, TemporaryFoldersCarryTheProcessIdAndThoseOfEndedProcessesGo
   engine.callbackCreateElement = &MakeUserControlAndLook;
   engine.callbackUserData = &during;
   {
-    TemporaryFolderEnvironment environment(temporary.path());
+    ScopedEnvironment environment("TMPDIR", temporary.path());
     ASSERT_TRUE(engine.CompileSkin(copy.skins.c_str(), "default", "")) << engine.skinCompilerError.c_str();
   }
   std::vector<std::string> expected = kept;
