@@ -40,6 +40,9 @@
 #include "pages/menus/PageListas.h"
 #include "pages/properties/PageProperties3.h"
 #include "usercontrols/UserControlGraficas.h"
+#include "pages/menus/PageMenu.h"
+#include "engine/Town.h"
+#include "engine/places/Lugares.h"
 
 namespace {
 
@@ -507,6 +510,223 @@ TEST(AppRebuildKeeps, SelectionsStaySoTheActionHitsTheRowChosen) {
                      EXPECT_FALSE(Label(page->lblPosition).empty());
                    }});
   RunKeepCases(cases);
+}
+
+// Item: a point tapped on the map moved with a rebuild (the page asked the map again for the
+// point under the tapped pixel, which the new size had put over another street), and OK then
+// took the other point. The point, its address, the circle and OK's result stay the tap's.
+namespace {
+
+struct PointKept {
+  TPuntoCoord tapped;
+  std::string address;
+};
+
+void CheckPointAfterEach(AppDriver& d, std::vector<Change> changes, PointKept kept, AppDriver::Step then) {
+  if (changes.empty()) {
+    then(d);
+    return;
+  }
+  const Change change = changes.front();
+  changes.erase(changes.begin());
+  rebuild::Apply(d, change);
+  d.After(rebuild::kSettleMs, [change, changes, kept, then](AppDriver& dd) {
+    SCOPED_TRACE(change.name);
+    auto* page = Expect<TPageMenuChooseWithMap>(dd);
+    if (!page) return;
+    EXPECT_GE(page->rebuilds, 1);
+    EXPECT_NEAR(page->place.punto.x, kept.tapped.x, 1e-9);
+    EXPECT_NEAR(page->place.punto.y, kept.tapped.y, 1e-9);
+    EXPECT_EQ(Label(page->lblPosition), kept.address);
+    EXPECT_TRUE(page->lblPosition->IsShown());
+    EXPECT_TRUE(page->btnOk->enabled);
+    TElementoGPS* circled = pickerkit::Viewer(dd)->GetObjetoSeleccionado();
+    ASSERT_TRUE(circled && circled->TienePunto()) << "the circle stays drawn";
+    EXPECT_NEAR(circled->GetPunto().x, kept.tapped.x, 1e-9);
+    EXPECT_NEAR(circled->GetPunto().y, kept.tapped.y, 1e-9);
+    CheckPointAfterEach(dd, changes, kept, then);
+  });
+}
+
+}  // namespace
+
+TEST(AppRebuildKeeps, APointChosenOnTheMapStaysThePointTapped) {
+  struct Case {
+    const char* what;
+    int32_t command;
+  };
+  const Case cases[] = {{"choose on map", 275}, {"set home on the map", 279}};
+  const std::vector<Change> changes = {rebuild::kFullScreen,    rebuild::kFullScreen,    rebuild::DragTo(320, 240),
+                                       rebuild::DragTo(800, 480), rebuild::DragTo(480, 800), rebuild::Language("2"),
+                                       rebuild::Language("0"),    rebuild::DragTo(800, 480)};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppDriver driver(R"({"simulation": {"hold": true}})");
+    driver.SetWindowSize(800, 480);
+    driver.SetScreen(1920, 1080);
+    bool reached = false;
+    driver.Run("", [&c, &changes, &reached](AppDriver& d) {
+      d.App()->ExecuteCommandNumber(c.command);
+      d.After(300, [&c, &changes, &reached](AppDriver& d1) {
+        auto* page = Expect<TPageMenuChooseWithMap>(d1);
+        if (!page) return;
+        // A tap away from the map's middle, where a new size puts another part of the map.
+        const TRectIG& r = page->gadget->screenRect;
+        d1.Offscreen()->InjectClick(r.left + (r.right - r.left) / 5, r.top + (r.bottom - r.top) / 4);
+        d1.After(800, [&c, &changes, &reached](AppDriver& d2) {
+          auto* page2 = Expect<TPageMenuChooseWithMap>(d2);
+          if (!page2) return;
+          ASSERT_TRUE(page2->btnOk->enabled) << "the tap chose a point";
+          const PointKept kept{page2->place.punto, Label(page2->lblPosition)};
+          ASSERT_FALSE(kept.address.empty());
+          CheckPointAfterEach(d2, changes, kept, [&c, &reached, kept](AppDriver& d3) {
+            d3.Command("ok");
+            if (c.command == 275) {
+              TNavegacion& nav = d3.App()->Engine().Lugares().Navegacion();
+              ASSERT_TRUE(nav.Activa()) << "OK went to the point";
+              EXPECT_NEAR(nav.Destino().punto.x, kept.tapped.x, 1e-9);
+              EXPECT_NEAR(nav.Destino().punto.y, kept.tapped.y, 1e-9);
+            } else {
+              const TGeoCode* home = d3.App()->Engine().GetHomeGeocode();
+              ASSERT_NE(home, nullptr) << "OK made the point home";
+              EXPECT_NEAR(home->punto.x, kept.tapped.x, 1e-9);
+              EXPECT_NEAR(home->punto.y, kept.tapped.y, 1e-9);
+            }
+            reached = true;
+          });
+        });
+      });
+    });
+    EXPECT_TRUE(reached);
+  }
+}
+
+namespace {
+
+// A click in the middle of element, where the user taps it.
+void ClickOn(AppDriver& d, TVOZADEzarerElement* element) {
+  ASSERT_NE(element, nullptr);
+  TRectIG r;
+  element->GetScreenRect(r);
+  d.Offscreen()->InjectClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+}  // namespace
+
+// Item: a page under a question is rebuilt too. The itinerary's second stop, chosen and asked
+// about by Remove, stays chosen behind the question through a new window size and after No, so
+// that a second Remove names it again.
+TEST(AppRebuildKeeps, TheRowChosenStaysChosenUnderAQuestion) {
+  AppDriver driver(R"({"simulation": {"hold": true}})");
+  driver.SetWindowSize(800, 480);
+  driver.SetScreen(1920, 1080);
+  bool reached = false;
+  driver.Run("", [&reached](AppDriver& d) {
+    d.App()->ExecuteCommandNumber(2465);
+    d.After(300, [&reached](AppDriver& d1) {
+      auto* page = Expect<TPageMenuItinerary>(d1);
+      if (!page) return;
+      ASSERT_GE(page->rptRepeater->childElements.Count(), 2);
+      ClickOn(d1, page->rptRepeater->childElements.Get(1));
+      d1.After(300, [&reached, page](AppDriver& d2) {
+        ASSERT_EQ(page->rptRepeater->GetSelectedIndex(), 1);
+        ClickOn(d2, page->btnRemove);
+        d2.After(300, [&reached, page](AppDriver& d3) {
+          auto* question = Top<TPageMessageBox>(d3);
+          ASSERT_NE(question, nullptr) << d3.PageStack();
+          const std::string asked = question->text.c_str();
+          rebuild::Run(d3, {rebuild::DragTo(320, 240), rebuild::DragTo(800, 480)}, [&reached, page, asked](AppDriver& d4) {
+            ASSERT_NE(Top<TPageMessageBox>(d4), nullptr) << d4.PageStack();
+            EXPECT_GE(page->rebuilds, 2) << "the page under the question was rebuilt";
+            EXPECT_EQ(page->rptRepeater->GetSelectedIndex(), 1) << "behind the question";
+            d4.Command("no");
+            d4.After(300, [&reached, page, asked](AppDriver& d5) {
+              ASSERT_EQ(Top<TPageMenuItinerary>(d5), page) << d5.PageStack();
+              EXPECT_EQ(page->rptRepeater->GetSelectedIndex(), 1) << "after No";
+              d5.Command("delete");
+              auto* again = Top<TPageMessageBox>(d5);
+              ASSERT_NE(again, nullptr) << d5.PageStack();
+              EXPECT_EQ(std::string(again->text.c_str()), asked) << "a second Remove names the same stop";
+              d5.Command("no");
+              reached = true;
+            });
+          });
+        });
+      });
+    });
+  });
+  EXPECT_TRUE(reached);
+}
+
+namespace {
+
+// The label of the menu's focused tile; "(none)" when the focus is on no tile.
+std::string FocusedTile(AppDriver& d) {
+  auto* menu = Top<TPageMenu>(d);
+  TVOZADEzarerElement* focus = menu ? menu->focusedElement : nullptr;
+  if (!focus || focus->onCommand != "menuItemClicked") return "(none)";
+  auto* box = dynamic_cast<TVOZADEzarerElementBox*>(focus);
+  return Label(box ? box->FindById("lblLabel", false) : nullptr);
+}
+
+// The menu's tile of that label; null when none is shown.
+TVOZADEzarerElement* MenuTile(TPageMenu* menu, const char* label) {
+  for (int32_t i = 0; i < menu->boxMenuItems->childElements.Count(); i++) {
+    auto* box = dynamic_cast<TVOZADEzarerElementBox*>(menu->boxMenuItems->childElements.At(i));
+    if (box && box->visible && Label(box->FindById("lblLabel", false)) == label) return box;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// Item: the focus a rebuild lost. The main menu's focused tile went back to the first tile
+// when the look switched (by its command or by the menu's other tab).
+TEST(AppRebuildKeeps, TheFocusStaysWhereTheUserPutIt) {
+  struct Case {
+    const char* what;
+    bool byTab;
+  };
+  for (const Case& c : {Case{"the look's command", false}, Case{"the menu's other tab", true}}) {
+    SCOPED_TRACE(c.what);
+    AppDriver driver(R"({"simulation": {"hold": true}})");
+    driver.SetWindowSize(800, 480);
+    driver.SetScreen(1920, 1080);
+    bool reached = false;
+    driver.Run("", [&c, &reached](AppDriver& d) {
+      d.Offscreen()->InjectKeyPress(0x71);  // F2
+      d.After(300, [&c, &reached](AppDriver& d1) {
+        auto* menu = Expect<TPageMenu>(d1);
+        if (!menu) return;
+        TVOZADEzarerElement* tile = MenuTile(menu, "Options");
+        ASSERT_NE(tile, nullptr) << "the first page of the main menu shows Options";
+        menu->SetFocusedElement(tile, true);
+        ASSERT_EQ(FocusedTile(d1), "Options");
+        const int32_t onRoad = d1.App()->Engine().Config().modoOnRoad.GetValor();
+        const std::string tab = (onRoad ? menu->btnOffRoad : menu->btnOnRoad)->id.c_str();
+        const auto check = [&c, &reached, onRoad, tab](AppDriver& d2) {
+          EXPECT_NE(d2.App()->Engine().Config().modoOnRoad.GetValor(), onRoad) << "the look switched";
+          auto* menu2 = Top<TPageMenu>(d2);
+          ASSERT_NE(menu2, nullptr) << d2.PageStack();
+          EXPECT_GE(menu2->rebuilds, 1);
+          if (c.byTab) {
+            // The tap gave the tab the focus: it keeps it, now the mode in force.
+            ASSERT_NE(menu2->focusedElement, nullptr);
+            EXPECT_EQ(std::string(menu2->focusedElement->id.c_str()), tab);
+          } else {
+            EXPECT_EQ(FocusedTile(d2), "Options");
+          }
+          reached = true;
+        };
+        if (c.byTab)
+          ClickOn(d1, onRoad ? menu->btnOffRoad : menu->btnOnRoad);
+        else
+          rebuild::Apply(d1, rebuild::kOnRoadLook);
+        d1.After(rebuild::kSettleMs, check);
+      });
+    });
+    EXPECT_TRUE(reached);
+  }
 }
 
 // Item: parts of a page the page had set up itself vanished after a rebuild, or a chooser the

@@ -427,19 +427,27 @@ void TVOZADEzarerElementPage::BuildAgain(TVOZADEzarer* owner, TVOZADEzarerElemen
   built->TakeMissing(*this);
   builtState = std::move(built);
   keptState->Give(*this, false);
-  if (!keptState->focus.empty()) {
+  // The focus goes back to the element at its place, when that can take it; true when it did.
+  TVOZADEzarerElementPage* outer = GetOutermostPage();
+  const auto focusBack = [this, outer]() {
+    if (keptState->focus.empty()) return false;
     TVOZADEzarerElement* focus = TVOZADEzarerPageUserState::Find(*this, keptState->focus);
-    if (focus && focus->isFocusable && focus->IsShown() && focus->IsEnabled()) {
-      SetFocusedElement(focus, true);
-      // Taking the focus puts a field's caret at its end: the caret goes back where it was.
-      keptState->Give(*this, false);
-    }
-  }
+    if (!focus || !focus->isFocusable || !focus->IsShown() || !focus->IsEnabled()) return false;
+    SetFocusedElement(focus, true);
+    // Taking the focus puts a field's caret at its end: the caret goes back where it was.
+    keptState->Give(*this, false);
+    return outer->focusedElement == focus;
+  };
+  const bool focusedBack = focusBack();
   if (!keptState->pressed.empty()) pressedElement = TVOZADEzarerPageUserState::Find(*this, keptState->pressed);
   if (!keptState->hover.empty()) hoverElement = TVOZADEzarerPageUserState::Find(*this, keptState->hover);
   rebuilding = false;
   rebuilds++;
   OnRebuilt();
+  // A button the page enables from what the user chose (Remove for the row chosen) comes on
+  // only once the page has seen the choice again: the focus it had goes back to it then,
+  // rather than to the page's first control (which would choose another row).
+  if (!focusedBack) focusBack();
   // A page whose focus found no place again starts where a page opens.
   if (focusToFirstVisibleElementOnLoad && !parent && !GetOutermostPage()->focusedElement && engine &&
       engine->pages.Find(this) > 0)

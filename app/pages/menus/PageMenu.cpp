@@ -11,6 +11,7 @@
 #include "core/Command.h"
 #include "elements/ElementBox.h"
 #include "elements/ElementVScrollBar.h"
+#include "elements/UserState.h"
 #include "engine/Commands.h"
 #include "window/VOZADEzarerWinCE.h"
 #include "KeyCodes.h"
@@ -120,6 +121,7 @@ void TPageMenu::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TV
   if (loaded && levels.Count() > 0 && root == shownList) {
     // A reload (theme, language or screen change) keeps the user's level and breadcrumb.
     ShowLevel(levels.At(levels.Count() - 1), nullptr);
+    FocusKeptTab();
     return;
   }
   loaded = true;
@@ -130,6 +132,13 @@ void TPageMenu::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPage* page_, TV
   }
   StartLevels(root);
   if (btnQuit && config.ocultarSalir.GetValor()) btnQuit->visible = false;
+  FocusKeptTab();
+}
+
+void TPageMenu::FocusKeptTab() {
+  if (!rebuilding || !keptState) return;
+  for (TVOZADEzarerElement* tab : {btnOnRoad, btnOffRoad})
+    if (tab && tab->IsShown() && keptState->focus == std::string("#") + tab->id.c_str()) SetFocusedElement(tab);
 }
 
 void TPageMenu::ApplyEntryState(TItemComanda* entry, TVOZADEzarerElementBox* box, int32_t& kind, int32_t& on) {
@@ -566,12 +575,32 @@ bool TPageMenu::HandleMenuCommand(TVOZADEzarerCommand& command) {
   }
   if (name == "setModeOnRoad" || name == "setModeOffRoad") {
     const bool wanted = name == "setModeOnRoad";
+    // Where the user left the focus: a tile (by the command it runs, which the other mode's
+    // menu may run too) or a button of the page (the tab pressed by keys). The switch rebuilds
+    // the page, so by ids, not by the elements.
+    const TVOZADEzarerElement* focus = focusedElement;
+    const bool onTile = focus && focus->onCommand == "menuItemClicked" && focus->tagValue != 0;
+    const DString tileCommand = onTile ? reinterpret_cast<TItemComanda*>(focus->tagValue)->GetId2() : DString();
+    const DString buttonId = focus && !onTile && focus->onCommand != "showNextPage" ? focus->id : DString();
     if (OnRoad() != wanted) app->ExecuteCommandNumber(kCommandOnOffRoad);
     // At the top level the tiles become the menu of the mode now set, and the header shows
     // that mode as the current one.
     if (levels.Count() == 1 && startEntry == -1) {
       pageIndex = 0;
       StartLevels(RootList());
+      // The focus stays where the user put it: on the tile of the same command when the new
+      // menu has one (on the page of the menu that shows it), on the same button otherwise.
+      TItemComanda* same = nullptr;
+      for (TItemComanda* entry : Entries(levels.At(0)))
+        if (!same && !tileCommand.IsEmpty() && entry->GetId2() == tileCommand && EntryShown(entry)) same = entry;
+      TVOZADEzarerElement* button = buttonId.IsEmpty() ? nullptr : FindById(buttonId.c_str(), true);
+      if (same) {
+        pageIndex = PageOfEntry(levels.At(0), same);
+        ShowLevel(levels.At(0), same);
+      } else if (button && button->IsShown()) {
+        // The tab pressed is the mode in force now: the focus stays on it all the same.
+        SetFocusedElement(button);
+      }
     }
     return true;
   }

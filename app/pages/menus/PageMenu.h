@@ -48,6 +48,9 @@ class TPageMenu : public TVOZADEzarerElementPage {
 
   // Shows a level (list) with the remembered entry's box focused when it can be.
   virtual void ShowLevel(TVectorComandas* list, TItemComanda* remembered);
+  // In a rebuild, the focus goes back to the mode tab that had it: the tab the user pressed is
+  // the mode in force now, which the keys pass over but which keeps the focus it took.
+  void FocusKeptTab();
   // Fills a cloned item box: id, label, icon, entry and command, check marks by the
   // command's state.
   virtual void FillItemBox(const DString& label, const DString& icon, const DString& checkedIcon,

@@ -80,11 +80,14 @@ void TPageMenuChooseWithMap::Create(TVOZADEzarer* engine_, TVOZADEzarerElementPa
   } else {
     viewercontrol::SetMode(app, kModePickPoint);
   }
-  if (!engine_->HasHardwareMouse() && !engine_->HasHardwareMouseTouchScreen())
+  // Without a pointer the keys choose through the cross; a rebuild finds it on already.
+  if (!engine_->HasHardwareMouse() && !engine_->HasHardwareMouseTouchScreen() &&
+      !viewercontrol::IsOn(app, kCommandMapCursor))
     viewercontrol::Run(app, kCommandMapCursor);
-  // Rebuilt (a new window size, language or look) after a tap: the point the map still shows
-  // chosen is the page's choice again.
-  if (rebuilding && pointChosen_ && mode != kModeHeading) PointSelected();
+  // Rebuilt (a new window size, language or look) after a tap: the point chosen stays the one
+  // tapped. It is not asked of the map again: the map answers with the point under the tapped
+  // pixel, which the new layout has put over another place.
+  if (rebuilding && pointChosen_ && mode != kModeHeading) ShowChosenPoint();
 
   const bool hide = app->Engine().Config().ocultarBotonesMapa.GetValor();
   btnZoomIn->visible = !hide;
@@ -129,6 +132,10 @@ void TPageMenuChooseWithMap::PointSelected() {
   }
   place = chosen;
   pointChosen_ = true;
+  ShowChosenPoint();
+}
+
+void TPageMenuChooseWithMap::ShowChosenPoint() {
   DString text = place.calle;
   if (place.numero != -1) text << ", " << static_cast<int>(place.numero);
   lblPosition->label = text;

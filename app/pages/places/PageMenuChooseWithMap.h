@@ -57,7 +57,10 @@ class TPageMenuChooseWithMap : public TVOZADEzarerElementPage {
   TGadgetVisor2D* gadget = nullptr;  // owned by boxGadgetVisor2D
 
  private:
+  // A tap or Return chose a point: the map says which (its place and address).
   void PointSelected();
+  // The address of place in the label, OK on.
+  void ShowChosenPoint();
   void Accept();
   // Hands the result event to the opener now, with this page as sender and result 1.
   void DeliverResultNow();
