@@ -36,6 +36,7 @@
 #include "pages/device/PageTrackGraph.h"
 #include "pages/menus/PageToolbarButtonsSelector.h"
 #include "pages/files/PageArbolDeDatos.h"
+#include "pages/map/PageMain.h"
 #include "pages/map/PageMap.h"
 #include "pages/menus/PageListas.h"
 #include "pages/properties/PageProperties3.h"
@@ -1435,4 +1436,63 @@ TEST(AppRebuildKeeps, TheChosenRowStaysInSightInASmallerWindow) {
                    },
                    ChooseLastRow, ExpectChosenRowInSight, {rebuild::DragTo(480, 800), rebuild::DragTo(320, 240)}});
   RunKeepCases(cases);
+}
+
+namespace {
+
+// Where every shown element of the map's data bars stands: its name, place and top margin.
+std::vector<std::string> DataBarsLaidOut(AppDriver& d) {
+  std::vector<std::string> out;
+  TPageMap* map = d.App()->MainPage()->mapPage;
+  for (TVOZADEzarerElementBox* bar : {map->boxPolivalentDataTemplateSuperior, map->boxPolivalentDataTemplate}) {
+    if (!bar) continue;
+    VectorP<TVOZADEzarerElement> all(10, 10, false);
+    bar->CollectDescendants(all, true);
+    for (int32_t i = 0; i < all.Count(); i++) {
+      TVOZADEzarerElement* e = all.Get(i);
+      if (!e->IsShown()) continue;
+      TRectIG r;
+      e->GetScreenRect(r);
+      out.push_back(std::string(e->id.c_str()) + " " + std::to_string(r.left) + "," + std::to_string(r.top) + " " +
+                    std::to_string(r.right) + "," + std::to_string(r.bottom) + " margin " +
+                    std::to_string(e->margin.top));
+    }
+    all.Clear(false);
+  }
+  return out;
+}
+
+std::vector<std::string>& DataBarsBefore() {
+  static std::vector<std::string> before;
+  return before;
+}
+
+}  // namespace
+
+// Item: in a portrait window, a page over the map that saw the window turn to landscape and
+// back (each long enough for the map's refresh to run under it) left the map's data fields
+// pushed down by the landscape column's room under the next distance: the first row empty,
+// its values drawn over the second.
+TEST(AppRebuildKeeps, TheMapsDataBarsComeBackAsTheyWereAfterTheWindowTurnedUnderAPage) {
+  AppDriver driver;
+  driver.SetWindowSize(480, 800);
+  driver.SetScreen(1920, 1080);
+  driver.Run("", [](AppDriver& d) {
+    d.After(1500, [](AppDriver& d0) {
+      ASSERT_TRUE(d0.App()->Engine().Navegacion_Activada()) << "the next distance shows while a route is driven";
+      DataBarsBefore() = DataBarsLaidOut(d0);
+      ASSERT_FALSE(DataBarsBefore().empty());
+      d0.Offscreen()->InjectKeyPress(113);  // F2: the main menu over the map
+      d0.After(1500, [](AppDriver& d1) {
+        rebuild::Apply(d1, rebuild::DragTo(320, 240));
+        d1.After(3000, [](AppDriver& d2) {
+          rebuild::Apply(d2, rebuild::DragTo(480, 800));
+          d2.After(3000, [](AppDriver& d3) {
+            d3.Offscreen()->InjectKeyPress(27);  // back to the map
+            d3.After(3000, [](AppDriver& d4) { EXPECT_EQ(DataBarsLaidOut(d4), DataBarsBefore()) << d4.PageStack(); });
+          });
+        });
+      });
+    });
+  });
 }

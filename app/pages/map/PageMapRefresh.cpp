@@ -110,10 +110,13 @@ void TPageMap::Refresh() {
   changed |= SetShown(usercontrolMapInfoNext, route);
   // 10-12
   if (!(hostPage && hostPage->avoidReload)) {
-    if (landscape && boxPolivalentDataContainer) {
+    // The landscape data column starts under the next distance while that shows; anywhere
+    // else (portrait too: a page over the map may have seen the window turn and back) the
+    // fields start at the top of their bar.
+    if (boxPolivalentDataContainer) {
       const bool distanceShown = boxNavigationNextDistance && boxNavigationNextDistance->visible;
       const int32_t margin = static_cast<int32_t>(89 * scale);
-      if (distanceShown && !engine->toolMode) {
+      if (landscape && distanceShown && !engine->toolMode) {
         if (boxPolivalentDataContainer->margin.top != margin) {
           boxPolivalentDataContainer->margin.top = margin;
           RunOnSelf("loadPolivalentDataFields");
