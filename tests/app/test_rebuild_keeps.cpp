@@ -909,6 +909,33 @@ TEST(AppRebuildKeeps, ScrolledPagesStayScrolledAndTheFocusStays) {
                      ASSERT_NE(focus, nullptr) << d.PageStack();
                      EXPECT_EQ(VOZADEzarerElementPlace(focus), FocusPlace()) << "the focus stays on the field";
                    }});
+  cases.push_back({"a waypoint's properties, typing in its name",
+                   [](AppDriver& d) {
+                     auto* place = new TBaliza("Harbour steps", TPuntoCoord(), 4);
+                     d.App()->Engine().GetRaizDatos()->AnyadeHijo(place);
+                     d.UI()->ShowPage(new TPageProperties3(d.App(), place, 0));
+                   },
+                   [](AppDriver& d) {
+                     TVOZADEzarerElementPage* page = d.UI()->GetTopPage();
+                     VectorP<TVOZADEzarerElement> all(10, 10, false);
+                     page->CollectDescendants(all, true);
+                     TVOZADEzarerElement* name = nullptr;
+                     for (int32_t i = 0; i < all.Count() && !name; i++)
+                       if (dynamic_cast<TVOZADEzarerElementTextBox*>(all.Get(i)) && all.Get(i)->IsShown() &&
+                           all.Get(i)->IsEnabled() && all.Get(i)->isFocusable)
+                         name = all.Get(i);
+                     ASSERT_NE(name, nullptr) << d.PageStack();
+                     page->GetOutermostPage()->SetFocusedElement(name, true);
+                     d.Offscreen()->InjectText("s");
+                     FocusPlace() = VOZADEzarerElementPlace(name);
+                     ASSERT_FALSE(FocusPlace().empty());
+                   },
+                   [](AppDriver& d) {
+                     TVOZADEzarerElement* focus = d.UI()->GetTopPage()->GetOutermostPage()->focusedElement;
+                     ASSERT_NE(focus, nullptr) << d.PageStack();
+                     EXPECT_EQ(VOZADEzarerElementPlace(focus), FocusPlace()) << "the focus stays in the name";
+                   },
+                   {rebuild::kFullScreen, rebuild::kFullScreen, rebuild::DragTo(320, 240), rebuild::DragTo(800, 480)}});
   RunKeepCases(cases);
 }
 
