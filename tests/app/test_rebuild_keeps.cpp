@@ -909,6 +909,27 @@ TEST(AppRebuildKeeps, ScrolledPagesStayScrolledAndTheFocusStays) {
                      ASSERT_NE(focus, nullptr) << d.PageStack();
                      EXPECT_EQ(VOZADEzarerElementPlace(focus), FocusPlace()) << "the focus stays on the field";
                    }});
+  cases.push_back({"keys, a later drop field's list open",
+                   [](AppDriver& d) { d.App()->ExecuteCommandNumber(546); },
+                   [](AppDriver& d) {
+                     auto* page = Expect<TPageKeysSelector>(d);
+                     if (!page) return;
+                     std::vector<TVOZADEzarerElementComboBox*> combos = page->Combos();
+                     ASSERT_GE(combos.size(), 4u);
+                     TVOZADEzarerElementComboBox* combo = combos.at(combos.size() - 2);
+                     page->GetOutermostPage()->SetFocusedElement(combo, true);
+                     FocusPlace() = VOZADEzarerElementPlace(combo);
+                     ASSERT_FALSE(FocusPlace().empty());
+                     d.Offscreen()->InjectKeyPress(13);  // Return opens its list
+                     d.After(200, [](AppDriver& d2) {
+                       ASSERT_GT(d2.UI()->GetTopPage()->GetOutermostPage()->popups.Count(), 0) << "the list is open";
+                     });
+                   },
+                   [](AppDriver& d) {
+                     TVOZADEzarerElement* focus = d.UI()->GetTopPage()->GetOutermostPage()->focusedElement;
+                     ASSERT_NE(focus, nullptr) << d.PageStack();
+                     EXPECT_EQ(VOZADEzarerElementPlace(focus), FocusPlace()) << "the focus stays on the drop field";
+                   }});
   cases.push_back({"a waypoint's properties, typing in its name",
                    [](AppDriver& d) {
                      auto* place = new TBaliza("Harbour steps", TPuntoCoord(), 4);

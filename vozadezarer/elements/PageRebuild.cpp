@@ -192,6 +192,15 @@ int32_t UserStateRowOf(TVOZADEzarerElementListBox& list, const TVOZADEzarerPageU
   return -1;
 }
 
+// The element that opened the popup holding element (the one the popup gives the focus back
+// to when it closes); null when element lies in no popup of outer.
+TVOZADEzarerElement* UserStatePopupOpener(TVOZADEzarerElementPage& outer, TVOZADEzarerElement* element) {
+  for (int32_t guard = 0; element && guard < 256; guard++, element = element->parent)
+    if (outer.popups.Find(element) >= 0)
+      return element->tagValue != 0 ? outer.FindByUniqueId(static_cast<int32_t>(element->tagValue)) : nullptr;
+  return nullptr;
+}
+
 }  // namespace
 
 // ---- records ----
@@ -229,7 +238,16 @@ void TVOZADEzarerPageUserState::Take(TVOZADEzarerElementPage& page, const TVOZAD
   UserStateVisit(page, visit);
   focus = pressed = hover = std::string();
   TVOZADEzarerElementPage* outer = page.GetOutermostPage();
-  if (outer->focusedElement) UserStatePlaceBelow(outer->focusedElement, &page, focus);
+  if (outer->focusedElement) {
+    // The keys in a popup a control of this page opened (a drop field's list) go back to that
+    // control: the popup closes with the rebuild.
+    TVOZADEzarerElement* opener = UserStatePopupOpener(*outer, outer->focusedElement);
+    std::string place;
+    if (opener && UserStatePlaceBelow(opener, &page, place))
+      focus = place;
+    else if (UserStatePlaceBelow(outer->focusedElement, &page, place))
+      focus = place;
+  }
   if (page.pressedElement) UserStatePlaceBelow(page.pressedElement, &page, pressed);
   if (page.hoverElement) UserStatePlaceBelow(page.hoverElement, &page, hover);
   TakeRowPopups(page);
