@@ -865,6 +865,12 @@ float ShareOf(TVOZADEzarerElementBox* box) {
   return bar->scrollOffset / static_cast<float>(bar->contentHeight - bar->viewHeight);
 }
 
+// The value a drop field showed before its list was opened.
+std::string& KeyValueChosen() {
+  static std::string value;
+  return value;
+}
+
 }  // namespace
 
 // Item: a page scrolled by the wheel (the focus left on its first control, now out of view)
@@ -920,15 +926,23 @@ TEST(AppRebuildKeeps, ScrolledPagesStayScrolledAndTheFocusStays) {
                      page->GetOutermostPage()->SetFocusedElement(combo, true);
                      FocusPlace() = VOZADEzarerElementPlace(combo);
                      ASSERT_FALSE(FocusPlace().empty());
+                     KeyValueChosen() = combo->value.c_str();
                      d.Offscreen()->InjectKeyPress(13);  // Return opens its list
                      d.After(200, [](AppDriver& d2) {
                        ASSERT_GT(d2.UI()->GetTopPage()->GetOutermostPage()->popups.Count(), 0) << "the list is open";
+                       d2.Offscreen()->InjectKeyPress(40);  // Down marks another row, not chosen yet
                      });
                    },
                    [](AppDriver& d) {
                      TVOZADEzarerElement* focus = d.UI()->GetTopPage()->GetOutermostPage()->focusedElement;
                      ASSERT_NE(focus, nullptr) << d.PageStack();
                      EXPECT_EQ(VOZADEzarerElementPlace(focus), FocusPlace()) << "the focus stays on the drop field";
+                     auto* page = Expect<TPageKeysSelector>(d);
+                     if (!page) return;
+                     std::vector<TVOZADEzarerElementComboBox*> combos = page->Combos();
+                     EXPECT_STREQ(combos.at(combos.size() - 2)->value.c_str(), KeyValueChosen().c_str())
+                         << "the row only marked in the open list is not taken";
+                     EXPECT_FALSE(page->btnOk->enabled) << "nothing changed";
                    }});
   cases.push_back({"a waypoint's properties, typing in its name",
                    [](AppDriver& d) {

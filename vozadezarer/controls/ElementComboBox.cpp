@@ -493,7 +493,15 @@ void TVOZADEzarerElementComboBox::Save(TFicheroUMB& stream) {
 
 bool TVOZADEzarerElementComboBox::SaveUserState(TVOZADEzarerUserState& state) {
   state.texts = {value, selectedItems};
-  state.numbers = {listBox ? listBox->selectedIndex : -1, listBox ? listBox->items.Count() : 0};
+  // While the list is open its marked row is only where the keys are: the choice is the row
+  // the field shows.
+  int32_t chosen = listBox ? listBox->selectedIndex : -1;
+  if (listBox && ListOpen()) {
+    chosen = -1;
+    for (int32_t i = 0; i < listBox->items.Count() && chosen < 0; i++)
+      if (listBox->items.At(i)->text == value) chosen = i;
+  }
+  state.numbers = {chosen, listBox ? listBox->items.Count() : 0};
   if (listBox)
     for (int32_t i = 0; i < listBox->items.Count(); i++) state.rows.push_back(listBox->items.At(i)->text);
   return true;
