@@ -93,6 +93,10 @@ void TPageListas::FillList() {
   if (listElement) listElement->GetHijos(children);
   lblTitle->label = listElement ? listElement->GetNombre() : DString();
 
+  // A refill (the list's element changed, a command ran on a row) keeps the row chosen on
+  // the element it was on while that is still listed.
+  const void* chosen =
+      lstItems->items.IsValid(lstItems->selectedIndex) ? lstItems->items.At(lstItems->selectedIndex)->ownerData : nullptr;
   lstItems->items.Clear(true);
   lstItems->selectedIndex = -1;
   btnCancel->visible = mode >= 0 && mode <= 3;
@@ -111,6 +115,9 @@ void TPageListas::FillList() {
   }
   if (lstItems->items.Count() > 0) {
     lstItems->selectedIndex = 0;
+    for (int32_t i = 0; chosen && i < lstItems->items.Count(); i++)
+      if (lstItems->items.At(i)->ownerData == chosen) lstItems->selectedIndex = i;
+    lstItems->EnsureItemVisible(lstItems->selectedIndex);
     SetFocusedElement(lstItems);
   }
   Relayout();

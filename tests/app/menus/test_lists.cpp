@@ -298,8 +298,9 @@ TEST(AppLists, AFoldersListCommandListsThatFolder) {
   });
 }
 
-// Waypoints > a right click on Slipway opens its menu, as a long press does; Properties from
-// it opens over the list, whose name the back button shows and to which it leads back.
+// Waypoints > a right click on Lookout opens its menu, as a long press does; Properties from
+// it opens over the list, whose name the back button shows and to which it leads back with
+// Lookout (not the first row) still chosen.
 TEST(AppLists, ARightClickOnARowOpensItsMenuAndItsPropertiesLeadBackToTheList) {
   AppDriver driver;
   driver.SetWindowSize(1024, 600);
@@ -307,12 +308,12 @@ TEST(AppLists, ARightClickOnARowOpensItsMenuAndItsPropertiesLeadBackToTheList) {
     d.App()->ExecuteCommandNumber(3101);
     auto* list = dynamic_cast<TPageListas*>(d.UI()->GetTopPage());
     ASSERT_NE(list, nullptr) << TopPage(d);
-    const int32_t slipway = RowWithText(list->lstItems, "Slipway");
-    ASSERT_GE(slipway, 0);
-    d.After(200, [list, slipway](AppDriver& d2) {
-      ClickRow(d2, list->lstItems, slipway, TOffscreenBackend::TMouseButton::Right);
-      d2.After(300, [list, slipway](AppDriver& d3) {
-        EXPECT_EQ(list->lstItems->selectedIndex, slipway);
+    const int32_t lookout = RowWithText(list->lstItems, "Lookout");
+    ASSERT_GE(lookout, 0);
+    d.After(200, [list, lookout](AppDriver& d2) {
+      ClickRow(d2, list->lstItems, lookout, TOffscreenBackend::TMouseButton::Right);
+      d2.After(300, [list, lookout](AppDriver& d3) {
+        EXPECT_EQ(list->lstItems->selectedIndex, lookout);
         ASSERT_EQ(list->popups.Count(), 1) << "the right click opened no menu";
         ASSERT_EQ(list->popups.At(0), list->ctmContextMenu);
         TVOZADEzarerElementMenuItem* properties = nullptr;
@@ -330,7 +331,12 @@ TEST(AppLists, ARightClickOnARowOpensItsMenuAndItsPropertiesLeadBackToTheList) {
           ASSERT_NE(back, nullptr);
           EXPECT_EQ(std::string(back->label.c_str()), "< Waypoints");
           d4.Command("ok");  // the back button
-          d4.After(300, [list](AppDriver& d5) { EXPECT_EQ(d5.UI()->GetTopPage(), list) << TopPage(d5); });
+          d4.After(300, [list](AppDriver& d5) {
+            EXPECT_EQ(d5.UI()->GetTopPage(), list) << TopPage(d5);
+            const int32_t row = list->lstItems->selectedIndex;
+            ASSERT_TRUE(list->lstItems->items.IsValid(row));
+            EXPECT_EQ(std::string(list->lstItems->items.At(row)->text.c_str()), "Lookout") << "the row chosen";
+          });
         });
       });
     });
