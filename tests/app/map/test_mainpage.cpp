@@ -497,11 +497,16 @@ TEST(AppMainPage, ReloadBuildsTheFramesAgainInPlace) {
   driver.Run("", [](AppDriver& d) {
     TPageMain* main = Main(d);
     const int32_t l = main->left, t = main->top, w = main->width, h = main->height;
+    TPageMap* before = main->mapPage;
+    ASSERT_NE(before, nullptr);
+    const int32_t creations = before->creations;
     main->Reload();
     EXPECT_EQ(main->frames.Count(), 1);
     ASSERT_NE(main->mapPage, nullptr);
     EXPECT_EQ((*main->frames.At(0))->innerPage, main->mapPage);
-    EXPECT_EQ(main->mapPage->creations, 1);  // a new map page
+    // The same map page, built once more in the new frame (what the user did there goes with it).
+    EXPECT_EQ(main->mapPage, before);
+    EXPECT_EQ(main->mapPage->creations, creations + 1);
     EXPECT_EQ(main->left, l);
     EXPECT_EQ(main->top, t);
     EXPECT_EQ(main->width, w);
