@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/Command.h"
 #include "engine/TestDriver.h"
 #include "engine/Commands.h"
@@ -122,4 +124,16 @@ TVOZADEzarerElement* MenuTile(TPageMenu* menu, int32_t command) {
   }
   all.Clear(false);
   return found;
+}
+
+void CopyAppDataFiles(const std::string& from, const std::string& to) {
+  namespace fs = std::filesystem;
+  fs::create_directories(to);
+  for (const auto& entry : fs::recursive_directory_iterator(from)) {
+    const fs::path target = fs::path(to) / fs::relative(entry.path(), from);
+    if (entry.is_directory())
+      fs::create_directories(target);
+    else if (entry.is_regular_file() && entry.path().filename() != "engine.log")
+      fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing);
+  }
 }

@@ -84,6 +84,10 @@ TGeoCode FindAddressAndOk(AppDriver& d);
 // The engine's arrival notice as it asks for one: modeless, closing itself after 8 seconds.
 void ShowArrivalNotice(AppDriver& d);
 
+// Copies the files of an application-data folder (from) into to, its sub-folders too, as they
+// stand now (a temporary a writer was filling included); the engine's log is left out.
+void CopyAppDataFiles(const std::string& from, const std::string& to);
+
 // The shown tile of command number on a menu page (the level and page it shows); null when
 // none shows it.
 TVOZADEzarerElement* MenuTile(TPageMenu* menu, int32_t command);

@@ -37,5 +37,13 @@ inline uint32_t FrameRgb(const TOffscreenBackend& off, int32_t x, int32_t y) {
   return (static_cast<uint32_t>(px[at + 2]) << 16) | (static_cast<uint32_t>(px[at + 1]) << 8) | px[at];
 }
 
+// The colours of the offscreen backend's last frame, row by row from the top.
+inline std::vector<uint32_t> FrameColours(const TOffscreenBackend& off) {
+  std::vector<uint32_t> colours;
+  for (int32_t y = 0; y < off.FrameHeight(); y++)
+    for (int32_t x = 0; x < off.FrameWidth(); x++) colours.push_back(FrameRgb(off, x, y));
+  return colours;
+}
+
 // The sum of the red, green and blue of a colour (0 black, 765 white).
 inline int32_t RgbSum(uint32_t rgb) { return static_cast<int32_t>(((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF)); }

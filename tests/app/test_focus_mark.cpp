@@ -26,13 +26,7 @@ namespace focus_mark {
 
 using Element = TVOZADEzarerElement;
 
-std::vector<uint32_t> Frame(AppDriver& d) {
-  std::vector<uint32_t> f;
-  const TOffscreenBackend& off = *d.Offscreen();
-  for (int32_t y = 0; y < off.FrameHeight(); y++)
-    for (int32_t x = 0; x < off.FrameWidth(); x++) f.push_back(FrameRgb(off, x, y));
-  return f;
-}
+std::vector<uint32_t> Frame(AppDriver& d) { return FrameColours(*d.Offscreen()); }
 
 // The first element of the top page that is a T and shown.
 template <class T>

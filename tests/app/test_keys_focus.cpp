@@ -243,13 +243,7 @@ double Contrast(uint32_t a, uint32_t b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-std::vector<uint32_t> Frame(AppDriver& d) {
-  std::vector<uint32_t> f;
-  const TOffscreenBackend& off = *d.Offscreen();
-  for (int32_t y = 0; y < off.FrameHeight(); y++)
-    for (int32_t x = 0; x < off.FrameWidth(); x++) f.push_back(FrameRgb(off, x, y));
-  return f;
-}
+std::vector<uint32_t> Frame(AppDriver& d) { return FrameColours(*d.Offscreen()); }
 
 // Across each side of the mark, from the edge of the focused control inwards: two pixels or
 // more stand 3:1 from what the same pixels show without the mark.

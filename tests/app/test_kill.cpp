@@ -42,16 +42,7 @@ namespace fs = std::filesystem;
 // What a kill leaves behind: the application-data folder's files as they are now (a
 // temporary a writer was filling included), kept in folder under name.
 void KillLeaves(AppDriver& d, const TempFolder& folder, const std::string& name) {
-  const fs::path from = d.AppData();
-  const fs::path to = fs::path(folder.path()) / name;
-  fs::create_directories(to);
-  for (const auto& entry : fs::recursive_directory_iterator(from)) {
-    const fs::path target = to / fs::relative(entry.path(), from);
-    if (entry.is_directory())
-      fs::create_directories(target);
-    else if (entry.is_regular_file() && entry.path().filename() != "engine.log")
-      fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing);
-  }
+  CopyAppDataFiles(d.AppData(), (fs::path(folder.path()) / name).string());
 }
 
 // The next start on what a kill left.

@@ -151,23 +151,11 @@ void TripAddOldChapel(AppDriver& d, std::function<void(AppDriver&)> then) {
 
 // The application-data folder as it is now, kept under name (a kill, a power cut), and the
 // next start on it.
-void TripCopyFiles(const fs::path& from, const fs::path& to) {
-  fs::create_directories(to);
-  for (const auto& entry : fs::recursive_directory_iterator(from)) {
-    const fs::path target = to / fs::relative(entry.path(), from);
-    if (entry.is_directory())
-      fs::create_directories(target);
-    else if (entry.is_regular_file() && entry.path().filename() != "engine.log")
-      fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing);
-  }
-}
 void TripKeep(AppDriver& d, const TempFolder& folder, const std::string& name) {
   TripEngine(d).GuardaAjustes().Espera();
   TripEngine(d).Lugares().EsperaViaje();
   TripEngine(d).Grabador().EsperaEscrituras();
-  const fs::path to = fs::path(folder.path()) / name;
-  fs::create_directories(to);
-  TripCopyFiles(d.AppData(), to);
+  CopyAppDataFiles(d.AppData(), (fs::path(folder.path()) / name).string());
 }
 void TripStartOn(const TempFolder& folder, const std::string& name, AppDriver& next) {
   fs::copy(fs::path(folder.path()) / name, next.AppData(),
@@ -288,7 +276,7 @@ TEST(AppTrip, ARestartOrAPowerCutOffersToGoOnWithTheTrip) {
     });
     if (!c.kill) {
       ASSERT_TRUE(quit);
-      TripCopyFiles(first.AppData(), fs::path(kept.path()) / "left");
+      CopyAppDataFiles(first.AppData(), (fs::path(kept.path()) / "left").string());
     }
     AppDriver next(scenario);
     next.SetWindowSize(800, 480);
@@ -375,7 +363,7 @@ TEST(AppTrip, ARecordingThatRanAtAPowerCutGoesOn) {
     });
     if (c.quit) {
       ASSERT_TRUE(quit);
-      TripCopyFiles(first.AppData(), fs::path(kept.path()) / "left");
+      CopyAppDataFiles(first.AppData(), (fs::path(kept.path()) / "left").string());
     }
     AppDriver next;
     TripStartOn(kept, "left", next);
