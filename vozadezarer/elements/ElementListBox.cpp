@@ -609,6 +609,15 @@ bool ListBoxUserStateRowInView(TVOZADEzarerElementListBox& list, int32_t index) 
   return top >= -0.5 && top + list.GetItemHeight() <= static_cast<double>(list.scrollBar.viewHeight) + 0.5;
 }
 
+// The offset that shows row first (in rows of the list as it flows) and part thousandths of
+// the next one at the top; the present offset while the rows have no height yet.
+float ListBoxUserStateOffset(TVOZADEzarerElementListBox& list, int32_t first, int32_t part) {
+  const int32_t step = ListBoxUserStateStep(list);
+  const int32_t columns = list.IsGridMode() && list.width > 0 ? list.Columns(true) : 1;
+  if (step <= 0 || columns <= 0) return list.scrollBar.scrollOffset;
+  return static_cast<float>(static_cast<double>(first / columns) * step + static_cast<double>(part) * step / 1000.0);
+}
+
 }  // namespace
 
 bool TVOZADEzarerElementListBox::SaveUserState(TVOZADEzarerUserState& state) {
@@ -647,12 +656,7 @@ bool TVOZADEzarerElementListBox::KeptPlaceRowsStand() const {
 void TVOZADEzarerElementListBox::ScrollToKeptPlace() {
   const std::vector<int32_t>& place = scrollBar.keptPlace;
   if (place.empty()) return;
-  const int32_t step = ListBoxUserStateStep(*this);
-  const int32_t columns = IsGridMode() && width > 0 ? Columns(true) : 1;
-  const int32_t first = place[0], part = place.size() > 1 ? place[1] : 0;
-  if (step > 0 && columns > 0)
-    scrollBar.scrollOffset =
-        static_cast<float>(static_cast<double>(first / columns) * step + static_cast<double>(part) * step / 1000.0);
+  scrollBar.scrollOffset = ListBoxUserStateOffset(*this, place[0], place.size() > 1 ? place[1] : 0);
   scrollBar.ClampOffset();
   // A chosen row the user saw stays in sight where the rows are taller or the view shorter;
   // so does the row the keys are on (the list holds the focus), wherever it was.
@@ -669,12 +673,7 @@ bool TVOZADEzarerElementListBox::RestoreUserState(const TVOZADEzarerUserState& s
   const int32_t count = state.Number(1);
   if (count > 0 && items.Count() == 0) return false;  // its page has not filled it yet
   // The scrolled position, in rows: the same first row at the top at any row height.
-  const int32_t step = ListBoxUserStateStep(*this);
-  const int32_t columns = IsGridMode() && width > 0 ? Columns(true) : 1;
-  const int32_t first = state.Scroll(0), part = state.Scroll(1);
-  if (step > 0 && columns > 0)
-    scrollBar.scrollOffset =
-        static_cast<float>(static_cast<double>(first / columns) * step + static_cast<double>(part) * step / 1000.0);
+  scrollBar.scrollOffset = ListBoxUserStateOffset(*this, state.Scroll(0), state.Scroll(1));
   if (laidOut) {
     scrollBar.KeepPlace(state.scroll, state.scale);
     keptPlaceRows.clear();
